@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/CCPlatformMacros.h"
+
+NS_CC_BEGIN
+
+// Base of every reference-counted engine object. A new object has a
+// reference count of 1; release() deletes it when the count reaches 0.
+class Ref {
+ public:
+  void retain();
+  void release();
+  // Hands one reference to the current autorelease pool, which releases it
+  // when the pool is drained (once per frame).
+  Ref* autorelease();
+  unsigned int getReferenceCount() const { return _referenceCount; }
+
+  virtual ~Ref();
+
+  // Counts of live objects, for leak checks in tests.
+  static int64_t liveObjectCount();
+
+ protected:
+  Ref();
+
+  unsigned int _referenceCount;
+};
+
+typedef void (Ref::*SEL_CallFunc)();
+typedef void (Ref::*SEL_SCHEDULE)(float);
+
+NS_CC_END

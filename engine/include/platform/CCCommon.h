@@ -1,0 +1,21 @@
+#pragma once
+// Logging: every line goes to standard output and, while a sink is installed,
+// to the sink as well (tests capture the host's log lines this way).
+#include <functional>
+#include <string>
+
+#include "platform/CCPlatformMacros.h"
+
+NS_CC_BEGIN
+
+// Formats one line (printf-style) and writes it with a trailing newline.
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+using LogSink = std::function<void(const std::string& line)>;
+// Installs a sink that receives every line (without the newline); an empty
+// function removes it. Returns the previous sink.
+LogSink setLogSink(LogSink sink);
+// Whether lines are also echoed to standard output (default true).
+void setLogEcho(bool echo);
+
+NS_CC_END

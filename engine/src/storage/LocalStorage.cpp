@@ -1,0 +1,90 @@
+#include "storage/LocalStorage.h"
+
+#include <sqlite3.h>
+
+#include "platform/CCCommon.h"
+
+namespace {
+sqlite3* s_db = nullptr;
+sqlite3_stmt* s_select = nullptr;
+sqlite3_stmt* s_insert = nullptr;
+sqlite3_stmt* s_remove = nullptr;
+sqlite3_stmt* s_clear = nullptr;
+
+bool prepare(const char* sql, sqlite3_stmt** statement) {
+  if (sqlite3_prepare_v2(s_db, sql, -1, statement, nullptr) != SQLITE_OK) {
+    cocos2d::log("localStorage: %s", sqlite3_errmsg(s_db));
+    return false;
+  }
+  return true;
+}
+
+void runReset(sqlite3_stmt* statement) {
+  if (sqlite3_step(statement) != SQLITE_DONE) cocos2d::log("localStorage: %s", sqlite3_errmsg(s_db));
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+}
+}  // namespace
+
+void localStorageInit(const std::string& fullpath) {
+  if (s_db || fullpath.empty()) return;
+  if (sqlite3_open(fullpath.c_str(), &s_db) != SQLITE_OK) {
+    cocos2d::log("localStorage: cannot open %s", fullpath.c_str());
+    sqlite3_close(s_db);
+    s_db = nullptr;
+    return;
+  }
+  char* error = nullptr;
+  if (sqlite3_exec(s_db, "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY, value TEXT);", nullptr, nullptr,
+                   &error) != SQLITE_OK) {
+    cocos2d::log("localStorage: %s", error ? error : "cannot create the table");
+    sqlite3_free(error);
+  }
+  bool ok = prepare("SELECT value FROM data WHERE key=?;", &s_select) &&
+            prepare("REPLACE INTO data (key, value) VALUES (?,?);", &s_insert) &&
+            prepare("DELETE FROM data WHERE key=?;", &s_remove) && prepare("DELETE FROM data;", &s_clear);
+  if (!ok) localStorageFree();
+}
+
+void localStorageFree() {
+  for (sqlite3_stmt** statement : {&s_select, &s_insert, &s_remove, &s_clear}) {
+    sqlite3_finalize(*statement);
+    *statement = nullptr;
+  }
+  if (s_db) sqlite3_close(s_db);
+  s_db = nullptr;
+}
+
+bool localStorageIsOpen() { return s_db != nullptr; }
+
+void localStorageSetItem(const std::string& key, const std::string& value) {
+  if (!s_db) return;
+  sqlite3_bind_text(s_insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(s_insert, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  runReset(s_insert);
+}
+
+bool localStorageGetItem(const std::string& key, std::string* outItem) {
+  if (!s_db) return false;
+  sqlite3_bind_text(s_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  bool found = false;
+  if (sqlite3_step(s_select) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(s_select, 0);
+    int length = sqlite3_column_bytes(s_select, 0);
+    if (outItem) outItem->assign(text ? reinterpret_cast<const char*>(text) : "", length);
+    found = true;
+  }
+  sqlite3_reset(s_select);
+  sqlite3_clear_bindings(s_select);
+  return found;
+}
+
+void localStorageRemoveItem(const std::string& key) {
+  if (!s_db) return;
+  sqlite3_bind_text(s_remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  runReset(s_remove);
+}
+
+void localStorageClear() {
+  if (s_db) runReset(s_clear);
+}

@@ -1,0 +1,36 @@
+#include "KvDirector.h"
+
+#include "2d/CCTransition.h"
+
+KvDirector* KvDirector::getInstance() { return static_cast<KvDirector*>(cocos2d::Director::getInstance()); }
+
+void KvDirector::popSceneWithTransition(float duration, int type) {
+  getInstance()->_popSceneWithTransition(duration, type);
+}
+
+void KvDirector::_popSceneWithTransition(float duration, int type) {
+  if (_scenesStack.empty()) return;
+  _scenesStack.popBack();
+  if (_scenesStack.empty()) {
+    end();
+    return;
+  }
+  cocos2d::Scene* below = _scenesStack.back();
+  cocos2d::Scene* transition = nullptr;
+  switch (type) {
+    case 1:
+      transition = cocos2d::TransitionFlipX::create(duration, below);
+      break;
+    case 2:
+      transition = cocos2d::TransitionSlideInL::create(duration, below);
+      break;
+    default:
+      transition = cocos2d::TransitionFade::create(duration, below);
+      break;
+  }
+  if (!transition) return;
+  // The transition takes the scene's place on the stack.
+  _scenesStack.replace(_scenesStack.size() - 1, transition);
+  _sendCleanupToScene = true;
+  _nextScene = transition;
+}

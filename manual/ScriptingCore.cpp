@@ -1,0 +1,404 @@
+// The script host's lifecycle and script loading.
+#include "ScriptingCore.h"
+
+#include <js/BuildId.h>
+#include <js/Warnings.h>
+#include <js/experimental/JSStencil.h>
+#include <js/Transcoding.h>
+
+#include <unordered_map>
+
+#include "2d/CCNode.h"
+#include "base/CCDirector.h"
+#include "jsb_bytecode.h"
+#include "platform/CCApplication.h"
+#include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
+
+#include "storage/LocalStorage.h"
+
+// Drops every proxy of the runtime (the object model's).
+void dropAllProxies();
+
+namespace {
+
+// --- process-wide state ------------------------------------------------------
+
+std::vector<ModuleRegistrar> module_registrars;
+ScriptingCore* s_sharedCore = nullptr;
+
+// Compiled scripts by key (bytecode key or full source path). Each entry is
+// rooted so the collector keeps it while it is cached; the cache is emptied
+// before the context is destroyed.
+using CachedScript = std::unique_ptr<JS::PersistentRooted<JSScript*>>;
+std::unordered_map<std::string, CachedScript> script_cache;
+
+// --- global class and principals -----------------------------------------------
+
+void jsb_global_finalize(JS::GCContext* gcx, JSObject* obj) {}
+
+const JSClassOps global_class_ops = {
+    nullptr,                    // addProperty
+    nullptr,                    // delProperty
+    nullptr,                    // enumerate
+    JS_NewEnumerateStandardClasses,
+    JS_ResolveStandardClass,
+    JS_MayResolveStandardClass,
+    jsb_global_finalize,        // finalize
+    nullptr,                    // call
+    nullptr,                    // construct
+    JS_GlobalObjectTraceHook,   // trace
+};
+
+const JSClass global_class = {"global", JSCLASS_GLOBAL_FLAGS | JSCLASS_FOREGROUND_FINALIZE, &global_class_ops};
+
+// The host's principals: trusted, never serialised.
+struct HostPrincipals final : public JSPrincipals {
+  HostPrincipals() { refcount = 1; }
+  bool write(JSContext* cx, JSStructuredCloneWriter* writer) override { return false; }
+  bool isSystemOrAddonPrincipal() override { return true; }
+};
+HostPrincipals host_principals;
+
+bool jsb_allow_all_content(JSContext* cx, JS::RuntimeCode kind, JS::HandleString code) { return true; }
+
+const JSSecurityCallbacks security_callbacks = {
+    jsb_allow_all_content,  // contentSecurityPolicyAllows
+    nullptr,                // subsumes
+};
+
+// --- the silent error reporter ------------------------------------------------------
+
+void jsb_report_script_error(JSContext* cx, const char* message, JSErrorReport* report) {
+  const char* filename = report && report->filename ? report->filename : "<no filename=\"filename\">";
+  unsigned line = report ? report->lineno : 0;
+  jsb_format_log("%s:%u:%s\n", filename, line, message ? message : "");
+}
+
+void jsb_warning_reporter(JSContext* cx, JSErrorReport* report) {
+  jsb_report_script_error(cx, report->message().c_str(), report);
+}
+
+// Where a script's run is happening, for re-entrancy checks.
+int g_scriptDepth = 0;
+
+struct ScriptDepth {
+  ScriptDepth() { ++g_scriptDepth; }
+  ~ScriptDepth() { --g_scriptDepth; }
+};
+
+}  // namespace
+
+// --- ScriptingCore -------------------------------------------------------------------
+
+ScriptingCore* ScriptingCore::shared() {
+  if (!s_sharedCore) s_sharedCore = new ScriptingCore();
+  return s_sharedCore;
+}
+
+void ScriptingCore::destroyIfAlive() {
+  if (!s_sharedCore) return;
+  if (cocos2d::ScriptEngineManager::getInstance()->getScriptEngine() == s_sharedCore)
+    cocos2d::ScriptEngineManager::getInstance()->removeScriptEngine();
+  else
+    delete s_sharedCore;
+}
+
+ScriptingCore::ScriptingCore() { prepareRegistrarList(); }
+
+ScriptingCore::~ScriptingCore() {
+  tearDown();
+  if (_engineInitialised) JS_ShutDown();
+  delete _debugGlobal;
+  _debugGlobal = nullptr;
+  delete _global;
+  _global = nullptr;
+  // The accessor must not hand out a destroyed host.
+  if (s_sharedCore == this) s_sharedCore = nullptr;
+}
+
+void ScriptingCore::appendModuleRegistrar(ModuleRegistrar callback) { module_registrars.push_back(callback); }
+
+const std::vector<ModuleRegistrar>& ScriptingCore::registrars() const { return module_registrars; }
+
+void ScriptingCore::prepareRegistrarList() {
+  module_registrars.push_back(installCoreGlobals);
+  // A restart releases the previous run loop before making a new one.
+  if (_runLoop) _runLoop->release();
+  _runLoop = new SimpleRunLoop();
+}
+
+void ScriptingCore::addTearDownHook(TearDownHook hook) { _tearDownHooks.push_back(hook); }
+
+void ScriptingCore::addAfterContextHook(AfterContextHook hook) { _afterContextHooks.push_back(hook); }
+
+JSObject* ScriptingCore::getGlobalObject() const { return _global ? _global->get() : nullptr; }
+
+JSObject* ScriptingCore::makeGlobalObject(JSContext* cx, bool withDebugger) {
+  JS::RealmOptions options;
+  JS::RootedObject glob(cx, JS_NewGlobalObject(cx, &global_class, &host_principals,
+                                               JS::DontFireOnNewGlobalHook, options));
+  if (!glob) return nullptr;
+  {
+    JSAutoRealm realm(cx, glob);
+    if (!JS::InitRealmStandardClasses(cx)) return nullptr;
+    if (withDebugger) return nullptr;  // no script debugger in this system
+    JS_FireOnNewGlobalObject(cx, glob);
+  }
+  return glob;
+}
+
+bool ScriptingCore::launch() {
+  if (_cx) {
+    // A context is still alive: drop what it holds first.
+    tearDown();
+  }
+  if (!_engineInitialised) {
+    if (!JS_Init()) {
+      cocos2d::log("ScriptingCore: the JavaScript engine could not be initialised");
+      return false;
+    }
+    JS::SetProcessBuildIdOp(jsb_bytecode_build_id);
+    _engineInitialised = true;
+  }
+
+  JSContext* cx = JS_NewContext(8L * 1024 * 1024);
+  if (!cx) {
+    cocos2d::log("ScriptingCore: no JavaScript context could be made");
+    return false;
+  }
+  JS_SetGCParameter(cx, JSGC_MAX_BYTES, 0xFFFFFFFF);
+  JS_SetGCParameter(cx, JSGC_MAX_NURSERY_BYTES, 16 * 1024 * 1024);
+  JS_SetTrustedPrincipals(cx, &host_principals);
+  JS_SetSecurityCallbacks(cx, &security_callbacks);
+  JS_SetNativeStackQuota(cx, 500000, 0, 0);
+  if (!JS::InitSelfHostedCode(cx)) {
+    cocos2d::log("ScriptingCore: the JavaScript engine's self-hosted code could not be set up");
+    JS_DestroyContext(cx);
+    return false;
+  }
+  JS_SetGlobalJitCompilerOption(cx, JSJITCOMPILER_ION_ENABLE, 1);
+  JS_SetGlobalJitCompilerOption(cx, JSJITCOMPILER_BASELINE_ENABLE, 1);
+  JS::SetWarningReporter(cx, jsb_warning_reporter);
+  _cx = cx;
+
+  _global = new JS::PersistentRootedObject(cx, makeGlobalObject(cx, false));
+  if (!*_global) {
+    cocos2d::log("ScriptingCore: the main global object could not be made");
+    delete _global;
+    _global = nullptr;
+    _cx = nullptr;
+    JS_DestroyContext(cx);
+    return false;
+  }
+
+  JS::RootedObject global(cx, *_global);
+  {
+    JSAutoRealm realm(cx, global);
+    loadAndRunFile("script/jsb_prepare.js");
+    // Registrars may append to the list; iterate by index over a snapshot.
+    std::vector<ModuleRegistrar> registrars = module_registrars;
+    for (ModuleRegistrar registrar : registrars) {
+      registrar(cx, global);
+      if (JS_IsExceptionPending(cx)) reportPendingException(cx);
+    }
+  }
+  _needsTearDown = true;
+  return true;
+}
+
+void ScriptingCore::tearDown() {
+  if (!_needsTearDown) return;
+  _needsTearDown = false;
+  _tearDownDeferred = false;
+  JSContext* cx = _cx;
+
+  localStorageFree();
+  {
+    JSAutoRealm realm(cx, *_global);
+    dropAllProxies();
+  }
+  requestCollection();
+
+  // Every root of this runtime goes before the context does.
+  for (auto it = _tearDownHooks.rbegin(); it != _tearDownHooks.rend(); ++it) (*it)(cx);
+  script_cache.clear();
+  delete _debugGlobal;
+  _debugGlobal = nullptr;
+  delete _global;
+  _global = nullptr;
+
+  JS_DestroyContext(cx);
+  _cx = nullptr;
+
+  jsb_free_log_buffer();
+  for (auto it = _afterContextHooks.rbegin(); it != _afterContextHooks.rend(); ++it) (*it)();
+  module_registrars.clear();
+}
+
+void ScriptingCore::rebootEngine() {
+  tearDown();
+  prepareRegistrarList();
+  if (auto* app = cocos2d::Application::getInstance()) app->onLaunchFinished();
+}
+
+void ScriptingCore::requestRestart() { cocos2d::Director::getInstance()->restart(); }
+
+void ScriptingCore::scheduleDeferredTearDown() {
+  if (_needsTearDown) _tearDownDeferred = true;
+}
+
+void ScriptingCore::runDeferredTearDown() {
+  if (_tearDownDeferred && g_scriptDepth == 0) tearDown();
+}
+
+int ScriptingCore::dispatchScriptEvent(cocos2d::ScriptEvent* event) {
+  if (!event) return 0;
+  if (event->type == cocos2d::kRestartGame) {
+    rebootEngine();
+    return 0;
+  }
+  if (!_cx || !_global) return 0;
+  return dispatchObjectEvent(event);
+}
+
+// --- pending exceptions -----------------------------------------------------------------
+
+void ScriptingCore::reportPendingException(JSContext* cx) {
+  if (!cx || !JS_IsExceptionPending(cx)) return;
+  JS::ExceptionStack exnStack(cx);
+  if (!JS::StealPendingExceptionStack(cx, &exnStack)) {
+    JS_ClearPendingException(cx);
+    return;
+  }
+  JS::ErrorReportBuilder report(cx);
+  if (report.init(cx, exnStack, JS::ErrorReportBuilder::WithSideEffects)) {
+    jsb_report_script_error(cx, report.toStringResult().c_str(), report.report());
+  }
+  // Formatting the report may itself have thrown.
+  JS_ClearPendingException(cx);
+}
+
+// --- script loading ----------------------------------------------------------------------
+
+std::string ScriptingCore::cutExtension(const std::string& path) {
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot == 0) return path;
+  return path.substr(0, dot);
+}
+
+size_t ScriptingCore::cachedScriptCount() const { return script_cache.size(); }
+
+JSScript* ScriptingCore::findCachedScript(const char* path) {
+  if (!path) return nullptr;
+  std::string bytecodeKey = cutExtension(path) + ".jsc";
+  auto it = script_cache.find(bytecodeKey);
+  if (it != script_cache.end()) return it->second->get();
+  std::string fullPath = cocos2d::FileUtils::getInstance()->fullPathForFilename(path);
+  it = script_cache.find(fullPath);
+  if (it != script_cache.end()) return it->second->get();
+  return nullptr;
+}
+
+void ScriptingCore::forgetCachedScript(const char* path) {
+  if (!path) return;
+  script_cache.erase(cutExtension(path) + ".jsc");
+  std::string fullPath = cocos2d::FileUtils::getInstance()->fullPathForFilename(path);
+  if (!fullPath.empty()) script_cache.erase(fullPath);
+}
+
+void ScriptingCore::compileFileCached(const char* path, JS::HandleObject global, JSContext* cx) {
+  if (!path) return;
+  if (!cx) cx = _cx;
+  if (!cx || !global) return;
+  if (findCachedScript(path)) return;
+
+  JSAutoRealm realm(cx, global);
+  auto* fileUtils = cocos2d::FileUtils::getInstance();
+
+  // Bytecode first: the ".jsc" twin of the path.
+  std::string bytecodeKey = cutExtension(path) + ".jsc";
+  if (fileUtils->isFileExist(bytecodeKey)) {
+    cocos2d::Data data = fileUtils->getDataFromFile(bytecodeKey);
+    if (!data.isNull()) {
+      JS::RootedScript script(cx, jsb_decode_script(cx, data.getBytes(), data.getSize(), bytecodeKey.c_str()));
+      if (script) {
+        script_cache[bytecodeKey] = std::make_unique<JS::PersistentRooted<JSScript*>>(cx, script);
+        return;
+      }
+    }
+  }
+  if (JS_IsExceptionPending(cx)) reportPendingException(cx);
+
+  // Then the source text.
+  std::string fullPath = fileUtils->fullPathForFilename(path);
+  JS::CompileOptions options(cx);
+  options.setFileAndLine(fullPath.c_str(), 1);
+  JS::RootedScript script(cx, jsb_compile_file(cx, options, fullPath));
+  if (script) {
+    script_cache[fullPath] = std::make_unique<JS::PersistentRooted<JSScript*>>(cx, script);
+  } else {
+    reportPendingException(cx);
+  }
+}
+
+bool ScriptingCore::loadAndRunFileForValue(const char* path, JS::HandleObject global, JSContext* cx,
+                                           JS::MutableHandleValue result) {
+  result.setUndefined();
+  if (!cx) cx = _cx;
+  if (!cx || !global || !path) return false;
+  compileFileCached(path, global, cx);
+  JS::RootedScript script(cx, findCachedScript(path));
+  if (!script) return false;
+
+  JSAutoRealm realm(cx, global);
+  bool ok;
+  {
+    ScriptDepth depth;
+    ok = JS_ExecuteScript(cx, script, result);
+  }
+  if (!ok) {
+    result.setUndefined();
+    cocos2d::log("(evaluatedOK == JS_FALSE)");
+    reportPendingException(cx);
+  }
+  return ok;
+}
+
+bool ScriptingCore::loadAndRunFileIn(const char* path, JS::HandleObject global, JSContext* cx) {
+  if (!cx) cx = _cx;
+  if (!cx || !global || !path) return false;
+  compileFileCached(path, global, cx);
+  JS::RootedScript script(cx, findCachedScript(path));
+  if (!script) return false;
+
+  JSAutoRealm realm(cx, global);
+  JS::RootedValue ignored(cx);
+  bool ok;
+  {
+    ScriptDepth depth;
+    ok = JS_ExecuteScript(cx, script, &ignored);
+  }
+  if (!ok) {
+    cocos2d::log("Evaluating %s failed (evaluatedOK == JS_FALSE)", path);
+    reportPendingException(cx);
+  }
+  return ok;
+}
+
+bool ScriptingCore::loadAndRunFile(const char* path) {
+  if (!_cx || !_global) return false;
+  JS::RootedObject global(_cx, *_global);
+  bool ok = loadAndRunFileIn(path, global, _cx);
+  runDeferredTearDown();
+  return ok;
+}
+
+bool ScriptingCore::loadAndRunFileForValueInMain(const char* path, JS::MutableHandleValue result) {
+  if (!_cx || !_global) {
+    result.setUndefined();
+    return false;
+  }
+  JS::RootedObject global(_cx, *_global);
+  return loadAndRunFileForValue(path, global, _cx, result);
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The script host: owns the JavaScript context and the main global object in
+// which every script runs, the list of module registrars, script loading and
+// the compiled-script cache, and the engine's script-engine interface.
+#include <jsapi.h>
+
+#include <string>
+#include <vector>
+
+#include "base/CCRef.h"
+#include "base/CCScriptSupport.h"
+
+// A module registration callback: (context, global object) -> nothing.
+using ModuleRegistrar = void (*)(JSContext* cx, JS::HandleObject global);
+
+// The host's run-loop object; no state and no behaviour of its own.
+class SimpleRunLoop : public cocos2d::Ref {
+ public:
+  SimpleRunLoop() = default;
+};
+
+class ScriptingCore : public cocos2d::ScriptEngineProtocol {
+ public:
+  // The one host, made on first use.
+  static ScriptingCore* shared();
+  // Destroys the host when it still exists (at process exit, for a host that
+  // never became the engine's script engine).
+  static void destroyIfAlive();
+  ~ScriptingCore() override;
+
+  // --- lifecycle -----------------------------------------------------------
+  void appendModuleRegistrar(ModuleRegistrar callback);
+  void prepareRegistrarList();
+  // Builds the context and main global, runs "script/jsb_prepare.js" and
+  // every registrar in order. Returns false (after a log line) when the
+  // JavaScript engine, the context or the global could not be made.
+  bool launch();
+  // Destroys all script state; a no-op unless launched.
+  void tearDown();
+  // The restart (script event 11): tear down, re-seed, launch again.
+  void rebootEngine();
+  // Asks the director to restart; it sends script event 11 later.
+  void requestRestart();
+  // Tears down once the script currently running has returned (used by the
+  // global close()): after the top-level script run, or at host exit.
+  void scheduleDeferredTearDown();
+  void runDeferredTearDown();
+
+  static JSObject* makeGlobalObject(JSContext* cx, bool withDebugger);
+
+  JSContext* getGlobalContext() const { return _cx; }
+  // The main global, or null when there is no runtime.
+  JSObject* getGlobalObject() const;
+  bool isRunning() const { return _needsTearDown; }
+  const std::vector<ModuleRegistrar>& registrars() const;
+
+  // --- script loading and the compiled-script cache ------------------------
+  void compileFileCached(const char* path, JS::HandleObject global, JSContext* cx = nullptr);
+  JSScript* findCachedScript(const char* path);
+  void forgetCachedScript(const char* path);
+  bool loadAndRunFileIn(const char* path, JS::HandleObject global, JSContext* cx = nullptr);
+  bool loadAndRunFile(const char* path);
+  bool loadAndRunFileForValue(const char* path, JS::HandleObject global, JSContext* cx,
+                              JS::MutableHandleValue result);
+  bool loadAndRunFileForValueInMain(const char* path, JS::MutableHandleValue result);
+  // The bytecode key's stem: the path cut before its last "." (the whole
+  // path when it has none or the only dot is the first character).
+  static std::string cutExtension(const std::string& path);
+  size_t cachedScriptCount() const;
+
+  // --- calls into script objects -------------------------------------------
+  bool callOwnerMethodForResult(JS::HandleValue owner, const char* name,
+                                const JS::HandleValueArray& args, JS::MutableHandleValue result);
+  bool callOwnerMethod(JS::HandleValue owner, const char* name, const JS::HandleValueArray& args);
+  bool callOwnerMethodArgv(JS::HandleValue owner, const char* name, unsigned argc, JS::Value* argv);
+  bool callOwnerMethodArgvForResult(JS::HandleValue owner, const char* name, unsigned argc,
+                                    JS::Value* argv, JS::MutableHandleValue result);
+
+  // Reports (through the silent error reporter) and clears a pending
+  // exception; does nothing when none is pending.
+  static void reportPendingException(JSContext* cx);
+
+  // --- the engine's script-engine interface ----------------------------------
+  cocos2d::ccScriptType scriptKind() override { return cocos2d::kScriptTypeJavascript; }
+  void linkNativeRef(cocos2d::Ref* owner, cocos2d::Ref* target) override;
+  void linkNativeRefToRoot(cocos2d::Ref* target) override;
+  void unlinkNativeRef(cocos2d::Ref* owner, cocos2d::Ref* target) override;
+  void unlinkNativeRefFromRoot(cocos2d::Ref* target) override;
+  void unlinkChildRefsRecursively(cocos2d::Node* node) override;
+  void unlinkAllNativeRefsOf(cocos2d::Ref* owner) override;
+  void dropRefWrapper(cocos2d::Ref* obj) override;
+  int evaluateSource(const char* codes) override { return 0; }
+  int evaluateFileByName(const char* filename) override { return 0; }
+  int invokeGlobalFunction(const char* functionName) override { return 0; }
+  int dispatchScriptEvent(cocos2d::ScriptEvent* event) override;
+  bool reportAssert(const char* msg) override { return false; }
+  void markCalledFromScript(bool callFromScript) override { _calledFromScript = callFromScript; }
+  bool wasCalledFromScript() override { return _calledFromScript; }
+  bool forwardConfig(cocos2d::ConfigType type, const std::string& str) override;
+  bool addRefRoot(cocos2d::Ref* obj) override;
+  void removeRefRoot(cocos2d::Ref* obj) override;
+  void requestCollection() override {}
+
+  // Called at teardown, before the context is destroyed, so every module can
+  // release the roots and script values it keeps. Hooks run in reverse order
+  // of registration; they stay registered across restarts.
+  using TearDownHook = void (*)(JSContext* cx);
+  void addTearDownHook(TearDownHook hook);
+  // Called at teardown right after the context is destroyed (its final
+  // collection has run), to free what finalizers needed, such as JSClasses.
+  using AfterContextHook = void (*)();
+  void addAfterContextHook(AfterContextHook hook);
+
+ private:
+  ScriptingCore();
+
+  JSContext* _cx = nullptr;
+  JS::PersistentRootedObject* _global = nullptr;
+  JS::PersistentRootedObject* _debugGlobal = nullptr;
+  SimpleRunLoop* _runLoop = nullptr;
+  bool _engineInitialised = false;
+  bool _needsTearDown = false;
+  bool _calledFromScript = false;
+  bool _tearDownDeferred = false;
+  std::vector<TearDownHook> _tearDownHooks;
+  std::vector<AfterContextHook> _afterContextHooks;
+
+  // Node, component, touch and action events (everything but restart).
+  int dispatchObjectEvent(cocos2d::ScriptEvent* event);
+};
+
+// Installs the host's own globals (require, log, __jsc__, ...); always the
+// first registrar.
+void installCoreGlobals(JSContext* cx, JS::HandleObject global);
+
+// printf-style formatting into the log buffer; nothing is written anywhere.
+int jsb_format_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The last text formatted by jsb_format_log (tests read it).
+const char* jsb_last_formatted_log();
+void jsb_free_log_buffer();

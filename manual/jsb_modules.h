@@ -1,0 +1,35 @@
+#pragma once
+// The module registration callbacks, in the order the game shell appends
+// them after the host's own globals.
+#include <jsapi.h>
+
+void jsb_core_auto_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_core_manual_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_local_storage_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_extension_auto_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_extension_manual_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_chipmunk_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_opengl_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_builder_auto_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_builder_manual_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_ui_auto_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_ui_manual_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_studio_auto_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_studio_manual_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_spine_auto_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_spine_manual_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_xml_http_request_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_websocket_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_socketio_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_3d_auto_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_3d_manual_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_3d_extension_auto_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_physics3d_auto_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_physics3d_manual_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_navmesh_auto_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_navmesh_manual_module_init(JSContext* cx, JS::HandleObject global);
+void jsb_audioengine_auto_module_init(JSContext* cx, JS::HandleObject global);
+
+// All 26, in order.
+using JsbModuleRegistrar = void (*)(JSContext*, JS::HandleObject);
+extern const JsbModuleRegistrar jsb_all_module_registrars[26];

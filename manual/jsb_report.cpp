@@ -1,0 +1,49 @@
+#include "jsb_report.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "platform/CCCommon.h"
+
+namespace {
+std::string formatV(const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  char buffer[512];
+  int length = vsnprintf(buffer, sizeof buffer, format, args);
+  std::string text;
+  if (length < 0) {
+    text = format;
+  } else if (static_cast<size_t>(length) < sizeof buffer) {
+    text.assign(buffer, length);
+  } else {
+    text.resize(length);
+    vsnprintf(text.data(), length + 1, format, copy);
+  }
+  va_end(copy);
+  return text;
+}
+}  // namespace
+
+void jsb_log_location(const char* file, int line, const char* function) {
+  cocos2d::log("jsb: ERROR: File %s: Line: %d, Function: %s", file, line, function);
+}
+
+void jsb_report_logged(JSContext* cx, const char* file, int line, const char* function, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string message = formatV(format, args);
+  va_end(args);
+  jsb_log_location(file, line, function);
+  cocos2d::log("%s", message.c_str());
+  if (cx && !JS_IsExceptionPending(cx)) JS_ReportErrorUTF8(cx, "%s", message.c_str());
+}
+
+void jsb_report_plain(JSContext* cx, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string message = formatV(format, args);
+  va_end(args);
+  if (cx) JS_ReportErrorUTF8(cx, "%s", message.c_str());
+}

@@ -1,0 +1,83 @@
+// Loaded before every script test file: test(), assert.*.
+var __harnessCases = [];
+
+function test(name, fn) {
+  __harnessCases.push({ name: String(name), fn: fn });
+}
+
+var assert = (function () {
+  function show(v) {
+    if (typeof v === "string") return JSON.stringify(v);
+    if (typeof v === "number" && Object.is(v, -0)) return "-0";
+    if (Array.isArray(v)) return "[" + v.map(show).join(", ") + "]";
+    if (v && typeof v === "object") {
+      try {
+        return JSON.stringify(v);
+      } catch (e) {
+        return String(v);
+      }
+    }
+    return String(v);
+  }
+
+  function isPlain(v) {
+    if (!v || typeof v !== "object") return false;
+    var proto = Object.getPrototypeOf(v);
+    return proto === null || proto === Object.prototype;
+  }
+
+  function deepEqual(a, b) {
+    if (Object.is(a, b)) return true;
+    if (Array.isArray(a) && Array.isArray(b)) {
+      if (a.length !== b.length) return false;
+      for (var i = 0; i < a.length; i++) if (!deepEqual(a[i], b[i])) return false;
+      return true;
+    }
+    if (isPlain(a) && isPlain(b)) {
+      var ka = Object.keys(a).sort(), kb = Object.keys(b).sort();
+      if (!deepEqual(ka, kb)) return false;
+      for (var j = 0; j < ka.length; j++) if (!deepEqual(a[ka[j]], b[ka[j]])) return false;
+      return true;
+    }
+    return false;
+  }
+
+  function fail(message, note) {
+    throw new Error((note ? note + ": " : "") + message);
+  }
+
+  function near(a, b, eps) {
+    if (Array.isArray(a) && Array.isArray(b))
+      return a.length === b.length && a.every(function (x, i) { return near(x, b[i], eps); });
+    return typeof a === "number" && typeof b === "number" && Math.abs(a - b) <= eps;
+  }
+
+  function describe(r) {
+    return r.status + (r.message ? " (" + r.message + ")" : "");
+  }
+
+  return {
+    eq: function (actual, expected, note) {
+      if (!deepEqual(actual, expected)) fail("expected " + show(expected) + ", got " + show(actual), note);
+    },
+    near: function (actual, expected, eps, note) {
+      if (eps === undefined) eps = 1e-6;
+      if (!near(actual, expected, eps)) fail("expected " + show(expected) + " within " + eps + ", got " + show(actual), note);
+    },
+    ok: function (value, note) {
+      if (!value) fail("expected a true value, got " + show(value), note);
+    },
+    throws: function (fn, expected, note) {
+      var r = harness.call(fn);
+      if (r.status !== "threw") fail("expected a thrown error " + show(String(expected)) + ", but it ended " + describe(r), note);
+      if (expected instanceof RegExp ? !expected.test(r.message) : r.message !== expected)
+        fail("expected the error " + show(String(expected)) + ", got " + show(r.message), note);
+      return r;
+    },
+    stops: function (fn, note) {
+      var r = harness.call(fn);
+      if (r.status !== "stopped") fail("expected an uncatchable stop, but it ended " + describe(r), note);
+      return r;
+    },
+  };
+})();

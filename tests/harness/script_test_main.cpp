@@ -1,0 +1,89 @@
+// Runs one script test file in the real host: the file declares cases with
+// test(name, fn); each case runs in order and the runner prints one line per
+// case and "N passed, N failed".
+#include <js/Array.h>
+#include <js/PropertyAndElement.h>
+
+#include <cstdio>
+#include <string>
+
+#include "ScriptingCore.h"
+#include "harness_natives.h"
+#include "platform/CCCommon.h"
+#include "test_host.h"
+
+namespace {
+
+int runCases(JSContext* cx, JS::HandleObject global, int& passed, int& failed) {
+  JS::RootedValue casesValue(cx);
+  if (!JS_GetProperty(cx, global, "__harnessCases", &casesValue) || !casesValue.isObject()) return 1;
+  JS::RootedObject cases(cx, &casesValue.toObject());
+  uint32_t length = 0;
+  if (!JS::GetArrayLength(cx, cases, &length)) return 1;
+  for (uint32_t i = 0; i < length; ++i) {
+    JS::RootedValue entry(cx), name(cx), fn(cx);
+    if (!JS_GetElement(cx, cases, i, &entry) || !entry.isObject()) return 1;
+    JS::RootedObject entryObj(cx, &entry.toObject());
+    JS_GetProperty(cx, entryObj, "name", &name);
+    JS_GetProperty(cx, entryObj, "fn", &fn);
+    std::string caseName = "?";
+    if (name.isString()) {
+      JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, JS::RootedString(cx, name.toString()));
+      if (chars) caseName = chars.get();
+    }
+    testhost::takeLogs();
+    JS::RootedValue result(cx);
+    std::string message;
+    CallStatus status = harness_invoke(cx, fn, JS::UndefinedHandleValue, JS::HandleValueArray::empty(), &result, message);
+    std::vector<std::string> logs = testhost::takeLogs();
+    if (status == CallStatus::Ok) {
+      ++passed;
+      printf("ok - %s\n", caseName.c_str());
+    } else {
+      ++failed;
+      printf("FAIL - %s: %s\n", caseName.c_str(),
+             status == CallStatus::Threw ? message.c_str() : "stopped by a native failure that raised nothing");
+      for (const auto& line : logs) printf("    log: %s\n", line.c_str());
+    }
+    fflush(stdout);
+    if (!ScriptingCore::shared()->getGlobalContext()) {
+      printf("FAIL - the runtime went away during \"%s\"\n", caseName.c_str());
+      ++failed;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    fprintf(stderr, "usage: jsb_script_tests FILE.js\n");
+    return 2;
+  }
+  if (!testhost::start()) {
+    printf("FAIL - the host did not start\n0 passed, 1 failed\n");
+    return 1;
+  }
+  int passed = 0, failed = 0;
+  {
+    JSContext* cx = testhost::cx();
+    JS::RootedObject global(cx, testhost::global());
+    JSAutoRealm realm(cx, global);
+    ScriptingCore* host = ScriptingCore::shared();
+    if (!host->loadAndRunFileIn(LORVENHALL_SOURCE_DIR "/tests/harness/prelude.js", global, cx)) {
+      printf("FAIL - the harness prelude did not load\n");
+      ++failed;
+    } else if (!host->loadAndRunFileIn(argv[1], global, cx)) {
+      ++failed;
+      printf("FAIL - %s did not run: %s\n", argv[1], jsb_last_formatted_log());
+      for (const auto& line : testhost::takeLogs()) printf("    log: %s\n", line.c_str());
+    } else {
+      runCases(cx, global, passed, failed);
+    }
+  }
+  testhost::stop();
+  printf("%d passed, %d failed\n", passed, failed);
+  return failed == 0 && passed > 0 ? 0 : 1;
+}

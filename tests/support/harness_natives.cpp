@@ -1,0 +1,234 @@
+#include "harness_natives.h"
+
+#include <js/Exception.h>
+#include <js/experimental/TypedData.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "ScriptingCore.h"
+#include "base/CCDirector.h"
+#include "base/CCRef.h"
+#include "jsb_bytecode.h"
+#include "platform/CCFileUtils.h"
+#include "test_host.h"
+
+namespace {
+
+bool stringOf(JSContext* cx, JS::HandleValue value, std::string& out) {
+  JS::RootedString str(cx, JS::ToString(cx, value));
+  if (!str) return false;
+  JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, str);
+  if (!chars) return false;
+  out = chars.get();
+  return true;
+}
+
+bool makeStringArray(JSContext* cx, const std::vector<std::string>& lines, JS::MutableHandleValue out) {
+  JS::RootedObject array(cx, JS::NewArrayObject(cx, lines.size()));
+  if (!array) return false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    JS::RootedString line(cx, JS_NewStringCopyUTF8Z(cx, JS::ConstUTF8CharsZ(lines[i].c_str(), lines[i].size())));
+    if (!line || !JS_SetElement(cx, array, i, line)) return false;
+  }
+  out.setObject(*array);
+  return true;
+}
+
+std::string resolveWritable(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  return testhost::scratchDir() + path;
+}
+
+bool harness_call(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  if (argc < 1) {
+    JS_ReportErrorUTF8(cx, "harness.call needs a function");
+    return false;
+  }
+  JS::RootedValueVector callArgs(cx);
+  for (unsigned i = 1; i < argc; ++i)
+    if (!callArgs.append(args[i])) return false;
+  testhost::takeLogs();
+  JS::RootedValue result(cx);
+  std::string message;
+  CallStatus status = harness_invoke(cx, args[0], JS::UndefinedHandleValue, callArgs, &result, message);
+  std::vector<std::string> logs = testhost::takeLogs();
+
+  JS::RootedObject report(cx, JS_NewPlainObject(cx));
+  if (!report) return false;
+  const char* statusText = status == CallStatus::Ok ? "ok" : status == CallStatus::Threw ? "threw" : "stopped";
+  JS::RootedValue value(cx);
+  JS::RootedString text(cx, JS_NewStringCopyZ(cx, statusText));
+  value.setString(text);
+  if (!JS_SetProperty(cx, report, "status", value)) return false;
+  if (!JS_SetProperty(cx, report, "value", result)) return false;
+  text = JS_NewStringCopyUTF8Z(cx, JS::ConstUTF8CharsZ(message.c_str(), message.size()));
+  if (!text) return false;
+  value.setString(text);
+  if (!JS_SetProperty(cx, report, "message", value)) return false;
+  if (!makeStringArray(cx, logs, &value) || !JS_SetProperty(cx, report, "logs", value)) return false;
+  args.rval().setObject(*report);
+  return true;
+}
+
+bool harness_logs(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  testhost::takeLogs();
+  JS::RootedValue ignored(cx);
+  std::string message;
+  harness_invoke(cx, args.get(0), JS::UndefinedHandleValue, JS::HandleValueArray::empty(), &ignored, message);
+  return makeStringArray(cx, testhost::takeLogs(), args.rval());
+}
+
+bool harness_step(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  int frames = 1;
+  double dt = 1.0 / 60.0;
+  if (argc > 0 && !args[0].isUndefined() && !JS::ToInt32(cx, args[0], &frames)) return false;
+  if (argc > 1 && !JS::ToNumber(cx, args[1], &dt)) return false;
+  auto* director = cocos2d::Director::getInstance();
+  for (int i = 0; i < frames; ++i) {
+    if (director->isRestartPending()) {
+      // A restart destroys this very runtime: only native tests drive it.
+      JS_ReportErrorUTF8(cx, "harness.step: a restart is pending; drive restarts from a native test");
+      return false;
+    }
+    director->mainLoop(static_cast<float>(dt));
+  }
+  args.rval().setUndefined();
+  return true;
+}
+
+bool harness_gc(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  bool shrinking = argc > 0 && JS::ToBoolean(args[0]);
+  JS::PrepareForFullGC(cx);
+  JS::NonIncrementalGC(cx, shrinking ? JS::GCOptions::Shrink : JS::GCOptions::Normal, JS::GCReason::API);
+  args.rval().setUndefined();
+  return true;
+}
+
+bool harness_liveRefs(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  args.rval().setNumber(static_cast<double>(cocos2d::Ref::liveObjectCount()));
+  return true;
+}
+
+bool harness_lastFormattedLog(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  const char* text = jsb_last_formatted_log();
+  JSString* str = JS_NewStringCopyUTF8Z(cx, JS::ConstUTF8CharsZ(text, strlen(text)));
+  if (!str) return false;
+  args.rval().setString(str);
+  return true;
+}
+
+bool harness_writeFile(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  std::string path, text;
+  if (!stringOf(cx, args.get(0), path) || !stringOf(cx, args.get(1), text)) return false;
+  std::ofstream out(resolveWritable(path), std::ios::binary | std::ios::trunc);
+  out << text;
+  cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+  args.rval().setBoolean(static_cast<bool>(out));
+  return true;
+}
+
+bool harness_writeBytecode(JSContext* cx, unsigned argc, JS::Value* vp) {
+  // (path, source text, build id?) -> writes a ".jsc" image of the source.
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  std::string path, text, buildId;
+  if (!stringOf(cx, args.get(0), path) || !stringOf(cx, args.get(1), text)) return false;
+  if (argc > 2 && !args[2].isUndefined() && !stringOf(cx, args[2], buildId)) return false;
+  std::vector<uint8_t> bytes;
+  JS::BuildIdCharVector current;
+  jsb_bytecode_build_id(&current);
+  std::string saved(current.begin(), current.end());
+  if (!buildId.empty()) jsb_set_bytecode_build_id(buildId);
+  bool ok = jsb_encode_source(cx, text, path.c_str(), bytes);
+  jsb_set_bytecode_build_id(saved);
+  if (!ok) return false;
+  std::ofstream out(resolveWritable(path), std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+  args.rval().setNumber(static_cast<double>(bytes.size()));
+  return true;
+}
+
+bool harness_truncateFile(JSContext* cx, unsigned argc, JS::Value* vp) {
+  // (path, length): keeps the first `length` bytes.
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  std::string path;
+  int32_t length = 0;
+  if (!stringOf(cx, args.get(0), path) || !JS::ToInt32(cx, args.get(1), &length)) return false;
+  cocos2d::Data data = cocos2d::FileUtils::getInstance()->getDataFromFile(resolveWritable(path));
+  std::ofstream out(resolveWritable(path), std::ios::binary | std::ios::trunc);
+  if (!data.isNull() && length > 0)
+    out.write(reinterpret_cast<const char*>(data.getBytes()), std::min<ssize_t>(length, data.getSize()));
+  cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+  args.rval().setUndefined();
+  return true;
+}
+
+bool harness_removeFile(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  std::string path;
+  if (!stringOf(cx, args.get(0), path)) return false;
+  bool removed = ::remove(resolveWritable(path).c_str()) == 0;
+  cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+  args.rval().setBoolean(removed);
+  return true;
+}
+
+bool harness_cachedScriptCount(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  args.rval().setNumber(static_cast<double>(ScriptingCore::shared()->cachedScriptCount()));
+  return true;
+}
+
+const JSFunctionSpec harness_functions[] = {
+    JS_FN("call", harness_call, 1, 0),
+    JS_FN("logs", harness_logs, 1, 0),
+    JS_FN("step", harness_step, 0, 0),
+    JS_FN("gc", harness_gc, 0, 0),
+    JS_FN("liveRefs", harness_liveRefs, 0, 0),
+    JS_FN("lastFormattedLog", harness_lastFormattedLog, 0, 0),
+    JS_FN("writeFile", harness_writeFile, 2, 0),
+    JS_FN("writeBytecode", harness_writeBytecode, 2, 0),
+    JS_FN("truncateFile", harness_truncateFile, 2, 0),
+    JS_FN("removeFile", harness_removeFile, 1, 0),
+    JS_FN("cachedScriptCount", harness_cachedScriptCount, 0, 0),
+    JS_FS_END,
+};
+
+}  // namespace
+
+CallStatus harness_invoke(JSContext* cx, JS::HandleValue fn, JS::HandleValue thisv, const JS::HandleValueArray& args,
+                          JS::MutableHandleValue result, std::string& message) {
+  result.setUndefined();
+  message.clear();
+  if (JS::Call(cx, thisv, fn, args, result)) return CallStatus::Ok;
+  if (!JS_IsExceptionPending(cx)) return CallStatus::Stopped;
+  JS::RootedValue exception(cx);
+  JS_GetPendingException(cx, &exception);
+  JS_ClearPendingException(cx);
+  JS::RootedValue text(cx, exception);
+  if (exception.isObject()) {
+    JS::RootedObject obj(cx, &exception.toObject());
+    JS::RootedValue messageValue(cx);
+    if (JS_GetProperty(cx, obj, "message", &messageValue) && messageValue.isString()) text = messageValue;
+  }
+  if (!stringOf(cx, text, message)) message = "(an exception that cannot be shown)";
+  JS_ClearPendingException(cx);
+  result.set(exception);
+  return CallStatus::Threw;
+}
+
+void install_harness_natives(JSContext* cx, JS::HandleObject global) {
+  JS::RootedObject harness(cx, JS_NewPlainObject(cx));
+  if (!harness || !JS_DefineFunctions(cx, harness, harness_functions) ||
+      !JS_DefineProperty(cx, global, "harness", harness, 0)) {
+    ScriptingCore::reportPendingException(cx);
+  }
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The `harness` object of script tests (see docs/testing.md).
+#include <jsapi.h>
+
+#include <string>
+
+void install_harness_natives(JSContext* cx, JS::HandleObject global);
+
+// How a call ended.
+enum class CallStatus { Ok, Threw, Stopped };
+
+// Calls `fn` with `thisv` and `args`; a thrown exception is taken (and its
+// message returned), nothing stays pending.
+CallStatus harness_invoke(JSContext* cx, JS::HandleValue fn, JS::HandleValue thisv, const JS::HandleValueArray& args,
+                          JS::MutableHandleValue result, std::string& message);

@@ -1,0 +1,29 @@
+#pragma once
+// GoogleTest fixture over the real host (launched once per test binary).
+#include <gtest/gtest.h>
+#include <jsapi.h>
+
+#include <optional>
+#include <string>
+
+#include "test_host.h"
+
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  JSContext* cx() const { return testhost::cx(); }
+  JS::HandleObject global() const { return *globalRoot_; }
+
+  // Evaluates `text` in the main global; fails the test on an exception.
+  JS::Value eval(const std::string& text);
+  // Evaluates `text`, which must throw; returns the error's message.
+  std::string evalError(const std::string& text);
+  // The value's string conversion (UTF-8).
+  std::string str(JS::HandleValue value);
+
+ private:
+  std::optional<JS::RootedObject> globalRoot_;
+  std::optional<JSAutoRealm> realm_;
+};

@@ -1,0 +1,105 @@
+#include "test_host.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "AppDelegate.h"
+#include "ScriptingCore.h"
+#include "base/CCDirector.h"
+#include "harness_natives.h"
+#include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
+#include "platform/CCGLView.h"
+
+namespace testhost {
+namespace {
+
+std::vector<Registrar>& extraRegistrars() {
+  static std::vector<Registrar> list;
+  return list;
+}
+
+std::mutex g_logMutex;
+std::vector<std::string> g_logs;
+
+// The test application: the game's own, plus the harness's natives and the
+// test registrars after every restart.
+class TestApp : public AppDelegate {
+ public:
+  bool onLaunchFinished() override {
+    ScriptingCore* host = ScriptingCore::shared();
+    for (Registrar registrar : extraRegistrars()) host->appendModuleRegistrar(registrar);
+    host->appendModuleRegistrar(install_harness_natives);
+    return AppDelegate::onLaunchFinished();
+  }
+};
+
+TestApp* g_app = nullptr;
+bool g_started = false;
+
+}  // namespace
+
+RegistrarAdder::RegistrarAdder(Registrar registrar) { extraRegistrars().push_back(registrar); }
+
+bool start() {
+  if (g_started) return ScriptingCore::shared()->getGlobalContext() != nullptr;
+  g_started = true;
+  cocos2d::setLogEcho(getenv("JSB_TEST_ECHO_LOG") != nullptr);
+  cocos2d::setLogSink([](const std::string& line) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_logs.push_back(line);
+  });
+
+  auto* files = cocos2d::FileUtils::getInstance();
+  files->createDirectory(scratchDir() + "data");
+  files->addSearchPath(scratchDir(), true);
+  files->addSearchPath(LORVENHALL_SOURCE_DIR "/game");
+  files->setWritablePath(std::string(LORVENHALL_BINARY_DIR "/test-writable/") + std::to_string(getpid()));
+
+  auto* director = cocos2d::Director::getInstance();
+  director->setOpenGLView(cocos2d::GLViewHeadless::create(cocos2d::Size(1024, 768)));
+
+  g_app = new TestApp();
+  g_app->chooseGLContextAttrs();
+  return g_app->onLaunchFinished();
+}
+
+void stop() {
+  if (!g_started) return;
+  cocos2d::Director::getInstance()->end();
+  cocos2d::Director::getInstance()->mainLoop(0.0f);
+  delete g_app;  // destroys the script-engine manager and with it the host
+  g_app = nullptr;
+  ScriptingCore::destroyIfAlive();
+  cocos2d::Director::destroyInstance();
+  cocos2d::setLogSink(nullptr);
+  std::string command = "rm -rf '" + scratchDir() + "'";
+  if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s\n", scratchDir().c_str());
+  g_started = false;
+}
+
+const std::string& scratchDir() {
+  static const std::string dir =
+      std::string(LORVENHALL_BINARY_DIR "/test-scratch/") + std::to_string(getpid()) + "/";
+  return dir;
+}
+
+JSContext* cx() { return ScriptingCore::shared()->getGlobalContext(); }
+JSObject* global() { return ScriptingCore::shared()->getGlobalObject(); }
+
+void step(int frames, float dt) {
+  auto* director = cocos2d::Director::getInstance();
+  for (int i = 0; i < frames; ++i) director->mainLoop(dt);
+}
+
+std::vector<std::string> takeLogs() {
+  std::lock_guard<std::mutex> lock(g_logMutex);
+  std::vector<std::string> logs;
+  logs.swap(g_logs);
+  return logs;
+}
+
+}  // namespace testhost

@@ -1,0 +1,37 @@
+#pragma once
+// Starts the real host for tests: the game shell's application, the script
+// host with every registrar, the stand-in engine with a headless view, and a
+// deterministic frame step. Scripts are looked up in the working directory
+// first and then in the sample game's directory (for the boot scripts).
+#include <jsapi.h>
+
+#include <string>
+#include <vector>
+
+namespace testhost {
+
+// Extra registrars that tests add after the 26 modules (test classes).
+using Registrar = void (*)(JSContext*, JS::HandleObject);
+struct RegistrarAdder {
+  explicit RegistrarAdder(Registrar registrar);
+};
+
+// Launches once; later calls do nothing. False when the host did not start.
+bool start();
+// Tears everything down and shuts the JavaScript engine down.
+void stop();
+
+JSContext* cx();
+JSObject* global();
+
+// Runs `frames` director frames of `dt` seconds each.
+void step(int frames = 1, float dt = 1.0f / 60.0f);
+
+// A directory of this process, searched first: files that tests write go
+// here (ends with "/").
+const std::string& scratchDir();
+
+// Log lines captured since the last take (the host's cocos2d::log lines).
+std::vector<std::string> takeLogs();
+
+}  // namespace testhost
