@@ -69,3 +69,12 @@ std::string HostTest::evalError(const std::string& text) {
   }
   return str(exception);
 }
+
+namespace {
+// Shuts the host and the JavaScript engine down once all tests have run.
+class HostEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { testhost::stop(); }
+};
+const ::testing::Environment* const kHostEnvironment = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
+}  // namespace

@@ -46,6 +46,9 @@ class Director : public Ref {
   // is closed, which ends the application loop.
   void end();
   bool hasEnded() const { return _ended; }
+  bool isEnding() const { return _purgeDirectorInNextLoop; }
+  // Takes back an end() that has not happened yet (tests).
+  void cancelEnd() { _purgeDirectorInNextLoop = false; }
   // Restarts at the next frame: everything is reset and the restart script
   // event is sent.
   void restart();

@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 
+#include <cstring>
+
 #include "ScriptingCore.h"
 #include "audio/SimpleAudioEngine.h"
 #include "base/CCDirector.h"
@@ -10,6 +12,10 @@
 
 bool fullScreenRequested = false;
 const char* const kGameTitle = "QUINTARA: Lorvenhall";
+
+bool fullScreenArgument(int argc, const char* const* argv) {
+  return argc > 1 && argv[1] && std::strcmp(argv[1], "-f") == 0;
+}
 
 AppDelegate::AppDelegate() = default;
 

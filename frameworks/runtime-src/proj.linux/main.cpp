@@ -1,12 +1,10 @@
 // The program's entry point: only argument 1 is looked at, and "-f" (exactly)
-// asks for full screen.
-#include <cstring>
-
+// asks for full screen. Scripts and assets are found from the working directory.
 #include "AppDelegate.h"
 #include "ScriptingCore.h"
 
 int main(int argc, char** argv) {
-  if (argc > 1) fullScreenRequested = std::strcmp(argv[1], "-f") == 0;
+  if (argc > 1) fullScreenRequested = fullScreenArgument(argc, argv);
   int result;
   {
     AppDelegate app;

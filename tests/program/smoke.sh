@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs the real program in a window (under Xvfb when there is no display):
+# the game's boot scripts, and a main script compiled to bytecode by jsbcc
+# that closes the game. The source main.js does not close, so the program
+# only exits in time when the bytecode was used.
+set -euo pipefail
+BIN="$1"
+SOURCE="$2"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+mkdir -p "$WORK/script"
+cp "$SOURCE/game/script/jsb_prepare.js" "$SOURCE/game/script/jsb_boot.js" "$WORK/script/"
+echo '// never closes' > "$WORK/main.js"
+echo 'close();' > "$WORK/closing.js"
+"$BIN/jsbcc" "$WORK/closing.js" "$WORK/main.jsc"
+
+run() {
+  if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi
+}
+
+cd "$WORK"
+status=0
+run timeout 60 "$BIN/lorvenhall" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "the program exited with $status"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+# "-f" asks for full screen; any other first argument is ignored.
+run timeout 60 "$BIN/lorvenhall" -f || status=$?
+run timeout 60 "$BIN/lorvenhall" --other -f || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "the program exited with $status with arguments"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+echo "3 passed, 0 failed"
