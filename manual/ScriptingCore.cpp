@@ -113,6 +113,7 @@ ScriptingCore::~ScriptingCore() {
   _debugGlobal = nullptr;
   delete _global;
   _global = nullptr;
+  CC_SAFE_RELEASE_NULL(_runLoop);
   // The accessor must not hand out a destroyed host.
   if (s_sharedCore == this) s_sharedCore = nullptr;
 }

@@ -10,6 +10,14 @@
 #include "base/CCRef.h"
 #include "base/CCScriptSupport.h"
 
+namespace cocos2d {
+class Event;
+class Touch;
+namespace ui {
+class Widget;
+}
+}  // namespace cocos2d
+
 // A module registration callback: (context, global object) -> nothing.
 using ModuleRegistrar = void (*)(JSContext* cx, JS::HandleObject global);
 
@@ -79,6 +87,28 @@ class ScriptingCore : public cocos2d::ScriptEngineProtocol {
   // Reports (through the silent error reporter) and clears a pending
   // exception; does nothing when none is pending.
   static void reportPendingException(JSContext* cx);
+
+  // --- input forwarding (ScriptingCore_input.cpp) ----------------------------
+  // Call the handler named by `code` on the script object of an engine
+  // listener (found by the listener's native pointer), with short-lived
+  // wrappers of the touches and events. False when no handler was called or
+  // it failed (its exception is reported and cleared).
+  bool forwardTouch(void* listener, int code, cocos2d::Touch* touch, cocos2d::Event* event,
+                    JS::MutableHandleValue result);
+  bool forwardTouchNoResult(void* listener, int code, cocos2d::Touch* touch, cocos2d::Event* event);
+  bool forwardTouches(void* listener, int code, const std::vector<cocos2d::Touch*>& touches,
+                      cocos2d::Event* event, JS::MutableHandleValue result);
+  bool forwardTouchesNoResult(void* listener, int code, const std::vector<cocos2d::Touch*>& touches,
+                              cocos2d::Event* event);
+  bool forwardMouse(void* listener, int code, cocos2d::Event* event, JS::MutableHandleValue result);
+  bool forwardMouseNoResult(void* listener, int code, cocos2d::Event* event);
+  bool forwardKeyboard(void* listener, int keyCode, bool pressed, cocos2d::Event* event);
+  bool forwardFocus(void* listener, cocos2d::ui::Widget* losing, cocos2d::ui::Widget* gaining);
+  // The touch delegates' forms: the handler object is given; always true.
+  bool forwardDelegateTouch(int code, cocos2d::Touch* touch, JS::HandleObject handler);
+  bool forwardDelegateTouchForResult(int code, cocos2d::Touch* touch, JS::HandleObject handler,
+                                     JS::MutableHandleValue result);
+  bool forwardDelegateTouches(int code, const std::vector<cocos2d::Touch*>& touches, JS::HandleObject handler);
 
   // --- the engine's script-engine interface ----------------------------------
   cocos2d::ccScriptType scriptKind() override { return cocos2d::kScriptTypeJavascript; }

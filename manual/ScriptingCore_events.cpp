@@ -1,7 +1,152 @@
 // Script events of engine objects: node, component, touch and action events.
+//
+// The engine reports the life of its objects here; each event becomes a call
+// of the matching method of the object's script object, only where the
+// script defines it (for nodes and actions: where the script's method is not
+// the host's own native of that name). Around the calls the node's (or
+// component's) script schedules are resumed after enter, paused after exit
+// and cleared before cleanup.
+#include <cmath>
+
 #include "ScriptingCore.h"
+#include "jsb_proxy.h"
+#include "jsb_schedule_wrapper.h"
+
+// The host's own natives that a script method is compared with. Declared
+// weak: where a module is not linked in, nothing is the host's native and
+// every function counts as the script's own.
+bool js_cocos2dx_Node_onEnter(JSContext* cx, unsigned argc, JS::Value* vp) __attribute__((weak));
+bool js_cocos2dx_Node_onExit(JSContext* cx, unsigned argc, JS::Value* vp) __attribute__((weak));
+bool js_cocos2dx_Node_onEnterTransitionDidFinish(JSContext* cx, unsigned argc, JS::Value* vp)
+    __attribute__((weak));
+bool js_cocos2dx_Node_onExitTransitionDidStart(JSContext* cx, unsigned argc, JS::Value* vp)
+    __attribute__((weak));
+bool js_cocos2dx_Node_cleanup(JSContext* cx, unsigned argc, JS::Value* vp) __attribute__((weak));
+bool js_cocos2dx_Action_update(JSContext* cx, unsigned argc, JS::Value* vp) __attribute__((weak));
+
+namespace {
+
+struct NodeEvent {
+  const char* method;
+  JSNative hostNative;
+};
+
+const NodeEvent kNodeEvents[] = {
+    {"onEnter", js_cocos2dx_Node_onEnter},
+    {"onExit", js_cocos2dx_Node_onExit},
+    {"onEnterTransitionDidFinish", js_cocos2dx_Node_onEnterTransitionDidFinish},
+    {"onExitTransitionDidStart", js_cocos2dx_Node_onExitTransitionDidStart},
+    {"cleanup", js_cocos2dx_Node_cleanup},
+};
+
+const char* const kComponentMethods[] = {"onEnter", "onExit", "onAdd", "onRemove", "update"};
+
+void reportAndClear(JSContext* cx) {
+  if (JS_IsExceptionPending(cx)) ScriptingCore::reportPendingException(cx);
+}
+
+// The object's method `name` when it is a function, else null. A value that
+// is not a function counts as no method.
+bool readMethod(JSContext* cx, JS::HandleObject obj, const char* name, JS::MutableHandleValue out) {
+  JSAutoRealm realm(cx, obj);
+  if (!JS_GetProperty(cx, obj, name, out)) {
+    reportAndClear(cx);
+    return false;
+  }
+  return out.isObject() && JS::IsCallable(&out.toObject());
+}
+
+// Whether the object's `name` is a function other than the host's native.
+bool isOverriddenInScript(JSContext* cx, JS::HandleObject obj, const char* name, JSNative native) {
+  JS::RootedValue value(cx);
+  if (!readMethod(cx, obj, name, &value)) return false;
+  return !(native && JS_IsNativeFunction(&value.toObject(), native));
+}
+
+// Calls obj[name](arg); 1 when the call succeeded. A failure is reported
+// and cleared.
+int callHandler(JSContext* cx, JS::HandleObject obj, const char* name, JS::HandleValue arg) {
+  JS::RootedValue owner(cx, JS::ObjectValue(*obj));
+  JS::RootedValue argv(cx, arg);
+  JS::RootedValue rval(cx);
+  bool ok = ScriptingCore::shared()->callOwnerMethodArgvForResult(owner, name, 1, argv.address(), &rval);
+  if (!ok) reportAndClear(cx);
+  return ok ? 1 : 0;
+}
+
+int forwardNodeEvent(JSContext* cx, void* data) {
+  auto* event = static_cast<cocos2d::BasicScriptData*>(data);
+  if (!event || !event->nativeObject || !event->value) return 0;
+  int code = *static_cast<int*>(event->value);
+  if (code < cocos2d::kNodeOnEnter || code > cocos2d::kNodeOnCleanup) return 0;
+  JSObject* found = jsb_find_jsobject_of_native(event->nativeObject);
+  if (!found) return 0;
+  JS::RootedObject obj(cx, found);
+  const NodeEvent& kind = kNodeEvents[code];
+
+  if (code == cocos2d::kNodeOnCleanup) JSScheduleWrapper::clearSchedulesOf(obj);
+  int result = 0;
+  if (isOverriddenInScript(cx, obj, kind.method, kind.hostNative)) {
+    JS::RootedValue one(cx, JS::Int32Value(1));
+    result = callHandler(cx, obj, kind.method, one);
+  }
+  if (code == cocos2d::kNodeOnEnter) JSScheduleWrapper::resumeSchedulesOf(obj);
+  if (code == cocos2d::kNodeOnExit) JSScheduleWrapper::pauseSchedulesOf(obj);
+  return result;
+}
+
+int forwardComponentEvent(JSContext* cx, void* data) {
+  auto* event = static_cast<cocos2d::BasicScriptData*>(data);
+  if (!event || !event->nativeObject || !event->value) return 0;
+  int code = *static_cast<int*>(event->value);
+  if (code < cocos2d::kComponentOnEnter || code > cocos2d::kComponentOnUpdate) return 0;
+  JSObject* found = jsb_find_jsobject_of_native(event->nativeObject);
+  if (!found) return 0;
+  JS::RootedObject obj(cx, found);
+  const char* method = kComponentMethods[code];
+
+  int result = 0;
+  JS::RootedValue value(cx);
+  if (readMethod(cx, obj, method, &value)) {
+    JS::RootedValue one(cx, JS::Int32Value(1));
+    result = callHandler(cx, obj, method, one);
+  }
+  // The schedules of a component's script object go through the
+  // schedulers that made them.
+  if (code == cocos2d::kComponentOnEnter) JSScheduleWrapper::resumeSchedulesOf(obj);
+  if (code == cocos2d::kComponentOnExit) JSScheduleWrapper::pauseSchedulesOf(obj);
+  return result;
+}
+
+int forwardActionEvent(JSContext* cx, void* data) {
+  auto* event = static_cast<cocos2d::ActionObjectScriptData*>(data);
+  if (!event || !event->nativeObject || !event->eventType || !event->param) return 0;
+  if (*event->eventType != cocos2d::kActionUpdate) return 0;
+  JSObject* found = jsb_find_jsobject_of_native(event->nativeObject);
+  if (!found) return 0;
+  JS::RootedObject obj(cx, found);
+  if (!isOverriddenInScript(cx, obj, "update", js_cocos2dx_Action_update)) return 0;
+  double dt = *static_cast<float*>(event->param);
+  JS::RootedValue elapsed(cx, std::isnan(dt) ? JS::NaNValue() : JS::DoubleValue(dt));
+  return callHandler(cx, obj, "update", elapsed);
+}
+
+}  // namespace
 
 int ScriptingCore::dispatchObjectEvent(cocos2d::ScriptEvent* event) {
-  // No object's script handlers are called yet: the engine runs its own code.
-  return 0;
+  JSContext* cx = _cx;
+  if (!cx || !_global || JS::RuntimeHeapIsBusy()) return 0;
+  JS::RootedObject global(cx, *_global);
+  JSAutoRealm realm(cx, global);
+  switch (event->type) {
+    case cocos2d::kNodeEvent:
+      return forwardNodeEvent(cx, event->data);
+    case cocos2d::kComponentEvent:
+      return forwardComponentEvent(cx, event->data);
+    case cocos2d::kScriptActionEvent:
+      return forwardActionEvent(cx, event->data);
+    default:
+      // Touch events of nodes come through the input listeners.
+      return 0;
+  }
 }

@@ -10,6 +10,7 @@
 #include "ScriptingCore.h"
 #include "base/CCDirector.h"
 #include "harness_natives.h"
+#include "test_classes.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCGLView.h"
@@ -32,6 +33,7 @@ class TestApp : public AppDelegate {
   bool onLaunchFinished() override {
     ScriptingCore* host = ScriptingCore::shared();
     for (Registrar registrar : extraRegistrars()) host->appendModuleRegistrar(registrar);
+    host->appendModuleRegistrar(register_test_classes);
     host->appendModuleRegistrar(install_harness_natives);
     return AppDelegate::onLaunchFinished();
   }

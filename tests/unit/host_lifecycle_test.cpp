@@ -172,8 +172,6 @@ TEST_F(LifecycleTest, BackgroundAndForegroundSendTheirCustomEvents) {
   EXPECT_EQ(seen, (std::vector<std::string>{"game_on_hide", "game_on_show"}));
   dispatcher->removeEventListener(hide);
   dispatcher->removeEventListener(show);
-  hide->release();
-  show->release();
 }
 
 TEST_F(LifecycleTest, PopSceneWithTransition) {

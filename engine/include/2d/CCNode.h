@@ -1,90 +1,419 @@
 #pragma once
-// The scene-graph node: ordered children, parent link, running state with
-// enter and exit propagated to children, and its scheduler.
+// The scene-graph node: ordered children (local z order, then order of
+// arrival), parent link, lookup by tag and name, running state with enter and
+// exit propagated to children, geometry and transforms, colour and opacity
+// with cascading, camera mask, components, and the action manager, scheduler
+// and event dispatcher the node works with.
+//
+// Every method is safe with the null arguments that scripts can pass (a null
+// child, action, component or touch): it does nothing, or logs and refuses.
+// A node is never linked into its own subtree: addChild and setParent refuse
+// a node that already has a parent (addChild), and a node that is the target
+// itself or one of its ancestors.
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "base/CCRef.h"
 #include "base/CCScriptSupport.h"
 #include "base/CCVector.h"
+#include "base/ccTypes.h"
+#include "math/CCAffineTransform.h"
 #include "math/CCGeometry.h"
+#include "math/Mat4.h"
+#include "math/Quaternion.h"
+#include "math/Vec3.h"
 
 NS_CC_BEGIN
 
 class Scheduler;
 class EventDispatcher;
+class ActionManager;
+class Action;
+class Component;
+class ComponentContainer;
+class Scene;
+class Touch;
+class GLProgram;
+class GLProgramState;
+class PhysicsBody;
+class Renderer;
 
 class Node : public Ref {
  public:
   static const int INVALID_TAG = -1;
 
+  // Flags handed down by visit().
+  enum { FLAGS_TRANSFORM_DIRTY = 1 << 0, FLAGS_CONTENT_SIZE_DIRTY = 1 << 1 };
+
   static Node* create();
   virtual bool init() { return true; }
+  virtual std::string getDescription() const;
 
+  // --- hierarchy ---------------------------------------------------------------
+  // addChild(child) keeps the child's own local z order and name;
+  // (child, z) sets the z order; (child, z, tag) also the tag; (child, z,
+  // name) also the name. Refused (logged, nothing changes) for a null child,
+  // a child that already has a parent, and the node itself or an ancestor.
   virtual void addChild(Node* child);
   virtual void addChild(Node* child, int localZOrder);
   virtual void addChild(Node* child, int localZOrder, int tag);
   virtual void addChild(Node* child, int localZOrder, const std::string& name);
   virtual void removeChild(Node* child, bool cleanup = true);
+  virtual void removeChildByTag(int tag, bool cleanup = true);
+  virtual void removeChildByName(const std::string& name, bool cleanup = true);
   virtual void removeFromParent() { removeFromParentAndCleanup(true); }
   virtual void removeFromParentAndCleanup(bool cleanup);
   virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }
   virtual void removeAllChildrenWithCleanup(bool cleanup);
+  virtual void reorderChild(Node* child, int localZOrder);
+  // Sorts the children by local z order, then order of arrival (only when
+  // something changed since the last sort).
+  virtual void sortAllChildren();
   virtual Node* getChildByTag(int tag) const;
   virtual Node* getChildByName(const std::string& name) const;
+  template <class T>
+  T getChildByName(const std::string& name) const { return static_cast<T>(getChildByName(name)); }
+  // Calls `callback` for the nodes that `name` selects until it returns true.
+  // The name is a pattern (ECMAScript regular expression, matched against
+  // whole child names; an invalid pattern matches literally) or a path of
+  // them separated by "/"; a leading "//" searches the whole subtree, a
+  // trailing "/.." starts from the parent.
+  virtual void enumerateChildren(const std::string& name, std::function<bool(Node*)> callback) const;
+  Vector<Node*>& getChildren() { return _children; }
   const Vector<Node*>& getChildren() const { return _children; }
-  ssize_t getChildrenCount() const { return _children.size(); }
+  ssize_t getChildrenCount() const { return static_cast<ssize_t>(_children.size()); }
   Node* getParent() const { return _parent; }
-  virtual void setParent(Node* parent) { _parent = parent; }
+  // Sets the parent link only (addChild and removeChild use it). Refused for
+  // the node itself and its descendants; a parent that does not hold the
+  // node as a child is forgotten when it is destroyed.
+  virtual void setParent(Node* parent);
+  // The scene at the root of this node's tree, or null (also for a scene).
+  Scene* getScene() const;
 
-  int getTag() const { return _tag; }
-  void setTag(int tag) { _tag = tag; }
-  const std::string& getName() const { return _name; }
-  void setName(const std::string& name) { _name = name; }
-  int getLocalZOrder() const { return _localZOrder; }
-  virtual void setLocalZOrder(int z);
-  unsigned int getOrderOfArrival() const { return _orderOfArrival; }
+  virtual int getTag() const { return _tag; }
+  virtual void setTag(int tag) { _tag = tag; }
+  virtual const std::string& getName() const { return _name; }
+  virtual void setName(const std::string& name) { _name = name; }
+  virtual void* getUserData() { return _userData; }
+  virtual void setUserData(void* userData) { _userData = userData; }
+  virtual Ref* getUserObject() { return _userObject; }
+  // Retained while set.
+  virtual void setUserObject(Ref* userObject);
 
+  // --- running state ------------------------------------------------------------
   virtual void onEnter();
   virtual void onEnterTransitionDidFinish();
   virtual void onExitTransitionDidStart();
   virtual void onExit();
+  // Stops the node's actions and schedules, and its children's.
   virtual void cleanup();
-  bool isRunning() const { return _running; }
+  virtual bool isRunning() const { return _running; }
 
-  virtual void update(float delta) {}
-  virtual void visit();
+  void setOnEnterCallback(const std::function<void()>& callback) { _onEnterCallback = callback; }
+  const std::function<void()>& getOnEnterCallback() const { return _onEnterCallback; }
+  void setOnExitCallback(const std::function<void()>& callback) { _onExitCallback = callback; }
+  const std::function<void()>& getOnExitCallback() const { return _onExitCallback; }
+  void setonEnterTransitionDidFinishCallback(const std::function<void()>& callback) {
+    _onEnterTransitionDidFinishCallback = callback;
+  }
+  const std::function<void()>& getonEnterTransitionDidFinishCallback() const {
+    return _onEnterTransitionDidFinishCallback;
+  }
+  void setonExitTransitionDidStartCallback(const std::function<void()>& callback) {
+    _onExitTransitionDidStartCallback = callback;
+  }
+  const std::function<void()>& getonExitTransitionDidStartCallback() const {
+    return _onExitTransitionDidStartCallback;
+  }
 
-  Scheduler* getScheduler() const { return _scheduler; }
-  EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+  // --- geometry -----------------------------------------------------------------
+  virtual void setPosition(const Vec2& position);
+  virtual void setPosition(float x, float y);
+  virtual const Vec2& getPosition() const;
+  virtual void getPosition(float* x, float* y) const;
+  virtual void setPositionX(float x);
+  virtual float getPositionX() const;
+  virtual void setPositionY(float y);
+  virtual float getPositionY() const;
+  virtual void setPosition3D(const Vec3& position);
+  virtual Vec3 getPosition3D() const;
+  virtual void setPositionZ(float z);
+  virtual float getPositionZ() const { return _positionZ; }
+  // A position relative to the parent's content size (0..1 spans it); the
+  // node's position follows the parent's size while this is in use.
+  virtual void setNormalizedPosition(const Vec2& position);
+  virtual const Vec2& getNormalizedPosition() const { return _normalizedPosition; }
+
+  virtual void setAnchorPoint(const Vec2& anchorPoint);
+  virtual const Vec2& getAnchorPoint() const { return _anchorPoint; }
+  virtual const Vec2& getAnchorPointInPoints() const { return _anchorPointInPoints; }
+  virtual void setContentSize(const Size& contentSize);
+  virtual const Size& getContentSize() const { return _contentSize; }
+  virtual void ignoreAnchorPointForPosition(bool ignore);
+  virtual bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
+  virtual Rect getBoundingBox() const;
+
+  // Degrees, clockwise. setRotation sets both skew rotations.
+  virtual void setRotation(float rotation);
+  virtual float getRotation() const { return _rotationZ_X; }
+  virtual void setRotationSkewX(float rotationX);
+  virtual float getRotationSkewX() const { return _rotationZ_X; }
+  virtual void setRotationSkewY(float rotationY);
+  virtual float getRotationSkewY() const { return _rotationZ_Y; }
+  virtual void setRotation3D(const Vec3& rotation);
+  virtual Vec3 getRotation3D() const { return Vec3(_rotationX, _rotationY, _rotationZ_X); }
+  virtual void setRotationQuat(const Quaternion& quat);
+  virtual Quaternion getRotationQuat() const { return _rotationQuat; }
+
+  virtual void setScale(float scale);
+  virtual void setScale(float scaleX, float scaleY);
+  virtual float getScale() const { return _scaleX; }
+  virtual void setScaleX(float scaleX);
+  virtual float getScaleX() const { return _scaleX; }
+  virtual void setScaleY(float scaleY);
+  virtual float getScaleY() const { return _scaleY; }
+  virtual void setScaleZ(float scaleZ);
+  virtual float getScaleZ() const { return _scaleZ; }
+  virtual void setSkewX(float skewX);
+  virtual float getSkewX() const { return _skewX; }
+  virtual void setSkewY(float skewY);
+  virtual float getSkewY() const { return _skewY; }
+
+  // --- drawing order and visibility -----------------------------------------------
+  virtual void setLocalZOrder(int localZOrder);
+  virtual int getLocalZOrder() const { return _localZOrder; }
+  virtual void setGlobalZOrder(float globalZOrder);
+  virtual float getGlobalZOrder() const { return _globalZOrder; }
+  virtual void setOrderOfArrival(int orderOfArrival) { _orderOfArrival = orderOfArrival; }
+  virtual int getOrderOfArrival() const { return _orderOfArrival; }
+  void updateOrderOfArrival() { _orderOfArrival = s_globalOrderOfArrival++; }
+  virtual void setVisible(bool visible) { _visible = visible; }
+  virtual bool isVisible() const { return _visible; }
+
+  // --- transforms -------------------------------------------------------------------
+  // The node's transform into its parent's space: translation, rotation,
+  // skew rotation, scale, skew and anchor, then any additional transform.
+  virtual const Mat4& getNodeToParentTransform() const;
+  // The product of the transforms up to (not including) `ancestor`; a null
+  // ancestor (or one that is not an ancestor) gives the node-to-world one.
+  virtual Mat4 getNodeToParentTransform(Node* ancestor) const;
+  virtual AffineTransform getNodeToParentAffineTransform() const;
+  virtual AffineTransform getNodeToParentAffineTransform(Node* ancestor) const;
+  // Replaces the computed transform until a geometry setter runs again.
+  virtual void setNodeToParentTransform(const Mat4& transform);
+  virtual const Mat4& getParentToNodeTransform() const;
+  virtual AffineTransform getParentToNodeAffineTransform() const;
+  virtual Mat4 getNodeToWorldTransform() const;
+  virtual AffineTransform getNodeToWorldAffineTransform() const;
+  virtual Mat4 getWorldToNodeTransform() const;
+  virtual AffineTransform getWorldToNodeAffineTransform() const;
+  // Applied after the node's own transform; null removes it.
+  virtual void setAdditionalTransform(const Mat4* additionalTransform);
+  virtual void setAdditionalTransform(const AffineTransform& additionalTransform);
+  virtual void updateTransform();
+
+  Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
+  Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+  // The same, relative to the anchor point.
+  Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+  Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+  // A touch's location in node space (zero for a null touch).
+  Vec2 convertTouchToNodeSpace(Touch* touch) const;
+  Vec2 convertTouchToNodeSpaceAR(Touch* touch) const;
+
+  // --- colour and opacity -------------------------------------------------------------
+  virtual GLubyte getOpacity() const { return _realOpacity; }
+  virtual GLubyte getDisplayedOpacity() const { return _displayedOpacity; }
+  virtual void setOpacity(GLubyte opacity);
+  virtual void updateDisplayedOpacity(GLubyte parentOpacity);
+  virtual bool isCascadeOpacityEnabled() const { return _cascadeOpacityEnabled; }
+  virtual void setCascadeOpacityEnabled(bool enabled);
+  virtual const Color3B& getColor() const { return _realColor; }
+  virtual const Color3B& getDisplayedColor() const { return _displayedColor; }
+  virtual void setColor(const Color3B& color);
+  virtual void updateDisplayedColor(const Color3B& parentColor);
+  virtual bool isCascadeColorEnabled() const { return _cascadeColorEnabled; }
+  virtual void setCascadeColorEnabled(bool enabled);
+  virtual void setOpacityModifyRGB(bool value) { _opacityModifyRGB = value; }
+  virtual bool isOpacityModifyRGB() const { return _opacityModifyRGB; }
+  virtual void updateCascadeOpacity();
+  virtual void disableCascadeOpacity();
+  virtual void updateCascadeColor();
+  virtual void disableCascadeColor();
+
+  // --- camera mask ----------------------------------------------------------------------
+  unsigned short getCameraMask() const { return _cameraMask; }
+  virtual void setCameraMask(unsigned short mask, bool applyChildren = true);
+
+  // --- actions ------------------------------------------------------------------------
+  virtual void setActionManager(ActionManager* actionManager);
+  virtual ActionManager* getActionManager() { return _actionManager; }
+  virtual const ActionManager* getActionManager() const { return _actionManager; }
+  // Null does nothing and gives null.
+  virtual Action* runAction(Action* action);
+  void stopAllActions();
+  void stopAction(Action* action);
+  void stopActionByTag(int tag);
+  void stopAllActionsByTag(int tag);
+  void stopActionsByFlags(unsigned int flags);
+  Action* getActionByTag(int tag);
+  ssize_t getNumberOfRunningActions() const;
+
+  // --- scheduling -----------------------------------------------------------------------
+  virtual void setScheduler(Scheduler* scheduler);
+  virtual Scheduler* getScheduler() { return _scheduler; }
+  virtual const Scheduler* getScheduler() const { return _scheduler; }
+  bool isScheduled(const std::string& key) const;
+  bool isScheduled(SEL_SCHEDULE selector) const;
+  void scheduleUpdate() { scheduleUpdateWithPriority(0); }
+  void scheduleUpdateWithPriority(int priority);
+  void unscheduleUpdate();
+  void schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat, float delay,
+                const std::string& key);
+  void schedule(const std::function<void(float)>& callback, float interval, const std::string& key);
+  void scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key);
+  void unschedule(const std::string& key);
+  void unscheduleAllCallbacks();
+  // Pauses and resumes the node's schedules, actions and event listeners.
   virtual void pause();
   virtual void resume();
+  // The per-frame update: runs the node's components.
+  virtual void update(float delta);
 
+  // --- events -------------------------------------------------------------------------
+  virtual void setEventDispatcher(EventDispatcher* dispatcher);
+  virtual EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+
+  // --- components ---------------------------------------------------------------------
+  Component* getComponent(const std::string& name);
+  // Fails for null, a component that has an owner and a name already used.
+  virtual bool addComponent(Component* component);
+  virtual bool removeComponent(const std::string& name);
+  virtual bool removeComponent(Component* component);
+  virtual void removeAllComponents();
+
+  // --- rendering state ----------------------------------------------------------------
+  GLProgram* getGLProgram() const { return _glProgram; }
+  virtual void setGLProgram(GLProgram* program);
+  GLProgramState* getGLProgramState() const { return _glProgramState; }
+  virtual void setGLProgramState(GLProgramState* state);
+  PhysicsBody* getPhysicsBody() const { return _physicsBody; }
+  virtual void setPhysicsBody(PhysicsBody* body);
+  // Draws the node itself (nothing for a plain node).
+  virtual void draw() {}
+  virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {}
+  // Draws the node and its visible subtree in order: children with a
+  // negative local z order, the node, the other children.
+  virtual void visit();
+  virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+
+  // --- scripting ------------------------------------------------------------------------
   ccScriptType getScriptType() const { return _scriptType; }
   void setScriptType(ccScriptType type) { _scriptType = type; }
 
-  const Size& getContentSize() const { return _contentSize; }
-  virtual void setContentSize(const Size& size) { _contentSize = size; }
+ public:
+  // Public for the script constructors, which make nodes with `new`.
+  Node();
 
  protected:
-  Node();
   ~Node() override;
-  void insertChild(Node* child, int z);
-  void sortChildren();
+
+  // True when the script side handled the node event itself (the node's
+  // script object overrides the handler and the call did not come from it).
+  bool sendNodeEventToScript(int event);
+  // The engine's own work of the node events, after the script's turn.
+  void enterNode();
+  void enterTransitionDidFinishNode();
+  void exitTransitionDidStartNode();
+  void exitNode();
+  void cleanupNode();
+
+  void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
+  // Whether `child` may be linked under this node (logs the refusal).
+  bool canAdopt(Node* child, const char* what) const;
+  virtual void insertChild(Node* child, int z);
+  void detachChild(Node* child, ssize_t index, bool doCleanup);
+  void sortChildren() { sortAllChildren(); }
+  void markTransformDirty() { _transformDirty = _inverseDirty = _transformUpdated = true; }
+  void updateRotationQuat();
+  void updateRotation3D();
+  void syncNormalizedPosition() const;
+  void visitChildren(Renderer* renderer, const Mat4& transform, uint32_t flags);
+  // Script-side ownership of a node's children and user object.
+  static void linkScriptRef(Ref* owner, Ref* target);
+  static void unlinkScriptRef(Ref* owner, Ref* target);
 
   Vector<Node*> _children;
   Node* _parent = nullptr;
   int _tag = INVALID_TAG;
   std::string _name;
-  int _localZOrder = 0;
-  unsigned int _orderOfArrival = 0;
-  bool _running = false;
-  bool _reorderChildDirty = false;
+  void* _userData = nullptr;
+  Ref* _userObject = nullptr;
+
+  mutable Vec2 _position;
+  float _positionZ = 0.0f;
+  Vec2 _normalizedPosition;
+  bool _usingNormalizedPosition = false;
+  Vec2 _anchorPoint;
+  Vec2 _anchorPointInPoints;
   Size _contentSize;
+  bool _ignoreAnchorPointForPosition = false;
+  float _rotationX = 0.0f, _rotationY = 0.0f;
+  float _rotationZ_X = 0.0f, _rotationZ_Y = 0.0f;
+  Quaternion _rotationQuat;
+  float _scaleX = 1.0f, _scaleY = 1.0f, _scaleZ = 1.0f;
+  float _skewX = 0.0f, _skewY = 0.0f;
+
+  int _localZOrder = 0;
+  float _globalZOrder = 0.0f;
+  int _orderOfArrival = 0;
+  bool _visible = true;
+  bool _reorderChildDirty = false;
+
+  mutable Mat4 _transform;          // the node's own transform
+  mutable Mat4 _fullTransform;      // with the additional transform
+  mutable Mat4 _inverse;
+  mutable bool _transformDirty = true;
+  mutable bool _inverseDirty = true;
+  mutable bool _transformUpdated = true;
+  std::unique_ptr<Mat4> _additionalTransform;
+
+  GLubyte _realOpacity = 255;
+  GLubyte _displayedOpacity = 255;
+  Color3B _realColor = Color3B(255, 255, 255);
+  Color3B _displayedColor = Color3B(255, 255, 255);
+  bool _cascadeColorEnabled = false;
+  bool _cascadeOpacityEnabled = false;
+  bool _opacityModifyRGB = false;
+  unsigned short _cameraMask = 1;
+
+  bool _running = false;
+  bool _isTransitionFinished = false;
+  std::function<void()> _onEnterCallback;
+  std::function<void()> _onExitCallback;
+  std::function<void()> _onEnterTransitionDidFinishCallback;
+  std::function<void()> _onExitTransitionDidStartCallback;
+
   Scheduler* _scheduler = nullptr;
+  ActionManager* _actionManager = nullptr;
   EventDispatcher* _eventDispatcher = nullptr;
+  ComponentContainer* _componentContainer = nullptr;
+  GLProgram* _glProgram = nullptr;
+  GLProgramState* _glProgramState = nullptr;
+  PhysicsBody* _physicsBody = nullptr;
   ccScriptType _scriptType = kScriptTypeNone;
 
-  static unsigned int s_globalOrderOfArrival;
+  // The node whose child list holds this one (its parent, unless setParent
+  // linked another node), and whether setParent made a link outside a child
+  // list (see setParent).
+  Node* _heldBy = nullptr;
+  bool _strayParentLink = false;
+  bool _hasStrayChildren = false;
+  friend class ProtectedNode;
+
+  static int s_globalOrderOfArrival;
 };
 
 NS_CC_END

@@ -3,19 +3,32 @@
 // event dispatcher, and runs one frame per mainLoop call.
 #include <chrono>
 
+#include <vector>
+
 #include "base/CCRef.h"
 #include "base/CCVector.h"
+#include "base/ccTypes.h"
 #include "math/CCGeometry.h"
+#include "math/Mat4.h"
 
 NS_CC_BEGIN
 
 class Scene;
+class Node;
 class GLView;
 class Scheduler;
 class EventDispatcher;
+class ActionManager;
+class TextureCache;
+
+// The director's three matrix stacks.
+enum class MATRIX_STACK_TYPE { MATRIX_STACK_MODELVIEW, MATRIX_STACK_PROJECTION, MATRIX_STACK_TEXTURE };
 
 class Director : public Ref {
  public:
+  // How the projection matrix is set up.
+  enum class Projection { _2D, _3D, CUSTOM, DEFAULT = _3D };
+
   static Director* getInstance();
   // Ends the singleton (used at process exit and by tests).
   static void destroyInstance();
@@ -69,11 +82,80 @@ class Director : public Ref {
   void setScheduler(Scheduler* scheduler);
   EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
   void setEventDispatcher(EventDispatcher* dispatcher);
+  ActionManager* getActionManager() const { return _actionManager; }
+  void setActionManager(ActionManager* actionManager);
+  TextureCache* getTextureCache() const { return _textureCache; }
+
+  // --- settings ---------------------------------------------------------------
+  // Resets the director's settings to their defaults (scenes are kept).
+  bool init();
+  // Frame rate, statistics display and projection from the configuration.
+  void setDefaultValues();
+  void setGLDefaultValues();
+  void setAlphaBlending(bool on);
+  bool isAlphaBlending() const { return _alphaBlending; }
+  void setDepthTest(bool on);
+  bool isDepthTest() const { return _depthTest; }
+  void setViewport();
+  // Out-of-range values are ignored.
+  void setProjection(Projection projection);
+  Projection getProjection() const { return _projection; }
+  // Distance of the eye from the z = 0 plane in the 3D projection.
+  float getZEye() const;
+  void setContentScaleFactor(float scaleFactor);
+  float getContentScaleFactor() const { return _contentScaleFactor; }
+  Size getWinSizeInPixels() const;
+  void setClearColor(const Color4F& clearColor) { _clearColor = clearColor; }
+  const Color4F& getClearColor() const { return _clearColor; }
+  void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
+  bool isDisplayStats() const { return _displayStats; }
+  void setNextDeltaTimeZero(bool nextDeltaTimeZero) { _nextDeltaTimeZero = nextDeltaTimeZero; }
+  bool isNextDeltaTimeZero() const { return _nextDeltaTimeZero; }
+  // Frames per second and seconds per frame, averaged over recent frames.
+  float getFrameRate() const { return _frameRate; }
+  float getSecondsPerFrame() const { return _secondsPerFrame; }
+  // Releases what the engine's caches hold that nothing else uses.
+  void purgeCachedData();
+
+  // A node drawn above every scene (entered while it is set).
+  Node* getNotificationNode() const { return _notificationNode; }
+  void setNotificationNode(Node* node);
+
+  // Point conversions between the UI (origin top left) and GL (origin bottom
+  // left) coordinate systems.
+  Vec2 convertToGL(const Vec2& uiPoint) const;
+  Vec2 convertToUI(const Vec2& glPoint) const;
+
+  // --- scene stack --------------------------------------------------------------
+  // Pops scenes until `level` are left: 0 ends the director, 1 keeps the root;
+  // a level at or above the stack's size (or below 0) does nothing.
+  void popToSceneStackLevel(int level);
+  // Pops the top scene and shows the one below through a transition of
+  // `duration` seconds: type 1 flips, 2 slides in from the left, others fade.
+  // With one scene on the stack the director ends.
+  void popSceneWithTransition(float duration, int type);
+  // Draws one frame with the time since the previous one (not while a frame
+  // is being drawn).
+  void drawScene();
+
+  // --- matrix stacks (a stack always keeps one matrix; invalid types are ignored)
+  void resetMatrixStack();
+  void pushMatrix(MATRIX_STACK_TYPE type);
+  void popMatrix(MATRIX_STACK_TYPE type);
+  void loadIdentityMatrix(MATRIX_STACK_TYPE type);
+  void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
+  void multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
+  // The top matrix (identity for an invalid type).
+  Mat4 getMatrix(MATRIX_STACK_TYPE type) const;
+  size_t getMatrixStackDepth(MATRIX_STACK_TYPE type) const;
 
  protected:
   Director();
   ~Director() override;
   void drawScene(float dt);
+  void updateFrameRate(float dt);
+  std::vector<Mat4>* matrixStack(MATRIX_STACK_TYPE type);
+  const std::vector<Mat4>* matrixStack(MATRIX_STACK_TYPE type) const;
   void setNextScene();
   void purgeDirector();
   void restartDirector();
@@ -98,6 +180,26 @@ class Director : public Ref {
   bool _ended = false;
   bool _hasLastUpdate = false;
   std::chrono::steady_clock::time_point _lastUpdate;
+
+  ActionManager* _actionManager = nullptr;
+  TextureCache* _textureCache = nullptr;
+  Node* _notificationNode = nullptr;
+  Projection _projection = Projection::DEFAULT;
+  float _contentScaleFactor = 1.0f;
+  Color4F _clearColor = Color4F(0.0f, 0.0f, 0.0f, 1.0f);
+  bool _alphaBlending = true;
+  bool _depthTest = false;
+  bool _displayStats = false;
+  bool _nextDeltaTimeZero = false;
+  bool _inMainLoop = false;
+  bool _inDrawScene = false;
+  float _frameRate = 0.0f;
+  float _secondsPerFrame = 0.0f;
+  float _accumDt = 0.0f;
+  unsigned int _accumFrames = 0;
+  std::vector<Mat4> _modelViewStack;
+  std::vector<Mat4> _projectionStack;
+  std::vector<Mat4> _textureStack;
 };
 
 NS_CC_END

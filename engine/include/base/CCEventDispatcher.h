@@ -1,74 +1,107 @@
 #pragma once
-// Delivers events to listeners. This is the core the rest of the event
-// system grows on: custom events by name.
+// Delivers events to listeners.
+//
+// Listeners are added with a fixed priority (any value but 0; lower values
+// are called first) or with scene-graph priority (tied to a node; a node
+// drawn above another is called first, and only while the node is running).
+// An event goes to the listeners of its kind (custom events to the
+// listeners of their name) in this order: fixed priorities below 0, the
+// scene-graph listeners, fixed priorities above 0; stopPropagation ends it.
+//
+// Touches: one-by-one listeners get each touch in turn; a listener that
+// claims a touch when it begins receives its moves, end and cancellation,
+// and a claimed touch of a swallowing listener reaches no later listener.
+// All-at-once listeners then get the touches that were not swallowed.
+//
+// Listeners may be added, removed, paused or reprioritised while an event is
+// being dispatched: removed listeners receive nothing more, added ones take
+// part from the next dispatch on.
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "base/CCEvent.h"
+#include "base/CCEventListener.h"
 #include "base/CCRef.h"
 
 NS_CC_BEGIN
-
-class Event : public Ref {
- public:
-  enum class Type { TOUCH, KEYBOARD, ACCELERATION, MOUSE, FOCUS, GAME_CONTROLLER, CUSTOM };
-  explicit Event(Type type) : _type(type) {}
-  Type getType() const { return _type; }
-  void stopPropagation() { _isStopped = true; }
-  bool isStopped() const { return _isStopped; }
-
- protected:
-  Type _type;
-  bool _isStopped = false;
-};
-
-class EventCustom : public Event {
- public:
-  explicit EventCustom(const std::string& eventName) : Event(Type::CUSTOM), _eventName(eventName) {}
-  void setUserData(void* data) { _userData = data; }
-  void* getUserData() const { return _userData; }
-  const std::string& getEventName() const { return _eventName; }
-
- protected:
-  void* _userData = nullptr;
-  std::string _eventName;
-};
-
-class EventListenerCustom;
 
 class EventDispatcher : public Ref {
  public:
   EventDispatcher();
   ~EventDispatcher() override;
 
-  // Adds a listener for the named custom event (retained by the dispatcher).
+  // Adds a listener tied to `node`; refused for a null listener or node, a
+  // listener that is not available or is already added.
+  void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+  // Adds a listener with a fixed priority; refused for priority 0 (reserved
+  // for scene-graph listeners) and as above.
+  void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
+  // A custom listener for `eventName` added with fixed priority 1 (the
+  // dispatcher holds it; the caller does not own it).
   EventListenerCustom* addCustomEventListener(const std::string& eventName,
                                               const std::function<void(EventCustom*)>& callback);
-  void removeEventListener(EventListenerCustom* listener);
+
+  void removeEventListener(EventListener* listener);
+  // Every listener of a kind (not CUSTOM: use removeCustomEventListeners).
+  void removeEventListenersForType(EventListener::Type listenerType);
+  // The scene-graph listeners of `target` (and its descendants).
+  void removeEventListenersForTarget(Node* target, bool recursive = false);
   void removeCustomEventListeners(const std::string& customEventName);
   void removeAllEventListeners();
 
-  void dispatchEvent(Event* event);
-  void dispatchCustomEvent(const std::string& eventName, void* optionalUserData = nullptr);
+  void pauseEventListenersForTarget(Node* target, bool recursive = false);
+  void resumeEventListenersForTarget(Node* target, bool recursive = false);
+
+  // Changes the priority of a listener added with a fixed priority.
+  void setPriority(EventListener* listener, int fixedPriority);
 
   void setEnabled(bool isEnabled) { _isEnabled = isEnabled; }
   bool isEnabled() const { return _isEnabled; }
 
+  void dispatchEvent(Event* event);
+  void dispatchCustomEvent(const std::string& eventName, void* optionalUserData = nullptr);
+
+  // Whether a listener of the kind's id (or of a custom event name) is added.
+  bool hasEventListener(const EventListener::ListenerID& listenerID) const;
+  // Number of added listeners (pending additions included).
+  size_t getListenerCount() const;
+
+  // Called by a node's destructor: every dispatcher forgets the node's
+  // listeners, so none is left with a dangling node.
+  static void nodeDestroyed(Node* node);
+
  protected:
-  std::vector<EventListenerCustom*> _customListeners;
+  struct ListenerVector {
+    std::vector<EventListener*> fixed;       // sorted by priority when clean
+    std::vector<EventListener*> sceneGraph;  // sorted by scene order when clean
+    bool fixedDirty = false;
+  };
+  using Key = std::string;
+
+  static Key keyOf(const EventListener* listener);
+  void addListener(EventListener* listener);
+  void insertListener(EventListener* listener);
+  void unregister(EventListener* listener);
+  void removeListenersWhere(const std::function<bool(EventListener*)>& match);
+  void purgeRemoved();
+  void sortFixed(ListenerVector& listeners);
+  void sortSceneGraph(ListenerVector& listeners);
+  void computeSceneOrder();
+  bool dispatchToListeners(ListenerVector* listeners, const std::function<bool(EventListener*)>& onEvent);
+  void dispatchTouchEvent(EventTouch* event);
+  ListenerVector* findListeners(const Key& key);
+
+  std::unordered_map<Key, ListenerVector> _listenerMap;
+  std::unordered_map<Node*, std::vector<EventListener*>> _nodeListenersMap;
+  std::vector<EventListener*> _toAddedListeners;
+  bool _hasRemoved = false;
   bool _isEnabled = true;
   int _inDispatch = 0;
-};
-
-class EventListenerCustom : public Ref {
- public:
-  const std::string& getEventName() const { return _eventName; }
-
- private:
-  friend class EventDispatcher;
-  std::string _eventName;
-  std::function<void(EventCustom*)> _callback;
-  bool _registered = true;
+  // Scene order of nodes, recomputed once per dispatch when needed.
+  std::unordered_map<Node*, int> _nodePriorityMap;
+  bool _sceneOrderValid = false;
 };
 
 NS_CC_END

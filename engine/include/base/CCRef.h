@@ -21,6 +21,11 @@ class Ref {
   // Counts of live objects, for leak checks in tests.
   static int64_t liveObjectCount();
 
+  // Set while the script side roots this object's wrapper (the script
+  // engine's addRefRoot sets it, removeRefRoot clears it).
+  bool isRooted() const { return _rooted; }
+  bool _rooted = false;
+
  protected:
   Ref();
 

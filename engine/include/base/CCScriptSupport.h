@@ -111,7 +111,8 @@ class ScriptEngineManager {
   // JavaScript; returns whether the script handled it.
   static bool sendNodeEventToJSExtended(Node* node, int action);
   static void sendNodeEventToJS(Node* node, int action);
-  static void sendActionEventToJS(Action* action, int eventType, void* param);
+  // True when the script handled the event (its "update" ran).
+  static bool sendActionEventToJS(Action* action, int eventType, void* param);
   static void sendComponentEventToJS(Component* component, int action);
 
  private:

@@ -1,37 +1,164 @@
 #include "2d/CCNode.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <regex>
+#include <unordered_map>
 
+#include "2d/CCAction.h"
+#include "2d/CCActionManager.h"
+#include "2d/CCComponent.h"
+#include "2d/CCComponentContainer.h"
+#include "2d/CCScene.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCScheduler.h"
+#include "base/CCTouch.h"
+#include "physics/CCPhysicsBody.h"
 #include "platform/CCCommon.h"
+#include "renderer/CCRendering.h"
 
 NS_CC_BEGIN
 
-unsigned int Node::s_globalOrderOfArrival = 1;
+int Node::s_globalOrderOfArrival = 1;
+
+namespace {
+// Parent links made by setParent to a node whose child list does not hold
+// the child: parent -> children. Consulted only by nodes that have such a
+// link, so the common case costs nothing.
+std::unordered_multimap<const Node*, Node*>& strayLinks() {
+  static std::unordered_multimap<const Node*, Node*> links;
+  return links;
+}
+
+void eraseStrayLink(const Node* parent, Node* child) {
+  auto range = strayLinks().equal_range(parent);
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second == child) {
+      strayLinks().erase(it);
+      return;
+    }
+  }
+}
+
+// Calls a lifecycle callback through a copy, so a callback that replaces or
+// clears its own slot does not destroy the function while it runs.
+void runCallback(const std::function<void()>& slot) {
+  if (!slot) return;
+  std::function<void()> callback = slot;
+  callback();
+}
+
+bool isRegexSpecial(const std::string& pattern) {
+  return pattern.find_first_of("\\^$.|?*+()[]{}") != std::string::npos;
+}
+
+// Whole-name matcher of one path segment: a plain name compares as text, a
+// pattern as an ECMAScript regular expression; an invalid pattern compares
+// as text.
+class NameMatcher {
+ public:
+  explicit NameMatcher(const std::string& pattern) : _pattern(pattern) {
+    if (isRegexSpecial(pattern)) {
+      try {
+        _regex.emplace(pattern);
+      } catch (const std::regex_error&) {
+        _regex.reset();
+      }
+    }
+  }
+  bool operator()(const std::string& name) const {
+    if (_regex) return std::regex_match(name, *_regex);
+    return name == _pattern;
+  }
+
+ private:
+  std::string _pattern;
+  std::optional<std::regex> _regex;
+};
+
+// Calls `callback` for the children of `node` that the path selects; true
+// when the callback stopped the enumeration.
+bool enumeratePath(const Node* node, const std::string& path, const std::function<bool(Node*)>& callback) {
+  size_t slash = path.find('/');
+  std::string head = slash == std::string::npos ? path : path.substr(0, slash);
+  std::string rest = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+  bool last = slash == std::string::npos;
+  NameMatcher matches(head);
+  Vector<Node*> children = node->getChildren();
+  for (Node* child : children) {
+    if (!matches(child->getName())) continue;
+    if (last) {
+      if (callback(child)) return true;
+    } else if (enumeratePath(child, rest, callback)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool enumerateRecursive(const Node* node, const std::string& path, const std::function<bool(Node*)>& callback) {
+  if (enumeratePath(node, path, callback)) return true;
+  Vector<Node*> children = node->getChildren();
+  for (Node* child : children)
+    if (enumerateRecursive(child, path, callback)) return true;
+  return false;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
 
 Node::Node() {
   Director* director = Director::getInstance();
   _scheduler = director->getScheduler();
-  _scheduler->retain();
+  CC_SAFE_RETAIN(_scheduler);
+  _actionManager = director->getActionManager();
+  CC_SAFE_RETAIN(_actionManager);
   _eventDispatcher = director->getEventDispatcher();
-  _eventDispatcher->retain();
+  CC_SAFE_RETAIN(_eventDispatcher);
   ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
   _scriptType = engine ? engine->scriptKind() : kScriptTypeNone;
+  updateRotationQuat();
 }
 
 Node::~Node() {
-  for (Node* child : _children) child->_parent = nullptr;
+  CC_SAFE_RELEASE_NULL(_userObject);
+  CC_SAFE_RELEASE_NULL(_glProgram);
+  CC_SAFE_RELEASE_NULL(_glProgramState);
+  for (Node* child : _children) {
+    if (child->_parent == this) child->_parent = nullptr;
+    child->_heldBy = nullptr;
+  }
   _children.clear();
-  _scheduler->unscheduleAllForTarget(this);
-  _scheduler->release();
-  _eventDispatcher->release();
+  if (_hasStrayChildren) {
+    auto range = strayLinks().equal_range(this);
+    for (auto it = range.first; it != range.second; ++it) {
+      it->second->_parent = nullptr;
+      it->second->_strayParentLink = false;
+    }
+    strayLinks().erase(this);
+  }
+  if (_strayParentLink) eraseStrayLink(_parent, this);
+  removeAllComponents();
+  CC_SAFE_DELETE(_componentContainer);
+  if (_actionManager) _actionManager->removeAllActionsFromTarget(this);
+  if (_scheduler) _scheduler->unscheduleAllForTarget(this);
+  CC_SAFE_RELEASE_NULL(_actionManager);
+  CC_SAFE_RELEASE_NULL(_scheduler);
+  EventDispatcher::nodeDestroyed(this);  // no dispatcher keeps listeners of a dead node
+  CC_SAFE_RELEASE_NULL(_eventDispatcher);
+  if (_physicsBody) {
+    _physicsBody->setNode(nullptr);
+    CC_SAFE_RELEASE_NULL(_physicsBody);
+  }
 }
 
 Node* Node::create() {
-  auto* node = new Node();
-  if (node->init()) {
+  auto* node = new (std::nothrow) Node();
+  if (node && node->init()) {
     node->autorelease();
     return node;
   }
@@ -39,91 +166,190 @@ Node* Node::create() {
   return nullptr;
 }
 
-void Node::addChild(Node* child) { addChild(child, child ? child->_localZOrder : 0, child ? child->_name : ""); }
+std::string Node::getDescription() const {
+  char text[64];
+  std::snprintf(text, sizeof(text), "<Node | Tag = %d>", _tag);
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+// Script-side ownership
+
+void Node::linkScriptRef(Ref* owner, Ref* target) {
+  if (!owner || !target) return;
+  if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+    engine->linkNativeRef(owner, target);
+}
+
+void Node::unlinkScriptRef(Ref* owner, Ref* target) {
+  if (!owner || !target) return;
+  if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+    engine->unlinkNativeRef(owner, target);
+}
+
+// ---------------------------------------------------------------------------
+// Hierarchy
+
+bool Node::canAdopt(Node* child, const char* what) const {
+  if (!child) return false;
+  if (child->_parent) {
+    log("%s: the node already has a parent; remove it from its parent first", what);
+    return false;
+  }
+  for (const Node* ancestor = this; ancestor; ancestor = ancestor->_parent) {
+    if (ancestor == child) {
+      log("%s: a node cannot be added to itself or to one of its descendants", what);
+      return false;
+    }
+  }
+  return true;
+}
+
+void Node::addChild(Node* child) {
+  if (!child) return;
+  addChild(child, child->_localZOrder, child->_name);
+}
 
 void Node::addChild(Node* child, int localZOrder) {
-  addChild(child, localZOrder, child ? child->_name : "");
+  if (!child) return;
+  addChild(child, localZOrder, child->_name);
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
-  if (!child) return;
-  addChild(child, localZOrder, child->_name);
-  if (child->_parent == this) child->_tag = tag;
+  addChildHelper(child, localZOrder, tag, std::string(), true);
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
-  if (!child) return;
-  if (child->_parent) {
-    log("Node::addChild: child already has a parent");
-    return;
-  }
-  for (Node* ancestor = this; ancestor; ancestor = ancestor->_parent) {
-    if (ancestor == child) {
-      log("Node::addChild: a node cannot be added to itself or to one of its descendants");
-      return;
-    }
-  }
+  addChildHelper(child, localZOrder, INVALID_TAG, name, false);
+}
+
+void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag) {
+  if (!canAdopt(child, "Node::addChild")) return;
+  linkScriptRef(this, child);
   insertChild(child, localZOrder);
-  child->_name = name;
+  if (setTag) {
+    child->setTag(tag);
+  } else {
+    child->setName(name);
+  }
   child->setParent(this);
-  child->_orderOfArrival = s_globalOrderOfArrival++;
+  child->updateOrderOfArrival();
   if (_running) {
     child->onEnter();
-    child->onEnterTransitionDidFinish();
+    // A child added from its parent's onEnter gets its transition end with
+    // the parent's.
+    if (_isTransitionFinished) child->onEnterTransitionDidFinish();
   }
+  if (_cascadeColorEnabled) updateCascadeColor();
+  if (_cascadeOpacityEnabled) updateCascadeOpacity();
 }
 
 void Node::insertChild(Node* child, int z) {
+  _transformUpdated = true;
   _reorderChildDirty = true;
   _children.pushBack(child);
+  child->_heldBy = this;
   child->_localZOrder = z;
 }
 
-void Node::setLocalZOrder(int z) {
-  if (_localZOrder == z) return;
-  _localZOrder = z;
-  if (_parent) {
-    _parent->_reorderChildDirty = true;
-    _orderOfArrival = s_globalOrderOfArrival++;
+void Node::setParent(Node* parent) {
+  for (const Node* ancestor = parent; ancestor; ancestor = ancestor->_parent) {
+    if (ancestor == this) {
+      log("Node::setParent: a node cannot be its own parent or the parent of one of its ancestors");
+      return;
+    }
   }
+  if (_strayParentLink) {
+    eraseStrayLink(_parent, this);
+    _strayParentLink = false;
+  }
+  _parent = parent;
+  if (parent && parent != _heldBy) {
+    // The parent does not hold this node: remember the link so that the
+    // parent's destruction clears it.
+    strayLinks().emplace(parent, this);
+    _strayParentLink = true;
+    parent->_hasStrayChildren = true;
+  }
+  markTransformDirty();
 }
 
-void Node::sortChildren() {
-  if (!_reorderChildDirty) return;
-  auto& data = const_cast<std::vector<Node*>&>(_children.asStdVector());
-  std::stable_sort(data.begin(), data.end(), [](Node* a, Node* b) {
-    return a->_localZOrder < b->_localZOrder ||
-           (a->_localZOrder == b->_localZOrder && a->_orderOfArrival < b->_orderOfArrival);
-  });
-  _reorderChildDirty = false;
-}
-
-void Node::removeChild(Node* child, bool cleanup) {
-  if (!child || _children.getIndex(child) < 0) return;
+void Node::detachChild(Node* child, ssize_t index, bool doCleanup) {
+  // The list keeps the child alive until it is erased below.
   if (_running) {
     child->onExitTransitionDidStart();
     child->onExit();
   }
-  if (cleanup) child->cleanup();
+  if (doCleanup) child->cleanup();
+  unlinkScriptRef(this, child);
+  // Handlers above may have changed the list.
+  index = _children.getIndex(child);
+  if (index < 0) return;
   child->setParent(nullptr);
-  _children.eraseObject(child);
+  child->_heldBy = nullptr;
+  _children.erase(static_cast<size_t>(index));
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+  if (!child || _children.empty()) return;
+  ssize_t index = _children.getIndex(child);
+  if (index >= 0) detachChild(child, index, cleanup);
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+  if (Node* child = getChildByTag(tag)) {
+    removeChild(child, cleanup);
+  } else {
+    log("Node::removeChildByTag: child not found");
+  }
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup) {
+  if (Node* child = getChildByName(name)) {
+    removeChild(child, cleanup);
+  } else {
+    log("Node::removeChildByName: child not found");
+  }
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
-  if (_parent) _parent->removeChild(this, cleanup);
+  if (_parent && _parent == _heldBy) {
+    _parent->removeChild(this, cleanup);
+  } else if (_heldBy) {
+    _heldBy->removeChild(this, cleanup);
+  }
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
   Vector<Node*> children;
   children.swap(_children);
   for (Node* child : children) {
+    child->_heldBy = nullptr;
     if (_running) {
       child->onExitTransitionDidStart();
       child->onExit();
     }
     if (cleanup) child->cleanup();
-    child->setParent(nullptr);
+    unlinkScriptRef(this, child);
+    if (child->_parent == this) child->setParent(nullptr);
   }
+}
+
+void Node::reorderChild(Node* child, int localZOrder) {
+  if (!child) return;
+  _reorderChildDirty = true;
+  child->updateOrderOfArrival();
+  child->_localZOrder = localZOrder;
+}
+
+void Node::sortAllChildren() {
+  if (!_reorderChildDirty) return;
+  auto& data = const_cast<std::vector<Node*>&>(_children.asStdVector());
+  std::stable_sort(data.begin(), data.end(), [](const Node* a, const Node* b) {
+    return a->_localZOrder < b->_localZOrder ||
+           (a->_localZOrder == b->_localZOrder && a->_orderOfArrival < b->_orderOfArrival);
+  });
+  _reorderChildDirty = false;
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -138,10 +364,71 @@ Node* Node::getChildByName(const std::string& name) const {
   return nullptr;
 }
 
+void Node::enumerateChildren(const std::string& name, std::function<bool(Node*)> callback) const {
+  if (name.empty() || !callback) return;
+  size_t start = 0, length = name.size();
+  bool recursive = false;
+  if (length > 2 && name[0] == '/' && name[1] == '/') {
+    recursive = true;
+    start = 2;
+    length -= 2;
+  }
+  bool fromParent = false;
+  if (name.size() > 3 && name.compare(name.size() - 3, 3, "/..") == 0) {
+    fromParent = true;
+    length = length >= 3 ? length - 3 : 0;
+  }
+  std::string path = name.substr(start, length);
+  const Node* target = this;
+  if (fromParent) {
+    if (!_parent) return;
+    target = _parent;
+  }
+  // Keeps the nodes alive whatever the callback does to the tree.
+  Vector<Node*> keep;
+  keep.pushBack(const_cast<Node*>(target));
+  if (recursive) {
+    enumerateRecursive(target, path, callback);
+  } else {
+    enumeratePath(target, path, callback);
+  }
+}
+
+Scene* Node::getScene() const {
+  if (!_parent) return nullptr;
+  Node* root = _parent;
+  while (root->_parent) root = root->_parent;
+  return dynamic_cast<Scene*>(root);
+}
+
+void Node::setUserObject(Ref* userObject) {
+  if (userObject == _userObject) return;
+  CC_SAFE_RETAIN(userObject);
+  if (_userObject) {
+    unlinkScriptRef(this, _userObject);
+    _userObject->release();
+  }
+  _userObject = userObject;
+  linkScriptRef(this, userObject);
+}
+
+// ---------------------------------------------------------------------------
+// Running state
+
+bool Node::sendNodeEventToScript(int event) {
+  return _scriptType == kScriptTypeJavascript && ScriptEngineManager::sendNodeEventToJSExtended(this, event);
+}
+
 void Node::onEnter() {
-  if (_scriptType == kScriptTypeJavascript && ScriptEngineManager::sendNodeEventToJSExtended(this, kNodeOnEnter))
-    return;
-  sortChildren();
+  if (sendNodeEventToScript(kNodeOnEnter)) return;
+  enterNode();
+}
+
+void Node::enterNode() {
+  runCallback(_onEnterCallback);
+  if (_componentContainer && !_componentContainer->isEmpty()) _componentContainer->onEnter();
+  _isTransitionFinished = false;
+  sortAllChildren();
   Vector<Node*> children = _children;
   for (Node* child : children) child->onEnter();
   resume();
@@ -149,24 +436,36 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
-  if (_scriptType == kScriptTypeJavascript &&
-      ScriptEngineManager::sendNodeEventToJSExtended(this, kNodeOnEnterTransitionDidFinish))
-    return;
+  if (sendNodeEventToScript(kNodeOnEnterTransitionDidFinish)) return;
+  enterTransitionDidFinishNode();
+}
+
+void Node::enterTransitionDidFinishNode() {
+  runCallback(_onEnterTransitionDidFinishCallback);
+  _isTransitionFinished = true;
   Vector<Node*> children = _children;
   for (Node* child : children) child->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-  if (_scriptType == kScriptTypeJavascript &&
-      ScriptEngineManager::sendNodeEventToJSExtended(this, kNodeOnExitTransitionDidStart))
-    return;
+  if (sendNodeEventToScript(kNodeOnExitTransitionDidStart)) return;
+  exitTransitionDidStartNode();
+}
+
+void Node::exitTransitionDidStartNode() {
+  runCallback(_onExitTransitionDidStartCallback);
   Vector<Node*> children = _children;
   for (Node* child : children) child->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
-  if (_scriptType == kScriptTypeJavascript && ScriptEngineManager::sendNodeEventToJSExtended(this, kNodeOnExit))
-    return;
+  if (sendNodeEventToScript(kNodeOnExit)) return;
+  exitNode();
+}
+
+void Node::exitNode() {
+  runCallback(_onExitCallback);
+  if (_componentContainer && !_componentContainer->isEmpty()) _componentContainer->onExit();
   pause();
   _running = false;
   Vector<Node*> children = _children;
@@ -174,19 +473,653 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
-  if (_scriptType == kScriptTypeJavascript && ScriptEngineManager::sendNodeEventToJSExtended(this, kNodeOnCleanup))
-    return;
-  _scheduler->unscheduleAllForTarget(this);
+  if (sendNodeEventToScript(kNodeOnCleanup)) return;
+  cleanupNode();
+}
+
+void Node::cleanupNode() {
+  stopAllActions();
+  unscheduleAllCallbacks();
   Vector<Node*> children = _children;
   for (Node* child : children) child->cleanup();
 }
 
-void Node::pause() { _scheduler->pauseTarget(this); }
-void Node::resume() { _scheduler->resumeTarget(this); }
+// ---------------------------------------------------------------------------
+// Geometry
 
-void Node::visit() {
-  sortChildren();
-  for (Node* child : _children) child->visit();
+void Node::syncNormalizedPosition() const {
+  if (!_usingNormalizedPosition || !_parent) return;
+  const Size& size = _parent->getContentSize();
+  Vec2 position(_normalizedPosition.x * size.width, _normalizedPosition.y * size.height);
+  if (!position.equals(_position)) {
+    _position = position;
+    _transformDirty = _inverseDirty = _transformUpdated = true;
+  }
+}
+
+void Node::setPosition(const Vec2& position) { setPosition(position.x, position.y); }
+
+void Node::setPosition(float x, float y) {
+  if (_position.x == x && _position.y == y && !_usingNormalizedPosition) return;
+  _position.x = x;
+  _position.y = y;
+  markTransformDirty();
+  _usingNormalizedPosition = false;
+}
+
+const Vec2& Node::getPosition() const {
+  syncNormalizedPosition();
+  return _position;
+}
+
+void Node::getPosition(float* x, float* y) const {
+  const Vec2& position = getPosition();
+  if (x) *x = position.x;
+  if (y) *y = position.y;
+}
+
+void Node::setPositionX(float x) { setPosition(x, getPosition().y); }
+float Node::getPositionX() const { return getPosition().x; }
+void Node::setPositionY(float y) { setPosition(getPosition().x, y); }
+float Node::getPositionY() const { return getPosition().y; }
+
+void Node::setPosition3D(const Vec3& position) {
+  setPositionZ(position.z);
+  setPosition(position.x, position.y);
+}
+
+Vec3 Node::getPosition3D() const {
+  const Vec2& position = getPosition();
+  return Vec3(position.x, position.y, _positionZ);
+}
+
+void Node::setPositionZ(float z) {
+  if (_positionZ == z) return;
+  _positionZ = z;
+  markTransformDirty();
+}
+
+void Node::setNormalizedPosition(const Vec2& position) {
+  if (_usingNormalizedPosition && position.equals(_normalizedPosition)) return;
+  _normalizedPosition = position;
+  _usingNormalizedPosition = true;
+  markTransformDirty();
+  syncNormalizedPosition();
+}
+
+void Node::setAnchorPoint(const Vec2& point) {
+  if (point.equals(_anchorPoint)) return;
+  _anchorPoint = point;
+  _anchorPointInPoints.set(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
+  markTransformDirty();
+}
+
+void Node::setContentSize(const Size& size) {
+  if (size.equals(_contentSize)) return;
+  _contentSize = size;
+  _anchorPointInPoints.set(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
+  markTransformDirty();
+}
+
+void Node::ignoreAnchorPointForPosition(bool ignore) {
+  if (ignore == _ignoreAnchorPointForPosition) return;
+  _ignoreAnchorPointForPosition = ignore;
+  markTransformDirty();
+}
+
+Rect Node::getBoundingBox() const {
+  Rect rect(0.0f, 0.0f, _contentSize.width, _contentSize.height);
+  return RectApplyAffineTransform(rect, getNodeToParentAffineTransform());
+}
+
+void Node::setRotation(float rotation) {
+  if (_rotationZ_X == rotation && _rotationZ_Y == rotation) return;
+  _rotationZ_X = _rotationZ_Y = rotation;
+  markTransformDirty();
+  updateRotationQuat();
+}
+
+void Node::setRotationSkewX(float rotationX) {
+  if (_rotationZ_X == rotationX) return;
+  _rotationZ_X = rotationX;
+  markTransformDirty();
+  updateRotationQuat();
+}
+
+void Node::setRotationSkewY(float rotationY) {
+  if (_rotationZ_Y == rotationY) return;
+  _rotationZ_Y = rotationY;
+  markTransformDirty();
+  updateRotationQuat();
+}
+
+void Node::setRotation3D(const Vec3& rotation) {
+  _rotationX = rotation.x;
+  _rotationY = rotation.y;
+  _rotationZ_X = _rotationZ_Y = rotation.z;
+  markTransformDirty();
+  updateRotationQuat();
+}
+
+void Node::setRotationQuat(const Quaternion& quat) {
+  _rotationQuat = quat;
+  updateRotation3D();
+  markTransformDirty();
+}
+
+// The quaternion of the X and Y angles and, when both skew rotations agree,
+// the Z angle (clockwise, hence the minus sign).
+void Node::updateRotationQuat() {
+  float halfRadX = MATH_DEG_TO_RAD(_rotationX / 2.0f);
+  float halfRadY = MATH_DEG_TO_RAD(_rotationY / 2.0f);
+  float halfRadZ = _rotationZ_X == _rotationZ_Y ? -MATH_DEG_TO_RAD(_rotationZ_X / 2.0f) : 0.0f;
+  float cx = std::cos(halfRadX), sx = std::sin(halfRadX);
+  float cy = std::cos(halfRadY), sy = std::sin(halfRadY);
+  float cz = std::cos(halfRadZ), sz = std::sin(halfRadZ);
+  _rotationQuat.x = sx * cy * cz - cx * sy * sz;
+  _rotationQuat.y = cx * sy * cz + sx * cy * sz;
+  _rotationQuat.z = cx * cy * sz - sx * sy * cz;
+  _rotationQuat.w = cx * cy * cz + sx * sy * sz;
+}
+
+void Node::updateRotation3D() {
+  float x = _rotationQuat.x, y = _rotationQuat.y, z = _rotationQuat.z, w = _rotationQuat.w;
+  float rx = std::atan2(2.0f * (w * x + y * z), 1.0f - 2.0f * (x * x + y * y));
+  float sy = std::max(-1.0f, std::min(1.0f, 2.0f * (w * y - z * x)));
+  float ry = std::asin(sy);
+  float rz = std::atan2(2.0f * (w * z + x * y), 1.0f - 2.0f * (y * y + z * z));
+  _rotationX = MATH_RAD_TO_DEG(rx);
+  _rotationY = MATH_RAD_TO_DEG(ry);
+  _rotationZ_X = _rotationZ_Y = -MATH_RAD_TO_DEG(rz);
+}
+
+void Node::setScale(float scale) {
+  if (_scaleX == scale && _scaleY == scale && _scaleZ == scale) return;
+  _scaleX = _scaleY = _scaleZ = scale;
+  markTransformDirty();
+}
+
+void Node::setScale(float scaleX, float scaleY) {
+  if (_scaleX == scaleX && _scaleY == scaleY) return;
+  _scaleX = scaleX;
+  _scaleY = scaleY;
+  markTransformDirty();
+}
+
+void Node::setScaleX(float scaleX) {
+  if (_scaleX == scaleX) return;
+  _scaleX = scaleX;
+  markTransformDirty();
+}
+
+void Node::setScaleY(float scaleY) {
+  if (_scaleY == scaleY) return;
+  _scaleY = scaleY;
+  markTransformDirty();
+}
+
+void Node::setScaleZ(float scaleZ) {
+  if (_scaleZ == scaleZ) return;
+  _scaleZ = scaleZ;
+  markTransformDirty();
+}
+
+void Node::setSkewX(float skewX) {
+  if (_skewX == skewX) return;
+  _skewX = skewX;
+  markTransformDirty();
+}
+
+void Node::setSkewY(float skewY) {
+  if (_skewY == skewY) return;
+  _skewY = skewY;
+  markTransformDirty();
+}
+
+// ---------------------------------------------------------------------------
+// Drawing order
+
+void Node::setLocalZOrder(int localZOrder) {
+  if (_localZOrder == localZOrder) return;
+  _localZOrder = localZOrder;
+  if (_parent && _parent == _heldBy) _parent->reorderChild(this, localZOrder);
+}
+
+void Node::setGlobalZOrder(float globalZOrder) { _globalZOrder = globalZOrder; }
+
+// ---------------------------------------------------------------------------
+// Transforms
+
+const Mat4& Node::getNodeToParentTransform() const {
+  syncNormalizedPosition();
+  if (_transformDirty) {
+    float x = _position.x, y = _position.y, z = _positionZ;
+    if (_ignoreAnchorPointForPosition) {
+      x += _anchorPointInPoints.x;
+      y += _anchorPointInPoints.y;
+    }
+    Mat4 translation;
+    Mat4::createTranslation(x, y, z, &translation);
+    Mat4 local;
+    Mat4::createRotation(_rotationQuat, &local);
+    if (_rotationZ_X != _rotationZ_Y) {
+      // Separate skew rotations of the X and Y axes.
+      float radiansX = -MATH_DEG_TO_RAD(_rotationZ_X);
+      float radiansY = -MATH_DEG_TO_RAD(_rotationZ_Y);
+      float cx = std::cos(radiansX), sx = std::sin(radiansX);
+      float cy = std::cos(radiansY), sy = std::sin(radiansY);
+      float m0 = local.m[0], m1 = local.m[1], m4 = local.m[4], m5 = local.m[5], m8 = local.m[8], m9 = local.m[9];
+      local.m[0] = cy * m0 - sx * m1;
+      local.m[4] = cy * m4 - sx * m5;
+      local.m[8] = cy * m8 - sx * m9;
+      local.m[1] = sy * m0 + cx * m1;
+      local.m[5] = sy * m4 + cx * m5;
+      local.m[9] = sy * m8 + cx * m9;
+    }
+    _transform = translation * local;
+    if (_scaleX != 1.0f) {
+      _transform.m[0] *= _scaleX;
+      _transform.m[1] *= _scaleX;
+      _transform.m[2] *= _scaleX;
+    }
+    if (_scaleY != 1.0f) {
+      _transform.m[4] *= _scaleY;
+      _transform.m[5] *= _scaleY;
+      _transform.m[6] *= _scaleY;
+    }
+    if (_scaleZ != 1.0f) {
+      _transform.m[8] *= _scaleZ;
+      _transform.m[9] *= _scaleZ;
+      _transform.m[10] *= _scaleZ;
+    }
+    if (_skewX != 0.0f || _skewY != 0.0f) {
+      Mat4 skew;
+      skew.m[1] = std::tan(MATH_DEG_TO_RAD(_skewY));
+      skew.m[4] = std::tan(MATH_DEG_TO_RAD(_skewX));
+      _transform = _transform * skew;
+    }
+    if (!_anchorPointInPoints.isZero()) {
+      float ax = -_anchorPointInPoints.x, ay = -_anchorPointInPoints.y;
+      _transform.m[12] += _transform.m[0] * ax + _transform.m[4] * ay;
+      _transform.m[13] += _transform.m[1] * ax + _transform.m[5] * ay;
+      _transform.m[14] += _transform.m[2] * ax + _transform.m[6] * ay;
+    }
+    _transformDirty = false;
+    _inverseDirty = true;
+  }
+  if (_additionalTransform) {
+    _fullTransform = _transform * *_additionalTransform;
+    return _fullTransform;
+  }
+  return _transform;
+}
+
+Mat4 Node::getNodeToParentTransform(Node* ancestor) const {
+  Mat4 t(getNodeToParentTransform());
+  for (const Node* p = _parent; p && p != ancestor; p = p->_parent) t = p->getNodeToParentTransform() * t;
+  return t;
+}
+
+AffineTransform Node::getNodeToParentAffineTransform() const {
+  AffineTransform result;
+  GLToCGAffine(getNodeToParentTransform().m, &result);
+  return result;
+}
+
+AffineTransform Node::getNodeToParentAffineTransform(Node* ancestor) const {
+  AffineTransform t = getNodeToParentAffineTransform();
+  for (const Node* p = _parent; p && p != ancestor; p = p->_parent)
+    t = AffineTransformConcat(t, p->getNodeToParentAffineTransform());
+  return t;
+}
+
+void Node::setNodeToParentTransform(const Mat4& transform) {
+  syncNormalizedPosition();
+  _transform = transform;
+  _transformDirty = false;
+  _inverseDirty = true;
+  _transformUpdated = true;
+}
+
+const Mat4& Node::getParentToNodeTransform() const {
+  const Mat4& transform = getNodeToParentTransform();
+  if (_inverseDirty) {
+    _inverse = transform.getInversed();
+    _inverseDirty = false;
+  }
+  return _inverse;
+}
+
+AffineTransform Node::getParentToNodeAffineTransform() const {
+  AffineTransform result;
+  GLToCGAffine(getParentToNodeTransform().m, &result);
+  return result;
+}
+
+Mat4 Node::getNodeToWorldTransform() const { return getNodeToParentTransform(nullptr); }
+
+AffineTransform Node::getNodeToWorldAffineTransform() const { return getNodeToParentAffineTransform(nullptr); }
+
+Mat4 Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().getInversed(); }
+
+AffineTransform Node::getWorldToNodeAffineTransform() const {
+  return AffineTransformInvert(getNodeToWorldAffineTransform());
+}
+
+void Node::setAdditionalTransform(const Mat4* additionalTransform) {
+  if (additionalTransform) {
+    _additionalTransform = std::make_unique<Mat4>(*additionalTransform);
+  } else {
+    _additionalTransform.reset();
+  }
+  _inverseDirty = true;
+  _transformUpdated = true;
+}
+
+void Node::setAdditionalTransform(const AffineTransform& additionalTransform) {
+  Mat4 matrix;
+  CGAffineToGL(additionalTransform, matrix.m);
+  setAdditionalTransform(&matrix);
+}
+
+void Node::updateTransform() {
+  Vector<Node*> children = _children;
+  for (Node* child : children) child->updateTransform();
+}
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+  Vec3 result;
+  getWorldToNodeTransform().transformPoint(Vec3(worldPoint.x, worldPoint.y, 0.0f), &result);
+  return Vec2(result.x, result.y);
+}
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+  Vec3 result;
+  getNodeToWorldTransform().transformPoint(Vec3(nodePoint.x, nodePoint.y, 0.0f), &result);
+  return Vec2(result.x, result.y);
+}
+
+Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
+  return convertToNodeSpace(worldPoint) - _anchorPointInPoints;
+}
+
+Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
+  return convertToWorldSpace(nodePoint + _anchorPointInPoints);
+}
+
+Vec2 Node::convertTouchToNodeSpace(Touch* touch) const {
+  return touch ? convertToNodeSpace(touch->getLocation()) : Vec2();
+}
+
+Vec2 Node::convertTouchToNodeSpaceAR(Touch* touch) const {
+  return touch ? convertToNodeSpaceAR(touch->getLocation()) : Vec2();
+}
+
+// ---------------------------------------------------------------------------
+// Colour and opacity
+
+void Node::setOpacity(GLubyte opacity) {
+  _displayedOpacity = _realOpacity = opacity;
+  updateCascadeOpacity();
+}
+
+void Node::updateDisplayedOpacity(GLubyte parentOpacity) {
+  _displayedOpacity = static_cast<GLubyte>(_realOpacity * parentOpacity / 255.0);
+  if (_cascadeOpacityEnabled) {
+    for (Node* child : _children) child->updateDisplayedOpacity(_displayedOpacity);
+  }
+}
+
+void Node::setCascadeOpacityEnabled(bool enabled) {
+  if (_cascadeOpacityEnabled == enabled) return;
+  _cascadeOpacityEnabled = enabled;
+  if (enabled) {
+    updateCascadeOpacity();
+  } else {
+    disableCascadeOpacity();
+  }
+}
+
+void Node::updateCascadeOpacity() {
+  GLubyte parentOpacity = 255;
+  if (_parent && _parent->isCascadeOpacityEnabled()) parentOpacity = _parent->getDisplayedOpacity();
+  updateDisplayedOpacity(parentOpacity);
+}
+
+void Node::disableCascadeOpacity() {
+  _displayedOpacity = _realOpacity;
+  for (Node* child : _children) child->updateDisplayedOpacity(255);
+}
+
+void Node::setColor(const Color3B& color) {
+  _displayedColor = _realColor = color;
+  updateCascadeColor();
+}
+
+void Node::updateDisplayedColor(const Color3B& parentColor) {
+  _displayedColor.r = static_cast<GLubyte>(_realColor.r * parentColor.r / 255.0);
+  _displayedColor.g = static_cast<GLubyte>(_realColor.g * parentColor.g / 255.0);
+  _displayedColor.b = static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0);
+  if (_cascadeColorEnabled) {
+    for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
+  }
+}
+
+void Node::setCascadeColorEnabled(bool enabled) {
+  if (_cascadeColorEnabled == enabled) return;
+  _cascadeColorEnabled = enabled;
+  if (enabled) {
+    updateCascadeColor();
+  } else {
+    disableCascadeColor();
+  }
+}
+
+void Node::updateCascadeColor() {
+  Color3B parentColor = Color3B::WHITE;
+  if (_parent && _parent->isCascadeColorEnabled()) parentColor = _parent->getDisplayedColor();
+  updateDisplayedColor(parentColor);
+}
+
+void Node::disableCascadeColor() {
+  _displayedColor = _realColor;
+  for (Node* child : _children) child->updateDisplayedColor(Color3B::WHITE);
+}
+
+void Node::setCameraMask(unsigned short mask, bool applyChildren) {
+  _cameraMask = mask;
+  if (applyChildren) {
+    for (Node* child : _children) child->setCameraMask(mask, applyChildren);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Actions
+
+void Node::setActionManager(ActionManager* actionManager) {
+  if (actionManager == _actionManager) return;
+  if (_actionManager) _actionManager->removeAllActionsFromTarget(this);
+  CC_SAFE_RETAIN(actionManager);
+  CC_SAFE_RELEASE(_actionManager);
+  _actionManager = actionManager;
+}
+
+Action* Node::runAction(Action* action) {
+  if (!action || !_actionManager) return nullptr;
+  _actionManager->addAction(action, this, !_running);
+  return action;
+}
+
+void Node::stopAllActions() {
+  if (_actionManager) _actionManager->removeAllActionsFromTarget(this);
+}
+
+void Node::stopAction(Action* action) {
+  if (_actionManager && action) _actionManager->removeAction(action);
+}
+
+void Node::stopActionByTag(int tag) {
+  if (_actionManager) _actionManager->removeActionByTag(tag, this);
+}
+
+void Node::stopAllActionsByTag(int tag) {
+  if (_actionManager) _actionManager->removeAllActionsByTag(tag, this);
+}
+
+void Node::stopActionsByFlags(unsigned int flags) {
+  if (_actionManager && flags > 0) _actionManager->removeActionsByFlags(flags, this);
+}
+
+Action* Node::getActionByTag(int tag) { return _actionManager ? _actionManager->getActionByTag(tag, this) : nullptr; }
+
+ssize_t Node::getNumberOfRunningActions() const {
+  return _actionManager ? _actionManager->getNumberOfRunningActionsInTarget(this) : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Scheduling
+
+void Node::setScheduler(Scheduler* scheduler) {
+  if (scheduler == _scheduler) return;
+  if (_scheduler) _scheduler->unscheduleAllForTarget(this);
+  CC_SAFE_RETAIN(scheduler);
+  CC_SAFE_RELEASE(_scheduler);
+  _scheduler = scheduler;
+}
+
+bool Node::isScheduled(const std::string& key) const { return _scheduler && _scheduler->isScheduled(key, this); }
+
+bool Node::isScheduled(SEL_SCHEDULE selector) const { return _scheduler && _scheduler->isScheduled(selector, this); }
+
+void Node::scheduleUpdateWithPriority(int priority) {
+  if (_scheduler) _scheduler->scheduleUpdate(this, priority, !_running);
+}
+
+void Node::unscheduleUpdate() {
+  if (_scheduler) _scheduler->unscheduleUpdate(this);
+}
+
+void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat, float delay,
+                    const std::string& key) {
+  if (_scheduler && callback) _scheduler->schedule(callback, this, interval, repeat, delay, !_running, key);
+}
+
+void Node::schedule(const std::function<void(float)>& callback, float interval, const std::string& key) {
+  schedule(callback, interval, Scheduler::REPEAT_FOREVER, 0.0f, key);
+}
+
+void Node::scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key) {
+  schedule(callback, 0.0f, 0, delay, key);
+}
+
+void Node::unschedule(const std::string& key) {
+  if (_scheduler) _scheduler->unschedule(key, this);
+}
+
+void Node::unscheduleAllCallbacks() {
+  if (_scheduler) _scheduler->unscheduleAllForTarget(this);
+}
+
+void Node::pause() {
+  if (_scheduler) _scheduler->pauseTarget(this);
+  if (_actionManager) _actionManager->pauseTarget(this);
+  if (_eventDispatcher) _eventDispatcher->pauseEventListenersForTarget(this);
+}
+
+void Node::resume() {
+  if (_scheduler) _scheduler->resumeTarget(this);
+  if (_actionManager) _actionManager->resumeTarget(this);
+  if (_eventDispatcher) _eventDispatcher->resumeEventListenersForTarget(this);
+}
+
+void Node::update(float delta) {
+  if (_componentContainer && !_componentContainer->isEmpty()) _componentContainer->visit(delta);
+}
+
+void Node::setEventDispatcher(EventDispatcher* dispatcher) {
+  if (dispatcher == _eventDispatcher) return;
+  CC_SAFE_RETAIN(dispatcher);
+  CC_SAFE_RELEASE(_eventDispatcher);
+  _eventDispatcher = dispatcher;
+}
+
+// ---------------------------------------------------------------------------
+// Components
+
+Component* Node::getComponent(const std::string& name) {
+  return _componentContainer ? _componentContainer->get(name) : nullptr;
+}
+
+bool Node::addComponent(Component* component) {
+  if (!component) return false;
+  if (!_componentContainer) _componentContainer = new ComponentContainer(this);
+  // Components are updated through the node's per-frame update.
+  scheduleUpdate();
+  return _componentContainer->add(component);
+}
+
+bool Node::removeComponent(const std::string& name) {
+  return _componentContainer && _componentContainer->remove(name);
+}
+
+bool Node::removeComponent(Component* component) {
+  return component && _componentContainer && _componentContainer->remove(component);
+}
+
+void Node::removeAllComponents() {
+  if (_componentContainer) _componentContainer->removeAll();
+}
+
+// ---------------------------------------------------------------------------
+// Rendering state
+
+void Node::setGLProgram(GLProgram* program) {
+  if (program == _glProgram) return;
+  CC_SAFE_RETAIN(program);
+  CC_SAFE_RELEASE(_glProgram);
+  _glProgram = program;
+}
+
+void Node::setGLProgramState(GLProgramState* state) {
+  if (state == _glProgramState) return;
+  CC_SAFE_RETAIN(state);
+  CC_SAFE_RELEASE(_glProgramState);
+  _glProgramState = state;
+}
+
+void Node::setPhysicsBody(PhysicsBody* body) {
+  if (body == _physicsBody) return;
+  CC_SAFE_RETAIN(body);
+  if (_physicsBody) {
+    _physicsBody->setNode(nullptr);
+    _physicsBody->release();
+  }
+  _physicsBody = body;
+  if (body) body->setNode(this);
+}
+
+void Node::visit() { visit(nullptr, Mat4::IDENTITY, 0); }
+
+void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+  if (!_visible) return;
+  uint32_t flags = parentFlags;
+  if (_transformUpdated || _transformDirty) flags |= FLAGS_TRANSFORM_DIRTY;
+  Mat4 transform = parentTransform * getNodeToParentTransform();
+  _transformUpdated = false;
+  visitChildren(renderer, transform, flags);
+}
+
+void Node::visitChildren(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+  sortAllChildren();
+  Vector<Node*> children = _children;
+  size_t i = 0;
+  for (; i < children.size() && children.at(i)->_localZOrder < 0; ++i) children.at(i)->visit(renderer, transform, flags);
+  if (renderer) {
+    draw(renderer, transform, flags);
+  } else {
+    draw();
+  }
+  for (; i < children.size(); ++i) children.at(i)->visit(renderer, transform, flags);
 }
 
 NS_CC_END

@@ -1,14 +1,35 @@
 #include "2d/CCScene.h"
 
+#include <cstdio>
+#include <new>
+
+#include "2d/CCNodeKinds.h"
 #include "base/CCDirector.h"
+#include "navmesh/CCNavMesh.h"
+#include "physics3d/CCPhysics3DWorld.h"
 
 NS_CC_BEGIN
 
-// --- Scene ---------------------------------------------------------------
+Scene::Scene() {
+  _ignoreAnchorPointForPosition = true;
+  setAnchorPoint(Vec2(0.5f, 0.5f));
+  _defaultCamera = new (std::nothrow) Camera();
+  if (_defaultCamera) {
+    addChild(_defaultCamera);
+    _defaultCamera->release();  // the child list holds it
+  }
+}
+
+Scene::~Scene() {
+  CC_SAFE_RELEASE_NULL(_physics3DWorld);
+  CC_SAFE_RELEASE_NULL(_physics3dDebugCamera);
+  CC_SAFE_RELEASE_NULL(_navMesh);
+  CC_SAFE_RELEASE_NULL(_navMeshDebugCamera);
+}
 
 Scene* Scene::create() {
-  auto* scene = new Scene();
-  if (scene->init()) {
+  auto* scene = new (std::nothrow) Scene();
+  if (scene && scene->init()) {
     scene->autorelease();
     return scene;
   }
@@ -17,8 +38,8 @@ Scene* Scene::create() {
 }
 
 Scene* Scene::createWithSize(const Size& size) {
-  auto* scene = new Scene();
-  if (scene->initWithSize(size)) {
+  auto* scene = new (std::nothrow) Scene();
+  if (scene && scene->initWithSize(size)) {
     scene->autorelease();
     return scene;
   }
@@ -26,14 +47,62 @@ Scene* Scene::createWithSize(const Size& size) {
   return nullptr;
 }
 
-bool Scene::init() {
-  setContentSize(Director::getInstance()->getWinSize());
-  return true;
+Scene* Scene::createWithPhysics() {
+  auto* scene = new (std::nothrow) Scene();
+  if (scene && scene->initWithPhysics()) {
+    scene->autorelease();
+    return scene;
+  }
+  delete scene;
+  return nullptr;
 }
+
+bool Scene::init() { return initWithSize(Director::getInstance()->getWinSize()); }
 
 bool Scene::initWithSize(const Size& size) {
   setContentSize(size);
   return true;
+}
+
+bool Scene::initWithPhysics() {
+  if (!_physics3DWorld) _physics3DWorld = new (std::nothrow) Physics3DWorld();
+  return _physics3DWorld && init();
+}
+
+std::string Scene::getDescription() const {
+  char text[64];
+  std::snprintf(text, sizeof(text), "<Scene | tag = %d>", _tag);
+  return text;
+}
+
+void Scene::render(Renderer* renderer) { visit(renderer, Mat4::IDENTITY, 0); }
+
+void Scene::stepPhysicsAndNavigation(float deltaTime) {
+  if (_physics3DWorld) _physics3DWorld->stepSimulate(deltaTime);
+  if (_navMesh) _navMesh->update(deltaTime);
+}
+
+void Scene::onProjectionChanged(EventCustom* event) { setCameraOrderDirty(); }
+
+void Scene::setPhysics3DDebugCamera(Camera* camera) {
+  if (camera == _physics3dDebugCamera) return;
+  CC_SAFE_RETAIN(camera);
+  CC_SAFE_RELEASE(_physics3dDebugCamera);
+  _physics3dDebugCamera = camera;
+}
+
+void Scene::setNavMesh(NavMesh* navMesh) {
+  if (navMesh == _navMesh) return;
+  CC_SAFE_RETAIN(navMesh);
+  CC_SAFE_RELEASE(_navMesh);
+  _navMesh = navMesh;
+}
+
+void Scene::setNavMeshDebugCamera(Camera* camera) {
+  if (camera == _navMeshDebugCamera) return;
+  CC_SAFE_RETAIN(camera);
+  CC_SAFE_RELEASE(_navMeshDebugCamera);
+  _navMeshDebugCamera = camera;
 }
 
 NS_CC_END

@@ -3,11 +3,13 @@
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
 
+#include <new>
+
 NS_CC_BEGIN
 
 TransitionScene* TransitionScene::create(float duration, Scene* scene) {
-  auto* transition = new TransitionScene();
-  if (transition->initWithDuration(duration, scene)) {
+  auto* transition = new (std::nothrow) TransitionScene();
+  if (transition && transition->initWithDuration(duration, scene)) {
     transition->autorelease();
     return transition;
   }
@@ -24,6 +26,9 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
   if (!scene || scene == this) return false;
   if (!Scene::init()) return false;
   _duration = duration;
+  // A second initialisation replaces the scenes of the first.
+  CC_SAFE_RELEASE_NULL(_inScene);
+  CC_SAFE_RELEASE_NULL(_outScene);
   _inScene = scene;
   _inScene->retain();
   _outScene = Director::getInstance()->getRunningScene();
@@ -34,6 +39,8 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
 
 void TransitionScene::onEnter() {
   Scene::onEnter();
+  // An uninitialised transition (made by a script's constructor) has no scenes.
+  if (!_inScene || !_outScene) return;
   _outScene->onExitTransitionDidStart();
   _inScene->onEnter();
   _scheduler->schedule([this](float) { finish(); }, this, 0.0f, 0, _duration, !_running, "TransitionScene::finish");
@@ -42,18 +49,69 @@ void TransitionScene::onEnter() {
 
 void TransitionScene::finish() {
   _scheduler->unschedule("TransitionScene::finish", this);
-  Director::getInstance()->replaceScene(_inScene);
+  if (_inScene) Director::getInstance()->replaceScene(_inScene);
 }
+
+void TransitionScene::hideOutShowIn() {}
 
 void TransitionScene::onExit() {
   Scene::onExit();
+  if (!_inScene || !_outScene) return;
   _outScene->onExit();
   _inScene->onEnterTransitionDidFinish();
 }
 
 void TransitionScene::cleanup() {
   Scene::cleanup();
-  _outScene->cleanup();
+  if (_outScene) _outScene->cleanup();
+}
+
+TransitionSceneOriented* TransitionSceneOriented::create(float duration, Scene* scene, Orientation orientation) {
+  auto* transition = new (std::nothrow) TransitionSceneOriented();
+  if (transition && transition->initWithDuration(duration, scene, orientation)) {
+    transition->autorelease();
+    return transition;
+  }
+  delete transition;
+  return nullptr;
+}
+
+bool TransitionSceneOriented::initWithDuration(float duration, Scene* scene, Orientation orientation) {
+  if (!TransitionScene::initWithDuration(duration, scene)) return false;
+  _orientation = orientation;
+  return true;
+}
+
+TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
+  auto* transition = new (std::nothrow) TransitionFade();
+  if (transition && transition->initWithDuration(duration, scene, color)) {
+    transition->autorelease();
+    return transition;
+  }
+  delete transition;
+  return nullptr;
+}
+
+bool TransitionFade::initWithDuration(float duration, Scene* scene, const Color3B& color) {
+  if (!TransitionScene::initWithDuration(duration, scene)) return false;
+  _color = color;
+  return true;
+}
+
+TransitionPageTurn* TransitionPageTurn::create(float duration, Scene* scene, bool backwards) {
+  auto* transition = new (std::nothrow) TransitionPageTurn();
+  if (transition && transition->initWithDuration(duration, scene, backwards)) {
+    transition->autorelease();
+    return transition;
+  }
+  delete transition;
+  return nullptr;
+}
+
+bool TransitionPageTurn::initWithDuration(float duration, Scene* scene, bool backwards) {
+  if (!TransitionScene::initWithDuration(duration, scene)) return false;
+  _back = backwards;
+  return true;
 }
 
 NS_CC_END

@@ -1,14 +1,21 @@
 #include "base/CCDirector.h"
 
+#include "2d/CCActionManager.h"
 #include "2d/CCScene.h"
 #include "2d/CCTransition.h"
 #include "base/CCAutoreleasePool.h"
+#include "base/CCConfiguration.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCScheduler.h"
 #include "base/CCScriptSupport.h"
+#include "platform/CCFileUtils.h"
 #include "platform/CCGLView.h"
+#include "renderer/CCRendering.h"
 
 #include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <cmath>
 
 NS_CC_BEGIN
 
@@ -33,12 +40,18 @@ void Director::destroyInstance() {
 Director::Director() {
   _scheduler = new Scheduler();
   _eventDispatcher = new EventDispatcher();
+  _actionManager = new ActionManager();
+  _textureCache = new TextureCache();
+  resetMatrixStack();
 }
 
 Director::~Director() {
+  CC_SAFE_RELEASE(_notificationNode);
   CC_SAFE_RELEASE(_openGLView);
   CC_SAFE_RELEASE(_scheduler);
   CC_SAFE_RELEASE(_eventDispatcher);
+  CC_SAFE_RELEASE(_actionManager);
+  CC_SAFE_RELEASE(_textureCache);
 }
 
 void Director::setOpenGLView(GLView* view) {
@@ -52,18 +65,27 @@ void Director::setOpenGLView(GLView* view) {
   }
 }
 
+// The director always has a scheduler, an event dispatcher and an action
+// manager: null does not replace them.
 void Director::setScheduler(Scheduler* scheduler) {
-  if (scheduler == _scheduler) return;
+  if (!scheduler || scheduler == _scheduler) return;
   CC_SAFE_RETAIN(scheduler);
   CC_SAFE_RELEASE(_scheduler);
   _scheduler = scheduler;
 }
 
 void Director::setEventDispatcher(EventDispatcher* dispatcher) {
-  if (dispatcher == _eventDispatcher) return;
+  if (!dispatcher || dispatcher == _eventDispatcher) return;
   CC_SAFE_RETAIN(dispatcher);
   CC_SAFE_RELEASE(_eventDispatcher);
   _eventDispatcher = dispatcher;
+}
+
+void Director::setActionManager(ActionManager* actionManager) {
+  if (!actionManager || actionManager == _actionManager) return;
+  CC_SAFE_RETAIN(actionManager);
+  CC_SAFE_RELEASE(_actionManager);
+  _actionManager = actionManager;
 }
 
 void Director::runWithScene(Scene* scene) {
@@ -152,7 +174,12 @@ void Director::startAnimation() {
 
 void Director::stopAnimation() { _invalid = true; }
 
-void Director::setAnimationInterval(float interval) { _animationInterval = interval; }
+// The frame loop sleeps for the interval: an infinite or negative one is
+// refused (the interval stays as it was).
+void Director::setAnimationInterval(float interval) {
+  if (!std::isfinite(interval) || interval < 0.0f) return;
+  _animationInterval = interval;
+}
 
 void Director::pause() { _paused = true; }
 void Director::resume() {
@@ -183,6 +210,14 @@ void Director::mainLoop() {
 }
 
 void Director::mainLoop(float dt) {
+  // A frame started from inside a frame (a script calling mainLoop) would
+  // drain the autorelease pool under the running frame.
+  if (_inMainLoop) return;
+  _inMainLoop = true;
+  if (_nextDeltaTimeZero) {
+    dt = 0.0f;
+    _nextDeltaTimeZero = false;
+  }
   if (_purgeDirectorInNextLoop) {
     _purgeDirectorInNextLoop = false;
     purgeDirector();
@@ -193,19 +228,279 @@ void Director::mainLoop(float dt) {
     drawScene(dt);
   }
   PoolManager::getInstance()->getCurrentPool()->clear();
+  _inMainLoop = false;
 }
 
 void Director::drawScene(float dt) {
+  if (_inDrawScene) return;
+  _inDrawScene = true;
   _deltaTime = dt < 0.0f ? 0.0f : dt;
   if (!_paused) _scheduler->update(_deltaTime);
   if (_nextScene) setNextScene();
   if (auto* window = dynamic_cast<GLViewImpl*>(_openGLView); window && window->isOpenGLReady()) {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
   if (_runningScene) _runningScene->visit();
+  if (_notificationNode) _notificationNode->visit();
   if (_openGLView) _openGLView->swapBuffers();
   ++_totalFrames;
+  updateFrameRate(_deltaTime);
+  _inDrawScene = false;
+}
+
+void Director::drawScene() {
+  auto now = std::chrono::steady_clock::now();
+  float dt = 0.0f;
+  if (_hasLastUpdate) dt = std::chrono::duration<float>(now - _lastUpdate).count();
+  _lastUpdate = now;
+  _hasLastUpdate = true;
+  if (_nextDeltaTimeZero) {
+    dt = 0.0f;
+    _nextDeltaTimeZero = false;
+  }
+  drawScene(dt);
+}
+
+void Director::updateFrameRate(float dt) {
+  _accumDt += dt;
+  ++_accumFrames;
+  if (_accumDt >= 0.1f) {
+    _frameRate = static_cast<float>(_accumFrames / _accumDt);
+    _secondsPerFrame = _accumDt / static_cast<float>(_accumFrames);
+    _accumDt = 0.0f;
+    _accumFrames = 0;
+  }
+}
+
+// --- settings ---------------------------------------------------------------
+
+bool Director::init() {
+  _contentScaleFactor = 1.0f;
+  _clearColor = Color4F(0.0f, 0.0f, 0.0f, 1.0f);
+  _nextDeltaTimeZero = false;
+  _frameRate = _secondsPerFrame = _accumDt = 0.0f;
+  _accumFrames = 0;
+  resetMatrixStack();
+  setDefaultValues();
+  return true;
+}
+
+void Director::setDefaultValues() {
+  Configuration* conf = Configuration::getInstance();
+  double fps = conf->getValue("cocos2d.x.fps", Value(60)).asDouble();
+  if (fps > 0.0) setAnimationInterval(static_cast<float>(1.0 / fps));
+  _displayStats = conf->getValue("cocos2d.x.display_fps", Value(false)).asBool();
+  std::string projection = conf->getValue("cocos2d.x.gl.projection", Value("3d")).asString();
+  if (projection == "2d") {
+    _projection = Projection::_2D;
+  } else if (projection == "custom") {
+    _projection = Projection::CUSTOM;
+  } else {
+    _projection = Projection::_3D;
+  }
+}
+
+void Director::setGLDefaultValues() {
+  setAlphaBlending(true);
+  setDepthTest(false);
+  setProjection(_projection);
+}
+
+void Director::setAlphaBlending(bool on) {
+  _alphaBlending = on;
+  if (glfwGetCurrentContext() == nullptr) return;
+  if (on) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    glDisable(GL_BLEND);
+  }
+}
+
+void Director::setDepthTest(bool on) {
+  _depthTest = on;
+  if (glfwGetCurrentContext() == nullptr) return;
+  if (on) {
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+}
+
+void Director::setViewport() {
+  if (!_openGLView || glfwGetCurrentContext() == nullptr) return;
+  const Size& frame = _openGLView->getFrameSize();
+  glViewport(0, 0, static_cast<GLsizei>(frame.width), static_cast<GLsizei>(frame.height));
+}
+
+void Director::setProjection(Projection projection) {
+  Size size = getWinSize();
+  switch (projection) {
+    case Projection::_2D: {
+      Mat4 ortho;
+      Mat4::createOrthographicOffCenter(0, size.width, 0, size.height, -1024, 1024, &ortho);
+      loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, ortho);
+      loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+      break;
+    }
+    case Projection::_3D: {
+      float zeye = getZEye();
+      Mat4 perspective, lookAt;
+      float aspect = size.height > 0 ? size.width / size.height : 1.0f;
+      Mat4::createPerspective(60, aspect, 10, zeye + size.height / 2, &perspective);
+      Vec3 eye(size.width / 2, size.height / 2, zeye), center(size.width / 2, size.height / 2, 0), up(0, 1, 0);
+      Mat4::createLookAt(eye, center, up, &lookAt);
+      Mat4 projectionMatrix;
+      Mat4::multiply(perspective, lookAt, &projectionMatrix);
+      loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projectionMatrix);
+      loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+      break;
+    }
+    case Projection::CUSTOM:
+      break;
+    default:
+      return;
+  }
+  _projection = projection;
+  setViewport();
+}
+
+float Director::getZEye() const {
+  // The distance at which a 60 degree field of view spans the window's height.
+  return getWinSize().height / (2.0f * std::tan(static_cast<float>(M_PI) / 6.0f));
+}
+
+void Director::setContentScaleFactor(float scaleFactor) {
+  if (scaleFactor != _contentScaleFactor) _contentScaleFactor = scaleFactor;
+}
+
+Size Director::getWinSizeInPixels() const {
+  Size size = getWinSize();
+  return Size(size.width * _contentScaleFactor, size.height * _contentScaleFactor);
+}
+
+void Director::purgeCachedData() { FileUtils::getInstance()->purgeCachedEntries(); }
+
+void Director::setNotificationNode(Node* node) {
+  if (node == _notificationNode) return;
+  if (_notificationNode) {
+    _notificationNode->onExitTransitionDidStart();
+    _notificationNode->onExit();
+    _notificationNode->cleanup();
+  }
+  CC_SAFE_RETAIN(node);
+  CC_SAFE_RELEASE(_notificationNode);
+  _notificationNode = node;
+  if (node) {
+    node->onEnter();
+    node->onEnterTransitionDidFinish();
+  }
+}
+
+Vec2 Director::convertToGL(const Vec2& uiPoint) const { return Vec2(uiPoint.x, getWinSize().height - uiPoint.y); }
+Vec2 Director::convertToUI(const Vec2& glPoint) const { return Vec2(glPoint.x, getWinSize().height - glPoint.y); }
+
+// --- scene stack --------------------------------------------------------------
+
+void Director::popToSceneStackLevel(int level) {
+  if (level == 0) {
+    end();
+    return;
+  }
+  if (level < 0 || static_cast<size_t>(level) >= _scenesStack.size()) return;
+  while (_scenesStack.size() > static_cast<size_t>(level)) {
+    Scene* top = _scenesStack.back();
+    if (top->isRunning()) {
+      top->onExitTransitionDidStart();
+      top->onExit();
+    }
+    top->cleanup();
+    _scenesStack.popBack();
+  }
+  _nextScene = _scenesStack.back();
+  _sendCleanupToScene = true;
+}
+
+void Director::popSceneWithTransition(float duration, int type) {
+  if (_scenesStack.empty()) return;
+  _scenesStack.popBack();
+  if (_scenesStack.empty()) {
+    end();
+    return;
+  }
+  Scene* below = _scenesStack.back();
+  Scene* transition = nullptr;
+  if (type == 1) {
+    transition = TransitionFlipX::create(duration, below);
+  } else if (type == 2) {
+    transition = TransitionSlideInL::create(duration, below);
+  } else {
+    transition = TransitionFade::create(duration, below);
+  }
+  if (!transition) {
+    _sendCleanupToScene = true;
+    _nextScene = below;
+    return;
+  }
+  _scenesStack.replace(_scenesStack.size() - 1, transition);
+  _sendCleanupToScene = true;
+  _nextScene = transition;
+}
+
+// --- matrix stacks ------------------------------------------------------------
+
+std::vector<Mat4>* Director::matrixStack(MATRIX_STACK_TYPE type) {
+  switch (type) {
+    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW: return &_modelViewStack;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION: return &_projectionStack;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: return &_textureStack;
+  }
+  return nullptr;
+}
+
+const std::vector<Mat4>* Director::matrixStack(MATRIX_STACK_TYPE type) const {
+  return const_cast<Director*>(this)->matrixStack(type);
+}
+
+void Director::resetMatrixStack() {
+  for (auto* stack : {&_modelViewStack, &_projectionStack, &_textureStack}) stack->assign(1, Mat4::IDENTITY);
+}
+
+void Director::pushMatrix(MATRIX_STACK_TYPE type) {
+  if (auto* stack = matrixStack(type)) stack->push_back(stack->back());
+}
+
+void Director::popMatrix(MATRIX_STACK_TYPE type) {
+  if (auto* stack = matrixStack(type); stack && stack->size() > 1) stack->pop_back();
+}
+
+void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type) {
+  if (auto* stack = matrixStack(type)) stack->back() = Mat4::IDENTITY;
+}
+
+void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
+  if (auto* stack = matrixStack(type)) stack->back() = mat;
+}
+
+void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
+  if (auto* stack = matrixStack(type)) {
+    Mat4 result;
+    Mat4::multiply(stack->back(), mat, &result);
+    stack->back() = result;
+  }
+}
+
+Mat4 Director::getMatrix(MATRIX_STACK_TYPE type) const {
+  const auto* stack = matrixStack(type);
+  return stack ? stack->back() : Mat4::IDENTITY;
+}
+
+size_t Director::getMatrixStackDepth(MATRIX_STACK_TYPE type) const {
+  const auto* stack = matrixStack(type);
+  return stack ? stack->size() : 0;
 }
 
 void Director::reset() {

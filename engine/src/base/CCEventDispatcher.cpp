@@ -2,58 +2,586 @@
 
 #include <algorithm>
 
+#include "2d/CCNode.h"
+#include "2d/CCScene.h"
+#include "base/CCDirector.h"
+#include "base/CCScriptSupport.h"
+#include "base/CCTouch.h"
+
 NS_CC_BEGIN
 
-EventDispatcher::EventDispatcher() = default;
+namespace {
 
-EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+// Every dispatcher alive, so that a dying node can be forgotten by all.
+std::vector<EventDispatcher*>& liveDispatchers() {
+  static std::vector<EventDispatcher*> list;
+  return list;
+}
+
+// Custom listeners are keyed apart from the kinds' own ids, so no event name
+// can reach the listeners of another kind.
+const char kCustomKeyPrefix = '#';
+
+// Counts a dispatch (or a batch of removals) in progress; balanced even when
+// a callback throws.
+struct DepthGuard {
+  explicit DepthGuard(int& depth) : _depth(depth) { ++_depth; }
+  ~DepthGuard() { --_depth; }
+  int& _depth;
+};
+
+// Holds a reference to each touch of a dispatch for its duration.
+struct TouchHold {
+  explicit TouchHold(const std::vector<Touch*>& touches) : list(touches) {
+    for (Touch* touch : list)
+      if (touch) touch->retain();
+  }
+  ~TouchHold() {
+    for (Touch* touch : list)
+      if (touch) touch->release();
+  }
+  std::vector<Touch*> list;
+};
+
+// The drawing order of siblings: local z order, then order of arrival.
+bool drawnBefore(const Node* a, const Node* b) {
+  return a->getLocalZOrder() < b->getLocalZOrder() ||
+         (a->getLocalZOrder() == b->getLocalZOrder() && a->getOrderOfArrival() < b->getOrderOfArrival());
+}
+
+const std::string* listenerIdOfType(EventListener::Type type) {
+  switch (type) {
+    case EventListener::Type::TOUCH_ONE_BY_ONE:
+      return &EventListenerTouchOneByOne::LISTENER_ID;
+    case EventListener::Type::TOUCH_ALL_AT_ONCE:
+      return &EventListenerTouchAllAtOnce::LISTENER_ID;
+    case EventListener::Type::KEYBOARD:
+      return &EventListenerKeyboard::LISTENER_ID;
+    case EventListener::Type::MOUSE:
+      return &EventListenerMouse::LISTENER_ID;
+    case EventListener::Type::ACCELERATION:
+      return &EventListenerAcceleration::LISTENER_ID;
+    case EventListener::Type::FOCUS:
+      return &EventListenerFocus::LISTENER_ID;
+    default:
+      return nullptr;
+  }
+}
+
+// While a listener is added, the script side keeps its script object (which
+// carries the handlers of listeners made by scripts) alive through the
+// listener's owner: the node of a scene-graph listener, else the dispatcher.
+void linkScriptObject(EventDispatcher* dispatcher, EventListener* listener, bool link) {
+  ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+  if (!engine) return;
+  Ref* owner = listener->getAssociatedNode() ? static_cast<Ref*>(listener->getAssociatedNode()) : dispatcher;
+  if (link) {
+    engine->linkNativeRef(owner, listener);
+  } else {
+    engine->unlinkNativeRef(owner, listener);
+  }
+}
+
+}  // namespace
+
+EventDispatcher::EventDispatcher() { liveDispatchers().push_back(this); }
+
+EventDispatcher::~EventDispatcher() {
+  auto& live = liveDispatchers();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  std::vector<EventListener*> held;
+  for (auto& entry : _listenerMap) {
+    held.insert(held.end(), entry.second.fixed.begin(), entry.second.fixed.end());
+    held.insert(held.end(), entry.second.sceneGraph.begin(), entry.second.sceneGraph.end());
+  }
+  held.insert(held.end(), _toAddedListeners.begin(), _toAddedListeners.end());
+  _listenerMap.clear();
+  _toAddedListeners.clear();
+  _nodeListenersMap.clear();
+  for (EventListener* listener : held) {
+    listener->_isRegistered = false;
+    listener->_dispatcher = nullptr;
+    listener->_node = nullptr;
+    listener->_moved = false;
+  }
+  for (EventListener* listener : held) listener->release();
+}
+
+EventDispatcher::Key EventDispatcher::keyOf(const EventListener* listener) {
+  if (listener->_type == EventListener::Type::CUSTOM) return kCustomKeyPrefix + listener->_listenerID;
+  return listener->_listenerID;
+}
+
+// --- adding --------------------------------------------------------------------------
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+  if (!listener || !node || listener->_isRegistered) return;
+  if (listener->_dispatcher && listener->_dispatcher != this) return;
+  if (!listener->checkAvailable()) return;
+  listener->_node = node;
+  listener->_fixedPriority = 0;
+  addListener(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
+  // Priority 0 belongs to the scene-graph listeners.
+  if (!listener || fixedPriority == 0 || listener->_isRegistered) return;
+  if (listener->_dispatcher && listener->_dispatcher != this) return;
+  if (!listener->checkAvailable()) return;
+  listener->_node = nullptr;
+  listener->_fixedPriority = fixedPriority;
+  addListener(listener);
+}
 
 EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
                                                              const std::function<void(EventCustom*)>& callback) {
-  auto* listener = new EventListenerCustom();
-  listener->_eventName = eventName;
-  listener->_callback = callback;
-  _customListeners.push_back(listener);
-  listener->autorelease();
-  listener->retain();
+  EventListenerCustom* listener = EventListenerCustom::create(eventName, callback);
+  addEventListenerWithFixedPriority(listener, 1);
   return listener;
 }
 
-void EventDispatcher::removeEventListener(EventListenerCustom* listener) {
-  auto it = std::find(_customListeners.begin(), _customListeners.end(), listener);
-  if (it == _customListeners.end()) return;
-  listener->_registered = false;
-  _customListeners.erase(it);
-  listener->release();
+void EventDispatcher::addListener(EventListener* listener) {
+  listener->_isRegistered = true;
+  listener->_paused = false;
+  if (listener->_type == EventListener::Type::TOUCH_ONE_BY_ONE)
+    static_cast<EventListenerTouchOneByOne*>(listener)->_claimedTouches.clear();
+  if (listener->_node) _nodeListenersMap[listener->_node].push_back(listener);
+  linkScriptObject(this, listener, true);
+  if (listener->_dispatcher == this) {
+    // Removed during this dispatch and added again: it still has its old
+    // place, and moves to its new one once the dispatch is over.
+    listener->_moved = true;
+    _hasRemoved = true;
+    if (_inDispatch == 0) purgeRemoved();
+    return;
+  }
+  listener->_dispatcher = this;
+  listener->retain();
+  if (_inDispatch > 0) {
+    _toAddedListeners.push_back(listener);
+  } else {
+    insertListener(listener);
+  }
+}
+
+void EventDispatcher::insertListener(EventListener* listener) {
+  ListenerVector& listeners = _listenerMap[keyOf(listener)];
+  if (listener->_node) {
+    listeners.sceneGraph.push_back(listener);
+  } else {
+    listeners.fixed.push_back(listener);
+    listeners.fixedDirty = true;
+  }
+}
+
+// --- removing ------------------------------------------------------------------------
+
+void EventDispatcher::unregister(EventListener* listener) {
+  listener->_isRegistered = false;
+  listener->_moved = false;
+  linkScriptObject(this, listener, false);
+  if (Node* node = listener->_node) {
+    auto found = _nodeListenersMap.find(node);
+    if (found != _nodeListenersMap.end()) {
+      auto& list = found->second;
+      list.erase(std::remove(list.begin(), list.end(), listener), list.end());
+      if (list.empty()) _nodeListenersMap.erase(found);
+    }
+    listener->_node = nullptr;
+  }
+  _hasRemoved = true;
+  // Outside a dispatch the listener leaves at once; during one it keeps its
+  // place (receiving nothing) until the dispatch is over.
+  if (_inDispatch == 0) purgeRemoved();
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+  if (!listener || listener->_dispatcher != this || !listener->_isRegistered) return;
+  unregister(listener);
+}
+
+void EventDispatcher::removeListenersWhere(const std::function<bool(EventListener*)>& match) {
+  std::vector<EventListener*> matching;
+  auto collect = [&](const std::vector<EventListener*>& list) {
+    for (EventListener* listener : list)
+      if (listener->_isRegistered && match(listener)) matching.push_back(listener);
+  };
+  for (auto& entry : _listenerMap) {
+    collect(entry.second.fixed);
+    collect(entry.second.sceneGraph);
+  }
+  collect(_toAddedListeners);
+  if (matching.empty()) return;
+  {
+    DepthGuard batch(_inDispatch);  // one purge for the whole batch
+    for (EventListener* listener : matching)
+      if (listener->_isRegistered) unregister(listener);
+  }
+  if (_inDispatch == 0) purgeRemoved();
+}
+
+void EventDispatcher::removeEventListenersForType(EventListener::Type listenerType) {
+  if (!listenerIdOfType(listenerType)) return;
+  removeListenersWhere([listenerType](EventListener* listener) { return listener->_type == listenerType; });
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive) {
+  if (!target) return;
+  std::vector<EventListener*> matching;
+  std::function<void(Node*)> collect = [&](Node* node) {
+    auto found = _nodeListenersMap.find(node);
+    if (found != _nodeListenersMap.end()) matching.insert(matching.end(), found->second.begin(), found->second.end());
+    if (recursive)
+      for (Node* child : node->getChildren()) collect(child);
+  };
+  collect(target);
+  if (matching.empty()) return;
+  {
+    DepthGuard batch(_inDispatch);
+    for (EventListener* listener : matching)
+      if (listener->_isRegistered && listener->_dispatcher == this) unregister(listener);
+  }
+  if (_inDispatch == 0) purgeRemoved();
 }
 
 void EventDispatcher::removeCustomEventListeners(const std::string& customEventName) {
-  std::vector<EventListenerCustom*> matching;
-  for (auto* listener : _customListeners)
-    if (listener->_eventName == customEventName) matching.push_back(listener);
-  for (auto* listener : matching) removeEventListener(listener);
+  removeListenersWhere([&customEventName](EventListener* listener) {
+    return listener->_type == EventListener::Type::CUSTOM && listener->_listenerID == customEventName;
+  });
 }
 
 void EventDispatcher::removeAllEventListeners() {
-  std::vector<EventListenerCustom*> all = _customListeners;
-  for (auto* listener : all) removeEventListener(listener);
+  removeListenersWhere([](EventListener*) { return true; });
+}
+
+void EventDispatcher::purgeRemoved() {
+  if (!_hasRemoved && _toAddedListeners.empty()) return;
+  _hasRemoved = false;
+  std::vector<EventListener*> toRelease;
+  std::vector<EventListener*> toInsert;
+  auto sweep = [&](std::vector<EventListener*>& list) {
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](EventListener* listener) {
+                                if (!listener->_isRegistered) {
+                                  toRelease.push_back(listener);
+                                  return true;
+                                }
+                                if (listener->_moved) {
+                                  toInsert.push_back(listener);
+                                  return true;
+                                }
+                                return false;
+                              }),
+               list.end());
+  };
+  for (auto it = _listenerMap.begin(); it != _listenerMap.end();) {
+    sweep(it->second.fixed);
+    sweep(it->second.sceneGraph);
+    if (it->second.fixed.empty() && it->second.sceneGraph.empty()) {
+      it = _listenerMap.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::vector<EventListener*> pending;
+  pending.swap(_toAddedListeners);
+  for (EventListener* listener : pending) (listener->_isRegistered ? toInsert : toRelease).push_back(listener);
+  for (EventListener* listener : toInsert) {
+    listener->_moved = false;
+    insertListener(listener);
+  }
+  for (EventListener* listener : toRelease) listener->_dispatcher = nullptr;
+  // Last: a listener's destruction may call back into the dispatcher.
+  for (EventListener* listener : toRelease) listener->release();
+}
+
+void EventDispatcher::nodeDestroyed(Node* node) {
+  if (!node) return;
+  std::vector<EventDispatcher*> live = liveDispatchers();
+  for (EventDispatcher* dispatcher : live)
+    if (dispatcher->_nodeListenersMap.count(node)) dispatcher->removeEventListenersForTarget(node, false);
+}
+
+// --- pausing and priorities ------------------------------------------------------------
+
+void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {
+  if (!target) return;
+  auto found = _nodeListenersMap.find(target);
+  if (found != _nodeListenersMap.end())
+    for (EventListener* listener : found->second) listener->_paused = true;
+  if (recursive)
+    for (Node* child : target->getChildren()) pauseEventListenersForTarget(child, true);
+}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {
+  if (!target) return;
+  auto found = _nodeListenersMap.find(target);
+  if (found != _nodeListenersMap.end())
+    for (EventListener* listener : found->second) listener->_paused = false;
+  if (recursive)
+    for (Node* child : target->getChildren()) resumeEventListenersForTarget(child, true);
+}
+
+void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
+  if (!listener || listener->_dispatcher != this || !listener->_isRegistered || listener->_node) return;
+  if (listener->_fixedPriority == fixedPriority) return;
+  listener->_fixedPriority = fixedPriority;
+  if (ListenerVector* listeners = findListeners(keyOf(listener))) listeners->fixedDirty = true;
+}
+
+// --- queries -------------------------------------------------------------------------
+
+EventDispatcher::ListenerVector* EventDispatcher::findListeners(const Key& key) {
+  auto found = _listenerMap.find(key);
+  return found == _listenerMap.end() ? nullptr : &found->second;
+}
+
+bool EventDispatcher::hasEventListener(const EventListener::ListenerID& listenerID) const {
+  auto registeredIn = [](const std::vector<EventListener*>& list) {
+    return std::any_of(list.begin(), list.end(), [](EventListener* l) { return l->_isRegistered; });
+  };
+  for (const Key& key : {listenerID, Key(1, kCustomKeyPrefix) + listenerID}) {
+    auto found = _listenerMap.find(key);
+    if (found != _listenerMap.end() && (registeredIn(found->second.fixed) || registeredIn(found->second.sceneGraph)))
+      return true;
+    for (EventListener* listener : _toAddedListeners)
+      if (listener->_isRegistered && keyOf(listener) == key) return true;
+  }
+  return false;
+}
+
+size_t EventDispatcher::getListenerCount() const {
+  size_t count = 0;
+  auto add = [&count](const std::vector<EventListener*>& list) {
+    for (EventListener* listener : list)
+      if (listener->_isRegistered) ++count;
+  };
+  for (const auto& entry : _listenerMap) {
+    add(entry.second.fixed);
+    add(entry.second.sceneGraph);
+  }
+  add(_toAddedListeners);
+  return count;
+}
+
+// --- ordering --------------------------------------------------------------------------
+
+void EventDispatcher::sortFixed(ListenerVector& listeners) {
+  if (!listeners.fixedDirty) return;
+  std::stable_sort(listeners.fixed.begin(), listeners.fixed.end(), [](EventListener* a, EventListener* b) {
+    return a->_fixedPriority < b->_fixedPriority;
+  });
+  listeners.fixedDirty = false;
+}
+
+void EventDispatcher::computeSceneOrder() {
+  if (_sceneOrderValid) return;
+  _sceneOrderValid = true;
+  _nodePriorityMap.clear();
+  Scene* root = Director::getInstance()->getRunningScene();
+  if (!root) return;
+  // Nodes in drawing order get increasing numbers: children below their
+  // parent (negative z) first, then the parent, then the other children;
+  // nodes of a higher global z order come after those of a lower one.
+  std::vector<std::pair<float, Node*>> drawn;
+  std::function<void(Node*)> visit = [&](Node* node) {
+    const auto& children = node->getChildren();
+    std::vector<Node*> sorted;
+    bool inOrder = std::is_sorted(children.begin(), children.end(), drawnBefore);
+    if (!inOrder) {
+      sorted.assign(children.begin(), children.end());
+      std::stable_sort(sorted.begin(), sorted.end(), drawnBefore);
+    }
+    auto begin = inOrder ? children.begin() : sorted.cbegin();
+    auto end = inOrder ? children.end() : sorted.cend();
+    auto it = begin;
+    for (; it != end && (*it)->getLocalZOrder() < 0; ++it) visit(*it);
+    if (_nodeListenersMap.count(node)) drawn.emplace_back(node->getGlobalZOrder(), node);
+    for (; it != end; ++it) visit(*it);
+  };
+  visit(root);
+  std::stable_sort(drawn.begin(), drawn.end(),
+                   [](const std::pair<float, Node*>& a, const std::pair<float, Node*>& b) { return a.first < b.first; });
+  int index = 0;
+  for (const auto& entry : drawn) _nodePriorityMap[entry.second] = ++index;
+}
+
+void EventDispatcher::sortSceneGraph(ListenerVector& listeners) {
+  if (listeners.sceneGraph.empty()) return;
+  computeSceneOrder();
+  for (EventListener* listener : listeners.sceneGraph) {
+    auto found = listener->_node ? _nodePriorityMap.find(listener->_node) : _nodePriorityMap.end();
+    listener->_sceneOrder = found == _nodePriorityMap.end() ? 0 : found->second;
+  }
+  // The node drawn last (on top) comes first.
+  auto above = [](EventListener* a, EventListener* b) { return a->_sceneOrder > b->_sceneOrder; };
+  if (!std::is_sorted(listeners.sceneGraph.begin(), listeners.sceneGraph.end(), above))
+    std::stable_sort(listeners.sceneGraph.begin(), listeners.sceneGraph.end(), above);
+}
+
+// --- dispatching -----------------------------------------------------------------------
+
+bool EventDispatcher::dispatchToListeners(ListenerVector* listeners,
+                                          const std::function<bool(EventListener*)>& onEvent) {
+  if (!listeners) return false;
+  sortFixed(*listeners);
+  sortSceneGraph(*listeners);
+  // Callbacks may add, remove or reorder listeners: walk copies.
+  std::vector<EventListener*> fixed = listeners->fixed;
+  std::vector<EventListener*> sceneGraph = listeners->sceneGraph;
+  auto firstNonNegative = std::partition_point(fixed.begin(), fixed.end(),
+                                               [](EventListener* l) { return l->_fixedPriority < 0; });
+  auto deliverable = [](EventListener* l) { return l->_isRegistered && !l->_moved && l->_isEnabled && !l->_paused; };
+  for (auto it = fixed.begin(); it != firstNonNegative; ++it)
+    if (deliverable(*it) && onEvent(*it)) return true;
+  for (EventListener* listener : sceneGraph)
+    if (deliverable(listener) && listener->_node && listener->_node->isRunning() && onEvent(listener)) return true;
+  for (auto it = firstNonNegative; it != fixed.end(); ++it)
+    if (deliverable(*it) && onEvent(*it)) return true;
+  return false;
 }
 
 void EventDispatcher::dispatchEvent(Event* event) {
-  if (!_isEnabled || !event || event->getType() != Event::Type::CUSTOM) return;
-  auto* custom = static_cast<EventCustom*>(event);
-  std::vector<EventListenerCustom*> listeners;
-  for (auto* listener : _customListeners)
-    if (listener->_eventName == custom->getEventName()) {
-      listener->retain();
-      listeners.push_back(listener);
+  if (!event || !_isEnabled) return;
+  retain();
+  event->retain();
+  {
+    DepthGuard depth(_inDispatch);
+    _sceneOrderValid = false;
+    Key key;
+    bool known = true;
+    switch (event->getType()) {
+      case Event::Type::TOUCH:
+        // An event whose class does not match its type is not delivered.
+        if (auto* touch = dynamic_cast<EventTouch*>(event)) dispatchTouchEvent(touch);
+        known = false;
+        break;
+      case Event::Type::CUSTOM:
+        if (auto* custom = dynamic_cast<EventCustom*>(event)) {
+          key = kCustomKeyPrefix + custom->getEventName();
+        } else {
+          known = false;
+        }
+        break;
+      case Event::Type::KEYBOARD:
+        known = dynamic_cast<EventKeyboard*>(event) != nullptr;
+        key = EventListenerKeyboard::LISTENER_ID;
+        break;
+      case Event::Type::MOUSE:
+        known = dynamic_cast<EventMouse*>(event) != nullptr;
+        key = EventListenerMouse::LISTENER_ID;
+        break;
+      case Event::Type::ACCELERATION:
+        known = dynamic_cast<EventAcceleration*>(event) != nullptr;
+        key = EventListenerAcceleration::LISTENER_ID;
+        break;
+      case Event::Type::FOCUS:
+        known = dynamic_cast<EventFocus*>(event) != nullptr;
+        key = EventListenerFocus::LISTENER_ID;
+        break;
+      default:
+        known = false;
+        break;
     }
-  ++_inDispatch;
-  for (auto* listener : listeners) {
-    if (listener->_registered && !event->isStopped() && listener->_callback) listener->_callback(custom);
+    if (known) {
+      dispatchToListeners(findListeners(key), [event](EventListener* listener) {
+        event->setCurrentTarget(listener->_node);
+        listener->onEvent(event);
+        return event->isStopped();
+      });
+    }
   }
-  --_inDispatch;
-  for (auto* listener : listeners) listener->release();
+  if (_inDispatch == 0) purgeRemoved();
+  event->release();
+  release();
+}
+
+void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
+  ListenerVector* oneByOne = findListeners(EventListenerTouchOneByOne::LISTENER_ID);
+  ListenerVector* allAtOnce = findListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
+  if (!oneByOne && !allAtOnce) return;
+  const bool needsMutableSet = oneByOne && allAtOnce;
+  // The event's list may be replaced by a callback: work on a held copy.
+  TouchHold original(event->getTouches());
+  std::vector<Touch*> mutableTouches = original.list;
+  const EventTouch::EventCode code = event->getEventCode();
+
+  if (oneByOne) {
+    size_t mutableIndex = 0;
+    for (Touch* touch : original.list) {
+      if (!touch) {
+        ++mutableIndex;
+        continue;
+      }
+      bool isSwallowed = false;
+      auto onTouchEvent = [&](EventListener* l) -> bool {
+        auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
+        event->setCurrentTarget(listener->_node);
+        bool isClaimed = false;
+        auto& claimed = listener->_claimedTouches;
+        if (code == EventTouch::EventCode::BEGAN) {
+          if (listener->onTouchBegan) {
+            isClaimed = listener->onTouchBegan(touch, event);
+            if (isClaimed && listener->_isRegistered) claimed.push_back(touch);
+          }
+        } else if (std::find(claimed.begin(), claimed.end(), touch) != claimed.end()) {
+          isClaimed = true;
+          switch (code) {
+            case EventTouch::EventCode::MOVED:
+              if (listener->onTouchMoved) listener->onTouchMoved(touch, event);
+              break;
+            case EventTouch::EventCode::ENDED:
+              if (listener->onTouchEnded) listener->onTouchEnded(touch, event);
+              claimed.erase(std::remove(claimed.begin(), claimed.end(), touch), claimed.end());
+              break;
+            case EventTouch::EventCode::CANCELLED:
+              if (listener->onTouchCancelled) listener->onTouchCancelled(touch, event);
+              claimed.erase(std::remove(claimed.begin(), claimed.end(), touch), claimed.end());
+              break;
+            default:
+              break;
+          }
+        }
+        if (event->isStopped()) return true;
+        if (isClaimed && listener->_isRegistered && listener->_needSwallow) {
+          if (needsMutableSet && mutableIndex < mutableTouches.size()) {
+            mutableTouches.erase(mutableTouches.begin() + mutableIndex);
+            isSwallowed = true;
+          }
+          return true;
+        }
+        return false;
+      };
+      dispatchToListeners(oneByOne, onTouchEvent);
+      if (event->isStopped()) return;
+      if (!isSwallowed) ++mutableIndex;
+    }
+  }
+
+  if (allAtOnce && !mutableTouches.empty()) {
+    auto onTouchesEvent = [&](EventListener* l) -> bool {
+      auto* listener = static_cast<EventListenerTouchAllAtOnce*>(l);
+      event->setCurrentTarget(listener->_node);
+      switch (code) {
+        case EventTouch::EventCode::BEGAN:
+          if (listener->onTouchesBegan) listener->onTouchesBegan(mutableTouches, event);
+          break;
+        case EventTouch::EventCode::MOVED:
+          if (listener->onTouchesMoved) listener->onTouchesMoved(mutableTouches, event);
+          break;
+        case EventTouch::EventCode::ENDED:
+          if (listener->onTouchesEnded) listener->onTouchesEnded(mutableTouches, event);
+          break;
+        case EventTouch::EventCode::CANCELLED:
+          if (listener->onTouchesCancelled) listener->onTouchesCancelled(mutableTouches, event);
+          break;
+        default:
+          break;
+      }
+      return event->isStopped();
+    };
+    dispatchToListeners(allAtOnce, onTouchesEvent);
+  }
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* optionalUserData) {

@@ -25,7 +25,8 @@ struct Scheduler::Timer {
       callback(dt);
   }
 
-  // Advances the timer; returns false once it is finished.
+  // Advances the timer; returns false once it has fired for the last time.
+  // The first tick only starts the clock.
   bool tick(float dt) {
     if (elapsed == -1.0f) {
       elapsed = 0.0f;
@@ -38,7 +39,7 @@ struct Scheduler::Timer {
         fire(elapsed);
         elapsed = 0.0f;
       }
-      return !cancelled;
+      return true;
     }
     if (useDelay) {
       if (elapsed >= delay) {
@@ -62,40 +63,61 @@ struct Scheduler::UpdateEntry {
   void* target;
   int priority;
   bool paused;
-  bool removed = false;
+  bool removed;
   std::function<void(float)> callback;
 };
 
 struct Scheduler::TargetTimers {
   void* target;
   bool paused;
-  std::vector<std::shared_ptr<Timer>> timers;
+  size_t live = 0;  // timers not cancelled
+  std::vector<std::unique_ptr<Timer>> timers;
 };
 
 Scheduler::Scheduler() = default;
-Scheduler::~Scheduler() { unscheduleAll(); }
+
+Scheduler::~Scheduler() {
+  _updating = false;
+  unscheduleAll();
+}
+
+// --- timers ----------------------------------------------------------------------
 
 Scheduler::TargetTimers* Scheduler::findTargetTimers(const void* target) const {
-  for (const auto& entry : _targets)
-    if (entry->target == target) return entry.get();
-  return nullptr;
+  auto it = _timerIndex.find(target);
+  return it == _timerIndex.end() ? nullptr : &*it->second;
 }
 
 Scheduler::TargetTimers& Scheduler::targetTimers(void* target, bool paused) {
-  if (TargetTimers* found = findTargetTimers(target)) return *found;
-  _targets.push_back(std::unique_ptr<TargetTimers>(new TargetTimers{target, paused, {}}));
-  return *_targets.back();
+  if (TargetTimers* found = findTargetTimers(target)) {
+    // An entry whose timers are all gone (kept until the tick ends) counts
+    // as no entry: it takes the new paused state.
+    if (found->live == 0) found->paused = paused;
+    return *found;
+  }
+  _timerTargets.push_back(TargetTimers{target, paused, 0, {}});
+  _timerIndex[target] = std::prev(_timerTargets.end());
+  return _timerTargets.back();
 }
 
-void Scheduler::addTimer(std::shared_ptr<Timer> timer, void* target, bool paused) {
+void Scheduler::addTimer(std::unique_ptr<Timer> timer, void* target, bool paused) {
   timer->runForever = timer->repeat == REPEAT_FOREVER;
   timer->useDelay = timer->delay > 0.0f;
-  targetTimers(target, paused).timers.push_back(std::move(timer));
+  TargetTimers& entry = targetTimers(target, paused);
+  entry.timers.push_back(std::move(timer));
+  ++entry.live;
+}
+
+void Scheduler::cancelTimer(TargetTimers& entry, Timer& timer) {
+  if (timer.cancelled) return;
+  timer.cancelled = true;
+  --entry.live;
+  _timersDirty = true;
 }
 
 void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval, unsigned int repeat,
                          float delay, bool paused, const std::string& key) {
-  if (!target || key.empty()) return;
+  if (!target) return;
   if (TargetTimers* entry = findTargetTimers(target)) {
     for (auto& timer : entry->timers) {
       if (!timer->cancelled && !timer->selector && timer->key == key) {
@@ -104,7 +126,7 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
       }
     }
   }
-  auto timer = std::make_shared<Timer>();
+  auto timer = std::make_unique<Timer>();
   timer->callback = callback;
   timer->key = key;
   timer->interval = interval;
@@ -129,7 +151,7 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
       }
     }
   }
-  auto timer = std::make_shared<Timer>();
+  auto timer = std::make_unique<Timer>();
   timer->selector = selector;
   timer->selectorTarget = target;
   timer->interval = interval;
@@ -142,60 +164,18 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, boo
   schedule(selector, target, interval, REPEAT_FOREVER, 0.0f, paused);
 }
 
-void Scheduler::scheduleUpdate(void* target, int priority, bool paused, const std::function<void(float)>& callback) {
-  for (auto& entry : _updates) {
-    if (entry->target == target && !entry->removed) {
-      if (entry->priority == priority) return;
-      entry->removed = true;  // rescheduled with another priority
-    }
-  }
-  auto entry = std::make_shared<UpdateEntry>(UpdateEntry{target, priority, paused, false, callback});
-  auto pos = std::upper_bound(_updates.begin(), _updates.end(), priority,
-                              [](int p, const std::shared_ptr<UpdateEntry>& e) { return p < e->priority; });
-  _updates.insert(pos, std::move(entry));
-}
-
 void Scheduler::unschedule(const std::string& key, void* target) {
   if (TargetTimers* entry = findTargetTimers(target))
     for (auto& timer : entry->timers)
-      if (!timer->selector && timer->key == key) timer->cancelled = true;
-  if (!_updating) removeEmptyTargets();
+      if (!timer->selector && timer->key == key) cancelTimer(*entry, *timer);
+  if (!_updating) purgeTarget(target);
 }
 
 void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target) {
   if (TargetTimers* entry = findTargetTimers(target))
     for (auto& timer : entry->timers)
-      if (timer->selector == selector) timer->cancelled = true;
-  if (!_updating) removeEmptyTargets();
-}
-
-void Scheduler::unscheduleUpdate(void* target) {
-  for (auto& entry : _updates)
-    if (entry->target == target) entry->removed = true;
-  if (!_updating)
-    _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](auto& e) { return e->removed; }),
-                   _updates.end());
-}
-
-void Scheduler::unscheduleAllForTarget(void* target) {
-  if (TargetTimers* entry = findTargetTimers(target))
-    for (auto& timer : entry->timers) timer->cancelled = true;
-  unscheduleUpdate(target);
-  if (!_updating) removeEmptyTargets();
-}
-
-void Scheduler::unscheduleAll() { unscheduleAllWithMinPriority(PRIORITY_SYSTEM); }
-
-void Scheduler::unscheduleAllWithMinPriority(int minPriority) {
-  for (auto& entry : _targets)
-    for (auto& timer : entry->timers) timer->cancelled = true;
-  for (auto& entry : _updates)
-    if (entry->priority >= minPriority) entry->removed = true;
-  if (!_updating) {
-    removeEmptyTargets();
-    _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](auto& e) { return e->removed; }),
-                   _updates.end());
-  }
+      if (timer->selector && timer->selector == selector) cancelTimer(*entry, *timer);
+  if (!_updating) purgeTarget(target);
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
@@ -212,22 +192,142 @@ bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const {
   return false;
 }
 
+size_t Scheduler::timerCount() const {
+  size_t count = 0;
+  for (const auto& entry : _timerTargets) count += entry.live;
+  return count;
+}
+
+// Drops cancelled timers and the targets left without any (never during a tick).
+void Scheduler::purgeTimers() {
+  if (!_timersDirty) return;
+  _timersDirty = false;
+  for (auto it = _timerTargets.begin(); it != _timerTargets.end();) {
+    auto& timers = it->timers;
+    if (it->live != timers.size())
+      timers.erase(std::remove_if(timers.begin(), timers.end(), [](auto& t) { return t->cancelled; }),
+                   timers.end());
+    if (timers.empty()) {
+      _timerIndex.erase(it->target);
+      it = _timerTargets.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// The same for one target, outside a tick.
+void Scheduler::purgeTarget(const void* target) {
+  auto found = _timerIndex.find(target);
+  if (found == _timerIndex.end()) return;
+  auto it = found->second;
+  auto& timers = it->timers;
+  if (it->live != timers.size())
+    timers.erase(std::remove_if(timers.begin(), timers.end(), [](auto& t) { return t->cancelled; }),
+                 timers.end());
+  if (timers.empty()) {
+    _timerIndex.erase(found);
+    _timerTargets.erase(it);
+  }
+}
+
+// --- per-frame updates -------------------------------------------------------------
+
+void Scheduler::scheduleUpdate(void* target, int priority, bool paused, const std::function<void(float)>& callback) {
+  auto found = _updateIndex.find(target);
+  if (found != _updateIndex.end()) {
+    if (found->second->priority == priority) return;
+    removeUpdateEntry(found->second);  // rescheduled with another priority
+  }
+  auto entry = std::unique_ptr<UpdateEntry>(new UpdateEntry{target, priority, paused, false, callback});
+  _updateIndex[target] = entry.get();
+  if (_updating) {
+    _pendingUpdates.push_back(std::move(entry));
+    return;
+  }
+  auto pos = std::upper_bound(_updates.begin(), _updates.end(), priority,
+                              [](int p, const std::unique_ptr<UpdateEntry>& e) { return p < e->priority; });
+  _updates.insert(pos, std::move(entry));
+}
+
+void Scheduler::removeUpdateEntry(UpdateEntry* entry) {
+  if (entry->removed) return;
+  entry->removed = true;
+  ++_removedUpdates;
+  _updateIndex.erase(entry->target);
+}
+
+void Scheduler::unscheduleUpdate(void* target) {
+  auto found = _updateIndex.find(target);
+  if (found == _updateIndex.end()) return;
+  removeUpdateEntry(found->second);
+  // Removed entries are skipped by the tick; compact once they dominate.
+  if (!_updating && _removedUpdates * 2 > _updates.size()) purgeUpdates();
+}
+
+void Scheduler::purgeUpdates() {
+  if (_removedUpdates == 0) return;
+  size_t before = _updates.size() + _pendingUpdates.size();
+  _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](auto& e) { return e->removed; }),
+                 _updates.end());
+  _pendingUpdates.erase(
+      std::remove_if(_pendingUpdates.begin(), _pendingUpdates.end(), [](auto& e) { return e->removed; }),
+      _pendingUpdates.end());
+  _removedUpdates -= before - (_updates.size() + _pendingUpdates.size());
+}
+
+void Scheduler::mergePendingUpdates() {
+  for (auto& entry : _pendingUpdates) {
+    if (entry->removed) {
+      --_removedUpdates;
+      continue;
+    }
+    auto pos = std::upper_bound(_updates.begin(), _updates.end(), entry->priority,
+                                [](int p, const std::unique_ptr<UpdateEntry>& e) { return p < e->priority; });
+    _updates.insert(pos, std::move(entry));
+  }
+  _pendingUpdates.clear();
+}
+
+// --- by target, and everything -----------------------------------------------------
+
+void Scheduler::unscheduleAllForTarget(void* target) {
+  if (TargetTimers* entry = findTargetTimers(target))
+    for (auto& timer : entry->timers) cancelTimer(*entry, *timer);
+  unscheduleUpdate(target);
+  if (!_updating) purgeTarget(target);
+}
+
+void Scheduler::unscheduleAll() { unscheduleAllWithMinPriority(PRIORITY_SYSTEM); }
+
+void Scheduler::unscheduleAllWithMinPriority(int minPriority) {
+  for (auto& entry : _timerTargets)
+    for (auto& timer : entry.timers) cancelTimer(entry, *timer);
+  for (auto* list : {&_updates, &_pendingUpdates})
+    for (auto& entry : *list)
+      if (!entry->removed && entry->priority >= minPriority) removeUpdateEntry(entry.get());
+  if (!_updating) {
+    purgeTimers();
+    purgeUpdates();
+  }
+}
+
 void Scheduler::pauseTarget(void* target) {
-  if (TargetTimers* entry = findTargetTimers(target)) entry->paused = true;
-  for (auto& entry : _updates)
-    if (entry->target == target) entry->paused = true;
+  if (TargetTimers* entry = findTargetTimers(target); entry && entry->live) entry->paused = true;
+  auto found = _updateIndex.find(target);
+  if (found != _updateIndex.end()) found->second->paused = true;
 }
 
 void Scheduler::resumeTarget(void* target) {
-  if (TargetTimers* entry = findTargetTimers(target)) entry->paused = false;
-  for (auto& entry : _updates)
-    if (entry->target == target) entry->paused = false;
+  if (TargetTimers* entry = findTargetTimers(target); entry && entry->live) entry->paused = false;
+  auto found = _updateIndex.find(target);
+  if (found != _updateIndex.end()) found->second->paused = false;
 }
 
 bool Scheduler::isTargetPaused(void* target) const {
-  if (TargetTimers* entry = findTargetTimers(target)) return entry->paused;
-  for (auto& entry : _updates)
-    if (entry->target == target && !entry->removed) return entry->paused;
+  if (TargetTimers* entry = findTargetTimers(target); entry && entry->live) return entry->paused;
+  auto found = _updateIndex.find(target);
+  if (found != _updateIndex.end()) return found->second->paused;
   return false;
 }
 
@@ -235,12 +335,14 @@ std::vector<void*> Scheduler::pauseAllTargets() { return pauseAllTargetsWithMinP
 
 std::vector<void*> Scheduler::pauseAllTargetsWithMinPriority(int minPriority) {
   std::vector<void*> paused;
-  for (auto& entry : _targets) {
-    entry->paused = true;
-    paused.push_back(entry->target);
+  for (auto& entry : _timerTargets) {
+    if (!entry.live) continue;
+    entry.paused = true;
+    paused.push_back(entry.target);
   }
-  for (auto& entry : _updates) {
-    if (entry->priority >= minPriority && !entry->removed) {
+  for (auto* list : {&_updates, &_pendingUpdates}) {
+    for (auto& entry : *list) {
+      if (entry->removed || entry->priority < minPriority) continue;
       entry->paused = true;
       if (std::find(paused.begin(), paused.end(), entry->target) == paused.end()) paused.push_back(entry->target);
     }
@@ -252,7 +354,10 @@ void Scheduler::resumeTargets(const std::vector<void*>& targets) {
   for (void* target : targets) resumeTarget(target);
 }
 
+// --- functions for the main thread --------------------------------------------------
+
 void Scheduler::performFunctionInCocosThread(std::function<void()> function) {
+  if (!function) return;
   std::lock_guard<std::mutex> lock(_performMutex);
   _functionsToPerform.push_back(std::move(function));
 }
@@ -262,53 +367,43 @@ void Scheduler::removeAllFunctionsToBePerformedInCocosThread() {
   _functionsToPerform.clear();
 }
 
-size_t Scheduler::timerCount() const {
-  size_t count = 0;
-  for (auto& entry : _targets)
-    for (auto& timer : entry->timers)
-      if (!timer->cancelled) ++count;
-  return count;
-}
-
-void Scheduler::removeEmptyTargets() {
-  for (auto& entry : _targets)
-    entry->timers.erase(std::remove_if(entry->timers.begin(), entry->timers.end(),
-                                       [](auto& t) { return t->cancelled; }),
-                        entry->timers.end());
-  _targets.erase(std::remove_if(_targets.begin(), _targets.end(), [](auto& e) { return e->timers.empty(); }),
-                 _targets.end());
-}
+// --- the tick ------------------------------------------------------------------------
 
 void Scheduler::update(float dt) {
+  // A tick started from inside a tick (a callback driving its own
+  // scheduler) would run callbacks twice in one frame: it does nothing.
+  if (_updating) return;
+  // A callback may drop the last other reference to this scheduler (a new
+  // scheduler given to the director): it lives until the tick is over.
+  retain();
   _updating = true;
   if (_timeScale != 1.0f) dt *= _timeScale;
 
-  // Per-frame updates, by priority. A snapshot keeps additions for the next
-  // frame; removals are seen through the entry's flag.
-  std::vector<std::shared_ptr<UpdateEntry>> updates = _updates;
-  for (auto& entry : updates)
+  // Per-frame updates, by priority. Entries added during the tick wait in
+  // the pending list; removed ones stay in place, flagged, until the end.
+  for (size_t i = 0, n = _updates.size(); i < n; ++i) {
+    UpdateEntry* entry = _updates[i].get();
     if (!entry->removed && !entry->paused) entry->callback(dt);
+  }
 
-  // Timers, target by target.
-  std::vector<void*> targets;
-  targets.reserve(_targets.size());
-  for (auto& entry : _targets) targets.push_back(entry->target);
-  for (void* target : targets) {
-    TargetTimers* entry = findTargetTimers(target);
-    if (!entry || entry->paused) continue;
-    std::vector<std::shared_ptr<Timer>> timers = entry->timers;
-    for (auto& timer : timers) {
+  // Timers, target by target. Targets and timers added during the tick are
+  // appended and not reached; nothing is erased before the tick ends.
+  auto it = _timerTargets.begin();
+  for (size_t i = 0, n = _timerTargets.size(); i < n; ++i, ++it) {
+    TargetTimers& entry = *it;
+    if (entry.paused || entry.live == 0) continue;
+    for (size_t t = 0, count = entry.timers.size(); t < count; ++t) {
+      Timer* timer = entry.timers[t].get();
       if (timer->cancelled) continue;
-      if (!timer->tick(dt)) timer->cancelled = true;
-      entry = findTargetTimers(target);
-      if (!entry || entry->paused) break;
+      if (!timer->tick(dt)) cancelTimer(entry, *timer);
+      if (entry.paused) break;  // the target was paused by its own callback
     }
   }
 
   _updating = false;
-  removeEmptyTargets();
-  _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](auto& e) { return e->removed; }),
-                 _updates.end());
+  purgeTimers();
+  purgeUpdates();
+  mergePendingUpdates();
 
   std::vector<std::function<void()>> functions;
   {
@@ -316,6 +411,7 @@ void Scheduler::update(float dt) {
     functions.swap(_functionsToPerform);
   }
   for (auto& function : functions) function();
+  release();
 }
 
 NS_CC_END

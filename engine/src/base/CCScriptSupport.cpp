@@ -47,12 +47,12 @@ bool ScriptEngineManager::sendNodeEventToJSExtended(Node* node, int action) {
 
 void ScriptEngineManager::sendNodeEventToJS(Node* node, int action) { sendNodeEventToJSExtended(node, action); }
 
-void ScriptEngineManager::sendActionEventToJS(Action* action, int eventType, void* param) {
+bool ScriptEngineManager::sendActionEventToJS(Action* action, int eventType, void* param) {
   ScriptEngineProtocol* engine = getInstance()->getScriptEngine();
-  if (!engine) return;
+  if (!engine) return false;
   ActionObjectScriptData data(action, &eventType, param);
   ScriptEvent event(kScriptActionEvent, &data);
-  engine->dispatchScriptEvent(&event);
+  return engine->dispatchScriptEvent(&event) != 0;
 }
 
 void ScriptEngineManager::sendComponentEventToJS(Component* component, int action) {

@@ -1,0 +1,20 @@
+#pragma once
+// A scene's navigation mesh. Stand-in: it only counts the time it has been
+// stepped through and remembers its debug camera.
+#include "base/CCRef.h"
+
+NS_CC_BEGIN
+
+class Camera;
+
+class NavMesh : public Ref {
+ public:
+  NavMesh() = default;
+  void update(float dt) { _elapsed += dt; }
+  float getElapsedTime() const { return _elapsed; }
+
+ private:
+  float _elapsed = 0.0f;
+};
+
+NS_CC_END

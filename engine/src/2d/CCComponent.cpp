@@ -1,0 +1,126 @@
+#include "2d/CCComponent.h"
+
+#include <new>
+
+#include "2d/CCComponentContainer.h"
+#include "2d/CCNode.h"
+#include "base/CCScriptSupport.h"
+
+NS_CC_BEGIN
+
+Component* Component::create() {
+  auto* component = new (std::nothrow) Component();
+  if (component && component->init()) {
+    component->autorelease();
+    return component;
+  }
+  delete component;
+  return nullptr;
+}
+
+Component::~Component() {
+  if (_ownerRetained) _owner->release();
+}
+
+void Component::setOwner(Node* owner) {
+  if (owner) owner->retain();
+  if (_ownerRetained) _owner->release();
+  _owner = owner;
+  _ownerRetained = owner != nullptr;
+}
+
+void Component::attachTo(Node* owner) {
+  if (_ownerRetained) _owner->release();
+  _owner = owner;
+  _ownerRetained = false;
+}
+
+void Component::update(float delta) { ScriptEngineManager::sendComponentEventToJS(this, kComponentOnUpdate); }
+void Component::onEnter() { ScriptEngineManager::sendComponentEventToJS(this, kComponentOnEnter); }
+void Component::onExit() { ScriptEngineManager::sendComponentEventToJS(this, kComponentOnExit); }
+void Component::onAdd() { ScriptEngineManager::sendComponentEventToJS(this, kComponentOnAdd); }
+void Component::onRemove() { ScriptEngineManager::sendComponentEventToJS(this, kComponentOnRemove); }
+
+// ---------------------------------------------------------------------------
+
+ComponentContainer::~ComponentContainer() {
+  for (Component* component : _components) {
+    component->attachTo(nullptr);
+    component->release();
+  }
+}
+
+Component* ComponentContainer::get(const std::string& name) const {
+  for (Component* component : _components) {
+    if (component->getName() == name) return component;
+  }
+  return nullptr;
+}
+
+bool ComponentContainer::add(Component* component) {
+  if (!component || component->getOwner() || get(component->getName())) return false;
+  component->retain();
+  _components.push_back(component);
+  component->attachTo(_owner);
+  component->onAdd();
+  return true;
+}
+
+void ComponentContainer::detach(size_t index) {
+  Component* component = _components[index];
+  _components.erase(_components.begin() + static_cast<std::ptrdiff_t>(index));
+  component->onRemove();
+  component->attachTo(nullptr);
+  component->release();
+}
+
+bool ComponentContainer::remove(const std::string& name) {
+  for (size_t i = 0; i < _components.size(); ++i) {
+    if (_components[i]->getName() == name) {
+      detach(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ComponentContainer::remove(Component* component) {
+  for (size_t i = 0; i < _components.size(); ++i) {
+    if (_components[i] == component) {
+      detach(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+void ComponentContainer::removeAll() {
+  while (!_components.empty()) detach(_components.size() - 1);
+}
+
+// Components may add or remove components while they run: work on a
+// retained copy of the list.
+void ComponentContainer::visit(float delta) {
+  std::vector<Component*> snapshot(_components);
+  for (Component* c : snapshot) c->retain();
+  for (Component* c : snapshot) {
+    if (c->isEnabled() && c->getOwner() == _owner) c->update(delta);
+  }
+  for (Component* c : snapshot) c->release();
+}
+
+void ComponentContainer::onEnter() {
+  std::vector<Component*> snapshot(_components);
+  for (Component* c : snapshot) c->retain();
+  for (Component* c : snapshot) c->onEnter();
+  for (Component* c : snapshot) c->release();
+}
+
+void ComponentContainer::onExit() {
+  std::vector<Component*> snapshot(_components);
+  for (Component* c : snapshot) c->retain();
+  for (Component* c : snapshot) c->onExit();
+  for (Component* c : snapshot) c->release();
+}
+
+NS_CC_END

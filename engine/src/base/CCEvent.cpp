@@ -1,0 +1,72 @@
+#include "base/CCEvent.h"
+
+#include "2d/CCNode.h"
+#include "base/CCDirector.h"
+#include "base/CCTouch.h"
+#include "ui/UIWidget.h"
+
+NS_CC_BEGIN
+
+// --- Event -----------------------------------------------------------------------
+
+Event::~Event() {
+  if (_currentTarget) _currentTarget->release();
+}
+
+void Event::setCurrentTarget(Node* target) {
+  if (target == _currentTarget) return;
+  if (target) target->retain();
+  Node* old = _currentTarget;
+  _currentTarget = target;
+  if (old) old->release();
+}
+
+// --- EventTouch ------------------------------------------------------------------
+
+EventTouch::~EventTouch() {
+  for (Touch* touch : _touches)
+    if (touch) touch->release();
+}
+
+void EventTouch::setTouches(const std::vector<Touch*>& touches) {
+  // Retain the new list before releasing the old one: they may share touches.
+  for (Touch* touch : touches)
+    if (touch) touch->retain();
+  std::vector<Touch*> old;
+  old.swap(_touches);
+  _touches = touches;
+  for (Touch* touch : old)
+    if (touch) touch->release();
+}
+
+// --- EventMouse ------------------------------------------------------------------
+
+void EventMouse::setCursorPosition(float x, float y) {
+  _x = x;
+  _y = y;
+  _prevPoint = _point;
+  _point = Vec2(x, y);
+  if (!_startedCapture) {
+    _startPoint = _point;
+    _startedCapture = true;
+  }
+}
+
+Vec2 EventMouse::getLocationInView() const { return Director::getInstance()->convertToUI(_point); }
+Vec2 EventMouse::getPreviousLocationInView() const { return Director::getInstance()->convertToUI(_prevPoint); }
+Vec2 EventMouse::getStartLocationInView() const { return Director::getInstance()->convertToUI(_startPoint); }
+
+// --- EventFocus ------------------------------------------------------------------
+
+EventFocus::EventFocus(ui::Widget* widgetLoseFocus, ui::Widget* widgetGetFocus)
+    : Event(Type::FOCUS), _widgetGetFocus(widgetGetFocus), _widgetLoseFocus(widgetLoseFocus) {
+  if (_widgetGetFocus) _widgetGetFocus->retain();
+  if (_widgetLoseFocus) _widgetLoseFocus->retain();
+}
+
+EventFocus::~EventFocus() {
+  if (_widgetGetFocus) _widgetGetFocus->release();
+  if (_widgetLoseFocus) _widgetLoseFocus->release();
+}
+
+NS_CC_END

@@ -1,0 +1,183 @@
+// ScriptingCore: calls into script objects and the native-reference slots
+// of the engine's script-engine interface.
+#include <js/CallAndConstruct.h>
+#include <js/GCAPI.h>
+#include <js/PropertyAndElement.h>
+
+#include <cstring>
+
+#include "2d/CCNode.h"
+#include "ScriptingCore.h"
+#include "cocos2d_specifics.h"
+#include "jsb_proxy.h"
+
+// --- calls into script objects ------------------------------------------------
+
+bool ScriptingCore::callOwnerMethodForResult(JS::HandleValue owner, const char* name,
+                                             const JS::HandleValueArray& args,
+                                             JS::MutableHandleValue result) {
+  JSContext* cx = _cx;
+  if (!cx || !name || !owner.isObject() || JS::RuntimeHeapIsBusy()) return false;
+  JS::RootedObject obj(cx, &owner.toObject());
+  JSAutoRealm realm(cx, obj);
+  bool found = false;
+  if (!JS_HasProperty(cx, obj, name, &found) || !found) return false;
+  JS::RootedValue method(cx);
+  if (!JS_GetProperty(cx, obj, name, &method) || method.isUndefined()) return false;
+  return JS_CallFunctionName(cx, obj, name, args, result);
+}
+
+bool ScriptingCore::callOwnerMethod(JS::HandleValue owner, const char* name,
+                                    const JS::HandleValueArray& args) {
+  if (!_cx) return false;
+  JS::RootedValue ignored(_cx);
+  return callOwnerMethodForResult(owner, name, args, &ignored);
+}
+
+bool ScriptingCore::callOwnerMethodArgv(JS::HandleValue owner, const char* name, unsigned argc,
+                                        JS::Value* argv) {
+  return callOwnerMethod(owner, name, JS::HandleValueArray::fromMarkedLocation(argc, argv));
+}
+
+bool ScriptingCore::callOwnerMethodArgvForResult(JS::HandleValue owner, const char* name,
+                                                 unsigned argc, JS::Value* argv,
+                                                 JS::MutableHandleValue result) {
+  return callOwnerMethodForResult(owner, name, JS::HandleValueArray::fromMarkedLocation(argc, argv),
+                                  result);
+}
+
+// --- native references ----------------------------------------------------------
+
+namespace {
+
+// The shared preamble, run inside the main global's realm: `jsb` on the
+// main global (made when undefined); false when there is no runtime or the
+// property holds null.
+bool nativeRefPreamble(JSContext* cx, JS::HandleObject global, JS::MutableHandleObject jsb) {
+  jsb_obtain_namespace_object(cx, global, "jsb", jsb);
+  return jsb.get() != nullptr;
+}
+
+void callJsbMethod(ScriptingCore* core, JSContext* cx, JS::HandleObject jsb, const char* name,
+                   JS::HandleObject first, JS::HandleObject second) {
+  JS::RootedValueArray<2> args(cx);
+  args[0].setObject(*first);
+  if (second) args[1].setObject(*second);
+  JS::RootedValue jsbValue(cx, JS::ObjectValue(*jsb));
+  JS::RootedValue result(cx);
+  core->callOwnerMethodForResult(jsbValue, name, JS::HandleValueArray::subarray(args, 0, second ? 2 : 1),
+                                 &result);
+}
+
+// Runs `body(cx, global)` inside the main global's realm, when there is a
+// runtime and no collection is running.
+template <class F>
+void withMainRealm(ScriptingCore* core, F body) {
+  JSContext* cx = core->getGlobalContext();
+  if (!cx || !core->getGlobalObject() || JS::RuntimeHeapIsBusy()) return;
+  JS::RootedObject global(cx, core->getGlobalObject());
+  JSAutoRealm realm(cx, global);
+  body(cx, global);
+}
+
+void linkPair(ScriptingCore* core, cocos2d::Ref* owner, cocos2d::Ref* target, const char* method) {
+  withMainRealm(core, [&](JSContext* cx, JS::HandleObject global) {
+    JS::RootedObject jsb(cx);
+    if (!nativeRefPreamble(cx, global, &jsb)) return;
+    JS::RootedObject ownerObj(cx, jsb_find_jsobject_of_native(owner));
+    JS::RootedObject targetObj(cx, jsb_find_jsobject_of_native(target));
+    if (!ownerObj || !targetObj) return;
+    callJsbMethod(core, cx, jsb, method, ownerObj, targetObj);
+  });
+}
+
+void linkToRoot(ScriptingCore* core, cocos2d::Ref* target, const char* method) {
+  withMainRealm(core, [&](JSContext* cx, JS::HandleObject global) {
+    JS::RootedObject jsb(cx);
+    if (!nativeRefPreamble(cx, global, &jsb)) return;
+    JS::RootedObject targetObj(cx, jsb_find_jsobject_of_native(target));
+    if (!targetObj) return;
+    JS::RootedObject root(cx);
+    jsb_obtain_namespace_object(cx, jsb, "_root", &root);
+    if (!root) return;
+    callJsbMethod(core, cx, jsb, method, root, targetObj);
+  });
+}
+
+}  // namespace
+
+void ScriptingCore::linkNativeRef(cocos2d::Ref* owner, cocos2d::Ref* target) {
+  linkPair(this, owner, target, "registerNativeRef");
+}
+
+void ScriptingCore::unlinkNativeRef(cocos2d::Ref* owner, cocos2d::Ref* target) {
+  linkPair(this, owner, target, "unregisterNativeRef");
+}
+
+void ScriptingCore::linkNativeRefToRoot(cocos2d::Ref* target) { linkToRoot(this, target, "registerNativeRef"); }
+
+void ScriptingCore::unlinkNativeRefFromRoot(cocos2d::Ref* target) {
+  linkToRoot(this, target, "unregisterNativeRef");
+}
+
+void ScriptingCore::unlinkChildRefsRecursively(cocos2d::Node* node) {
+  if (!node) return;
+  // A copy: a script handler may change the child list.
+  cocos2d::Vector<cocos2d::Node*> children = node->getChildren();
+  for (cocos2d::Node* child : children) {
+    unlinkNativeRef(node, child);
+    unlinkChildRefsRecursively(child);
+  }
+}
+
+void ScriptingCore::unlinkAllNativeRefsOf(cocos2d::Ref* owner) {
+  withMainRealm(this, [&](JSContext* cx, JS::HandleObject global) {
+    JS::RootedObject jsb(cx);
+    if (!nativeRefPreamble(cx, global, &jsb)) return;
+    JS::RootedObject ownerObj(cx, jsb_find_jsobject_of_native(owner));
+    if (!ownerObj) return;
+    callJsbMethod(this, cx, jsb, "unregisterAllNativeRefs", ownerObj, nullptr);
+  });
+}
+
+// --- wrappers, configuration, roots -------------------------------------------------
+
+void ScriptingCore::dropRefWrapper(cocos2d::Ref* obj) {
+  ProxyRecord* record = jsb_find_proxy_by_native(obj);
+  if (!record) return;
+  jsb_unroot_proxy(record);
+  jsb_unlink_proxy(record);
+}
+
+bool ScriptingCore::forwardConfig(cocos2d::ConfigType type, const std::string& str) {
+  JSContext* cx = _cx;
+  if (!cx || !getGlobalObject() || JS::RuntimeHeapIsBusy()) return false;
+  JS::RootedObject global(cx, getGlobalObject());
+  JSAutoRealm realm(cx, global);
+  JS::RootedValueArray<2> args(cx);
+  args[0].setInt32(static_cast<int32_t>(type));
+  JSString* text = JS_NewStringCopyUTF8N(cx, JS::UTF8Chars(str.data(), str.size()));
+  if (text) {
+    args[1].setString(text);
+  } else {
+    JS_ClearPendingException(cx);  // text that is not UTF-8 crosses as null
+    args[1].setNull();
+  }
+  JS::RootedValue globalValue(cx, JS::ObjectValue(*global));
+  return callOwnerMethod(globalValue, "__onParseConfig", args);
+}
+
+bool ScriptingCore::addRefRoot(cocos2d::Ref* obj) {
+  ProxyRecord* record = jsb_find_proxy_by_native(obj);
+  if (!record) return false;
+  jsb_root_proxy(record);
+  obj->_rooted = true;
+  return true;
+}
+
+void ScriptingCore::removeRefRoot(cocos2d::Ref* obj) {
+  ProxyRecord* record = jsb_find_proxy_by_native(obj);
+  if (!record) return;
+  jsb_unroot_proxy(record);
+  obj->_rooted = false;
+}

@@ -1,0 +1,130 @@
+// The C-struct registry: records in a reserved slot, and the uthash table
+// from structure handles to their script objects.
+#include "jsb_cstruct.h"
+
+#include <js/GCAPI.h>
+#include <js/Object.h>
+#include <uthash.h>
+
+#include "jsb_proxy.h"
+
+namespace {
+
+struct HandleObjectEntry {
+  JS::Heap<JSObject*> object;
+  void* handle;
+  UT_hash_handle hh;
+};
+
+HandleObjectEntry* g_table = nullptr;  // null while the table has no entry
+size_t g_entries = 0;
+CStructProxy* g_proxies = nullptr;     // every attached record
+size_t g_proxyCount = 0;
+
+void listAdd(CStructProxy* p) {
+  p->prev = nullptr;
+  p->next = g_proxies;
+  if (g_proxies) g_proxies->prev = p;
+  g_proxies = p;
+  ++g_proxyCount;
+}
+
+void listRemove(CStructProxy* p) {
+  if (p->prev) p->prev->next = p->next;
+  else g_proxies = p->next;
+  if (p->next) p->next->prev = p->prev;
+  p->prev = p->next = nullptr;
+  --g_proxyCount;
+}
+
+void removeEntry(HandleObjectEntry* entry) {
+  HASH_DEL(g_table, entry);  // releases the table with its last entry
+  delete entry;
+  --g_entries;
+}
+
+bool hasSlot(JSObject* obj) { return obj && JSCLASS_RESERVED_SLOTS(JS::GetClass(obj)) > JSB_CSTRUCT_SLOT; }
+
+}  // namespace
+
+void jsb_attach_cstruct_proxy(JSContext* cx, JS::HandleObject obj, void* handle, uint32_t flags) {
+  if (!hasSlot(obj)) return;
+  jsb_object_model_attach(cx);
+  // A record already there is replaced; nothing else can reach it, so it goes.
+  jsb_detach_cstruct_proxy(obj);
+  auto* proxy = new CStructProxy();
+  proxy->flags = flags;
+  proxy->handle = handle;
+  proxy->obj = obj;
+  listAdd(proxy);
+  JS::SetReservedSlot(obj, JSB_CSTRUCT_SLOT, JS::PrivateValue(proxy));
+}
+
+CStructProxy* jsb_cstruct_proxy_of(JSObject* obj) {
+  if (!hasSlot(obj)) return nullptr;
+  const JS::Value& v = JS::GetReservedSlot(obj, JSB_CSTRUCT_SLOT);
+  return v.isUndefined() ? nullptr : static_cast<CStructProxy*>(v.toPrivate());
+}
+
+void jsb_detach_cstruct_proxy(JSObject* obj) {
+  CStructProxy* proxy = jsb_cstruct_proxy_of(obj);
+  if (!proxy) return;
+  JS::SetReservedSlot(obj, JSB_CSTRUCT_SLOT, JS::UndefinedValue());
+  listRemove(proxy);
+  delete proxy;
+}
+
+void jsb_register_handle_object(JSContext* cx, JS::HandleObject obj, void* handle) {
+  if (!obj) return;
+  jsb_object_model_attach(cx);
+  auto* entry = new HandleObjectEntry();
+  entry->object = obj;
+  entry->handle = handle;
+  HASH_ADD_PTR(g_table, handle, entry);
+  ++g_entries;
+}
+
+JSObject* jsb_object_for_handle(void* handle) {
+  HandleObjectEntry* entry = nullptr;
+  if (!g_table) return nullptr;
+  HASH_FIND_PTR(g_table, &handle, entry);
+  if (!entry) return nullptr;
+  JSObject* obj = entry->object.unbarrieredGet();
+  if (!obj) return nullptr;
+  if (!JS::RuntimeHeapIsMinorCollecting() && js::gc::EdgeNeedsSweepUnbarriered(&obj)) return nullptr;
+  return entry->object.get();
+}
+
+void jsb_unregister_handle_object(void* handle) {
+  HandleObjectEntry* entry = nullptr;
+  if (!g_table) return;
+  HASH_FIND_PTR(g_table, &handle, entry);
+  if (entry) removeEntry(entry);
+}
+
+size_t jsb_handle_table_count() { return g_entries; }
+size_t jsb_cstruct_proxy_count() { return g_proxyCount; }
+
+void jsb_cstruct_runtime_detached() {
+  HandleObjectEntry *entry, *tmp;
+  HASH_ITER(hh, g_table, entry, tmp) {
+    entry->object.set(nullptr);
+    removeEntry(entry);
+  }
+  g_table = nullptr;
+  // Records stay with their objects (the classes' finalizers free their
+  // structures and records when the context is destroyed); they no longer
+  // follow their objects.
+  for (CStructProxy* p = g_proxies; p; p = p->next) p->obj.set(nullptr);
+}
+
+void jsb_cstruct_sweep(JSTracer* trc) {
+  HandleObjectEntry *entry, *tmp;
+  HASH_ITER(hh, g_table, entry, tmp) {
+    // An object collected without unregistering is never handed out again.
+    if (!JS_UpdateWeakPointerAfterGC(trc, &entry->object)) removeEntry(entry);
+  }
+  for (CStructProxy* p = g_proxies; p; p = p->next) {
+    if (p->obj.unbarrieredGet()) JS_UpdateWeakPointerAfterGC(trc, &p->obj);
+  }
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The registry of script objects that stand for plain C structures (the
+// Chipmunk bodies, shapes, constraints, spaces and arbiters).
+//
+// A C-structure class must have at least one reserved slot: slot 0 holds
+// PrivateValue(CStructProxy*). The handle table maps each structure to the
+// script object registered for it; it holds no root (an entry does not keep
+// its object alive) and is kept current across moves; an entry whose object
+// was collected is never handed out.
+#include <jsapi.h>
+
+#include <cstdint>
+
+// Flag values.
+enum : uint32_t {
+  JSB_CSTRUCT_OWNED = 0,      // the script object made (and frees) the structure
+  JSB_CSTRUCT_REFERENCE = 1,  // the structure exists elsewhere
+};
+
+struct CStructProxy {
+  uint32_t flags = 0;
+  void* handle = nullptr;
+  // The object carrying the record (kept current across moves; null once it
+  // was collected).
+  JS::Heap<JSObject*> obj;
+
+  CStructProxy* prev = nullptr;  // list of all records
+  CStructProxy* next = nullptr;
+};
+
+// The reserved slot used for the record.
+constexpr uint32_t JSB_CSTRUCT_SLOT = 0;
+
+// Stores a new record {flags, handle, object} in the object's slot 0. A
+// record already there is replaced (and not freed).
+void jsb_attach_cstruct_proxy(JSContext* cx, JS::HandleObject obj, void* handle, uint32_t flags);
+// The object's record, or null.
+CStructProxy* jsb_cstruct_proxy_of(JSObject* obj);
+// Clears the slot and frees the record (nothing when none was attached).
+// Safe inside the class's finalizer.
+void jsb_detach_cstruct_proxy(JSObject* obj);
+
+// Adds an entry handle -> object (no check for an existing entry).
+void jsb_register_handle_object(JSContext* cx, JS::HandleObject obj, void* handle);
+// The object registered for the handle (read-barriered), or null.
+JSObject* jsb_object_for_handle(void* handle);
+// Removes one entry of the handle (nothing when there is none); removing the
+// last entry releases the table.
+void jsb_unregister_handle_object(void* handle);
+
+// Tests and teardown.
+size_t jsb_handle_table_count();
+size_t jsb_cstruct_proxy_count();
+// Teardown: empties the handle table (objects of the old runtime are never
+// handed out again); records stay with their objects, whose finalizers free
+// them when the context is destroyed.
+void jsb_cstruct_runtime_detached();
+// GC support (jsb_proxy.cpp calls these from its collector callbacks).
+void jsb_cstruct_sweep(JSTracer* trc);

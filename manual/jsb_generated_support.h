@@ -1,0 +1,318 @@
+#pragma once
+// The shared templates that every generated native calls (the generator in
+// tools/generator emits natives that are short sequences of these calls).
+//
+// Shape of a generated native: the receiver is found and checked first, then
+// the argument count, then every argument is converted; one failed
+// conversion of a single-signature native does not stop the later ones, and
+// one "Error processing arguments" is reported after the last. An object
+// argument whose script object has no engine object of the expected class
+// ends the native at once with the bare "Invalid Native Object".
+//
+// Argument readers return 0 on success, JSB_GEN_BAD when the value cannot be
+// converted, and (object readers only) JSB_GEN_STOP once they have reported
+// and the native must return false at once.
+//
+// Receivers and object arguments are checked against the expected engine
+// class: a reference-counted native must be an instance of it (checked with
+// the run-time type information of the native), and any other native must
+// belong to a script object of exactly the class registered for it. A
+// native of the wrong class is refused like a missing one.
+#include <jsapi.h>
+#include <sys/types.h>
+
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "base/CCRef.h"
+#include "base/CCValue.h"
+#include "base/CCVector.h"
+#include "base/ccTypes.h"
+#include "cocos2d_specifics.h"
+#include "js_manual_conversions.h"
+#include "jsb_class.h"
+#include "jsb_proxy.h"
+#include "jsb_templates.h"
+#include "jsb_type_registry.h"
+#include "math/CCMath.h"
+
+// Where a failure is reported from: the native's name and the generated
+// source line of the failing check (each check has its own line).
+struct JsbGenSite {
+  const char* native;
+  const char* file;
+  int line;
+};
+#define JSB_GEN_SITE(name) JsbGenSite{name, __FILE__, __LINE__}
+
+enum : int { JSB_GEN_BAD = 1, JSB_GEN_STOP = 2 };
+
+// The constructor of the classes that scripts may not construct: fails
+// without any report, so `new` stops the running script silently.
+bool js_cocos2dx_constructor_unavailable(JSContext* cx, unsigned argc, JS::Value* vp);
+
+// ---------------------------------------------------------------------------
+// Reports. Each returns false (the native's result).
+
+// Instance natives: count in [lo, hi], else the plain "<native> : wrong
+// number of arguments: %d, was expecting %d" with the count and lo.
+bool jsb_gen_argc_report(JSContext* cx, unsigned argc, unsigned lo, const char* native);
+inline bool jsb_gen_argc(JSContext* cx, unsigned argc, unsigned lo, unsigned hi, const char* native) {
+  return (argc >= lo && argc <= hi) || jsb_gen_argc_report(cx, argc, lo, native);
+}
+// Static natives: the plain "<native> : wrong number of arguments".
+bool jsb_gen_no_match(JSContext* cx, const char* native);
+inline bool jsb_gen_argc_static(JSContext* cx, unsigned argc, unsigned lo, unsigned hi, const char* native) {
+  return (argc >= lo && argc <= hi) || jsb_gen_no_match(cx, native);
+}
+// Logged "<native> : Error processing arguments".
+bool jsb_gen_bad_args(JSContext* cx, const JsbGenSite& site);
+// Logged "<native> : Invalid Native Object".
+bool jsb_gen_invalid_this(JSContext* cx, const JsbGenSite& site);
+// Logged bare "Invalid Native Object".
+bool jsb_gen_invalid_object(JSContext* cx, const JsbGenSite& site);
+// Between the signatures of an overloaded native: a conversion that threw
+// does not leave its exception behind for the next signature.
+inline void jsb_gen_next_signature(JSContext* cx) {
+  if (JS_IsExceptionPending(cx)) JS_ClearPendingException(cx);
+}
+
+// ---------------------------------------------------------------------------
+// Engine objects behind script objects.
+
+// The native of `obj` as T, or null (no object, no native, or a native of
+// another class).
+void* jsb_gen_native_of_other(JSObject* obj, const char* typeName);
+template <class T>
+inline T* jsb_gen_native_as(JSObject* obj) {
+  ProxyRecord* record = jsb_find_proxy_by_jsobject(obj);
+  if (!record) return nullptr;
+  if constexpr (std::is_base_of_v<cocos2d::Ref, T>) {
+    cocos2d::Ref* ref = record->ref();
+    if (!ref) return nullptr;
+    if (typeid(*ref) == typeid(T)) return static_cast<T*>(ref);
+    return dynamic_cast<T*>(ref);
+  } else {
+    return static_cast<T*>(jsb_gen_native_of_other(obj, jsb_native_type_name<T>()));
+  }
+}
+
+// The receiver as T, or null (the caller reports).
+template <class T>
+inline T* jsb_gen_this(const JS::CallArgs& args) {
+  return args.thisv().isObject() ? jsb_gen_native_as<T>(&args.thisv().toObject()) : nullptr;
+}
+
+// Object argument: null gives a null pointer; an object gives its native;
+// an object without a native of the class gives JSB_GEN_STOP (the caller
+// reports "Invalid Native Object" and ends the native).
+template <class T>
+inline int jsb_gen_object(JSContext* cx, JS::HandleValue v, T*& out) {
+  if (v.isNull()) {
+    out = nullptr;
+    return 0;
+  }
+  if (!v.isObject()) return JSB_GEN_BAD;
+  T* native = jsb_gen_native_as<T>(&v.toObject());
+  if (!native) return JSB_GEN_STOP;
+  out = native;
+  return 0;
+}
+
+// Array of engine objects into an engine vector (elements without a native
+// are skipped).
+template <class T>
+inline int jsb_gen_vector(JSContext* cx, JS::HandleValue v, cocos2d::Vector<T*>& out) {
+  return jsb_js_array_to_vector<T>(cx, v, &out) ? 0 : JSB_GEN_BAD;
+}
+
+// ---------------------------------------------------------------------------
+// Argument readers.
+
+// Numbers: a number as it is, anything else through ToNumber; NaN fails.
+inline int jsb_gen_double(JSContext* cx, JS::HandleValue v, double& out) {
+  double d;
+  if (v.isNumber()) {
+    d = v.toNumber();
+  } else if (!JS::ToNumber(cx, v, &d)) {
+    return JSB_GEN_BAD;
+  }
+  if (std::isnan(d)) return JSB_GEN_BAD;
+  out = d;
+  return 0;
+}
+inline int jsb_gen_float(JSContext* cx, JS::HandleValue v, float& out) {
+  double d = 0;
+  if (jsb_gen_double(cx, v, d)) return JSB_GEN_BAD;
+  out = static_cast<float>(d);
+  return 0;
+}
+inline int jsb_gen_int32(JSContext* cx, JS::HandleValue v, int32_t& out) {
+  if (v.isInt32()) {
+    out = v.toInt32();
+    return 0;
+  }
+  return jsb_read_int32(cx, v, &out) ? 0 : JSB_GEN_BAD;
+}
+inline int jsb_gen_uint32(JSContext* cx, JS::HandleValue v, uint32_t& out) {
+  return jsb_read_uint32(cx, v, &out) ? 0 : JSB_GEN_BAD;
+}
+inline int jsb_gen_uint16(JSContext* cx, JS::HandleValue v, uint16_t& out) {
+  return jsb_read_uint16(cx, v, &out) ? 0 : JSB_GEN_BAD;
+}
+inline int jsb_gen_ssize(JSContext* cx, JS::HandleValue v, ssize_t& out) {
+  return jsb_read_ssize(cx, v, &out) ? 0 : JSB_GEN_BAD;
+}
+inline int jsb_gen_string(JSContext* cx, JS::HandleValue v, std::string& out) {
+  return jsb_read_std_string(cx, v, &out) ? 0 : JSB_GEN_BAD;
+}
+
+#define JSB_GEN_READER(kind, type, reader)                                    \
+  inline int jsb_gen_##kind(JSContext* cx, JS::HandleValue v, type& out) {    \
+    return reader(cx, v, &out) ? 0 : JSB_GEN_BAD;                             \
+  }
+JSB_GEN_READER(vec2, cocos2d::Vec2, jsb_read_vec2)
+JSB_GEN_READER(vec3, cocos2d::Vec3, jsb_read_vec3)
+JSB_GEN_READER(size, cocos2d::Size, jsb_read_size)
+JSB_GEN_READER(rect, cocos2d::Rect, jsb_read_rect)
+JSB_GEN_READER(color3b, cocos2d::Color3B, jsb_read_color3b)
+JSB_GEN_READER(color4b, cocos2d::Color4B, jsb_read_color4b)
+JSB_GEN_READER(color4f, cocos2d::Color4F, jsb_read_color4f)
+JSB_GEN_READER(blend_func, cocos2d::BlendFunc, jsb_read_blend_func)
+JSB_GEN_READER(matrix, cocos2d::Mat4, jsb_read_matrix)
+JSB_GEN_READER(acceleration, cocos2d::Acceleration, jsb_read_acceleration)
+JSB_GEN_READER(quaternion, cocos2d::Quaternion, jsb_read_quaternion)
+JSB_GEN_READER(affine_transform, cocos2d::AffineTransform, jsb_read_affine_transform)
+JSB_GEN_READER(font_definition, cocos2d::FontDefinition, jsval_to_FontDefinition)
+JSB_GEN_READER(value, cocos2d::Value, jsb_read_value)
+JSB_GEN_READER(value_map, cocos2d::ValueMap, jsb_read_value_map)
+JSB_GEN_READER(value_vector, cocos2d::ValueVector, jsb_read_value_vector)
+JSB_GEN_READER(string_vector, std::vector<std::string>, jsb_read_std_string_vector)
+#undef JSB_GEN_READER
+
+// ---------------------------------------------------------------------------
+// Result makers: store the result into the native's result slot.
+
+inline void jsb_gen_ret_bool(JSContext*, JS::MutableHandleValue rval, bool v) { rval.setBoolean(v); }
+inline void jsb_gen_ret_int32(JSContext*, JS::MutableHandleValue rval, int32_t v) { rval.setInt32(v); }
+inline void jsb_gen_ret_uint(JSContext*, JS::MutableHandleValue rval, uint32_t v) { rval.set(jsb_make_uint32(v)); }
+inline void jsb_gen_ret_ssize(JSContext* cx, JS::MutableHandleValue rval, ssize_t v) {
+  rval.set(jsb_make_ssize(cx, v));
+}
+inline void jsb_gen_ret_long(JSContext* cx, JS::MutableHandleValue rval, long v) { rval.set(jsb_make_long(cx, v)); }
+// Numbers are always held as doubles, NaN in canonical form.
+inline void jsb_gen_ret_number(JSContext*, JS::MutableHandleValue rval, double v) { rval.set(jsb_make_double(v)); }
+inline void jsb_gen_ret_string(JSContext* cx, JS::MutableHandleValue rval, const std::string& v) {
+  rval.set(jsb_make_std_string(cx, v));
+}
+
+#define JSB_GEN_MAKER(kind, type, maker)                                                    \
+  inline void jsb_gen_ret_##kind(JSContext* cx, JS::MutableHandleValue rval, const type& v) { \
+    rval.set(maker(cx, v));                                                                 \
+  }
+JSB_GEN_MAKER(vec2, cocos2d::Vec2, jsb_make_vec2)
+JSB_GEN_MAKER(vec3, cocos2d::Vec3, jsb_make_vec3)
+JSB_GEN_MAKER(size, cocos2d::Size, jsb_make_size)
+JSB_GEN_MAKER(rect, cocos2d::Rect, jsb_make_rect)
+JSB_GEN_MAKER(color3b, cocos2d::Color3B, jsb_make_color3b)
+JSB_GEN_MAKER(color4b, cocos2d::Color4B, jsb_make_color4b)
+JSB_GEN_MAKER(color4f, cocos2d::Color4F, jsb_make_color4f)
+JSB_GEN_MAKER(blend_func, cocos2d::BlendFunc, jsb_make_blend_func)
+JSB_GEN_MAKER(matrix, cocos2d::Mat4, jsb_make_matrix)
+JSB_GEN_MAKER(acceleration, cocos2d::Acceleration, jsb_make_acceleration)
+JSB_GEN_MAKER(quaternion, cocos2d::Quaternion, jsb_make_quaternion)
+JSB_GEN_MAKER(affine_transform, cocos2d::AffineTransform, jsb_make_affine_transform)
+JSB_GEN_MAKER(font_definition, cocos2d::FontDefinition, jsb_make_font_definition)
+JSB_GEN_MAKER(value, cocos2d::Value, jsb_make_value)
+JSB_GEN_MAKER(value_map, cocos2d::ValueMap, jsb_make_value_map)
+JSB_GEN_MAKER(value_vector, cocos2d::ValueVector, jsb_make_value_vector)
+JSB_GEN_MAKER(string_vector, std::vector<std::string>, jsb_make_std_string_vector)
+#undef JSB_GEN_MAKER
+
+inline void jsb_gen_set_object(JS::MutableHandleValue rval, JSObject* obj) {
+  if (obj) {
+    rval.setObject(*obj);
+  } else {
+    rval.setNull();
+  }
+}
+
+// Engine objects: the existing script object, else a new one (retaining for
+// reference-counted classes, unowned for the others); null for null.
+template <class T>
+inline void jsb_gen_ret_wrap(JSContext* cx, JS::MutableHandleValue rval, const T* native) {
+  jsb_gen_set_object(rval, jsb_wrap_native<T>(cx, const_cast<T*>(native)));
+}
+// Single-signature factories: always a new script object holding one retain.
+template <class T>
+inline void jsb_gen_ret_new(JSContext* cx, JS::MutableHandleValue rval, const T* native, const char* name) {
+  static_assert(std::is_base_of_v<cocos2d::Ref, T>, "@new needs a reference-counted class");
+  T* object = const_cast<T*>(native);
+  jsb_gen_set_object(rval, object ? jsb_new_retaining_wrapper(cx, object, jsb_find_type_record<T>(object), name)
+                                  : nullptr);
+}
+// Reference-counted singletons: the same script object while it lives.
+template <class T>
+inline void jsb_gen_ret_shared(JSContext* cx, JS::MutableHandleValue rval, const T* native, const char* name) {
+  static_assert(std::is_base_of_v<cocos2d::Ref, T>, "@shared needs a reference-counted class");
+  T* object = const_cast<T*>(native);
+  jsb_gen_set_object(
+      rval, object ? jsb_find_or_new_retaining_wrapper(cx, object, jsb_find_type_record<T>(object), name) : nullptr);
+}
+template <class T, class Container>
+inline void jsb_gen_ret_vector(JSContext* cx, JS::MutableHandleValue rval, const Container& vector) {
+  rval.set(jsb_vector_to_js_array<T>(cx, vector));
+}
+
+// ---------------------------------------------------------------------------
+// Constructors.
+
+// Sets the call's result to `obj` (null when none) and, when the object has
+// "_ctor", calls it with the call's own arguments; its outcome is ignored.
+bool jsb_gen_after_construct(JSContext* cx, const JS::CallArgs& args, JS::HandleObject obj);
+// The common end of a JS constructor of a reference-counted class: an owning
+// wrapper for the fresh native (released again when no wrapper can be made).
+bool jsb_gen_finish_construct_ref(JSContext* cx, const JS::CallArgs& args, cocos2d::Ref* native,
+                                  const NativeTypeRecord* type, const char* name);
+// The same for a class that is not reference counted: an unowned wrapper.
+bool jsb_gen_finish_construct_unowned(JSContext* cx, const JS::CallArgs& args, void* native,
+                                      const NativeTypeRecord* type, const char* name);
+// The ctor native's end: links `this` to the fresh native, hooks it without a
+// retain and calls "_ctor".
+bool jsb_gen_finish_ctor(JSContext* cx, const JS::CallArgs& args, cocos2d::Ref* native, const char* name);
+bool jsb_gen_out_of_memory(JSContext* cx);
+
+template <class T>
+inline bool jsb_gen_finish_construct(JSContext* cx, const JS::CallArgs& args, T* native, const char* name) {
+  if (!native) return jsb_gen_out_of_memory(cx);
+  return jsb_gen_finish_construct_ref(cx, args, native, jsb_find_type_record<T>(native), name);
+}
+
+template <class T>
+inline bool jsb_gen_finish_unowned(JSContext* cx, const JS::CallArgs& args, T* native, const char* name) {
+  if (!native) return jsb_gen_out_of_memory(cx);
+  return jsb_gen_finish_construct_unowned(cx, args, native, jsb_find_type_record<T>(native), name);
+}
+
+// The JS constructor of a class made with its parameterless constructor.
+template <class T>
+inline bool jsb_gen_construct(JSContext* cx, unsigned argc, JS::Value* vp, const char* name) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  return jsb_gen_finish_construct<T>(cx, args, new (std::nothrow) T(), name);
+}
+
+// The ctor native: binds a fresh native to `this`.
+bool jsb_gen_ctor_this_check(JSContext* cx, const JS::CallArgs& args, const char* native);
+template <class T>
+inline bool jsb_gen_ctor(JSContext* cx, unsigned argc, JS::Value* vp, const char* native, const char* name) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  if (!jsb_gen_ctor_this_check(cx, args, native)) return false;
+  T* object = new (std::nothrow) T();
+  if (!object) return jsb_gen_out_of_memory(cx);
+  return jsb_gen_finish_ctor(cx, args, object, name);
+}

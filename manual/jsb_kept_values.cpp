@@ -1,0 +1,113 @@
+// Script values kept by native objects, traced by the object model.
+#include "jsb_kept_values.h"
+
+#include <js/GCAPI.h>
+#include <js/TracingAPI.h>
+
+#include "base/CCRef.h"
+#include "jsb_proxy.h"
+
+namespace {
+
+JSBKeptValues* g_head = nullptr;
+size_t g_count = 0;
+
+// Updates one weakly held value after a collection: an object that was
+// collected becomes undefined, a moved one is followed.
+void sweepValue(JSTracer* trc, JS::Heap<JS::Value>& heap) {
+  const JS::Value& v = heap.unbarrieredGet();
+  if (!v.isObject()) return;
+  JSObject* obj = &v.toObject();
+  if (!JS_UpdateWeakPointerAfterGCUnbarriered(trc, &obj)) {
+    *heap.unsafeGet() = JS::UndefinedValue();
+  } else if (obj != &v.toObject()) {
+    *heap.unsafeGet() = JS::ObjectValue(*obj);
+  }
+}
+
+}  // namespace
+
+JSBKeptValues::JSBKeptValues(JSContext* cx) {
+  if (cx) jsb_object_model_attach(cx);
+  _cx = jsb_object_model_context();
+  if (!_cx) return;
+  next = g_head;
+  if (g_head) g_head->prev = this;
+  g_head = this;
+  ++g_count;
+}
+
+JSBKeptValues::~JSBKeptValues() { detach(); }
+
+void JSBKeptValues::detach() {
+  if (!_cx) return;
+  _owner.set(JS::UndefinedValue());
+  for (auto& v : _values) v.set(JS::UndefinedValue());
+  if (prev) prev->next = next;
+  else g_head = next;
+  if (next) next->prev = prev;
+  prev = next = nullptr;
+  --g_count;
+  _cx = nullptr;
+}
+
+void JSBKeptValues::setOwner(const JS::Value& v) {
+  if (_cx) _owner.set(v);
+}
+
+JS::Value JSBKeptValues::owner() const { return _cx ? _owner.get() : JS::UndefinedValue(); }
+
+void JSBKeptValues::set(int index, const JS::Value& v) {
+  if (_cx && index >= 0 && index < kValueCount) _values[index].set(v);
+}
+
+JS::Value JSBKeptValues::get(int index) const {
+  if (!_cx || index < 0 || index >= kValueCount) return JS::UndefinedValue();
+  return _values[index].get();
+}
+
+bool JSBKeptValues::holdsStrongly() const {
+  const JS::Value& owner = _owner.unbarrieredGet();
+  if (!owner.isObject()) return true;
+  ProxyRecord* rec = jsb_find_proxy_by_jsobject(&owner.toObject());
+  // Only a wrapper that owns a reference can tell whether the engine holds
+  // its native beyond that reference; anything else keeps its values.
+  if (!rec || !(rec->flags & ProxyRecord::kOwnsRef) || !(rec->flags & ProxyRecord::kRefNative))
+    return true;
+  return static_cast<cocos2d::Ref*>(rec->ptr)->getReferenceCount() > 1;
+}
+
+void JSBKeptValues::trace(JSTracer* trc) {
+  // Marking decides between strong and weak; every other tracer (moving,
+  // tenuring, heap walks) sees every edge.
+  if (trc->isMarkingTracer() && !holdsStrongly()) {
+    // Values that are not objects cannot form cycles: always kept.
+    if (_owner.unbarrieredGet().isGCThing() && !_owner.unbarrieredGet().isObject())
+      JS::TraceEdge(trc, &_owner, "jsb kept owner");
+    for (auto& v : _values)
+      if (v.unbarrieredGet().isGCThing() && !v.unbarrieredGet().isObject())
+        JS::TraceEdge(trc, &v, "jsb kept value");
+    return;
+  }
+  JS::TraceEdge(trc, &_owner, "jsb kept owner");
+  for (auto& v : _values) JS::TraceEdge(trc, &v, "jsb kept value");
+}
+
+void JSBKeptValues::sweep(JSTracer* trc) {
+  sweepValue(trc, _owner);
+  for (auto& v : _values) sweepValue(trc, v);
+}
+
+void jsb_kept_values_trace_all(JSTracer* trc) {
+  for (JSBKeptValues* h = g_head; h; h = h->next) h->trace(trc);
+}
+
+void jsb_kept_values_sweep_all(JSTracer* trc) {
+  for (JSBKeptValues* h = g_head; h; h = h->next) h->sweep(trc);
+}
+
+void jsb_kept_values_detach_all() {
+  while (g_head) g_head->detach();
+}
+
+size_t jsb_kept_values_count() { return g_count; }

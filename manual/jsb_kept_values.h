@@ -1,0 +1,62 @@
+#pragma once
+// Script values kept by native objects (function wrappers, callback
+// wrappers): an owner and up to three values, held as traced edges.
+//
+// A kept value must stay callable for as long as the native side can still
+// call it, yet must not form a cycle that keeps an engine object alive for
+// ever (engine object -> callback -> function -> closure -> the engine
+// object's wrapper -> the engine object). So the values are traced
+// strongly while the owner's native is held by the engine beyond the
+// wrapper's own reference (or when the owner is not a wrapper that owns a
+// reference: jsb._root, a plain object, nothing), and weakly otherwise,
+// when the owner's wrapper itself (with the native references that the
+// script side keeps on it) keeps them alive. A weak value whose object was
+// collected reads as undefined afterwards, so it is never called.
+//
+// When the runtime is torn down every holder is detached: its values are
+// dropped and it never touches script again.
+#include <jsapi.h>
+
+class JSBKeptValues {
+ public:
+  static constexpr int kValueCount = 3;
+
+  // Joins the object model of `cx` (attaching it when needed), or of the
+  // attached context when null.
+  explicit JSBKeptValues(JSContext* cx = nullptr);
+  ~JSBKeptValues();
+  JSBKeptValues(const JSBKeptValues&) = delete;
+  JSBKeptValues& operator=(const JSBKeptValues&) = delete;
+
+  // The context the holder belongs to; null once detached (or when no
+  // runtime existed at construction).
+  JSContext* context() const { return _cx; }
+  bool attached() const { return _cx != nullptr; }
+
+  void setOwner(const JS::Value& v);
+  JS::Value owner() const;
+  void set(int index, const JS::Value& v);
+  // The value (read-barriered); undefined when it was never set, was
+  // collected or the holder is detached.
+  JS::Value get(int index) const;
+
+  // --- for the registry ----------------------------------------------------
+  void trace(JSTracer* trc);       // strong edges (roots tracer)
+  void sweep(JSTracer* trc);       // weak update after a collection
+  void detach();                   // runtime teardown
+  bool holdsStrongly() const;
+
+  JSBKeptValues* prev = nullptr;
+  JSBKeptValues* next = nullptr;
+
+ private:
+  JSContext* _cx = nullptr;
+  JS::Heap<JS::Value> _owner;
+  JS::Heap<JS::Value> _values[kValueCount];
+};
+
+// Registry hooks (jsb_proxy.cpp).
+void jsb_kept_values_trace_all(JSTracer* trc);
+void jsb_kept_values_sweep_all(JSTracer* trc);
+void jsb_kept_values_detach_all();
+size_t jsb_kept_values_count();

@@ -1,0 +1,688 @@
+// The proxy registry, wrapper makers, finalize hooks and the collector
+// callbacks of the object model.
+#include "jsb_proxy.h"
+
+#include <js/GCAPI.h>
+#include <js/Id.h>
+#include <js/Object.h>
+#include <js/String.h>
+#include <js/TracingAPI.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "ScriptingCore.h"
+#include "jsb_class.h"
+#include "jsb_cstruct.h"
+#include "jsb_kept_values.h"
+#include "jsb_ptr_map.h"
+#include "jsb_type_registry.h"
+
+namespace {
+
+using cocos2d::Ref;
+
+// Hook slots: 0 = PrivateValue(owner's ProxyRecord*), 1 = Int32(generation * 2 + made by a maker).
+constexpr uint32_t kHookOwnerSlot = 0;
+constexpr uint32_t kHookStampSlot = 1;
+
+struct Registry {
+  JSContext* cx = nullptr;
+  JsbPtrMap<ProxyRecord*> byNative;
+  // Objects that are not of a bound class, by their current address.
+  JsbPtrMap<ProxyRecord*> byAddress;
+  std::vector<ProxyRecord*> plain;    // the records in byAddress; rec->plainIndex
+  std::vector<ProxyRecord*> nursery;  // plain records to re-key after the next nursery collection
+  std::vector<ProxyRecord*> rooted;
+  int32_t generation = 1;             // bumped by dropAllProxies: older hooks are inert
+  size_t moves = 0;
+  JS::GCNurseryCollectionCallback previousNurseryCallback = nullptr;
+  bool tearDownHookRegistered = false;
+  jsid hookId;
+  JsbPrototypeGlobal hookPrototype;
+  // The ownerless hook that every bound wrapper carries as "__hook".
+  JS::PersistentRootedObject sharedHook;
+};
+
+// Never destroyed: nothing depends on the order of destruction at exit.
+Registry& g = *new Registry();
+
+// --- records ---------------------------------------------------------------
+
+// Records come from blocks that are never returned; a free list threads
+// the unused ones. Iterating the blocks visits every record in use (no list
+// to maintain per record).
+std::vector<ProxyRecord*> g_blocks;
+constexpr size_t kBlock = 512;
+ProxyRecord* g_freeRecords = nullptr;
+
+ProxyRecord* allocRecord() {
+  if (!g_freeRecords) {
+    auto* block = static_cast<ProxyRecord*>(std::malloc(sizeof(ProxyRecord) * kBlock));
+    if (!block) std::abort();
+    g_blocks.push_back(block);
+    for (size_t i = kBlock; i-- > 0;) {
+      block[i].flags = 0;
+      block[i].next = g_freeRecords;
+      g_freeRecords = &block[i];
+    }
+  }
+  ProxyRecord* mem = g_freeRecords;
+  g_freeRecords = mem->next;
+  ProxyRecord* rec = new (mem) ProxyRecord();
+  rec->flags = ProxyRecord::kInUse;
+  return rec;
+}
+
+void releaseRecord(ProxyRecord* rec) {
+  rec->~ProxyRecord();
+  rec->flags = 0;
+  rec->next = g_freeRecords;
+  g_freeRecords = rec;
+}
+
+template <class F>
+void forEachRecord(F f) {
+  for (ProxyRecord* block : g_blocks)
+    for (size_t i = 0; i < kBlock; ++i)
+      if (block[i].flags & ProxyRecord::kInUse) f(&block[i]);
+}
+
+void removeFromIndex(ProxyRecord* rec) {
+  if (!(rec->flags & ProxyRecord::kIndexed)) return;
+  ProxyRecord** at = g.byAddress.find(rec->_jsobj);
+  if (at && *at == rec) g.byAddress.erase(rec->_jsobj);
+  uint32_t i = rec->plainIndex;
+  ProxyRecord* last = g.plain.back();
+  g.plain[i] = last;
+  last->plainIndex = i;
+  g.plain.pop_back();
+  rec->flags &= ~ProxyRecord::kIndexed;
+  if (rec->flags & ProxyRecord::kNursery) {
+    auto it = std::find(g.nursery.begin(), g.nursery.end(), rec);
+    if (it != g.nursery.end()) g.nursery.erase(it);
+    rec->flags &= ~ProxyRecord::kNursery;
+  }
+}
+
+void removeFromRooted(ProxyRecord* rec) {
+  if (!(rec->flags & ProxyRecord::kRooted)) return;
+  auto it = std::find(g.rooted.begin(), g.rooted.end(), rec);
+  if (it != g.rooted.end()) g.rooted.erase(it);
+  rec->flags &= ~ProxyRecord::kRooted;
+}
+
+void eraseNativeEntryIfOwn(ProxyRecord* rec) {
+  if (!rec->ptr) return;
+  ProxyRecord** at = g.byNative.find(rec->ptr);
+  if (at && *at == rec) g.byNative.erase(rec->ptr);
+}
+
+// Frees a record that no object slot refers to any more.
+void freeRecord(ProxyRecord* rec) {
+  removeFromIndex(rec);
+  removeFromRooted(rec);
+  eraseNativeEntryIfOwn(rec);
+  releaseRecord(rec);
+}
+
+ProxyRecord* attachedRecordOf(JSObject* obj) {
+  if (JS::GetClass(obj)->flags & JSB_BOUND_CLASS_FLAG) {
+    const JS::Value& v = JS::GetReservedSlot(obj, JSB_PROXY_SLOT);
+    return v.isUndefined() ? nullptr : static_cast<ProxyRecord*>(v.toPrivate());
+  }
+  return g.byAddress.get(obj);
+}
+
+// The record attached to `obj`, made (without a native) when it has none.
+ProxyRecord* ensureRecord(JSObject* obj) {
+  if (ProxyRecord* rec = attachedRecordOf(obj)) return rec;
+  ProxyRecord* rec = allocRecord();
+  rec->obj = obj;
+  rec->_jsobj = obj;
+  if (JS::GetClass(obj)->flags & JSB_BOUND_CLASS_FLAG) {
+    rec->flags |= ProxyRecord::kBound;
+    JS::SetReservedSlot(obj, JSB_PROXY_SLOT, JS::PrivateValue(rec));
+  } else {
+    rec->flags |= ProxyRecord::kIndexed;
+    rec->plainIndex = static_cast<uint32_t>(g.plain.size());
+    g.plain.push_back(rec);
+    g.byAddress.put(obj, rec);
+    if (js::gc::IsInsideNursery(obj)) {
+      rec->flags |= ProxyRecord::kNursery;
+      g.nursery.push_back(rec);
+    }
+  }
+  return rec;
+}
+
+// Removes the record's native: its native's by-native entry goes (whichever
+// record it refers to) and the object no longer finds a native. Whether the
+// object owns a reference to its native stays (it applies to a later link).
+void unlinkNative(ProxyRecord* rec) {
+  if (!rec->ptr) return;
+  if (!(rec->flags & ProxyRecord::kDead)) g.byNative.erase(rec->ptr);
+  else eraseNativeEntryIfOwn(rec);
+  rec->ptr = nullptr;
+  rec->flags &= ~ProxyRecord::kRefNative;
+}
+
+// Gives back one reference the script side held: autorelease when it is the
+// last one (so the native dies outside the collector), else release.
+void giveBack(Ref* native) {
+  if (!native) return;
+  if (native->getReferenceCount() == 1) native->autorelease();
+  else native->release();
+}
+
+// The native whose reference the record owns (null when it owns none).
+Ref* ownedRef(ProxyRecord* rec) {
+  if (!rec->ptr || !(rec->flags & ProxyRecord::kOwnsRef) || !(rec->flags & ProxyRecord::kRefNative))
+    return nullptr;
+  return static_cast<Ref*>(rec->ptr);
+}
+
+ProxyRecord* linkImpl(void* native, JSObject* obj, bool isRef) {
+  if (!native || !obj) return nullptr;
+  ProxyRecord* rec = ensureRecord(obj);
+  if (rec->ptr) {
+    // The object moves to another native: the reference it held on the old
+    // one is given back, and the old native loses its entry.
+    Ref* owned = ownedRef(rec);
+    unlinkNative(rec);
+    giveBack(owned);
+  }
+  rec->ptr = native;
+  if (isRef) rec->flags |= ProxyRecord::kRefNative;
+  g.byNative.put(native, rec);
+  return rec;
+}
+
+// The object of `rec` is being (or was) collected.
+void recordDied(ProxyRecord* rec) {
+  rec->flags |= ProxyRecord::kDead;
+  removeFromIndex(rec);
+  removeFromRooted(rec);
+  eraseNativeEntryIfOwn(rec);
+  if (rec->hookRefs == 0) freeRecord(rec);
+}
+
+// A bound object is being collected: it gives back the reference it owns
+// (its own finalizer is its hook), then its record dies.
+void boundObjectDied(ProxyRecord* rec) {
+  Ref* owned = ownedRef(rec);
+  rec->flags &= ~ProxyRecord::kOwnsRef;
+  eraseNativeEntryIfOwn(rec);
+  if (owned) {
+    rec->ptr = nullptr;
+    rec->flags &= ~ProxyRecord::kRefNative;
+  }
+  recordDied(rec);
+  giveBack(owned);
+}
+
+bool objectDying(JSObject* obj) {
+  if (!obj) return true;
+  if (JS::RuntimeHeapIsMinorCollecting()) return false;
+  return js::gc::EdgeNeedsSweepUnbarriered(&obj);
+}
+
+// --- finalize hooks -----------------------------------------------------------
+
+void hookFinalize(JS::GCContext* gcx, JSObject* hook);
+
+const JSClassOps kHookClassOps = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, hookFinalize, nullptr, nullptr, nullptr,
+};
+
+const JSClass kHookClass = {
+    "FinalizeHook",
+    JSCLASS_HAS_RESERVED_SLOTS(2) | JSCLASS_FOREGROUND_FINALIZE,
+    &kHookClassOps,
+};
+
+bool hookIsCurrent(JSObject* hook) {
+  const JS::Value& stamp = JS::GetReservedSlot(hook, kHookStampSlot);
+  return stamp.isInt32() && (stamp.toInt32() >> 1) == (g.generation & 0x3fffffff);
+}
+
+// The hook's owner record given up: the owner's native is unlinked and the
+// reference the wrapper held is given back, once.
+void releaseThroughHook(ProxyRecord* rec, bool madeByMaker) {
+  if (rec->hookRefs) rec->hookRefs--;
+  if (madeByMaker) rec->flags &= ~ProxyRecord::kHooked;
+  Ref* owned = ownedRef(rec);
+  rec->flags &= ~ProxyRecord::kOwnsRef;  // the object has no hook any more
+  unlinkNative(rec);
+  giveBack(owned);
+  if ((rec->flags & ProxyRecord::kDead) && rec->hookRefs == 0) freeRecord(rec);
+}
+
+void hookFinalize(JS::GCContext*, JSObject* hook) {
+  if (!hookIsCurrent(hook)) return;
+  const JS::Value& v = JS::GetReservedSlot(hook, kHookOwnerSlot);
+  if (v.isUndefined()) return;
+  bool madeByMaker = JS::GetReservedSlot(hook, kHookStampSlot).toInt32() & 1;
+  releaseThroughHook(static_cast<ProxyRecord*>(v.toPrivate()), madeByMaker);
+}
+
+JSObject* makeHook(JSContext* cx) {
+  JS::RootedObject proto(cx, g.hookPrototype.initialized() ? g.hookPrototype.get() : nullptr);
+  return JS_NewObjectWithGivenProto(cx, &kHookClass, proto);
+}
+
+void rememberHookOwner(JSObject* hook, JSObject* owner, bool madeByMaker) {
+  if (!hook || !owner || JS::GetClass(hook) != &kHookClass) return;
+  if (hookIsCurrent(hook) && !JS::GetReservedSlot(hook, kHookOwnerSlot).isUndefined()) return;
+  ProxyRecord* rec = ensureRecord(owner);
+  rec->hookRefs++;
+  JS::SetReservedSlot(hook, kHookOwnerSlot, JS::PrivateValue(rec));
+  JS::SetReservedSlot(hook, kHookStampSlot,
+                      JS::Int32Value(((g.generation & 0x3fffffff) << 1) | (madeByMaker ? 1 : 0)));
+}
+
+bool hookConstructor(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  jsb_object_model_attach(cx);
+  JS::RootedObject hook(cx, makeHook(cx));
+  if (!hook) return false;
+  // Only an object becomes the owner; null, undefined and other values
+  // record no owner.
+  if (args.get(0).isObject()) rememberHookOwner(hook, &args[0].toObject(), false);
+  args.rval().setObject(*hook);
+  return true;
+}
+
+// --- collector callbacks ---------------------------------------------------------
+
+void traceRoots(JSTracer* trc, void*) {
+  for (ProxyRecord* rec : g.rooted) JS::TraceEdge(trc, &rec->obj, "jsb rooted wrapper");
+  jsb_kept_values_trace_all(trc);
+}
+
+void sweepPlainRecords(JSTracer* trc) {
+  bool moved = false;
+  for (size_t i = g.plain.size(); i-- > 0;) {
+    ProxyRecord* rec = g.plain[i];
+    if (!JS_UpdateWeakPointerAfterGC(trc, &rec->obj)) {
+      recordDied(rec);  // swaps the last record (already visited) into i
+    } else if (rec->obj.unbarrieredGet() != rec->_jsobj) {
+      moved = true;
+    }
+  }
+  if (moved) {
+    g.byAddress.clear();
+    for (ProxyRecord* rec : g.plain) {
+      if (rec->_jsobj != rec->obj.unbarrieredGet()) ++g.moves;
+      rec->_jsobj = rec->obj.unbarrieredGet();
+      g.byAddress.put(rec->_jsobj, rec);
+    }
+  }
+}
+
+void sweepWeak(JSTracer* trc, void*) {
+  sweepPlainRecords(trc);
+  jsb_kept_values_sweep_all(trc);
+  jsb_cstruct_sweep(trc);
+}
+
+void nurseryCallback(JSContext* cx, JS::GCNurseryProgress progress, JS::GCReason reason) {
+  if (progress == JS::GCNurseryProgress::GC_NURSERY_COLLECTION_END && !g.nursery.empty()) {
+    // Two passes: a new address never collides with a key still to be moved.
+    for (ProxyRecord* rec : g.nursery) {
+      if (rec->obj.unbarrieredGet() != rec->_jsobj) {
+        ProxyRecord** at = g.byAddress.find(rec->_jsobj);
+        if (at && *at == rec) g.byAddress.erase(rec->_jsobj);
+      }
+    }
+    for (ProxyRecord* rec : g.nursery) {
+      JSObject* now = rec->obj.unbarrieredGet();
+      rec->flags &= ~ProxyRecord::kNursery;
+      if (now != rec->_jsobj) {
+        ++g.moves;
+        rec->_jsobj = now;
+        if (now) g.byAddress.put(now, rec);
+      }
+    }
+    g.nursery.clear();
+  }
+  if (g.previousNurseryCallback) g.previousNurseryCallback(cx, progress, reason);
+}
+
+void tearDownHook(JSContext* cx) { jsb_object_model_detach(cx); }
+
+JSContext* currentContext() {
+  if (g.cx) return g.cx;
+  JSContext* cx = ScriptingCore::shared()->getGlobalContext();
+  if (cx) jsb_object_model_attach(cx);
+  return cx;
+}
+
+JSObject* newWrapperObject(JSContext* cx, const NativeTypeRecord* type) {
+  if (!cx || !type || !type->script_class) return nullptr;
+  JS::RootedObject proto(cx, type->prototype.initialized() ? type->prototype.get() : nullptr);
+  return JS_NewObjectWithGivenProto(cx, type->script_class, proto);
+}
+
+}  // namespace
+
+// =============================================================================
+// Lookups and links.
+
+ProxyRecord* jsb_find_proxy_by_plain_object(JSObject* obj) { return g.byAddress.get(obj); }
+
+ProxyRecord* jsb_find_proxy_by_native(const void* native) {
+  if (!native) return nullptr;
+  ProxyRecord* rec = g.byNative.get(native);
+  if (!rec || objectDying(rec->obj.unbarrieredGet())) return nullptr;
+  return rec;
+}
+
+JSObject* jsb_find_jsobject_of_native(const void* native) {
+  ProxyRecord* rec = jsb_find_proxy_by_native(native);
+  return rec ? rec->obj.get() : nullptr;
+}
+
+ProxyRecord* jsb_link_proxy(void* native, JS::HandleObject obj) {
+  currentContext();
+  return linkImpl(native, obj, false);
+}
+
+ProxyRecord* jsb_link_proxy(cocos2d::Ref* native, JS::HandleObject obj) {
+  currentContext();
+  return linkImpl(native, obj, true);
+}
+
+void jsb_unlink_proxy(ProxyRecord* record) {
+  if (record) unlinkNative(record);
+}
+
+void jsb_unlink_first_proxy(ProxyRecord* a, ProxyRecord* b) { jsb_unlink_proxy(a ? a : b); }
+
+void jsb_drop_proxy_of_native(JSContext*, const void* native) {
+  if (ProxyRecord* rec = native ? g.byNative.get(native) : nullptr) unlinkNative(rec);
+}
+
+void dropAllProxies(JSContext*) { dropAllProxies(); }
+
+void* jsb_native_of_object(JSContext*, JS::HandleObject obj) {
+  ProxyRecord* rec = jsb_find_proxy_by_jsobject(obj);
+  return rec ? rec->ptr : nullptr;
+}
+
+void dropAllProxies() {
+  std::vector<Ref*> owned;
+  const bool canTouchObjects = !JS::RuntimeHeapIsBusy();
+  forEachRecord([&](ProxyRecord* rec) {
+    if (Ref* ref = ownedRef(rec)) {
+      if (rec->flags & ProxyRecord::kRooted) ref->_rooted = false;
+      owned.push_back(ref);
+    }
+    if ((rec->flags & ProxyRecord::kBound) && !(rec->flags & ProxyRecord::kDead) && canTouchObjects) {
+      if (JSObject* obj = rec->obj.unbarrieredGet())
+        JS::SetReservedSlot(obj, JSB_PROXY_SLOT, JS::UndefinedValue());
+    }
+    releaseRecord(rec);
+  });
+  g.byNative.clear();
+  g.byAddress.clear();
+  g.plain.clear();
+  g.nursery.clear();
+  g.rooted.clear();
+  g.generation = (g.generation + 1) & 0x3fffffff;
+  if (!g.generation) g.generation = 1;
+  // The script side is gone: every reference it held goes back now.
+  for (Ref* ref : owned) giveBack(ref);
+}
+
+size_t jsb_proxy_move_count() { return g.moves; }
+
+size_t jsb_proxy_count() {
+  size_t n = 0;
+  forEachRecord([&](ProxyRecord* rec) {
+    if (rec->ptr && !(rec->flags & ProxyRecord::kDead)) ++n;
+  });
+  return n;
+}
+
+// =============================================================================
+// Wrapper makers.
+
+JSObject* jsb_new_unowned_wrapper(JSContext* cx, void* native, const NativeTypeRecord* type,
+                                  const char*) {
+  jsb_object_model_attach(cx);
+  JSObject* obj = newWrapperObject(cx, type);
+  if (obj && native) linkImpl(native, obj, false);
+  return obj;
+}
+
+JSObject* jsb_new_unowned_wrapper(JSContext* cx, cocos2d::Ref* native, const NativeTypeRecord* type,
+                                  const char*) {
+  jsb_object_model_attach(cx);
+  JSObject* obj = newWrapperObject(cx, type);
+  if (obj && native) linkImpl(native, obj, true);
+  return obj;
+}
+
+JSObject* jsb_find_or_new_unowned_wrapper(JSContext* cx, void* native, const NativeTypeRecord* type,
+                                          const char* debugName) {
+  if (JSObject* existing = jsb_find_jsobject_of_native(native)) return existing;
+  return jsb_new_unowned_wrapper(cx, native, type, debugName);
+}
+
+JSObject* jsb_find_or_new_unowned_wrapper(JSContext* cx, cocos2d::Ref* native,
+                                          const NativeTypeRecord* type, const char* debugName) {
+  if (JSObject* existing = jsb_find_jsobject_of_native(native)) return existing;
+  return jsb_new_unowned_wrapper(cx, native, type, debugName);
+}
+
+static JSObject* newHookedWrapper(JSContext* cx, cocos2d::Ref* native, const NativeTypeRecord* type,
+                                  bool retain) {
+  jsb_object_model_attach(cx);
+  JS::RootedObject obj(cx, newWrapperObject(cx, type));
+  if (!obj || !native) return obj;
+  linkImpl(native, obj, true);
+  if (retain) native->retain();
+  jsb_attach_finalize_hook(cx, obj);
+  return obj;
+}
+
+JSObject* jsb_new_retaining_wrapper(JSContext* cx, cocos2d::Ref* native, const NativeTypeRecord* type,
+                                    const char*) {
+  return newHookedWrapper(cx, native, type, true);
+}
+
+JSObject* jsb_find_or_new_retaining_wrapper(JSContext* cx, cocos2d::Ref* native,
+                                            const NativeTypeRecord* type, const char*) {
+  if (JSObject* existing = jsb_find_jsobject_of_native(native)) return existing;
+  return newHookedWrapper(cx, native, type, true);
+}
+
+JSObject* jsb_new_owning_wrapper(JSContext* cx, cocos2d::Ref* native, const NativeTypeRecord* type,
+                                 const char*) {
+  return newHookedWrapper(cx, native, type, false);
+}
+
+static void hookExisting(JSContext* cx, JS::HandleObject obj, cocos2d::Ref* native, bool retain) {
+  if (!obj) return;
+  jsb_object_model_attach(cx);
+  if (retain && native) native->retain();
+  jsb_attach_finalize_hook(cx, obj);
+}
+
+void jsb_retain_and_hook(JSContext* cx, JS::HandleObject obj, cocos2d::Ref* native, const char*) {
+  hookExisting(cx, obj, native, true);
+}
+
+void jsb_hook_without_retain(JSContext* cx, JS::HandleObject obj, cocos2d::Ref* native, const char*) {
+  hookExisting(cx, obj, native, false);
+}
+
+ProxyRecord* jsb_relink_wrapper(JSContext* cx, JS::HandleObject obj, ProxyRecord* oldRecord,
+                                cocos2d::Ref* oldNative, cocos2d::Ref* newNative, const char*) {
+  jsb_object_model_attach(cx);
+  jsb_unlink_proxy(oldRecord);
+  if (oldNative) oldNative->release();
+  if (!obj || !newNative) return nullptr;
+  ProxyRecord* rec = linkImpl(newNative, obj, true);
+  if (rec) rec->flags |= ProxyRecord::kOwnsRef;
+  return rec;
+}
+
+// =============================================================================
+// Finalize hooks.
+
+const JSClass* jsb_finalize_hook_class() { return &kHookClass; }
+
+void jsb_define_class_jsb_FinalizeHook(JSContext* cx, JS::HandleObject jsb) {
+  jsb_object_model_attach(cx);
+  JS::RootedObject proto(cx, JS_InitClass(cx, jsb, nullptr, &kHookClass, hookConstructor, 0,
+                                          nullptr, nullptr, nullptr, nullptr));
+  if (!proto) {
+    JS_ClearPendingException(cx);
+    return;
+  }
+  if (g.hookPrototype.initialized()) g.hookPrototype.set(proto);
+  else g.hookPrototype.init(cx, proto);
+  jsb_track_prototype_global(&g.hookPrototype);
+}
+
+void jsb_attach_finalize_hook(JSContext* cx, JS::HandleObject owner) {
+  if (!owner) return;
+  jsb_object_model_attach(cx);
+  ProxyRecord* rec = ensureRecord(owner);
+  rec->flags |= ProxyRecord::kOwnsRef;
+  // A bound object's own finalizer gives the reference back; its "__hook"
+  // (the runtime's shared hook) appears when script looks for it.
+  if (rec->flags & ProxyRecord::kBound) return;
+  JS::RootedObject hook(cx);
+  {
+    if (rec->flags & ProxyRecord::kHooked) return;  // one hook of its own per object
+    hook = makeHook(cx);
+    if (!hook) {
+      JS_ClearPendingException(cx);
+      return;
+    }
+    rememberHookOwner(hook, owner, true);
+    rec->flags |= ProxyRecord::kHooked;  // (the record stays the owner's across a collection)
+  }
+  JS::RootedValue hookValue(cx, JS::ObjectValue(*hook));
+  JS::RootedId id(cx, g.hookId);
+  if (!JS_DefinePropertyById(cx, owner, id, hookValue, JSPROP_ENUMERATE)) JS_ClearPendingException(cx);
+}
+
+void jsb_remember_hook_owner(JSContext* cx, JS::HandleObject hook, JS::HandleObject owner) {
+  jsb_object_model_attach(cx);
+  rememberHookOwner(hook, owner, false);
+}
+
+JSObject* jsb_take_hook_owner(JSObject* hook) {
+  if (!hook || JS::GetClass(hook) != &kHookClass || !hookIsCurrent(hook)) return nullptr;
+  const JS::Value v = JS::GetReservedSlot(hook, kHookOwnerSlot);
+  if (v.isUndefined()) return nullptr;
+  auto* rec = static_cast<ProxyRecord*>(v.toPrivate());
+  JS::SetReservedSlot(hook, kHookOwnerSlot, JS::UndefinedValue());
+  if (JS::GetReservedSlot(hook, kHookStampSlot).toInt32() & 1) rec->flags &= ~ProxyRecord::kHooked;
+  if (rec->hookRefs) rec->hookRefs--;
+  JSObject* owner = (rec->flags & ProxyRecord::kDead) ? nullptr : rec->obj.get();
+  if ((rec->flags & ProxyRecord::kDead) && rec->hookRefs == 0) freeRecord(rec);
+  return owner;
+}
+
+// =============================================================================
+// Roots.
+
+void jsb_root_proxy(ProxyRecord* record) {
+  if (!record || (record->flags & (ProxyRecord::kRooted | ProxyRecord::kDead))) return;
+  record->flags |= ProxyRecord::kRooted;
+  g.rooted.push_back(record);
+}
+
+void jsb_unroot_proxy(ProxyRecord* record) {
+  if (record) removeFromRooted(record);
+}
+
+// =============================================================================
+// Bound classes.
+
+void jsb_bound_object_finalized(JSObject* obj) {
+  const JS::Value& v = JS::GetReservedSlot(obj, JSB_PROXY_SLOT);
+  if (v.isUndefined()) return;
+  boundObjectDied(static_cast<ProxyRecord*>(v.toPrivate()));
+}
+
+bool jsb_bound_object_may_resolve(jsid id) { return id == g.hookId; }
+
+bool jsb_bound_object_resolve(JSContext* cx, JS::HandleObject obj, JS::HandleId id, bool* resolved) {
+  *resolved = false;
+  if (id != g.hookId) return true;
+  const JS::Value& v = JS::GetReservedSlot(obj, JSB_PROXY_SLOT);
+  if (v.isUndefined()) return true;
+  auto* rec = static_cast<ProxyRecord*>(v.toPrivate());
+  if (!(rec->flags & ProxyRecord::kOwnsRef)) return true;
+  if (!g.sharedHook.initialized()) {
+    JSObject* shared = makeHook(cx);
+    if (!shared) return false;
+    g.sharedHook.init(cx, shared);
+  }
+  JS::RootedValue hook(cx, JS::ObjectValue(*g.sharedHook));
+  if (!JS_DefinePropertyById(cx, obj, id, hook, JSPROP_ENUMERATE)) return false;
+  *resolved = true;
+  return true;
+}
+
+bool jsb_bound_object_enumerate(JSContext* cx, JS::HandleObject obj) {
+  JS::RootedId id(cx, g.hookId);
+  bool resolved = false;
+  return jsb_bound_object_resolve(cx, obj, id, &resolved);
+}
+
+void jsb_bound_object_moved(JSObject* obj) {
+  const JS::Value& v = JS::GetReservedSlot(obj, JSB_PROXY_SLOT);
+  if (v.isUndefined()) return;
+  auto* rec = static_cast<ProxyRecord*>(v.toPrivate());
+  *rec->obj.unsafeGet() = obj;
+  rec->_jsobj = obj;
+  ++g.moves;
+}
+
+// =============================================================================
+// Life on a context.
+
+void jsb_object_model_attach(JSContext* cx) {
+  if (!cx || g.cx == cx) return;
+  if (g.cx) jsb_object_model_detach(g.cx);
+  g.cx = cx;
+  JS_AddExtraGCRootsTracer(cx, traceRoots, nullptr);
+  JS_AddWeakPointerZonesCallback(cx, sweepWeak, nullptr);
+  g.previousNurseryCallback = JS::SetGCNurseryCollectionCallback(cx, nurseryCallback);
+  g.hookId = JS::PropertyKey::fromPinnedString(JS_AtomizeAndPinString(cx, "__hook"));
+  if (!g.tearDownHookRegistered) {
+    ScriptingCore* core = ScriptingCore::shared();
+    if (core->getGlobalContext() == cx) {
+      core->addTearDownHook(tearDownHook);
+      g.tearDownHookRegistered = true;
+    }
+  }
+}
+
+void jsb_object_model_detach(JSContext* cx) {
+  if (!cx || g.cx != cx) return;
+  dropAllProxies(cx);
+  jsb_kept_values_detach_all();
+  jsb_cstruct_runtime_detached();
+  jsb_clear_type_records();
+  jsb_reset_prototype_globals();
+  if (g.hookPrototype.initialized()) g.hookPrototype.reset();
+  if (g.sharedHook.initialized()) g.sharedHook.reset();
+  JS_RemoveExtraGCRootsTracer(cx, traceRoots, nullptr);
+  JS_RemoveWeakPointerZonesCallback(cx, sweepWeak);
+  JS::SetGCNurseryCollectionCallback(cx, g.previousNurseryCallback);
+  g.previousNurseryCallback = nullptr;
+  g.hookId = JS::PropertyKey::Void();
+  g.cx = nullptr;
+}
+
+JSContext* jsb_object_model_context() { return g.cx; }

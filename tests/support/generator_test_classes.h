@@ -1,0 +1,100 @@
+#pragma once
+// Engine-side classes of the generator's test module (tests/generator/
+// gentest.bind): each method records what it was given so that script tests
+// can check what the generated natives pass on.
+#include <functional>
+#include <string>
+
+#include "base/CCRef.h"
+#include "base/CCValue.h"
+#include "base/CCVector.h"
+#include "base/ccTypes.h"
+#include "math/Vec2.h"
+
+namespace gentest {
+
+enum class Kind { NONE = 0, SMALL = 1, LARGE = 2 };
+
+class Base : public cocos2d::Ref {
+ public:
+  Base() = default;
+  static Base* create();
+  // One process-wide object.
+  static Base* shared();
+  static Base* sharedOrNull(bool present) { return present ? shared() : nullptr; }
+  static Base* createWith(int value, const std::string& name = "none");
+  static Base* createRenamed();
+
+  int getValue() const { return _value; }
+  void setValue(int value) { _value = value; }
+  void setPair(float a, double b) {
+    _a = a;
+    _b = b;
+  }
+  cocos2d::Vec2 getPair() const { return cocos2d::Vec2(_a, static_cast<float>(_b)); }
+  int add(int a, int b = 10, int c = 100) const { return a + b + c; }
+  int total(const cocos2d::Vector<Base*>& items) const;
+  const cocos2d::Vector<Base*>& getChildren() const { return _children; }
+  void addChild(Base* child) { _children.pushBack(child); }
+  void setPeer(Base* peer);
+  Base* getPeer() const { return _peer; }
+  std::string describe(Base* peer) const;
+  std::string describe(const std::string& text) const { return "text:" + text; }
+  std::string describe(int a, int b) const { return "pair:" + std::to_string(a) + "," + std::to_string(b); }
+  std::string describe(int a, bool flag = false, const std::string& tail = "end") const {
+    return "mixed:" + std::to_string(a) + "," + (flag ? "true" : "false") + "," + tail;
+  }
+  void setCallback(const std::function<void(int)>& callback) { _callback = callback; }
+  bool hasCallback() const { return static_cast<bool>(_callback); }
+  void fire(int value) {
+    if (_callback) _callback(value);
+  }
+  bool takeOpaque(int, void*) { return true; }
+  void* getOpaque() { return this; }
+  int legacy(int v) const { return v * 2; }
+  unsigned int lowByte(unsigned char b) const { return b; }
+  int signedChar(char c) const { return c; }
+  cocos2d::Color3B colour(const cocos2d::Color3B& c) const { return cocos2d::Color3B(c.b, c.g, c.r); }
+  cocos2d::Value echo(const cocos2d::Value& v) const { return v; }
+  ssize_t count() const { return _children.size(); }
+  float ratio() const { return 0.1f; }
+  Kind kind(Kind k) const { return k; }
+  int replaced() const { return 1; }
+  int declared(int a, int b) const { return a - b; }
+
+  ~Base() override;
+
+ protected:
+  int _value = 0;
+  float _a = 0;
+  double _b = 0;
+  Base* _peer = nullptr;
+  cocos2d::Vector<Base*> _children;
+  std::function<void(int)> _callback;
+};
+
+class Derived : public Base {
+ public:
+  Derived() = default;
+  std::string onlyDerived() const { return "derived"; }
+};
+
+// Not reference counted: a process-wide object.
+class Plain {
+ public:
+  static Plain* get();
+  const std::string& name() const { return _name; }
+  void setName(const std::string& name) { _name = name; }
+  virtual ~Plain() = default;
+
+ private:
+  std::string _name = "plain";
+};
+
+}  // namespace gentest
+
+#include <jsapi.h>
+
+// The relay of `setCallback`: a script function becomes an engine callback
+// that calls it with the int; any other value an empty callback.
+std::function<void(int)> gentest_int_relay(JSContext* cx, JS::HandleObject owner, JS::HandleValue fn);
