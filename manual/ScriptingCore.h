@@ -90,7 +90,8 @@ class ScriptingCore : public cocos2d::ScriptEngineProtocol {
 
   // --- input forwarding (ScriptingCore_input.cpp) ----------------------------
   // Call the handler named by `code` on the script object of an engine
-  // listener (found by the listener's native pointer), with short-lived
+  // listener, or of a node for touch script events (`listener` is the
+  // reference-counted native, found by its pointer), with short-lived
   // wrappers of the touches and events. False when no handler was called or
   // it failed (its exception is reported and cleared).
   bool forwardTouch(void* listener, int code, cocos2d::Touch* touch, cocos2d::Event* event,

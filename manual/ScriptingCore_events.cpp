@@ -9,19 +9,15 @@
 #include <cmath>
 
 #include "ScriptingCore.h"
+#include "base/CCEvent.h"
+#include "base/CCTouch.h"
+#include "jsb_node_natives.h"
 #include "jsb_proxy.h"
 #include "jsb_schedule_wrapper.h"
 
-// The host's own natives that a script method is compared with. Declared
-// weak: where a module is not linked in, nothing is the host's native and
-// every function counts as the script's own.
-bool js_cocos2dx_Node_onEnter(JSContext* cx, unsigned argc, JS::Value* vp) __attribute__((weak));
-bool js_cocos2dx_Node_onExit(JSContext* cx, unsigned argc, JS::Value* vp) __attribute__((weak));
-bool js_cocos2dx_Node_onEnterTransitionDidFinish(JSContext* cx, unsigned argc, JS::Value* vp)
-    __attribute__((weak));
-bool js_cocos2dx_Node_onExitTransitionDidStart(JSContext* cx, unsigned argc, JS::Value* vp)
-    __attribute__((weak));
-bool js_cocos2dx_Node_cleanup(JSContext* cx, unsigned argc, JS::Value* vp) __attribute__((weak));
+// The generated native of cc.Action.prototype.update: an action whose script
+// "update" is this very function has not overridden it. Declared weak so
+// the dispatch stands while the action classes have no update binding.
 bool js_cocos2dx_Action_update(JSContext* cx, unsigned argc, JS::Value* vp) __attribute__((weak));
 
 namespace {
@@ -145,8 +141,24 @@ int ScriptingCore::dispatchObjectEvent(cocos2d::ScriptEvent* event) {
       return forwardComponentEvent(cx, event->data);
     case cocos2d::kScriptActionEvent:
       return forwardActionEvent(cx, event->data);
+    case cocos2d::kTouchEvent: {
+      auto* data = static_cast<cocos2d::TouchScriptData*>(event->data);
+      if (!data || !data->nativeObject) return 0;
+      return forwardTouchNoResult(data->nativeObject, data->actionType, static_cast<cocos2d::Touch*>(data->touch),
+                                  static_cast<cocos2d::Event*>(data->event))
+                 ? 1
+                 : 0;
+    }
+    case cocos2d::kTouchesEvent: {
+      auto* data = static_cast<cocos2d::TouchesScriptData*>(event->data);
+      if (!data || !data->nativeObject || !data->touches) return 0;
+      const auto& touches = *static_cast<const std::vector<cocos2d::Touch*>*>(data->touches);
+      return forwardTouchesNoResult(data->nativeObject, data->actionType, touches,
+                                    static_cast<cocos2d::Event*>(data->event))
+                 ? 1
+                 : 0;
+    }
     default:
-      // Touch events of nodes come through the input listeners.
       return 0;
   }
 }

@@ -2,7 +2,8 @@
 // handed by engine listeners and touch delegates to script handlers.
 //
 // Each engine object goes to the handler as its own script object when it
-// has one, else as a short-lived unowned wrapper made for the call. Only the
+// has one, else as a short-lived unowned wrapper made for the call (none is
+// made when the handler object does not define the handler). Only the
 // wrappers made for the call are cut loose from their engine objects
 // afterwards (the engine reuses or frees those objects once the event is
 // over); a script's own objects stay linked.
@@ -47,7 +48,8 @@ class CallWrappers {
   template <class T>
   JS::Value wrap(T* native) {
     if (!native) return JS::NullValue();
-    if (JSObject* existing = jsb_find_jsobject_of_native(native)) return JS::ObjectValue(*existing);
+    if (JSObject* existing = jsb_find_jsobject_of_native(static_cast<cocos2d::Ref*>(native)))
+      return JS::ObjectValue(*existing);
     JSObject* made = jsb_new_unowned_wrapper(_cx, static_cast<cocos2d::Ref*>(native),
                                              jsb_find_type_record<T>(native), jsb_dynamic_type_name<T>(native));
     if (!made) {
@@ -102,24 +104,47 @@ class CallWrappers {
   JS::RootedObject globalObj(cx, getGlobalObject());                          \
   JSAutoRealm realm(cx, globalObj);                                           \
   JS::RootedValue owner(cx);                                                  \
-  if (JSObject* found = jsb_find_jsobject_of_native(listener)) owner.setObject(*found)
+  if (JSObject* found = jsb_find_jsobject_of_native(static_cast<cocos2d::Ref*>(listener))) owner.setObject(*found)
 
 namespace {
+
 bool finishCall(JSContext* cx, bool ok) {
   if (!ok) ScriptingCore::reportPendingException(cx);
   return ok;
 }
+
+// The handler `name` of `owner`: false when the owner does not define it (or
+// defines it as undefined), so no call is made and no wrapper is needed.
+bool findHandler(JSContext* cx, JS::HandleValue owner, const char* name, JS::MutableHandleValue handler) {
+  handler.setUndefined();
+  if (!owner.isObject() || !*name) return false;
+  JS::RootedObject obj(cx, &owner.toObject());
+  if (!JS_GetProperty(cx, obj, name, handler)) {
+    ScriptingCore::reportPendingException(cx);
+    return false;
+  }
+  return !handler.isUndefined();
+}
+
+// Calls a handler found by findHandler on its owner; a failure is reported
+// and cleared.
+bool callHandler(JSContext* cx, JS::HandleValue owner, JS::HandleValue handler, const JS::HandleValueArray& args,
+                 JS::MutableHandleValue result) {
+  return finishCall(cx, JS::Call(cx, owner, handler, args, result));
+}
+
 }  // namespace
 
 bool ScriptingCore::forwardTouch(void* listener, int code, cocos2d::Touch* touch, cocos2d::Event* event,
                                  JS::MutableHandleValue result) {
   JSB_INPUT_PREAMBLE(cx, owner, listener);
-  if (owner.isUndefined()) return false;
+  JS::RootedValue handler(cx);
+  if (!findHandler(cx, owner, handlerName(kTouchHandlers, code), &handler)) return false;
   CallWrappers wrappers(cx);
   JS::RootedValueArray<2> args(cx);
   args[0].set(wrappers.wrap(touch));
   args[1].set(wrappers.wrap(event));
-  return finishCall(cx, callOwnerMethodForResult(owner, handlerName(kTouchHandlers, code), args, result));
+  return callHandler(cx, owner, handler, args, result);
 }
 
 bool ScriptingCore::forwardTouchNoResult(void* listener, int code, cocos2d::Touch* touch, cocos2d::Event* event) {
@@ -131,12 +156,13 @@ bool ScriptingCore::forwardTouchNoResult(void* listener, int code, cocos2d::Touc
 bool ScriptingCore::forwardTouches(void* listener, int code, const std::vector<cocos2d::Touch*>& touches,
                                    cocos2d::Event* event, JS::MutableHandleValue result) {
   JSB_INPUT_PREAMBLE(cx, owner, listener);
-  if (owner.isUndefined()) return false;
+  JS::RootedValue handler(cx);
+  if (!findHandler(cx, owner, handlerName(kTouchesHandlers, code), &handler)) return false;
   CallWrappers wrappers(cx);
   JS::RootedValueArray<2> args(cx);
   args[0].set(wrappers.touchArray(touches));
   args[1].set(wrappers.wrap(event));
-  return finishCall(cx, callOwnerMethodForResult(owner, handlerName(kTouchesHandlers, code), args, result));
+  return callHandler(cx, owner, handler, args, result);
 }
 
 bool ScriptingCore::forwardTouchesNoResult(void* listener, int code, const std::vector<cocos2d::Touch*>& touches,
@@ -148,11 +174,12 @@ bool ScriptingCore::forwardTouchesNoResult(void* listener, int code, const std::
 
 bool ScriptingCore::forwardMouse(void* listener, int code, cocos2d::Event* event, JS::MutableHandleValue result) {
   JSB_INPUT_PREAMBLE(cx, owner, listener);
-  if (owner.isUndefined()) return false;
+  JS::RootedValue handler(cx);
+  if (!findHandler(cx, owner, handlerName(kMouseHandlers, code), &handler)) return false;
   CallWrappers wrappers(cx);
   JS::RootedValueArray<1> args(cx);
   args[0].set(wrappers.wrap(event));
-  return finishCall(cx, callOwnerMethodForResult(owner, handlerName(kMouseHandlers, code), args, result));
+  return callHandler(cx, owner, handler, args, result);
 }
 
 bool ScriptingCore::forwardMouseNoResult(void* listener, int code, cocos2d::Event* event) {
@@ -163,22 +190,24 @@ bool ScriptingCore::forwardMouseNoResult(void* listener, int code, cocos2d::Even
 
 bool ScriptingCore::forwardKeyboard(void* listener, int keyCode, bool pressed, cocos2d::Event* event) {
   JSB_INPUT_PREAMBLE(cx, owner, listener);
-  if (owner.isUndefined()) return false;
+  JS::RootedValue handler(cx), ignored(cx);
+  if (!findHandler(cx, owner, pressed ? "_onKeyPressed" : "_onKeyReleased", &handler)) return false;
   CallWrappers wrappers(cx);
   JS::RootedValueArray<2> args(cx);
   args[0].setInt32(keyCode);
   args[1].set(wrappers.wrap(event));
-  return finishCall(cx, callOwnerMethod(owner, pressed ? "_onKeyPressed" : "_onKeyReleased", args));
+  return callHandler(cx, owner, handler, args, &ignored);
 }
 
 bool ScriptingCore::forwardFocus(void* listener, cocos2d::ui::Widget* losing, cocos2d::ui::Widget* gaining) {
   JSB_INPUT_PREAMBLE(cx, owner, listener);
-  if (owner.isUndefined()) return false;
+  JS::RootedValue handler(cx), ignored(cx);
+  if (!findHandler(cx, owner, "onFocusChanged", &handler)) return false;
   CallWrappers wrappers(cx);
   JS::RootedValueArray<2> args(cx);
   args[0].set(wrappers.wrap(losing));
   args[1].set(wrappers.wrap(gaining));
-  return finishCall(cx, callOwnerMethod(owner, "onFocusChanged", args));
+  return callHandler(cx, owner, handler, args, &ignored);
 }
 
 #undef JSB_INPUT_PREAMBLE
@@ -190,11 +219,12 @@ bool ScriptingCore::forwardDelegateTouchForResult(int code, cocos2d::Touch* touc
   JSContext* cx = _cx;
   if (!cx || !handler || JS::RuntimeHeapIsBusy()) return true;
   JSAutoRealm realm(cx, handler);
-  JS::RootedValue owner(cx, JS::ObjectValue(*handler));
+  JS::RootedValue owner(cx, JS::ObjectValue(*handler)), method(cx);
+  if (!findHandler(cx, owner, handlerName(kTouchHandlers, code), &method)) return true;
   CallWrappers wrappers(cx);
   JS::RootedValueArray<1> args(cx);
   args[0].set(wrappers.wrap(touch));
-  finishCall(cx, callOwnerMethodForResult(owner, handlerName(kTouchHandlers, code), args, result));
+  callHandler(cx, owner, method, args, result);
   return true;
 }
 
@@ -209,10 +239,11 @@ bool ScriptingCore::forwardDelegateTouches(int code, const std::vector<cocos2d::
   JSContext* cx = _cx;
   if (!cx || !handler || JS::RuntimeHeapIsBusy()) return true;
   JSAutoRealm realm(cx, handler);
-  JS::RootedValue owner(cx, JS::ObjectValue(*handler));
+  JS::RootedValue owner(cx, JS::ObjectValue(*handler)), method(cx), ignored(cx);
+  if (!findHandler(cx, owner, handlerName(kTouchesHandlers, code), &method)) return true;
   CallWrappers wrappers(cx);
   JS::RootedValueArray<1> args(cx);
   args[0].set(wrappers.touchArray(touches));
-  finishCall(cx, callOwnerMethod(owner, handlerName(kTouchesHandlers, code), args));
+  callHandler(cx, owner, method, args, &ignored);
   return true;
 }

@@ -77,6 +77,10 @@ ProxyRecord* allocRecord() {
 }
 
 void releaseRecord(ProxyRecord* rec) {
+  // The traced pointer needs its barrier only while it points into the
+  // nursery (the store buffer refers to it then).
+  JSObject* obj = rec->obj.unbarrieredGet();
+  if (!obj || !js::gc::IsInsideNursery(obj)) rec->obj.unbarrieredSet(nullptr);
   rec->~ProxyRecord();
   rec->flags = 0;
   rec->next = g_freeRecords;
@@ -114,11 +118,26 @@ void removeFromRooted(ProxyRecord* rec) {
   rec->flags &= ~ProxyRecord::kRooted;
 }
 
+// --- the by-native entries (byNative) ---
+
+// Makes `rec` the entry of its native.
+void setNativeEntry(ProxyRecord* rec) { g.byNative.put(rec->ptr, rec); }
+
+// Erases the entry of the record's native whichever record it refers to.
+void eraseNativeEntry(ProxyRecord* rec) {
+  if (rec->ptr) g.byNative.erase(rec->ptr);
+}
+
+// Erases the entry of the record's native only when it is this record.
 void eraseNativeEntryIfOwn(ProxyRecord* rec) {
   if (!rec->ptr) return;
   ProxyRecord** at = g.byNative.find(rec->ptr);
   if (at && *at == rec) g.byNative.erase(rec->ptr);
 }
+
+ProxyRecord* nativeEntry(const void* native) { return native ? g.byNative.get(native) : nullptr; }
+
+void markOwning(ProxyRecord* rec) { rec->flags |= ProxyRecord::kOwnsRef; }
 
 // Frees a record that no object slot refers to any more.
 void freeRecord(ProxyRecord* rec) {
@@ -137,10 +156,11 @@ ProxyRecord* attachedRecordOf(JSObject* obj) {
 }
 
 // The record attached to `obj`, made (without a native) when it has none.
-ProxyRecord* ensureRecord(JSObject* obj) {
-  if (ProxyRecord* rec = attachedRecordOf(obj)) return rec;
+// A new record for an object that has none.
+ProxyRecord* newRecordFor(JSObject* obj) {
   ProxyRecord* rec = allocRecord();
-  rec->obj = obj;
+  if (js::gc::IsInsideNursery(obj)) rec->obj = obj;  // post barrier: the store buffer follows it
+  else rec->obj.unbarrieredSet(obj);
   rec->_jsobj = obj;
   if (JS::GetClass(obj)->flags & JSB_BOUND_CLASS_FLAG) {
     rec->flags |= ProxyRecord::kBound;
@@ -158,12 +178,17 @@ ProxyRecord* ensureRecord(JSObject* obj) {
   return rec;
 }
 
+ProxyRecord* ensureRecord(JSObject* obj) {
+  if (ProxyRecord* rec = attachedRecordOf(obj)) return rec;
+  return newRecordFor(obj);
+}
+
 // Removes the record's native: its native's by-native entry goes (whichever
 // record it refers to) and the object no longer finds a native. Whether the
 // object owns a reference to its native stays (it applies to a later link).
 void unlinkNative(ProxyRecord* rec) {
   if (!rec->ptr) return;
-  if (!(rec->flags & ProxyRecord::kDead)) g.byNative.erase(rec->ptr);
+  if (!(rec->flags & ProxyRecord::kDead)) eraseNativeEntry(rec);
   else eraseNativeEntryIfOwn(rec);
   rec->ptr = nullptr;
   rec->flags &= ~ProxyRecord::kRefNative;
@@ -196,7 +221,7 @@ ProxyRecord* linkImpl(void* native, JSObject* obj, bool isRef) {
   }
   rec->ptr = native;
   if (isRef) rec->flags |= ProxyRecord::kRefNative;
-  g.byNative.put(native, rec);
+  setNativeEntry(rec);
   return rec;
 }
 
@@ -213,8 +238,8 @@ void recordDied(ProxyRecord* rec) {
 // (its own finalizer is its hook), then its record dies.
 void boundObjectDied(ProxyRecord* rec) {
   Ref* owned = ownedRef(rec);
-  rec->flags &= ~ProxyRecord::kOwnsRef;
   eraseNativeEntryIfOwn(rec);
+  rec->flags &= ~ProxyRecord::kOwnsRef;
   if (owned) {
     rec->ptr = nullptr;
     rec->flags &= ~ProxyRecord::kRefNative;
@@ -254,8 +279,8 @@ void releaseThroughHook(ProxyRecord* rec, bool madeByMaker) {
   if (rec->hookRefs) rec->hookRefs--;
   if (madeByMaker) rec->flags &= ~ProxyRecord::kHooked;
   Ref* owned = ownedRef(rec);
-  rec->flags &= ~ProxyRecord::kOwnsRef;  // the object has no hook any more
   unlinkNative(rec);
+  rec->flags &= ~ProxyRecord::kOwnsRef;  // the object has no hook any more
   giveBack(owned);
   if ((rec->flags & ProxyRecord::kDead) && rec->hookRefs == 0) freeRecord(rec);
 }
@@ -373,12 +398,11 @@ JSObject* newWrapperObject(JSContext* cx, const NativeTypeRecord* type) {
 
 ProxyRecord* jsb_find_proxy_by_plain_object(JSObject* obj) { return g.byAddress.get(obj); }
 
-ProxyRecord* jsb_find_proxy_by_native(const void* native) {
-  if (!native) return nullptr;
-  ProxyRecord* rec = g.byNative.get(native);
-  if (!rec || objectDying(rec->obj.unbarrieredGet())) return nullptr;
-  return rec;
+static ProxyRecord* liveEntry(ProxyRecord* rec) {
+  return (!rec || objectDying(rec->obj.unbarrieredGet())) ? nullptr : rec;
 }
+
+ProxyRecord* jsb_find_proxy_by_native(const void* native) { return liveEntry(nativeEntry(native)); }
 
 JSObject* jsb_find_jsobject_of_native(const void* native) {
   ProxyRecord* rec = jsb_find_proxy_by_native(native);
@@ -402,7 +426,7 @@ void jsb_unlink_proxy(ProxyRecord* record) {
 void jsb_unlink_first_proxy(ProxyRecord* a, ProxyRecord* b) { jsb_unlink_proxy(a ? a : b); }
 
 void jsb_drop_proxy_of_native(JSContext*, const void* native) {
-  if (ProxyRecord* rec = native ? g.byNative.get(native) : nullptr) unlinkNative(rec);
+  if (ProxyRecord* rec = nativeEntry(native)) unlinkNative(rec);
 }
 
 void dropAllProxies(JSContext*) { dropAllProxies(); }
@@ -483,9 +507,13 @@ static JSObject* newHookedWrapper(JSContext* cx, cocos2d::Ref* native, const Nat
   jsb_object_model_attach(cx);
   JS::RootedObject obj(cx, newWrapperObject(cx, type));
   if (!obj || !native) return obj;
-  linkImpl(native, obj, true);
+  // A new object: it has no record yet.
+  ProxyRecord* rec = newRecordFor(obj);
+  rec->ptr = native;
+  rec->flags |= ProxyRecord::kRefNative | ProxyRecord::kOwnsRef;
+  setNativeEntry(rec);
   if (retain) native->retain();
-  jsb_attach_finalize_hook(cx, obj);
+  if (!(rec->flags & ProxyRecord::kBound)) jsb_attach_finalize_hook(cx, obj);
   return obj;
 }
 
@@ -527,7 +555,7 @@ ProxyRecord* jsb_relink_wrapper(JSContext* cx, JS::HandleObject obj, ProxyRecord
   if (oldNative) oldNative->release();
   if (!obj || !newNative) return nullptr;
   ProxyRecord* rec = linkImpl(newNative, obj, true);
-  if (rec) rec->flags |= ProxyRecord::kOwnsRef;
+  if (rec) markOwning(rec);
   return rec;
 }
 
@@ -553,7 +581,7 @@ void jsb_attach_finalize_hook(JSContext* cx, JS::HandleObject owner) {
   if (!owner) return;
   jsb_object_model_attach(cx);
   ProxyRecord* rec = ensureRecord(owner);
-  rec->flags |= ProxyRecord::kOwnsRef;
+  markOwning(rec);
   // A bound object's own finalizer gives the reference back; its "__hook"
   // (the runtime's shared hook) appears when script looks for it.
   if (rec->flags & ProxyRecord::kBound) return;

@@ -109,7 +109,8 @@ inline T* jsb_native_of(JSObject* obj) {
   return record ? static_cast<T*>(record->ptr) : nullptr;
 }
 
-// The record of a native in proxies_by_native, or null.
+// The record of a native in proxies_by_native (null when it has none or its
+// object is being collected).
 ProxyRecord* jsb_find_proxy_by_native(const void* native);
 
 // The live script object of a native (read-barriered), or null.

@@ -109,10 +109,13 @@ class JsbPtrMap {
     V value;
   };
 
-  // Fibonacci hashing: the top bits of the product.
+  // Keys of one 4 KiB page land on neighbouring slots (objects made
+  // together are looked up together, so they share cache lines); pages are
+  // scattered by Fibonacci hashing of the page number.
   size_t index(const void* key) const {
-    uint64_t h = (uint64_t)(uintptr_t)key * 0x9E3779B97F4A7C15ull;
-    return (size_t)(h >> _shift);
+    uint64_t k = (uint64_t)(uintptr_t)key;
+    uint64_t page = ((k >> 12) * 0x9E3779B97F4A7C15ull) >> _shift;
+    return (size_t)(page + ((k >> 4) & 0xff)) & _mask;
   }
 
   void grow() {

@@ -586,6 +586,8 @@ JSScheduleWrapper* makeWrapper(JSContext* cx, const NewWrapper& spec) {
   wrapper->autorelease();
   wrapper->storeCallbackThis(targetValue);
   wrapper->storeCallbackFunction(spec.function);
+  // The script side of the native references failed: its error is its own.
+  if (JS_IsExceptionPending(cx)) reportFailedCall(cx);
   wrapper->setTarget(spec.nativeTarget);
   wrapper->setUpdateSchedule(spec.update);
   wrapper->setPureScriptTarget(spec.pure);
@@ -663,6 +665,7 @@ bool js_CCNode_unschedule(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (argc != 1) return true;
   Node* node = receiver<Node>(args);
   if (!node) SCHEDULE_LOGGED("js_CCNode_unschedule", "Invalid Native Object");
+  if (!args[0].isObject()) return true;  // only functions are scheduled
   __Array* list = JSScheduleWrapper::wrappersForCallback(args[0]);
   if (!list) return true;
   for (ssize_t i = 0; i < list->count(); ++i) {
@@ -717,7 +720,7 @@ bool jsb_manual_Node_unscheduleUpdate(JSContext* cx, unsigned argc, JS::Value* v
   if (!node) SCHEDULE_PLAIN("Invalid Native Object");
   if (argc != 0) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, 0);
   args.rval().setUndefined();
-  node->getScheduler()->unscheduleUpdate(node);
+  node->unscheduleUpdate();
   JS::RootedObject thisObj(cx, &args.thisv().toObject());
   __Array* list = JSScheduleWrapper::wrappersForTargetObject(thisObj);
   if (!list) return true;
@@ -737,7 +740,7 @@ bool jsb_manual_Node_unscheduleAllCallbacks(JSContext* cx, unsigned argc, JS::Va
   if (!node) SCHEDULE_PLAIN("Invalid Native Object");
   if (argc != 0) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, 0);
   args.rval().setUndefined();
-  node->getScheduler()->unscheduleAllForTarget(node);
+  node->unscheduleAllCallbacks();
   JS::RootedObject thisObj(cx, &args.thisv().toObject());
   if (!JSScheduleWrapper::wrappersForTargetObject(thisObj)) return true;
   JSScheduleWrapper::clearSchedulesOf(thisObj);
@@ -1003,6 +1006,36 @@ bool js_cocos2dx_CCScheduler_isTargetPaused(JSContext* cx, unsigned argc, JS::Va
     if (list && list->count() > 0) paused = scheduler->isTargetPaused(wrapperAt(list, 0)->schedulerTarget());
   }
   args.rval().setBoolean(paused);
+  return true;
+}
+
+// --- functions for the main thread -----------------------------------------------------------
+
+std::function<void()> js_cocos2dx_Scheduler_performFunctionInCocosThread_relay(JSContext* cx, JS::HandleObject owner,
+                                                                               JS::HandleValue fn) {
+  if (!cx || !isFunction(fn)) return {};
+  JS::RootedValue ownerValue(cx, owner ? JS::ObjectValue(*owner) : JS::NullValue());
+  auto function = std::make_shared<JSFunctionWrapper>(cx, owner, fn, ownerValue);
+  return [function]() {
+    JSContext* cx = function->context();
+    ScriptingCore* core = ScriptingCore::shared();
+    if (!cx || cx != core->getGlobalContext() || !core->getGlobalObject() || JS::RuntimeHeapIsBusy()) return;
+    JS::RootedValue rval(cx);
+    if (!function->callWithThis(JS::HandleValueArray::empty(), &rval)) reportFailedCall(cx);
+  };
+}
+
+bool js_cocos2dx_Scheduler_performFunctionInCocosThread(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  static const char* name = "js_cocos2dx_Scheduler_performFunctionInCocosThread";
+  Scheduler* scheduler = receiver<Scheduler>(args);
+  if (!scheduler) SCHEDULE_LOGGED(name, "%s : Invalid Native Object", name);
+  if (argc != 1) SCHEDULE_PLAIN("%s : wrong number of arguments: %d, was expecting %d", name, argc, 1);
+  JS::RootedObject thisObj(cx, &args.thisv().toObject());
+  // Anything but a function queues nothing.
+  if (auto relay = js_cocos2dx_Scheduler_performFunctionInCocosThread_relay(cx, thisObj, args[0]))
+    scheduler->performFunctionInCocosThread(std::move(relay));
+  args.rval().setUndefined();
   return true;
 }
 

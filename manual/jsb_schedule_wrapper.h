@@ -25,6 +25,7 @@
 // outlives its schedules (its destructor unschedules it everywhere).
 #include <jsapi.h>
 
+#include <functional>
 #include <vector>
 
 #include "base/CCRef.h"
@@ -138,3 +139,12 @@ bool js_cocos2dx_CCScheduler_unscheduleAllCallbacksWithMinPriority(JSContext* cx
 bool jsb_manual_Scheduler_pauseTarget(JSContext* cx, unsigned argc, JS::Value* vp);
 bool jsb_manual_Scheduler_resumeTarget(JSContext* cx, unsigned argc, JS::Value* vp);
 bool js_cocos2dx_CCScheduler_isTargetPaused(JSContext* cx, unsigned argc, JS::Value* vp);
+
+// cc.Scheduler.prototype.performFunctionInCocosThread (in the generated
+// table): queues a script function to run once, with the scheduler object as
+// `this`, at the scheduler's next update. The relay owns the function
+// through a shared function wrapper whose owner is the scheduler object; it
+// reports and clears a failure. Empty for anything but a function.
+bool js_cocos2dx_Scheduler_performFunctionInCocosThread(JSContext* cx, unsigned argc, JS::Value* vp);
+std::function<void()> js_cocos2dx_Scheduler_performFunctionInCocosThread_relay(JSContext* cx, JS::HandleObject owner,
+                                                                               JS::HandleValue fn);

@@ -60,6 +60,24 @@ JSTouchDelegate::~JSTouchDelegate() {
     delete _scriptObject;
     _scriptObject = nullptr;
   }
+  CC_SAFE_RELEASE(_dispatcher);
+}
+
+EventDispatcher* JSTouchDelegate::dispatcherForListening() {
+  EventDispatcher* current = Director::getInstance()->getEventDispatcher();
+  if (_dispatcher != current) {
+    // Listeners left in a dispatcher the director no longer uses go first.
+    if (_dispatcher) {
+      _dispatcher->removeEventListener(_touchListenerAllAtOnce);
+      _dispatcher->removeEventListener(_touchListenerOneByOne);
+      _touchListenerAllAtOnce = nullptr;
+      _touchListenerOneByOne = nullptr;
+    }
+    CC_SAFE_RETAIN(current);
+    CC_SAFE_RELEASE(_dispatcher);
+    _dispatcher = current;
+  }
+  return _dispatcher;
 }
 
 void JSTouchDelegate::dropScriptObject() {
@@ -70,7 +88,7 @@ void JSTouchDelegate::dropScriptObject() {
 JSObject* JSTouchDelegate::scriptObject() const { return _scriptObject ? _scriptObject->get() : nullptr; }
 
 void JSTouchDelegate::listenAllAtOnce(int priority) {
-  EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+  EventDispatcher* dispatcher = dispatcherForListening();
   dispatcher->removeEventListener(_touchListenerAllAtOnce);
   auto* listener = EventListenerTouchAllAtOnce::create();
   listener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { handleTouchesBegan(t, e); };
@@ -82,7 +100,7 @@ void JSTouchDelegate::listenAllAtOnce(int priority) {
 }
 
 void JSTouchDelegate::listenOneByOne(int priority, bool swallow) {
-  EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+  EventDispatcher* dispatcher = dispatcherForListening();
   dispatcher->removeEventListener(_touchListenerOneByOne);
   auto* listener = EventListenerTouchOneByOne::create();
   listener->setSwallowTouches(swallow);
@@ -111,9 +129,10 @@ void JSTouchDelegate::bindScriptObject(JS::HandleObject object) {
 }
 
 void JSTouchDelegate::stopListening() {
-  EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-  dispatcher->removeEventListener(_touchListenerAllAtOnce);
-  dispatcher->removeEventListener(_touchListenerOneByOne);
+  if (_dispatcher) {
+    _dispatcher->removeEventListener(_touchListenerAllAtOnce);
+    _dispatcher->removeEventListener(_touchListenerOneByOne);
+  }
   _touchListenerAllAtOnce = nullptr;
   _touchListenerOneByOne = nullptr;
   release();

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "base/CCEventDispatcher.h"
 #include "base/CCEventListener.h"
 #include "base/CCRef.h"
 
@@ -53,6 +54,10 @@ class JSTouchDelegate : public cocos2d::Ref {
   void forwardOne(int code, cocos2d::Touch* touch);
   void forwardAll(int code, const std::vector<cocos2d::Touch*>& touches);
 
+  // The dispatcher the listeners were added to (the director's at the time),
+  // held so that they can always be taken out of it again.
+  cocos2d::EventDispatcher* dispatcherForListening();
+  cocos2d::EventDispatcher* _dispatcher = nullptr;
   JS::PersistentRootedObject* _scriptObject = nullptr;
   cocos2d::EventListenerTouchOneByOne* _touchListenerOneByOne = nullptr;
   cocos2d::EventListenerTouchAllAtOnce* _touchListenerAllAtOnce = nullptr;

@@ -111,39 +111,59 @@ void BM_LookupOnly_SubclassObject(benchmark::State& s) { lookupOnly(s, kSubclass
 
 constexpr int kObjects = 1000000;
 
+// Runs `make(i)` for kObjects objects per iteration, with a full collection
+// after every `batch` objects (range(0); 0: one collection at the end, so
+// all 1,000,000 are alive together). One untimed round first, so the heap
+// has its size before the timing starts.
+template <class Make>
+void lifeLoop(benchmark::State& state, Make make, void (*afterCollection)() = nullptr) {
+  const int batch = static_cast<int>(state.range(0));
+  auto round = [&] {
+    for (int i = 0; i < kObjects; ++i) {
+      benchmark::DoNotOptimize(make(i));
+      if (batch && i % batch == batch - 1) {
+        fullGC();
+        if (afterCollection) afterCollection();
+      }
+    }
+    fullGC();
+    if (afterCollection) afterCollection();
+  };
+  round();
+  for (auto _ : state) round();
+  state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
+void drainPool() { cocos2d::PoolManager::getInstance()->getCurrentPool()->clear(); }
+
+NativeTypeRecord* benchType() {
+  if (!bench_proto.initialized()) {
+    JS::RootedObject ns(cx(), JS_NewPlainObject(cx()));
+    JsbClassDef def;
+    def.name = "BenchRef";
+    def.namespacePath = "";
+    jsb_register_class<BenchRef>(cx(), ns, def, nullptr, &bench_proto);
+  }
+  return jsb_find_type_record_by_name(jsb_native_type_name<BenchRef>());
+}
+
 void BM_Life_BareObjectWithFinalizer(benchmark::State& state) {
   JS::RootedObject global(cx(), testhost::global());
   JSAutoRealm realm(cx(), global);
   JS::RootedObject proto(cx(), JS_NewPlainObject(cx()));
-  fullGC();
-  for (auto _ : state) {
-    for (int i = 0; i < kObjects; ++i) benchmark::DoNotOptimize(JS_NewObjectWithGivenProto(cx(), &kBareClass, proto));
-    fullGC();
-  }
-  state.SetItemsProcessed(state.iterations() * kObjects);
+  lifeLoop(state, [&](int) { return JS_NewObjectWithGivenProto(cx(), &kBareClass, proto); });
 }
 
-// Retaining wrappers of natives the engine keeps (the hook releases, the
-// native stays): object, record, retain, hook and "__hook", then collection,
-// finalizers, unlink and release.
+// Retaining wrappers of natives the engine keeps (the wrapper's reference
+// goes back by release, the native stays): object, record, retain and
+// hook, then collection, finalizer, unlink and release.
 void BM_Life_RetainingWrapper(benchmark::State& state) {
   JS::RootedObject global(cx(), testhost::global());
   JSAutoRealm realm(cx(), global);
-  JS::RootedObject ns(cx(), JS_NewPlainObject(cx()));
-  JsbClassDef def;
-  def.name = "BenchRef";
-  def.namespacePath = "";
-  jsb_register_class<BenchRef>(cx(), ns, def, nullptr, &bench_proto);
-  NativeTypeRecord* type = jsb_find_type_record_by_name(jsb_native_type_name<BenchRef>());
+  NativeTypeRecord* type = benchType();
   std::vector<BenchRef*> natives(kObjects);
   for (auto& n : natives) n = new BenchRef();
-  fullGC();
-  for (auto _ : state) {
-    for (int i = 0; i < kObjects; ++i)
-      benchmark::DoNotOptimize(jsb_new_retaining_wrapper(cx(), natives[i], type));
-    fullGC();
-  }
-  state.SetItemsProcessed(state.iterations() * kObjects);
+  lifeLoop(state, [&](int i) { return jsb_new_retaining_wrapper(cx(), natives[i], type); });
   size_t wrong = 0;
   for (auto* n : natives) {
     if (n->getReferenceCount() != 1) ++wrong;
@@ -153,66 +173,15 @@ void BM_Life_RetainingWrapper(benchmark::State& state) {
 }
 
 // Owning wrappers of new natives, as script constructors make them: the
-// natives die through the autorelease pool.
-void BM_Life_OwningWrapperWithNative(benchmark::State& state) {
+// natives themselves are made and die (through the autorelease pool) too.
+void BM_Life_OwningWrapperWithNewNative(benchmark::State& state) {
   JS::RootedObject global(cx(), testhost::global());
   JSAutoRealm realm(cx(), global);
-  NativeTypeRecord* type = jsb_find_type_record_by_name(jsb_native_type_name<BenchRef>());
-  if (!type) {
-    state.SkipWithError("BenchRef is not registered");
-    return;
-  }
-  fullGC();
-  for (auto _ : state) {
-    for (int i = 0; i < kObjects; ++i) benchmark::DoNotOptimize(jsb_new_owning_wrapper(cx(), new BenchRef(), type));
-    fullGC();
-    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-  }
-  state.SetItemsProcessed(state.iterations() * kObjects);
-}
-
-size_t movedOp(JSObject*, JSObject*) { return 0; }
-const js::ClassExtension kExt = {movedOp};
-const JSClass kBare3 = {"Bare3", JSCLASS_HAS_RESERVED_SLOTS(3) | JSCLASS_FOREGROUND_FINALIZE, &kBareOps};
-const JSClass kBareExt = {"BareExt", JSCLASS_HAS_RESERVED_SLOTS(2) | JSCLASS_FOREGROUND_FINALIZE, &kBareOps, nullptr, &kExt};
-void BM_Part(benchmark::State& state) {
-  JS::RootedObject global(cx(), testhost::global());
-  JSAutoRealm realm(cx(), global);
-  JS::RootedObject ns(cx(), JS_NewPlainObject(cx()));
-  JsbClassDef def;
-  def.name = "BenchRef";
-  def.namespacePath = "";
-  if (!bench_proto.initialized()) jsb_register_class<BenchRef>(cx(), ns, def, nullptr, &bench_proto);
-  NativeTypeRecord* type = jsb_find_type_record_by_name(jsb_native_type_name<BenchRef>());
-  std::vector<BenchRef*> natives(kObjects);
-  for (auto& n : natives) n = new BenchRef();
-  JS::RootedObject proto(cx(), type->prototype);
-  JS::RootedValue v(cx(), JS::Int32Value(1));
-  fullGC();
-  int mode = state.range(0);
-  JS::RootedObject plainProto(cx(), JS_NewPlainObject(cx()));
-  const int batch = state.range(1);
-  for (auto _ : state) {
-    for (int i = 0; i < kObjects; ++i) {
-      if (batch && i % batch == batch - 1) fullGC();
-      if (mode >= 10) {
-        const JSClass* c = mode == 10 ? &kBare3 : mode == 11 ? &kBareExt : mode == 12 ? type->script_class : &kBareClass;
-        benchmark::DoNotOptimize(JS_NewObjectWithGivenProto(cx(), c, mode == 13 ? proto : plainProto));
-        continue;
-      }
-      JS::RootedObject o(cx(), JS_NewObjectWithGivenProto(cx(), type->script_class, proto));
-      if (mode >= 1) jsb_link_proxy(natives[i], o);
-      if (mode == 2) JS_DefineProperty(cx(), o, "__hook", v, JSPROP_ENUMERATE);
-      if (mode == 3) jsb_attach_finalize_hook(cx(), o);
-    }
-    fullGC();
-  }
-  state.SetItemsProcessed(state.iterations() * kObjects);
-  for (auto* n : natives) n->release();
+  NativeTypeRecord* type = benchType();
+  lifeLoop(state, [&](int) { return jsb_new_owning_wrapper(cx(), new BenchRef(), type); }, drainPool);
 }
 
 }  // namespace
-BENCHMARK(BM_Part)->Args({14, 0})->Args({14, 10000})->Args({0, 10000})->Args({1, 10000})->Args({3, 10000})->Args({14, 10000})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK(BM_Call_EmptyNative_BoundObject);
 BENCHMARK(BM_Call_ThisLookup_BoundObject);
@@ -220,9 +189,10 @@ BENCHMARK(BM_Call_EmptyNative_SubclassObject);
 BENCHMARK(BM_Call_ThisLookup_SubclassObject);
 BENCHMARK(BM_LookupOnly_BoundObject);
 BENCHMARK(BM_LookupOnly_SubclassObject);
-BENCHMARK(BM_Life_BareObjectWithFinalizer)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Life_RetainingWrapper)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Life_OwningWrapperWithNative)->Unit(benchmark::kMillisecond)->Iterations(3);
+// range(0): objects per collection (0: all 1,000,000 alive at once).
+BENCHMARK(BM_Life_BareObjectWithFinalizer)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Life_RetainingWrapper)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Life_OwningWrapperWithNewNative)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -226,3 +226,75 @@ test("Menu alignment natives check only the receiver", () => {
   const r = assert.throws(() => cc.Menu.prototype.alignItemsInColumns.call({}, 1), "Invalid Native Object");
   assert.eq(r.logs, []);
 });
+
+// --- with the generated natives ---------------------------------------------------------
+
+test("node.onEnter(1, 2) runs the engine's enter handler once", () => {
+  const parent = new cc.Node(), child = new cc.Node();
+  parent.addChild(child);
+  let entered = 0;
+  parent.setOnEnterCallback(() => entered++);
+  assert.eq(parent.onEnter(1, 2), undefined);
+  assert.eq([entered, parent.isRunning(), child.isRunning()], [1, true, true]);
+  parent.onExit();
+  parent.cleanup();
+  assert.eq(parent.isRunning(), false);
+});
+
+test("a script override calling the native does not recurse, and the next node's override still runs", () => {
+  const seen = [];
+  const Sub = cc.Node.extend({
+    onEnter: function () { seen.push(this.getName()); cc.Node.prototype.onEnter.call(this); },
+  });
+  const root = new cc.Node(), a = new Sub(), b = new Sub();
+  a.setName("a");
+  b.setName("b");
+  root.addChild(a);
+  a.addChild(b);
+  root.onEnter();
+  assert.eq(seen, ["a", "b"]);
+});
+
+test("Menu._create: the items become children in argument order", () => {
+  const items = [new cc.MenuItem(), new cc.MenuItem(), new cc.MenuItem()];
+  const menu = cc.Menu._create(...items);
+  const children = menu.getChildren();
+  assert.eq(children.length, 3);
+  items.forEach((item, i) => {
+    assert.ok(children[i] === item);
+    assert.eq(item.getLocalZOrder(), i);
+  });
+  assert.eq(menu.isCascadeColorEnabled(), true);
+});
+
+test("MenuItemToggle._create: sub-items in order, index 0 selected", () => {
+  const a = new cc.MenuItem(), b = new cc.MenuItem();
+  a.setContentSize(10, 6);
+  const toggle = cc.MenuItemToggle._create(a, b);
+  assert.eq(toggle.getChildrenCount(), 1);
+  assert.ok(toggle.getChildren()[0] === a);
+  assert.eq(toggle.getContentSize(), { width: 10, height: 6 });
+  assert.eq(a.getPosition(), { x: 5, y: 3 });
+});
+
+test("menu.alignItemsInColumns(3, 2) lays five items out in two rows", () => {
+  const items = [0, 1, 2, 3, 4].map(() => new cc.MenuItem());
+  const menu = cc.Menu._create(...items);
+  menu.alignItemsInColumns(3, 2);
+  const w = cc.Director.getInstance().getWinSize().width;
+  // Zero-height items: rows 5 apart, the block centred.
+  const expected = [
+    [w / 4 - w / 2, 2], [w / 2 - w / 2, 2], [3 * w / 4 - w / 2, 2],
+    [w / 3 - w / 2, -3], [2 * w / 3 - w / 2, -3],
+  ];
+  items.forEach((item, i) => {
+    const p = item.getPosition();
+    assert.near([p.x, p.y], expected[i], 1e-3, String(i));
+  });
+  // Counts that do not add up change nothing.
+  menu.alignItemsInColumns(2, 2);
+  assert.near(items[4].getPosition().x, expected[4][0], 1e-3);
+  menu.alignItemsInRows(5);
+  const xs = items.map((i) => i.getPosition().x);
+  assert.ok(xs.every((x) => x === xs[0]), "one column");
+});

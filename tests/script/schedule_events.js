@@ -128,3 +128,66 @@ test("a node's own handler runs when the script method is replaced at run time",
   show(new cc.Scene());
   assert.eq(calls, [1]);
 });
+
+test("handlers that call _super reach the engine: children follow, cleanup stops the schedules", () => {
+  const scene = show(new cc.Scene());
+  const events = [];
+  const Parent = cc.Node.extend({
+    onEnter: function () {
+      events.push("parent onEnter");
+      this._super();
+      events.push("parent running " + this.isRunning());
+    },
+    onExit: function () {
+      events.push("parent onExit");
+      this._super();
+      events.push("parent running " + this.isRunning());
+    },
+    cleanup: function () {
+      events.push("parent cleanup " + scheduler.isTargetPaused(this));
+      this._super();
+    },
+  });
+  const Child = cc.Node.extend({
+    onEnter: function () {
+      events.push("child onEnter " + this.isRunning());
+      this._super();
+    },
+    onExit: function () {
+      events.push("child onExit");
+      this._super();
+    },
+  });
+  const parent = new Parent();
+  const child = new Child();
+  parent.addChild(child);
+  let parentTicks = 0, childTicks = 0;
+  parent.schedule(() => parentTicks++);
+  child.schedule(() => childTicks++);
+  scene.addChild(parent);
+  assert.eq(events.splice(0), ["parent onEnter", "child onEnter false", "parent running true"]);
+  step(3);
+  assert.eq([parentTicks, childTicks], [2, 2]);
+
+  parent.removeFromParent();
+  assert.eq(events.splice(0), ["parent onExit", "child onExit", "parent running false", "parent cleanup false"]);
+  step(3);
+  assert.eq([parentTicks, childTicks], [2, 2], "the child's schedules went with its cleanup too");
+  assert.eq([scheduler.isTargetPaused(parent), scheduler.isTargetPaused(child)], [false, false]);
+});
+
+test("a node removed without cleanup keeps its schedules paused until it enters again", () => {
+  const scene = show(new cc.Scene());
+  const node = new cc.Node();
+  let ticks = 0;
+  node.schedule(() => ticks++);
+  scene.addChild(node);
+  step(2);
+  node.removeFromParent(false);
+  step(2);
+  assert.eq(ticks, 1);
+  assert.eq(scheduler.isTargetPaused(node), true);
+  scene.addChild(node);
+  step(2);
+  assert.eq(ticks, 3);
+});

@@ -174,10 +174,12 @@ test("per-frame updates run by priority", () => {
 
 test("a node without an update method gets a harmless per-frame update", () => {
   const scene = enter(new cc.Scene());
+  scene.update = undefined;  // hides the inherited method
   scene.scheduleUpdate();
   scene.scheduleUpdate();
   const r = harness.call(() => step(2));
   assert.eq(r.status, "ok");
+  scene.unschedule(undefined);  // not a function: nothing to unschedule
   let late = 0;
   scene.update = () => late++;
   step(2);

@@ -229,3 +229,75 @@ test("the natives' lengths", () => {
     assert.eq([d.value.length, d.enumerable, d.configurable], [length, true, false], name);
   }
 });
+
+test("time scale: single precision, NaN refused", () => {
+  const own = new cc.Scheduler();
+  own.setTimeScale(0.5);
+  assert.eq(own.getTimeScale(), 0.5);
+  own.setTimeScale(0.1);
+  assert.eq(own.getTimeScale(), 0.10000000149011612);
+  const r = harness.call(() => own.setTimeScale(NaN));
+  assert.eq(r.message, "js_cocos2dx_Scheduler_setTimeScale : Error processing arguments");
+  assert.eq(own.getTimeScale(), 0.10000000149011612);
+  assert.throws(() => own.getTimeScale(1), "js_cocos2dx_Scheduler_getTimeScale : wrong number of arguments: 1, was expecting 0");
+});
+
+test("a scheduler made by a script ticks only when driven, with its time scale", () => {
+  const own = new cc.Scheduler();
+  const target = {};
+  const dts = [];
+  own.scheduleCallbackForTarget(target, (dt) => dts.push(dt));
+  step(4);
+  assert.eq(dts, [], "the director does not tick it");
+  own.setTimeScale(2);
+  own.update(0.25);
+  own.update(0.25);
+  own.update(0.125);
+  assert.eq(dts, [0.5, 0.25]);
+  own.unscheduleAllForTarget(target);
+  own.update(0.25);
+  assert.eq(dts.length, 2);
+  assert.throws(() => own.update(NaN), "js_cocos2dx_Scheduler_update : Error processing arguments");
+});
+
+test("performFunctionInCocosThread runs the function once at the next update", () => {
+  const own = new cc.Scheduler();
+  const ran = [];
+  assert.eq(own.performFunctionInCocosThread(function () {
+    ran.push([this === own, arguments.length]);
+    throw new Error("queued failure");
+  }), undefined);
+  own.performFunctionInCocosThread(() => ran.push("second"));
+  own.performFunctionInCocosThread(5);  // queues nothing
+  assert.eq(ran, []);
+  const r = harness.call(() => own.update(0));
+  assert.eq(r.status, "ok");
+  assert.eq(ran, [[true, 0], "second"], "a failure does not stop the next one");
+  assert.ok(/queued failure/.test(harness.lastFormattedLog()));
+  own.update(0);
+  assert.eq(ran.length, 2);
+  for (const args of [[], [() => {}, 1]]) {
+    assert.throws(() => own.performFunctionInCocosThread(...args),
+                  `js_cocos2dx_Scheduler_performFunctionInCocosThread : wrong number of arguments: ${args.length}, was expecting 1`);
+  }
+  own.update(0);
+  assert.eq(ran.length, 2);
+  // The director's scheduler runs queued functions at the next frame.
+  scheduler.performFunctionInCocosThread(() => ran.push("director"));
+  step(1);
+  assert.eq(ran[2], "director");
+});
+
+test("unscheduleAllWithMinPriority, unscheduleScriptEntry and unscheduleAll of the generated table", () => {
+  const own = new cc.Scheduler();
+  const seen = [];
+  own.scheduleUpdateForTarget({ update: () => seen.push("low") }, -5);
+  own.scheduleUpdateForTarget({ update: () => seen.push("high") }, 5);
+  own.unscheduleAllWithMinPriority(0);
+  own.unscheduleScriptEntry(12);
+  own.update(0.1);
+  assert.eq(seen, ["low"]);
+  own.unscheduleAll();
+  own.update(0.1);
+  assert.eq(seen, ["low"]);
+});

@@ -13,7 +13,6 @@
 #include "base/CCEventDispatcher.h"
 #include "base/CCTouch.h"
 #include "host_fixture.h"
-#include "ui/UIWidget.h"
 
 using namespace cocos2d;
 
@@ -502,16 +501,14 @@ TEST_F(DispatcherTest, EachKindReachesItsOwnListenersWithItsData) {
   reading.x = 1;
   reading.z = 9;
   EventAcceleration accel(reading);
-  auto* widget = new ui::Widget();
-  EventFocus focusChange(nullptr, widget);
-  widget->release();  // the event holds it
+  EventFocus focusChange(nullptr, nullptr);
   Event plainTouch(Event::Type::TOUCH), plainKey(Event::Type::KEYBOARD), bogus(static_cast<Event::Type>(42));
   for (Event* e : std::vector<Event*>{&down, &up, &press, &move, &release, &scroll, &none, &accel, &focusChange,
                                       &plainTouch, &plainKey, &bogus, nullptr})
     dispatcher->dispatchEvent(e);
   EXPECT_EQ(log, (Log{"down" + std::to_string(int(EventKeyboard::KeyCode::KEY_SPACE)),
                       "up" + std::to_string(int(EventKeyboard::KeyCode::KEY_ESCAPE)), "mdown1", "mmove3,-4", "mup",
-                      "scroll-2", "acc19", "focus:-w"}));
+                      "scroll-2", "acc19", "focus:--"}));
 }
 
 TEST_F(DispatcherTest, TheEventKnowsTheNodeOfTheListenerBeingCalled) {

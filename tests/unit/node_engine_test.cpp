@@ -573,6 +573,10 @@ TEST(ProtectedNodeTest, RemoveAllAndReorder) {
   p->reorderProtectedChild(a, 0);
   p->sortAllProtectedChildren();
   EXPECT_EQ(names(p->getProtectedChildren()), (std::vector<std::string>{"a", "b"}));
+  // A protected child's own z order reorders the protected list.
+  b->setLocalZOrder(-1);
+  p->sortAllProtectedChildren();
+  EXPECT_EQ(names(p->getProtectedChildren()), (std::vector<std::string>{"b", "a"}));
   p->removeAllProtectedChildren();
   EXPECT_TRUE(p->getProtectedChildren().empty());
   EXPECT_EQ(a->getParent(), nullptr);

@@ -1,5 +1,6 @@
-// Component and action events reaching scripts, and the script component
-// (cc.ComponentJS): the engine side drives the container and the action.
+// Component and action events where the native side is the point: handlers
+// that are not functions or that fail, action steps, events of objects
+// without script objects, and the script component's native messages.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,8 +12,6 @@
 #include "2d/CCNode.h"
 #include "ComponentJS.h"
 #include "ScriptingCore.h"
-#include "base/CCDirector.h"
-#include "base/CCScheduler.h"
 #include "host_fixture.h"
 #include "jsb_proxy.h"
 #include "jsb_templates.h"
@@ -52,29 +51,6 @@ class ComponentEventsTest : public HostTest {
   cocos2d::ComponentContainer* container_ = nullptr;
 };
 
-const char* kRecordingComponent = R"(
-  var Recording = cc.Component.extend({
-    onAdd: function () { events.push(["onAdd"].concat([].slice.call(arguments))); },
-    onEnter: function () { events.push(["onEnter"].concat([].slice.call(arguments))); },
-    update: function () { events.push(["update"].concat([].slice.call(arguments))); },
-    onExit: function () { events.push(["onExit"].concat([].slice.call(arguments))); },
-    onRemove: function () { events.push(["onRemove"].concat([].slice.call(arguments))); },
-  });
-  var recording = new Recording();
-  recording;
-)";
-
-TEST_F(ComponentEventsTest, EveryComponentEventGetsTheNumberOne) {
-  auto* component = nativeOf<cocos2d::Component>(kRecordingComponent);
-  ASSERT_NE(component, nullptr);
-  ASSERT_TRUE(container_->add(component));
-  container_->onEnter();
-  container_->visit(0.25f);
-  container_->onExit();
-  container_->remove(component);
-  EXPECT_EQ(events(), R"([["onAdd",1],["onEnter",1],["update",1],["onExit",1],["onRemove",1]])");
-}
-
 TEST_F(ComponentEventsTest, MissingHandlersAndHandlersThatAreNotFunctionsGetNothing) {
   auto* component = nativeOf<cocos2d::Component>(
       "var c = new cc.Component(); c.onEnter = 7; c.update = 'update'; c;");
@@ -100,26 +76,6 @@ TEST_F(ComponentEventsTest, AFailingHandlerIsReportedAndClearedAndTheOthersStill
   EXPECT_NE(std::string(jsb_last_formatted_log()).find("component enter failed"), std::string::npos);
   container_->onExit();
   EXPECT_EQ(events(), "[1]");
-  container_->removeAll();
-}
-
-TEST_F(ComponentEventsTest, ComponentEnterAndExitResumeAndPauseItsSchedulesOnTheirScheduler) {
-  auto* component = nativeOf<cocos2d::Component>(R"(
-    var ticking = new cc.Component();
-    var ticks = 0;
-    cc.Director.getInstance().getScheduler().scheduleCallbackForTarget(
-        ticking, function () { ticks++; }, 0, 4294967294, 0, true);
-    ticking;)");
-  ASSERT_TRUE(container_->add(component));
-  testhost::step(3);
-  EXPECT_EQ(str(*std::make_unique<JS::RootedValue>(cx(), eval("ticks"))), "0");
-  container_->onEnter();
-  testhost::step(3);
-  EXPECT_EQ(str(*std::make_unique<JS::RootedValue>(cx(), eval("ticks"))), "2");
-  container_->onExit();
-  testhost::step(3);
-  EXPECT_EQ(str(*std::make_unique<JS::RootedValue>(cx(), eval("ticks"))), "2");
-  eval("cc.Director.getInstance().getScheduler().unscheduleAllForTarget(ticking)");
   container_->removeAll();
 }
 
@@ -180,40 +136,6 @@ const char* kComponentScript = R"(
   })
 )";
 
-TEST_F(ComponentEventsTest, AScriptComponentRunsItsScriptObjectsMethods) {
-  writeScript("data/mover.js", kComponentScript);
-  JS::RootedValue made(cx(), eval(R"(
-    var mover = cc.ComponentJS.create("data/mover.js");
-    [mover !== null, mover.getScriptObject() === mover, mover.constructor.name,
-     mover instanceof cc.Component, Object.getPrototypeOf(mover) === mover.constructor.prototype].join())"));
-  EXPECT_EQ(str(made), "true,true,Mover,true,true");
-  auto* component = nativeOf<cocos2d::ComponentJS>("mover");
-  ASSERT_NE(component, nullptr);
-  EXPECT_TRUE(component->isLoaded());
-  EXPECT_EQ(component->scriptObject(), &eval("mover").toObject());
-
-  ASSERT_TRUE(container_->add(component));
-  container_->onEnter();
-  container_->visit(0.25f);
-  container_->onExit();
-  EXPECT_EQ(events(), R"([["onAdd",1],["onEnter",1],["update",0.25],["onExit",1]])");
-  // Inherited natives reach the component.
-  EXPECT_EQ(str(*std::make_unique<JS::RootedValue>(cx(), eval("mover.setName('m'); mover.getName()"))), "m");
-  container_->removeAll();
-}
-
-TEST_F(ComponentEventsTest, ScriptsThatGiveNoConstructorGiveNoComponent) {
-  writeScript("data/number.js", "42;");
-  writeScript("data/arrow.js", "(() => {});");
-  writeScript("data/broken.js", "throw new Error('component script failed');");
-  JS::RootedValue results(cx(), eval(R"([
-    cc.ComponentJS.create("data/number.js"), cc.ComponentJS.create("data/arrow.js"),
-    cc.ComponentJS.create("data/broken.js"), cc.ComponentJS.create("data/missing.js"),
-  ].map(String).join())"));
-  EXPECT_EQ(str(results), "null,null,null,null");
-  EXPECT_FALSE(JS_IsExceptionPending(cx()));
-}
-
 TEST_F(ComponentEventsTest, NativeMessagesOfTheScriptComponent) {
   writeScript("data/mover.js", kComponentScript);
   struct Case {
@@ -221,8 +143,6 @@ TEST_F(ComponentEventsTest, NativeMessagesOfTheScriptComponent) {
     const char* message;
   };
   const Case cases[] = {
-      {"cc.ComponentJS.create()", "js_cocos2dx_ComponentJS_create : wrong number of arguments"},
-      {"cc.ComponentJS.create('a', 'b')", "js_cocos2dx_ComponentJS_create : wrong number of arguments"},
       {"cc.ComponentJS.create({})", "js_cocos2dx_ComponentJS_create : Error processing arguments"},
       {"cc.ComponentJS.create('data/mover.js').getScriptObject(1)",
        "js_cocos2dx_ComponentJS_getScriptObject : wrong number of arguments: 1, was expecting 0"},
@@ -241,20 +161,6 @@ TEST_F(ComponentEventsTest, NativeMessagesOfTheScriptComponent) {
     [cc.ComponentJS.prototype.ctor.length, cc.ComponentJS.create.length,
      Object.getOwnPropertyDescriptor(cc.ComponentJS, "create").writable, JSON.stringify(seen)].join(" "))"));
   EXPECT_EQ(str(ctor), R"(1 1 false [["data/mover.js",2]])");
-}
-
-TEST_F(ComponentEventsTest, AScriptComponentLivesAsLongAsTheEngineHoldsIt) {
-  writeScript("data/mover.js", kComponentScript);
-  eval("var dropped = cc.ComponentJS.create('data/mover.js');");
-  auto* kept = nativeOf<cocos2d::ComponentJS>("var kept = cc.ComponentJS.create('data/mover.js'); kept");
-  ASSERT_NE(kept, nullptr);
-  kept->retain();
-  testhost::step(1);  // the autorelease pool lets go of both
-  EXPECT_EQ(evalError("dropped.getScriptObject()"), "js_cocos2dx_ComponentJS_getScriptObject : Invalid Native Object");
-  JS::RootedValue same(cx(), eval("kept.getScriptObject() === kept"));
-  EXPECT_TRUE(same.isTrue());
-  kept->release();
-  testhost::step(1);
 }
 
 }  // namespace

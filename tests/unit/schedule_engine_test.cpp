@@ -38,6 +38,8 @@ struct TimerCase {
   std::vector<float> expected;  // elapsed times the timer fired with
 };
 
+void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
+
 class SchedulerTimers : public ::testing::TestWithParam<TimerCase> {};
 
 TEST_P(SchedulerTimers, FiresOnItsIntervalRepeatAndDelay) {

@@ -248,6 +248,8 @@ class Node : public Ref {
   virtual void setCameraMask(unsigned short mask, bool applyChildren = true);
 
   // --- actions ------------------------------------------------------------------------
+  // The action manager, scheduler and event dispatcher come from the
+  // director; setting one to null is refused (the node keeps its own).
   virtual void setActionManager(ActionManager* actionManager);
   virtual ActionManager* getActionManager() { return _actionManager; }
   virtual const ActionManager* getActionManager() const { return _actionManager; }

@@ -2,6 +2,7 @@
 // Scene-graph nodes: protected nodes, sprites, layers, labels, menus, atlas
 // and batch nodes, text fields and the special nodes. Stand-ins: each class grows the methods its bindings call.
 #include <climits>
+#include <new>
 
 #include "2d/CCNode.h"
 #include "2d/CCProtectedNode.h"  // ProtectedNode has its own header
@@ -41,6 +42,7 @@ class Layer : public Node {
 
 class __LayerRGBA : public Layer {
  public:
+  CREATE_FUNC(__LayerRGBA)
   __LayerRGBA() = default;
 };
 

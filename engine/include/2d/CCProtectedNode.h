@@ -24,6 +24,9 @@ class ProtectedNode : public Node {
   virtual void sortAllProtectedChildren();
   const Vector<Node*>& getProtectedChildren() const { return _protectedChildren; }
 
+  // A protected child's setLocalZOrder lands here: it reorders the list
+  // that holds the child.
+  void reorderChild(Node* child, int localZOrder) override;
   void onEnter() override;
   void onEnterTransitionDidFinish() override;
   void onExitTransitionDidStart() override;

@@ -89,6 +89,11 @@ class EventDispatcher : public Ref {
   void sortFixed(ListenerVector& listeners);
   void sortSceneGraph(ListenerVector& listeners);
   void computeSceneOrder();
+  struct DrawnNode {
+    float globalZ;
+    std::vector<EventListener*>* listeners;
+  };
+  void visitTarget(Node* node);
   bool dispatchToListeners(ListenerVector* listeners, const std::function<bool(EventListener*)>& onEvent);
   void dispatchTouchEvent(EventTouch* event);
   ListenerVector* findListeners(const Key& key);
@@ -99,8 +104,10 @@ class EventDispatcher : public Ref {
   bool _hasRemoved = false;
   bool _isEnabled = true;
   int _inDispatch = 0;
-  // Scene order of nodes, recomputed once per dispatch when needed.
-  std::unordered_map<Node*, int> _nodePriorityMap;
+  // The scene order of the listeners' nodes, recomputed once per dispatch
+  // when needed; listeners whose stamp is older are not on stage.
+  std::vector<DrawnNode> _drawnNodes;
+  unsigned _sceneOrderStamp = 0;
   bool _sceneOrderValid = false;
 };
 

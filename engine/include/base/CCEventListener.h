@@ -55,6 +55,7 @@ class EventListener : public Ref {
   Node* _node = nullptr;
   // Place of the listener's node in the scene graph (dispatcher's sorting).
   int _sceneOrder = 0;
+  unsigned _sceneOrderStamp = 0;
   // The dispatcher that holds the listener (also while a removal made during
   // a dispatch waits to be carried out), and whether the listener was added
   // again in that time and must move to its new place.

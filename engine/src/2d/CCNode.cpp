@@ -936,8 +936,14 @@ void Node::setCameraMask(unsigned short mask, bool applyChildren) {
 // ---------------------------------------------------------------------------
 // Actions
 
+// A node always has its three services: a null one is refused, so nothing
+// that asks a node for its scheduler, action manager or dispatcher gets null.
 void Node::setActionManager(ActionManager* actionManager) {
   if (actionManager == _actionManager) return;
+  if (!actionManager) {
+    log("Node::setActionManager: a node needs an action manager; null ignored");
+    return;
+  }
   if (_actionManager) _actionManager->removeAllActionsFromTarget(this);
   CC_SAFE_RETAIN(actionManager);
   CC_SAFE_RELEASE(_actionManager);
@@ -981,6 +987,10 @@ ssize_t Node::getNumberOfRunningActions() const {
 
 void Node::setScheduler(Scheduler* scheduler) {
   if (scheduler == _scheduler) return;
+  if (!scheduler) {
+    log("Node::setScheduler: a node needs a scheduler; null ignored");
+    return;
+  }
   if (_scheduler) _scheduler->unscheduleAllForTarget(this);
   CC_SAFE_RETAIN(scheduler);
   CC_SAFE_RELEASE(_scheduler);
@@ -1038,6 +1048,10 @@ void Node::update(float delta) {
 
 void Node::setEventDispatcher(EventDispatcher* dispatcher) {
   if (dispatcher == _eventDispatcher) return;
+  if (!dispatcher) {
+    log("Node::setEventDispatcher: a node needs an event dispatcher; null ignored");
+    return;
+  }
   CC_SAFE_RETAIN(dispatcher);
   CC_SAFE_RELEASE(_eventDispatcher);
   _eventDispatcher = dispatcher;

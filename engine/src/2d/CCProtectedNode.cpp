@@ -106,6 +106,14 @@ void ProtectedNode::reorderProtectedChild(Node* child, int localZOrder) {
   child->_localZOrder = localZOrder;
 }
 
+void ProtectedNode::reorderChild(Node* child, int localZOrder) {
+  if (child && child->_heldBy == this && _protectedChildren.contains(child)) {
+    reorderProtectedChild(child, localZOrder);
+  } else {
+    Node::reorderChild(child, localZOrder);
+  }
+}
+
 void ProtectedNode::sortAllProtectedChildren() {
   if (!_reorderProtectedChildDirty) return;
   auto& data = const_cast<std::vector<Node*>&>(_protectedChildren.asStdVector());

@@ -377,42 +377,47 @@ void EventDispatcher::sortFixed(ListenerVector& listeners) {
 void EventDispatcher::computeSceneOrder() {
   if (_sceneOrderValid) return;
   _sceneOrderValid = true;
-  _nodePriorityMap.clear();
+  ++_sceneOrderStamp;
+  _drawnNodes.clear();
   Scene* root = Director::getInstance()->getRunningScene();
   if (!root) return;
-  // Nodes in drawing order get increasing numbers: children below their
-  // parent (negative z) first, then the parent, then the other children;
-  // nodes of a higher global z order come after those of a lower one.
-  std::vector<std::pair<float, Node*>> drawn;
-  std::function<void(Node*)> visit = [&](Node* node) {
-    const auto& children = node->getChildren();
-    std::vector<Node*> sorted;
-    bool inOrder = std::is_sorted(children.begin(), children.end(), drawnBefore);
-    if (!inOrder) {
-      sorted.assign(children.begin(), children.end());
-      std::stable_sort(sorted.begin(), sorted.end(), drawnBefore);
-    }
-    auto begin = inOrder ? children.begin() : sorted.cbegin();
-    auto end = inOrder ? children.end() : sorted.cend();
-    auto it = begin;
-    for (; it != end && (*it)->getLocalZOrder() < 0; ++it) visit(*it);
-    if (_nodeListenersMap.count(node)) drawn.emplace_back(node->getGlobalZOrder(), node);
-    for (; it != end; ++it) visit(*it);
-  };
-  visit(root);
-  std::stable_sort(drawn.begin(), drawn.end(),
-                   [](const std::pair<float, Node*>& a, const std::pair<float, Node*>& b) { return a.first < b.first; });
+  visitTarget(root);
+  // Nodes of a higher global z order come after those of a lower one.
+  std::stable_sort(_drawnNodes.begin(), _drawnNodes.end(),
+                   [](const DrawnNode& a, const DrawnNode& b) { return a.globalZ < b.globalZ; });
   int index = 0;
-  for (const auto& entry : drawn) _nodePriorityMap[entry.second] = ++index;
+  for (const DrawnNode& drawn : _drawnNodes) {
+    ++index;
+    for (EventListener* listener : *drawn.listeners) {
+      listener->_sceneOrder = index;
+      listener->_sceneOrderStamp = _sceneOrderStamp;
+    }
+  }
+}
+
+// Nodes in drawing order: children below their parent (negative z) first,
+// then the parent, then the other children.
+void EventDispatcher::visitTarget(Node* node) {
+  const auto& children = node->getChildren();
+  std::vector<Node*> sorted;
+  bool inOrder = std::is_sorted(children.begin(), children.end(), drawnBefore);
+  if (!inOrder) {
+    sorted.assign(children.begin(), children.end());
+    std::stable_sort(sorted.begin(), sorted.end(), drawnBefore);
+  }
+  auto it = inOrder ? children.begin() : sorted.cbegin();
+  auto end = inOrder ? children.end() : sorted.cend();
+  for (; it != end && (*it)->getLocalZOrder() < 0; ++it) visitTarget(*it);
+  auto found = _nodeListenersMap.find(node);
+  if (found != _nodeListenersMap.end()) _drawnNodes.push_back(DrawnNode{node->getGlobalZOrder(), &found->second});
+  for (; it != end; ++it) visitTarget(*it);
 }
 
 void EventDispatcher::sortSceneGraph(ListenerVector& listeners) {
   if (listeners.sceneGraph.empty()) return;
   computeSceneOrder();
-  for (EventListener* listener : listeners.sceneGraph) {
-    auto found = listener->_node ? _nodePriorityMap.find(listener->_node) : _nodePriorityMap.end();
-    listener->_sceneOrder = found == _nodePriorityMap.end() ? 0 : found->second;
-  }
+  for (EventListener* listener : listeners.sceneGraph)
+    if (listener->_sceneOrderStamp != _sceneOrderStamp || !listener->_node) listener->_sceneOrder = 0;
   // The node drawn last (on top) comes first.
   auto above = [](EventListener* a, EventListener* b) { return a->_sceneOrder > b->_sceneOrder; };
   if (!std::is_sorted(listeners.sceneGraph.begin(), listeners.sceneGraph.end(), above))

@@ -5,6 +5,7 @@
 
 #include "base/CCDirector.h"
 #include "platform/CCCommon.h"
+#include "platform/CCInputDispatch.h"
 
 NS_CC_BEGIN
 
@@ -105,6 +106,7 @@ static GLFWwindow* openWindow(const std::string& title, int width, int height, G
     return nullptr;
   }
   glfwSetFramebufferSizeCallback(window, onFramebufferSize);
+  installWindowInput(window);  // mouse, wheel and keys into the event dispatcher
   glfwSwapInterval(1);
   return window;
 }
