@@ -20,6 +20,8 @@
 #include "jsb_ptr_map.h"
 #include "jsb_type_registry.h"
 
+JsbObjectIndex jsb_plain_object_index;
+
 namespace {
 
 using cocos2d::Ref;
@@ -30,9 +32,9 @@ constexpr uint32_t kHookStampSlot = 1;
 
 struct Registry {
   JSContext* cx = nullptr;
-  JsbPtrMap<ProxyRecord*> byNative;
+  JsbPtrMap<ProxyRecord*, true> byNative;
   // Objects that are not of a bound class, by their current address.
-  JsbPtrMap<ProxyRecord*> byAddress;
+  JsbObjectIndex& byAddress = jsb_plain_object_index;
   std::vector<ProxyRecord*> plain;    // the records in byAddress; rec->plainIndex
   std::vector<ProxyRecord*> nursery;  // plain records to re-key after the next nursery collection
   std::vector<ProxyRecord*> rooted;
@@ -396,7 +398,6 @@ JSObject* newWrapperObject(JSContext* cx, const NativeTypeRecord* type) {
 // =============================================================================
 // Lookups and links.
 
-ProxyRecord* jsb_find_proxy_by_plain_object(JSObject* obj) { return g.byAddress.get(obj); }
 
 static ProxyRecord* liveEntry(ProxyRecord* rec) {
   return (!rec || objectDying(rec->obj.unbarrieredGet())) ? nullptr : rec;

@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "base/CCRef.h"
+#include "jsb_ptr_map.h"
 
 struct NativeTypeRecord;
 
@@ -77,8 +78,45 @@ constexpr uint32_t JSB_BOUND_CLASS_SLOTS = 3;
 // ---------------------------------------------------------------------------
 // Lookups and links.
 
-// Record of an object that is not of a bound class (out of line).
-ProxyRecord* jsb_find_proxy_by_plain_object(JSObject* obj);
+// The index of objects that are not of a bound class, by their current
+// address, with the last lookup remembered (natives are often called on the
+// same object in a row). Every change of the index forgets it. Kept by
+// jsb_proxy.cpp; read inline by the lookup below.
+struct JsbObjectIndex {
+  JsbPtrMap<ProxyRecord*> map;
+  const JSObject* lastObject = nullptr;
+  ProxyRecord* lastRecord = nullptr;
+
+  ProxyRecord* get(const JSObject* obj) {
+    if (obj == lastObject) return lastRecord;
+    ProxyRecord* rec = map.get(obj);
+    lastObject = obj;
+    lastRecord = rec;
+    return rec;
+  }
+  ProxyRecord** find(const JSObject* obj) {
+    forget();
+    return map.find(obj);
+  }
+  void put(const JSObject* obj, ProxyRecord* rec) {
+    forget();
+    map.put(obj, rec);
+  }
+  bool erase(const JSObject* obj) {
+    forget();
+    return map.erase(obj);
+  }
+  void clear() {
+    forget();
+    map.clear();
+  }
+  size_t size() const { return map.size(); }
+  void forget() { lastObject = nullptr; }
+};
+extern JsbObjectIndex jsb_plain_object_index;
+
+// Record of an object that is not of a bound class.
+inline ProxyRecord* jsb_find_proxy_by_plain_object(JSObject* obj) { return jsb_plain_object_index.get(obj); }
 
 // The record of a script object, or null (also for prototypes, unlinked
 // objects and null). Never allocates and never collects: every native calls

@@ -8,7 +8,11 @@
 #include <cstring>
 #include <new>
 
-template <class V>
+// PageLocal: keys of one 4 KiB page land on neighbouring slots (natives
+// made together are linked and unlinked together, so they share cache
+// lines); pages are scattered by Fibonacci hashing of the page number.
+// Otherwise plain Fibonacci hashing of the key (shortest probes).
+template <class V, bool PageLocal = false>
 class JsbPtrMap {
  public:
   JsbPtrMap() = default;
@@ -109,13 +113,13 @@ class JsbPtrMap {
     V value;
   };
 
-  // Keys of one 4 KiB page land on neighbouring slots (objects made
-  // together are looked up together, so they share cache lines); pages are
-  // scattered by Fibonacci hashing of the page number.
   size_t index(const void* key) const {
     uint64_t k = (uint64_t)(uintptr_t)key;
-    uint64_t page = ((k >> 12) * 0x9E3779B97F4A7C15ull) >> _shift;
-    return (size_t)(page + ((k >> 4) & 0xff)) & _mask;
+    if (PageLocal) {
+      uint64_t page = ((k >> 12) * 0x9E3779B97F4A7C15ull) >> _shift;
+      return (size_t)(page + ((k >> 4) & 0xff)) & _mask;
+    }
+    return (size_t)((k * 0x9E3779B97F4A7C15ull) >> _shift);
   }
 
   void grow() {

@@ -1,5 +1,6 @@
 // The engine's event dispatcher: priorities, routing by kind, touch claiming
 // and swallowing, propagation, pausing, removal while dispatching, clones.
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +14,8 @@
 #include "base/CCEventDispatcher.h"
 #include "base/CCTouch.h"
 #include "host_fixture.h"
+#include "jsb_touch_delegate.h"
+#include "platform/CCInputDispatch.h"
 
 using namespace cocos2d;
 
@@ -531,6 +534,76 @@ TEST_F(DispatcherTest, TouchEventsHoldTheirTouches) {
   EXPECT_EQ(t->getReferenceCount(), 1u);
   EXPECT_EQ(event->getTouches().size(), 1u);
   event->release();  // and the touch with it
+}
+
+TEST(WindowInputTest, GlfwKeysMapToTheEnginesKeys) {
+  using K = EventKeyboard::KeyCode;
+  const std::pair<int, K> cases[] = {
+      {GLFW_KEY_A, K::KEY_A},           {GLFW_KEY_Z, K::KEY_Z},         {GLFW_KEY_0, K::KEY_0},
+      {GLFW_KEY_9, K::KEY_9},           {GLFW_KEY_KP_7, K::KEY_7},      {GLFW_KEY_F1, K::KEY_F1},
+      {GLFW_KEY_F12, K::KEY_F12},       {GLFW_KEY_F13, K::KEY_NONE},    {GLFW_KEY_SPACE, K::KEY_SPACE},
+      {GLFW_KEY_ESCAPE, K::KEY_ESCAPE}, {GLFW_KEY_ENTER, K::KEY_ENTER}, {GLFW_KEY_KP_ENTER, K::KEY_KP_ENTER},
+      {GLFW_KEY_LEFT, K::KEY_LEFT_ARROW}, {GLFW_KEY_UP, K::KEY_UP_ARROW}, {GLFW_KEY_BACKSPACE, K::KEY_BACKSPACE},
+      {GLFW_KEY_LEFT_SHIFT, K::KEY_SHIFT}, {GLFW_KEY_RIGHT_CONTROL, K::KEY_RIGHT_CTRL},
+      {GLFW_KEY_GRAVE_ACCENT, K::KEY_GRAVE}, {GLFW_KEY_UNKNOWN, K::KEY_NONE}, {GLFW_KEY_WORLD_1, K::KEY_NONE},
+  };
+  for (const auto& [glfwKey, expected] : cases)
+    EXPECT_EQ(static_cast<int>(keyCodeOfGlfwKey(glfwKey)), static_cast<int>(expected)) << glfwKey;
+}
+
+TEST_F(DispatcherTest, EngineTouchesKeepTheirIndexWhileDownAndFreeItAfter) {
+  auto* listener = allLogger("all");
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+  auto touches = [](void (*handle)(int, const intptr_t[], const float[], const float[]),
+                    std::vector<intptr_t> ids) {
+    std::vector<float> xs(ids.size(), 5.0f), ys(ids.size(), 5.0f);
+    handle(static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
+  };
+  touches(InputDispatch::handleTouchesBegin, {100, 200});
+  touches(InputDispatch::handleTouchesBegin, {200, 300});  // 200 is down already
+  touches(InputDispatch::handleTouchesMove, {300, 999});   // 999 is not down
+  touches(InputDispatch::handleTouchesEnd, {100});
+  touches(InputDispatch::handleTouchesBegin, {400});       // takes the freed index 0
+  EXPECT_EQ(InputDispatch::touchesDown(), 3);
+  InputDispatch::cancelAllTouches();
+  EXPECT_EQ(InputDispatch::touchesDown(), 0);
+  Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+  EXPECT_EQ(log, (Log{"all:began01", "all:began2", "all:moved2", "all:ended0", "all:began0", "all:cancelled120"}));
+}
+
+// Script listeners, relays and touch delegates do not outlive their runtime:
+// after a restart, input reaches only what the new runtime installs.
+using EventRestartTest = HostTest;
+
+TEST_F(EventRestartTest, ZzInputAfterARestartReachesOnlyTheNewRuntime) {
+  eval(R"(
+    var d = cc.Director.getInstance().getEventDispatcher();
+    var old = cc.EventListenerTouchOneByOne.create();
+    old.onTouchBegan = function () { return true; };
+    d.addEventListenerWithFixedPriority(old, 1);
+    d.addCustomListener("after", function () { throw new Error("old runtime"); });
+    cc.registerTargetedDelegate(2, false, { onTouchBegan: function () { return true; } });
+    __restartVM();
+  )");
+  EXPECT_GE(JSTouchDelegate::liveCount(), 1u);
+  TearDown();
+  testhost::step();
+  SetUp();
+  EXPECT_EQ(JSTouchDelegate::liveCount(), 0u);
+  EXPECT_EQ(Director::getInstance()->getEventDispatcher()->getListenerCount(), 0u);
+  eval(R"(
+    var heard = [];
+    var l = cc.EventListenerTouchOneByOne.create();
+    l.onTouchBegan = function (t) { heard.push(t.getID()); return false; };
+    cc.Director.getInstance().getEventDispatcher().addEventListenerWithFixedPriority(l, 1);
+  )");
+  intptr_t id = 3;
+  float x = 1, y = 1;
+  InputDispatch::handleTouchesBegin(1, &id, &x, &y);
+  InputDispatch::handleTouchesEnd(1, &id, &x, &y);
+  Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("after");
+  JS::RootedValue heard(cx(), eval("heard.join()"));
+  EXPECT_EQ(str(heard), "0");
 }
 
 }  // namespace

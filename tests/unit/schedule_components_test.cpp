@@ -10,6 +10,8 @@
 #include "2d/CCAction.h"
 #include "2d/CCComponentContainer.h"
 #include "2d/CCNode.h"
+#include "base/CCEvent.h"
+#include "base/CCTouch.h"
 #include "ComponentJS.h"
 #include "ScriptingCore.h"
 #include "host_fixture.h"
@@ -123,6 +125,34 @@ TEST_F(ComponentEventsTest, EventsOfObjectsWithoutScriptObjectsAndUnknownEventsD
     EXPECT_EQ(engine->dispatchScriptEvent(&other), 0) << type;
   }
   EXPECT_EQ(engine->dispatchScriptEvent(nullptr), 0);
+}
+
+TEST_F(ComponentEventsTest, NodeTouchEventsReachTheNodesTouchHandlers) {
+  auto* node = nativeOf<cocos2d::Node>(R"(
+    var touched = new cc.Node();
+    touched.onTouchEnded = function (touch, event) {
+      events.push(["one", touch instanceof cc.Touch, event instanceof cc.EventTouch]);
+      return true;
+    };
+    touched.onTouchesMoved = function (touches, event) { events.push(["all", touches.length]); };
+    touched;)");
+  ASSERT_NE(node, nullptr);
+  auto* touch = new cocos2d::Touch();
+  auto* event = new cocos2d::EventTouch();
+  std::vector<cocos2d::Touch*> touches{touch, touch};
+  cocos2d::TouchScriptData one{2, node, touch, event};
+  cocos2d::TouchesScriptData all{1, node, &touches, event};
+  cocos2d::TouchScriptData unhandled{0, node, touch, event};
+  cocos2d::ScriptEvent oneEvent(cocos2d::kTouchEvent, &one);
+  cocos2d::ScriptEvent allEvent(cocos2d::kTouchesEvent, &all);
+  cocos2d::ScriptEvent unhandledEvent(cocos2d::kTouchEvent, &unhandled);
+  auto* engine = ScriptingCore::shared();
+  EXPECT_EQ(engine->dispatchScriptEvent(&oneEvent), 1);
+  EXPECT_EQ(engine->dispatchScriptEvent(&allEvent), 1);
+  EXPECT_EQ(engine->dispatchScriptEvent(&unhandledEvent), 0);
+  EXPECT_EQ(events(), R"([["one",true,true],["all",2]])");
+  event->release();
+  touch->release();
 }
 
 // --- script components -------------------------------------------------------------------

@@ -67,7 +67,7 @@ TEST_F(ScheduleRestartTest, ZzRestartLeavesNothingOfTheOldSchedulesAndCountsTheR
   SetUp();
   EXPECT_EQ(JSScheduleWrapper::recordedCount(), 0u);
   EXPECT_EQ(scheduler()->timerCount(), 0u);
-  EXPECT_EQ(scheduler()->updateCount(), 0u);
+  EXPECT_EQ(scheduler()->updateCount(), 1u) << "only the director's action manager ticks";
   // main.js ran once more, in a fresh global.
   EXPECT_EQ(g_launches, launches + 1);
   EXPECT_EQ(text("[__mainRuns, __launches, typeof ticks, typeof cc.Node.prototype.schedule].join()"),
@@ -94,7 +94,7 @@ TEST_F(ScheduleRestartTest, ZzTeardownUnschedulesTheRecordedWrappersEvenWithoutT
   SetUp();
   EXPECT_EQ(JSScheduleWrapper::recordedCount(), 0u);
   EXPECT_EQ(scheduler()->timerCount(), 0u);
-  EXPECT_EQ(scheduler()->updateCount(), 0u);
+  EXPECT_EQ(scheduler()->updateCount(), 1u) << "only the director's action manager ticks";
   testhost::step(3);  // the old scene still runs in the engine, without script
   EXPECT_EQ(text("[__mainRuns, __launches, typeof ticks].join()"), "1," + std::to_string(launches + 1) + ",undefined");
 }

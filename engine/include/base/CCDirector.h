@@ -161,7 +161,13 @@ class Director : public Ref {
   void restartDirector();
   void reset();
 
+  // Keeps the script objects of the scenes the director holds (stacked,
+  // running, next, and a transition's incoming scene) alive while it holds
+  // them; called after every change of the scene stack.
+  void syncScriptRoots();
+
   Vector<Scene*> _scenesStack;
+  Vector<Scene*> _scriptRootedScenes;
   Scene* _runningScene = nullptr;
   Scene* _nextScene = nullptr;
   bool _sendCleanupToScene = false;

@@ -103,6 +103,8 @@ class ScriptEngineManager {
   static void destroyInstance();
 
   ScriptEngineProtocol* getScriptEngine() { return _scriptEngine; }
+  // The script engine when there is one, without making the manager.
+  static ScriptEngineProtocol* currentScriptEngine();
   // Takes ownership: the previous engine (if another one) is deleted.
   void setScriptEngine(ScriptEngineProtocol* scriptEngine);
   void removeScriptEngine();

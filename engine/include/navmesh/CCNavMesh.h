@@ -1,11 +1,9 @@
 #pragma once
 // A scene's navigation mesh. Stand-in: it only counts the time it has been
-// stepped through and remembers its debug camera.
+// stepped through.
 #include "base/CCRef.h"
 
 NS_CC_BEGIN
-
-class Camera;
 
 class NavMesh : public Ref {
  public:

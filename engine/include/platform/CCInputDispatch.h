@@ -40,6 +40,9 @@ class InputDispatch {
   static Vec2 viewToGL(float viewX, float viewY);
 };
 
+// The engine's key for a GLFW key (KEY_NONE for keys it does not know).
+EventKeyboard::KeyCode keyCodeOfGlfwKey(int glfwKey);
+
 // Connects a GLFW window's input (mouse buttons and movement, wheel, keys) to
 // the engine: the left button also acts as touch 0, as on a touch screen.
 void installWindowInput(::GLFWwindow* window);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <regex>
 #include <unordered_map>
+#include <vector>
 
 #include "2d/CCAction.h"
 #include "2d/CCActionManager.h"
@@ -79,28 +80,39 @@ class NameMatcher {
   std::optional<std::regex> _regex;
 };
 
-// Calls `callback` for the children of `node` that the path selects; true
-// when the callback stopped the enumeration.
-bool enumeratePath(const Node* node, const std::string& path, const std::function<bool(Node*)>& callback) {
-  size_t slash = path.find('/');
-  std::string head = slash == std::string::npos ? path : path.substr(0, slash);
-  std::string rest = slash == std::string::npos ? std::string() : path.substr(slash + 1);
-  bool last = slash == std::string::npos;
-  NameMatcher matches(head);
+// The matchers of a path's segments ("a/b/c"), made once per enumeration.
+std::vector<NameMatcher> pathMatchers(const std::string& path) {
+  std::vector<NameMatcher> matchers;
+  size_t start = 0;
+  while (true) {
+    size_t slash = path.find('/', start);
+    matchers.emplace_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return matchers;
+}
+
+// Calls `callback` for the descendants of `node` that the segments from
+// `index` on select; true when the callback stopped the enumeration.
+bool enumeratePath(const Node* node, const std::vector<NameMatcher>& path, size_t index,
+                   const std::function<bool(Node*)>& callback) {
+  bool last = index + 1 == path.size();
   Vector<Node*> children = node->getChildren();
   for (Node* child : children) {
-    if (!matches(child->getName())) continue;
+    if (!path[index](child->getName())) continue;
     if (last) {
       if (callback(child)) return true;
-    } else if (enumeratePath(child, rest, callback)) {
+    } else if (enumeratePath(child, path, index + 1, callback)) {
       return true;
     }
   }
   return false;
 }
 
-bool enumerateRecursive(const Node* node, const std::string& path, const std::function<bool(Node*)>& callback) {
-  if (enumeratePath(node, path, callback)) return true;
+bool enumerateRecursive(const Node* node, const std::vector<NameMatcher>& path,
+                        const std::function<bool(Node*)>& callback) {
+  if (enumeratePath(node, path, 0, callback)) return true;
   Vector<Node*> children = node->getChildren();
   for (Node* child : children)
     if (enumerateRecursive(child, path, callback)) return true;
@@ -387,10 +399,11 @@ void Node::enumerateChildren(const std::string& name, std::function<bool(Node*)>
   // Keeps the nodes alive whatever the callback does to the tree.
   Vector<Node*> keep;
   keep.pushBack(const_cast<Node*>(target));
+  std::vector<NameMatcher> matchers = pathMatchers(path);
   if (recursive) {
-    enumerateRecursive(target, path, callback);
+    enumerateRecursive(target, matchers, callback);
   } else {
-    enumeratePath(target, path, callback);
+    enumeratePath(target, matchers, 0, callback);
   }
 }
 

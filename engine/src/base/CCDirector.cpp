@@ -1,5 +1,7 @@
 #include "base/CCDirector.h"
 
+#include <algorithm>
+
 #include "2d/CCActionManager.h"
 #include "2d/CCScene.h"
 #include "2d/CCTransition.h"
@@ -41,6 +43,7 @@ Director::Director() {
   _scheduler = new Scheduler();
   _eventDispatcher = new EventDispatcher();
   _actionManager = new ActionManager();
+  _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
   _textureCache = new TextureCache();
   resetMatrixStack();
 }
@@ -99,6 +102,7 @@ void Director::pushScene(Scene* scene) {
   _sendCleanupToScene = false;
   _scenesStack.pushBack(scene);
   _nextScene = scene;
+  syncScriptRoots();
 }
 
 void Director::popScene() {
@@ -110,6 +114,7 @@ void Director::popScene() {
     _sendCleanupToScene = true;
     _nextScene = _scenesStack.back();
   }
+  syncScriptRoots();
 }
 
 void Director::popToRootScene() {
@@ -126,6 +131,7 @@ void Director::popToRootScene() {
     _nextScene = _scenesStack.back();
     _sendCleanupToScene = true;
   }
+  syncScriptRoots();
 }
 
 void Director::replaceScene(Scene* scene) {
@@ -146,6 +152,7 @@ void Director::replaceScene(Scene* scene) {
   else
     _scenesStack.replace(_scenesStack.size() - 1, scene);
   _nextScene = scene;
+  syncScriptRoots();
 }
 
 void Director::setNextScene() {
@@ -165,6 +172,7 @@ void Director::setNextScene() {
     _runningScene->onEnter();
     _runningScene->onEnterTransitionDidFinish();
   }
+  syncScriptRoots();
 }
 
 void Director::startAnimation() {
@@ -405,6 +413,33 @@ Vec2 Director::convertToUI(const Vec2& glPoint) const { return Vec2(glPoint.x, g
 
 // --- scene stack --------------------------------------------------------------
 
+void Director::syncScriptRoots() {
+  std::vector<Scene*> wanted;
+  auto want = [&wanted](Scene* scene) {
+    if (scene && std::find(wanted.begin(), wanted.end(), scene) == wanted.end()) wanted.push_back(scene);
+  };
+  for (Scene* scene : _scenesStack) want(scene);
+  want(_runningScene);
+  want(_nextScene);
+  for (size_t i = 0; i < wanted.size(); ++i)
+    if (auto* transition = dynamic_cast<TransitionScene*>(wanted[i])) want(transition->getInScene());
+
+  ScriptEngineProtocol* engine = ScriptEngineManager::currentScriptEngine();
+  // The rooted list holds a reference, so a scene is alive until unrooted.
+  std::vector<Scene*> leaving;
+  for (Scene* scene : _scriptRootedScenes)
+    if (std::find(wanted.begin(), wanted.end(), scene) == wanted.end()) leaving.push_back(scene);
+  for (Scene* scene : leaving) {
+    if (engine) engine->unlinkNativeRefFromRoot(scene);
+    _scriptRootedScenes.eraseObject(scene);
+  }
+  for (Scene* scene : wanted) {
+    if (_scriptRootedScenes.contains(scene)) continue;
+    _scriptRootedScenes.pushBack(scene);
+    if (engine) engine->linkNativeRefToRoot(scene);
+  }
+}
+
 void Director::popToSceneStackLevel(int level) {
   if (level == 0) {
     end();
@@ -422,6 +457,7 @@ void Director::popToSceneStackLevel(int level) {
   }
   _nextScene = _scenesStack.back();
   _sendCleanupToScene = true;
+  syncScriptRoots();
 }
 
 void Director::popSceneWithTransition(float duration, int type) {
@@ -448,6 +484,7 @@ void Director::popSceneWithTransition(float duration, int type) {
   _scenesStack.replace(_scenesStack.size() - 1, transition);
   _sendCleanupToScene = true;
   _nextScene = transition;
+  syncScriptRoots();
 }
 
 // --- matrix stacks ------------------------------------------------------------
@@ -517,6 +554,7 @@ void Director::reset() {
   _scheduler->removeAllFunctionsToBePerformedInCocosThread();
   _eventDispatcher->removeAllEventListeners();
   _paused = false;
+  syncScriptRoots();
 }
 
 void Director::purgeDirector() {
@@ -531,6 +569,8 @@ void Director::purgeDirector() {
 
 void Director::restartDirector() {
   reset();
+  // reset() stopped every update; the actions run again.
+  _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
   // The window is kept; the script engine rebuilds the game.
   if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
     ScriptEvent event(kRestartGame, nullptr);

@@ -13,6 +13,10 @@ ScriptEngineManager* ScriptEngineManager::getInstance() {
   return s_scriptEngineManager;
 }
 
+ScriptEngineProtocol* ScriptEngineManager::currentScriptEngine() {
+  return s_scriptEngineManager ? s_scriptEngineManager->_scriptEngine : nullptr;
+}
+
 void ScriptEngineManager::destroyInstance() {
   delete s_scriptEngineManager;
   s_scriptEngineManager = nullptr;

@@ -23,7 +23,9 @@ float zoomOf(GLFWwindow*) {
   return zoom > 0.0f ? zoom : 1.0f;
 }
 
-KeyCode keyCodeOf(int key) {
+}  // namespace
+
+KeyCode keyCodeOfGlfwKey(int key) {
   if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z) return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_A) + key - GLFW_KEY_A);
   if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_0) + key - GLFW_KEY_0);
   if (key >= GLFW_KEY_KP_0 && key <= GLFW_KEY_KP_9)
@@ -82,6 +84,8 @@ KeyCode keyCodeOf(int key) {
   }
 }
 
+namespace {
+
 int buttonDown(GLFWwindow* window) {
   for (int button : {GLFW_MOUSE_BUTTON_LEFT, GLFW_MOUSE_BUTTON_RIGHT, GLFW_MOUSE_BUTTON_MIDDLE})
     if (glfwGetMouseButton(window, button) == GLFW_PRESS) return button;
@@ -120,7 +124,7 @@ void onScroll(GLFWwindow* window, double x, double y) {
 
 void onKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
   if (action == GLFW_REPEAT) return;
-  InputDispatch::handleKey(keyCodeOf(key), action == GLFW_PRESS);
+  InputDispatch::handleKey(keyCodeOfGlfwKey(key), action == GLFW_PRESS);
 }
 
 }  // namespace

@@ -33,4 +33,5 @@ void KvDirector::_popSceneWithTransition(float duration, int type) {
   _scenesStack.replace(_scenesStack.size() - 1, transition);
   _sendCleanupToScene = true;
   _nextScene = transition;
+  syncScriptRoots();
 }
