@@ -11,14 +11,12 @@
 #include "2d/CCNode.h"
 #include "base/CCDirector.h"
 #include "jsb_bytecode.h"
+#include "jsb_proxy.h"
 #include "platform/CCApplication.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 
 #include "storage/LocalStorage.h"
-
-// Drops every proxy of the runtime (the object model's).
-void dropAllProxies();
 
 namespace {
 

@@ -7,12 +7,10 @@
 
 #include "ScriptingCore.h"
 #include "base/CCDirector.h"
+#include "jsb_proxy.h"
 #include "jsb_report.h"
 #include "platform/CCApplication.h"
 #include "platform/CCCommon.h"
-
-// The engine object behind a wrapper, or null (the object model's).
-void* jsb_native_of_object(JSContext* cx, JS::HandleObject obj);
 
 namespace {
 

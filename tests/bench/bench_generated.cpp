@@ -231,4 +231,11 @@ static void BM_CoreModuleRegistration(benchmark::State& state) {
 }
 BENCHMARK(BM_CoreModuleRegistration)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The JavaScript engine must be shut down before the process exits.
+  testhost::stop();
+  return 0;
+}

@@ -50,13 +50,19 @@ void fullGC() {
 
 constexpr int kCallsPerRun = 10000;
 
+const char* kOneReceiverLoop = "(function (o, m) { const f = o[m]; for (let i = 0; i < 10000; i++) f.call(o); })";
+// Two receivers (an array of two) in turn.
+const char* kTwoReceiversLoop =
+    "(function (o, m) { const a = o[0], b = o[1], f = a[m];"
+    " for (let i = 0; i < 5000; i++) { f.call(a); f.call(b); } })";
+
 // loop(receiver, method) calls receiver[method]() kCallsPerRun times.
-void runCalls(benchmark::State& state, const char* receiverExpr, const char* method) {
+void runCalls(benchmark::State& state, const char* receiverExpr, const char* method,
+              const char* loopText = kOneReceiverLoop) {
   JS::RootedObject global(cx(), testhost::global());
   JSAutoRealm realm(cx(), global);
   JS::RootedValue loop(cx()), receiver(cx());
-  if (!evaluate("(function (o, m) { const f = o[m]; for (let i = 0; i < 10000; i++) f.call(o); })", &loop) ||
-      !evaluate(receiverExpr, &receiver)) {
+  if (!evaluate(loopText, &loop) || !evaluate(receiverExpr, &receiver)) {
     state.SkipWithError("setup failed");
     return;
   }
@@ -86,6 +92,15 @@ void BM_Call_EmptyNative_BoundObject(benchmark::State& s) { runCalls(s, kBound, 
 void BM_Call_ThisLookup_BoundObject(benchmark::State& s) { runCalls(s, kBound, "lookup"); }
 void BM_Call_EmptyNative_SubclassObject(benchmark::State& s) { runCalls(s, kSubclass, "empty"); }
 void BM_Call_ThisLookup_SubclassObject(benchmark::State& s) { runCalls(s, kSubclass, "lookup"); }
+const char* kTwoSubclass =
+    "(globalThis.__benchTwo = globalThis.__benchTwo || (function () { const S = omtest.Ref.extend({});"
+    " return [new S(), new S()]; })())";
+void BM_Call_EmptyNative_SubclassObjectsInTurn(benchmark::State& s) {
+  runCalls(s, kTwoSubclass, "empty", kTwoReceiversLoop);
+}
+void BM_Call_ThisLookup_SubclassObjectsInTurn(benchmark::State& s) {
+  runCalls(s, kTwoSubclass, "lookup", kTwoReceiversLoop);
+}
 
 // The lookup alone, from C++ (many objects, so the index is realistic).
 void lookupOnly(benchmark::State& state, const char* receiverExpr) {
@@ -106,6 +121,24 @@ void lookupOnly(benchmark::State& state, const char* receiverExpr) {
 }
 void BM_LookupOnly_BoundObject(benchmark::State& s) { lookupOnly(s, kBound); }
 void BM_LookupOnly_SubclassObject(benchmark::State& s) { lookupOnly(s, kSubclass); }
+
+// Two subclass objects in turn: every lookup goes to the index.
+void BM_LookupOnly_SubclassObjectsInTurn(benchmark::State& state) {
+  JS::RootedObject global(cx(), testhost::global());
+  JSAutoRealm realm(cx(), global);
+  JS::RootedValue a(cx()), b(cx());
+  if (!evaluate("(globalThis.__benchTurnA = new (omtest.Ref.extend({}))())", &a) ||
+      !evaluate("(globalThis.__benchTurnB = new (omtest.Ref.extend({}))())", &b)) {
+    state.SkipWithError("setup failed");
+    return;
+  }
+  JS::RootedObject objA(cx(), &a.toObject()), objB(cx(), &b.toObject());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(jsb_find_proxy_by_jsobject(objA));
+    benchmark::DoNotOptimize(jsb_find_proxy_by_jsobject(objB));
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
 
 // --- wrapper life ---------------------------------------------------------------------------
 
@@ -187,8 +220,11 @@ BENCHMARK(BM_Call_EmptyNative_BoundObject);
 BENCHMARK(BM_Call_ThisLookup_BoundObject);
 BENCHMARK(BM_Call_EmptyNative_SubclassObject);
 BENCHMARK(BM_Call_ThisLookup_SubclassObject);
+BENCHMARK(BM_Call_EmptyNative_SubclassObjectsInTurn);
+BENCHMARK(BM_Call_ThisLookup_SubclassObjectsInTurn);
 BENCHMARK(BM_LookupOnly_BoundObject);
 BENCHMARK(BM_LookupOnly_SubclassObject);
+BENCHMARK(BM_LookupOnly_SubclassObjectsInTurn);
 // range(0): objects per collection (0: all 1,000,000 alive at once).
 BENCHMARK(BM_Life_BareObjectWithFinalizer)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Life_RetainingWrapper)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -81,6 +81,10 @@ test("__isObjectValid", () => {
   assert.throws(() => __isObjectValid(), "Invalid number of arguments: 0. Expecting: 1");
   assert.throws(() => __isObjectValid(1, 2), "Invalid number of arguments: 2. Expecting: 1");
   for (const v of [{}, 5, null, undefined, "x", [], function () {}]) assert.eq(__isObjectValid(v), false);
+  assert.eq(__isObjectValid(new cc.Node()), true);
+  assert.eq(__isObjectValid(cc.Director.getInstance()), true);
+  // A prototype is an object of the class without an engine object.
+  assert.eq(__isObjectValid(cc.Node.prototype), false);
 });
 
 test("__restartVM refuses arguments with the location line", () => {
