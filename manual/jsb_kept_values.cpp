@@ -4,6 +4,7 @@
 #include <js/GCAPI.h>
 #include <js/TracingAPI.h>
 
+#include "ScriptingCore.h"
 #include "base/CCRef.h"
 #include "jsb_proxy.h"
 
@@ -28,6 +29,7 @@ void sweepValue(JSTracer* trc, JS::Heap<JS::Value>& heap) {
 }  // namespace
 
 JSBKeptValues::JSBKeptValues(JSContext* cx) {
+  if (!cx && !jsb_object_model_context()) cx = ScriptingCore::shared()->getGlobalContext();
   if (cx) jsb_object_model_attach(cx);
   _cx = jsb_object_model_context();
   if (!_cx) return;

@@ -6,6 +6,7 @@
 #include "cocos2d_specifics.h"
 #include "jsb_event_listeners.h"
 #include "jsb_modules.h"
+#include "jsb_proxy.h"
 #include "jsb_node_natives.h"
 #include "jsb_schedule_wrapper.h"
 
@@ -25,7 +26,9 @@ void replace(JSContext* cx, JS::HandleObject parent, const char* name, JS::Mutab
 
 void jsb_core_manual_module_init(JSContext* cx, JS::HandleObject global) {
   obtain(cx, global, "cc");
-  obtain(cx, global, "jsb");
+  JS::RootedObject jsb(cx);
+  jsb_obtain_namespace_object(cx, global, "jsb", &jsb);
+  if (jsb) jsb_define_class_jsb_FinalizeHook(cx, jsb);
   jsb_register_node_natives(cx, global);
   jsb_register_schedule_natives(cx, global);
   jsb_register_component_natives(cx, global);

@@ -350,12 +350,14 @@ void sweepPlainRecords(JSTracer* trc) {
 }
 
 void sweepWeak(JSTracer* trc, void*) {
+  g.byAddress.forget();
   sweepPlainRecords(trc);
   jsb_kept_values_sweep_all(trc);
   jsb_cstruct_sweep(trc);
 }
 
 void nurseryCallback(JSContext* cx, JS::GCNurseryProgress progress, JS::GCReason reason) {
+  g.byAddress.forget();
   if (progress == JS::GCNurseryProgress::GC_NURSERY_COLLECTION_END && !g.nursery.empty()) {
     // Two passes: a new address never collides with a key still to be moved.
     for (ProxyRecord* rec : g.nursery) {

@@ -80,8 +80,9 @@ constexpr uint32_t JSB_BOUND_CLASS_SLOTS = 3;
 
 // The index of objects that are not of a bound class, by their current
 // address, with the last lookup remembered (natives are often called on the
-// same object in a row). Every change of the index forgets it. Kept by
-// jsb_proxy.cpp; read inline by the lookup below.
+// same object in a row). Every change of the index and every collection
+// forgets it (only a collection frees an address for another object). Kept
+// by jsb_proxy.cpp; read inline by the lookup below.
 struct JsbObjectIndex {
   JsbPtrMap<ProxyRecord*> map;
   const JSObject* lastObject = nullptr;
@@ -124,7 +125,10 @@ inline ProxyRecord* jsb_find_proxy_by_plain_object(JSObject* obj) { return jsb_p
 inline ProxyRecord* jsb_find_proxy_by_jsobject(JSObject* obj) {
   if (!obj) return nullptr;
   ProxyRecord* record;
-  if (JS::GetClass(obj)->flags & JSB_BOUND_CLASS_FLAG) {
+  if (obj == jsb_plain_object_index.lastObject) {
+    // The object looked up last (never one of a bound class).
+    record = jsb_plain_object_index.lastRecord;
+  } else if (JS::GetClass(obj)->flags & JSB_BOUND_CLASS_FLAG) {
     const JS::Value& v = JS::GetReservedSlot(obj, JSB_PROXY_SLOT);
     if (v.isUndefined()) return nullptr;
     record = static_cast<ProxyRecord*>(v.toPrivate());

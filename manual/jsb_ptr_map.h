@@ -4,14 +4,16 @@
 // lookup in the common case. Null is not a valid key. Internal to the
 // object model.
 #include <cstdint>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-// PageLocal: keys of one 4 KiB page land on neighbouring slots (natives
-// made together are linked and unlinked together, so they share cache
-// lines); pages are scattered by Fibonacci hashing of the page number.
-// Otherwise plain Fibonacci hashing of the key (shortest probes).
+// Fibonacci hashing of the key (short probes). With PageLocal, a table too
+// big for the caches instead puts the keys of one 4 KiB page on neighbouring
+// slots (natives made together are linked and unlinked together, so they
+// share cache lines), with the pages scattered by Fibonacci hashing of the
+// page number.
 template <class V, bool PageLocal = false>
 class JsbPtrMap {
  public:
@@ -40,18 +42,23 @@ class JsbPtrMap {
 
   // Inserts or replaces.
   void put(const void* key, const V& value) {
-    if (!key) return;
-    if ((_count + 1) * 4 > (_mask + 1) * 3 || !_slots) grow();
+    if (!key || key == tombstone()) return;
+    if (!_slots || (_count + _tombstones + 1) * 4 > (_mask + 1) * 3) rehash();
     size_t i = index(key);
+    Slot* reuse = nullptr;
     for (;;) {
       Slot& s = _slots[i];
       if (s.key == key) {
         s.value = value;
         return;
       }
-      if (!s.key) {
-        s.key = key;
-        s.value = value;
+      if (s.key == tombstone()) {
+        if (!reuse) reuse = &s;
+      } else if (!s.key) {
+        Slot* at = reuse ? reuse : &s;
+        if (reuse) --_tombstones;
+        at->key = key;
+        at->value = value;
         ++_count;
         return;
       }
@@ -59,51 +66,30 @@ class JsbPtrMap {
     }
   }
 
+  // Erasing leaves a tombstone (no scan of the cluster); tombstones go at
+  // the next rehash.
   bool erase(const void* key) {
-    if (!_count || !key) return false;
-    size_t i = index(key);
-    for (;;) {
-      Slot& s = _slots[i];
-      if (!s.key) return false;
-      if (s.key == key) break;
-      i = (i + 1) & _mask;
-    }
-    // Backward-shift deletion keeps every probe chain unbroken.
-    size_t hole = i;
-    size_t j = i;
-    for (;;) {
-      j = (j + 1) & _mask;
-      Slot& s = _slots[j];
-      if (!s.key) break;
-      size_t home = index(s.key);
-      // Move s into the hole when its home is not in (hole, j] cyclically.
-      bool between = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
-      if (!between) {
-        _slots[hole] = s;
-        hole = j;
-      }
-    }
-    _slots[hole].key = nullptr;
-    _slots[hole].value = V();
+    V* v = find(key);
+    if (!v) return false;
+    Slot* s = reinterpret_cast<Slot*>(reinterpret_cast<char*>(v) - offsetof(Slot, value));
+    s->key = tombstone();
+    s->value = V();
     --_count;
+    ++_tombstones;
     return true;
   }
 
   void clear() {
-    if (_slots) {
-      for (size_t i = 0; i <= _mask; ++i) {
-        _slots[i].key = nullptr;
-        _slots[i].value = V();
-      }
-    }
+    if (_slots) std::memset(static_cast<void*>(_slots), 0, sizeof(Slot) * (_mask + 1));
     _count = 0;
+    _tombstones = 0;
   }
 
   template <class F>
   void forEach(F f) const {
     if (!_slots) return;
     for (size_t i = 0; i <= _mask; ++i) {
-      if (_slots[i].key) f(_slots[i].key, _slots[i].value);
+      if (_slots[i].key && _slots[i].key != tombstone()) f(_slots[i].key, _slots[i].value);
     }
   }
 
@@ -113,18 +99,36 @@ class JsbPtrMap {
     V value;
   };
 
+  static const void* tombstone() { return reinterpret_cast<const void*>(uintptr_t(1)); }
+  static constexpr size_t kPageLocalFrom = size_t(1) << 18;  // slots
+
   size_t index(const void* key) const {
     uint64_t k = (uint64_t)(uintptr_t)key;
-    if (PageLocal) {
+    if (PageLocal && _mask >= kPageLocalFrom - 1) {
       uint64_t page = ((k >> 12) * 0x9E3779B97F4A7C15ull) >> _shift;
       return (size_t)(page + ((k >> 4) & 0xff)) & _mask;
     }
     return (size_t)((k * 0x9E3779B97F4A7C15ull) >> _shift);
   }
 
-  void grow() {
+  // Doubles the table when it is more than half full of live entries,
+  // otherwise rebuilds it at its size without tombstones.
+  void rehash() {
     size_t oldCap = _slots ? _mask + 1 : 0;
-    size_t cap = oldCap ? oldCap * 2 : 64;
+    size_t cap = !oldCap ? 64 : (_count + 1) * 2 > oldCap ? oldCap * 2 : oldCap;
+    if (cap == oldCap) {
+      // Same size: the live entries go aside, the table is wiped in place
+      // (no fresh pages) and they come back.
+      Slot* live = static_cast<Slot*>(std::malloc(sizeof(Slot) * (_count ? _count : 1)));
+      if (!live) std::abort();
+      size_t n = 0;
+      for (size_t i = 0; i < oldCap; ++i)
+        if (_slots[i].key && _slots[i].key != tombstone()) live[n++] = _slots[i];
+      clear();
+      for (size_t i = 0; i < n; ++i) put(live[i].key, live[i].value);
+      std::free(live);
+      return;
+    }
     Slot* old = _slots;
     _slots = static_cast<Slot*>(std::calloc(cap, sizeof(Slot)));
     if (!_slots) std::abort();
@@ -132,8 +136,9 @@ class JsbPtrMap {
     _shift = 64;
     for (size_t c = cap; c > 1; c >>= 1) --_shift;
     _count = 0;
+    _tombstones = 0;
     for (size_t i = 0; i < oldCap; ++i) {
-      if (old[i].key) put(old[i].key, old[i].value);
+      if (old[i].key && old[i].key != tombstone()) put(old[i].key, old[i].value);
     }
     std::free(old);
   }
@@ -142,4 +147,5 @@ class JsbPtrMap {
   size_t _mask = 0;
   unsigned _shift = 64;
   size_t _count = 0;
+  size_t _tombstones = 0;
 };

@@ -580,25 +580,25 @@ struct NewWrapper {
   bool pure = false;
 };
 
-JSScheduleWrapper* makeWrapper(JSContext* cx, const NewWrapper& spec) {
-  JS::RootedValue targetValue(cx, JS::ObjectValue(*spec.target));
-  JSScheduleWrapper* wrapper = spec.rootOwner ? new JSScheduleWrapper() : new JSScheduleWrapper(targetValue);
+JSScheduleWrapper* makeWrapper(JSContext* cx, const NewWrapper& request) {
+  JS::RootedValue targetValue(cx, JS::ObjectValue(*request.target));
+  JSScheduleWrapper* wrapper = request.rootOwner ? new JSScheduleWrapper() : new JSScheduleWrapper(targetValue);
   wrapper->autorelease();
   wrapper->storeCallbackThis(targetValue);
-  wrapper->storeCallbackFunction(spec.function);
+  wrapper->storeCallbackFunction(request.function);
   // The script side of the native references failed: its error is its own.
   if (JS_IsExceptionPending(cx)) reportFailedCall(cx);
-  wrapper->setTarget(spec.nativeTarget);
-  wrapper->setUpdateSchedule(spec.update);
-  wrapper->setPureScriptTarget(spec.pure);
-  JSScheduleWrapper::recordForCallback(spec.function, wrapper);
-  JSScheduleWrapper::recordForTargetObject(spec.target, wrapper);
+  wrapper->setTarget(request.nativeTarget);
+  wrapper->setUpdateSchedule(request.update);
+  wrapper->setPureScriptTarget(request.pure);
+  JSScheduleWrapper::recordForCallback(request.function, wrapper);
+  JSScheduleWrapper::recordForTargetObject(request.target, wrapper);
   return wrapper;
 }
 
-JSScheduleWrapper* findOrMake(JSContext* cx, const NewWrapper& spec) {
-  if (JSScheduleWrapper* found = findWrapper(spec.target, spec.function, spec.update)) return found;
-  return makeWrapper(cx, spec);
+JSScheduleWrapper* findOrMake(JSContext* cx, const NewWrapper& request) {
+  if (JSScheduleWrapper* found = findWrapper(request.target, request.function, request.update)) return found;
+  return makeWrapper(cx, request);
 }
 
 }  // namespace
@@ -697,9 +697,9 @@ static bool nodeScheduleUpdate(JSContext* cx, unsigned argc, JS::Value* vp, cons
   if (wrapper) {
     if (withPriority) wrapper->setPriority(priority);
   } else {
-    NewWrapper spec{thisObj, update, false, node};
-    spec.update = true;
-    wrapper = makeWrapper(cx, spec);
+    NewWrapper request{thisObj, update, false, node};
+    request.update = true;
+    wrapper = makeWrapper(cx, request);
     if (withPriority) wrapper->setPriority(priority);
   }
   wrapper->scheduleUpdate(node->getScheduler(), priority, !node->isRunning());
@@ -843,9 +843,9 @@ bool js_CCScheduler_scheduleCallbackForTarget(JSContext* cx, unsigned argc, JS::
   if (!ok) SCHEDULE_LOGGED(name, "Error processing arguments");
 
   JS::RootedObject target(cx, &args[0].toObject());
-  NewWrapper spec{target, args[1], true, nullptr};
-  spec.pure = jsb_find_proxy_by_jsobject(target) == nullptr;
-  JSScheduleWrapper* wrapper = findOrMake(cx, spec);
+  NewWrapper request{target, args[1], true, nullptr};
+  request.pure = jsb_find_proxy_by_jsobject(target) == nullptr;
+  JSScheduleWrapper* wrapper = findOrMake(cx, request);
   wrapper->scheduleTick(scheduler, static_cast<float>(interval), JS::ToUint32(repeat), static_cast<float>(delay),
                         paused);
   args.rval().setUndefined();
@@ -871,10 +871,10 @@ bool js_CCScheduler_scheduleUpdateForTarget(JSContext* cx, unsigned argc, JS::Va
   if (argc >= 3) paused = JS::ToBoolean(args[2]);
   if (!ok) SCHEDULE_LOGGED(name, "Error processing arguments");
 
-  NewWrapper spec{target, update, true, nullptr};
-  spec.update = true;
-  spec.pure = jsb_find_proxy_by_jsobject(target) == nullptr;
-  JSScheduleWrapper* wrapper = findOrMake(cx, spec);
+  NewWrapper request{target, update, true, nullptr};
+  request.update = true;
+  request.pure = jsb_find_proxy_by_jsobject(target) == nullptr;
+  JSScheduleWrapper* wrapper = findOrMake(cx, request);
   wrapper->setPriority(priority);
   wrapper->scheduleUpdate(scheduler, priority, paused);
   return true;

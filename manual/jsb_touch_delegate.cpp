@@ -46,6 +46,16 @@ struct Hold {
 
 // --- the delegate ---------------------------------------------------------------------
 
+// Takes a listener the delegate keeps (it holds one reference) out of the
+// dispatcher and lets it go.
+template <class Listener>
+static void dropKeptListener(EventDispatcher* dispatcher, Listener*& listener) {
+  if (!listener) return;
+  if (dispatcher) dispatcher->removeEventListener(listener);
+  listener->release();
+  listener = nullptr;
+}
+
 JSTouchDelegate::~JSTouchDelegate() {
   auto& live = liveDelegates();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
@@ -60,6 +70,8 @@ JSTouchDelegate::~JSTouchDelegate() {
     delete _scriptObject;
     _scriptObject = nullptr;
   }
+  dropKeptListener(_dispatcher, _touchListenerAllAtOnce);
+  dropKeptListener(_dispatcher, _touchListenerOneByOne);
   CC_SAFE_RELEASE(_dispatcher);
 }
 
@@ -68,10 +80,8 @@ EventDispatcher* JSTouchDelegate::dispatcherForListening() {
   if (_dispatcher != current) {
     // Listeners left in a dispatcher the director no longer uses go first.
     if (_dispatcher) {
-      _dispatcher->removeEventListener(_touchListenerAllAtOnce);
-      _dispatcher->removeEventListener(_touchListenerOneByOne);
-      _touchListenerAllAtOnce = nullptr;
-      _touchListenerOneByOne = nullptr;
+      dropKeptListener(_dispatcher, _touchListenerAllAtOnce);
+      dropKeptListener(_dispatcher, _touchListenerOneByOne);
     }
     CC_SAFE_RETAIN(current);
     CC_SAFE_RELEASE(_dispatcher);
@@ -89,19 +99,20 @@ JSObject* JSTouchDelegate::scriptObject() const { return _scriptObject ? _script
 
 void JSTouchDelegate::listenAllAtOnce(int priority) {
   EventDispatcher* dispatcher = dispatcherForListening();
-  dispatcher->removeEventListener(_touchListenerAllAtOnce);
+  dropKeptListener(dispatcher, _touchListenerAllAtOnce);
   auto* listener = EventListenerTouchAllAtOnce::create();
   listener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { handleTouchesBegan(t, e); };
   listener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { handleTouchesMoved(t, e); };
   listener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { handleTouchesEnded(t, e); };
   listener->onTouchesCancelled = [this](const std::vector<Touch*>& t, Event* e) { handleTouchesCancelled(t, e); };
   dispatcher->addEventListenerWithFixedPriority(listener, priority);
+  listener->retain();
   _touchListenerAllAtOnce = listener;
 }
 
 void JSTouchDelegate::listenOneByOne(int priority, bool swallow) {
   EventDispatcher* dispatcher = dispatcherForListening();
-  dispatcher->removeEventListener(_touchListenerOneByOne);
+  dropKeptListener(dispatcher, _touchListenerOneByOne);
   auto* listener = EventListenerTouchOneByOne::create();
   listener->setSwallowTouches(swallow);
   listener->onTouchBegan = [this](Touch* t, Event* e) { return handleTouchBegan(t, e); };
@@ -109,6 +120,7 @@ void JSTouchDelegate::listenOneByOne(int priority, bool swallow) {
   listener->onTouchEnded = [this](Touch* t, Event* e) { handleTouchEnded(t, e); };
   listener->onTouchCancelled = [this](Touch* t, Event* e) { handleTouchCancelled(t, e); };
   dispatcher->addEventListenerWithFixedPriority(listener, priority);
+  listener->retain();
   _touchListenerOneByOne = listener;
 }
 
@@ -129,12 +141,8 @@ void JSTouchDelegate::bindScriptObject(JS::HandleObject object) {
 }
 
 void JSTouchDelegate::stopListening() {
-  if (_dispatcher) {
-    _dispatcher->removeEventListener(_touchListenerAllAtOnce);
-    _dispatcher->removeEventListener(_touchListenerOneByOne);
-  }
-  _touchListenerAllAtOnce = nullptr;
-  _touchListenerOneByOne = nullptr;
+  dropKeptListener(_dispatcher, _touchListenerAllAtOnce);
+  dropKeptListener(_dispatcher, _touchListenerOneByOne);
   release();
 }
 
