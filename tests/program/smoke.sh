@@ -34,4 +34,24 @@ if [ "$status" -ne 0 ]; then
   echo "0 passed, 1 failed"
   exit 1
 fi
-echo "3 passed, 0 failed"
+# The sample game itself: its scene runs and its compass turns; a probe
+# closes the game once it has seen both.
+cp "$SOURCE/game/main.js" "$WORK/game_main.js"
+cat > "$WORK/main.js" <<'PROBE'
+require("game_main.js");
+var probe = new cc.Node();
+probe.schedule(function () {
+  var director = cc.Director.getInstance();
+  var compass = lorvenhall.scene.getChildByTag(1);
+  if (director.getRunningScene() === lorvenhall.scene && compass.getRotation() > 0) close();
+}, 0.2);
+lorvenhall.scene.addChild(probe);
+PROBE
+rm -f "$WORK/main.jsc"
+run timeout 60 "$BIN/lorvenhall" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "the sample game did not come up (exit $status)"
+  echo "3 passed, 1 failed"
+  exit 1
+fi
+echo "4 passed, 0 failed"
