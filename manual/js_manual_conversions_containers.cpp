@@ -285,26 +285,25 @@ bool jsb_read_value_vector(JSContext* cx, JS::HandleValue v, ValueVector* out) {
   });
 }
 
-bool jsb_read_value_map(JSContext* cx, JS::HandleValue v, ValueMap* out) {
+// Reads the entries of an object (null and undefined read as nothing).
+template <class Map, class ReadEntries>
+static bool readObjectMap(JSContext* cx, JS::HandleValue v, Map* out, ReadEntries readEntries) {
   if (v.isNullOrUndefined()) return true;
   if (!v.isObject()) return false;
   JS::RootedObject obj(cx, &v.toObject());
   return guarded(cx, [&] {
     ContainerWalk walk(cx);
     if (!walk.enter(cx, obj)) return false;
-    return readMapEntries(cx, walk, obj, out);
+    return readEntries(cx, walk, obj, out);
   });
 }
 
+bool jsb_read_value_map(JSContext* cx, JS::HandleValue v, ValueMap* out) {
+  return readObjectMap(cx, v, out, readMapEntries);
+}
+
 bool jsb_read_value_map_int_key(JSContext* cx, JS::HandleValue v, ValueMapIntKey* out) {
-  if (v.isNullOrUndefined()) return true;
-  if (!v.isObject()) return false;
-  JS::RootedObject obj(cx, &v.toObject());
-  return guarded(cx, [&] {
-    ContainerWalk walk(cx);
-    if (!walk.enter(cx, obj)) return false;
-    return readIntKeyMapEntries(cx, walk, obj, out);
-  });
+  return readObjectMap(cx, v, out, readIntKeyMapEntries);
 }
 
 bool jsb_read_args_value_vector(JSContext* cx, const JS::HandleValueArray& args, ValueVector* out) {

@@ -52,10 +52,7 @@ bool g_ready = false;
 cocos2d::EventDispatcher* g_custom = nullptr;
 
 bool evaluate(JSContext* cx, const char* text, JS::MutableHandleValue rval) {
-  JS::CompileOptions options(cx);
-  options.setFileAndLine("bench_events", 1);
-  JS::SourceText<mozilla::Utf8Unit> source;
-  return source.init(cx, text, strlen(text), JS::SourceOwnership::Borrowed) && JS::Evaluate(cx, options, source, rval);
+  return testhost::evaluate(cx, text, "bench_events", rval);
 }
 
 bool prepare() {

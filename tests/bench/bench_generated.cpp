@@ -148,12 +148,8 @@ bool prepare() {
   if (!ok) return false;
   JS::RootedObject ctor(cx, &directorCtor.toObject());
   if (!JS_DefineFunction(cx, ctor, "__handGetInstance", hand_getInstance, 0, 0)) return false;
-  JS::CompileOptions options(cx);
-  options.setFileAndLine("bench_generated", 1);
-  JS::SourceText<mozilla::Utf8Unit> source;
-  if (!source.init(cx, kSetup, strlen(kSetup), JS::SourceOwnership::Borrowed)) return false;
   JS::RootedValue rval(cx);
-  if (!JS::Evaluate(cx, options, source, &rval)) return false;
+  if (!testhost::evaluate(cx, kSetup, "bench_generated", &rval)) return false;
   g_ready = true;
   return true;
 }

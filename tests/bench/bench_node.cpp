@@ -79,12 +79,8 @@ bool prepare() {
   if (!holder || !JS_DefineFunction(cx, holder, "empty", bench_empty, 2, 0) ||
       !JS_DefineProperty(cx, global, "__nodeBench", holder, 0))
     return false;
-  JS::CompileOptions options(cx);
-  options.setFileAndLine("bench_node", 1);
-  JS::SourceText<mozilla::Utf8Unit> source;
-  if (!source.init(cx, kSetup, strlen(kSetup), JS::SourceOwnership::Borrowed)) return false;
   JS::RootedValue rval(cx);
-  if (!JS::Evaluate(cx, options, source, &rval)) return false;
+  if (!testhost::evaluate(cx, kSetup, "bench_node", &rval)) return false;
   g_ready = true;
   return true;
 }

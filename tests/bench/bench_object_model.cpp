@@ -34,11 +34,7 @@ const JSClass kBareClass = {"Bare", JSCLASS_HAS_RESERVED_SLOTS(2) | JSCLASS_FORE
 JSContext* cx() { return testhost::cx(); }
 
 bool evaluate(const char* text, JS::MutableHandleValue result) {
-  JS::CompileOptions options(cx());
-  options.setFileAndLine("(bench)", 1);
-  JS::SourceText<mozilla::Utf8Unit> source;
-  if (!source.init(cx(), text, strlen(text), JS::SourceOwnership::Borrowed)) return false;
-  return JS::Evaluate(cx(), options, source, result);
+  return testhost::evaluate(cx(), text, "(bench)", result);
 }
 
 void fullGC() {

@@ -27,11 +27,7 @@ bool evaluate(const std::string& text, JS::MutableHandleValue result) {
   JSContext* cx = testhost::cx();
   JS::RootedObject global(cx, testhost::global());
   JSAutoRealm realm(cx, global);
-  JS::CompileOptions options(cx);
-  options.setFileAndLine("(bench)", 1);
-  JS::SourceText<mozilla::Utf8Unit> source;
-  if (!source.init(cx, text.data(), text.size(), JS::SourceOwnership::Borrowed)) return false;
-  bool ok = JS::Evaluate(cx, options, source, result);
+  bool ok = testhost::evaluate(cx, text, "(bench)", result);
   if (!ok) JS_ClearPendingException(cx);
   return ok;
 }

@@ -21,11 +21,7 @@ void HostTest::TearDown() {
 }
 
 static bool evaluate(JSContext* cx, const std::string& text, JS::MutableHandleValue result) {
-  JS::CompileOptions options(cx);
-  options.setFileAndLine("(test)", 1);
-  JS::SourceText<mozilla::Utf8Unit> source;
-  if (!source.init(cx, text.data(), text.size(), JS::SourceOwnership::Borrowed)) return false;
-  return JS::Evaluate(cx, options, source, result);
+  return testhost::evaluate(cx, text, "(test)", result);
 }
 
 std::string HostTest::str(JS::HandleValue value) {

@@ -1,5 +1,8 @@
 #include "test_host.h"
 
+#include <js/CompilationAndEvaluation.h>
+#include <js/SourceText.h>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -95,6 +98,14 @@ JSObject* global() { return ScriptingCore::shared()->getGlobalObject(); }
 void step(int frames, float dt) {
   auto* director = cocos2d::Director::getInstance();
   for (int i = 0; i < frames; ++i) director->mainLoop(dt);
+}
+
+bool evaluate(JSContext* cx, const std::string& text, const char* fileName, JS::MutableHandleValue result) {
+  JS::CompileOptions options(cx);
+  options.setFileAndLine(fileName, 1);
+  JS::SourceText<mozilla::Utf8Unit> source;
+  return source.init(cx, text.data(), text.size(), JS::SourceOwnership::Borrowed) &&
+         JS::Evaluate(cx, options, source, result);
 }
 
 std::vector<std::string> takeLogs() {

@@ -31,6 +31,10 @@ void step(int frames = 1, float dt = 1.0f / 60.0f);
 // here (ends with "/").
 const std::string& scratchDir();
 
+// Evaluates UTF-8 source in the context's current global; false (with the
+// exception left pending) when it fails.
+bool evaluate(JSContext* cx, const std::string& text, const char* fileName, JS::MutableHandleValue result);
+
 // Log lines captured since the last take (the host's cocos2d::log lines).
 std::vector<std::string> takeLogs();
 

@@ -333,6 +333,9 @@ class Node : public Ref {
   void cleanupNode();
 
   void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
+  // The common end of adding a child to any of the node's child lists:
+  // parent link, order of arrival, enter when running, cascades.
+  void finishAdopting(Node* child);
   // Whether `child` may be linked under this node (logs the refusal).
   bool canAdopt(Node* child, const char* what) const;
   virtual void insertChild(Node* child, int z);

@@ -244,6 +244,10 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
   } else {
     child->setName(name);
   }
+  finishAdopting(child);
+}
+
+void Node::finishAdopting(Node* child) {
   child->setParent(this);
   child->updateOrderOfArrival();
   if (_running) {

@@ -39,14 +39,7 @@ void ProtectedNode::addProtectedChild(Node* child, int localZOrder, int tag) {
   insertProtectedChild(child, localZOrder);
   child->setTag(tag);
   child->setGlobalZOrder(_globalZOrder);
-  child->setParent(this);
-  child->updateOrderOfArrival();
-  if (_running) {
-    child->onEnter();
-    if (_isTransitionFinished) child->onEnterTransitionDidFinish();
-  }
-  if (_cascadeColorEnabled) updateCascadeColor();
-  if (_cascadeOpacityEnabled) updateCascadeOpacity();
+  finishAdopting(child);
 }
 
 void ProtectedNode::insertProtectedChild(Node* child, int z) {
