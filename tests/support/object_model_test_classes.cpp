@@ -23,7 +23,7 @@
 #include "jsb_proxy.h"
 #include "jsb_templates.h"
 #include "jsb_type_registry.h"
-#include "test/TestObjects.h"
+#include "test_objects.h"
 #include "test_classes.h"
 
 using cocos2d::test::TestCStruct;

@@ -8,8 +8,8 @@
 
 #include "2d/CCAction.h"
 #include "2d/CCActionManager.h"
+#include "2d/CCCamera.h"
 #include "2d/CCComponent.h"
-#include "2d/CCNodeKinds.h"
 #include "2d/CCProtectedNode.h"
 #include "2d/CCScene.h"
 #include "base/CCDirector.h"

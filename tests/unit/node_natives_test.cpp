@@ -2,7 +2,6 @@
 // point: the called-from-script mark and scene services with a script class.
 #include <gtest/gtest.h>
 
-#include "2d/CCNodeKinds.h"
 #include "2d/CCScene.h"
 #include "ScriptingCore.h"
 #include "host_fixture.h"

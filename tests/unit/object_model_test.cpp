@@ -22,7 +22,7 @@
 #include "jsb_proxy.h"
 #include "jsb_templates.h"
 #include "jsb_type_registry.h"
-#include "test/TestObjects.h"
+#include "test_objects.h"
 
 namespace {
 

@@ -12,7 +12,7 @@ recompiled):
   jsb_<module>_auto_<n>.cpp      natives, tables and registrations, `units` files
 
 The emitted natives are short: every check, conversion and report is a call
-into the shared templates of manual/jsb_generated_support.h.
+into the shared templates of manual/host/jsb_generated_support.h.
 """
 
 import os

@@ -1,7 +1,7 @@
 #pragma once
 // The base of the widget library's classes. Stand-in: the widget bindings
 // grow it.
-#include "2d/CCNodeKinds.h"
+#include "2d/CCProtectedNode.h"
 
 NS_CC_BEGIN
 namespace ui {

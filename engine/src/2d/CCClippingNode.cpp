@@ -1,6 +1,6 @@
-// ClippingNode (declared in 2d/CCNodeKinds.h) and NodeGrid (2d/CCGrid.h).
+// ClippingNode (declared in 2d/CCClippingNode.h) and NodeGrid (2d/CCGrid.h).
 #include "2d/CCGrid.h"
-#include "2d/CCNodeKinds.h"
+#include "2d/CCClippingNode.h"
 
 NS_CC_BEGIN
 

@@ -1,8 +1,8 @@
-// Menu and MenuItemToggle (declared in 2d/CCNodeKinds.h).
+// Menu and MenuItemToggle (declared in 2d/CCMenu.h).
 #include <cmath>
 #include <vector>
 
-#include "2d/CCNodeKinds.h"
+#include "2d/CCMenu.h"
 #include "base/CCDirector.h"
 #include "platform/CCCommon.h"
 

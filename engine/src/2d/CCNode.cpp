@@ -19,7 +19,7 @@
 #include "base/CCTouch.h"
 #include "physics/CCPhysicsBody.h"
 #include "platform/CCCommon.h"
-#include "renderer/CCRendering.h"
+#include "renderer/CCGLProgram.h"
 
 NS_CC_BEGIN
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <new>
 
-#include "2d/CCNodeKinds.h"
+#include "2d/CCCamera.h"
 #include "base/CCDirector.h"
 #include "navmesh/CCNavMesh.h"
 #include "physics3d/CCPhysics3DWorld.h"

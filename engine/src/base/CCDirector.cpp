@@ -12,7 +12,7 @@
 #include "base/CCScriptSupport.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCGLView.h"
-#include "renderer/CCRendering.h"
+#include "renderer/CCTexture2D.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>

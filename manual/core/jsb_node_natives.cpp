@@ -12,7 +12,10 @@
 #include <string>
 
 #include "2d/CCGrid.h"
-#include "2d/CCNodeKinds.h"
+#include "2d/CCCamera.h"
+#include "2d/CCClippingNode.h"
+#include "2d/CCLayer.h"
+#include "2d/CCMenu.h"
 #include "2d/CCScene.h"
 #include "ScriptingCore.h"
 #include "base/CCValue.h"

@@ -1,4 +1,4 @@
-#include "test/TestObjects.h"
+#include "test_objects.h"
 
 #include <unordered_map>
 

@@ -2,13 +2,8 @@
 // namespace objects that later modules and scripts expect to find; the
 // module's classes and functions arrive with its own bindings, which then
 // replace the callback here.
-#include "ComponentJS.h"
 #include "cocos2d_specifics.h"
-#include "jsb_event_listeners.h"
 #include "jsb_modules.h"
-#include "jsb_proxy.h"
-#include "jsb_node_natives.h"
-#include "jsb_schedule_wrapper.h"
 
 namespace {
 void obtain(JSContext* cx, JS::HandleObject global, const char* name) {
@@ -24,16 +19,6 @@ void replace(JSContext* cx, JS::HandleObject parent, const char* name, JS::Mutab
 }
 }  // namespace
 
-void jsb_core_manual_module_init(JSContext* cx, JS::HandleObject global) {
-  obtain(cx, global, "cc");
-  JS::RootedObject jsb(cx);
-  jsb_obtain_namespace_object(cx, global, "jsb", &jsb);
-  if (jsb) jsb_define_class_jsb_FinalizeHook(cx, jsb);
-  jsb_register_node_natives(cx, global);
-  jsb_register_schedule_natives(cx, global);
-  jsb_register_component_natives(cx, global);
-  jsb_register_event_natives(cx, global);
-}
 void jsb_local_storage_module_init(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject sys(cx), storage(cx);
   replace(cx, global, "sys", &sys);
