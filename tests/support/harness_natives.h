@@ -13,3 +13,6 @@ enum class CallStatus { Ok, Threw, Stopped };
 // message returned), nothing stays pending.
 CallStatus harness_invoke(JSContext* cx, JS::HandleValue fn, JS::HandleValue thisv, const JS::HandleValueArray& args,
                           JS::MutableHandleValue result, std::string& message);
+
+// The UTF-8 text of ToString(value); false with an exception pending when it fails.
+bool harness_to_utf8(JSContext* cx, JS::HandleValue value, std::string& out);
