@@ -45,6 +45,10 @@ var fuzzMain = (function () {
         });
       },
     },
+    {
+      fault: "Scene.getDefaultCamera after removeAllChildren wraps the freed camera (the scene does not hold it)",
+      match: function (c) { return /\.getDefaultCamera$/.test(c.name); },
+    },
   ];
 
   // Namespaces of the test host, not of the game.
@@ -303,9 +307,11 @@ var fuzzMain = (function () {
   function invoke(fn, thisv, args) {
     var status = fuzz.invoke(fn, thisv, args);
     var result = fuzz.lastResult();
-    stats[status === "ok" ? "ok" : status === "threw" ? "threw" : "stopped"]++;
+    stats[status === "ok" || status === "pending" ? "ok" : status === "threw" ? "threw" : "stopped"]++;
     if (status === "pending" && !failure) {
-      failure = "the call returned normally with an exception left pending\n  failing call: " + lastNote +
+      var left = "?";
+      tryDo(function () { left = String(result) + (result && result.stack ? " at " + result.stack.replace(/\n/g, " < ") : ""); });
+      failure = "the call returned normally with an exception left pending: " + left + "\n  failing call: " + lastNote +
                 "\n  replay: " + options.replay + " --calls " + stats.calls + options.replaySuffix;
     }
     fuzz.idle();
@@ -369,8 +375,8 @@ var fuzzMain = (function () {
     var act = d[1];
     return {
       label: label,
-      run: function () {
-        var target = current;
+      run: function (target) {
+        if (target === undefined) target = current;
         tryDo(function () { act(target); });
       },
     };
@@ -720,6 +726,7 @@ var fuzzMain = (function () {
         nodes.push(n);
         if (rng.chance(0.3)) tryDo(function () { n.schedule(function () { tickChurn(n); }, 0); });
         if (rng.chance(0.2)) tryDo(function () { n.scheduleUpdate(); });
+        if (rng.chance(0.3)) sabotageHandlers(n);
       }
     });
     frame(1);
@@ -739,6 +746,31 @@ var fuzzMain = (function () {
       for (var i = 0; i < children.length && i < 10; i++) remember(children[i]);
     });
     fuzz.idle();
+  }
+
+  // Handlers the engine calls on the node's script object (node events,
+  // update) that damage the node, its parent or the world, or throw.
+  var HANDLERS = ["onEnter", "onExit", "onEnterTransitionDidFinish", "onExitTransitionDidStart", "cleanup", "update"];
+
+  function sabotageHandlers(node) {
+    var name = rng.pick(HANDLERS);
+    if (rng.chance(0.2)) {
+      tryDo(function () { Object.defineProperty(node, name, { value: throwing, configurable: true, writable: true }); });
+      return;
+    }
+    var d = destroyer();
+    var onParent = rng.chance(0.3);
+    tryDo(function () {
+      Object.defineProperty(node, name, {
+        configurable: true,
+        writable: true,
+        value: function () {
+          var target = this;
+          if (onParent) tryDo(function () { target = target.getParent() || target; });
+          d.run(target);
+        },
+      });
+    });
   }
 
   function tickChurn(node) {

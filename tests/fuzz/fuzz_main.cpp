@@ -196,8 +196,13 @@ bool fuzz_invoke(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::RootedValue result(cx);
   const char* status;
   if (JS::Call(cx, args.get(1), args.get(0), callArgs, &result)) {
-    status = JS_IsExceptionPending(cx) ? "pending" : "ok";
-    JS_ClearPendingException(cx);
+    status = "ok";
+    if (JS_IsExceptionPending(cx)) {
+      // The result is the exception left behind, for the report.
+      status = "pending";
+      if (!JS_GetPendingException(cx, &result)) result.setUndefined();
+      JS_ClearPendingException(cx);
+    }
   } else if (JS_IsExceptionPending(cx)) {
     status = "threw";
     JS_ClearPendingException(cx);

@@ -48,7 +48,10 @@ bool harness_call(JSContext* cx, unsigned argc, JS::Value* vp) {
 
   JS::RootedObject report(cx, JS_NewPlainObject(cx));
   if (!report) return false;
-  const char* statusText = status == CallStatus::Ok ? "ok" : status == CallStatus::Threw ? "threw" : "stopped";
+  const char* statusText = status == CallStatus::Ok       ? "ok"
+                           : status == CallStatus::Threw  ? "threw"
+                           : status == CallStatus::Pending ? "pending"
+                                                          : "stopped";
   JS::RootedValue value(cx);
   JS::RootedString text(cx, JS_NewStringCopyZ(cx, statusText));
   value.setString(text);
@@ -208,8 +211,9 @@ CallStatus harness_invoke(JSContext* cx, JS::HandleValue fn, JS::HandleValue thi
                           JS::MutableHandleValue result, std::string& message) {
   result.setUndefined();
   message.clear();
-  if (JS::Call(cx, thisv, fn, args, result)) return CallStatus::Ok;
-  if (!JS_IsExceptionPending(cx)) return CallStatus::Stopped;
+  bool returned = JS::Call(cx, thisv, fn, args, result);
+  if (returned && !JS_IsExceptionPending(cx)) return CallStatus::Ok;
+  if (!returned && !JS_IsExceptionPending(cx)) return CallStatus::Stopped;
   JS::RootedValue exception(cx);
   JS_GetPendingException(cx, &exception);
   JS_ClearPendingException(cx);
@@ -222,7 +226,7 @@ CallStatus harness_invoke(JSContext* cx, JS::HandleValue fn, JS::HandleValue thi
   if (!harness_to_utf8(cx, text, message)) message = "(an exception that cannot be shown)";
   JS_ClearPendingException(cx);
   result.set(exception);
-  return CallStatus::Threw;
+  return returned ? CallStatus::Pending : CallStatus::Threw;
 }
 
 void install_harness_natives(JSContext* cx, JS::HandleObject global) {

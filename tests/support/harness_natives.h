@@ -6,8 +6,9 @@
 
 void install_harness_natives(JSContext* cx, JS::HandleObject global);
 
-// How a call ended.
-enum class CallStatus { Ok, Threw, Stopped };
+// How a call ended. Pending: it returned normally but left an exception
+// pending (taken, and its message returned), which no native may do.
+enum class CallStatus { Ok, Threw, Stopped, Pending };
 
 // Calls `fn` with `thisv` and `args`; a thrown exception is taken (and its
 // message returned), nothing stays pending.
