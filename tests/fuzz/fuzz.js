@@ -49,6 +49,11 @@ var fuzzMain = (function () {
       fault: "Scene.getDefaultCamera after removeAllChildren wraps the freed camera (the scene does not hold it)",
       match: function (c) { return /\.getDefaultCamera$/.test(c.name); },
     },
+    {
+      fault: "a schedule wrapper ticking after the collection of its node (heap-use-after-free in " +
+             "JSScheduleWrapper::onTick and ::update, which frees itself through disposeDead)",
+      match: function (c) { return /\.(schedule|scheduleOnce|scheduleUpdate\w*|scheduleCallbackForTarget|scheduleUpdateForTarget)$/.test(c.name); },
+    },
   ];
 
   // Namespaces of the test host, not of the game.
@@ -574,11 +579,36 @@ var fuzzMain = (function () {
   // values only make them slow, so they get the other values.
   var HUGE = /huge|2\^32-1|deep\[/;
 
-  function argumentList(scriptFunction) {
-    var count = rng.int(6);
+  // Plain values that conversions accept, so that calls get past their
+  // checks into the engine and change its state.
+  var BENIGN_MAKERS = [
+    function () { return ["0", 0]; },
+    function () { return ["1", 1]; },
+    function () { return ["2", 2]; },
+    function () { return ["10", 10]; },
+    function () { return ["0.5", 0.5]; },
+    function () { return ["true", true]; },
+    function () { return ["'a'", "a"]; },
+    function () { return ["{x:1,y:2}", { x: 1, y: 2 }]; },
+    function () { return ["{width:10,height:10}", { width: 10, height: 10 }]; },
+    function () { return ["{r:1,g:2,b:3,a:255}", { r: 1, g: 2, b: 3, a: 255 }]; },
+    function () { return ["{x,y,width,height}", { x: 1, y: 2, width: 30, height: 40 }]; },
+    function () { return ["function(){}", function () {}]; },
+    function () { return ["[1,2]", [1, 2]]; },
+    function () { return ["[objects]", [anyObject(), anyObject()]]; },
+    boundObject,
+    boundObject,
+    boundObject,
+  ];
+
+  function argumentList(scriptFunction, declared) {
+    // Half of the calls give the declared number of arguments, mostly plain
+    // ones; the others any number of anything.
+    var plausible = rng.chance(0.5);
+    var count = plausible ? Math.max(0, Math.min(8, declared + rng.int(3) - 1)) : rng.int(6);
     var args = [], labels = [];
     for (var i = 0; i < count; i++) {
-      var a = argument();
+      var a = plausible && rng.chance(0.75) ? rng.pick(BENIGN_MAKERS)() : argument();
       while (scriptFunction && HUGE.test(a[0])) a = argument();
       labels.push(a[0]);
       args.push(a[1]);
@@ -647,7 +677,7 @@ var fuzzMain = (function () {
       var way = ways[i];
       var made = make(way, [], []);
       if (!cls.instances.length) {
-        var a = argumentList();
+        var a = argumentList(false, 1);
         made = make(way, a[0], a[1]);
       }
       remember(made);
@@ -724,8 +754,9 @@ var fuzzMain = (function () {
         var parent = nodes.length && rng.chance(0.7) ? rng.pick(nodes) : scene;
         tryDo(function () { parent.addChild(n, rng.int(5) - 2, rng.int(100)); });
         nodes.push(n);
-        if (rng.chance(0.3)) tryDo(function () { n.schedule(function () { tickChurn(n); }, 0); });
-        if (rng.chance(0.2)) tryDo(function () { n.scheduleUpdate(); });
+        var schedules = options.withKnown || !knownFault({ name: "cc.Node.prototype.schedule", kind: "method", argKinds: [] });
+        if (schedules && rng.chance(0.3)) tryDo(function () { n.schedule(function () { tickChurn(n); }, 0); });
+        if (schedules && rng.chance(0.2)) tryDo(function () { n.scheduleUpdate(); });
         if (rng.chance(0.3)) sabotageHandlers(n);
       }
     });
@@ -829,7 +860,7 @@ var fuzzMain = (function () {
 
   function fuzzOne(f) {
     var r = receiverFor(f);
-    var a = argumentList(!f.native);
+    var a = argumentList(!f.native, declaredLength(f.fn));
     if (!options.withKnown && KNOWN_FAULTS.length) {
       var fault = knownFault({ name: f.name, kind: f.kind, receiverKind: r[1], argKinds: a[1] });
       if (fault) {
@@ -838,6 +869,15 @@ var fuzzMain = (function () {
       }
     }
     call(f, r[0], r[1], a[0], a[1]);
+  }
+
+  function declaredLength(fn) {
+    try {
+      var n = fn.length;
+      return typeof n === "number" && n >= 0 && n < 16 ? n : 1;
+    } catch (e) {
+      return 1;
+    }
   }
 
   function shuffle(list) {
