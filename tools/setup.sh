@@ -10,6 +10,7 @@ PACKAGES=(
   xvfb xauth
   rapidjson-dev uthash-dev libchipmunk-dev libsqlite3-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core libopenal-dev libsndfile1-dev
 )
 
 missing=()
