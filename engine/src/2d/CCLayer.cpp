@@ -3,20 +3,12 @@
 
 #include "2d/CCLayer.h"
 #include "base/CCDirector.h"
+#include "base/ccAutoreleaseIf.h"
 #include "platform/CCCommon.h"
 
 NS_CC_BEGIN
 
 namespace {
-template <class T>
-T* autoreleased(T* object, bool ok) {
-  if (object && ok) {
-    object->autorelease();
-    return object;
-  }
-  if (object) object->release();
-  return nullptr;
-}
 
 Size windowSize() { return Director::getInstance()->getWinSize(); }
 }  // namespace
@@ -43,17 +35,17 @@ LayerColor::LayerColor() {
 
 LayerColor* LayerColor::create() {
   auto* layer = new (std::nothrow) LayerColor();
-  return autoreleased(layer, layer && layer->init());
+  return autoreleaseIf(layer, layer && layer->init());
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
   auto* layer = new (std::nothrow) LayerColor();
-  return autoreleased(layer, layer && layer->initWithColor(color));
+  return autoreleaseIf(layer, layer && layer->initWithColor(color));
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
   auto* layer = new (std::nothrow) LayerColor();
-  return autoreleased(layer, layer && layer->initWithColor(color, width, height));
+  return autoreleaseIf(layer, layer && layer->initWithColor(color, width, height));
 }
 
 bool LayerColor::init() {
@@ -120,17 +112,17 @@ void LayerColor::updateColor() {
 
 LayerGradient* LayerGradient::create() {
   auto* layer = new (std::nothrow) LayerGradient();
-  return autoreleased(layer, layer && layer->init());
+  return autoreleaseIf(layer, layer && layer->init());
 }
 
 LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end) {
   auto* layer = new (std::nothrow) LayerGradient();
-  return autoreleased(layer, layer && layer->initWithColor(start, end));
+  return autoreleaseIf(layer, layer && layer->initWithColor(start, end));
 }
 
 LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end, const Vec2& v) {
   auto* layer = new (std::nothrow) LayerGradient();
-  return autoreleased(layer, layer && layer->initWithColor(start, end, v));
+  return autoreleaseIf(layer, layer && layer->initWithColor(start, end, v));
 }
 
 bool LayerGradient::init() { return initWithColor(Color4B(0, 0, 0, 255), Color4B(0, 0, 0, 255)); }
