@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -104,7 +105,11 @@ float FontFreeType::kerning(char32_t left, char32_t right) {
 std::string FontFreeType::fileForFamily(const std::string& family) {
   static std::once_flag started;
   static bool ready = false;
-  std::call_once(started, [] { ready = FcInit() == FcTrue; });
+  std::call_once(started, [] {
+    ready = FcInit() == FcTrue;
+    // fontconfig's configuration is given back when the process ends.
+    if (ready) std::atexit(&FcFini);
+  });
   if (!ready) return {};
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
   if (!pattern) return {};

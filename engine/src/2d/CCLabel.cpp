@@ -281,7 +281,9 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment) : _hAlignment
   _blendFunc.dst = 0x0303;  // GL_ONE_MINUS_SRC_ALPHA
 }
 
-Label::~Label() = default;
+Label::~Label() {
+  for (auto& entry : _letterSprites) entry.second->release();
+}
 
 Label* Label::create() {
   auto* label = new (std::nothrow) Label();
