@@ -16,6 +16,7 @@ class FontFreeType {
     bool present = false;  // the font has a glyph for the character
     float advance = 0;     // pixels
     Rect box;              // the glyph's ink box: x from the pen, y up from the baseline
+    unsigned int index = 0;  // the font's glyph index (0: none)
   };
 
   // The font at `fullPath` in `size` pixels, with an outline of `outline`
@@ -48,6 +49,7 @@ class FontFreeType {
   float _size = 0;
   int _outline = 0;
   float _lineHeight = 0, _ascender = 0, _descender = 0;
+  bool _hasKerning = false;
   std::unordered_map<char32_t, Glyph> _glyphs;
 };
 

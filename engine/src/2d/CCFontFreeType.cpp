@@ -72,6 +72,7 @@ std::shared_ptr<FontFreeType> FontFreeType::get(const std::string& fullPath, flo
   font->_ascender = fromFixed(face->size->metrics.ascender);
   font->_descender = fromFixed(face->size->metrics.descender);
   font->_lineHeight = fromFixed(face->size->metrics.height) + 2.0f * outline;
+  font->_hasKerning = FT_HAS_KERNING(face);
   cache[key] = font;
   return font;
 }
@@ -82,6 +83,7 @@ const FontFreeType::Glyph& FontFreeType::glyph(char32_t c) {
   Glyph g;
   FT_Face face = _face->face;
   FT_UInt index = FT_Get_Char_Index(face, c);
+  g.index = index;
   if (index != 0 && FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) {
     const FT_Glyph_Metrics& m = face->glyph->metrics;
     g.present = true;
@@ -93,12 +95,11 @@ const FontFreeType::Glyph& FontFreeType::glyph(char32_t c) {
 }
 
 float FontFreeType::kerning(char32_t left, char32_t right) {
-  FT_Face face = _face->face;
-  if (!FT_HAS_KERNING(face)) return 0;
+  if (!_hasKerning) return 0;
+  unsigned int a = glyph(left).index, b = glyph(right).index;
+  if (a == 0 || b == 0) return 0;
   FT_Vector delta{0, 0};
-  if (FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_DEFAULT,
-                     &delta) != 0)
-    return 0;
+  if (FT_Get_Kerning(_face->face, a, b, FT_KERNING_DEFAULT, &delta) != 0) return 0;
   return fromFixed(delta.x);
 }
 

@@ -629,10 +629,13 @@ void Label::layoutOnce(float scale) {
       drawn[i] = b.size.width > 0 && b.size.height > 0;
     }
   }
-  auto step = [&](size_t i) {
+  // The pen's step over each character: advance, kerning with the one before, extra kerning.
+  std::vector<float> steps(text.size(), 0.0f);
+  for (size_t i = 0; i < text.size(); ++i) {
     float k = (i > 0 && text[i - 1] != '\n') ? src.kerning(text[i - 1], text[i]) * scale : 0;
-    return advance[i] + k + _additionalKerning;
-  };
+    steps[i] = advance[i] + k + _additionalKerning;
+  }
+  auto step = [&](size_t i) { return steps[i]; };
 
   float x = 0;
   float lineRight = 0;  // pen after the line's last character that is not a space
