@@ -173,6 +173,13 @@ test("createWithTTF and setTTFConfig read the configuration record", () => {
   const r = harness.call(() => cc.Label.createWithTTF(config({ fontFilePath: "fonts/missing.ttf" }), "abc"));
   assert.eq([r.status, size(r.value)], ["ok", { width: 0, height: 0 }]);
   assert.ok(r.logs.some((l) => l.includes("fonts/missing.ttf")), r.logs.join("\n"));
+  // Sizes outside 0 < size <= 4096 (NaN reads as the most negative integer) load no font.
+  for (const fontSize of [0, -3, 5000, NaN]) {
+    const bad = harness.call(() => cc.Label.createWithTTF(config({ fontSize }), "abc"));
+    assert.eq([bad.status, size(bad.value)], ["ok", { width: 0, height: 0 }], `size ${fontSize}`);
+    assert.ok(bad.logs.length > 0, `size ${fontSize}`);
+    assert.eq(cc.Label.createWithSystemFont("abc", "Arial", fontSize || 0), null);
+  }
   const label = new cc.Label();
   label.setTTFConfig(config({ fontSize: 18 }));
   label.setString("ab");

@@ -65,6 +65,11 @@ test("secure text shows the password character per character", () => {
   assert.eq(width(f), monoWidth("\u2022\u2022\u2022\u2022"));
   f.setPasswordTextStyle("*");
   assert.eq([f.getPasswordTextStyle(), width(f)], ["*", monoWidth("****")]);
+  const long = harness.call(() => f.setPasswordTextStyle("*".repeat(17)));
+  assert.eq([long.status, f.getPasswordTextStyle()], ["ok", "*"], "a style longer than 16 bytes is refused");
+  assert.ok(long.logs.length === 1, long.logs.join("\n"));
+  f.setPasswordTextStyle("");
+  assert.eq(f.getPasswordTextStyle(), "*");
   f.setSecureTextEntry(0);
   assert.eq(width(f), monoWidth("abcd"));
 });

@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -28,6 +29,9 @@ FT_Library library() {
   return lib;
 }
 
+// Larger sizes are refused (their glyph metrics would overflow 26.6 fixed point).
+constexpr float kMaxSize = 4096.0f;
+
 float fromFixed(FT_Pos value) { return static_cast<float>(value) / 64.0f; }
 
 using FontKey = std::tuple<std::string, float, int>;
@@ -47,8 +51,12 @@ struct FontFreeType::Face {
 FontFreeType::~FontFreeType() = default;
 
 std::shared_ptr<FontFreeType> FontFreeType::get(const std::string& fullPath, float size, int outline) {
-  if (fullPath.empty() || !(size > 0) || !library()) return nullptr;
-  if (outline < 0) outline = 0;
+  if (fullPath.empty() || !library()) return nullptr;
+  if (!(size > 0 && size <= kMaxSize)) {
+    log("FreeType: no font size %g (sizes are above 0 and up to %g)", size, kMaxSize);
+    return nullptr;
+  }
+  outline = std::max(0, std::min(outline, static_cast<int>(kMaxSize)));
   FontKey key(fullPath, size, outline);
   auto& cache = fontCache();
   auto found = cache.find(key);

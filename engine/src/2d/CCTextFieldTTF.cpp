@@ -5,11 +5,16 @@
 #include "2d/CCLabel.h"
 #include "CCLabelSupport.h"
 #include "base/ccAutoreleaseIf.h"
+#include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 
 NS_CC_BEGIN
 
 using namespace labelsupport;
+
+namespace {
+constexpr size_t kMaxPasswordStyleBytes = 16;
+}
 
 // --- IMEDelegate -------------------------------------------------------------------------
 
@@ -189,7 +194,11 @@ void TextFieldTTF::setSecureTextEntry(bool value) {
 }
 
 void TextFieldTTF::setPasswordTextStyle(const std::string& text) {
-  if (text.empty()) return;
+  // Shown once per character: a long style would multiply the text.
+  if (text.empty() || text.size() > kMaxPasswordStyleBytes) {
+    log("TextFieldTTF: a password style of %zu bytes is refused (1 to %zu)", text.size(), kMaxPasswordStyleBytes);
+    return;
+  }
   _passwordStyleText = text;
   refreshDisplay();
 }
