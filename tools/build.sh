@@ -2,7 +2,7 @@
 # Configures and builds (Ninja).
 #   tools/build.sh          Release with debug info, into build/
 #   tools/build.sh --asan   AddressSanitizer + UndefinedBehaviorSanitizer, into build-asan/
-# Extra arguments after the option are handed to `cmake --build` (e.g. a target).
+# Extra arguments after the option name targets to build (default: all).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
@@ -17,4 +17,4 @@ bash tools/setup.sh
 if [ ! -f "$DIR/build.ninja" ]; then
   cmake -S . -B "$DIR" -G Ninja "${CONFIGURE[@]}"
 fi
-cmake --build "$DIR" -j "${JOBS:-$(nproc)}" "$@"
+cmake --build "$DIR" -j "${JOBS:-$(nproc)}" ${1:+--target "$@"}

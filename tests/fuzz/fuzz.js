@@ -54,6 +54,23 @@ var fuzzMain = (function () {
              "JSScheduleWrapper::onTick and ::update, which frees itself through disposeDead)",
       match: function (c) { return /\.(schedule|scheduleOnce|scheduleUpdate\w*|scheduleCallbackForTarget|scheduleUpdateForTarget)$/.test(c.name); },
     },
+    {
+      fault: "a string list read from an array of length 2^32-1 visits every index (jsval_to_string_vector, " +
+             "FileUtils.setSearchPaths / setSearchResolutionsOrder): minutes of work for one call",
+      match: function (c) {
+        return /FileUtils\.prototype\.set(SearchPaths|SearchResolutionsOrder)$/.test(c.name) &&
+               c.argKinds.some(function (label) { return /2\^32-1/.test(label); });
+      },
+    },
+    {
+      fault: "engine-vector arguments (jsb_js_array_to_vector: Menu.initWithArray, LayerMultiplex.initWithArray, " +
+             "MenuItemToggle.setSubItems) take an element of another class as the element type (a Component used " +
+             "as a MenuItem), and visit every index of an array of length 2^32-1",
+      match: function (c) {
+        return /\.(initWithArray|setSubItems)$/.test(c.name) &&
+               c.argKinds.some(function (label) { return /^\[objects\]$|2\^32-1/.test(label); });
+      },
+    },
   ];
 
   // Namespaces of the test host, not of the game.

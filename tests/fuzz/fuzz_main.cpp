@@ -40,6 +40,8 @@
 // Leaks at exit belong to the JavaScript engine's own shutdown; the fuzzer
 // looks for memory errors.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+// A report ends the run through abort(), whose handler prints the calls.
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1:abort_on_error=1"; }
 #endif
 
 namespace {
