@@ -321,6 +321,7 @@ var fuzzMain = (function () {
 
   function note(name, receiverLabel, labels) {
     stats.calls++;
+    handlerCalls = 0;
     lastNote = "#" + stats.calls + " " + name + " | this: " + receiverLabel + " | args(" + labels.length + "): [" +
                labels.join(", ") + "]";
     fuzz.note(lastNote);
@@ -800,6 +801,15 @@ var fuzzMain = (function () {
   // update) that damage the node, its parent or the world, or throw.
   var HANDLERS = ["onEnter", "onExit", "onEnterTransitionDidFinish", "onExitTransitionDidStart", "cleanup", "update"];
 
+  var handlerCalls = 0;
+  var handlerDepth = 0;
+
+  function describeObject(obj) {
+    var cls = null;
+    tryDo(function () { cls = classOf(obj); });
+    return cls ? cls.name : typeof obj;
+  }
+
   function sabotageHandlers(node) {
     var name = rng.pick(HANDLERS);
     if (rng.chance(0.2)) {
@@ -813,9 +823,21 @@ var fuzzMain = (function () {
         configurable: true,
         writable: true,
         value: function () {
+          // A handler that damages its parent can make the engine call the
+          // handlers of that parent's children again: script recursion that
+          // branches at every level, which would only keep the fuzzer busy.
+          if (handlerDepth > 0) return;
           var target = this;
+          handlerCalls++;
+          fuzz.detail("the " + name + " handler (→" + d.label + ") called back on " + describeObject(target) +
+                      ", handler call " + handlerCalls + " of this call");
           if (onParent) tryDo(function () { target = target.getParent() || target; });
-          d.run(target);
+          handlerDepth++;
+          try {
+            d.run(target);
+          } finally {
+            handlerDepth--;
+          }
         },
       });
     });

@@ -14,11 +14,13 @@
 #include <js/Exception.h>
 #include <js/PropertyAndElement.h>
 
+#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +57,7 @@ constexpr size_t kNoteBytes = 1024;
 char g_ring[kRingSize][kNoteBytes];
 std::atomic<unsigned> g_noteCount{0};
 std::atomic<long long> g_noteTimeMs{0};
+char g_detail[kNoteBytes];  // what the failing call was doing, when the script said
 char g_replay[512];         // the command that replays this run, without --calls
 char g_replaySuffix[512];   // its options after --calls
 std::atomic<bool> g_reported{false};
@@ -89,6 +92,11 @@ void reportLastCalls(const char* why) {
     writeAll("\n");
   }
   if (count == 0) writeAll("  (before the first call)\n");
+  if (g_detail[0]) {
+    writeAll("  inside it: ");
+    writeAll(g_detail);
+    writeAll("\n");
+  }
   char number[24];
   int digits = 0;
   for (unsigned n = count; n > 0 || digits == 0; n /= 10) number[digits++] = static_cast<char>('0' + n % 10);
@@ -160,6 +168,7 @@ bool fuzz_note(JSContext* cx, unsigned argc, JS::Value* vp) {
   size_t n = std::min(text.size(), kNoteBytes - 1);
   memcpy(slot, text.data(), n);
   slot[n] = '\0';
+  g_detail[0] = '\0';
   g_noteCount.store(index + 1);
   g_noteTimeMs.store(nowMs());
   if (g_trace) {
@@ -167,6 +176,19 @@ bool fuzz_note(JSContext* cx, unsigned argc, JS::Value* vp) {
     fputc('\n', stdout);
     fflush(stdout);
   }
+  args.rval().setUndefined();
+  return true;
+}
+
+// fuzz.detail(text): what the current call is doing (a handler the engine
+// called back, ...), printed with it.
+bool fuzz_detail(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  std::string text;
+  if (!harness_to_utf8(cx, args.get(0), text)) return false;
+  size_t n = std::min(text.size(), kNoteBytes - 1);
+  memcpy(g_detail, text.data(), n);
+  g_detail[n] = '\0';
   args.rval().setUndefined();
   return true;
 }
@@ -262,7 +284,7 @@ bool fuzz_print(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 const JSFunctionSpec fuzz_functions[] = {
-    JS_FN("note", fuzz_note, 1, 0),   JS_FN("idle", fuzz_idle, 0, 0),
+    JS_FN("note", fuzz_note, 1, 0),   JS_FN("detail", fuzz_detail, 1, 0), JS_FN("idle", fuzz_idle, 0, 0),
     JS_FN("invoke", fuzz_invoke, 3, 0), JS_FN("lastResult", fuzz_lastResult, 0, 0),
     JS_FN("frame", fuzz_frame, 1, 0), JS_FN("now", fuzz_now, 0, 0),
     JS_FN("print", fuzz_print, 1, 0),
@@ -271,8 +293,22 @@ const JSFunctionSpec fuzz_functions[] = {
 
 // The fuzzer's scratch working directory: relative paths that the fuzzed
 // natives read or write land here, and its main.js does nothing.
+// Directories left by runs that ended in a crash (whose process is gone)
+// are removed first.
 std::string makeWorkDir() {
-  std::string dir = std::string(LORVENHALL_BINARY_DIR "/fuzz-work/") + std::to_string(getpid());
+  const std::string base = LORVENHALL_BINARY_DIR "/fuzz-work/";
+  if (DIR* dir = opendir(base.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      char* end = nullptr;
+      long pid = strtol(entry->d_name, &end, 10);
+      if (pid <= 0 || *end != '\0' || pid == getpid()) continue;
+      if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+      std::string command = "rm -rf '" + base + entry->d_name + "'";
+      if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s%s\n", base.c_str(), entry->d_name);
+    }
+    closedir(dir);
+  }
+  std::string dir = base + std::to_string(getpid());
   std::string command = "mkdir -p '" + dir + "'";
   if (system(command.c_str()) != 0) return "";
   FILE* main = fopen((dir + "/main.js").c_str(), "w");
