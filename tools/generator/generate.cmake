@@ -9,6 +9,8 @@
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(JSB_GENERATOR ${CMAKE_CURRENT_LIST_DIR}/generate.py)
+# The generator's package: parse, model and emit.
+file(GLOB JSB_GENERATOR_PACKAGE CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/jsbgen/*.py)
 file(GLOB JSB_BINDING_DESCRIPTIONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/auto/*.bind)
 
 foreach(description ${JSB_BINDING_DESCRIPTIONS})
@@ -33,7 +35,7 @@ foreach(description ${JSB_BINDING_DESCRIPTIONS})
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND ${Python3_EXECUTABLE} ${JSB_GENERATOR} ${description} ${GENERATED_DIR}
-    DEPENDS ${JSB_GENERATOR} ${description}
+    DEPENDS ${JSB_GENERATOR} ${JSB_GENERATOR_PACKAGE} ${description}
     COMMENT "Generating the ${module} bindings"
     VERBATIM)
   list(APPEND GENERATED_SOURCES ${sources})
@@ -50,7 +52,7 @@ foreach(description ${JSB_TEST_DESCRIPTIONS})
   add_custom_command(
     OUTPUT ${base}.h ${base}_init.cpp ${base}_0.cpp
     COMMAND ${Python3_EXECUTABLE} ${JSB_GENERATOR} ${description} ${GENERATED_DIR}
-    DEPENDS ${JSB_GENERATOR} ${description}
+    DEPENDS ${JSB_GENERATOR} ${JSB_GENERATOR_PACKAGE} ${description}
     COMMENT "Generating the ${module} test bindings"
     VERBATIM)
   list(APPEND JSB_GENERATED_TEST_SOURCES ${base}_init.cpp ${base}_0.cpp)

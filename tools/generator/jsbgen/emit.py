@@ -1,0 +1,438 @@
+"""Writing the model out as C++: natives, function tables, registrations and
+the module callback."""
+
+import os
+
+from .kinds import KINDS
+from .model import (DescError, Member,
+                    native_name, constructor_name)
+
+
+def cstr(s):
+    return '"' + s.replace('\\', '\\\\').replace('"', '\\"') + '"'
+
+
+def storage_decl(kind, var):
+    if kind.name == 'object':
+        return f'{kind.engine}* {var} = nullptr;'
+    if kind.name == 'vector':
+        return f'cocos2d::Vector<{kind.engine}*> {var};'
+    if kind.name == 'bool':
+        return None
+    return f'{KINDS[kind.name].ctype} {var}{{}};'
+
+
+def call_arg(kind, var):
+    if kind.cast:
+        return f'static_cast<{kind.cast}>({var})'
+    value = KINDS.get(kind.name)
+    if value and value.cast:
+        return f'static_cast<{value.cast}>({var})'
+    return var
+
+
+class NativeWriter:
+    """Writes one native; `out` collects lines."""
+
+    def __init__(self, module, cls, member, out):
+        self.module = module
+        self.cls = cls
+        self.member = member
+        self.out = out
+        self.name = native_name(module, cls, member)
+        # The name that prefixes the native's messages.
+        self.label = member.message or self.name
+        self.site = f'JSB_GEN_SITE({cstr(self.label)})'
+
+    def w(self, text, indent=1):
+        self.out.append('  ' * indent + text)
+
+    def needs_holds(self):
+        """Reference-counted receivers and object arguments are held for the call."""
+        m = self.member
+        return (not m.static and self.cls.ref) or any(
+            p.kind.name == 'object' for s in m.sigs for p in s.params)
+
+    def recheck_this(self, sig, indent):
+        """A receiver without reference counting is looked up again once script
+        (run by converting an argument) may have unlinked it."""
+        if self.member.static or self.cls.ref:
+            return
+        if any(p.kind.name not in ('bool', 'fn', 'opaque') for p in sig.params):
+            self.w(f'if (!jsb_gen_this_still(args, cobj)) return jsb_gen_invalid_this(cx, {self.site});', indent)
+
+    def uses_relay(self):
+        return any(p.kind.name == 'fn' for s in self.member.sigs for p in s.params)
+
+    def write(self):
+        m = self.member
+        self.out.append(f'bool {self.name}(JSContext* cx, unsigned argc, JS::Value* vp) {{')
+        self.w('JS::CallArgs args = JS::CallArgsFromVp(argc, vp);')
+        if self.needs_holds():
+            self.w('JsbCallHolds holds;')
+        if not m.static:
+            holds = ', holds' if self.cls.ref else ''
+            self.w(f'auto* cobj = jsb_gen_this<{self.cls.engine}>(args{holds});')
+            self.w(f'if (!cobj) return jsb_gen_invalid_this(cx, {self.site});')
+        if self.uses_relay():
+            self.w('JS::RootedObject jsthis(cx, args.thisv().isObject() ? &args.thisv().toObject() : nullptr);')
+        if len(m.sigs) == 1:
+            self.write_single(m.sigs[0])
+        else:
+            self.write_overloaded()
+        self.out.append('}')
+        self.out.append('')
+
+    # -- conversions ---------------------------------------------------------
+
+    def convert(self, index, kind, optional, on_bad):
+        """Emits the conversion of argument `index`. `on_bad` is 'st' (single
+        signature: record the failure and go on) or 'break' (overload trial)."""
+        var = f'a{index}'
+        arg = f'args[{index}]'
+        guard = f'argc > {index} && ' if optional else ''
+        guard_stmt = f'if (argc > {index}) ' if optional else ''
+        decl = storage_decl(kind, var) if kind.name not in ('fn', 'opaque') else None
+        k = kind.name
+        if k == 'bool':
+            self.w(f'bool {var} = {guard}JS::ToBoolean({arg});' if optional
+                   else f'bool {var} = JS::ToBoolean({arg});', 2 if on_bad == 'break' else 1)
+            return
+        indent = 2 if on_bad == 'break' else 1
+        if k == 'fn':
+            fetch = f'args.get({index})'
+            self.w(f'auto {var} = {kind.relay}(cx, jsthis, {fetch});', indent)
+            return
+        if k == 'opaque':
+            # No script form: the conversion always fails.
+            if on_bad == 'st':
+                self.w(f'{guard_stmt}st |= JSB_GEN_BAD;  // parameter {index} has no script form', indent)
+            else:
+                self.w('break;  // a parameter without script form never matches', indent)
+            return
+        self.w(decl, indent)
+        if k == 'object':
+            call = f'jsb_gen_object(cx, {arg}, {var}, holds)'
+            stop = f'return jsb_gen_invalid_object(cx, {self.site});'
+            if on_bad == 'st':
+                self.w(f'{guard_stmt}if ((st |= {call}) & JSB_GEN_STOP) {stop}', indent)
+            else:
+                self.w(f'if ({guard}(r = {call})) {{ if (r & JSB_GEN_STOP) {stop} break; }}', indent)
+            return
+        if k == 'vector':
+            call = f'jsb_gen_vector(cx, {arg}, {var})'
+        else:
+            call = f'jsb_gen_read<{KINDS[k].ctype}>(cx, {arg}, {var})'
+        if on_bad == 'st':
+            self.w(f'{guard_stmt}st |= {call};', indent)
+        else:
+            self.w(f'if ({guard}{call}) break;', indent)
+
+    # -- engine call and result ----------------------------------------------
+
+    def call_expr(self, sig, count):
+        args = ', '.join(call_arg(p.kind, f'a{i}') for i, p in enumerate(sig.params[:count]))
+        if self.member.static:
+            return f'{self.cls.engine}::{sig.engine_method}({args})'
+        return f'cobj->{sig.engine_method}({args})'
+
+    def call_and_return(self, sig, indent):
+        counts = list(range(sig.min_count, sig.max_count + 1))
+        if sig.result is None:
+            if len(counts) == 1:
+                self.w(f'{self.call_expr(sig, counts[0])};', indent)
+            else:
+                for i, n in enumerate(counts):
+                    head = 'if' if i == 0 else 'else if'
+                    if i == len(counts) - 1:
+                        self.w(f'else {self.call_expr(sig, n)};', indent)
+                    else:
+                        self.w(f'{head} (argc == {n}) {self.call_expr(sig, n)};', indent)
+            self.w('args.rval().setUndefined();', indent)
+            self.w('return true;', indent)
+            return
+        if len(counts) == 1:
+            expr = self.call_expr(sig, counts[0])
+        else:
+            expr = self.call_expr(sig, counts[-1])
+            for n in reversed(counts[:-1]):
+                expr = f'argc == {n} ? {self.call_expr(sig, n)} : {expr}'
+        self.w(f'auto&& ret = {expr};', indent)
+        self.w(self.result_stmt(sig) + ';', indent)
+        self.w('return true;', indent)
+
+    def result_stmt(self, sig):
+        r = sig.result
+        if r.name == 'object':
+            policy = sig.policy or self.default_policy(sig)
+            if policy == 'wrap':
+                return f'jsb_gen_ret_wrap<{r.engine}>(cx, args.rval(), ret)'
+            return f'jsb_gen_ret_{policy}<{r.engine}>(cx, args.rval(), ret, {cstr(r.engine)})'
+        if r.name == 'vector':
+            return f'jsb_gen_ret_vector<{r.engine}>(cx, args.rval(), ret)'
+        if r.name == 'opaque':
+            return 'args.rval().setNull()'
+        if r.cast:
+            return 'jsb_gen_ret<int32_t>(cx, args.rval(), static_cast<int32_t>(ret))'
+        return f'jsb_gen_ret<{KINDS[r.name].ctype}>(cx, args.rval(), ret)'
+
+    def default_policy(self, sig):
+        """Factory results: a single-signature static create makes a new retaining
+        wrapper; a reference-counted singleton is found or made once; everything
+        else goes through jsb_wrap_native."""
+        m = self.member
+        target = self.module.find_class_by_engine(sig.result.engine)
+        ref = target.ref if target else True
+        if m.static and len(m.sigs) == 1 and ref:
+            if sig.engine_method.startswith('create'):
+                return 'new'
+            if sig.engine_method == 'getInstance':
+                return 'shared'
+        return 'wrap'
+
+    # -- the two shapes ------------------------------------------------------
+
+    def write_single(self, sig):
+        m = self.member
+        lo, hi = sig.min_count, sig.max_count
+        check = 'jsb_gen_argc_static' if m.static else 'jsb_gen_argc'
+        self.w(f'if (!{check}(cx, argc, {lo}, {hi}, {cstr(self.label)})) return false;')
+        fallible = [p for p in sig.params if p.kind.name not in ('bool', 'fn')]
+        if fallible:
+            self.w('int st = 0;')
+        for i, p in enumerate(sig.params):
+            self.convert(i, p.kind, p.optional, 'st')
+        if fallible:
+            self.w(f'if (st) return jsb_gen_bad_args(cx, {self.site});')
+        if any(p.kind.name == 'opaque' for p in sig.params):
+            self.w('return false;  // not reached: the conversion above always fails')
+            return
+        self.recheck_this(sig, 1)
+        self.call_and_return(sig, 1)
+
+    def write_overloaded(self):
+        needs_r = any(p.kind.name == 'object' for s in self.member.sigs for p in s.params)
+        if needs_r:
+            self.w('int r = 0;')
+        for sig in self.member.sigs:
+            lo, hi = sig.min_count, sig.max_count
+            cond = f'argc == {lo}' if lo == hi else f'argc >= {lo} && argc <= {hi}'
+            self.w(f'if ({cond}) do {{')
+            for i, p in enumerate(sig.params):
+                self.convert(i, p.kind, p.optional, 'break')
+            if not any(p.kind.name == 'opaque' for p in sig.params):
+                self.recheck_this(sig, 2)
+                self.call_and_return(sig, 2)
+            self.w('} while (false);')
+            self.w('jsb_gen_next_signature(cx);')
+        self.w(f'return jsb_gen_no_match(cx, {cstr(self.label)});')
+
+
+def write_constructor(module, cls, out):
+    name = constructor_name(module, cls)
+    qualified = cstr(cls.engine)
+    finish = 'jsb_gen_finish_unowned' if cls.unowned else 'jsb_gen_finish_construct'
+    out.append(f'bool {name}(JSContext* cx, unsigned argc, JS::Value* vp) {{')
+    if not cls.construct_args:
+        if cls.unowned:
+            out.append(f'  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);')
+            out.append(f'  return {finish}<{cls.engine}>(cx, args, new (std::nothrow) {cls.engine}(), {qualified});')
+        else:
+            out.append(f'  return jsb_gen_construct<{cls.engine}>(cx, argc, vp, {qualified});')
+        out.append('}')
+        out.append('')
+        return
+    out.append('  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);')
+    ctor_member = Member('constructor', True, cls.line)
+    ctor_member.native = name
+    writer = NativeWriter(module, cls, ctor_member, out)
+    fallible = [k for k in cls.construct_args if k.name not in ('bool', 'fn')]
+    if any(k.name == 'fn' for k in cls.construct_args):
+        out.append('  JS::RootedObject jsthis(cx, args.thisv().isObject() ? &args.thisv().toObject() : nullptr);')
+    if fallible:
+        out.append('  int st = 0;')
+    if any(k.name == 'object' for k in cls.construct_args):
+        out.append('  JsbCallHolds holds;')
+    for i, k in enumerate(cls.construct_args):
+        # Missing arguments read as undefined: convert args.get(i).
+        before = len(out)
+        writer.convert(i, k, False, 'st')
+        for j in range(before, len(out)):
+            out[j] = out[j].replace(f'args[{i}]', f'args.get({i})')
+    if fallible:
+        out.append(f'  if (st) return jsb_gen_bad_args(cx, {writer.site});')
+    call_args = ', '.join(call_arg(k, f'a{i}') for i, k in enumerate(cls.construct_args))
+    out.append(f'  return {finish}<{cls.engine}>(cx, args, new (std::nothrow) {cls.engine}({call_args}), {qualified});')
+    out.append('}')
+    out.append('')
+
+
+def write_ctor(module, cls, out):
+    name = f'{module.prefix()}{cls.engine_short}_ctor'
+    out.append(f'bool {name}(JSContext* cx, unsigned argc, JS::Value* vp) {{')
+    out.append(f'  return jsb_gen_ctor<{cls.engine}>(cx, argc, vp, {cstr(name)}, {cstr(cls.engine)});')
+    out.append('}')
+    out.append('')
+
+
+def table_name(module, cls, static):
+    return f'jsb_{"statics" if static else "methods"}_{module.namespace}_{cls.slot}'
+
+
+def write_class(module, cls, out):
+    out.append(f'// {module.namespace}.{cls.script} ({cls.engine})')
+    out.append('')
+    if cls.construct == 'new':
+        write_constructor(module, cls, out)
+    for m in cls.members:
+        if m.manual:
+            continue
+        if m.is_ctor:
+            write_ctor(module, cls, out)
+        else:
+            NativeWriter(module, cls, m, out).write()
+
+    methods = [m for m in cls.members if not m.static]
+    statics = [m for m in cls.members if m.static]
+    for static, entries in ((False, methods), (True, statics)):
+        if static and not entries:
+            continue
+        out.append(f'static const JSFunctionSpec {table_name(module, cls, static)}[] = {{')
+        for m in entries:
+            flags = 'JSPROP_ENUMERATE' if m.replaceable else 'JSPROP_ENUMERATE | JSPROP_PERMANENT'
+            out.append(f'  JS_FN({cstr(m.script)}, {native_name(module, cls, m)}, '
+                       f'{m.declared_count()}, {flags}),')
+        out.append('  JS_FS_END')
+        out.append('};')
+        out.append('')
+
+    parent = f'jsb_proto_{module.namespace}_{cls.parent}' if cls.parent else 'nullptr'
+    out.append(f'void jsb_define_class_{module.namespace}_{cls.slot}(JSContext* cx, JS::HandleObject ns) {{')
+    out.append('  JsbClassDef def;')
+    out.append(f'  def.name = {cstr(cls.script)};')
+    out.append(f'  def.namespacePath = {cstr(module.namespace)};')
+    out.append(f'  def.className = {cstr(cls.class_name)};')
+    out.append(f'  def.constructor = {constructor_name(module, cls)};')
+    out.append(f'  def.methods = {table_name(module, cls, False)};')
+    if statics:
+        out.append(f'  def.staticMethods = {table_name(module, cls, True)};')
+    out.append(f'  def.isRef = {"true" if cls.ref else "false"};')
+    out.append(f'  def.extendable = {"true" if cls.extend else "false"};')
+    if cls.finalize:
+        out.append(f'  def.finalize = {cls.finalize};')
+    out.append(f'  jsb_register_class<{cls.engine}>(cx, ns, def, {parent}, &jsb_proto_{module.namespace}_{cls.slot});')
+    out.append('}')
+    out.append('')
+
+
+def header_name(module):
+    return f'jsb_{module.name}_auto.h'
+
+
+def write_header(module):
+    out = ['// Generated by tools/generator/generate.py from auto/%s.bind: do not edit.' % module.name,
+           '#pragma once',
+           '#include <jsapi.h>',
+           '',
+           '#include "jsb_class.h"',
+           '',
+           '// Prototype slots: the prototype of each class in the current runtime',
+           '// (empty before the first registration and after teardown).']
+    for c in module.class_list:
+        out.append(f'extern JsbPrototypeGlobal jsb_proto_{module.namespace}_{c.slot};')
+    out.append('')
+    out.append('// Class registrations, called by the module callback in registration order.')
+    for c in module.class_list:
+        out.append(f'void jsb_define_class_{module.namespace}_{c.slot}(JSContext* cx, JS::HandleObject ns);')
+    out.append('')
+    out.append(f'void {module.init}(JSContext* cx, JS::HandleObject global);')
+    out.append('')
+    out.append('// Natives, by class.')
+    for c in module.class_list:
+        names = []
+        if c.construct == 'new':
+            names.append(constructor_name(module, c))
+        for m in c.members:
+            names.append(native_name(module, c, m))
+        for n in names:
+            out.append(f'bool {n}(JSContext* cx, unsigned argc, JS::Value* vp);')
+    out.append('')
+    return '\n'.join(out)
+
+
+def unit_prologue(module):
+    out = ['// Generated by tools/generator/generate.py from auto/%s.bind: do not edit.' % module.name,
+           '#include "jsb_generated_support.h"']
+    for inc in module.includes:
+        out.append(f'#include "{inc}"')
+    out.append(f'#include "{header_name(module)}"')
+    out.append('')
+    return out
+
+
+def write_init(module):
+    out = unit_prologue(module)
+    for c in module.class_list:
+        out.append(f'JsbPrototypeGlobal jsb_proto_{module.namespace}_{c.slot};')
+    out.append('')
+    out.append(f'void {module.init}(JSContext* cx, JS::HandleObject global) {{')
+    out.append('  JS::RootedObject ns(cx);')
+    out.append(f'  jsb_obtain_namespace_object(cx, global, std::string({cstr(module.namespace)}), &ns);')
+    out.append('  if (!ns) return;')
+    for slot in module.order:
+        out.append(f'  jsb_define_class_{module.namespace}_{slot}(cx, ns);')
+    out.append('}')
+    out.append('')
+    return '\n'.join(out)
+
+
+def weight(cls):
+    return 2 + sum(1 + len(m.sigs) for m in cls.members)
+
+
+def split_units(module):
+    units = [[] for _ in range(module.units)]
+    loads = [0] * module.units
+    # Heaviest classes first, each into the lightest unit; keep description order inside a unit.
+    for c in sorted(module.class_list, key=weight, reverse=True):
+        i = loads.index(min(loads))
+        units[i].append(c)
+        loads[i] += weight(c)
+    position = {c.slot: n for n, c in enumerate(module.class_list)}
+    return [sorted(u, key=lambda c: position[c.slot]) for u in units]
+
+
+def write_unit(module, classes):
+    out = unit_prologue(module)
+    for c in classes:
+        write_class(module, c, out)
+    return '\n'.join(out)
+
+
+def write_if_changed(path, text):
+    try:
+        with open(path, encoding='utf-8') as f:
+            if f.read() == text:
+                return
+    except FileNotFoundError:
+        pass
+    tmp = path + '.tmp'
+    with open(tmp, 'w', encoding='utf-8') as f:
+        f.write(text)
+    os.replace(tmp, path)
+
+
+def outputs(module, out_dir):
+    base = os.path.join(out_dir, f'jsb_{module.name}_auto')
+    return [base + '.h', base + '_init.cpp'] + [f'{base}_{i}.cpp' for i in range(module.units)]
+
+
+
+def generate(module, out_dir):
+    """Writes the module's header, init unit and `units` native units."""
+    os.makedirs(out_dir, exist_ok=True)
+    paths = outputs(module, out_dir)
+    write_if_changed(paths[0], write_header(module))
+    write_if_changed(paths[1], write_init(module))
+    for i, classes in enumerate(split_units(module)):
+        write_if_changed(paths[2 + i], write_unit(module, classes))

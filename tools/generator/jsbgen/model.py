@@ -1,0 +1,220 @@
+"""The description model: modules, classes, members, signatures and kinds,
+with the checks a whole description must pass and the names it gives
+natives."""
+
+import re
+
+from .kinds import KINDS
+
+class DescError(Exception):
+    pass
+
+
+# ---------------------------------------------------------------------------
+# Parameter and result kinds: the value kinds are the table of kinds.py; the
+# others (engine objects, vectors of them, callbacks, opaque values, enums
+# read as int) are resolved here.
+
+POLICIES = ('wrap', 'new', 'shared')
+
+
+class Kind:
+    """One parameter or result kind, resolved against the module's classes."""
+
+    def __init__(self, text, module, where, is_result=False):
+        self.text = text
+        self.name = text          # 'float', 'int', 'object', 'vector', 'fn', 'opaque', ...
+        self.engine = None        # engine class of object and vector kinds
+        self.cast = None          # engine type of int:TYPE kinds
+        self.relay = None         # relay maker of fn:NAME kinds
+        if text.startswith('int:'):
+            self.name = 'int'
+            self.cast = text[4:]
+        elif text.startswith('fn:'):
+            if is_result:
+                raise DescError(f'{where}: a callback cannot be a result')
+            self.name = 'fn'
+            self.relay = text[3:]
+        elif text == 'opaque' or text.startswith('opaque:'):
+            self.name = 'opaque'
+        elif text.startswith('Vector<') and text.endswith('*>'):
+            self.name = 'vector'
+            self.engine = module.resolve_engine(text[7:-2])
+        elif text.endswith('*'):
+            self.name = 'object'
+            self.engine = module.resolve_engine(text[:-1])
+        elif text not in KINDS:
+            what = 'result' if is_result else 'parameter'
+            raise DescError(f'{where}: unknown {what} kind "{text}"')
+
+
+class Param:
+    def __init__(self, kind, optional):
+        self.kind = kind
+        self.optional = optional
+
+
+class Signature:
+    def __init__(self, engine_method, params, result, policy, line):
+        self.engine_method = engine_method
+        self.params = params
+        self.result = result      # Kind or None (void)
+        self.policy = policy      # None, 'wrap', 'new', 'shared'
+        self.line = line
+
+    @property
+    def min_count(self):
+        n = 0
+        for p in self.params:
+            if p.optional:
+                break
+            n += 1
+        return n
+
+    @property
+    def max_count(self):
+        return len(self.params)
+
+
+class Member:
+    def __init__(self, script, static, line):
+        self.script = script
+        self.static = static
+        self.sigs = []
+        self.declared = None
+        self.native = None
+        self.manual = None
+        self.replaceable = False
+        self.message = None       # the name its messages carry, when not its own
+        self.is_ctor = False
+        self.line = line
+
+    def declared_count(self):
+        if self.declared is not None:
+            return self.declared
+        if self.is_ctor or not self.sigs:
+            return 0
+        return min(s.min_count for s in self.sigs)
+
+
+class ClassDesc:
+    def __init__(self, script, slot, engine, parent, line):
+        self.script = script
+        self.slot = slot
+        self.engine = engine
+        self.parent = parent
+        self.line = line
+        self.ref = True
+        self.construct = None     # 'new', 'silent', 'refusing'
+        self.construct_args = []  # Kinds of a 'new(...)' constructor
+        self.unowned = False
+        self.has_ctor = False
+        self.extend = False
+        self.finalize = None      # a finalizer of the class's own
+        self.class_name_override = None
+        self.members = []         # in table order; the ctor entry is a Member with is_ctor
+
+    @property
+    def engine_short(self):
+        return self.engine.split('::')[-1]
+
+    @property
+    def class_name(self):
+        return self.class_name_override or self.engine_short
+
+
+class Module:
+    def __init__(self, name):
+        self.name = name
+        self.word = name
+        self.namespace = None
+        self.init = None
+        self.units = 1
+        self.includes = []
+        self.order = []
+        self.classes = {}         # slot -> ClassDesc
+        self.class_list = []
+        self.pending_kinds = []   # (kind text, holder, attr, where, is_result), resolved later
+
+    # Short engine names ("Node") resolve against the module's classes;
+    # anything else is taken in the engine's namespace.
+    def resolve_engine(self, name):
+        if '::' in name:
+            return name
+        for c in self.class_list:
+            if c.engine_short == name:
+                return c.engine
+        return 'cocos2d::' + name
+
+    def prefix(self):
+        return f'js_{self.word}_'
+
+    def find_class_by_engine(self, engine):
+        return next((c for c in self.class_list if c.engine == engine), None)
+
+
+
+def finish(module, path):
+    if module.namespace is None or module.init is None:
+        raise DescError(f'{path}: "namespace" and "init" are required')
+    for c in module.class_list:
+        if c.has_ctor and not any(m.is_ctor for m in c.members):
+            m = Member('ctor', False, c.line)
+            m.is_ctor = True
+            c.members.append(m)
+        c.construct_args = [Kind(k, module, c.line) for k in c.construct_args]
+        if c.parent is not None and c.parent not in module.classes:
+            raise DescError(f'{c.line}: unknown parent slot {c.parent}')
+        if c.unowned and c.ref:
+            raise DescError(f'{c.line}: only classes that are not reference counted are unowned')
+    # Registration order: every class exactly once, parents first.
+    if not module.order:
+        module.order = [c.slot for c in module.class_list]
+    seen = set()
+    for slot in module.order:
+        if slot not in module.classes:
+            raise DescError(f'{path}: order names unknown slot {slot}')
+        if slot in seen:
+            raise DescError(f'{path}: order names {slot} twice')
+        parent = module.classes[slot].parent
+        if parent is not None and parent not in seen:
+            raise DescError(f'{path}: {slot} is registered before its parent {parent}')
+        seen.add(slot)
+    missing = [c.slot for c in module.class_list if c.slot not in seen]
+    if missing:
+        raise DescError(f'{path}: order misses {", ".join(missing)}')
+    # Native names must be unique in the module.
+    names = {}
+    for c in module.class_list:
+        for m in c.members:
+            n = native_name(module, c, m)
+            if m.manual or m.is_ctor:
+                continue
+            if n in names:
+                raise DescError(f'{m.line}: native {n} also defined at {names[n]}')
+            names[n] = m.line
+
+
+# ---------------------------------------------------------------------------
+# Emission
+
+def native_name(module, cls, member):
+    if member.manual:
+        return member.manual
+    if member.is_ctor:
+        return f'{module.prefix()}{cls.engine_short}_ctor'
+    if member.native:
+        return member.native
+    if not member.sigs:
+        raise DescError(f'{member.line}: {member.script} has no signature')
+    return f'{module.prefix()}{cls.engine_short}_{member.sigs[0].engine_method}'
+
+
+def constructor_name(module, cls):
+    if cls.construct == 'silent':
+        return 'js_cocos2dx_constructor_unavailable'
+    if cls.construct == 'refusing':
+        return f'jsb_refusing_constructor<{cls.engine}>'
+    return f'{module.prefix()}{cls.engine_short}_constructor'
+
+

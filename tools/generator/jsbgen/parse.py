@@ -1,0 +1,233 @@
+"""Reading a description (auto/<module>.bind) into the model."""
+
+import re
+
+from .model import (DescError, Kind, Member, ClassDesc, Module, Param,
+                    Signature, POLICIES, finish)
+
+
+MEMBER_RE = re.compile(
+    r'^(?P<static>static\s+)?(?P<script>[A-Za-z_$][\w$]*)'
+    r'(?:=(?P<engine>[A-Za-z_]\w*))?'
+    r'(?:\((?P<params>[^)]*)\))?'
+    r'(?:\s*->\s*(?P<result>[^\s@#]+))?'
+    r'(?P<rest>.*)$')
+
+
+def split_params(text):
+    text = text.strip()
+    if not text:
+        return []
+    out, depth, cur = [], 0, ''
+    for ch in text:
+        if ch == '<':
+            depth += 1
+        elif ch == '>':
+            depth -= 1
+        if ch == ',' and depth == 0:
+            out.append(cur.strip())
+            cur = ''
+        else:
+            cur += ch
+    out.append(cur.strip())
+    return out
+
+
+def parse(path):
+    with open(path, encoding='utf-8') as f:
+        raw_lines = f.read().split('\n')
+
+    module = None
+    current = None
+    in_order = False
+    deferred = []  # (lambda) kind resolutions after every class is known
+
+    for number, raw in enumerate(raw_lines, 1):
+        where = f'{path}:{number}'
+        # '#' starts a comment unless it is a declared count ("#2").
+        line = re.sub(r'(^|\s)#(?!\d)(.*)$', '', raw)
+        if not line.strip():
+            continue
+        indented = line[0] in ' \t'
+        text = line.strip()
+
+        if indented and in_order:
+            module.order.extend(text.split())
+            continue
+        in_order = False
+
+        if not indented:
+            current = None
+            words = text.split()
+            key = words[0]
+            if key == 'module':
+                module = Module(words[1])
+            elif module is None:
+                raise DescError(f'{where}: the description must start with "module"')
+            elif key == 'namespace':
+                module.namespace = words[1]
+            elif key == 'word':
+                module.word = words[1]
+            elif key == 'init':
+                module.init = words[1]
+            elif key == 'units':
+                module.units = max(1, int(words[1]))
+            elif key == 'include':
+                module.includes.append(words[1])
+            elif key == 'order':
+                module.order.extend(words[1:])
+                in_order = True
+            elif key == 'class':
+                current = parse_class(module, words[1:], where)
+            else:
+                raise DescError(f'{where}: unknown statement "{key}"')
+            continue
+
+        if current is None:
+            raise DescError(f'{where}: member line outside a class')
+        deferred.append(parse_member(module, current, text, where))
+
+    if module is None:
+        raise DescError(f'{path}: empty description')
+    for resolve in deferred:
+        resolve()
+    finish(module, path)
+    return module
+
+
+def parse_class(module, words, where):
+    if len(words) < 2:
+        raise DescError(f'{where}: class needs a script name and an engine class')
+    script, _, slot = words[0].partition('/')
+    slot = slot or script
+    engine = words[1]
+    rest = words[2:]
+    parent = None
+    if rest and rest[0] == ':':
+        if len(rest) < 2:
+            raise DescError(f'{where}: parent slot missing after ":"')
+        parent = rest[1]
+        rest = rest[2:]
+    c = ClassDesc(script, slot, engine, parent, where)
+    flags = ' '.join(rest)
+    for m in re.finditer(r'new\(([^)]*)\)|\S+', flags):
+        tok = m.group(0)
+        if tok.startswith('new('):
+            c.construct = 'new'
+            c.construct_args = split_params(m.group(1))
+        elif tok in ('new', 'silent', 'refusing'):
+            c.construct = tok
+        elif tok == 'noref':
+            c.ref = False
+        elif tok == 'unowned':
+            c.unowned = True
+        elif tok == 'ctor':
+            c.has_ctor = True
+        elif tok == 'extend':
+            c.extend = True
+        elif tok.startswith('finalize='):
+            c.finalize = tok[9:]
+        elif tok.startswith('classname='):
+            c.class_name_override = tok[10:]
+        else:
+            raise DescError(f'{where}: unknown class flag "{tok}"')
+    if c.construct is None:
+        raise DescError(f'{where}: class {script} needs a constructor kind (new, silent or refusing)')
+    if slot in module.classes:
+        raise DescError(f'{where}: prototype slot {slot} defined twice')
+    module.classes[slot] = c
+    module.class_list.append(c)
+    return c
+
+
+def parse_member(module, cls, text, where):
+    if text == 'ctor':
+        m = Member('ctor', False, where)
+        m.is_ctor = True
+        cls.members.append(m)
+        cls.has_ctor = True
+        return lambda: None
+
+    mm = MEMBER_RE.match(text)
+    if not mm:
+        raise DescError(f'{where}: cannot read member "{text}"')
+    static = bool(mm.group('static'))
+    script = mm.group('script')
+    rest = mm.group('rest').split()
+    declared = None
+    native = None
+    manual = None
+    policy = None
+    replaceable = False
+    message = None
+    for tok in rest:
+        if tok.startswith('#'):
+            declared = int(tok[1:])
+        elif tok.startswith('@'):
+            policy = tok[1:]
+            if policy not in POLICIES:
+                raise DescError(f'{where}: unknown result policy "{tok}"')
+        elif tok.startswith('native='):
+            native = tok[7:]
+        elif tok.startswith('manual='):
+            manual = tok[7:]
+        elif tok == 'replaceable':
+            replaceable = True
+        elif tok.startswith('message='):
+            message = tok[8:]
+        else:
+            raise DescError(f'{where}: unknown member option "{tok}"')
+
+    member = None
+    for existing in cls.members:
+        if existing.script == script and existing.static == static and not existing.is_ctor:
+            member = existing
+    if member is None:
+        member = Member(script, static, where)
+        cls.members.append(member)
+    if declared is not None:
+        member.declared = declared
+    if native:
+        member.native = native
+    if replaceable:
+        member.replaceable = True
+    if message:
+        member.message = message
+
+    if manual:
+        if mm.group('params') is not None:
+            raise DescError(f'{where}: a hand-written entry takes no signature')
+        if member.sigs:
+            raise DescError(f'{where}: {script} is both generated and hand-written')
+        member.manual = manual
+        return lambda: None
+    if member.manual:
+        raise DescError(f'{where}: {script} is both generated and hand-written')
+    if mm.group('params') is None:
+        raise DescError(f'{where}: member {script} needs a parameter list')
+
+    engine_method = mm.group('engine') or script
+    params_text = split_params(mm.group('params'))
+    result_text = mm.group('result')
+    if policy and not (result_text and result_text.endswith('*')):
+        raise DescError(f'{where}: a result policy needs an object result')
+
+    sig = Signature(engine_method, [], None, policy, where)
+    member.sigs.append(sig)
+
+    def resolve():
+        seen_optional = False
+        for p in params_text:
+            optional = p.startswith('[') and p.endswith(']')
+            if optional:
+                p = p[1:-1].strip()
+                seen_optional = True
+            elif seen_optional:
+                raise DescError(f'{where}: a required parameter follows an optional one')
+            sig.params.append(Param(Kind(p, module, where), optional))
+        if result_text and result_text != 'void':
+            sig.result = Kind(result_text, module, where, is_result=True)
+
+    return resolve
+
+
