@@ -49,6 +49,15 @@ class Base : public cocos2d::Ref {
   void fire(int value) {
     if (_callback) _callback(value);
   }
+  // Template relays: a filter over objects and a mapper over a number and a
+  // record, called by `filter` and `map`.
+  void setFilter(const std::function<bool(Base*)>& filter) { _filter = filter; }
+  bool filter(Base* item) const { return _filter ? _filter(item) : false; }
+  void setMapper(const std::function<int(int, cocos2d::Vec2*)>& mapper) { _mapper = mapper; }
+  int map(int value, bool withPoint) const {
+    cocos2d::Vec2 point(_a, static_cast<float>(_b));
+    return _mapper ? _mapper(value, withPoint ? &point : nullptr) : -1;
+  }
   bool takeOpaque(int, void*) { return true; }
   void* getOpaque() { return this; }
   int legacy(int v) const { return v * 2; }
@@ -71,6 +80,8 @@ class Base : public cocos2d::Ref {
   Base* _peer = nullptr;
   cocos2d::Vector<Base*> _children;
   std::function<void(int)> _callback;
+  std::function<bool(Base*)> _filter;
+  std::function<int(int, cocos2d::Vec2*)> _mapper;
 };
 
 class Derived : public Base {

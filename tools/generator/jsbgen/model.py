@@ -27,9 +27,16 @@ class Kind:
         self.engine = None        # engine class of object and vector kinds
         self.cast = None          # engine type of int:TYPE kinds
         self.relay = None         # relay maker of fn:NAME kinds
+        self.signature = None     # engine signature of fn<R(Args...)> kinds, C++ spelling
         if text.startswith('int:'):
             self.name = 'int'
             self.cast = text[4:]
+        elif text.startswith('fn<') and text.endswith('>'):
+            if is_result:
+                raise DescError(f'{where}: a callback cannot be a result')
+            self.name = 'fn'
+            self.signature = relay_signature(text[3:-1], module, where)
+            module.uses_relays = True
         elif text.startswith('fn:'):
             if is_result:
                 raise DescError(f'{where}: a callback cannot be a result')
@@ -46,6 +53,27 @@ class Kind:
         elif text not in KINDS:
             what = 'result' if is_result else 'parameter'
             raise DescError(f'{where}: unknown {what} kind "{text}"')
+
+
+def relay_type(word, module, where, is_result):
+    """The C++ spelling of one type of a relay signature."""
+    if is_result and word == 'void':
+        return 'void'
+    if word.endswith('*'):
+        return module.resolve_engine(word[:-1]) + '*'
+    if word in KINDS:
+        return KINDS[word].cast or KINDS[word].ctype
+    raise DescError(f'{where}: unknown type "{word}" in a relay signature')
+
+
+def relay_signature(text, module, where):
+    """`R(A, B)` with description words -> the engine's std::function signature."""
+    m = re.match(r'^\s*([\w:*]+)\s*\((.*)\)\s*$', text)
+    if not m:
+        raise DescError(f'{where}: a relay signature reads fn<R(Args...)>')
+    args = [a.strip() for a in m.group(2).split(',') if a.strip()]
+    result = relay_type(m.group(1), module, where, True)
+    return f'{result}({", ".join(relay_type(a, module, where, False) for a in args)})'
 
 
 class Param:
@@ -134,6 +162,7 @@ class Module:
         self.order = []
         self.classes = {}         # slot -> ClassDesc
         self.class_list = []
+        self.uses_relays = False  # any fn<...> kind: the units include jsb_relay.h
         self.pending_kinds = []   # (kind text, holder, attr, where, is_result), resolved later
 
     # Short engine names ("Node") resolve against the module's classes;

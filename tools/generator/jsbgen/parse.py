@@ -6,12 +6,35 @@ from .model import (DescError, Kind, Member, ClassDesc, Module, Param,
                     Signature, POLICIES, finish)
 
 
-MEMBER_RE = re.compile(
+MEMBER_HEAD_RE = re.compile(
     r'^(?P<static>static\s+)?(?P<script>[A-Za-z_$][\w$]*)'
-    r'(?:=(?P<engine>[A-Za-z_]\w*))?'
-    r'(?:\((?P<params>[^)]*)\))?'
-    r'(?:\s*->\s*(?P<result>[^\s@#]+))?'
-    r'(?P<rest>.*)$')
+    r'(?:=(?P<engine>[A-Za-z_]\w*))?')
+MEMBER_TAIL_RE = re.compile(r'^(?:\s*->\s*(?P<result>[^\s@#]+))?(?P<rest>.*)$')
+
+
+def match_member(text):
+    """Splits `[static] script[=engine][(params)] [-> result] rest` into a
+    dict of those parts (params and result None when absent); None when the
+    line has no such shape. Parameter lists may nest parentheses (relay
+    signatures)."""
+    head = MEMBER_HEAD_RE.match(text)
+    if not head:
+        return None
+    parts = head.groupdict()
+    tail = text[head.end():]
+    parts['params'] = None
+    if tail.startswith('('):
+        depth = 0
+        for i, ch in enumerate(tail):
+            depth += {'(': 1, ')': -1}.get(ch, 0)
+            if depth == 0:
+                break
+        else:
+            return None
+        parts['params'] = tail[1:i]
+        tail = tail[i + 1:]
+    parts.update(MEMBER_TAIL_RE.match(tail).groupdict())
+    return parts
 
 
 def split_params(text):
@@ -20,9 +43,9 @@ def split_params(text):
         return []
     out, depth, cur = [], 0, ''
     for ch in text:
-        if ch == '<':
+        if ch in '<(':
             depth += 1
-        elif ch == '>':
+        elif ch in '>)':
             depth -= 1
         if ch == ',' and depth == 0:
             out.append(cur.strip())
@@ -148,12 +171,12 @@ def parse_member(module, cls, text, where):
         cls.has_ctor = True
         return lambda: None
 
-    mm = MEMBER_RE.match(text)
+    mm = match_member(text)
     if not mm:
         raise DescError(f'{where}: cannot read member "{text}"')
-    static = bool(mm.group('static'))
-    script = mm.group('script')
-    rest = mm.group('rest').split()
+    static = bool(mm['static'])
+    script = mm['script']
+    rest = mm['rest'].split()
     declared = None
     native = None
     manual = None
@@ -195,7 +218,7 @@ def parse_member(module, cls, text, where):
         member.message = message
 
     if manual:
-        if mm.group('params') is not None:
+        if mm['params'] is not None:
             raise DescError(f'{where}: a hand-written entry takes no signature')
         if member.sigs:
             raise DescError(f'{where}: {script} is both generated and hand-written')
@@ -203,12 +226,12 @@ def parse_member(module, cls, text, where):
         return lambda: None
     if member.manual:
         raise DescError(f'{where}: {script} is both generated and hand-written')
-    if mm.group('params') is None:
+    if mm['params'] is None:
         raise DescError(f'{where}: member {script} needs a parameter list')
 
-    engine_method = mm.group('engine') or script
-    params_text = split_params(mm.group('params'))
-    result_text = mm.group('result')
+    engine_method = mm['engine'] or script
+    params_text = split_params(mm['params'])
+    result_text = mm['result']
     if policy and not (result_text and result_text.endswith('*')):
         raise DescError(f'{where}: a result policy needs an object result')
 
