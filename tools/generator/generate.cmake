@@ -35,7 +35,9 @@ foreach(description ${JSB_BINDING_DESCRIPTIONS})
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND ${Python3_EXECUTABLE} ${JSB_GENERATOR} ${description} ${GENERATED_DIR}
-    DEPENDS ${JSB_GENERATOR} ${JSB_GENERATOR_PACKAGE} ${description}
+    # A description may name another (`uses`): any description change reruns
+    # the generator, which rewrites only files whose text changed.
+    DEPENDS ${JSB_GENERATOR} ${JSB_GENERATOR_PACKAGE} ${JSB_BINDING_DESCRIPTIONS}
     COMMENT "Generating the ${module} bindings"
     VERBATIM)
   list(APPEND GENERATED_SOURCES ${sources})

@@ -151,6 +151,39 @@ class ClassDesc:
         return self.class_name_override or self.engine_short
 
 
+ATTRIBUTE_WORDS = {
+    'enumerate': 'JSPROP_ENUMERATE',
+    'readonly': 'JSPROP_READONLY',
+    'permanent': 'JSPROP_PERMANENT',
+}
+
+
+class Row:
+    """One step of a module's rows routine: a hand-written native defined on
+    an owner, or (owner 'define') a hand-written class definition called with
+    the namespace object at `script`."""
+
+    def __init__(self, owner, script, native, define, count, attrs, line):
+        self.owner_text = owner
+        self.script = script
+        self.native = native
+        self.define = define
+        self.count = count
+        self.attrs = attrs        # attribute words, or None for the owner's default
+        self.line = line
+        # Resolved by finish():
+        self.owner = None         # 'prototype', 'constructor', 'namespace', 'define'
+        self.path = None          # "cc.Node", "cc.math", "" (the global)
+        self.proto = None         # prototype slot of a prototype owner
+
+    def attribute_words(self):
+        if self.attrs is not None:
+            return self.attrs
+        if self.owner == 'prototype':
+            return ['enumerate', 'permanent']
+        return ['readonly', 'permanent']
+
+
 class Module:
     def __init__(self, name):
         self.name = name
@@ -162,6 +195,9 @@ class Module:
         self.order = []
         self.classes = {}         # slot -> ClassDesc
         self.class_list = []
+        self.rows_routine = None  # name of the routine that defines `rows`
+        self.rows = []            # Rows, in definition order
+        self.uses = []            # Modules whose classes rows may name
         self.uses_relays = False  # any fn<...> kind: the units include jsb_relay.h
         self.pending_kinds = []   # (kind text, holder, attr, where, is_result), resolved later
 
@@ -183,8 +219,49 @@ class Module:
 
 
 
+def find_script_class(module, path):
+    """The class at `<namespace>.<script name>` in the module or a module it
+    uses, as (module, class), or None."""
+    ns, _, script = path.rpartition('.')
+    for m in [module] + module.uses:
+        if m.namespace == ns:
+            for c in m.class_list:
+                if c.script == script:
+                    return m, c
+    return None
+
+
+def resolve_rows(module, path):
+    if module.rows and not module.rows_routine:
+        raise DescError(f'{path}: rows need a "rows <routine>" statement')
+    for row in module.rows:
+        text = row.owner_text
+        if row.define:
+            row.owner, row.path = 'define', text
+        elif text.endswith('.prototype'):
+            found = find_script_class(module, text[:-len('.prototype')])
+            if not found:
+                raise DescError(f'{row.line}: no class {text[:-len(".prototype")]} in this module or the ones it uses')
+            m, c = found
+            row.owner, row.path, row.proto = 'prototype', text[:-len('.prototype')], f'jsb_proto_{m.namespace}_{c.slot}'
+        elif find_script_class(module, text):
+            row.owner, row.path = 'constructor', text
+        else:
+            row.owner, row.path = 'namespace', '' if text == 'global' else text
+    seen = {}
+    for row in module.rows:
+        if row.define:
+            continue
+        key = (row.owner, row.path, row.script)
+        if key in seen:
+            raise DescError(f'{row.line}: {row.path or "global"}{".prototype" if row.owner == "prototype" else ""}.'
+                            f'{row.script} is already defined at {seen[key]}')
+        seen[key] = row.line
+
+
 def finish(module, path):
-    if module.namespace is None or module.init is None:
+    resolve_rows(module, path)
+    if module.class_list and (module.namespace is None or module.init is None):
         raise DescError(f'{path}: "namespace" and "init" are required')
     for c in module.class_list:
         if c.has_ctor and not any(m.is_ctor for m in c.members):

@@ -1,9 +1,10 @@
 """Reading a description (auto/<module>.bind) into the model."""
 
+import os
 import re
 
 from .model import (DescError, Kind, Member, ClassDesc, Module, Param,
-                    Signature, POLICIES, finish)
+                    Row, Signature, POLICIES, ATTRIBUTE_WORDS, finish)
 
 
 MEMBER_HEAD_RE = re.compile(
@@ -102,13 +103,29 @@ def parse(path):
                 in_order = True
             elif key == 'class':
                 current = parse_class(module, words[1:], where)
+            elif key == 'rows':
+                module.rows_routine = words[1]
+            elif key == 'uses':
+                used = os.path.join(os.path.dirname(path), words[1] + '.bind')
+                if not os.path.exists(used):
+                    raise DescError(f'{where}: no description {used}')
+                module.uses.append(parse(used))
+            elif key == 'on':
+                current = parse_on(module, words[1:], where)
+            elif key == 'define':
+                if len(words) != 3:
+                    raise DescError(f'{where}: define reads "define <namespace> <class definition>"')
+                module.rows.append(Row(words[1], None, None, words[2], 0, None, where))
             else:
                 raise DescError(f'{where}: unknown statement "{key}"')
             continue
 
         if current is None:
             raise DescError(f'{where}: member line outside a class')
-        deferred.append(parse_member(module, current, text, where))
+        if isinstance(current, ClassDesc):
+            deferred.append(parse_member(module, current, text, where))
+        else:
+            current(text, where)
 
     if module is None:
         raise DescError(f'{path}: empty description')
@@ -116,6 +133,49 @@ def parse(path):
         resolve()
     finish(module, path)
     return module
+
+
+def parse_attributes(text, where):
+    words = text.split('|')
+    for w in words:
+        if w not in ATTRIBUTE_WORDS:
+            raise DescError(f'{where}: unknown attribute "{w}" (enumerate, readonly, permanent)')
+    return words
+
+
+def parse_on(module, words, where):
+    """`on <owner> [attrs=a|b]`: the rows indented under it define hand-written
+    natives on one owner: `<Ns>.<Class>.prototype`, `<Ns>.<Class>` (the
+    constructor), a namespace path, or `global`."""
+    if not words:
+        raise DescError(f'{where}: on needs an owner')
+    owner = words[0]
+    default_attrs = None
+    for tok in words[1:]:
+        if tok.startswith('attrs='):
+            default_attrs = parse_attributes(tok[6:], where)
+        else:
+            raise DescError(f'{where}: unknown option "{tok}"')
+
+    def take(text, line_where):
+        mm = match_member(text)
+        if not mm or mm['static'] or mm['engine'] or mm['params'] is not None or mm['result']:
+            raise DescError(f'{line_where}: a row reads "<script name> manual=<native> #<count> [attrs=...]"')
+        native, count, attrs = None, None, default_attrs
+        for tok in mm['rest'].split():
+            if tok.startswith('manual='):
+                native = tok[7:]
+            elif tok.startswith('#'):
+                count = int(tok[1:])
+            elif tok.startswith('attrs='):
+                attrs = parse_attributes(tok[6:], line_where)
+            else:
+                raise DescError(f'{line_where}: unknown row option "{tok}"')
+        if native is None or count is None:
+            raise DescError(f'{line_where}: a row needs manual=<native> and #<declared count>')
+        module.rows.append(Row(owner, mm['script'], native, None, count, attrs, line_where))
+
+    return take
 
 
 def parse_class(module, words, where):
