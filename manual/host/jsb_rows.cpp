@@ -80,3 +80,24 @@ bool jsb_define_rows(JSContext* cx, JS::HandleObject global, const char* routine
   }
   return true;
 }
+
+bool jsb_define_functions_at(JSContext* cx, JS::HandleObject global, const char* path, const JSFunctionSpec* fs) {
+  JS::RootedObject target(cx, objectAtPath(cx, global, path));
+  return target && JS_DefineFunctions(cx, target, fs);
+}
+
+bool jsb_define_values_at(JSContext* cx, JS::HandleObject global, const char* path, const JsbValueRow* rows,
+                          size_t count, unsigned attrs) {
+  JS::RootedObject target(cx, objectAtPath(cx, global, path));
+  if (!target) return false;
+  JS::RootedValue value(cx);
+  for (size_t i = 0; i < count; ++i) {
+    value = JS::NumberValue(rows[i].value);
+    if (!JS_DefineProperty(cx, target, rows[i].name, value, attrs)) return false;
+  }
+  return true;
+}
+
+void jsb_module_step_failed(JSContext*, const char* module, const char* what) {
+  cocos2d::log("%s: %s could not be defined", module, what);
+}

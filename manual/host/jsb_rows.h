@@ -33,3 +33,19 @@ struct JsbRow {
 // the row, and the result is false (an exception may be left pending for
 // the host to report).
 bool jsb_define_rows(JSContext* cx, JS::HandleObject global, const char* routine, const JsbRow* rows, size_t count);
+
+// The other steps of a module callback: free functions and named numbers on
+// the object at a dotted path from the global (made when missing). False,
+// after a log line, when they cannot be defined.
+bool jsb_define_functions_at(JSContext* cx, JS::HandleObject global, const char* path, const JSFunctionSpec* fs);
+
+struct JsbValueRow {
+  const char* name;
+  double value;
+};
+bool jsb_define_values_at(JSContext* cx, JS::HandleObject global, const char* path, const JsbValueRow* rows,
+                          size_t count, unsigned attrs);
+
+// A step of module start-up failed: logs "<module>: <what> could not be
+// defined" (an exception may stay pending for the host to report).
+void jsb_module_step_failed(JSContext* cx, const char* module, const char* what);

@@ -104,6 +104,32 @@ class Plain {
 
 }  // namespace gentest
 
+// A C interface in the shape of Chipmunk's: plain structures made, used and
+// freed through functions. A counter counts by its step; a pair of counters
+// is made from two counters it does not own.
+struct gentest_Counter {
+  int value;
+  int step;
+  gentest_Counter* peer;
+};
+gentest_Counter* gentest_CounterNew(int value, int step);
+void gentest_CounterFree(gentest_Counter* counter);
+int gentest_CounterGetValue(const gentest_Counter* counter);
+void gentest_CounterTick(gentest_Counter* counter);
+void gentest_CounterSetPeer(gentest_Counter* counter, gentest_Counter* peer);
+gentest_Counter* gentest_CounterGetPeer(const gentest_Counter* counter);
+// A counter that counts down: a counter whose step is negative.
+gentest_Counter* gentest_DownCounterNew(int value);
+// One process-wide counter (made once, never freed).
+gentest_Counter* gentest_CounterShared();
+// How many counters live (made and not freed).
+int gentest_CounterLive();
+
+// Free functions.
+int gentest_add(int a, int b);
+cocos2d::Vec2 gentest_scale(const cocos2d::Vec2& v, float factor);
+const char* gentest_name(int which);
+
 #include <jsapi.h>
 
 // The relay of `setCallback`: a script function becomes an engine callback

@@ -64,5 +64,8 @@ function(jsb_add_generated_test_sources)
   if(TARGET test_support AND JSB_GENERATED_TEST_SOURCES)
     target_sources(test_support PRIVATE ${JSB_GENERATED_TEST_SOURCES})
   endif()
+  # The generator's refusals of unsound descriptions.
+  add_test(NAME generator.refusals
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/generator/test_refusals.py)
 endfunction()
 cmake_language(DEFER CALL jsb_add_generated_test_sources)

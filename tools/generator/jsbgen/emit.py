@@ -4,7 +4,7 @@ the module callback."""
 import os
 
 from .kinds import KINDS
-from .model import (ATTRIBUTE_WORDS, DescError, Member,
+from .model import (ATTRIBUTE_WORDS, CStructClass, FunctionGroup, ValueGroup, DescError, Member,
                     native_name, constructor_name)
 
 
@@ -12,9 +12,19 @@ def cstr(s):
     return '"' + s.replace('\\', '\\\\').replace('"', '\\"') + '"'
 
 
+def cstruct_class(module, c):
+    return f'jsb_cstruct_class_{module.namespace}_{c.script}'
+
+
+def cstruct_proto(module, c):
+    return f'jsb_cstruct_proto_{module.namespace}_{c.script}'
+
+
 def storage_decl(kind, var):
     if kind.name == 'object':
         return f'{kind.engine}* {var} = nullptr;'
+    if kind.name == 'cstruct':
+        return f'{kind.cstruct.ctype}* {var} = nullptr;'
     if kind.name == 'vector':
         return f'cocos2d::Vector<{kind.engine}*> {var};'
     if kind.name == 'bool':
@@ -50,13 +60,13 @@ class NativeWriter:
     def needs_holds(self):
         """Reference-counted receivers and object arguments are held for the call."""
         m = self.member
-        return (not m.static and self.cls.ref) or any(
+        return (m.shape == 'method' and not m.static and self.cls.ref) or any(
             p.kind.name == 'object' for s in m.sigs for p in s.params)
 
     def recheck_this(self, sig, indent):
         """A receiver without reference counting is looked up again once script
         (run by converting an argument) may have unlinked it."""
-        if self.member.static or self.cls.ref:
+        if self.member.static or self.cls.ref or self.member.shape != 'method':
             return
         if any(p.kind.name not in ('bool', 'fn', 'opaque') for p in sig.params):
             self.w(f'if (!jsb_gen_this_still(args, cobj)) return jsb_gen_invalid_this(cx, {self.site});', indent)
@@ -70,13 +80,16 @@ class NativeWriter:
         self.w('JS::CallArgs args = JS::CallArgsFromVp(argc, vp);')
         if self.needs_holds():
             self.w('JsbCallHolds holds;')
-        if not m.static:
+        if m.shape == 'cstruct':
+            self.w(f'auto* cobj = jsb_gen_cstruct_this<{self.cls.ctype}>(args, &{cstruct_class(self.module, self.cls)});')
+            self.w(f'if (!cobj) return jsb_gen_invalid_this(cx, {self.site});')
+        elif m.shape == 'method' and not m.static:
             holds = ', holds' if self.cls.ref else ''
             self.w(f'auto* cobj = jsb_gen_this<{self.cls.engine}>(args{holds});')
             self.w(f'if (!cobj) return jsb_gen_invalid_this(cx, {self.site});')
         if self.uses_relay():
             self.w('JS::RootedObject jsthis(cx, args.thisv().isObject() ? &args.thisv().toObject() : nullptr);')
-        if len(m.sigs) == 1:
+        if len(m.sigs) == 1 and not m.overloaded:
             self.write_single(m.sigs[0])
         else:
             self.write_overloaded()
@@ -112,8 +125,9 @@ class NativeWriter:
                 self.w('break;  // a parameter without script form never matches', indent)
             return
         self.w(decl, indent)
-        if k == 'object':
-            call = f'jsb_gen_object(cx, {arg}, {var}, holds)'
+        if k in ('object', 'cstruct'):
+            call = (f'jsb_gen_object(cx, {arg}, {var}, holds)' if k == 'object' else
+                    f'jsb_gen_cstruct_arg(cx, {arg}, {var}, &{cstruct_class(self.module, kind.cstruct)})')
             stop = f'return jsb_gen_invalid_object(cx, {self.site});'
             if on_bad == 'st':
                 self.w(f'{guard_stmt}if ((st |= {call}) & JSB_GEN_STOP) {stop}', indent)
@@ -133,6 +147,10 @@ class NativeWriter:
 
     def call_expr(self, sig, count):
         args = ', '.join(call_arg(p.kind, f'a{i}') for i, p in enumerate(sig.params[:count]))
+        if self.member.shape == 'free':
+            return f'{sig.engine_method}({args})'
+        if self.member.shape == 'cstruct':
+            return f'{sig.engine_method}(cobj{", " if args else ""}{args})'
         if self.member.static:
             return f'{self.cls.engine}::{sig.engine_method}({args})'
         return f'cobj->{sig.engine_method}({args})'
@@ -171,6 +189,9 @@ class NativeWriter:
             return f'jsb_gen_ret_{policy}<{r.engine}>(cx, args.rval(), ret, {cstr(r.engine)})'
         if r.name == 'vector':
             return f'jsb_gen_ret_vector<{r.engine}>(cx, args.rval(), ret)'
+        if r.name == 'cstruct':
+            return (f'jsb_gen_ret_cstruct(cx, args.rval(), ret, &{cstruct_class(self.module, r.cstruct)}, '
+                    f'{cstruct_proto(self.module, r.cstruct)})')
         if r.name == 'opaque':
             return 'args.rval().setNull()'
         if r.cast:
@@ -212,7 +233,7 @@ class NativeWriter:
         self.call_and_return(sig, 1)
 
     def write_overloaded(self):
-        needs_r = any(p.kind.name == 'object' for s in self.member.sigs for p in s.params)
+        needs_r = any(p.kind.name in ('object', 'cstruct') for s in self.member.sigs for p in s.params)
         if needs_r:
             self.w('int r = 0;')
         for sig in self.member.sigs:
@@ -264,6 +285,102 @@ def write_constructor(module, cls, out):
         out.append(f'  if (st) return jsb_gen_bad_args(cx, {writer.site});')
     call_args = ', '.join(call_arg(k, f'a{i}') for i, k in enumerate(cls.construct_args))
     out.append(f'  return {finish}<{cls.engine}>(cx, args, new (std::nothrow) {cls.engine}({call_args}), {qualified});')
+    out.append('}')
+    out.append('')
+
+
+def write_table(name, entries, module, holder, flags, out):
+    out.append(f'static const JSFunctionSpec {name}[] = {{')
+    for m in entries:
+        out.append(f'  JS_FN({cstr(m.script)}, {native_name(module, holder, m)}, {m.declared_count()}, {flags}),')
+    out.append('  JS_FS_END')
+    out.append('};')
+    out.append('')
+
+
+def attribute_expr(words):
+    return ' | '.join(ATTRIBUTE_WORDS[w] for w in words) or '0'
+
+
+def write_function_group(module, group, out):
+    out.append(f'// {group.path}: free functions')
+    out.append('')
+    for m in group.members:
+        NativeWriter(module, group, m, out).write()
+
+
+def function_table(module, group):
+    return f'jsb_functions_{module.name}_{group.path.replace(".", "_")}_{module.blocks.index(group)}'
+
+
+def value_table(module, group):
+    return f'jsb_values_{module.name}_{group.path.replace(".", "_")}_{module.blocks.index(group)}'
+
+
+def write_value_group(module, group, out):
+    out.append(f'static const JsbValueRow {value_table(module, group)}[] = {{')
+    for name, value, _ in group.values:
+        if group.enum_type:
+            t = group.enum_type
+            expr = f'static_cast<double>(static_cast<std::underlying_type_t<{t}>>({t}::{value}))'
+        else:
+            expr = f'static_cast<double>({value})'
+        out.append(f'    {{{cstr(name)}, {expr}}},')
+    out.append('};')
+    out.append('')
+
+
+def write_cstruct(module, c, out):
+    cls_var = cstruct_class(module, c)
+    ctor = f'{module.prefix()}{c.script}_constructor'
+    out.append(f'// {module.namespace}.{c.script} (C structure {c.ctype})')
+    out.append('')
+    if c.free_fn:
+        finalize = f'jsb_gen_cstruct_finalize<{c.ctype}, {c.free_fn}>'
+    else:
+        finalize = 'jsb_gen_cstruct_finalize_unowned'
+    out.append(f'static const JSClassOps {cls_var}_ops = {{')
+    out.append(f'    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {finalize}, nullptr, nullptr, nullptr,')
+    out.append('};')
+    out.append(f'const JSClass {cls_var} = {{')
+    out.append(f'    {cstr(c.script)}, JSCLASS_HAS_RESERVED_SLOTS(1) | JSCLASS_FOREGROUND_FINALIZE, &{cls_var}_ops,')
+    out.append('};')
+    out.append('')
+    if c.construct == 'new':
+        out.append(f'bool {ctor}(JSContext* cx, unsigned argc, JS::Value* vp) {{')
+        out.append('  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);')
+        n = len(c.construct_args)
+        out.append(f'  if (!jsb_gen_argc(cx, argc, {n}, {n}, {cstr(ctor)})) return false;')
+        member = Member('constructor', True, c.line)
+        member.native = ctor
+        writer = NativeWriter(module, c, member, out)
+        fallible = [k for k in c.construct_args if k.name not in ('bool', 'fn')]
+        if fallible:
+            out.append('  int st = 0;')
+        if any(k.name == 'object' for k in c.construct_args):
+            out.append('  JsbCallHolds holds;')
+        for i, k in enumerate(c.construct_args):
+            if k.name == 'fn':
+                raise DescError(f'{c.line}: a C-structure constructor takes no callback')
+            writer.convert(i, k, False, 'st')
+        if fallible:
+            out.append(f'  if (st) return jsb_gen_bad_args(cx, {writer.site});')
+        call_args = ', '.join(call_arg(k, f'a{i}') for i, k in enumerate(c.construct_args))
+        out.append(f'  return jsb_gen_cstruct_construct(cx, args, {c.construct_fn}({call_args}), &{cls_var}, '
+                   f'{cstruct_proto(module, c)});')
+        out.append('}')
+        out.append('')
+    for m in c.members:
+        NativeWriter(module, c, m, out).write()
+    table = f'jsb_methods_cstruct_{module.namespace}_{c.script}'
+    write_table(table, c.members, module, c, 'JSPROP_ENUMERATE | JSPROP_PERMANENT', out)
+    parent = module.find_cstruct_by_script(c.parent) if c.parent else None
+    out.append(f'bool jsb_define_cstruct_{module.namespace}_{c.script}(JSContext* cx, JS::HandleObject ns) {{')
+    parent_args = (f'&{cstruct_class(module, parent)}', f'&{cstruct_proto(module, parent)}') if parent \
+        else ('nullptr', 'nullptr')
+    constructor = ctor if c.construct == 'new' else 'jsb_gen_cstruct_refuse'
+    out.append(f'  return jsb_gen_cstruct_register(cx, ns, &{cls_var}, {parent_args[0]}, {constructor}, '
+               f'{len(c.construct_args)}, {table}, {parent_args[1]}, &{cstruct_proto(module, c)});')
     out.append('}')
     out.append('')
 
@@ -361,7 +478,28 @@ def write_header(module):
         for n in names:
             out.append(f'bool {n}(JSContext* cx, unsigned argc, JS::Value* vp);')
     out.append('')
+    out.extend(block_declarations(module))
     return '\n'.join(out)
+
+
+def block_declarations(module):
+    out = []
+    for b in module.blocks:
+        if isinstance(b, CStructClass):
+            out.append(f'// {module.namespace}.{b.script}: C structure {b.ctype}')
+            out.append(f'extern const JSClass {cstruct_class(module, b)};')
+            out.append(f'extern JsbPrototypeGlobal {cstruct_proto(module, b)};')
+            out.append(f'bool jsb_define_cstruct_{module.namespace}_{b.script}(JSContext* cx, JS::HandleObject ns);')
+            if b.construct == 'new':
+                out.append(f'bool {module.prefix()}{b.script}_constructor(JSContext* cx, unsigned argc, JS::Value* vp);')
+        elif isinstance(b, FunctionGroup):
+            out.append(f'// {b.path}: free functions')
+        else:
+            continue
+        for m in b.members:
+            out.append(f'bool {native_name(module, b, m)}(JSContext* cx, unsigned argc, JS::Value* vp);')
+        out.append('')
+    return out
 
 
 def rows_declarations(module):
@@ -412,8 +550,10 @@ def write_rows(module):
 def unit_prologue(module):
     out = ['// Generated by tools/generator/generate.py from auto/%s.bind: do not edit.' % module.name,
            '#include "jsb_generated_support.h"']
-    if module.rows:
+    if module.rows or module.blocks:
         out.append('#include "jsb_rows.h"')
+    if module.cstructs():
+        out.append('#include "jsb_cstruct_class.h"')
     for used in module.uses:
         out.append(f'#include "{header_name(used)}"')
     if module.uses_relays:
@@ -429,7 +569,14 @@ def write_init(module):
     out = unit_prologue(module)
     for c in module.class_list:
         out.append(f'JsbPrototypeGlobal jsb_proto_{module.namespace}_{c.slot};')
+    for c in module.cstructs():
+        out.append(f'JsbPrototypeGlobal {cstruct_proto(module, c)};')
     out.append('')
+    for b in module.blocks:
+        if isinstance(b, FunctionGroup):
+            write_table(function_table(module, b), b.members, module, b, attribute_expr(b.attrs), out)
+        elif isinstance(b, ValueGroup):
+            write_value_group(module, b, out)
     if module.init:
         out.append(f'void {module.init}(JSContext* cx, JS::HandleObject global) {{')
         out.append('  JS::RootedObject ns(cx);')
@@ -437,6 +584,16 @@ def write_init(module):
         out.append('  if (!ns) return;')
         for slot in module.order:
             out.append(f'  jsb_define_class_{module.namespace}_{slot}(cx, ns);')
+        for b in module.blocks:
+            what = cstr(f'{module.namespace}.{b.script}' if isinstance(b, CStructClass) else b.path)
+            if isinstance(b, CStructClass):
+                call = f'jsb_define_cstruct_{module.namespace}_{b.script}(cx, ns)'
+            elif isinstance(b, FunctionGroup):
+                call = f'jsb_define_functions_at(cx, global, {cstr(b.path)}, {function_table(module, b)})'
+            else:
+                call = (f'jsb_define_values_at(cx, global, {cstr(b.path)}, {value_table(module, b)}, '
+                        f'{len(b.values)}, {attribute_expr(b.attrs)})')
+            out.append(f'  if (!{call}) return jsb_module_step_failed(cx, {cstr(module.init)}, {what});')
         out.append('}')
         out.append('')
     if module.rows_routine:
@@ -449,21 +606,28 @@ def weight(cls):
 
 
 def split_units(module):
+    """Classes, C-structure classes and function groups spread over the units."""
+    items = module.class_list + [b for b in module.blocks if not isinstance(b, ValueGroup)]
     units = [[] for _ in range(module.units)]
     loads = [0] * module.units
-    # Heaviest classes first, each into the lightest unit; keep description order inside a unit.
-    for c in sorted(module.class_list, key=weight, reverse=True):
+    # Heaviest first, each into the lightest unit; keep description order inside a unit.
+    for c in sorted(items, key=weight, reverse=True):
         i = loads.index(min(loads))
         units[i].append(c)
         loads[i] += weight(c)
-    position = {c.slot: n for n, c in enumerate(module.class_list)}
-    return [sorted(u, key=lambda c: position[c.slot]) for u in units]
+    position = {id(c): n for n, c in enumerate(items)}
+    return [sorted(u, key=lambda c: position[id(c)]) for u in units]
 
 
-def write_unit(module, classes):
+def write_unit(module, items):
     out = unit_prologue(module)
-    for c in classes:
-        write_class(module, c, out)
+    for c in items:
+        if isinstance(c, CStructClass):
+            write_cstruct(module, c, out)
+        elif isinstance(c, FunctionGroup):
+            write_function_group(module, c, out)
+        else:
+            write_class(module, c, out)
     return '\n'.join(out)
 
 

@@ -27,6 +27,7 @@ class Kind:
         self.engine = None        # engine class of object and vector kinds
         self.cast = None          # engine type of int:TYPE kinds
         self.relay = None         # relay maker of fn:NAME kinds
+        self.cstruct = None       # CStructClass of a C-structure pointer kind
         self.signature = None     # engine signature of fn<R(Args...)> kinds, C++ spelling
         if text.startswith('int:'):
             self.name = 'int'
@@ -44,6 +45,9 @@ class Kind:
             self.relay = text[3:]
         elif text == 'opaque' or text.startswith('opaque:'):
             self.name = 'opaque'
+        elif text.endswith('*') and module.find_cstruct(text[:-1]):
+            self.name = 'cstruct'
+            self.cstruct = module.find_cstruct(text[:-1])
         elif text.startswith('Vector<') and text.endswith('*>'):
             self.name = 'vector'
             self.engine = module.resolve_engine(text[7:-2])
@@ -85,6 +89,7 @@ class Param:
 class Signature:
     def __init__(self, engine_method, params, result, policy, line):
         self.engine_method = engine_method
+        self.shape_key = None     # the parameter words, to refuse a duplicate line
         self.params = params
         self.result = result      # Kind or None (void)
         self.policy = policy      # None, 'wrap', 'new', 'shared'
@@ -113,8 +118,10 @@ class Member:
         self.native = None
         self.manual = None
         self.replaceable = False
+        self.overloaded = False   # reports as an overloaded native even with one signature
         self.message = None       # the name its messages carry, when not its own
         self.is_ctor = False
+        self.shape = 'method'     # 'method' of an engine class, 'free' function, 'cstruct' method
         self.line = line
 
     def declared_count(self):
@@ -184,6 +191,61 @@ class Row:
         return ['readonly', 'permanent']
 
 
+class FunctionGroup:
+    """`functions <path>`: free functions defined on the object at a path."""
+
+    def __init__(self, path, attrs, prefix, line):
+        self.path = path
+        self.attrs = attrs or ['readonly', 'permanent']
+        self.prefix = prefix
+        self.members = []
+        self.line = line
+        self.member_shape = 'free'
+        self.script = path        # for messages
+        self.engine = None
+        self.ref = False
+
+    @property
+    def engine_short(self):
+        return self.path.replace('.', '_')
+
+
+class ValueGroup:
+    """`constants <path>` / `enum <path> <C++ enum>`: named numbers defined
+    on the object at a path."""
+
+    def __init__(self, path, enum_type, attrs, line):
+        self.path = path
+        self.enum_type = enum_type
+        self.attrs = attrs or ['enumerate', 'readonly', 'permanent']
+        self.values = []          # (script name, C++ expression, line)
+        self.line = line
+
+
+class CStructClass:
+    """`cstruct <Script> <C type> [: <parent>] new(<kinds>)=<function>|refusing
+    [free=<function>]`: a class whose objects stand for C structures; its
+    methods call C functions with the structure first."""
+
+    def __init__(self, script, ctype, parent, line):
+        self.script = script
+        self.ctype = ctype
+        self.engine = ctype
+        self.parent = parent
+        self.construct = None     # 'new' or 'refusing'
+        self.construct_args = []
+        self.construct_fn = None
+        self.free_fn = None
+        self.members = []
+        self.line = line
+        self.member_shape = 'cstruct'
+        self.ref = False
+
+    @property
+    def engine_short(self):
+        return self.script
+
+
 class Module:
     def __init__(self, name):
         self.name = name
@@ -198,6 +260,7 @@ class Module:
         self.rows_routine = None  # name of the routine that defines `rows`
         self.rows = []            # Rows, in definition order
         self.uses = []            # Modules whose classes rows may name
+        self.blocks = []          # FunctionGroups, ValueGroups and CStructClasses, in definition order
         self.uses_relays = False  # any fn<...> kind: the units include jsb_relay.h
         self.pending_kinds = []   # (kind text, holder, attr, where, is_result), resolved later
 
@@ -210,6 +273,15 @@ class Module:
             if c.engine_short == name:
                 return c.engine
         return 'cocos2d::' + name
+
+    def find_cstruct(self, ctype):
+        return next((b for b in self.blocks if isinstance(b, CStructClass) and b.ctype == ctype), None)
+
+    def find_cstruct_by_script(self, script):
+        return next((b for b in self.cstructs() if b.script == script), None)
+
+    def cstructs(self):
+        return [b for b in self.blocks if isinstance(b, CStructClass)]
 
     def prefix(self):
         return f'js_{self.word}_'
@@ -259,8 +331,36 @@ def resolve_rows(module, path):
         seen[key] = row.line
 
 
+def finish_blocks(module, path):
+    if module.blocks and module.init is None:
+        raise DescError(f'{path}: functions, constants and C-structure classes need "init"')
+    seen = {}
+    for b in module.blocks:
+        if isinstance(b, CStructClass):
+            if module.namespace is None:
+                raise DescError(f'{b.line}: C-structure classes need "namespace"')
+            if b.script in seen:
+                raise DescError(f'{b.line}: C-structure class {b.script} defined twice')
+            if b.parent is not None and b.parent not in seen:
+                raise DescError(f'{b.line}: parent {b.parent} must be a C-structure class defined before {b.script}')
+            seen[b.script] = b
+            b.construct_args = [Kind(k, module, b.line) for k in b.construct_args]
+            for m in b.members:
+                m.native = m.native or f'{module.prefix()}{b.script}_{m.script}'
+        elif isinstance(b, FunctionGroup):
+            for m in b.members:
+                m.native = m.native or f'{b.prefix}{m.sigs[0].engine_method}'
+        elif isinstance(b, ValueGroup):
+            names = {}
+            for name, _, line in b.values:
+                if name in names:
+                    raise DescError(f'{line}: {b.path}.{name} is already defined at {names[name]}')
+                names[name] = line
+
+
 def finish(module, path):
     resolve_rows(module, path)
+    finish_blocks(module, path)
     if module.class_list and (module.namespace is None or module.init is None):
         raise DescError(f'{path}: "namespace" and "init" are required')
     for c in module.class_list:
@@ -291,7 +391,8 @@ def finish(module, path):
         raise DescError(f'{path}: order misses {", ".join(missing)}')
     # Native names must be unique in the module.
     names = {}
-    for c in module.class_list:
+    holders = module.class_list + [b for b in module.blocks if not isinstance(b, ValueGroup)]
+    for c in holders:
         for m in c.members:
             n = native_name(module, c, m)
             if m.manual or m.is_ctor:

@@ -3,8 +3,9 @@
 import os
 import re
 
-from .model import (DescError, Kind, Member, ClassDesc, Module, Param,
-                    Row, Signature, POLICIES, ATTRIBUTE_WORDS, finish)
+from .model import (DescError, Kind, Member, ClassDesc, CStructClass,
+                    FunctionGroup, Module, Param, Row, Signature, ValueGroup,
+                    POLICIES, ATTRIBUTE_WORDS, finish)
 
 
 MEMBER_HEAD_RE = re.compile(
@@ -110,6 +111,12 @@ def parse(path):
                 if not os.path.exists(used):
                     raise DescError(f'{where}: no description {used}')
                 module.uses.append(parse(used))
+            elif key == 'functions':
+                current = parse_functions(module, words[1:], where)
+            elif key in ('constants', 'enum'):
+                current = parse_values(module, key, words[1:], where)
+            elif key == 'cstruct':
+                current = parse_cstruct(module, text[len('cstruct'):].strip(), where)
             elif key == 'on':
                 current = parse_on(module, words[1:], where)
             elif key == 'define':
@@ -122,7 +129,7 @@ def parse(path):
 
         if current is None:
             raise DescError(f'{where}: member line outside a class')
-        if isinstance(current, ClassDesc):
+        if isinstance(current, (ClassDesc, FunctionGroup, CStructClass)):
             deferred.append(parse_member(module, current, text, where))
         else:
             current(text, where)
@@ -141,6 +148,73 @@ def parse_attributes(text, where):
         if w not in ATTRIBUTE_WORDS:
             raise DescError(f'{where}: unknown attribute "{w}" (enumerate, readonly, permanent)')
     return words
+
+
+def block_options(words, where, allowed):
+    options = {}
+    for tok in words:
+        key, eq, value = tok.partition('=')
+        if not eq or key not in allowed:
+            raise DescError(f'{where}: unknown option "{tok}"')
+        options[key] = parse_attributes(value, where) if key == 'attrs' else value
+    return options
+
+
+def parse_functions(module, words, where):
+    """`functions <path> [attrs=...] [prefix=<native prefix>]`; the lines under
+    it are `<script>=<C function>(<kinds>) [-> <result>] [#<count>] [native=...]`."""
+    if not words:
+        raise DescError(f'{where}: functions needs the path of the object they go on')
+    options = block_options(words[1:], where, ('attrs', 'prefix'))
+    group = FunctionGroup(words[0], options.get('attrs'), options.get('prefix', 'JSB_'), where)
+    module.blocks.append(group)
+    return group
+
+
+def parse_values(module, key, words, where):
+    """`constants <path> [attrs=...]` with lines `<NAME> = <C++ expression>`;
+    `enum <path> <C++ enum type> [attrs=...]` with lines `<name> = <enumerator>`."""
+    need = 2 if key == 'enum' else 1
+    if len(words) < need:
+        raise DescError(f'{where}: {key} reads "{key} <path>{" <C++ enum type>" if need == 2 else ""} [attrs=...]"')
+    options = block_options(words[need:], where, ('attrs',))
+    group = ValueGroup(words[0], words[1] if key == 'enum' else None, options.get('attrs'), where)
+    module.blocks.append(group)
+
+    def take(text, line_where):
+        name, eq, value = text.partition('=')
+        name, value = name.strip(), value.strip()
+        if not eq or not re.match(r'^[A-Za-z_$][\w$]*$', name) or not value:
+            raise DescError(f'{line_where}: a value reads "<name> = <value>"')
+        group.values.append((name, value, line_where))
+
+    return take
+
+
+CSTRUCT_RE = re.compile(r'^(?P<script>[A-Za-z_]\w*)\s+(?P<ctype>[A-Za-z_][\w:]*)'
+                        r'(?:\s*:\s*(?P<parent>[A-Za-z_]\w*))?(?P<rest>.*)$')
+
+
+def parse_cstruct(module, text, where):
+    m = CSTRUCT_RE.match(text)
+    if not m:
+        raise DescError(f'{where}: cstruct reads "cstruct <Script> <C type> [: <parent>] <constructor> [free=...]"')
+    c = CStructClass(m['script'], m['ctype'], m['parent'], where)
+    for tok in re.finditer(r'new\(([^)]*)\)=(\w+)|\S+', m['rest']):
+        if tok.group(0).startswith('new('):
+            c.construct = 'new'
+            c.construct_args = split_params(tok.group(1))
+            c.construct_fn = tok.group(2)
+        elif tok.group(0) == 'refusing':
+            c.construct = 'refusing'
+        elif tok.group(0).startswith('free='):
+            c.free_fn = tok.group(0)[5:]
+        else:
+            raise DescError(f'{where}: unknown cstruct flag "{tok.group(0)}"')
+    if c.construct is None:
+        raise DescError(f'{where}: cstruct {c.script} needs new(<kinds>)=<function> or refusing')
+    module.blocks.append(c)
+    return c
 
 
 def parse_on(module, words, where):
@@ -224,7 +298,8 @@ def parse_class(module, words, where):
 
 
 def parse_member(module, cls, text, where):
-    if text == 'ctor':
+    shape = getattr(cls, 'member_shape', 'method')
+    if text == 'ctor' and shape == 'method':
         m = Member('ctor', False, where)
         m.is_ctor = True
         cls.members.append(m)
@@ -242,6 +317,7 @@ def parse_member(module, cls, text, where):
     manual = None
     policy = None
     replaceable = False
+    overloaded = False
     message = None
     for tok in rest:
         if tok.startswith('#'):
@@ -256,17 +332,22 @@ def parse_member(module, cls, text, where):
             manual = tok[7:]
         elif tok == 'replaceable':
             replaceable = True
+        elif tok == 'overloaded':
+            overloaded = True
         elif tok.startswith('message='):
             message = tok[8:]
         else:
             raise DescError(f'{where}: unknown member option "{tok}"')
 
+    if shape != 'method' and (static or manual or policy or replaceable):
+        raise DescError(f'{where}: static, manual=, result policies and replaceable are for class members')
     member = None
     for existing in cls.members:
         if existing.script == script and existing.static == static and not existing.is_ctor:
             member = existing
     if member is None:
         member = Member(script, static, where)
+        member.shape = shape
         cls.members.append(member)
     if declared is not None:
         member.declared = declared
@@ -274,6 +355,8 @@ def parse_member(module, cls, text, where):
         member.native = native
     if replaceable:
         member.replaceable = True
+    if overloaded:
+        member.overloaded = True
     if message:
         member.message = message
 
@@ -295,7 +378,13 @@ def parse_member(module, cls, text, where):
     if policy and not (result_text and result_text.endswith('*')):
         raise DescError(f'{where}: a result policy needs an object result')
 
+    shape_key = [p.replace(' ', '') for p in params_text]
+    for other in member.sigs:
+        if other.shape_key == shape_key:
+            raise DescError(f'{where}: duplicate signature of {script}({", ".join(params_text)}); '
+                            f'the first is at {other.line}')
     sig = Signature(engine_method, [], None, policy, where)
+    sig.shape_key = shape_key
     member.sigs.append(sig)
 
     def resolve():
