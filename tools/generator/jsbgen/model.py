@@ -262,7 +262,6 @@ class Module:
         self.uses = []            # Modules whose classes rows may name
         self.blocks = []          # FunctionGroups, ValueGroups and CStructClasses, in definition order
         self.uses_relays = False  # any fn<...> kind: the units include jsb_relay.h
-        self.pending_kinds = []   # (kind text, holder, attr, where, is_result), resolved later
 
     # Short engine names ("Node") resolve against the module's classes;
     # anything else is taken in the engine's namespace.
