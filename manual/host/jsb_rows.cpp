@@ -1,5 +1,6 @@
 #include "jsb_rows.h"
 
+#include <cstring>
 #include <string>
 
 #include "cocos2d_specifics.h"
@@ -54,7 +55,7 @@ bool jsb_define_rows(JSContext* cx, JS::HandleObject global, const char* routine
   for (size_t i = 0; i < count; ++i) {
     const JsbRow& row = rows[i];
     bool sameOwner = targetOf && targetOf->owner == row.owner && targetOf->proto == row.proto &&
-                     std::string(targetOf->path) == row.path && row.owner != JsbRow::kDefine;
+                     std::strcmp(targetOf->path, row.path) == 0 && row.owner != JsbRow::kDefine;
     if (!sameOwner) {
       target = ownerOf(cx, global, row);
       targetOf = &row;
