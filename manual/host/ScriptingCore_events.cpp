@@ -16,9 +16,8 @@
 #include "jsb_schedule_wrapper.h"
 
 // The generated native of cc.Action.prototype.update: an action whose script
-// "update" is this very function has not overridden it. Declared weak so
-// the dispatch stands while the action classes have no update binding.
-bool js_cocos2dx_Action_update(JSContext* cx, unsigned argc, JS::Value* vp) __attribute__((weak));
+// "update" is this very function has not overridden it.
+bool js_cocos2dx_Action_update(JSContext* cx, unsigned argc, JS::Value* vp);
 
 namespace {
 
