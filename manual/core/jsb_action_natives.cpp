@@ -64,24 +64,36 @@ void standFor(JSContext* cx, JS::HandleObject obj, ProxyRecord* record, Ref* old
 struct Receiver {
   ProxyRecord* record = nullptr;
   ActionInterval* action = nullptr;
+  bool operator==(const Receiver& o) const { return record == o.record && action == o.action; }
 };
 
-Receiver receiverOf(const JS::CallArgs& args) {
+// The receiver's record and action; the action is held for the call.
+Receiver receiverOf(const JS::CallArgs& args, JsbCallHolds* holds = nullptr) {
   Receiver r;
   if (!args.thisv().isObject()) return r;
   r.record = jsb_find_proxy_by_jsobject(&args.thisv().toObject());
   r.action = r.record && r.record->ref() ? dynamic_cast<ActionInterval*>(r.record->ref()) : nullptr;
+  if (holds) holds->hold(r.action);
   return r;
 }
 
+// After script ran (a conversion, a getter): whether the receiver still
+// stands for the action the call started with.
+bool receiverStill(const JS::CallArgs& args, const Receiver& r) { return receiverOf(args) == r; }
+
 template <class T, class Init>
-bool decorate(JSContext* cx, const JS::CallArgs& args, const Receiver& r, const char* name, Init init) {
+bool decorate(JSContext* cx, const JS::CallArgs& args, const Receiver& r, const char* native, const char* name,
+              Init init) {
   T* decorated = new (std::nothrow) T();
   if (!decorated) return jsb_gen_out_of_memory(cx);
   if (!init(decorated)) {
     decorated->release();
     jsb_report_plain(cx, "Invalid action");
     return false;
+  }
+  if (!receiverStill(args, r)) {
+    decorated->release();
+    return jsb_gen_invalid_this(cx, JSB_GEN_SITE(native));
   }
   JS::RootedObject obj(cx, &args.thisv().toObject());
   standFor(cx, obj, r.record, r.action, decorated, name);
@@ -288,7 +300,8 @@ bool jsb_manual_Ref_release(JSContext*, unsigned argc, JS::Value* vp) {
 bool js_cocos2dx_ActionInterval_repeat(JSContext* cx, unsigned argc, JS::Value* vp) {
   static const char* kName = "js_cocos2dx_ActionInterval_repeat";
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Receiver r = receiverOf(args);
+  JsbCallHolds holds;
+  Receiver r = receiverOf(args, &holds);
   if (!r.action) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kName));
   if (!jsb_gen_argc(cx, argc, 1, 1, kName)) return false;
   double times = 0;
@@ -298,7 +311,7 @@ bool js_cocos2dx_ActionInterval_repeat(JSContext* cx, unsigned argc, JS::Value* 
     jsb_report_plain(cx, "%s : Repeat times must be greater than 0", kName);
     return false;
   }
-  return decorate<Repeat>(cx, args, r, "cocos2d::Repeat", [&](Repeat* repeat) {
+  return decorate<Repeat>(cx, args, r, kName, "cocos2d::Repeat", [&](Repeat* repeat) {
     return repeat->initWithAction(r.action, static_cast<unsigned int>(times));
   });
 }
@@ -306,17 +319,19 @@ bool js_cocos2dx_ActionInterval_repeat(JSContext* cx, unsigned argc, JS::Value* 
 bool js_cocos2dx_ActionInterval_repeatForever(JSContext* cx, unsigned argc, JS::Value* vp) {
   static const char* kName = "js_cocos2dx_ActionInterval_repeatForever";
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Receiver r = receiverOf(args);
+  JsbCallHolds holds;
+  Receiver r = receiverOf(args, &holds);
   if (!r.action) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kName));
   if (!jsb_gen_argc(cx, argc, 0, 0, kName)) return false;
-  return decorate<RepeatForever>(cx, args, r, "cocos2d::RepeatForever",
+  return decorate<RepeatForever>(cx, args, r, kName, "cocos2d::RepeatForever",
                                  [&](RepeatForever* forever) { return forever->initWithAction(r.action); });
 }
 
 bool js_cocos2dx_ActionInterval_speed(JSContext* cx, unsigned argc, JS::Value* vp) {
   static const char* kName = "js_cocos2dx_ActionInterval_speed";
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Receiver r = receiverOf(args);
+  JsbCallHolds holds;
+  Receiver r = receiverOf(args, &holds);
   if (!r.action) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kName));
   if (!jsb_gen_argc(cx, argc, 1, 1, kName)) return false;
   double speed = 0;
@@ -325,14 +340,15 @@ bool js_cocos2dx_ActionInterval_speed(JSContext* cx, unsigned argc, JS::Value* v
     jsb_report_plain(cx, "%s : Speed must not be negative", kName);
     return false;
   }
-  return decorate<Speed>(cx, args, r, "cocos2d::Speed",
+  return decorate<Speed>(cx, args, r, kName, "cocos2d::Speed",
                          [&](Speed* decorated) { return decorated->initWithAction(r.action, static_cast<float>(speed)); });
 }
 
 bool js_cocos2dx_ActionInterval_easing(JSContext* cx, unsigned argc, JS::Value* vp) {
   static const char* kName = "js_cocos2dx_ActionInterval_easing";
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Receiver r = receiverOf(args);
+  JsbCallHolds holds;
+  Receiver r = receiverOf(args, &holds);
   if (!r.action) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kName));
 
   // Every ease wraps the receiver's own action; the last one built is kept.
@@ -369,6 +385,10 @@ bool js_cocos2dx_ActionInterval_easing(JSContext* cx, unsigned argc, JS::Value* 
                                                              static_cast<float>(bezier[2]));
     CC_SAFE_RELEASE(kept);
     kept = ease;
+  }
+  if (kept && !receiverStill(args, r)) {  // a descriptor's getter relinked it
+    kept->release();
+    return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kName));
   }
   JS::RootedObject obj(cx, &args.thisv().toObject());
   // No usable descriptor: the receiver keeps its action.
@@ -407,8 +427,10 @@ bool js_callFunc(JSContext* cx, unsigned argc, JS::Value* vp) {
   }
   CallbackPtr wrapper = callbackWrapper(cx, obj, args);
   // The action owns the relay: it is alive whenever the relay runs.
-  if (action->initWithFunction([wrapper, action](Node* node) { callStored(*wrapper, node ? node : action->getTarget()); }))
-    args.rval().setObject(*obj);
+  bool ok = action->initWithFunction(
+      [wrapper, action](Node* node) { callStored(*wrapper, node ? node : action->getTarget()); });
+  if (ok) args.rval().setObject(*obj);
+  else args.rval().setNull();
   return true;
 }
 
@@ -423,6 +445,7 @@ bool js_cocos2dx_CallFunc_initWithFunction(JSContext* cx, unsigned argc, JS::Val
   JS::RootedObject obj(cx, &args.thisv().toObject());
   CallbackPtr wrapper = callbackWrapper(cx, obj, args);
   action->initWithFunction([wrapper](Node* node) { callStored(*wrapper, node); });
+  args.rval().setUndefined();  // not the callee, which the result slot holds until written
   return true;
 }
 
@@ -461,7 +484,8 @@ bool js_cocos2dx_Repeat_create(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!jsb_gen_argc_static(cx, argc, 2, 2, kName)) return false;
   int st = 0;
   FiniteTimeAction* action = nullptr;
-  if ((st |= jsb_gen_object(cx, args[0], action)) & JSB_GEN_STOP) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(kName));
+  JsbCallHolds holds;
+  if ((st |= jsb_gen_object(cx, args[0], action, holds)) & JSB_GEN_STOP) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(kName));
   double times = 0;
   st |= jsb_gen_double(cx, args[1], times);
   if (st) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kName));
