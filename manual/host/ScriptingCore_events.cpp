@@ -131,6 +131,12 @@ int forwardActionEvent(JSContext* cx, void* data) {
 int ScriptingCore::dispatchObjectEvent(cocos2d::ScriptEvent* event) {
   JSContext* cx = _cx;
   if (!cx || !_global || JS::RuntimeHeapIsBusy()) return 0;
+  // Every running action asks each frame: one without a script object is
+  // answered before entering the realm.
+  if (event->type == cocos2d::kScriptActionEvent) {
+    auto* data = static_cast<cocos2d::ActionObjectScriptData*>(event->data);
+    if (!data || !jsb_find_proxy_by_native(data->nativeObject)) return 0;
+  }
   JS::RootedObject global(cx, *_global);
   JSAutoRealm realm(cx, global);
   switch (event->type) {

@@ -177,35 +177,31 @@ void ActionManager::update(float dt) {
   if (_updating) return;
   _updating = true;
   retain();  // an action may drop the director's reference to this manager
-  std::vector<Node*> targets;
-  targets.reserve(_index.size());
-  for (const Element& element : _elements) {
-    element.target->retain();
-    targets.push_back(element.target);
-  }
-  for (Node* target : targets) {
-    Element* element = find(target);
-    if (!element || element->paused) continue;
-    for (element->actionIndex = 0; element->actionIndex < static_cast<ssize_t>(element->actions.size()); ++element->actionIndex) {
-      Action* action = element->actions.at(element->actionIndex);
+  // No element is erased while updating (their targets stay held), so the
+  // list can be walked as it is; elements added meanwhile lie past `count`.
+  auto it = _elements.begin();
+  for (size_t i = 0, count = _elements.size(); i < count; ++i, ++it) {
+    Element& element = *it;
+    if (element.paused) continue;
+    for (element.actionIndex = 0; element.actionIndex < static_cast<ssize_t>(element.actions.size());
+         ++element.actionIndex) {
+      Action* action = element.actions.at(element.actionIndex);
       action->retain();
       action->step(dt);
-      element = find(target);  // still there: elements are not erased while updating
-      if (element && action->isDone() && element->actions.contains(action)) {
+      if (action->isDone() && element.actions.contains(action)) {
         action->stop();
         removeAction(action);
       }
       action->release();
-      if (!element || element->paused) break;
+      if (element.paused) break;
     }
-    if (element) element->actionIndex = -1;
+    element.actionIndex = -1;
   }
   _updating = false;
-  for (auto it = _elements.begin(); it != _elements.end();) {
-    Element& element = *it++;
+  for (auto e = _elements.begin(); e != _elements.end();) {
+    Element& element = *e++;
     removeElementIfEmpty(&element);
   }
-  for (Node* target : targets) target->release();
   release();
 }
 
