@@ -271,8 +271,10 @@ TEST_F(ActionRestartTest, ZzActionsWithScriptCallbacksOutliveTheirRuntimeSafely)
     offStage.runAction(cc.CallFunc.create(function () { calls++; }));
   )");
   testhost::step(6);
-  JS::RootedValue calls(cx(), eval("calls"));
-  EXPECT_GE(calls.toNumber(), 10) << "every callback ran in the first runtime";
+  {
+    JS::RootedValue calls(cx(), eval("calls"));
+    EXPECT_GE(calls.toNumber(), 10) << "every callback ran in the first runtime";
+  }
   ActionManager* manager = Director::getInstance()->getActionManager();
   EXPECT_GE(manager->getNumberOfRunningActions(), 4);
 
@@ -281,8 +283,10 @@ TEST_F(ActionRestartTest, ZzActionsWithScriptCallbacksOutliveTheirRuntimeSafely)
   ScriptingCore::shared()->rebootEngine();
   SetUp();
   testhost::step(3);
-  JS::RootedValue fresh(cx(), eval("typeof calls"));
-  EXPECT_EQ(str(fresh), "undefined");
+  {
+    JS::RootedValue fresh(cx(), eval("typeof calls"));
+    EXPECT_EQ(str(fresh), "undefined");
+  }
 
   // A restart through the director ends every action of the old game.
   eval("__restartVM()");
