@@ -3,6 +3,8 @@
 //     Sequence of two moves; one iteration is one director frame.
 //   BM_ManagerUpdateWithSequences: the same, timing only the director's
 //     action manager update of the frame.
+//   BM_ManagerUpdateWithNativeSequences: the same with sequences made by the
+//     engine (no script objects: no script-event check per action).
 //   BM_FrameWithoutActions: the same 10,000 nodes with no actions (the
 //     baseline of the frame).
 //   BM_CreateAndReleaseActions: 10,000 actions made from script
@@ -12,7 +14,9 @@
 #include <chrono>
 #include <string>
 
+#include "2d/CCActionInterval.h"
 #include "2d/CCActionManager.h"
+#include "2d/CCScene.h"
 #include "base/CCDirector.h"
 #include "base/CCRef.h"
 #include "test_host.h"
@@ -85,6 +89,21 @@ void BM_ManagerUpdateWithSequences(benchmark::State& state) {
   tearDownNodes();
 }
 BENCHMARK(BM_ManagerUpdateWithSequences)->Unit(benchmark::kMillisecond);
+
+void BM_ManagerUpdateWithNativeSequences(benchmark::State& state) {
+  if (!start(state, false)) return;
+  auto* director = cocos2d::Director::getInstance();
+  for (cocos2d::Node* node : director->getRunningScene()->getChildren()) {
+    node->runAction(cocos2d::Sequence::createWithTwoActions(cocos2d::MoveBy::create(1000, cocos2d::Vec2(100, 0)),
+                                                            cocos2d::MoveBy::create(1000, cocos2d::Vec2(0, 100))));
+  }
+  testhost::step(1);
+  auto* manager = director->getActionManager();
+  if (manager->getNumberOfRunningActions() < kNodes) state.SkipWithError("the actions are not running");
+  for (auto _ : state) manager->update(1.0f / 60);
+  tearDownNodes();
+}
+BENCHMARK(BM_ManagerUpdateWithNativeSequences)->Unit(benchmark::kMillisecond);
 
 void BM_FrameWithoutActions(benchmark::State& state) {
   if (!start(state, false)) return;
