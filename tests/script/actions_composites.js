@@ -321,3 +321,68 @@ test("follow failures", () => {
   assert.eq(f.initWithTarget(n, { x: 0, y: 0, width: 5, height: 5 }), true);
   assert.eq(f.isBoundarySet(), true);
 });
+
+// --- cycles --------------------------------------------------------------------------
+
+test("an action never goes inside itself: cycles are refused, nothing recurses", () => {
+  const { node } = stage();
+  const d = () => cc.DelayTime.create(0.25);
+  const s1 = cc.Sequence.create(d(), d());
+  const s2 = cc.Sequence.create(s1, d());
+  assert.eq(s1.initWithTwoActions(s2, d()), false);
+  assert.eq(s1.initWithTwoActions(s1, d()), false);
+  assert.eq(s1.init([d(), s2]), false);
+  const sp = cc.Spawn.create(s2, d());
+  assert.eq(s1.initWithTwoActions(d(), sp), false);
+
+  const r = cc.Repeat.create(d(), 2);
+  const f = cc.RepeatForever.create(cc.Sequence.create(r, d()));
+  r.setInnerAction(f);
+  assert.ok(r.getInnerAction() instanceof cc.DelayTime, "refused: the repeat keeps its action");
+  assert.eq(new cc.Repeat().initWithAction(r, 1), true);
+  assert.eq(r.initWithAction(cc.ReverseTime.create(r), 2), false);
+
+  const spd = cc.Speed.create(d(), 1);
+  const inner = cc.Sequence.create(d(), cc.TargetedAction.create(node, cc.Repeat.create(cc.Spawn.create(d(), d()), 1)));
+  spd.setInnerAction(inner);
+  assert.eq(spd.getInnerAction(), inner);
+  const t = cc.TargetedAction.create(node, d());
+  assert.eq(t.initWithTarget(node, cc.Sequence.create(d(), t)), false);
+  const e = d().easing({ tag: 6 });
+  assert.eq(new cc.RepeatForever().initWithAction(e), true);
+  assert.eq(cc.RepeatForever.create(e).setInnerAction(e), undefined);
+
+  for (const a of [s1, s2, sp, r, f, spd, t]) node.runAction(a);
+  step(4);
+  node.stopAllActions();
+});
+
+test("long lists nest shallowly; nesting by hand stops at its bound", () => {
+  const { node } = stage();
+  const log = [];
+  const list = [];
+  for (let i = 0; i < 20000; i++) list.push(cc.CallFunc.create(() => log.push(i)));
+  node.runAction(cc.Sequence.create(list));
+  step(2);  // nested halves of instants last the smallest float each: the first frame runs a part
+  assert.eq(log.length, 20000);
+  assert.ok(log.every((v, i) => v === i), "in list order");
+
+  let s = cc.DelayTime.create(0.25);
+  let depth = 0;
+  for (; depth < 5000; depth++) {
+    const r = harness.call(() => cc.Sequence.create(s, cc.DelayTime.create(0.25)));
+    if (r.status !== "ok") {
+      assert.eq(r.message, "wrong number of arguments");
+      break;
+    }
+    s = r.value;
+  }
+  assert.eq(depth, 1000);
+  assert.eq(cc.Repeat.create(s, 2), null, "too deep for another level");
+  node.runAction(s);
+  step(2);
+  node.stopAllActions();
+  s = null;
+  harness.gc();
+  step(2);
+});

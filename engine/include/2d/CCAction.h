@@ -54,11 +54,31 @@ class Action : public Ref {
   // it.
   static void nodeDestroyed(Node* node);
 
+  // Whether `action` is inside this one (an inner action, at any depth).
+  // Composites refuse an inner action that holds them: a cycle would
+  // recurse for ever.
+  virtual bool holds(const Action* action) const { return false; }
+  // How deeply actions are nested inside this one (0 for a plain action).
+  unsigned int nestingDepth() const { return _nesting; }
+  // Composites are nested at most this deep: every step, update and
+  // release goes down the nesting.
+  static const unsigned int kMaxNesting = 1000;
+  // Whether `inner` may go into `outer`: no cycle, not too deep.
+  static bool canHold(const Action* outer, const Action* inner) {
+    return inner && inner != outer && inner->_nesting < kMaxNesting && !inner->holds(outer);
+  }
+
  protected:
   Node* _originalTarget = nullptr;
   Node* _target = nullptr;
   int _tag = INVALID_TAG;
   unsigned int _flags = 0;
+  unsigned int _nesting = 0;
+  // Sets the nesting depth of a composite around its inner actions.
+  void nestAround(const Action* a, const Action* b = nullptr) {
+    unsigned int da = a ? a->_nesting : 0, db = b ? b->_nesting : 0;
+    _nesting = 1 + (da > db ? da : db);
+  }
 
  private:
   void point(Node*& slot, Node* node);
@@ -96,6 +116,7 @@ class Speed : public Action {
   void stop() override;
   void step(float dt) override;
   bool isDone() const override;
+  bool holds(const Action* action) const override;
 
  private:
   float _speed = 0;

@@ -17,6 +17,7 @@ class ActionEase : public ActionInterval {
   void startWithTarget(Node* target) override;
   void stop() override;
   void update(float t) override;
+  bool holds(const Action* action) const override;
   // The curve: time in [0, 1] to eased time.
   virtual float easeTime(float t) const { return t; }
   ActionEase* clone() const override { return nullptr; }

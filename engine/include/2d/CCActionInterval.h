@@ -46,13 +46,17 @@ class Sequence : public ActionInterval {
   static Sequence* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
   // False (nothing changes) for an empty list or a null element.
   bool init(const Vector<FiniteTimeAction*>& actions);
+  // False for a null action or one that holds this sequence.
   bool initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
+  // The same without the cycle check, for a sequence nothing holds yet.
+  bool initPair(FiniteTimeAction* one, FiniteTimeAction* two);
 
   Sequence* clone() const override;
   Sequence* reverse() const override;
   void startWithTarget(Node* target) override;
   void stop() override;
   void update(float t) override;
+  bool holds(const Action* action) const override;
 
  private:
   FiniteTimeAction* _actions[2] = {nullptr, nullptr};
@@ -70,12 +74,14 @@ class Spawn : public ActionInterval {
   static Spawn* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
   bool init(const Vector<FiniteTimeAction*>& actions);
   bool initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
+  bool initPair(FiniteTimeAction* one, FiniteTimeAction* two);
 
   Spawn* clone() const override;
   Spawn* reverse() const override;
   void startWithTarget(Node* target) override;
   void stop() override;
   void update(float t) override;
+  bool holds(const Action* action) const override;
 
  private:
   FiniteTimeAction* _one = nullptr;
@@ -101,6 +107,7 @@ class Repeat : public ActionInterval {
   void stop() override;
   void update(float t) override;
   bool isDone() const override { return _total >= _times; }
+  bool holds(const Action* action) const override;
 
  private:
   unsigned int _times = 0;
@@ -126,6 +133,7 @@ class RepeatForever : public ActionInterval {
   void stop() override;
   void step(float dt) override;
   bool isDone() const override { return false; }
+  bool holds(const Action* action) const override;
 
  private:
   ActionInterval* _innerAction = nullptr;
@@ -144,6 +152,7 @@ class ReverseTime : public ActionInterval {
   void startWithTarget(Node* target) override;
   void stop() override;
   void update(float t) override;
+  bool holds(const Action* action) const override;
 
  private:
   FiniteTimeAction* _other = nullptr;
@@ -177,6 +186,7 @@ class TargetedAction : public ActionInterval {
   void startWithTarget(Node* target) override;
   void stop() override;
   void update(float t) override;
+  bool holds(const Action* action) const override;
 
  private:
   FiniteTimeAction* _action = nullptr;

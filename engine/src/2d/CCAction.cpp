@@ -92,17 +92,18 @@ Speed* Speed::create(ActionInterval* action, float speed) {
 }
 
 bool Speed::initWithAction(ActionInterval* action, float speed) {
-  if (!action) return false;
+  if (!canHold(this, action)) return false;
   setInnerAction(action);
   _speed = speed;
   return true;
 }
 
 void Speed::setInnerAction(ActionInterval* action) {
-  if (_innerAction == action) return;
+  if (_innerAction == action || (action && !canHold(this, action))) return;
   CC_SAFE_RETAIN(action);
   CC_SAFE_RELEASE(_innerAction);
   _innerAction = action;
+  nestAround(action);
 }
 
 Speed* Speed::clone() const {
@@ -131,6 +132,10 @@ void Speed::step(float dt) {
   inner->retain();  // a script update may replace it
   inner->step(dt * _speed);
   inner->release();
+}
+
+bool Speed::holds(const Action* action) const {
+  return _innerAction && (_innerAction == action || _innerAction->holds(action));
 }
 
 bool Speed::isDone() const { return !_innerAction || _innerAction->isDone(); }

@@ -50,13 +50,16 @@ float powOut(float t, float n) { return 1 - std::pow(1 - t, n); }
 ActionEase::~ActionEase() { CC_SAFE_RELEASE(_inner); }
 
 bool ActionEase::initWithAction(ActionInterval* action) {
-  if (!action || action == this) return false;
+  if (!canHold(this, action)) return false;
   initWithDuration(action->getDuration());
   action->retain();
   CC_SAFE_RELEASE(_inner);
   _inner = action;
+  nestAround(action);
   return true;
 }
+
+bool ActionEase::holds(const Action* action) const { return _inner && (_inner == action || _inner->holds(action)); }
 
 void ActionEase::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);

@@ -44,19 +44,38 @@ T* fromTwo(FiniteTimeAction* one, FiniteTimeAction* two) {
   return makeAction<T>([&](T* a) { return a->initWithTwoActions(one, two); });
 }
 
-// Folds a list into nested pairs: (((a, b), c), d).
+// A pair made here: nothing holds the new action yet, so no cycle check.
+template <class T>
+T* freshPair(FiniteTimeAction* one, FiniteTimeAction* two) {
+  return makeAction<T>([&](T* a) { return a->initPair(one, two); });
+}
+
+// Whether an action holds another among its two halves.
+bool pairHolds(const FiniteTimeAction* a, const FiniteTimeAction* b, const Action* action) {
+  return (a && (a == action || a->holds(action))) || (b && (b == action || b->holds(action)));
+}
+
+// The actions [begin, end) as one action: balanced nested pairs, so a long
+// list nests only as deep as its length's logarithm.
+template <class T>
+FiniteTimeAction* foldRange(const Vector<FiniteTimeAction*>& actions, size_t begin, size_t end) {
+  if (end - begin == 1) return actions.at(begin);
+  size_t middle = begin + (end - begin) / 2;
+  FiniteTimeAction* left = foldRange<T>(actions, begin, middle);
+  FiniteTimeAction* right = left ? foldRange<T>(actions, middle, end) : nullptr;
+  return right ? freshPair<T>(left, right) : nullptr;
+}
+
 template <class T>
 bool initFromList(T* self, const Vector<FiniteTimeAction*>& actions) {
   if (actions.empty()) return false;
   for (FiniteTimeAction* action : actions)
-    if (!action || action == self) return false;
-  if (actions.size() == 1) return self->initWithTwoActions(actions.at(0), ExtraAction::create());
-  FiniteTimeAction* prev = actions.at(0);
-  for (size_t i = 1; i + 1 < actions.size(); ++i) {
-    prev = fromTwo<T>(prev, actions.at(i));
-    if (!prev) return false;
-  }
-  return self->initWithTwoActions(prev, actions.at(actions.size() - 1));
+    if (!Action::canHold(self, action)) return false;
+  if (actions.size() == 1) return self->initPair(actions.at(0), ExtraAction::create());
+  size_t middle = actions.size() / 2;
+  FiniteTimeAction* left = foldRange<T>(actions, 0, middle);
+  FiniteTimeAction* right = left ? foldRange<T>(actions, middle, actions.size()) : nullptr;
+  return right && self->initPair(left, right);
 }
 
 }  // namespace
@@ -115,11 +134,16 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction
 bool Sequence::init(const Vector<FiniteTimeAction*>& actions) { return initFromList(this, actions); }
 
 bool Sequence::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
-  if (!one || !two || one == this || two == this) return false;
+  return canHold(this, one) && canHold(this, two) && initPair(one, two);
+}
+
+bool Sequence::initPair(FiniteTimeAction* one, FiniteTimeAction* two) {
+  if (!one || !two) return false;
   float d1 = one->getDuration(), d2 = two->getDuration();
   initWithDuration(d1 + d2);
   replace(_actions[0], one);
   replace(_actions[1], two);
+  nestAround(one, two);
   _split = d1 / _duration;
   _last = -1;
   return true;
@@ -138,6 +162,8 @@ Sequence* Sequence::reverse() const {
   FiniteTimeAction* a = _actions[0]->reverse();
   return a && b ? createWithTwoActions(b, a) : nullptr;
 }
+
+bool Sequence::holds(const Action* action) const { return pairHolds(_actions[0], _actions[1], action); }
 
 void Sequence::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -202,16 +228,21 @@ Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two)
 bool Spawn::init(const Vector<FiniteTimeAction*>& actions) { return initFromList(this, actions); }
 
 bool Spawn::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
-  if (!one || !two || one == this || two == this) return false;
+  return canHold(this, one) && canHold(this, two) && initPair(one, two);
+}
+
+bool Spawn::initPair(FiniteTimeAction* one, FiniteTimeAction* two) {
+  if (!one || !two) return false;
   float d1 = one->getDuration(), d2 = two->getDuration();
   FiniteTimeAction* a = one;
   FiniteTimeAction* b = two;
-  if (d1 > d2) b = Sequence::createWithTwoActions(two, DelayTime::create(d1 - d2));
-  else if (d1 < d2) a = Sequence::createWithTwoActions(one, DelayTime::create(d2 - d1));
+  if (d1 > d2) b = freshPair<Sequence>(two, DelayTime::create(d1 - d2));
+  else if (d1 < d2) a = freshPair<Sequence>(one, DelayTime::create(d2 - d1));
   if (!a || !b) return false;
   initWithDuration(std::max(d1, d2));
   replace(_one, a);
   replace(_two, b);
+  nestAround(a, b);
   return true;
 }
 
@@ -228,6 +259,8 @@ Spawn* Spawn::reverse() const {
   FiniteTimeAction* b = _two->reverse();
   return a && b ? createWithTwoActions(a, b) : nullptr;
 }
+
+bool Spawn::holds(const Action* action) const { return pairHolds(_one, _two, action); }
 
 void Spawn::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -259,17 +292,19 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
 }
 
 bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
-  if (!action || action == this || times == 0) return false;
+  if (!canHold(this, action) || times == 0) return false;
   initWithDuration(static_cast<float>(static_cast<double>(action->getDuration()) * times));
   _times = times;
   _total = 0;
   replace(_innerAction, action);
+  nestAround(action);
   return true;
 }
 
 void Repeat::setInnerAction(FiniteTimeAction* action) {
-  if (action == this) return;
+  if (action && !canHold(this, action)) return;
   replace(_innerAction, action);
+  nestAround(action);
 }
 
 Repeat* Repeat::clone() const {
@@ -281,6 +316,8 @@ Repeat* Repeat::reverse() const {
   FiniteTimeAction* inner = _innerAction ? _innerAction->reverse() : nullptr;
   return inner ? create(inner, _times) : nullptr;
 }
+
+bool Repeat::holds(const Action* action) const { return pairHolds(_innerAction, nullptr, action); }
 
 void Repeat::startWithTarget(Node* target) {
   _total = 0;
@@ -334,14 +371,16 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
 }
 
 bool RepeatForever::initWithAction(ActionInterval* action) {
-  if (!action || action == this) return false;
+  if (!canHold(this, action)) return false;
   replace(_innerAction, action);
+  nestAround(action);
   return true;
 }
 
 void RepeatForever::setInnerAction(ActionInterval* action) {
-  if (action == this) return;
+  if (action && !canHold(this, action)) return;
   replace(_innerAction, action);
+  nestAround(action);
 }
 
 RepeatForever* RepeatForever::clone() const {
@@ -353,6 +392,8 @@ RepeatForever* RepeatForever::reverse() const {
   ActionInterval* inner = _innerAction ? _innerAction->reverse() : nullptr;
   return inner ? create(inner) : nullptr;
 }
+
+bool RepeatForever::holds(const Action* action) const { return pairHolds(_innerAction, nullptr, action); }
 
 void RepeatForever::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -390,9 +431,10 @@ ReverseTime* ReverseTime::create(FiniteTimeAction* action) {
 }
 
 bool ReverseTime::initWithAction(FiniteTimeAction* action) {
-  if (!action || action == this) return false;
+  if (!canHold(this, action)) return false;
   initWithDuration(action->getDuration());
   replace(_other, action);
+  nestAround(action);
   return true;
 }
 
@@ -402,6 +444,8 @@ ReverseTime* ReverseTime::clone() const {
 }
 
 ReverseTime* ReverseTime::reverse() const { return clone(); }
+
+bool ReverseTime::holds(const Action* action) const { return pairHolds(_other, nullptr, action); }
 
 void ReverseTime::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -442,10 +486,11 @@ TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
 }
 
 bool TargetedAction::initWithTarget(Node* target, FiniteTimeAction* action) {
-  if (!target || !action || action == this) return false;
+  if (!target || !canHold(this, action)) return false;
   initWithDuration(action->getDuration());
   replace(_forcedTarget, target);
   replace(_action, action);
+  nestAround(action);
   return true;
 }
 
@@ -460,6 +505,8 @@ TargetedAction* TargetedAction::reverse() const {
   FiniteTimeAction* action = _action ? _action->reverse() : nullptr;
   return action ? create(_forcedTarget, action) : nullptr;
 }
+
+bool TargetedAction::holds(const Action* action) const { return pairHolds(_action, nullptr, action); }
 
 void TargetedAction::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
