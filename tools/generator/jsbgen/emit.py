@@ -36,8 +36,8 @@ def call_arg(kind, var):
     if kind.cast:
         return f'static_cast<{kind.cast}>({var})'
     value = KINDS.get(kind.name)
-    if value and value.cast:
-        return f'static_cast<{value.cast}>({var})'
+    if value:
+        return value.engine_value(var)
     return var
 
 

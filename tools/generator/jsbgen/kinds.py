@@ -5,7 +5,9 @@ the module that adds it), whose reader and maker the generated natives call.
 
 A line is `word: C++ type`, or `word: C++ type -> engine type` when the
 converted value is cast before it is handed to the engine (the char kinds:
-the low 8 bits of the value that was read).
+the low 8 bits of the value that was read); an engine part with `{}` is an
+expression of the value instead (`{}.c_str()`). `(parameter)` at the end
+marks a kind that is never a result.
 """
 
 TABLE = '''
@@ -20,6 +22,7 @@ char: int32_t -> char
 ssize: ssize_t
 long: long
 string: std::string
+cstring: std::string -> {}.c_str() (parameter)
 Vec2: cocos2d::Vec2
 Vec3: cocos2d::Vec3
 Size: cocos2d::Size
@@ -41,18 +44,33 @@ StringVector: std::vector<std::string>
 
 
 class ValueKind:
-    def __init__(self, word, ctype, cast):
+    def __init__(self, word, ctype, cast, parameter_only):
         self.word = word
         self.ctype = ctype    # the trait's type: storage of a parameter, maker of a result
-        self.cast = cast      # engine type the parameter is cast to, or None
+        self.cast = cast      # engine type (or `{}` expression) the parameter becomes, or None
+        self.parameter_only = parameter_only
+
+    def engine_value(self, var):
+        if not self.cast:
+            return var
+        if '{}' in self.cast:
+            return self.cast.format(var)
+        return f'static_cast<{self.cast}>({var})'
+
+    def engine_type(self):
+        """The type the engine sees (relay signatures)."""
+        return self.cast if self.cast and '{}' not in self.cast else self.ctype
 
 
 def _load(text):
     kinds = {}
     for line in text.strip().split('\n'):
+        parameter_only = line.endswith('(parameter)')
+        if parameter_only:
+            line = line[:-len('(parameter)')]
         word, _, rest = line.partition(':')
         ctype, _, cast = rest.partition('->')
-        kinds[word.strip()] = ValueKind(word.strip(), ctype.strip(), cast.strip() or None)
+        kinds[word.strip()] = ValueKind(word.strip(), ctype.strip(), cast.strip() or None, parameter_only)
     return kinds
 
 
