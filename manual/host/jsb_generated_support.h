@@ -292,17 +292,18 @@ JSB_KIND(std::vector<std::string>, jsb_read_std_string_vector, jsb_make_std_stri
 
 // Argument reader of a generated native: 0, or JSB_GEN_BAD when the value
 // cannot be converted (the native goes on and reports after the last one).
-template <class T>
+// A kind of its own over a type that already has one names its trait.
+template <class T, class Kind = JsbKind<T>>
 inline int jsb_gen_read(JSContext* cx, JS::HandleValue v, T& out) {
-  return JsbKind<T>::read(cx, v, &out) ? 0 : JSB_GEN_BAD;
+  return Kind::read(cx, v, &out) ? 0 : JSB_GEN_BAD;
 }
 
 // ---------------------------------------------------------------------------
 // Result makers: store the result into the native's result slot.
 
-template <class T>
+template <class T, class Kind = JsbKind<T>>
 inline void jsb_gen_ret(JSContext* cx, JS::MutableHandleValue rval, const T& v) {
-  rval.set(JsbKind<T>::make(cx, v));
+  rval.set(Kind::make(cx, v));
 }
 
 inline void jsb_gen_set_object(JS::MutableHandleValue rval, JSObject* obj) {

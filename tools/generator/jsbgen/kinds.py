@@ -6,8 +6,11 @@ the module that adds it), whose reader and maker the generated natives call.
 A line is `word: C++ type`, or `word: C++ type -> engine type` when the
 converted value is cast before it is handed to the engine (the char kinds:
 the low 8 bits of the value that was read); an engine part with `{}` is an
-expression of the value instead (`{}.c_str()`). `(parameter)` at the end
-marks a kind that is never a result.
+expression of the value instead (`{}.c_str()`). Optional parts after that:
+`=> <result type>` when results are made from another type than parameters
+are read into; `with <Trait>` when the kind's reader and maker are a trait
+of its own rather than `JsbKind<type>` (two kinds over one C++ type);
+`(parameter)` for a kind that is never a result.
 """
 
 TABLE = '''
@@ -44,11 +47,21 @@ StringVector: std::vector<std::string>
 
 
 class ValueKind:
-    def __init__(self, word, ctype, cast, parameter_only):
+    def __init__(self, word, ctype, cast, parameter_only, result_type=None, trait=None):
         self.word = word
         self.ctype = ctype    # the trait's type: storage of a parameter, maker of a result
         self.cast = cast      # engine type (or `{}` expression) the parameter becomes, or None
         self.parameter_only = parameter_only
+        self.result_type = result_type or ctype
+        self.trait = trait    # a trait of its own, or None for JsbKind<ctype>
+
+    def reader(self):
+        return f'jsb_gen_read<{self.ctype}, {self.trait}>' if self.trait else f'jsb_gen_read<{self.ctype}>'
+
+    def maker(self):
+        if self.trait:
+            return f'jsb_gen_ret<{self.result_type}, {self.trait}>'
+        return f'jsb_gen_ret<{self.result_type}>'
 
     def engine_value(self, var):
         if not self.cast:
@@ -65,12 +78,16 @@ class ValueKind:
 def _load(text):
     kinds = {}
     for line in text.strip().split('\n'):
+        line = line.strip()
         parameter_only = line.endswith('(parameter)')
         if parameter_only:
-            line = line[:-len('(parameter)')]
+            line = line[:-len('(parameter)')].strip()
+        line, _, trait = line.partition(' with ')
+        line, _, result_type = line.partition('=>')
         word, _, rest = line.partition(':')
         ctype, _, cast = rest.partition('->')
-        kinds[word.strip()] = ValueKind(word.strip(), ctype.strip(), cast.strip() or None, parameter_only)
+        kinds[word.strip()] = ValueKind(word.strip(), ctype.strip(), cast.strip() or None, parameter_only,
+                                        result_type.strip() or None, trait.strip() or None)
     return kinds
 
 
