@@ -272,6 +272,17 @@ struct JsbKind<uint16_t> {
 static_assert(std::is_same_v<ssize_t, long>, "the ssize and long kinds share one trait");
 JSB_KIND(ssize_t, jsb_read_ssize, jsb_make_long);
 JSB_KIND(std::string, jsb_read_std_string, jsb_make_std_string);
+// A C string result that may be null (null gives the null value).
+template <>
+struct JsbKind<const char*> {
+  static JS::Value make(JSContext* cx, const char* v) { return v ? jsb_make_std_string(cx, v) : JS::NullValue(); }
+};
+// The capacity kind: a count of elements to make room for, a size that is
+// not negative.
+struct JsbCapacityKind {
+  static bool read(JSContext* cx, JS::HandleValue v, ssize_t* out) { return jsb_read_ssize(cx, v, out) && *out >= 0; }
+  static JS::Value make(JSContext* cx, ssize_t v) { return jsb_make_long(cx, v); }
+};
 JSB_KIND(cocos2d::Vec2, jsb_read_vec2, jsb_make_vec2);
 JSB_KIND(cocos2d::Vec3, jsb_read_vec3, jsb_make_vec3);
 JSB_KIND(cocos2d::Size, jsb_read_size, jsb_make_size);

@@ -238,3 +238,12 @@ test("subclasses of the test class bind through ctor", () => {
   holder.setPeer(s);
   assert.eq(holder.getPeer(), s);
 });
+
+test("capacities and C strings", () => {
+  const b = new gentest.Base();
+  assert.eq([b.reserve(0), b.reserve(12), b.reserve("3")], [0, 12, 3]);
+  for (const bad of [-1, "x"]) {
+    assert.throws(() => b.reserve(bad), "js_gentest_Base_reserve : Error processing arguments");
+  }
+  assert.eq([b.label(true), b.label(false)], ["label", null]);
+});

@@ -25,7 +25,8 @@ char: int32_t -> char
 ssize: ssize_t
 long: long
 string: std::string
-cstring: std::string -> {}.c_str() (parameter)
+cstring: std::string -> {}.c_str() => const char*
+capacity: ssize_t with JsbCapacityKind
 Vec2: cocos2d::Vec2
 Vec3: cocos2d::Vec3
 Size: cocos2d::Size
