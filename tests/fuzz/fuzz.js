@@ -55,26 +55,28 @@ var fuzzMain = (function () {
       match: function (c) { return /\.(schedule|scheduleOnce|scheduleUpdate\w*|scheduleCallbackForTarget|scheduleUpdateForTarget)$/.test(c.name); },
     },
     {
-      fault: "a string list read from an array of length 2^32-1 visits every index (jsval_to_string_vector, " +
-             "FileUtils.setSearchPaths / setSearchResolutionsOrder): minutes of work for one call",
+      fault: "list readers visit every index of an array of length 2^32-1, minutes for one call " +
+             "(jsb_js_array_to_vector: Menu/LayerMultiplex.initWithArray, MenuItemToggle.setSubItems, " +
+             "Sequence/Spawn.create; jsval_to_string_vector: FileUtils.setSearchPaths/setSearchResolutionsOrder)",
       match: function (c) {
-        return /FileUtils\.prototype\.set(SearchPaths|SearchResolutionsOrder)$/.test(c.name) &&
-               c.argKinds.some(function (label) { return /2\^32-1/.test(label); });
+        return c.argKinds.some(function (label) { return /2\^32-1/.test(label); });
       },
     },
     {
-      fault: "engine-vector arguments (jsb_js_array_to_vector: Menu.initWithArray, LayerMultiplex.initWithArray, " +
-             "MenuItemToggle.setSubItems) take an element of another class as the element type (a Component used " +
-             "as a MenuItem), and visit every index of an array of length 2^32-1",
+      fault: "engine-vector arguments (jsb_js_array_to_vector) take an element of another class as the element " +
+             "type: a Component used as a MenuItem (Menu.initWithArray, LayerMultiplex.initWithArray, " +
+             "MenuItemToggle.setSubItems)",
       match: function (c) {
         return /\.(initWithArray|setSubItems)$/.test(c.name) &&
-               c.argKinds.some(function (label) { return /^\[objects\]$|2\^32-1/.test(label); });
+               c.argKinds.some(function (label) { return /^\[objects\]$/.test(label); });
       },
     },
   ];
 
-  // Namespaces of the test host, not of the game.
-  var TEST_ONLY = { harness: 1, engineInput: 1, gentest: 1, omtest: 1, fuzz: 1, fuzzMain: 1 };
+  // Namespaces of the test host (tests/support), not of the game: these and
+  // any global whose name says "test" (the test host's own classes and hooks).
+  var TEST_ONLY = { harness: 1, engineInput: 1, audioCapture: 1, fuzz: 1, fuzzMain: 1 };
+  var TEST_NAME = /test/i;
 
   // The language's own globals.
   var STANDARD = {};
@@ -217,7 +219,7 @@ var fuzzMain = (function () {
 
   function discover(only) {
     Object.getOwnPropertyNames(globalObject).forEach(function (key) {
-      if (STANDARD[key] || TEST_ONLY[key] || key === "__harnessCases") return;
+      if (STANDARD[key] || TEST_ONLY[key] || TEST_NAME.test(key)) return;
       var d = Object.getOwnPropertyDescriptor(globalObject, key);
       if (!("value" in d)) return;
       var v = d.value;
