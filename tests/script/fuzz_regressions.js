@@ -44,3 +44,27 @@ for (const [hook, label, make] of [
     assert.eq(harness.lastFormattedLog().includes("hook refused"), true, "the failure is reported");
   });
 }
+
+// Found by the fuzzer and not mended yet (see the known-fault list in
+// tests/fuzz/fuzz.js): each becomes a case, `test(name, fn)`, when its fix
+// lands. Today the first crashes the host and the others run for minutes.
+const awaitingFix = {
+  "an element of another class in an engine-vector argument is no menu item": () => {
+    const r = harness.call(() => new cc.Menu().initWithArray([new cc.Component()]));
+    assert.ok(r.status !== "ok" || r.value === false, "refused");
+  },
+  "an engine-vector argument of length 2^32-1 ends at once": () => {
+    const a = [];
+    a.length = 4294967295;
+    harness.call(() => cc.Spawn.create(a));
+    harness.call(() => new cc.Menu().initWithArray(a));
+  },
+  "a string list of length 2^32-1 ends at once": () => {
+    const a = [];
+    a.length = 4294967295;
+    const files = cc.FileUtils.getInstance();
+    const paths = files.getSearchPaths();
+    harness.call(() => files.setSearchPaths(a));
+    files.setSearchPaths(paths);
+  },
+};
