@@ -45,6 +45,33 @@ for (const [hook, label, make] of [
   });
 }
 
+// A menu item's label and images are its children; a script that removes the
+// item's children leaves the item with nodes that are still alive.
+for (const [Item, part] of [
+  [cc.MenuItemSprite, "NormalImage"],
+  [cc.MenuItemSprite, "SelectedImage"],
+  [cc.MenuItemSprite, "DisabledImage"],
+  [cc.MenuItemLabel, "Label"],
+]) {
+  test(`${Item.prototype._className}.get${part} after removeAllChildren`, () => {
+    const item = new Item();
+    const node = new cc.Sprite();
+    node.setName("kept");
+    item["set" + part](node);
+    item.removeAllChildren();
+    harness.gc();
+    harness.step();
+    harness.gc();
+    harness.step();
+    assert.eq(item["get" + part]().getName(), "kept");
+    assert.eq(item.getChildrenCount(), 0);
+    item.setEnabled(false);
+    item.selected();
+    item.unselected();
+    item.setEnabled(true);
+  });
+}
+
 // Found by the fuzzer and not mended yet (see the known-fault list in
 // tests/fuzz/fuzz.js): each becomes a case, `test(name, fn)`, when its fix
 // lands. Today the first crashes the host and the others run for minutes.
