@@ -109,6 +109,8 @@ void Director::popScene() {
   if (!_runningScene && _scenesStack.empty()) return;
   _scenesStack.popBack();
   if (_scenesStack.empty()) {
+    // The scene that was to come next may have left with the stack.
+    _nextScene = nullptr;
     end();
   } else {
     _sendCleanupToScene = true;
@@ -464,6 +466,7 @@ void Director::popSceneWithTransition(float duration, int type) {
   if (_scenesStack.empty()) return;
   _scenesStack.popBack();
   if (_scenesStack.empty()) {
+    _nextScene = nullptr;
     end();
     return;
   }
