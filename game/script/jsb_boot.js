@@ -37,3 +37,22 @@ jsb._root = jsb._root || {};
     if (refs) refs.length = 0;
   };
 })();
+
+// Keyboard listeners: the host calls "_onKeyPressed" and "_onKeyReleased" on
+// the listener; the game's scripts write "onKeyPressed" and "onKeyReleased".
+// A listener that defines the underscored handlers itself keeps them.
+(function () {
+  var listener = cc.EventListenerKeyboard;
+  if (!listener || !listener.prototype) return;
+  ["onKeyPressed", "onKeyReleased"].forEach(function (name) {
+    Object.defineProperty(listener.prototype, "_" + name, {
+      value: function (keyCode, event) {
+        var handler = this[name];
+        if (typeof handler === "function") return handler.call(this, keyCode, event);
+      },
+      writable: true,
+      enumerable: false,
+      configurable: true,
+    });
+  });
+})();
