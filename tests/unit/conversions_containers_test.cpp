@@ -253,6 +253,7 @@ TEST_F(ContainerTest, HugeSparseArraysAllocateNothingForTheirHoles) {
   ASSERT_NE(refs, nullptr);
   EXPECT_EQ(refs->count(), 1);
   EXPECT_FALSE(pending());
+  PoolManager::getInstance()->getCurrentPool()->clear();  // the array and its string go
 }
 
 TEST_F(ContainerTest, ContainersLargerThanAMillionElementsAreRead) {
