@@ -83,6 +83,41 @@ inline void jsb_gen_next_signature(JSContext* cx) {
 }
 
 // ---------------------------------------------------------------------------
+// The engine objects one native call works on.
+//
+// Converting an argument can run script (a `valueOf`, a getter, a proxy
+// trap), and that script can drop the last reference to the receiver or to
+// an object argument already read, or relink the receiver to another native.
+// Every native therefore holds the reference-counted objects it took for the
+// length of the call; a receiver without reference counting is looked up
+// again once the arguments are converted (`jsb_gen_this_still`).
+class JsbCallHolds {
+ public:
+  JsbCallHolds() = default;
+  JsbCallHolds(const JsbCallHolds&) = delete;
+  JsbCallHolds& operator=(const JsbCallHolds&) = delete;
+  ~JsbCallHolds() {
+    for (unsigned i = 0; i < _count; ++i) _held[i]->release();
+    for (cocos2d::Ref* ref : _more) ref->release();
+  }
+  void hold(cocos2d::Ref* ref) {
+    if (!ref) return;
+    ref->retain();
+    if (_count < kInline) {
+      _held[_count++] = ref;
+    } else {
+      _more.push_back(ref);
+    }
+  }
+
+ private:
+  static constexpr unsigned kInline = 4;
+  cocos2d::Ref* _held[kInline];
+  unsigned _count = 0;
+  std::vector<cocos2d::Ref*> _more;
+};
+
+// ---------------------------------------------------------------------------
 // Engine objects behind script objects.
 
 // The native of `obj` as T, or null (no object, no native, or a native of
@@ -108,6 +143,22 @@ inline T* jsb_gen_this(const JS::CallArgs& args) {
   return args.thisv().isObject() ? jsb_gen_native_as<T>(&args.thisv().toObject()) : nullptr;
 }
 
+// The receiver as T, held for the call when it is reference counted.
+template <class T>
+inline T* jsb_gen_this(const JS::CallArgs& args, JsbCallHolds& holds) {
+  T* native = jsb_gen_this<T>(args);
+  if constexpr (std::is_base_of_v<cocos2d::Ref, T>) holds.hold(native);
+  return native;
+}
+
+// After the arguments are converted: whether `this` still has the native the
+// call started with (script run by a conversion can unlink or free a native
+// that is not reference counted).
+template <class T>
+inline bool jsb_gen_this_still(const JS::CallArgs& args, T* before) {
+  return jsb_gen_this<T>(args) == before;
+}
+
 // Object argument: null gives a null pointer; an object gives its native;
 // an object without a native of the class gives JSB_GEN_STOP (the caller
 // reports "Invalid Native Object" and ends the native).
@@ -122,6 +173,16 @@ inline int jsb_gen_object(JSContext* cx, JS::HandleValue v, T*& out) {
   if (!native) return JSB_GEN_STOP;
   out = native;
   return 0;
+}
+
+// The same, holding a reference-counted native for the call.
+template <class T>
+inline int jsb_gen_object(JSContext* cx, JS::HandleValue v, T*& out, JsbCallHolds& holds) {
+  int r = jsb_gen_object(cx, v, out);
+  if constexpr (std::is_base_of_v<cocos2d::Ref, T>) {
+    if (r == 0) holds.hold(out);
+  }
+  return r;
 }
 
 // Array of engine objects into an engine vector (elements without a native

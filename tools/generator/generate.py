@@ -566,6 +566,20 @@ class NativeWriter:
     def w(self, text, indent=1):
         self.out.append('  ' * indent + text)
 
+    def needs_holds(self):
+        """Reference-counted receivers and object arguments are held for the call."""
+        m = self.member
+        return (not m.static and self.cls.ref) or any(
+            p.kind.name == 'object' for s in m.sigs for p in s.params)
+
+    def recheck_this(self, sig, indent):
+        """A receiver without reference counting is looked up again once script
+        (run by converting an argument) may have unlinked it."""
+        if self.member.static or self.cls.ref:
+            return
+        if any(p.kind.name not in ('bool', 'fn', 'opaque') for p in sig.params):
+            self.w(f'if (!jsb_gen_this_still(args, cobj)) return jsb_gen_invalid_this(cx, {self.site});', indent)
+
     def uses_relay(self):
         return any(p.kind.name == 'fn' for s in self.member.sigs for p in s.params)
 
@@ -573,8 +587,11 @@ class NativeWriter:
         m = self.member
         self.out.append(f'bool {self.name}(JSContext* cx, unsigned argc, JS::Value* vp) {{')
         self.w('JS::CallArgs args = JS::CallArgsFromVp(argc, vp);')
+        if self.needs_holds():
+            self.w('JsbCallHolds holds;')
         if not m.static:
-            self.w(f'auto* cobj = jsb_gen_this<{self.cls.engine}>(args);')
+            holds = ', holds' if self.cls.ref else ''
+            self.w(f'auto* cobj = jsb_gen_this<{self.cls.engine}>(args{holds});')
             self.w(f'if (!cobj) return jsb_gen_invalid_this(cx, {self.site});')
         if self.uses_relay():
             self.w('JS::RootedObject jsthis(cx, args.thisv().isObject() ? &args.thisv().toObject() : nullptr);')
@@ -614,7 +631,7 @@ class NativeWriter:
             return
         self.w(decl, indent)
         if k == 'object':
-            call = f'jsb_gen_object(cx, {arg}, {var})'
+            call = f'jsb_gen_object(cx, {arg}, {var}, holds)'
             stop = f'return jsb_gen_invalid_object(cx, {self.site});'
             if on_bad == 'st':
                 self.w(f'{guard_stmt}if ((st |= {call}) & JSB_GEN_STOP) {stop}', indent)
@@ -709,6 +726,7 @@ class NativeWriter:
         if any(p.kind.name == 'opaque' for p in sig.params):
             self.w('return false;  // not reached: the conversion above always fails')
             return
+        self.recheck_this(sig, 1)
         self.call_and_return(sig, 1)
 
     def write_overloaded(self):
@@ -722,6 +740,7 @@ class NativeWriter:
             for i, p in enumerate(sig.params):
                 self.convert(i, p.kind, p.optional, 'break')
             if not any(p.kind.name == 'opaque' for p in sig.params):
+                self.recheck_this(sig, 2)
                 self.call_and_return(sig, 2)
             self.w('} while (false);')
             self.w('jsb_gen_next_signature(cx);')
@@ -751,6 +770,8 @@ def write_constructor(module, cls, out):
         out.append('  JS::RootedObject jsthis(cx, args.thisv().isObject() ? &args.thisv().toObject() : nullptr);')
     if fallible:
         out.append('  int st = 0;')
+    if any(k.name == 'object' for k in cls.construct_args):
+        out.append('  JsbCallHolds holds;')
     for i, k in enumerate(cls.construct_args):
         # Missing arguments read as undefined: convert args.get(i).
         before = len(out)
