@@ -7,6 +7,8 @@
 //     calls/s, to compare with BM_EmptyCalls.
 //   BM_TreeCreateRelease: kNodes nodes made by the script constructor and
 //     added to a root, then removed, dropped and collected; items/s is nodes/s.
+//   BM_NativeRefsOfOneOwner: 100,000 native references of one owner
+//     registered and withdrawn through jsb; items/s is operations/s.
 //   BM_WrapperMemory: the memory kNodes node wrappers take, per node: the
 //     collector's heap (the script objects with their finalize hooks) and
 //     the native heap (engine node, proxy record and registry entries).
@@ -39,6 +41,7 @@ const char* kSetup = R"(
     root.onEnter();
     var t = 0;
     var kept = null;
+    var refTargets = null;
     return {
       empty: function () { for (var i = 0; i < nodes.length; i++) __nodeBench.empty(i, t); },
       setPosition: function () {
@@ -63,6 +66,14 @@ const char* kSetup = R"(
         for (var i = 0; i < 10000; i++) kept.push(new cc.Node());
       },
       drop: function () { kept = null; },
+      // Native references of one owner: 100,000 registered, then withdrawn
+      // in the same order (the boot scripts' bookkeeping alone).
+      refs: function () {
+        var owner = {};
+        var targets = refTargets || (refTargets = Array.from({ length: 100000 }, function () { return {}; }));
+        for (var i = 0; i < targets.length; i++) jsb.registerNativeRef(owner, targets[i]);
+        for (var j = 0; j < targets.length; j++) jsb.unregisterNativeRef(owner, targets[j]);
+      },
     };
   })();
 )";
@@ -145,6 +156,12 @@ static void BM_TreeCreateRelease(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kNodes);
 }
 BENCHMARK(BM_TreeCreateRelease)->Unit(benchmark::kMillisecond);
+
+// items/s is references registered and withdrawn per second.
+static void BM_NativeRefsOfOneOwner(benchmark::State& state) {
+  runFrame(state, "refs", 20);  // 100,000 = 10 * kNodes, each registered and withdrawn
+}
+BENCHMARK(BM_NativeRefsOfOneOwner)->Unit(benchmark::kMillisecond);
 
 static void BM_WrapperMemory(benchmark::State& state) {
   if (!prepare()) {
