@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -45,6 +46,54 @@ HostRealmIfNone::HostRealmIfNone(JSContext* cx) {
 JS::Value makerFailed(JSContext* cx) {
   if (cx) JS_ClearPendingException(cx);
   return JS::NullValue();
+}
+
+namespace {
+// Keys of the record kinds made so far, for one runtime.
+struct RecordKeyCache {
+  JSContext* cx = nullptr;
+  bool hookAdded = false;
+  std::vector<std::pair<const char* const*, std::vector<JS::PropertyKey>>> kinds;
+};
+
+RecordKeyCache& recordKeyCache() {
+  static RecordKeyCache cache;
+  return cache;
+}
+
+// The pinned atoms go with their runtime.
+void forgetRecordKeys(JSContext*) {
+  RecordKeyCache& cache = recordKeyCache();
+  cache.cx = nullptr;
+  cache.kinds.clear();
+}
+}  // namespace
+
+const JS::PropertyKey* recordKeys(JSContext* cx, const char* const* names, size_t count) {
+  RecordKeyCache& cache = recordKeyCache();
+  if (cache.cx != cx) {
+    cache.kinds.clear();
+    cache.cx = cx;
+    ScriptingCore* core = ScriptingCore::shared();
+    if (!cache.hookAdded && core->getGlobalContext() == cx) {
+      core->addTearDownHook(forgetRecordKeys);
+      cache.hookAdded = true;
+    }
+  }
+  for (const auto& kind : cache.kinds)
+    if (kind.first == names) return kind.second.data();
+  std::vector<JS::PropertyKey> keys;
+  keys.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    JSString* atom = JS_AtomizeAndPinString(cx, names[i]);
+    if (!atom) {
+      JS_ClearPendingException(cx);
+      return nullptr;
+    }
+    keys.push_back(JS::PropertyKey::fromPinnedString(atom));
+  }
+  cache.kinds.emplace_back(names, std::move(keys));
+  return cache.kinds.back().second.data();
 }
 
 JSObject* newRecord(JSContext* cx) {

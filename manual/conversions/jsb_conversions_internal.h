@@ -57,6 +57,11 @@ bool defineInt32(JSContext* cx, JS::HandleObject obj, const char* name, int32_t 
 bool defineUint32(JSContext* cx, JS::HandleObject obj, const char* name, uint32_t u);
 bool defineValue(JSContext* cx, JS::HandleObject obj, const char* name, JS::HandleValue v);
 
+// The property keys of a record's field names (`names` is a static array of
+// `count` names, which identifies the record kind): atomized and pinned once
+// per runtime. Null (nothing pending) when the keys cannot be made.
+const JS::PropertyKey* recordKeys(JSContext* cx, const char* const* names, size_t count);
+
 // A maker's failure: clears what the failed call left pending and gives null.
 JS::Value makerFailed(JSContext* cx);
 

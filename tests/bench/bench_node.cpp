@@ -4,7 +4,8 @@
 //   BM_Frame*: one script frame over kNodes nodes of a tree: each node's
 //     position updated through the hand-written setPosition (two numbers or a
 //     point record) or the generated setPositionX/setPositionY; items/s is
-//     calls/s, to compare with BM_EmptyCalls.
+//     calls/s, to compare with BM_EmptyCalls. BM_FrameGetPosition reads
+//     each node's position (a point record made per call).
 //   BM_TreeCreateRelease: kNodes nodes made by the script constructor and
 //     added to a root, then removed, dropped and collected; items/s is nodes/s.
 //   BM_NativeRefsOfOneOwner: 100,000 native references of one owner
@@ -51,6 +52,11 @@ const char* kSetup = R"(
       setPositionPoint: function () {
         t += 1;
         for (var i = 0; i < nodes.length; i++) nodes[i].setPosition({ x: i, y: t });
+      },
+      getPosition: function () {
+        var sum = 0;
+        for (var i = 0; i < nodes.length; i++) sum += nodes[i].getPosition().x;
+        return sum;
       },
       setPositionXY: function () {
         t += 1;
@@ -130,10 +136,12 @@ static void BM_EmptyCalls(benchmark::State& s) { runFrame(s, "empty", 1); }
 static void BM_FrameSetPositionTwoNumbers(benchmark::State& s) { runFrame(s, "setPosition", 1); }
 static void BM_FrameSetPositionPoint(benchmark::State& s) { runFrame(s, "setPositionPoint", 1); }
 static void BM_FrameSetPositionXY(benchmark::State& s) { runFrame(s, "setPositionXY", 2); }
+static void BM_FrameGetPosition(benchmark::State& s) { runFrame(s, "getPosition", 1); }
 BENCHMARK(BM_EmptyCalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameSetPositionTwoNumbers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameSetPositionPoint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameSetPositionXY)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameGetPosition)->Unit(benchmark::kMillisecond);
 
 static void BM_TreeCreateRelease(benchmark::State& state) {
   if (!prepare()) {
