@@ -2,15 +2,23 @@
 // handed by engine listeners and touch delegates to script handlers.
 //
 // Each engine object goes to the handler as its own script object when it
-// has one, else as a short-lived unowned wrapper made for the call (none is
-// made when the handler object does not define the handler). Only the
-// wrappers made for the call are cut loose from their engine objects
-// afterwards (the engine reuses or frees those objects once the event is
-// over); a script's own objects stay linked.
+// has one, else as a short-lived unowned wrapper (none is made when the
+// handler object does not define the handler). Only the wrappers made here
+// are cut loose from their engine objects afterwards (the engine reuses or
+// frees those objects once the event is over); a script's own objects stay
+// linked. Inside an event dispatch the wrappers live until the outermost
+// dispatch is over: every handler of the dispatch gets the same touch and
+// event objects, made once for the dispatch rather than once per handler.
+// Outside a dispatch they go when the call is over.
 #include <js/Array.h>
+#include <js/GCVector.h>
+
+#include <memory>
+#include <unordered_map>
 
 #include "ScriptingCore.h"
 #include "base/CCEvent.h"
+#include "base/CCEventDispatcher.h"
 #include "base/CCTouch.h"
 #include "jsb_proxy.h"
 #include "jsb_templates.h"
@@ -31,14 +39,114 @@ const char* handlerName(const char* const (&names)[N], int code) {
   return code >= 0 && static_cast<size_t>(code) < N ? names[code] : "";
 }
 
+void unlinkWrapper(JSObject* obj) {
+  if (ProxyRecord* record = jsb_find_proxy_by_jsobject(obj)) jsb_unlink_proxy(record);
+}
+
+// What the host keeps for its runtime: the wrappers kept until the current
+// dispatch is over, and the keys of the handler names. Both go with the
+// runtime (see forgetInputState).
+using ObjectList = JS::GCVector<JSObject*, 8, js::SystemAllocPolicy>;
+struct InputState {
+  JSContext* cx = nullptr;
+  std::unique_ptr<JS::PersistentRooted<ObjectList>> dispatchWrappers;
+  std::vector<const void*> dispatchNatives;  // the natives of dispatchWrappers, in order
+  std::unordered_map<const char*, JS::PropertyKey> handlerKeys;
+  bool hookAdded = false;
+};
+
+InputState& inputState() {
+  static InputState state;
+  return state;
+}
+
+void unlinkDispatchWrappers() {
+  InputState& state = inputState();
+  if (!state.dispatchWrappers) return;
+  ObjectList& list = state.dispatchWrappers->get();
+  for (JSObject* obj : list) unlinkWrapper(obj);
+  list.clear();
+  state.dispatchNatives.clear();
+}
+
+void forgetInputState(JSContext*) {
+  InputState& state = inputState();
+  unlinkDispatchWrappers();
+  state.dispatchWrappers.reset();
+  state.handlerKeys.clear();
+  state.cx = nullptr;
+}
+
+// The state of `cx` (made anew for a new runtime).
+InputState& inputStateFor(JSContext* cx) {
+  InputState& state = inputState();
+  if (state.cx != cx) {
+    forgetInputState(state.cx);
+    state.cx = cx;
+    ScriptingCore* core = ScriptingCore::shared();
+    if (!state.hookAdded && core->getGlobalContext() == cx) {
+      core->addTearDownHook(forgetInputState);
+      state.hookAdded = true;
+    }
+  }
+  return state;
+}
+
+// Keeps the wrappers (of `natives`, in order) until the dispatch is over;
+// those that cannot be kept are unlinked now.
+void keepForDispatch(JSContext* cx, JS::HandleObjectVector made, const std::vector<const void*>& natives) {
+  InputState& state = inputStateFor(cx);
+  if (!state.dispatchWrappers) state.dispatchWrappers = std::make_unique<JS::PersistentRooted<ObjectList>>(cx);
+  ObjectList& list = state.dispatchWrappers->get();
+  for (size_t i = 0; i < made.length(); ++i) {
+    if (list.append(made[i])) {
+      state.dispatchNatives.push_back(natives[i]);
+    } else {
+      unlinkWrapper(made[i]);
+    }
+  }
+}
+
+// The wrapper made earlier in this dispatch for `native`, if any. The
+// engine holds the dispatch's touches and event until it is over, so such a
+// wrapper is still the native's.
+JSObject* keptForDispatch(const void* native) {
+  InputState& state = inputState();
+  if (!state.dispatchWrappers) return nullptr;
+  for (size_t i = 0; i < state.dispatchNatives.size(); ++i)
+    if (state.dispatchNatives[i] == native) return state.dispatchWrappers->get()[i];
+  return nullptr;
+}
+
+// The key of a handler name (a string constant of this file), pinned once
+// per runtime; a void key when it cannot be made.
+JS::PropertyKey handlerKey(JSContext* cx, const char* name) {
+  InputState& state = inputStateFor(cx);
+  auto found = state.handlerKeys.find(name);
+  if (found != state.handlerKeys.end()) return found->second;
+  JSString* atom = JS_AtomizeAndPinString(cx, name);
+  if (!atom) {
+    JS_ClearPendingException(cx);
+    return JS::PropertyKey::Void();
+  }
+  JS::PropertyKey key = JS::PropertyKey::fromPinnedString(atom);
+  state.handlerKeys.emplace(name, key);
+  return key;
+}
+
 // The script objects handed to one handler call; the wrappers made here are
-// unlinked when the call is over.
+// unlinked when the call is over, or when the dispatch is over for a call
+// made during one.
 class CallWrappers {
  public:
   explicit CallWrappers(JSContext* cx) : _cx(cx), _made(cx) {}
   ~CallWrappers() {
-    for (JSObject* obj : _made)
-      if (ProxyRecord* record = jsb_find_proxy_by_jsobject(obj)) jsb_unlink_proxy(record);
+    if (_made.empty()) return;
+    if (cocos2d::EventDispatcher::isAnyDispatching()) {
+      keepForDispatch(_cx, _made, _madeNatives);
+      return;
+    }
+    for (JSObject* obj : _made) unlinkWrapper(obj);
   }
   CallWrappers(const CallWrappers&) = delete;
   CallWrappers& operator=(const CallWrappers&) = delete;
@@ -48,18 +156,19 @@ class CallWrappers {
   template <class T>
   JS::Value wrap(T* native) {
     if (!native) return JS::NullValue();
-    if (JSObject* existing = jsb_find_jsobject_of_native(static_cast<cocos2d::Ref*>(native)))
-      return JS::ObjectValue(*existing);
+    auto* ref = static_cast<cocos2d::Ref*>(native);
+    if (JSObject* kept = keptForDispatch(ref)) return JS::ObjectValue(*kept);
+    if (JSObject* existing = jsb_find_jsobject_of_native(ref)) return JS::ObjectValue(*existing);
     JSObject* made = jsb_new_unowned_wrapper(_cx, static_cast<cocos2d::Ref*>(native),
                                              jsb_find_type_record<T>(native), jsb_dynamic_type_name<T>(native));
     if (!made) {
       JS_ClearPendingException(_cx);
       return JS::NullValue();
     }
-    if (!_made.append(made)) {
+    if (!_made.append(made) || !pushNative(ref)) {
+      if (_made.length() > _madeNatives.size()) _made.popBack();
       // Not tracked, so not handed out: it would outlive the call linked.
-      JS::RootedObject orphan(_cx, made);
-      if (ProxyRecord* record = jsb_find_proxy_by_jsobject(orphan)) jsb_unlink_proxy(record);
+      unlinkWrapper(made);
       JS_ClearPendingException(_cx);
       return JS::NullValue();
     }
@@ -88,8 +197,18 @@ class CallWrappers {
   }
 
  private:
+  bool pushNative(const void* native) {
+    try {
+      _madeNatives.push_back(native);
+      return true;
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+
   JSContext* _cx;
   JS::RootedObjectVector _made;
+  std::vector<const void*> _madeNatives;  // the natives of _made, in order
 };
 
 }  // namespace
@@ -119,7 +238,9 @@ bool findHandler(JSContext* cx, JS::HandleValue owner, const char* name, JS::Mut
   handler.setUndefined();
   if (!owner.isObject() || !*name) return false;
   JS::RootedObject obj(cx, &owner.toObject());
-  if (!JS_GetProperty(cx, obj, name, handler)) {
+  JS::RootedId key(cx, handlerKey(cx, name));
+  if (key.isVoid()) return false;
+  if (!JS_GetPropertyById(cx, obj, key, handler)) {
     ScriptingCore::reportPendingException(cx);
     return false;
   }
@@ -211,6 +332,8 @@ bool ScriptingCore::forwardFocus(void* listener, cocos2d::ui::Widget* losing, co
 }
 
 #undef JSB_INPUT_PREAMBLE
+
+void ScriptingCore::eventDispatchFinished() { unlinkDispatchWrappers(); }
 
 // --- touch-delegate forwarders ---------------------------------------------------
 

@@ -95,6 +95,9 @@ class ScriptEngineProtocol {
   virtual bool addRefRoot(Ref* obj) { return false; }
   virtual void removeRefRoot(Ref* obj) {}
   virtual void requestCollection() {}
+  // The outermost event dispatch (of any dispatcher) is over: what the
+  // script engine kept for the handlers of that dispatch may go.
+  virtual void eventDispatchFinished() {}
 };
 
 class ScriptEngineManager {

@@ -167,6 +167,7 @@ void Director::setNextScene() {
   }
   Scene* previous = _runningScene;
   _runningScene = _nextScene;
+  Node::sceneGraphChanged();
   _runningScene->retain();
   _nextScene = nullptr;
   CC_SAFE_RELEASE(previous);
