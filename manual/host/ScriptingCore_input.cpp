@@ -14,7 +14,7 @@
 #include <js/GCVector.h>
 
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 #include "ScriptingCore.h"
 #include "base/CCEvent.h"
@@ -51,14 +51,14 @@ struct InputState {
   JSContext* cx = nullptr;
   std::unique_ptr<JS::PersistentRooted<ObjectList>> dispatchWrappers;
   std::vector<const void*> dispatchNatives;  // the natives of dispatchWrappers, in order
-  std::unordered_map<const char*, JS::PropertyKey> handlerKeys;
+  // Handler names (string constants of this file) and their keys; a handful.
+  std::vector<std::pair<const char*, JS::PropertyKey>> handlerKeys;
   bool hookAdded = false;
 };
 
-InputState& inputState() {
-  static InputState state;
-  return state;
-}
+InputState g_input;
+
+InputState& inputState() { return g_input; }
 
 void unlinkDispatchWrappers() {
   InputState& state = inputState();
@@ -80,7 +80,7 @@ void forgetInputState(JSContext*) {
 // The state of `cx` (made anew for a new runtime).
 InputState& inputStateFor(JSContext* cx) {
   InputState& state = inputState();
-  if (state.cx != cx) {
+  if (MOZ_UNLIKELY(state.cx != cx)) {
     forgetInputState(state.cx);
     state.cx = cx;
     ScriptingCore* core = ScriptingCore::shared();
@@ -122,15 +122,15 @@ JSObject* keptForDispatch(const void* native) {
 // per runtime; a void key when it cannot be made.
 JS::PropertyKey handlerKey(JSContext* cx, const char* name) {
   InputState& state = inputStateFor(cx);
-  auto found = state.handlerKeys.find(name);
-  if (found != state.handlerKeys.end()) return found->second;
+  for (const auto& entry : state.handlerKeys)
+    if (entry.first == name) return entry.second;
   JSString* atom = JS_AtomizeAndPinString(cx, name);
   if (!atom) {
     JS_ClearPendingException(cx);
     return JS::PropertyKey::Void();
   }
   JS::PropertyKey key = JS::PropertyKey::fromPinnedString(atom);
-  state.handlerKeys.emplace(name, key);
+  state.handlerKeys.emplace_back(name, key);
   return key;
 }
 
