@@ -6,10 +6,10 @@
 // handler object does not define the handler). Only the wrappers made here
 // are cut loose from their engine objects afterwards (the engine reuses or
 // frees those objects once the event is over); a script's own objects stay
-// linked. Inside an event dispatch the wrappers live until the outermost
-// dispatch is over: every handler of the dispatch gets the same touch and
-// event objects, made once for the dispatch rather than once per handler.
-// Outside a dispatch they go when the call is over.
+// linked. Inside an event dispatch the wrappers live until that dispatch is
+// over: every handler of the dispatch gets the same touch and event objects,
+// made once for the dispatch rather than once per handler. Outside a
+// dispatch they go when the call is over.
 #include <js/Array.h>
 #include <js/GCVector.h>
 
@@ -50,7 +50,10 @@ using ObjectList = JS::GCVector<JSObject*, 8, js::SystemAllocPolicy>;
 struct InputState {
   JSContext* cx = nullptr;
   std::unique_ptr<JS::PersistentRooted<ObjectList>> dispatchWrappers;
-  std::vector<const void*> dispatchNatives;  // the natives of dispatchWrappers, in order
+  // For each of dispatchWrappers, in order: its native and the dispatch
+  // depth it was made at.
+  std::vector<const void*> dispatchNatives;
+  std::vector<int> dispatchDepths;
   // Handler names (string constants of this file) and their keys; a handful.
   std::vector<std::pair<const char*, JS::PropertyKey>> handlerKeys;
   bool hookAdded = false;
@@ -60,18 +63,30 @@ InputState g_input;
 
 InputState& inputState() { return g_input; }
 
-void unlinkDispatchWrappers() {
+// Unlinks the wrappers made by dispatches deeper than `depth`.
+void unlinkDispatchWrappers(int depth) {
   InputState& state = inputState();
   if (!state.dispatchWrappers) return;
   ObjectList& list = state.dispatchWrappers->get();
-  for (JSObject* obj : list) unlinkWrapper(obj);
-  list.clear();
-  state.dispatchNatives.clear();
+  size_t kept = 0;
+  for (size_t i = 0; i < list.length(); ++i) {
+    if (state.dispatchDepths[i] > depth) {
+      unlinkWrapper(list[i]);
+      continue;
+    }
+    list[kept] = list[i];
+    state.dispatchNatives[kept] = state.dispatchNatives[i];
+    state.dispatchDepths[kept] = state.dispatchDepths[i];
+    ++kept;
+  }
+  list.shrinkTo(kept);
+  state.dispatchNatives.resize(kept);
+  state.dispatchDepths.resize(kept);
 }
 
 void forgetInputState(JSContext*) {
   InputState& state = inputState();
-  unlinkDispatchWrappers();
+  unlinkDispatchWrappers(-1);
   state.dispatchWrappers.reset();
   state.handlerKeys.clear();
   state.cx = nullptr;
@@ -98,23 +113,37 @@ void keepForDispatch(JSContext* cx, JS::HandleObjectVector made, const std::vect
   InputState& state = inputStateFor(cx);
   if (!state.dispatchWrappers) state.dispatchWrappers = std::make_unique<JS::PersistentRooted<ObjectList>>(cx);
   ObjectList& list = state.dispatchWrappers->get();
+  const int depth = cocos2d::EventDispatcher::dispatchDepth();
   for (size_t i = 0; i < made.length(); ++i) {
     if (list.append(made[i])) {
-      state.dispatchNatives.push_back(natives[i]);
+      try {
+        state.dispatchNatives.push_back(natives[i]);
+        state.dispatchDepths.push_back(depth);
+      } catch (const std::bad_alloc&) {
+        // Untracked it could not be let go of later: let go of it now.
+        state.dispatchNatives.resize(list.length() - 1);
+        state.dispatchDepths.resize(list.length() - 1);
+        list.popBack();
+        unlinkWrapper(made[i]);
+      }
     } else {
       unlinkWrapper(made[i]);
     }
   }
 }
 
-// The wrapper made earlier in this dispatch for `native`, if any. The
-// engine holds the dispatch's touches and event until it is over, so such a
-// wrapper is still the native's.
+// The wrapper made earlier in this dispatch for `native`, if it is still
+// linked to it. (A nested dispatch's event may be gone by now, and another
+// object made at its address: its old wrapper was unlinked when it died.)
 JSObject* keptForDispatch(const void* native) {
   InputState& state = inputState();
   if (!state.dispatchWrappers) return nullptr;
-  for (size_t i = 0; i < state.dispatchNatives.size(); ++i)
-    if (state.dispatchNatives[i] == native) return state.dispatchWrappers->get()[i];
+  for (size_t i = 0; i < state.dispatchNatives.size(); ++i) {
+    if (state.dispatchNatives[i] != native) continue;
+    JSObject* obj = state.dispatchWrappers->get()[i];
+    ProxyRecord* record = jsb_find_proxy_by_jsobject(obj);
+    if (record && record->ptr == native) return obj;
+  }
   return nullptr;
 }
 
@@ -142,7 +171,7 @@ class CallWrappers {
   explicit CallWrappers(JSContext* cx) : _cx(cx), _made(cx) {}
   ~CallWrappers() {
     if (_made.empty()) return;
-    if (cocos2d::EventDispatcher::isAnyDispatching()) {
+    if (cocos2d::EventDispatcher::dispatchDepth() > 0) {
       keepForDispatch(_cx, _made, _madeNatives);
       return;
     }
@@ -333,7 +362,9 @@ bool ScriptingCore::forwardFocus(void* listener, cocos2d::ui::Widget* losing, co
 
 #undef JSB_INPUT_PREAMBLE
 
-void ScriptingCore::eventDispatchFinished() { unlinkDispatchWrappers(); }
+void ScriptingCore::eventDispatchFinished() {
+  unlinkDispatchWrappers(cocos2d::EventDispatcher::dispatchDepth());
+}
 
 // --- touch-delegate forwarders ---------------------------------------------------
 

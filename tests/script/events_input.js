@@ -227,6 +227,36 @@ test("the handlers of one dispatch share the touch and event objects, cut loose 
   });
 });
 
+test("a dispatch inside a handler lets go of its own objects when it is over", () => {
+  onStage((scene) => {
+    const keyEvents = [];
+    const keys = cc.EventListenerKeyboard.create();
+    // Inside its own dispatch the event works.
+    keys._onKeyPressed = (code, event) => keyEvents.push({ code, event, works: event.isStopped() === false });
+    dispatcher.addEventListenerWithFixedPriority(keys, 1);
+    const node = new cc.Node();
+    scene.addChild(node);
+    const touchListener = cc.EventListenerTouchOneByOne.create();
+    let touchSeen = null;
+    let checks = null;
+    touchListener.onTouchBegan = (touch) => {
+      touchSeen = touch;
+      engineInput.key(40, true);  // its event is freed when its dispatch is over
+      engineInput.key(41, true);  // a new event, maybe made where the old one was
+      const cut = (e) => harness.call(() => e.isStopped()).status === "threw";
+      checks = { cut: keyEvents.map((k) => cut(k.event)), distinct: keyEvents[0].event !== keyEvents[1].event,
+                 touchStillLinked: touch.getID() === 0 };
+      return false;
+    };
+    dispatcher.addEventListenerWithSceneGraphPriority(touchListener, node);
+    engineInput.touchesBegin([[3, 10, 10]]);
+    assert.eq(keyEvents.map((k) => [k.code, k.works]), [[40, true], [41, true]]);
+    assert.eq(checks, { cut: [true, true], distinct: true, touchStillLinked: true });
+    assert.throws(() => touchSeen.getID(), "js_cocos2dx_Touch_getID : Invalid Native Object");
+    engineInput.cancelAllTouches();
+  });
+});
+
 test("stopPropagation from a handler ends the dispatch", () => {
   onStage(() => {
     const order = [];

@@ -71,10 +71,10 @@ class EventDispatcher : public Ref {
   // Called by a node's destructor: every dispatcher forgets the node's
   // listeners, so none is left with a dangling node.
   static void nodeDestroyed(Node* node);
-  // Whether an event is being dispatched by any dispatcher. When the
-  // outermost dispatch is over, the script engine is told
+  // How many event dispatches (of any dispatcher) are running, nested in
+  // one another. Whenever one is over, the script engine is told
   // (ScriptEngineProtocol::eventDispatchFinished).
-  static bool isAnyDispatching() { return s_dispatchDepth > 0; }
+  static int dispatchDepth() { return s_dispatchDepth; }
 
  protected:
   struct ListenerVector {

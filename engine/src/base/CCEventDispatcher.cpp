@@ -510,9 +510,8 @@ void EventDispatcher::dispatchEvent(Event* event) {
     }
   }
   if (_inDispatch == 0) purgeRemoved();
-  if (--s_dispatchDepth == 0) {
-    if (ScriptEngineProtocol* engine = ScriptEngineManager::currentScriptEngine()) engine->eventDispatchFinished();
-  }
+  --s_dispatchDepth;
+  if (ScriptEngineProtocol* engine = ScriptEngineManager::currentScriptEngine()) engine->eventDispatchFinished();
   event->release();
   release();
 }
