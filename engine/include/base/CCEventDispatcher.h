@@ -119,6 +119,7 @@ class EventDispatcher : public Ref {
   unsigned _sceneOrderStamp = 0;
   bool _sceneOrderValid = false;
   uint64_t _sceneOrderVersion = 0;
+  const Node* _sceneOrderRoot = nullptr;  // the running scene it was computed for (compared only)
 };
 
 NS_CC_END

@@ -381,14 +381,15 @@ void EventDispatcher::sortFixed(ListenerVector& listeners) {
 }
 
 void EventDispatcher::computeSceneOrder() {
-  if (_sceneOrderValid && _sceneOrderVersion == Node::sceneGraphVersion()) return;
+  Scene* runningScene = Director::getInstance()->getRunningScene();
+  if (_sceneOrderValid && _sceneOrderVersion == Node::sceneGraphVersion() && _sceneOrderRoot == runningScene) return;
   _sceneOrderValid = true;
   _sceneOrderVersion = Node::sceneGraphVersion();
+  _sceneOrderRoot = runningScene;
   ++_sceneOrderStamp;
   _drawnNodes.clear();
-  Scene* root = Director::getInstance()->getRunningScene();
-  if (!root) return;
-  visitTarget(root);
+  if (!runningScene) return;
+  visitTarget(runningScene);
   // Nodes of a higher global z order come after those of a lower one.
   std::stable_sort(_drawnNodes.begin(), _drawnNodes.end(),
                    [](const DrawnNode& a, const DrawnNode& b) { return a.globalZ < b.globalZ; });
