@@ -248,8 +248,9 @@ class CallWrappers {
 // listener's script object, the call and the report of its failure.
 #define JSB_INPUT_PREAMBLE(cx, owner, listener)                               \
   JSContext* cx = _cx;                                                        \
-  if (!cx || !getGlobalObject() || JS::RuntimeHeapIsBusy()) return false;   \
-  JS::RootedObject globalObj(cx, getGlobalObject());                          \
+  JSObject* globalFound = getGlobalObject();                                  \
+  if (!cx || !globalFound || JS::RuntimeHeapIsBusy()) return false;           \
+  JS::RootedObject globalObj(cx, globalFound);                                \
   JSAutoRealm realm(cx, globalObj);                                           \
   JS::RootedValue owner(cx);                                                  \
   if (JSObject* found = jsb_find_jsobject_of_native(static_cast<cocos2d::Ref*>(listener))) owner.setObject(*found)
@@ -267,8 +268,10 @@ bool findHandler(JSContext* cx, JS::HandleValue owner, const char* name, JS::Mut
   handler.setUndefined();
   if (!owner.isObject() || !*name) return false;
   JS::RootedObject obj(cx, &owner.toObject());
-  JS::RootedId key(cx, handlerKey(cx, name));
-  if (key.isVoid()) return false;
+  JS::PropertyKey id = handlerKey(cx, name);
+  if (id.isVoid()) return false;
+  // A pinned atom: its key needs no rooting.
+  JS::HandleId key = JS::HandleId::fromMarkedLocation(&id);
   if (!JS_GetPropertyById(cx, obj, key, handler)) {
     ScriptingCore::reportPendingException(cx);
     return false;
