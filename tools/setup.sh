@@ -8,7 +8,7 @@ PACKAGES=(
   libmozjs-102-dev
   libglfw3-dev libglew-dev libgl1-mesa-dev libgl1-mesa-dri mesa-utils
   xvfb xauth
-  rapidjson-dev uthash-dev libchipmunk-dev libsqlite3-dev libpng-dev
+  rapidjson-dev uthash-dev libchipmunk-dev libsqlite3-dev libpng-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

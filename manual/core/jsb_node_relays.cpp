@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "2d/CCNode.h"
+#include "renderer/CCTexture2D.h"
 #include "ScriptingCore.h"
 #include "jsb_function_wrapper.h"
 #include "jsb_templates.h"
@@ -81,5 +82,20 @@ std::function<bool(cocos2d::Node*)> js_cocos2dx_Node_enumerateChildren_relay(JSC
         },
         &truthy);
     return ok && truthy;
+  };
+}
+
+std::function<void(cocos2d::Texture2D*)> js_cocos2dx_TextureCache_addImageAsync_relay(JSContext* cx,
+                                                                                     JS::HandleObject owner,
+                                                                                     JS::HandleValue fn) {
+  WrapperPtr wrapper = makeWrapper(cx, owner, fn);
+  if (!wrapper) return {};
+  return [wrapper](cocos2d::Texture2D* texture) {
+    invoke<1>(
+        *wrapper,
+        [texture](JSContext* cx, JS::RootedValueArray<1>& argv) {
+          argv[0].set(jsb_wrap_native_value<cocos2d::Texture2D>(cx, texture));
+        },
+        nullptr);
   };
 }

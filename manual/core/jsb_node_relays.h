@@ -1,7 +1,8 @@
 #pragma once
-// Relays of the node bindings: the engine callbacks that the generated
-// natives of cc.Node's four lifecycle-callback setters and of
-// enumerateChildren make from a script function.
+// Relays of the scene-graph bindings: the engine callbacks that the
+// generated natives of cc.Node's four lifecycle-callback setters, of
+// enumerateChildren and of cc.TextureCache's addImageAsync make from a
+// script function.
 //
 // Each maker returns an empty callback for anything but a function. A relay
 // owns its function through a shared JSFunctionWrapper (this-object and
@@ -14,6 +15,7 @@
 
 namespace cocos2d {
 class Node;
+class Texture2D;
 }
 
 std::function<void()> js_cocos2dx_Node_setOnEnterCallback_relay(JSContext* cx, JS::HandleObject owner,
@@ -31,3 +33,8 @@ std::function<void()> js_cocos2dx_Node_setonExitTransitionDidStartCallback_relay
 // call failed.
 std::function<bool(cocos2d::Node*)> js_cocos2dx_Node_enumerateChildren_relay(JSContext* cx, JS::HandleObject owner,
                                                                             JS::HandleValue fn);
+// Called with the loaded texture's script object, or null when the load
+// failed; `this` is the cache's script object.
+std::function<void(cocos2d::Texture2D*)> js_cocos2dx_TextureCache_addImageAsync_relay(JSContext* cx,
+                                                                                     JS::HandleObject owner,
+                                                                                     JS::HandleValue fn);

@@ -229,6 +229,10 @@ inline int jsb_gen_uint16(JSContext* cx, JS::HandleValue v, uint16_t& out) {
 inline int jsb_gen_ssize(JSContext* cx, JS::HandleValue v, ssize_t& out) {
   return jsb_read_ssize(cx, v, &out) ? 0 : JSB_GEN_BAD;
 }
+// A count of elements to make room for: a size that is not negative.
+inline int jsb_gen_capacity(JSContext* cx, JS::HandleValue v, ssize_t& out) {
+  return jsb_read_ssize(cx, v, &out) && out >= 0 ? 0 : JSB_GEN_BAD;
+}
 inline int jsb_gen_string(JSContext* cx, JS::HandleValue v, std::string& out) {
   return jsb_read_std_string(cx, v, &out) ? 0 : JSB_GEN_BAD;
 }
@@ -270,6 +274,14 @@ inline void jsb_gen_ret_long(JSContext* cx, JS::MutableHandleValue rval, long v)
 inline void jsb_gen_ret_number(JSContext*, JS::MutableHandleValue rval, double v) { rval.set(jsb_make_double(v)); }
 inline void jsb_gen_ret_string(JSContext* cx, JS::MutableHandleValue rval, const std::string& v) {
   rval.set(jsb_make_std_string(cx, v));
+}
+// A C string that may be null (null gives the null value).
+inline void jsb_gen_ret_cstring(JSContext* cx, JS::MutableHandleValue rval, const char* v) {
+  if (v) {
+    rval.set(jsb_make_std_string(cx, v));
+  } else {
+    rval.setNull();
+  }
 }
 
 #define JSB_GEN_MAKER(kind, type, maker)                                                    \

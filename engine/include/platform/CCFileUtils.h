@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/CCData.h"
+#include "base/CCValue.h"
 #include "platform/CCPlatformMacros.h"
 
 NS_CC_BEGIN
@@ -27,6 +28,11 @@ class FileUtils {
   virtual std::string getStringFromFile(const std::string& filename) const;
   virtual bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
   virtual bool writeDataToFile(const Data& data, const std::string& fullPath) const;
+
+  // Property lists; an unreadable or malformed file gives an empty container
+  // (and a log line).
+  virtual ValueMap getValueMapFromFile(const std::string& filename) const;
+  virtual ValueMap getValueMapFromData(const char* filedata, int filesize) const;
   virtual bool removeFile(const std::string& filePath) const;
   virtual bool createDirectory(const std::string& dirPath) const;
   virtual long getFileSize(const std::string& filepath) const;

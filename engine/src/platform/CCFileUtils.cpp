@@ -183,4 +183,7 @@ void FileUtils::setWritablePath(const std::string& writablePath) {
 
 void FileUtils::purgeCachedEntries() { _fullPathCache.clear(); }
 
+ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const { return ValueMap(); }
+ValueMap FileUtils::getValueMapFromData(const char* filedata, int filesize) const { return ValueMap(); }
+
 NS_CC_END
