@@ -45,16 +45,28 @@ void Renderer::addQuads(Texture2D* texture, const BlendFunc& blend, const V3F_C4
   _batches.push_back(Batch{texture, blend, first, count});
 }
 
+Renderer::~Renderer() {
+  for (const Batch& batch : _lastBatches) batch.texture->release();
+}
+
 void Renderer::clear() {
   _quads.clear();
   _batches.clear();
+}
+
+void Renderer::keepAsLastFrame() {
+  for (const Batch& batch : _batches) batch.texture->retain();
+  for (const Batch& batch : _lastBatches) batch.texture->release();
+  _lastQuads.swap(_quads);
+  _lastBatches.swap(_batches);
+  clear();
 }
 
 void Renderer::render(float viewWidth, float viewHeight) {
   _drawnQuads = _quads.size();
   _drawnBatches = _batches.size();
   if (_quads.empty() || !glfwGetCurrentContext()) {
-    clear();
+    keepAsLastFrame();
     return;
   }
   glMatrixMode(GL_PROJECTION);
@@ -101,7 +113,7 @@ void Renderer::render(float viewWidth, float viewHeight) {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, 0);
-  clear();
+  keepAsLastFrame();
 }
 
 NS_CC_END
