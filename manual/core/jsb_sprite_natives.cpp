@@ -1,12 +1,11 @@
 // Hand-written natives of the sprite and texture classes, put into their
 // function tables by the core module's description (auto/cocos2dx.bind):
 // polygon arguments and the texture test of cc.Sprite, the descendants of
-// cc.SpriteBatchNode, the texture parameters of cc.Texture2D and the
-// retain/release stubs of the texture and frame classes.
+// cc.SpriteBatchNode and the retain/release stubs of the texture and frame
+// classes.
 #include "2d/CCSprite.h"
 #include "jsb_generated_support.h"
 #include "jsb_report.h"
-#include "renderer/CCTexture2D.h"
 
 using namespace cocos2d;
 
@@ -67,32 +66,6 @@ bool js_cocos2dx_SpriteBatchNode_getDescendants(JSContext* cx, unsigned argc, JS
   if (!jsb_gen_argc(cx, argc, 0, 0, kNative)) return false;
   const std::vector<Sprite*> descendants = batch->getDescendants();
   jsb_gen_ret_vector<Sprite>(cx, args.rval(), descendants);
-  return true;
-}
-
-// setTexParameters(minFilter, magFilter, wrapS, wrapT): four unsigned GL
-// enumerations, read in that order.
-bool js_cocos2dx_CCTexture2D_setTexParameters(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  JsbCallHolds holds;
-  Texture2D* texture = jsb_gen_this<Texture2D>(args, holds);
-  if (!texture) {
-    jsb_report_plain(cx, "Invalid Native Object");
-    return false;
-  }
-  if (argc != 4) {
-    jsb_report_plain(cx, "wrong number of arguments: %d, was expecting %d", static_cast<int>(argc), 4);
-    return false;
-  }
-  uint32_t values[4];
-  bool ok = true;
-  for (unsigned i = 0; i < 4; ++i) ok = jsb_gen_uint32(cx, args[i], values[i]) == 0 && ok;
-  if (!ok) {
-    jsb_report_logged(cx, __FILE__, __LINE__, "js_cocos2dx_CCTexture2D_setTexParameters", "Error processing arguments");
-    return false;
-  }
-  texture->setTexParameters(Texture2D::TexParams{values[0], values[1], values[2], values[3]});
-  args.rval().setUndefined();
   return true;
 }
 
