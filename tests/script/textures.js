@@ -1,5 +1,6 @@
-// cc.Texture2D: construction, text textures, formats, parameters and the
-// natives' argument handling. Textures from image files: texture_cache.js.
+// cc.Texture2D and cc.TextureCache: construction, textures from image files
+// and from text, formats, parameters, the cache and its asynchronous loads,
+// and the natives' argument handling.
 
 const A8 = 5, RGBA8888 = 2, RGB888 = 3, RGB565 = 4, AI88 = 7;
 
@@ -168,4 +169,165 @@ test("drawing without a GL context does nothing", () => {
   assert.throws(() => t.drawAtPoint({ x: NaN, y: 0 }), "js_cocos2dx_Texture2D_drawAtPoint : Error processing arguments");
   t.releaseGLTexture();
   assert.eq(t.getName(), 0);
+});
+
+// --- textures from images and the cache -----------------------------------------------------
+
+const cache = cc.Director.getInstance().getTextureCache();
+
+test("a PNG through the cache: size, format, pixels, one texture per path", () => {
+  const t = cache.addImage("images/quad.png");
+  assert.ok(t instanceof cc.Texture2D);
+  assert.eq([t.getPixelsWide(), t.getPixelsHigh(), t.getPixelFormat(), t.getStringForFormat()], [4, 4, RGBA8888, "RGBA8888"]);
+  assert.eq(t.getContentSize(), { width: 4, height: 4 });
+  assert.eq(t.hasPremultipliedAlpha(), false);
+  // Rows from the top: red top left, white bottom right.
+  assert.eq([renderProbe.pixel(t, 0, 0), renderProbe.pixel(t, 3, 0), renderProbe.pixel(t, 0, 3), renderProbe.pixel(t, 3, 3)],
+            [[255, 0, 0, 255], [0, 255, 0, 255], [0, 0, 255, 255], [255, 255, 255, 255]]);
+  assert.ok(cache.addImage("images/quad.png") === t);
+  const path = cache.getTextureFilePath(t);
+  assert.ok(path.endsWith("/images/quad.png") && path.startsWith("/"), path);
+  assert.eq(t.getPath(), path);
+  assert.ok(cache.getTextureForKey(path) === t);
+  assert.ok(cache.getTextureForKey("images/quad.png") === t);
+});
+
+test("image formats: colour without alpha and grey keep their formats", () => {
+  const rgb = cache.addImage("images/rgb.png");
+  assert.eq([rgb.getPixelFormat(), rgb.getBitsPerPixelForFormat()], [RGB888, 24]);
+  assert.eq(renderProbe.pixel(rgb, 2, 1), [20, 20, 30, 255]);
+  const gray = cache.addImage("images/gray.png");
+  assert.eq(gray.getStringForFormat(), "I8");
+  assert.eq(renderProbe.pixel(gray, 1, 1), [103, 103, 103, 255]);
+});
+
+test("initWithImage: the image's format, or a converted one", () => {
+  const image = new cc.Image();
+  assert.eq(image.initWithImageFile("images/quad.png"), true);
+  const t = new cc.Texture2D();
+  assert.eq(t.initWithImage(image), true);
+  assert.eq(t.getPixelFormat(), RGBA8888);
+  assert.eq(t.initWithImage(image, RGB565), true);
+  assert.eq([t.getPixelFormat(), t.getBitsPerPixelForFormat()], [RGB565, 16]);
+  assert.eq(renderProbe.pixel(t, 3, 0), [0, 255, 0, 255]);
+  assert.eq(t.initWithImage(image, A8), true);
+  assert.eq(renderProbe.pixel(t, 0, 0), [255, 255, 255, 255]);
+  // The default alpha format applies to images with alpha.
+  cc.Texture2D.setDefaultAlphaPixelFormat(AI88);
+  assert.eq(t.initWithImage(image), true);
+  assert.eq(t.getPixelFormat(), AI88);
+  cc.Texture2D.setDefaultAlphaPixelFormat(RGBA8888);
+});
+
+test("missing and broken files give null, and a log line", () => {
+  for (const file of ["images/none.png", "images/broken.png"]) {
+    const r = harness.call(() => cache.addImage(file));
+    assert.eq([r.status, r.value], ["ok", null], file);
+    assert.ok(r.logs.length >= 1, file);
+  }
+  assert.eq(cache.getTextureForKey("images/none.png"), null);
+  assert.throws(() => cache.addImage(true, "k"), "js_cocos2dx_TextureCache_addImage : wrong number of arguments");
+  assert.throws(() => cache.addImage(), "js_cocos2dx_TextureCache_addImage : wrong number of arguments");
+  assert.throws(() => cache.addImage({}, "k"), "Invalid Native Object");
+  assert.eq(cache.addImage(null, "k"), null);
+});
+
+test("addImage(image, key): the key names the texture", () => {
+  const mine = new cc.TextureCache();
+  const image = new cc.Image();
+  image.initWithImageFile("images/rgb.png");
+  const t = mine.addImage(image, "my key");
+  assert.ok(mine.getTextureForKey("my key") === t);
+  assert.eq(mine.getTextureFilePath(t), "my key");
+  mine.renameTextureWithKey("my key", "images/quad.png");
+  assert.eq(mine.getTextureForKey("my key"), null);
+  assert.eq(t.getPixelsWide(), 4);  // the same texture, now holding the other file
+  assert.ok(mine.getTextureForKey("images/quad.png") === t);
+  assert.throws(() => mine.renameTextureWithKey("a"),
+                "js_cocos2dx_TextureCache_renameTextureWithKey : wrong number of arguments: 1, was expecting 2");
+});
+
+test("removal: by texture, by key, unused, all", () => {
+  const mine = new cc.TextureCache();
+  const a = mine.addImage("images/quad.png"), b = mine.addImage("images/rgb.png");
+  mine.addImage("images/gray.png");
+  assert.ok(/Number of textures = 3/.test(mine.getDescription()));
+  const info = mine.getCachedTextureInfo();
+  assert.ok(info.includes("images/quad.png") && /3 textures/.test(info), info);
+  mine.removeTexture(a);
+  mine.removeTextureForKey("images/rgb.png");
+  assert.eq([mine.getTextureForKey("images/quad.png"), mine.getTextureForKey("images/rgb.png")], [null, null]);
+  assert.ok(mine.getTextureForKey("images/gray.png") !== null);
+  // Only textures that the cache alone holds go: gray's script object is gone.
+  const kept = mine.addImage("images/quad.png");
+  harness.gc();
+  mine.removeUnusedTextures();
+  assert.ok(mine.getTextureForKey("images/quad.png") === kept);
+  assert.eq(mine.getTextureForKey("images/gray.png"), null);
+  mine.removeAllTextures();
+  assert.eq(mine.getTextureForKey("images/quad.png"), null);
+  assert.eq(mine.reloadTexture("images/quad.png"), true);
+  assert.eq(mine.reloadTexture("images/none.png"), false);
+  assert.ok(b.getPixelsWide() === 3);
+});
+
+// Steps frames until `done()`, for at most ten seconds (decoding runs on
+// the cache's worker thread).
+function stepUntil(done) {
+  const end = Date.now() + 10000;
+  while (!done() && Date.now() < end) harness.step();
+  return done();
+}
+
+test("addImageAsync calls back during a later frame with the texture, this = the cache", () => {
+  const mine = new cc.TextureCache();
+  const calls = [];
+  mine.addImageAsync("images/quad.png", function (t) { calls.push([this, t]); });
+  mine.addImageAsync("images/none.png", function (t) { calls.push([this, t]); });
+  assert.eq(calls.length, 0);
+  assert.ok(stepUntil(() => calls.length === 2));
+  assert.ok(calls[0][0] === mine && calls[0][1] instanceof cc.Texture2D);
+  assert.ok(calls[0][1] === mine.getTextureForKey("images/quad.png"));
+  assert.eq([calls[1][0] === mine, calls[1][1]], [true, null]);
+  // Cached already: at once.
+  let now = null;
+  mine.addImageAsync("images/quad.png", (t) => { now = t; });
+  assert.ok(now === calls[0][1]);
+});
+
+test("addImageAsync: no callback, unbound callbacks, a throwing callback", () => {
+  const mine = new cc.TextureCache();
+  let called = 0;
+  mine.addImageAsync("images/rgb.png", undefined);
+  mine.addImageAsync("images/gray.png", () => called++);
+  mine.unbindImageAsync("images/gray.png");
+  mine.addImageAsync("images/sheet.png", () => { throw new Error("callback failed"); });
+  let after = null;
+  mine.addImageAsync("images/quad.png", (t) => { after = t; });
+  assert.ok(stepUntil(() => after !== null));
+  // The failure was reported (the reporter's text), and loading went on.
+  assert.ok(after instanceof cc.Texture2D);
+  assert.ok(String(harness.lastFormattedLog()).includes("callback failed"), String(harness.lastFormattedLog()));
+  assert.eq(called, 0);
+  assert.ok(mine.getTextureForKey("images/rgb.png") !== null);
+  assert.ok(mine.getTextureForKey("images/gray.png") !== null);
+  mine.addImageAsync("images/gray.png", () => called++);
+  mine.unbindAllImageAsync();
+  mine.waitForQuit();
+  harness.step(3);
+  assert.eq(called, 1);  // cached by then: called at once, before the unbind
+});
+
+test("addImageAsync: argument handling", () => {
+  assert.throws(() => cache.addImageAsync("images/quad.png"),
+                "js_cocos2dx_TextureCache_addImageAsync : wrong number of arguments: 1, was expecting 2");
+  assert.throws(() => cache.addImageAsync(undefined, () => {}),
+                "js_cocos2dx_TextureCache_addImageAsync : Error processing arguments");
+  let ctorArgs = null;
+  cc.TextureCache.prototype._ctor = function (...a) { ctorArgs = a; };
+  const own = new cc.TextureCache(3);
+  delete cc.TextureCache.prototype._ctor;
+  assert.eq(ctorArgs, [3]);
+  assert.ok(own !== cache && own.getTextureForKey("images/quad.png") === null);
+  assert.eq([cc.TextureCache.extend, cc.TextureCache.prototype.ctor], [undefined, undefined]);
 });
