@@ -59,8 +59,10 @@ with open(T + "broken.png", "wb") as out:
 # --- the sample game --------------------------------------------------------------
 G = "game/res/"
 def ship(x, y):
-    # A yellow diamond on a clear ground, 32 x 32.
-    return (255, 220, 0, 255) if abs(x - 15.5) + abs(y - 15.5) <= 15 else CLEAR
+    # A yellow diamond with a red nose on the right, on a clear ground, 32 x 32.
+    if abs(x - 15.5) + abs(y - 15.5) > 15:
+        return CLEAR
+    return (255, 40, 0, 255) if x >= 22 else (255, 220, 0, 255)
 png(G + "ship.png", 32, 32, ship)
 def crate(x, y):
     # A blue crate with a light border, 32 x 32.
