@@ -186,3 +186,37 @@ test("blend function, texture and getDescendants errors", () => {
                 "js_cocos2dx_SpriteBatchNode_getDescendants : Invalid Native Object");
   batch.setTextureAtlas(null);
 });
+
+test("what scripts can do to a batch does not break it", () => {
+  const t = texture(8, 8);
+  // A sprite with a plain node below it joins; the node is not batched.
+  const withNode = spriteOf(t);
+  withNode.addChild(new cc.Node());
+  const batch = cc.SpriteBatchNode.createWithTexture(t);
+  batch.addChild(withNode);
+  assert.eq(drawn(batch).length, 1);
+  // A sprite told about a batch that then goes: the link goes with it.
+  const loose = spriteOf(t);
+  (function () {
+    const gone = cc.SpriteBatchNode.createWithTexture(t);
+    loose.setBatchNode(gone);
+    assert.ok(loose.getBatchNode() === gone);
+  })();
+  harness.gc();
+  harness.step(2);
+  harness.gc();
+  assert.eq(loose.getBatchNode(), null);
+  // A sprite appended without being a child is held, and leaves at the
+  // next sort.
+  (function () { batch.appendChild(spriteOf(t)); })();
+  harness.gc();
+  assert.eq(batch.getDescendants().length, 2);
+  batch.reorderBatch(true);
+  batch.sortAllChildren();
+  assert.eq(batch.getDescendants().length, 1);
+  // Capacities past the atlas's limit are refused by the engine.
+  assert.eq(harness.call(() => cc.SpriteBatchNode.createWithTexture(t, 1e9)).value, null);
+  const big = cc.SpriteBatchNode.createWithTexture(t, 1 << 20);
+  big.addChild(spriteOf(t));
+  assert.eq(big.getDescendants().length, 1);
+});

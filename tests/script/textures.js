@@ -331,3 +331,11 @@ test("addImageAsync: argument handling", () => {
   assert.ok(own !== cache && own.getTextureForKey("images/quad.png") === null);
   assert.eq([cc.TextureCache.extend, cc.TextureCache.prototype.ctor], [undefined, undefined]);
 });
+
+test("text textures past the size limit are refused", () => {
+  const t = new cc.Texture2D();
+  const r = harness.call(() => t.initWithString("a", "Arial", 12, { width: 100000, height: 100000 }));
+  assert.eq([r.status, r.value], ["ok", false]);
+  assert.eq(t.initWithString("a", "Arial", 1e9), false);
+  assert.eq(t.initWithString("x".repeat(1000), "Arial", 12), true);
+});

@@ -12,6 +12,7 @@
 // the drawing order of the tree (children with a negative z order before
 // their parent) once the batch has sorted its children, which visit() does.
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "2d/CCNode.h"
@@ -153,6 +154,8 @@ class Sprite : public Node {
   std::string _fileName;
   int _fileType = 0;
   PolygonInfo _polyInfo;
+
+  friend class SpriteBatchNode;
 };
 
 class SpriteBatchNode : public Node {
@@ -166,7 +169,8 @@ class SpriteBatchNode : public Node {
   SpriteBatchNode();
 
   bool init() override;
-  // A capacity of 0 takes the default; a negative one fails.
+  // A capacity of 0 takes the default; a negative one (or one past 2^24)
+  // fails.
   bool initWithTexture(Texture2D* texture, ssize_t capacity = DEFAULT_CAPACITY);
   bool initWithFile(const std::string& fileImage, ssize_t capacity = DEFAULT_CAPACITY);
 
@@ -216,11 +220,14 @@ class SpriteBatchNode : public Node {
   bool acceptsChild(Node* child) const;
   void updateBlendFunc();
   void updateQuadsOf(Node* parent, const Mat4& toBatch, bool visible);
-  void collectInDrawOrder(Sprite* sprite, std::vector<Sprite*>& out);
+  void collectInDrawOrder(Node* node, std::vector<Sprite*>& out);
 
   TextureAtlas* _textureAtlas = nullptr;
   BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-  std::vector<Sprite*> _descendants;  // weak: the tree holds them
+  std::vector<Sprite*> _descendants;             // retained
+  std::unordered_set<Sprite*> _boundSprites;      // sprites whose batch node this is
+
+  friend class Sprite;
 };
 
 NS_CC_END

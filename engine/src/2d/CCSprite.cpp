@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 
 #include "2d/CCSpriteFrame.h"
 #include "base/CCDirector.h"
@@ -26,6 +27,17 @@ T* finishCreate(T* object, bool ok) {
   object->release();
   return nullptr;
 }
+
+// The node as a sprite, or null (a cheap test for plain sprites first).
+inline Sprite* asSprite(Node* node) {
+  if (node && typeid(*node) == typeid(Sprite)) return static_cast<Sprite*>(node);
+  return dynamic_cast<Sprite*>(node);
+}
+
+// The most quads an atlas is made for up front (more grow on demand), and
+// the largest capacity accepted at all.
+constexpr ssize_t kReservedQuads = 4096;
+constexpr ssize_t kMaxCapacity = 1 << 24;
 
 inline void transformCorner(const Mat4& t, float x, float y, Vec3& out) {
   const float* m = t.m;
@@ -74,6 +86,7 @@ Sprite::Sprite() {
 }
 
 Sprite::~Sprite() {
+  if (_batchNode) _batchNode->_boundSprites.erase(this);
   CC_SAFE_RELEASE(_spriteFrame);
   CC_SAFE_RELEASE(_texture);
   CC_SAFE_RELEASE(_textureAtlas);
@@ -363,6 +376,12 @@ void Sprite::setVisible(bool visible) {
 // --- Sprite: batch node ---------------------------------------------------------------------
 
 void Sprite::setBatchNode(SpriteBatchNode* batchNode) {
+  // The batch does not own the sprite's link to it: it clears the links of
+  // its sprites when it goes.
+  if (_batchNode != batchNode) {
+    if (_batchNode) _batchNode->_boundSprites.erase(this);
+    if (batchNode) batchNode->_boundSprites.insert(this);
+  }
   _batchNode = batchNode;
   if (!batchNode) {
     _atlasIndex = INDEX_NOT_INITIALIZED;
@@ -404,7 +423,7 @@ bool Sprite::acceptsBatchChild(Node* child) const {
     log("Sprite: a batched sprite only takes sprites as children");
     return false;
   }
-  if (sprite->getTexture() != _textureAtlas->getTexture()) {
+  if (sprite->getTexture() != _batchNode->getTexture()) {
     log("Sprite: a batched sprite's children must use the batch's texture");
     return false;
   }
@@ -472,20 +491,31 @@ SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, ssize_t 
 
 SpriteBatchNode::SpriteBatchNode() = default;
 
-SpriteBatchNode::~SpriteBatchNode() { CC_SAFE_RELEASE(_textureAtlas); }
+SpriteBatchNode::~SpriteBatchNode() {
+  for (Sprite* sprite : _boundSprites) {
+    sprite->_batchNode = nullptr;
+    sprite->_atlasIndex = Sprite::INDEX_NOT_INITIALIZED;
+  }
+  for (Sprite* sprite : _descendants) sprite->release();
+  CC_SAFE_RELEASE(_textureAtlas);
+}
 
 bool SpriteBatchNode::init() { return initWithTexture(nullptr, 0); }
 
 bool SpriteBatchNode::initWithTexture(Texture2D* texture, ssize_t capacity) {
-  if (capacity < 0) return false;
+  if (capacity < 0 || capacity > kMaxCapacity) {
+    log("SpriteBatchNode: capacity %ld refused", static_cast<long>(capacity));
+    return false;
+  }
   if (capacity == 0) capacity = DEFAULT_CAPACITY;
   auto* atlas = new TextureAtlas();
   atlas->initWithTexture(texture, capacity);
   CC_SAFE_RELEASE(_textureAtlas);
   _textureAtlas = atlas;  // the reference of `new`
   updateBlendFunc();
+  for (Sprite* sprite : _descendants) sprite->release();
   _descendants.clear();
-  _descendants.reserve(static_cast<size_t>(capacity));
+  _descendants.reserve(static_cast<size_t>(std::min(capacity, kReservedQuads)));
   return true;
 }
 
@@ -559,11 +589,12 @@ void SpriteBatchNode::appendChild(Sprite* sprite) {
   sprite->setBatchNode(this);
   sprite->setDirty(true);
   if (_textureAtlas->getTotalQuads() >= _textureAtlas->getCapacity()) increaseAtlasCapacity();
+  sprite->retain();
   _descendants.push_back(sprite);
   ssize_t index = static_cast<ssize_t>(_descendants.size()) - 1;
   sprite->setAtlasIndex(index);
   _textureAtlas->insertQuad(sprite->getQuad(), index);
-  for (Node* child : sprite->getChildren()) appendChild(dynamic_cast<Sprite*>(child));
+  for (Node* child : sprite->getChildren()) appendChild(asSprite(child));
 }
 
 void SpriteBatchNode::removeSpriteFromAtlas(Sprite* sprite) {
@@ -576,9 +607,10 @@ void SpriteBatchNode::removeSpriteFromAtlas(Sprite* sprite) {
       if ((*later)->getAtlasIndex() > index) (*later)->setAtlasIndex((*later)->getAtlasIndex() - 1);
     }
     _descendants.erase(it);
+    sprite->autorelease();  // the caller may still use it
   }
   sprite->setBatchNode(nullptr);
-  for (Node* child : sprite->getChildren()) removeSpriteFromAtlas(dynamic_cast<Sprite*>(child));
+  for (Node* child : sprite->getChildren()) removeSpriteFromAtlas(asSprite(child));
 }
 
 void SpriteBatchNode::removeChild(Node* child, bool cleanup) {
@@ -596,9 +628,11 @@ void SpriteBatchNode::removeChildAtIndex(ssize_t index, bool doCleanup) {
 }
 
 void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
-  for (Sprite* sprite : _descendants) sprite->setBatchNode(nullptr);
+  std::vector<Sprite*> descendants;
+  descendants.swap(_descendants);
+  for (Sprite* sprite : descendants) sprite->setBatchNode(nullptr);
   Node::removeAllChildrenWithCleanup(cleanup);
-  _descendants.clear();
+  for (Sprite* sprite : descendants) sprite->release();
   if (_textureAtlas) _textureAtlas->removeAllQuads();
 }
 
@@ -608,15 +642,15 @@ void SpriteBatchNode::reorderChild(Node* child, int localZOrder) {
   Node::reorderChild(child, localZOrder);
 }
 
-void SpriteBatchNode::collectInDrawOrder(Sprite* sprite, std::vector<Sprite*>& out) {
+void SpriteBatchNode::collectInDrawOrder(Node* node, std::vector<Sprite*>& out) {
+  Sprite* sprite = asSprite(node);
+  if (!sprite) return;  // only sprites are batched (with their sprite subtrees)
   sprite->sortAllChildren();
   const auto& children = sprite->getChildren();
   size_t i = 0;
-  for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i) {
-    collectInDrawOrder(static_cast<Sprite*>(children.at(i)), out);
-  }
+  for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i) collectInDrawOrder(children.at(i), out);
   out.push_back(sprite);
-  for (; i < children.size(); ++i) collectInDrawOrder(static_cast<Sprite*>(children.at(i)), out);
+  for (; i < children.size(); ++i) collectInDrawOrder(children.at(i), out);
 }
 
 void SpriteBatchNode::sortAllChildren() {
@@ -625,7 +659,7 @@ void SpriteBatchNode::sortAllChildren() {
   Node::sortAllChildren();
   std::vector<Sprite*> ordered;
   ordered.reserve(_descendants.size());
-  for (Node* child : _children) collectInDrawOrder(static_cast<Sprite*>(child), ordered);
+  for (Node* child : _children) collectInDrawOrder(child, ordered);
   if (_textureAtlas) {
     std::vector<V3F_C4B_T2F_Quad> quads;
     quads.reserve(ordered.size());
@@ -641,8 +675,17 @@ void SpriteBatchNode::sortAllChildren() {
     }
     for (size_t i = 0; i < quads.size(); ++i) _textureAtlas->updateQuad(quads[i], static_cast<ssize_t>(i));
   }
-  for (size_t i = 0; i < ordered.size(); ++i) ordered[i]->setAtlasIndex(static_cast<ssize_t>(i));
+  for (size_t i = 0; i < ordered.size(); ++i) {
+    ordered[i]->setAtlasIndex(static_cast<ssize_t>(i));
+    ordered[i]->retain();
+  }
   _descendants.swap(ordered);
+  // `ordered` now holds the old list: sprites no longer in the tree leave.
+  for (Sprite* sprite : ordered) {
+    if (sprite->getBatchNode() == this && std::find(_descendants.begin(), _descendants.end(), sprite) == _descendants.end())
+      sprite->setBatchNode(nullptr);
+    sprite->release();
+  }
   _reorderChildDirty = false;
 }
 
@@ -723,6 +766,7 @@ SpriteBatchNode* SpriteBatchNode::addSpriteWithoutQuad(Sprite* child, int z, int
   child->setAtlasIndex(z);
   auto it = _descendants.begin();
   while (it != _descendants.end() && (*it)->getAtlasIndex() < z) ++it;
+  child->retain();
   _descendants.insert(it, child);
   reorderBatch(false);
   return this;
@@ -730,7 +774,8 @@ SpriteBatchNode* SpriteBatchNode::addSpriteWithoutQuad(Sprite* child, int z, int
 
 void SpriteBatchNode::updateQuadsOf(Node* parent, const Mat4& toBatch, bool visible) {
   for (Node* child : parent->getChildren()) {
-    auto* sprite = static_cast<Sprite*>(child);
+    Sprite* sprite = asSprite(child);
+    if (!sprite) continue;
     Mat4 transform = toBatch * sprite->getNodeToParentTransform();
     bool shown = visible && sprite->isVisible();
     sprite->updateQuadInBatch(transform, shown);

@@ -83,8 +83,9 @@ int lineWidth(FT_Face face, const std::u32string& line) {
   long width = 0;
   for (char32_t c : line) {
     if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) == 0) width += face->glyph->advance.x;
+    if (width > (1L << 30)) break;  // far past any texture's width
   }
-  return static_cast<int>((width + 63) >> 6);
+  return static_cast<int>(std::min((width + 63) >> 6, 1L << 24));
 }
 
 }  // namespace
@@ -108,13 +109,17 @@ bool renderTextToBitmap(const std::string& text, const std::string& fontName, fl
     widths.push_back(lineWidth(face, line));
     textWidth = std::max(textWidth, widths.back());
   }
-  const int textHeight = lineHeight * static_cast<int>(lines.size());
+  const int textHeight = lineHeight * static_cast<int>(std::min<size_t>(lines.size(), 1u << 16));
   const bool fixed = dimensions.width > 0.0f && dimensions.height > 0.0f;
-  const double maxSide = 16384.0;
-  if (fixed && (dimensions.width > maxSide || dimensions.height > maxSide)) return false;
-  out.width = fixed ? static_cast<int>(dimensions.width) : std::max(1, textWidth);
-  out.height = fixed ? static_cast<int>(dimensions.height) : std::max(1, textHeight);
-  if (out.width <= 0 || out.height <= 0) return false;
+  const double width = fixed ? std::floor(dimensions.width) : std::max(1, textWidth);
+  const double height = fixed ? std::floor(dimensions.height) : std::max(1, textHeight);
+  // A bitmap of at most 16 million pixels (and 16384 on a side).
+  if (!(width >= 1 && height >= 1 && width <= 16384 && height <= 16384 && width * height <= 16777216.0)) {
+    log("Texture2D: a text texture of %.0f x %.0f pixels is refused", width, height);
+    return false;
+  }
+  out.width = static_cast<int>(width);
+  out.height = static_cast<int>(height);
   out.alpha.assign(static_cast<size_t>(out.width) * out.height, 0);
 
   int top = 0;

@@ -1,5 +1,6 @@
 #include "renderer/CCTextureAtlas.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/CCDirector.h"
@@ -8,6 +9,11 @@
 #include "renderer/CCTexture2D.h"
 
 NS_CC_BEGIN
+
+namespace {
+// Quads reserved up front; a larger capacity grows the storage on demand.
+constexpr ssize_t kReservedQuads = 4096;
+}
 
 TextureAtlas* TextureAtlas::create(const std::string& file, ssize_t capacity) {
   auto* atlas = new TextureAtlas();
@@ -39,7 +45,7 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, ssize_t capacity) {
   setTexture(texture);
   _quads.clear();
   _capacity = capacity;
-  _quads.reserve(static_cast<size_t>(capacity));
+  _quads.reserve(static_cast<size_t>(std::min<ssize_t>(capacity, kReservedQuads)));
   return true;
 }
 
@@ -92,7 +98,6 @@ bool TextureAtlas::resizeCapacity(ssize_t capacity) {
   if (capacity == _capacity) return true;
   if (static_cast<size_t>(capacity) < _quads.size()) _quads.resize(static_cast<size_t>(capacity));
   _capacity = capacity;
-  _quads.reserve(static_cast<size_t>(capacity));
   return true;
 }
 
