@@ -3,6 +3,10 @@
 // the engine's singleton, property-list data with a checked size, and the
 // delegate swap. The description (auto/cocos2dx.bind) puts them into the
 // class's tables.
+//
+// Converting an argument can run script, which can replace the file
+// utilities (cc.FileUtils.setDelegate): the receiver is looked up again
+// before the engine is called.
 #include <js/Array.h>
 #include <js/experimental/TypedData.h>
 
@@ -107,6 +111,7 @@ bool setList(JSContext* cx, unsigned argc, JS::Value* vp, ListSetter setter, con
   if (!cobj) return false;
   std::vector<std::string> list;
   if (!jsval_to_string_vector(cx, args[0], &list)) return badArguments(cx, site);
+  if (!jsb_gen_this_still(args, cobj)) return jsb_gen_invalid_object(cx, site);
   (cobj->*setter)(list);
   args.rval().setUndefined();
   return true;
@@ -151,6 +156,7 @@ bool js_cocos2dx_CCFileUtils_getDataFromFile(JSContext* cx, unsigned argc, JS::V
   if (!cobj) return false;
   std::string path;
   if (jsb_gen_string(cx, args[0], path)) return badArguments(cx, site);
+  if (!jsb_gen_this_still(args, cobj)) return jsb_gen_invalid_object(cx, site);
   cocos2d::Data data = cobj->getDataFromFile(path);
   JS::RootedObject array(cx);
   if (!data.isNull()) array = JS_NewUint8Array(cx, static_cast<size_t>(data.getSize()));
@@ -179,6 +185,7 @@ bool js_cocos2dx_CCFileUtils_writeDataToFile(JSContext* cx, unsigned argc, JS::V
   std::string path;
   ok = jsb_gen_string(cx, args[1], path) == 0 && ok;
   if (!ok) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
+  if (!jsb_gen_this_still(args, cobj)) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kNative));
   args.rval().setBoolean(cobj->writeDataToFile(data, path));
   return true;
 }
@@ -195,6 +202,7 @@ bool js_cocos2dx_FileUtils_getValueMapFromData(JSContext* cx, unsigned argc, JS:
   st |= jsb_gen_int32(cx, args[1], size);
   // The size counts bytes of the text: nothing outside it is read.
   if (st || size < 0 || static_cast<size_t>(size) > text.size()) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
+  if (!jsb_gen_this_still(args, cobj)) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kNative));
   cocos2d::ValueMap map = cobj->getValueMapFromData(text.data(), size);
   args.rval().set(jsb_make_value_map(cx, map));
   return true;

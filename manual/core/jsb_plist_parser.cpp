@@ -20,12 +20,12 @@
 
 namespace {
 
-class PlistDelegator : public cocos2d::SAXDelegator {
+class __JSPlistDelegator : public cocos2d::SAXDelegator {
  public:
   // The one delegator of the process; its parser member gives the script
   // object of cc.PlistParser.getInstance() its native (it never parses).
-  static PlistDelegator* instance() {
-    static PlistDelegator* delegator = new (std::nothrow) PlistDelegator();
+  static __JSPlistDelegator* instance() {
+    static __JSPlistDelegator* delegator = new (std::nothrow) __JSPlistDelegator();
     return delegator;
   }
 
@@ -77,7 +77,7 @@ class PlistDelegator : public cocos2d::SAXDelegator {
   }
 
  private:
-  PlistDelegator() = default;
+  __JSPlistDelegator() = default;
 
   void appendQuoted(const std::string& text) {
     _json += '"';
@@ -109,7 +109,7 @@ class PlistDelegator : public cocos2d::SAXDelegator {
 
 bool jsb_manual_PlistParser_getInstance(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  PlistDelegator* delegator = PlistDelegator::instance();
+  __JSPlistDelegator* delegator = __JSPlistDelegator::instance();
   if (!delegator) return jsb_gen_out_of_memory(cx);
   // The one script object while it lives; a fresh one once it was collected.
   jsb_gen_ret_wrap<cocos2d::SAXParser>(cx, args.rval(), delegator->parser());
@@ -118,7 +118,7 @@ bool jsb_manual_PlistParser_getInstance(JSContext* cx, unsigned argc, JS::Value*
 
 bool js_PlistParser_parse(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  PlistDelegator* delegator = PlistDelegator::instance();
+  __JSPlistDelegator* delegator = __JSPlistDelegator::instance();
   if (!delegator) return jsb_gen_out_of_memory(cx);
   if (argc != 1) {
     jsb_report_plain(cx, "js_PlistParser_parse : wrong number of arguments: %d, was expecting %d",

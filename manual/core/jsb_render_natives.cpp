@@ -2,7 +2,8 @@
 // render textures: uniform setters whose argument count picks the engine
 // call, vertex-attribute pointers with a byte offset, texture parameters and
 // saving a render texture with a script callback. The description
-// (auto/cocos2dx.bind) puts them into the classes' tables.
+// (auto/cocos2dx.bind) puts them into the classes' tables. Receivers are held
+// for the call: converting an argument can run script that drops them.
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +46,8 @@ bool toFloat(JSContext* cx, JS::HandleValue v, float* out) {
 
 bool js_cocos2dx_CCGLProgram_getProgram(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  auto* cobj = jsb_gen_this<GLProgram>(args);
+  JsbCallHolds holds;
+  auto* cobj = jsb_gen_this<GLProgram>(args, holds);
   if (!cobj) return jsb_gen_invalid_object(cx, JSB_GEN_SITE("js_cocos2dx_CCGLProgram_getProgram"));
   if (argc != 0) return wrongCount(cx, argc, 0);
   args.rval().set(jsb_make_uint32(cobj->getProgram()));
@@ -55,7 +57,8 @@ bool js_cocos2dx_CCGLProgram_getProgram(JSContext* cx, unsigned argc, JS::Value*
 bool js_cocos2dx_CCGLProgram_setUniformLocationWith4f(JSContext* cx, unsigned argc, JS::Value* vp) {
   const JsbGenSite site = JSB_GEN_SITE("js_cocos2dx_CCGLProgram_setUniformLocationWith4f");
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  auto* cobj = jsb_gen_this<GLProgram>(args);
+  JsbCallHolds holds;
+  auto* cobj = jsb_gen_this<GLProgram>(args, holds);
   if (!cobj) return jsb_gen_invalid_object(cx, site);
   args.rval().setUndefined();
   // Location and one to four values; any other count sets nothing.
@@ -77,7 +80,8 @@ bool js_cocos2dx_CCGLProgram_setUniformLocationWith4f(JSContext* cx, unsigned ar
 bool js_cocos2dx_CCGLProgram_setUniformLocationWithMatrixfvUnion(JSContext* cx, unsigned argc, JS::Value* vp) {
   const JsbGenSite site = JSB_GEN_SITE("js_cocos2dx_CCGLProgram_setUniformLocationWithMatrixfvUnion");
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  auto* cobj = jsb_gen_this<GLProgram>(args);
+  JsbCallHolds holds;
+  auto* cobj = jsb_gen_this<GLProgram>(args, holds);
   if (!cobj) return jsb_gen_invalid_object(cx, site);
   if (argc != 4) return wrongCount(cx, argc, 4);
   int32_t location = 0;
@@ -108,7 +112,8 @@ bool js_cocos2dx_CCGLProgram_setUniformLocationWithMatrixfvUnion(JSContext* cx, 
 bool js_cocos2dx_GLProgramState_setUniformVec4(JSContext* cx, unsigned argc, JS::Value* vp) {
   static const char* const kNative = "js_cocos2dx_GLProgramState_setUniformVec4";
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  auto* cobj = jsb_gen_this<GLProgramState>(args);
+  JsbCallHolds holds;
+  auto* cobj = jsb_gen_this<GLProgramState>(args, holds);
   if (!cobj) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kNative));
   if (argc == 2) {
     std::string name;
@@ -133,7 +138,8 @@ bool js_cocos2dx_GLProgramState_setUniformVec4(JSContext* cx, unsigned argc, JS:
 bool js_cocos2dx_GLProgramState_setVertexAttribPointer(JSContext* cx, unsigned argc, JS::Value* vp) {
   static const char* const kNative = "js_cocos2dx_GLProgramState_setVertexAttribPointer";
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  auto* cobj = jsb_gen_this<GLProgramState>(args);
+  JsbCallHolds holds;
+  auto* cobj = jsb_gen_this<GLProgramState>(args, holds);
   if (!cobj) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kNative));
   if (!jsb_gen_argc(cx, argc, 6, 6, kNative)) return false;
   std::string name;
@@ -157,7 +163,8 @@ bool js_cocos2dx_GLProgramState_setVertexAttribPointer(JSContext* cx, unsigned a
 
 bool js_cocos2dx_CCTexture2D_setTexParameters(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  auto* cobj = jsb_gen_this<cocos2d::Texture2D>(args);
+  JsbCallHolds holds;
+  auto* cobj = jsb_gen_this<cocos2d::Texture2D>(args, holds);
   if (!cobj) {
     jsb_report_plain(cx, "Invalid Native Object");
     return false;
@@ -203,7 +210,8 @@ RenderTexture::SaveCallback saveRelay(JSContext* cx, JS::HandleObject texture, J
 bool js_cocos2dx_RenderTexture_saveToFile(JSContext* cx, unsigned argc, JS::Value* vp) {
   static const char* const kNative = "js_cocos2dx_RenderTexture_saveToFile";
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  auto* cobj = jsb_gen_this<RenderTexture>(args);
+  JsbCallHolds holds;
+  auto* cobj = jsb_gen_this<RenderTexture>(args, holds);
   if (!cobj) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kNative));
   JS::RootedObject self(cx, &args.thisv().toObject());
   using Format = cocos2d::Image::Format;

@@ -257,8 +257,13 @@ test("generated natives: overloads, defaults and messages", () => {
 
 test("setDelegate(null) unlinks the old wrapper; getInstance makes a fresh object", () => {
   const paths = fu.getSearchPaths(), writable = fu.getWritablePath();
-  cc.FileUtils.setDelegate(null);
+  // Replaced while an argument is converted: the call does not reach the
+  // deleted object.
+  const size = { valueOf() { cc.FileUtils.setDelegate(null); return 0; } };
+  assert.throws(() => fu.getValueMapFromData("<plist/>", size),
+                "js_cocos2dx_FileUtils_getValueMapFromData : Invalid Native Object");
   assert.throws(() => fu.getWritablePath(), "js_cocos2dx_FileUtils_getWritablePath : Invalid Native Object");
+  assert.throws(() => fu.getDataFromFile("main.js"), "Invalid Native Object");
   const next = cc.FileUtils.getInstance();
   assert.ok(next !== fu);
   next.setSearchPaths(paths);

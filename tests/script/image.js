@@ -132,3 +132,7 @@ test("the constructor calls _ctor with its arguments", () => {
     delete cc.Image.prototype._ctor;
   }
 });
+
+test("scratch files removed", () => {
+  assert.ok(fu.removeDirectory(scratch));
+});

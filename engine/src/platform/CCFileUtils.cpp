@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "platform/CCCommon.h"
 #include "platform/CCPlist.h"
@@ -229,8 +230,13 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
   if (!file) return text;
   struct stat st;
   if (fstat(fileno(file), &st) == 0 && st.st_size > 0) {
-    text.resize(static_cast<size_t>(st.st_size));
-    text.resize(fread(&text[0], 1, text.size(), file));
+    try {
+      text.resize(static_cast<size_t>(st.st_size));
+      text.resize(fread(&text[0], 1, text.size(), file));
+    } catch (const std::bad_alloc&) {
+      log("FileUtils: \"%s\" is too large to read", filename.c_str());
+      text = std::string();
+    }
   }
   fclose(file);
   return text;
