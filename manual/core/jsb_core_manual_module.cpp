@@ -8,6 +8,7 @@
 #include "jsb_node_natives.h"
 #include "jsb_proxy.h"
 #include "jsb_schedule_wrapper.h"
+#include "jsb_sprite_natives.h"
 
 void jsb_core_manual_module_init(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject cc(cx);
@@ -19,5 +20,6 @@ void jsb_core_manual_module_init(JSContext* cx, JS::HandleObject global) {
   jsb_register_schedule_natives(cx, global);
   jsb_register_component_natives(cx, global);
   jsb_register_event_natives(cx, global);
+  jsb_register_texture_atlas_type(cx);
   jsb_register_math_natives(cx, cc);
 }

@@ -4,7 +4,10 @@
 // cc.SpriteBatchNode and the retain/release stubs of the texture and frame
 // classes.
 #include "2d/CCSprite.h"
+#include "jsb_class.h"
+#include "renderer/CCTextureAtlas.h"
 #include "jsb_generated_support.h"
+#include "jsb_sprite_natives.h"
 #include "jsb_report.h"
 
 using namespace cocos2d;
@@ -74,4 +77,19 @@ bool js_cocos2dx_SpriteBatchNode_getDescendants(JSContext* cx, unsigned argc, JS
 bool jsb_manual_refcount_noop(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgsFromVp(argc, vp).rval().setUndefined();
   return true;
+}
+
+// The texture atlas of batch nodes and batched sprites has no script class:
+// its script objects carry the atlas (for setTextureAtlas) and have no
+// methods. Their type record is entered here, on a bare prototype that no
+// namespace shows.
+void jsb_register_texture_atlas_type(JSContext* cx) {
+  if (jsb_find_type_record_by_name(jsb_native_type_name<TextureAtlas>())) return;
+  JS::RootedObject proto(cx, JS_NewPlainObject(cx));
+  if (!proto) {
+    JS_ClearPendingException(cx);
+    return;
+  }
+  JSClass* cls = jsb_allocate_class("TextureAtlas");
+  if (cls) jsb_add_type_record<TextureAtlas>(cx, cls, proto, nullptr);
 }

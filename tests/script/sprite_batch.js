@@ -36,7 +36,11 @@ test("createWithTexture: capacity 29 by default, or the one given", () => {
   assert.eq(batch.getDescendants().length, 30);
   assert.ok(cc.SpriteBatchNode.createWithTexture(t, 100) instanceof cc.SpriteBatchNode);
   assert.ok(cc.SpriteBatchNode.createWithTexture(null) instanceof cc.SpriteBatchNode);
-  assert.ok(batch.getTextureAtlas() !== undefined);
+  // The atlas: an object without methods that carries the engine's atlas.
+  const atlas = batch.getTextureAtlas();
+  assert.eq(typeof atlas, "object");
+  assert.ok(atlas !== null && batch.getTextureAtlas() === atlas);
+  assert.eq(Object.getOwnPropertyNames(Object.getPrototypeOf(atlas)), []);
 });
 
 test("creation refusals: counts, capacities and objects", () => {
@@ -76,6 +80,13 @@ test("only sprites of the batch's texture are taken", () => {
   assert.ok(s.getBatchNode() === batch);
   assert.ok(s.getBatchNode() === s.getBatchNode());
   assert.eq(s.getAtlasIndex(), 0);
+  assert.ok(s.getTextureAtlas() === batch.getTextureAtlas());
+  const loose = spriteOf(t);
+  loose.setTextureAtlas(batch.getTextureAtlas());
+  assert.ok(loose.getTextureAtlas() === batch.getTextureAtlas());
+  assert.throws(() => loose.setTextureAtlas(new cc.Node()), "Invalid Native Object");
+  loose.setTextureAtlas(null);
+  assert.eq(loose.getTextureAtlas(), null);
   // A batched sprite keeps the batch's texture.
   const other = texture(4, 4);
   harness.logs(() => s.setTexture(other));
