@@ -124,6 +124,20 @@ TEST(TextureCacheTest, WaitForQuitEndsTheWorkerAndLaterLoadsStartItAgain) {
   cache->release();
 }
 
+TEST(TextureCacheTest, LoadsPendingWhenTheSchedulerDropsEverythingAreDeliveredOnceRearmed) {
+  auto* cache = new TextureCache();
+  bool delivered = false;
+  cache->addImageAsync("images/quad.png", [&](Texture2D* t) { delivered = t != nullptr; });
+  // What a restart's unscheduleAll does to the cache's delivery.
+  Director::getInstance()->getScheduler()->unschedule("TextureCache::addImageAsyncCallBack", cache);
+  cache->waitForQuit();
+  Director::getInstance()->getScheduler()->update(0.1f);
+  EXPECT_FALSE(delivered);
+  cache->scheduleAsyncDelivery();
+  EXPECT_TRUE(runFramesUntil([&] { return !cache->hasPendingAsync(); }));
+  cache->release();
+}
+
 TEST(RendererTest, NeighbouringQuadsOfOneTextureAndBlendShareABatch) {
   auto* a = new Texture2D();
   auto* b = new Texture2D();

@@ -209,6 +209,9 @@ class TextureCache : public Ref {
   void addImageAsyncCallBack(float dt);
   // Whether asynchronous loads are queued, decoding or waiting to call back.
   bool hasPendingAsync() const;
+  // Makes sure finished loads are delivered by the director's scheduler
+  // (after the scheduler dropped everything, as a restart does).
+  void scheduleAsyncDelivery();
 
  protected:
   ~TextureCache() override;
@@ -231,7 +234,6 @@ class TextureCache : public Ref {
   bool _quit = false;
   std::deque<AsyncRequest*> _requests;  // in order: waiting, decoding, done
   size_t _asyncRefs = 0;                // requests not yet called back
-  bool _scheduled = false;
 };
 
 NS_CC_END

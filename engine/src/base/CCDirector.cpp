@@ -582,8 +582,10 @@ void Director::purgeDirector() {
 
 void Director::restartDirector() {
   reset();
-  // reset() stopped every update; the actions run again.
+  // reset() stopped every update; the actions run again, and pending
+  // texture loads are delivered.
   _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
+  _textureCache->scheduleAsyncDelivery();
   // The window is kept; the script engine rebuilds the game.
   if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
     ScriptEvent event(kRestartGame, nullptr);

@@ -26,8 +26,7 @@ TextureCache::~TextureCache() {
     }
     _requests.clear();
   }
-  // While loads are pending the cache holds itself, so no callback is
-  // scheduled any more here.
+  // While loads are pending the cache holds itself: nothing is pending here.
   for (auto& entry : _textures) entry.second->release();
 }
 
@@ -128,15 +127,16 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
     _requests.push_back(request);
     ++_asyncRefs;
   }
+  if (_asyncRefs == 1) retain();  // kept while loads are pending
   startWorker();
   _wake.notify_one();
-  if (!_scheduled) {
-    if (Scheduler* scheduler = Director::getInstance()->getScheduler()) {
-      scheduler->schedule([this](float dt) { addImageAsyncCallBack(dt); }, this, 0.0f, false, kAsyncKey);
-      _scheduled = true;
-      retain();  // kept while loads are pending
-    }
-  }
+  scheduleAsyncDelivery();
+}
+
+void TextureCache::scheduleAsyncDelivery() {
+  Scheduler* scheduler = Director::getInstance()->getScheduler();
+  if (_asyncRefs == 0 || !scheduler || scheduler->isScheduled(kAsyncKey, this)) return;
+  scheduler->schedule([this](float dt) { addImageAsyncCallBack(dt); }, this, 0.0f, false, kAsyncKey);
 }
 
 void TextureCache::addImageAsyncCallBack(float) {
@@ -178,8 +178,7 @@ void TextureCache::addImageAsyncCallBack(float) {
     delete request;
     --_asyncRefs;
   }
-  if (_asyncRefs == 0 && _scheduled) {
-    _scheduled = false;
+  if (_asyncRefs == 0 && !finished.empty()) {
     if (Scheduler* scheduler = Director::getInstance()->getScheduler()) scheduler->unschedule(kAsyncKey, this);
     release();  // the reference taken while loads were pending
   }
