@@ -34,7 +34,9 @@ require("game_main.js");
       held = frame;
       if (held > 50) throw new Error("the ship did not move in time");
     }
-    if (frame > 90) close();
+    // Textures drawn in a window are GL textures (the game does not close,
+    // and the test times out, when they are not).
+    if (frame > 90 && ship.getTexture().getName() > 0 && lorvenhall.crates.getTexture().getName() > 0) close();
   }, 0);
   lorvenhall.scene.addChild(probe);
 })();
@@ -46,7 +48,7 @@ run() {
 
 cd "$WORK"
 status=0
-LORVENHALL_SCREENSHOT="$WORK/frame.png" LORVENHALL_SCREENSHOT_FRAME=60 run timeout 60 "$BIN/lorvenhall" || status=$?
+LORVENHALL_SCREENSHOT="$WORK/frame.png" LORVENHALL_SCREENSHOT_FRAME=60 run timeout 30 "$BIN/lorvenhall" || status=$?
 if [ "$status" -ne 0 ] || [ ! -s "$WORK/frame.png" ]; then
   echo "the game did not run to its end or saved no frame (exit $status)"
   echo "0 passed, 1 failed"
