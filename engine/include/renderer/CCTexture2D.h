@@ -224,6 +224,8 @@ class TextureCache : public Ref {
   };
   void startWorker();
   void workerLoop();
+  // On the worker thread: the decoded image of a file, or null.
+  static Image* decodeFile(const std::string& fullPath);
   std::string fullPathFor(const std::string& path) const;
 
   std::unordered_map<std::string, Texture2D*> _textures;

@@ -79,6 +79,22 @@ void TextureCache::startWorker() {
   _worker = std::thread(&TextureCache::workerLoop, this);
 }
 
+Image* TextureCache::decodeFile(const std::string& fullPath) {
+  std::vector<unsigned char> bytes;
+  if (FILE* file = fopen(fullPath.c_str(), "rb")) {
+    unsigned char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    fclose(file);
+  }
+  auto* image = new Image();
+  if (bytes.empty() || !image->initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size()))) {
+    image->release();
+    return nullptr;
+  }
+  return image;
+}
+
 void TextureCache::workerLoop() {
   for (;;) {
     AsyncRequest* request = nullptr;
@@ -96,13 +112,11 @@ void TextureCache::workerLoop() {
       });
       if (_quit) return;
     }
-    // Decoding happens outside the lock; the request stays in the queue
-    // (only this thread and the main thread under the lock touch it).
-    auto* image = new Image();
-    if (!image->initWithImageFile(request->fullPath)) {
-      image->release();
-      image = nullptr;
-    }
+    // Reading and decoding happen outside the lock; the request stays in
+    // the queue (only this thread and the main thread under the lock touch
+    // it). The path was resolved on the main thread: this thread uses
+    // neither FileUtils nor the log, which belong to the main thread.
+    Image* image = decodeFile(request->fullPath);
     std::lock_guard<std::mutex> lock(_mutex);
     request->image = image;
     request->done = true;
