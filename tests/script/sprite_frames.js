@@ -84,6 +84,7 @@ test("init forms, flags, anchor points and clone", () => {
 
 test("the cache: one instance, no script constructor", () => {
   assert.ok(cc.SpriteFrameCache.getInstance() === frames);
+  assert.eq([cc.SpriteFrameCache.prototype._className, cc.SpriteFrameCache.extend], ["SpriteFrameCache", undefined]);
   assert.eq(frames.init(), true);
   assert.throws(() => cc.SpriteFrameCache.getInstance(1), "js_cocos2dx_SpriteFrameCache_getInstance : wrong number of arguments");
   assert.throws(() => cc.SpriteFrameCache.destroyInstance(1), "js_cocos2dx_SpriteFrameCache_destroyInstance : wrong number of arguments");
@@ -104,6 +105,20 @@ test("a sheet of format 2: frames, offsets, rotation, texture from the metadata"
   assert.eq(s.getContentSize(), { width: 20, height: 12 });
   assert.eq(s.getOffsetPosition(), { x: 4, y: 1 });
   assert.ok(s.getSpriteFrame() === b);
+  // The rotated frame is drawn upright: its top left corner is the stored
+  // rectangle's top right (stored turned a quarter clockwise).
+  const rotated = new cc.Sprite();
+  rotated.initWithSpriteFrameName("c.png");
+  assert.eq(rotated.getContentSize(), { width: 8, height: 16 });
+  const scene = new cc.Scene();
+  scene.addChild(rotated);
+  const director = cc.Director.getInstance();
+  if (director.getRunningScene()) director.replaceScene(scene);
+  else director.runWithScene(scene);
+  harness.step(2);
+  const [q] = renderProbe.quads();
+  assert.eq(q.uv, [[0.75, 0], [0.5, 0], [0.75, 0.25], [0.5, 0.25]]);  // tl, bl, tr, br
+  assert.eq([q.tr[0] - q.bl[0], q.tr[1] - q.bl[1]], [8, 16]);
   frames.removeSpriteFramesFromFile("images/sheet.plist");
   assert.eq([frames.getSpriteFrame("a.png"), frames.isSpriteFramesWithFileLoaded("images/sheet.plist")], [null, false]);
 });
@@ -182,4 +197,16 @@ test("reloadTexture: only for a loaded sheet", () => {
   assert.eq(frames.reloadTexture("images/sheet.plist"), true);
   assert.ok(frames.getSpriteFrame("a.png") !== null);
   frames.removeSpriteFrames();
+});
+
+test("destroyInstance: getInstance then wraps the engine's new cache", () => {
+  frames.addSpriteFrame(cc.SpriteFrame.create("images/sheet.png", rect(0, 0, 1, 1)), "kept");
+  cc.SpriteFrameCache.destroyInstance();
+  const fresh = cc.SpriteFrameCache.getInstance();
+  assert.ok(fresh !== frames && fresh === cc.SpriteFrameCache.getInstance());
+  assert.eq(fresh.getSpriteFrame("kept"), null);
+  // The old cache lives on while its script object does.
+  assert.ok(frames.getSpriteFrame("kept") instanceof cc.SpriteFrame);
+  const s = new cc.Sprite();
+  assert.eq(s.initWithSpriteFrameName("kept"), false);
 });
