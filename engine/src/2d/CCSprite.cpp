@@ -190,7 +190,7 @@ void Sprite::setTexture(Texture2D* texture) {
 void Sprite::setTexture(const std::string& filename) {
   Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
   setTexture(texture);
-  if (texture && texture != _texture) return;  // refused by the batch
+  if (texture != _texture) return;  // refused by the batch
   _unflippedOffsetPositionFromCenter = Vec2::ZERO;
   Rect rect = Rect::ZERO;
   if (texture) rect.size = texture->getContentSize();
@@ -675,15 +675,17 @@ void SpriteBatchNode::sortAllChildren() {
     }
     for (size_t i = 0; i < quads.size(); ++i) _textureAtlas->updateQuad(quads[i], static_cast<ssize_t>(i));
   }
+  std::unordered_set<Sprite*> inTree(ordered.begin(), ordered.end());
   for (size_t i = 0; i < ordered.size(); ++i) {
-    ordered[i]->setAtlasIndex(static_cast<ssize_t>(i));
-    ordered[i]->retain();
+    Sprite* sprite = ordered[i];
+    if (sprite->getBatchNode() != this) sprite->setBatchNode(this);
+    sprite->setAtlasIndex(static_cast<ssize_t>(i));
+    sprite->retain();
   }
   _descendants.swap(ordered);
   // `ordered` now holds the old list: sprites no longer in the tree leave.
   for (Sprite* sprite : ordered) {
-    if (sprite->getBatchNode() == this && std::find(_descendants.begin(), _descendants.end(), sprite) == _descendants.end())
-      sprite->setBatchNode(nullptr);
+    if (sprite->getBatchNode() == this && !inTree.count(sprite)) sprite->setBatchNode(nullptr);
     sprite->release();
   }
   _reorderChildDirty = false;
