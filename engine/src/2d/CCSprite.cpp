@@ -81,7 +81,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName) {
 }
 
 Sprite::Sprite() {
-  memset(&_quad, 0, sizeof(_quad));
+  _quad = V3F_C4B_T2F_Quad();
   _anchorPoint = Vec2(0.5f, 0.5f);
 }
 
@@ -111,7 +111,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
   setAnchorPoint(Vec2(0.5f, 0.5f));
   _offsetPosition = Vec2::ZERO;
   _unflippedOffsetPositionFromCenter = Vec2::ZERO;
-  memset(&_quad, 0, sizeof(_quad));
+  _quad = V3F_C4B_T2F_Quad();
   CC_SAFE_RELEASE_NULL(_spriteFrame);
   CC_SAFE_RELEASE_NULL(_texture);
   updateColor();
