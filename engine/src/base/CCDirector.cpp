@@ -57,6 +57,8 @@ Director::~Director() {
   CC_SAFE_RELEASE(_scheduler);
   CC_SAFE_RELEASE(_eventDispatcher);
   CC_SAFE_RELEASE(_actionManager);
+  // Pending loads keep the cache alive; its worker stops here all the same.
+  if (_textureCache) _textureCache->waitForQuit();
   CC_SAFE_RELEASE(_textureCache);
   delete _renderer;
 }
