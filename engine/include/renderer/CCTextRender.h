@@ -1,6 +1,6 @@
 #pragma once
-// Text rendered with FreeType into an 8-bit coverage bitmap (the texture
-// path of Texture2D::initWithString).
+// Text rendered into an 8-bit coverage bitmap (the texture path of
+// Texture2D::initWithString), through the labels' FreeType fonts.
 #include <string>
 #include <vector>
 
@@ -14,8 +14,8 @@ struct TextBitmap {
   std::vector<unsigned char> alpha;  // width x height, rows from the top
 };
 
-// `fontName` is a font file found through FileUtils, else a family name
-// served by the system's default sans font. Lines break at "\n". With zero
+// `fontName` is a font file found through FileUtils, else a font family
+// (the system's match for it). Lines break at "\n". With zero
 // dimensions the bitmap has the measured size of the text (at least 1 x 1);
 // otherwise the given size, the text placed by the alignments (horizontal:
 // 0 left, 1 centre, 2 right; vertical: 0 top, 1 centre, 2 bottom) and

@@ -1,13 +1,10 @@
 #include "renderer/CCTextRender.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <map>
-#include <mutex>
 
+#include "2d/CCFontFreeType.h"
 #include "base/ccUTF8.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
@@ -15,16 +12,6 @@
 NS_CC_BEGIN
 
 namespace {
-
-const char* const kSystemFonts[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/TTF/DejaVuSans.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-};
-
-std::mutex s_mutex;
-FT_Library s_library = nullptr;
-std::map<std::string, FT_Face> s_faces;  // by file path; kept for the process
 
 bool hasFontExtension(const std::string& name) {
   auto dot = name.rfind('.');
@@ -34,27 +21,13 @@ bool hasFontExtension(const std::string& name) {
   return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
 }
 
-FT_Face faceFor(const std::string& fontName) {
-  if (!s_library && FT_Init_FreeType(&s_library) != 0) {
-    s_library = nullptr;
-    return nullptr;
-  }
-  std::vector<std::string> candidates;
+// A font file found through FileUtils, else the system's font for a family.
+std::string fontFile(const std::string& fontName) {
   if (hasFontExtension(fontName)) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(fontName);
-    if (!full.empty()) candidates.push_back(full);
+    if (!full.empty()) return full;
   }
-  for (const char* path : kSystemFonts) candidates.push_back(path);
-  for (const std::string& path : candidates) {
-    auto it = s_faces.find(path);
-    if (it != s_faces.end()) return it->second;
-    FT_Face face = nullptr;
-    if (FT_New_Face(s_library, path.c_str(), 0, &face) == 0) {
-      s_faces[path] = face;
-      return face;
-    }
-  }
-  return nullptr;
+  return FontFreeType::fileForFamily(fontName);
 }
 
 std::vector<std::u32string> splitLines(const std::string& text) {
@@ -79,13 +52,14 @@ std::vector<std::u32string> splitLines(const std::string& text) {
   return lines;
 }
 
-int lineWidth(FT_Face face, const std::u32string& line) {
-  long width = 0;
-  for (char32_t c : line) {
-    if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) == 0) width += face->glyph->advance.x;
-    if (width > (1L << 30)) break;  // far past any texture's width
+// The pen advance of a line, kerning included (capped far past any texture).
+float lineWidth(FontFreeType& font, const std::u32string& line) {
+  float width = 0;
+  for (size_t i = 0; i < line.size() && width < 1e7f; ++i) {
+    width += font.glyph(line[i]).advance;
+    if (i > 0) width += font.kerning(line[i - 1], line[i]);
   }
-  return static_cast<int>(std::min((width + 63) >> 6, 1L << 24));
+  return width;
 }
 
 }  // namespace
@@ -93,26 +67,25 @@ int lineWidth(FT_Face face, const std::u32string& line) {
 bool renderTextToBitmap(const std::string& text, const std::string& fontName, float fontSize,
                         const Size& dimensions, int hAlignment, int vAlignment, TextBitmap& out) {
   if (!(fontSize > 0.0f) || fontSize > 4096.0f) return false;
-  std::lock_guard<std::mutex> lock(s_mutex);
-  FT_Face face = faceFor(fontName);
-  if (!face) {
+  std::string file = fontFile(fontName);
+  std::shared_ptr<FontFreeType> font = file.empty() ? nullptr : FontFreeType::get(file, fontSize);
+  if (!font) {
     log("Texture2D: no font for \"%s\"", fontName.c_str());
     return false;
   }
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::lround(fontSize))) != 0) return false;
-  const int ascender = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
-  const int lineHeight = static_cast<int>((face->size->metrics.height + 63) >> 6);
+  const float ascender = std::ceil(font->getAscender());
+  const float lineHeight = std::ceil(font->getLineHeight());
   std::vector<std::u32string> lines = splitLines(text);
-  std::vector<int> widths;
-  int textWidth = 0;
+  std::vector<float> widths;
+  float textWidth = 0;
   for (const auto& line : lines) {
-    widths.push_back(lineWidth(face, line));
+    widths.push_back(std::ceil(lineWidth(*font, line)));
     textWidth = std::max(textWidth, widths.back());
   }
-  const int textHeight = lineHeight * static_cast<int>(std::min<size_t>(lines.size(), 1u << 16));
+  const double textHeight = static_cast<double>(lineHeight) * lines.size();
   const bool fixed = dimensions.width > 0.0f && dimensions.height > 0.0f;
-  const double width = fixed ? std::floor(dimensions.width) : std::max(1, textWidth);
-  const double height = fixed ? std::floor(dimensions.height) : std::max(1, textHeight);
+  const double width = fixed ? std::floor(dimensions.width) : std::max(1.0f, textWidth);
+  const double height = fixed ? std::floor(dimensions.height) : std::max(1.0, textHeight);
   // A bitmap of at most 16 million pixels (and 16384 on a side).
   if (!(width >= 1 && height >= 1 && width <= 16384 && height <= 16384 && width * height <= 16777216.0)) {
     log("Texture2D: a text texture of %.0f x %.0f pixels is refused", width, height);
@@ -122,32 +95,34 @@ bool renderTextToBitmap(const std::string& text, const std::string& fontName, fl
   out.height = static_cast<int>(height);
   out.alpha.assign(static_cast<size_t>(out.width) * out.height, 0);
 
-  int top = 0;
-  if (vAlignment == 1) top = (out.height - textHeight) / 2;
+  double top = 0;
+  if (vAlignment == 1) top = std::floor((out.height - textHeight) / 2);
   if (vAlignment == 2) top = out.height - textHeight;
+  FontFreeType::Bitmap glyph;
   for (size_t i = 0; i < lines.size(); ++i) {
-    int x = 0;
-    if (hAlignment == 1) x = (out.width - widths[i]) / 2;
-    if (hAlignment == 2) x = out.width - widths[i];
-    const int baseline = top + static_cast<int>(i) * lineHeight + ascender;
-    long pen = static_cast<long>(x) << 6;
-    for (char32_t c : lines[i]) {
-      if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0) continue;
-      FT_GlyphSlot g = face->glyph;
-      const int gx = static_cast<int>(pen >> 6) + g->bitmap_left;
-      const int gy = baseline - g->bitmap_top;
-      for (unsigned row = 0; row < g->bitmap.rows; ++row) {
-        const int y = gy + static_cast<int>(row);
-        if (y < 0 || y >= out.height) continue;
-        for (unsigned col = 0; col < g->bitmap.width; ++col) {
-          const int px = gx + static_cast<int>(col);
-          if (px < 0 || px >= out.width) continue;
-          unsigned char v = g->bitmap.buffer[row * g->bitmap.pitch + col];
-          unsigned char& dst = out.alpha[static_cast<size_t>(y) * out.width + px];
-          dst = std::max(dst, v);
+    const double baseline = top + static_cast<double>(i) * lineHeight + ascender;
+    if (baseline - lineHeight > out.height) break;  // the lines below are clipped away
+    double pen = 0;
+    if (hAlignment == 1) pen = std::floor((out.width - widths[i]) / 2);
+    if (hAlignment == 2) pen = out.width - widths[i];
+    const std::u32string& line = lines[i];
+    for (size_t k = 0; k < line.size() && pen < out.width; ++k) {
+      if (k > 0) pen += font->kerning(line[k - 1], line[k]);
+      if (font->renderGlyph(line[k], &glyph)) {
+        const int gx = static_cast<int>(std::lround(pen)) + glyph.left;
+        const int gy = static_cast<int>(std::lround(baseline)) - glyph.top;
+        for (int row = 0; row < glyph.rows; ++row) {
+          const int y = gy + row;
+          if (y < 0 || y >= out.height) continue;
+          for (int col = 0; col < glyph.width; ++col) {
+            const int x = gx + col;
+            if (x < 0 || x >= out.width) continue;
+            unsigned char& dst = out.alpha[static_cast<size_t>(y) * out.width + x];
+            dst = std::max(dst, glyph.coverage[static_cast<size_t>(row) * glyph.width + col]);
+          }
         }
       }
-      pen += g->advance.x;
+      pen += font->glyph(line[k]).advance;
     }
   }
   return true;
