@@ -90,10 +90,10 @@ TEST(TextureCacheTest, AsynchronousLoadsCallBackOnTheMainThreadAndTheCacheHoldsI
   const int64_t before = Ref::liveObjectCount();
   auto* cache = new TextureCache();
   std::vector<std::thread::id> threads;
-  std::vector<Texture2D*> results;
+  std::vector<int> results;  // widths; -1 for no texture
   auto record = [&](Texture2D* texture) {
     threads.push_back(std::this_thread::get_id());
-    results.push_back(texture);
+    results.push_back(texture ? texture->getPixelsWide() : -1);
   };
   cache->addImageAsync("images/quad.png", record);
   cache->addImageAsync("images/broken.png", record);
@@ -103,10 +103,7 @@ TEST(TextureCacheTest, AsynchronousLoadsCallBackOnTheMainThreadAndTheCacheHoldsI
   ASSERT_TRUE(runFramesUntil([&] { return results.size() == 3; }));
   for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
   // In the order of the requests: the texture, then two failures.
-  ASSERT_NE(results[0], nullptr);
-  EXPECT_EQ(results[0]->getPixelsWide(), 4);
-  EXPECT_EQ(results[1], nullptr);
-  EXPECT_EQ(results[2], nullptr);
+  EXPECT_EQ(results, (std::vector<int>{4, -1, -1}));
   // With nothing pending the cache let itself go, and its texture with it.
   EXPECT_EQ(Ref::liveObjectCount(), before);
 }
