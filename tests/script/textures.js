@@ -289,10 +289,12 @@ test("addImageAsync calls back during a later frame with the texture, this = the
   assert.ok(calls[0][0] === mine && calls[0][1] instanceof cc.Texture2D);
   assert.ok(calls[0][1] === mine.getTextureForKey("images/quad.png"));
   assert.eq([calls[1][0] === mine, calls[1][1]], [true, null]);
-  // Cached already: at once.
-  let now = null;
-  mine.addImageAsync("images/quad.png", (t) => { now = t; });
-  assert.ok(now === calls[0][1]);
+  // Cached already: no decoding, still during a later frame.
+  let later = null;
+  mine.addImageAsync("images/quad.png", (t) => { later = t; });
+  assert.eq(later, null);
+  assert.ok(stepUntil(() => later !== null));
+  assert.ok(later === calls[0][1]);
 });
 
 test("addImageAsync: no callback, unbound callbacks, a throwing callback", () => {
@@ -311,11 +313,12 @@ test("addImageAsync: no callback, unbound callbacks, a throwing callback", () =>
   assert.eq(called, 0);
   assert.ok(mine.getTextureForKey("images/rgb.png") !== null);
   assert.ok(mine.getTextureForKey("images/gray.png") !== null);
+  // Unbinding everything: even a cached file's callback is dropped.
   mine.addImageAsync("images/gray.png", () => called++);
   mine.unbindAllImageAsync();
   mine.waitForQuit();
   harness.step(3);
-  assert.eq(called, 1);  // cached by then: called at once, before the unbind
+  assert.eq(called, 0);
 });
 
 test("addImageAsync: argument handling", () => {

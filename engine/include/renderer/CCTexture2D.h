@@ -181,8 +181,8 @@ class TextureCache : public Ref {
   // the key is taken. A null image gives null.
   Texture2D* addImage(Image* image, const std::string& key);
   // Decodes on the worker thread; `callback` runs on the main thread during
-  // a later frame with the texture, or null when the load failed. A file
-  // already cached calls back at once.
+  // a later frame with the texture, or null when the load failed (a file
+  // already cached is delivered the same way, without decoding).
   void addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback);
   // Pending loads of that file (or of every file) will not call back.
   void unbindImageAsync(const std::string& filename);
@@ -219,7 +219,8 @@ class TextureCache : public Ref {
   struct AsyncRequest {
     std::string fullPath;
     std::vector<std::function<void(Texture2D*)>> callbacks;
-    Image* image = nullptr;  // the decoded image, set by the worker
+    Image* image = nullptr;       // the decoded image, set by the worker
+    Texture2D* cached = nullptr;  // retained: the texture the cache had already
     bool done = false;
   };
   void startWorker();

@@ -22,6 +22,7 @@ TextureCache::~TextureCache() {
     std::lock_guard<std::mutex> lock(_mutex);
     for (AsyncRequest* request : _requests) {
       CC_SAFE_RELEASE(request->image);
+      CC_SAFE_RELEASE(request->cached);
       delete request;
     }
     _requests.clear();
@@ -125,19 +126,21 @@ void TextureCache::workerLoop() {
 
 void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback) {
   std::string fullPath = fullPathFor(path);
-  if (!fullPath.empty()) {
-    auto it = _textures.find(fullPath);
-    if (it != _textures.end()) {
-      if (callback) callback(it->second);
-      return;
-    }
-  }
   auto* request = new AsyncRequest();
   request->fullPath = fullPath.empty() ? path : fullPath;
   if (callback) request->callbacks.push_back(callback);
+  if (!fullPath.empty()) {
+    // A cached file is delivered like a loaded one, during a later frame.
+    auto it = _textures.find(fullPath);
+    if (it != _textures.end()) {
+      request->cached = it->second;
+      request->cached->retain();
+    }
+  }
   {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (fullPath.empty()) request->done = true;  // nothing to decode: calls back with null
+    // Nothing to decode (a missing file, a cached one): ready to deliver.
+    if (fullPath.empty() || request->cached) request->done = true;
     _requests.push_back(request);
     ++_asyncRefs;
   }
@@ -166,7 +169,9 @@ void TextureCache::addImageAsyncCallBack(float) {
   retain();  // a callback may drop the last other reference
   for (AsyncRequest* request : finished) {
     Texture2D* texture = nullptr;
-    if (request->image) {
+    if (request->cached) {
+      texture = request->cached;
+    } else if (request->image) {
       auto it = _textures.find(request->fullPath);
       if (it != _textures.end()) {
         texture = it->second;
@@ -189,6 +194,7 @@ void TextureCache::addImageAsyncCallBack(float) {
       if (callback) callback(texture);
     }
     if (texture) texture->release();
+    CC_SAFE_RELEASE(request->cached);
     delete request;
     --_asyncRefs;
   }
