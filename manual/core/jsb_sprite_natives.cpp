@@ -1,14 +1,13 @@
-// Hand-written natives of the sprite and texture classes, put into their
-// function tables by the core module's description (auto/cocos2dx.bind):
-// polygon arguments and the texture test of cc.Sprite, the descendants of
-// cc.SpriteBatchNode and the retain/release stubs of the texture and frame
-// classes.
+// Hand-written natives of the sprite classes, rows of the core module's
+// hand-written surface (auto/cocos2dx_manual.bind): polygon arguments and the
+// texture test of cc.Sprite, the descendants of cc.SpriteBatchNode, and the
+// type record of the texture atlas.
 #include "2d/CCSprite.h"
 #include "jsb_class.h"
-#include "renderer/CCTextureAtlas.h"
+#include "jsb_cocos2dx_manual_auto.h"
 #include "jsb_generated_support.h"
-#include "jsb_sprite_natives.h"
 #include "jsb_report.h"
+#include "renderer/CCTextureAtlas.h"
 
 using namespace cocos2d;
 
@@ -72,18 +71,11 @@ bool js_cocos2dx_SpriteBatchNode_getDescendants(JSContext* cx, unsigned argc, JS
   return true;
 }
 
-// retain and release of the texture and frame classes: the finalize hooks
-// govern lifetimes, so they do nothing.
-bool jsb_manual_refcount_noop(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgsFromVp(argc, vp).rval().setUndefined();
-  return true;
-}
-
 // The texture atlas of batch nodes and batched sprites has no script class:
 // its script objects carry the atlas (for setTextureAtlas) and have no
-// methods. Their type record is entered here, on a bare prototype that no
-// namespace shows.
-void jsb_register_texture_atlas_type(JSContext* cx) {
+// methods. Their type record is entered here (a `define` row; `ns` is not
+// used), on a bare prototype that no namespace shows; once per runtime.
+void jsb_define_texture_atlas_record(JSContext* cx, JS::HandleObject) {
   if (jsb_find_type_record_by_name(jsb_native_type_name<TextureAtlas>())) return;
   JS::RootedObject proto(cx, JS_NewPlainObject(cx));
   if (!proto) {
