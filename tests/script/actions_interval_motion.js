@@ -1,38 +1,13 @@
 // Movement actions: straight moves in 2D and 3D, jumps, Bezier paths and
 // cardinal / Catmull-Rom splines, run through frames; their argument forms,
 // reverses, clones and messages.
-//
-// Frames are 0.25 s (exact in single precision); an interval action's first
-// step starts its clock at time 0, so a 1 s action is sampled at
-// t = 0, 0.25, 0.5, 0.75, 1.
+// Frames come from the prelude's `frames`.
 
-const DT = 0.25;
-const step = (frames) => harness.step(frames, DT);
-const director = cc.Director.getInstance();
-
-function stage() {
-  const scene = new cc.Scene();
-  if (director.getRunningScene()) director.replaceScene(scene);
-  else director.runWithScene(scene);
-  step(1);
-  const node = new cc.Node();
-  scene.addChild(node);
-  return node;
-}
+const { step, stage } = frames;
 
 const xy = (n) => [n.getPositionX(), n.getPositionY()];
 const xyz = (n) => { const p = testActions.position3D(n); return [p.x, p.y, p.z]; };
-
-// Runs `action` on `node` and reads `read(node)` after each of `frames` frames.
-function trace(node, action, frames, read = xy) {
-  node.runAction(action);
-  const out = [];
-  for (let i = 0; i < frames; i++) {
-    step(1);
-    out.push(read(node));
-  }
-  return out;
-}
+const trace = (node, action, count, read = xy) => frames.trace(node, action, count, read);
 
 const near = (got, want, what) => assert.near(got.flat(), want.flat(), 1e-3, what);
 
