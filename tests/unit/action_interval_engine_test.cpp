@@ -116,6 +116,21 @@ TEST(ActionIntervalEngine, ActionsWithoutTargetOrPointsStepSafely) {
     action->release();
   }
   EXPECT_EQ(ScaleBy::create(1, 0)->reverse(), nullptr);
+
+  // Times outside the path (a script may call update with anything) start it.
+  PointArray* points = owned(PointArray::create(2));
+  points->addControlPoint(Vec2(4, 4));
+  points->addControlPoint(Vec2(8, 8));
+  CatmullRomTo* spline = owned(CatmullRomTo::create(1, points));
+  spline->startWithTarget(node);
+  for (float t : {NAN, -1e30f, -INFINITY}) {
+    spline->update(t);
+    EXPECT_EQ(node->getPosition(), Vec2(4, 4));
+  }
+  spline->update(1e30f);
+  EXPECT_EQ(node->getPosition(), Vec2(8, 8));
+  spline->release();
+  points->release();
   EXPECT_TRUE(node->isVisible());
   EXPECT_FLOAT_EQ(node->getScaleX(), 0);
   node->release();

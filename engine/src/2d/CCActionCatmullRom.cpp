@@ -137,6 +137,7 @@ void CardinalSplineTo::update(float t) {
   ssize_t n = _points->count();
   ssize_t p;
   float lt;
+  if (!(t > 0)) t = 0;  // an update called with a negative time or NaN starts the path
   if (n == 1) {
     p = 0;
     lt = 0;
