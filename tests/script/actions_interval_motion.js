@@ -268,3 +268,18 @@ test("spline and Bezier class tree: shared natives and registration", () => {
   assert.eq(a.initWithDuration(1, CORNER), true);
   near(trace(stage(), a, 2).slice(-1), [[5, -0.3125]]);
 });
+
+test("declared counts of the interval natives", () => {
+  const rows = [
+    [cc.MoveBy.create, 2], [cc.MoveTo.prototype.initWithDuration, 2], [cc.JumpBy.create, 4], [cc.JumpTo.prototype.initWithDuration, 4],
+    [cc.BezierBy.create, 2], [cc.BezierTo.prototype.initWithDuration, 2], [cc.CardinalSplineTo.create, 2],
+    [cc.CardinalSplineTo.prototype.initWithDuration, 3], [cc.CardinalSplineBy.create, 2], [cc.CatmullRomTo.create, 2],
+    [cc.CatmullRomBy.prototype.initWithDuration, 2], [cc.CardinalSplineTo.prototype.getPoints, 0], [cc.CardinalSplineTo.prototype.updatePosition, 1],
+    [cc.RotateTo.create, 2], [cc.RotateBy.prototype.initWithDuration, 2], [cc.ScaleTo.create, 2], [cc.ScaleBy.create, 2], [cc.SkewTo.create, 3],
+    [cc.SkewBy.prototype.initWithDuration, 3], [cc.Blink.create, 2], [cc.FadeTo.create, 2], [cc.FadeIn.create, 1], [cc.FadeOut.prototype.setReverseAction, 1],
+    [cc.TintTo.create, 2], [cc.TintTo.prototype.initWithDuration, 4], [cc.TintBy.create, 4], [cc.ProgressTo.create, 2], [cc.ProgressFromTo.create, 3],
+    [cc.ActionCamera.prototype.setEye, 1], [cc.ActionCamera.prototype.getEye, 0], [cc.OrbitCamera.create, 7], [cc.OrbitCamera.prototype.sphericalRadius, 3],
+    [cc.OrbitCamera.prototype.initWithDuration, 7],
+  ];
+  assert.eq(rows.map(([f]) => f.length), rows.map(([, n]) => n));
+});
