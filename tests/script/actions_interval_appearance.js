@@ -99,7 +99,7 @@ test("fade messages and the shared initWithDuration", () => {
   assert.eq(fadeIn.initWithDuration(0.5, 255), true);
   assert.eq(cc.FadeIn.prototype.initWithDuration, cc.FadeTo.prototype.initWithDuration);
   assert.eq(cc.FadeOut.prototype.initWithDuration, cc.FadeTo.prototype.initWithDuration);
-  assert.eq(cc.FadeTo.create(Infinity, 3), null);
+  assert.throws(() => cc.FadeTo.create(Infinity, 3), "js_cocos2dx_FadeTo_create : Error processing arguments");
   assert.eq(cc.FadeTo.create(1, 5).reverse(), null);
 });
 
@@ -166,7 +166,7 @@ test("progress actions drive a progress timer's percentage and leave other nodes
   assert.eq(node.getNumberOfRunningActions(), 0);
   assert.throws(() => cc.ProgressFromTo.create(1, 0), "js_cocos2dx_ProgressFromTo_create : wrong number of arguments");
   assert.throws(() => cc.ProgressTo.create(1, "full"), "js_cocos2dx_ProgressTo_create : Error processing arguments");
-  assert.eq(cc.ProgressTo.create(1, Infinity), null);
+  assert.throws(() => cc.ProgressTo.create(1, Infinity), "js_cocos2dx_ProgressTo_create : Error processing arguments");
   assert.eq(cc.ProgressFromTo.create(1, 0, 100).clone() instanceof cc.ProgressFromTo, true);
 });
 
@@ -228,6 +228,7 @@ test("the orbit camera swings the eye around the centre on a sphere", () => {
     [() => o.initWithDuration(1, 1, 0, 0, 90, 0), "js_cocos2dx_OrbitCamera_initWithDuration : wrong number of arguments: 6, was expecting 7"],
   ];
   for (const [call, message] of cases) assert.throws(call, message);
-  assert.eq(cc.OrbitCamera.create(Infinity, 1, 0, 0, 180, 0, 0), null);
-  assert.eq(o.initWithDuration(1, 1, 0, 0, -Infinity, 0, 0), false);
+  assert.throws(() => cc.OrbitCamera.create(Infinity, 1, 0, 0, 180, 0, 0), "js_cocos2dx_OrbitCamera_create : Error processing arguments");
+  assert.throws(() => o.initWithDuration(1, 1, 0, 0, -Infinity, 0, 0), "js_cocos2dx_OrbitCamera_initWithDuration : Error processing arguments");
+  assert.throws(() => half.setEye(1, Infinity, 0), "js_cocos2dx_ActionCamera_setEye : wrong number of arguments");
 });

@@ -71,8 +71,8 @@ test("move argument forms and messages", () => {
     [() => cc.MoveBy.prototype.initWithDuration.call({}, 1, { x: 0, y: 0 }), "js_cocos2dx_MoveBy_initWithDuration : Invalid Native Object"],
   ];
   for (const [call, message] of cases) assert.throws(call, message);
-  // Durations and deltas that are not finite make no move.
-  assert.eq(cc.MoveBy.create(Infinity, { x: 1, y: 1 }), null);
+  // Durations that are not finite fit no form; deltas that are not finite make no move.
+  assert.throws(() => cc.MoveBy.create(Infinity, { x: 1, y: 1 }), "js_cocos2dx_MoveBy_create : wrong number of arguments");
   assert.eq(cc.MoveTo.create(1, { x: Infinity, y: 1 }), null);
   assert.eq(new cc.MoveBy().initWithDuration(1, { x: 0, y: 0, z: -Infinity }), false);
   assert.eq(cc.MoveTo.extend, cc.Class.extend);
@@ -101,7 +101,7 @@ test("jumps: parabolas of the height, the number of jumps truncated", () => {
   assert.eq(cc.JumpTo.create(1, { x: 1, y: 1 }, 1, 1).reverse(), null);
 });
 
-test("jump messages; negative counts and infinite heights make nothing", () => {
+test("jump messages; infinite numbers are refused, negative counts and infinite deltas make nothing", () => {
   const cases = [
     [() => cc.JumpBy.create(1, { x: 100, y: 0 }, 50), "js_cocos2dx_JumpBy_create : wrong number of arguments"],
     [() => cc.JumpBy.create(1, { x: 100 }, 50, 2), "js_cocos2dx_JumpBy_create : Error processing arguments"],
@@ -111,7 +111,8 @@ test("jump messages; negative counts and infinite heights make nothing", () => {
   ];
   for (const [call, message] of cases) assert.throws(call, message);
   assert.eq(cc.JumpBy.create(1, { x: 0, y: 0 }, 10, -1), null);
-  assert.eq(cc.JumpTo.create(1, { x: 0, y: 0 }, Infinity, 1), null);
+  assert.throws(() => cc.JumpTo.create(1, { x: 0, y: 0 }, Infinity, 1), "js_cocos2dx_JumpTo_create : Error processing arguments");
+  assert.eq(cc.JumpTo.create(1, { x: -Infinity, y: 0 }, 1, 1), null);
   const jump = new cc.JumpTo();
   assert.eq(jump.initWithDuration(1, { x: 4, y: 0 }, 2, 1), true);
   near(trace(stage(), jump, 3).slice(-1), [[2, 2]]);

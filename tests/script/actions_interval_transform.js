@@ -103,7 +103,7 @@ test("SkewTo takes the shorter way within half a turn; SkewBy adds and reverses"
   assert.eq(cc.SkewTo.create(1, 1, 1).reverse(), null);
 });
 
-test("rotation, scale and skew messages; values that are not finite make nothing", () => {
+test("rotation, scale and skew messages; values that are not finite are refused", () => {
   const rotateTo = cc.RotateTo.create(1, 5);
   const skewTo = cc.SkewTo.create(1, 5, 5);
   const cases = [
@@ -123,10 +123,13 @@ test("rotation, scale and skew messages; values that are not finite make nothing
     [() => cc.RotateTo.prototype.initWithDuration.call({}, 1, 2, 3), "js_cocos2dx_RotateTo_initWithDuration : Invalid Native Object"],
   ];
   for (const [call, message] of cases) assert.throws(call, message);
-  assert.eq(cc.RotateBy.create(Infinity, 90), null);
+  assert.throws(() => cc.RotateBy.create(Infinity, 90), "js_cocos2dx_RotateBy_create : wrong number of arguments");
+  assert.throws(() => cc.ScaleTo.create(1, Infinity), "js_cocos2dx_ScaleTo_create : wrong number of arguments");
+  assert.throws(() => skewTo.initWithDuration(1, -Infinity, 0), "js_cocos2dx_SkewTo_initWithDuration : Error processing arguments");
+  assert.throws(() => cc.SkewBy.create(1e39, 1, 1), "js_cocos2dx_SkewBy_create : Error processing arguments");
+  // Angles in records: the engine refuses them.
   assert.eq(cc.RotateTo.create(1, { x: 0, y: Infinity, z: 0 }), null);
-  assert.eq(cc.ScaleTo.create(1, Infinity), null);
-  assert.eq(skewTo.initWithDuration(1, -Infinity, 0), false);
+  assert.eq(new cc.RotateBy().initWithDuration(1, { x: 0, y: 0, z: -Infinity }), false);
   for (const cls of [cc.RotateTo, cc.RotateBy, cc.ScaleTo, cc.ScaleBy, cc.SkewTo, cc.SkewBy]) {
     assert.eq(cls.extend, cc.Class.extend);
   }
