@@ -59,18 +59,10 @@ struct PathArgs {
   int count = 0;
 };
 
-// A finite number (ToNumber; NaN and infinities fail).
-bool readFinite(JSContext* cx, JS::HandleValue v, float& out) {
-  double d;
-  if (!JS::ToNumber(cx, v, &d)) return false;
-  out = static_cast<float>(d);
-  return std::isfinite(out);
-}
-
 // Reads every argument of the family; false at the first that fails, or for
 // fewer points than the family needs.
 bool readPath(JSContext* cx, const JS::CallArgs& args, const Family& family, PathArgs& out) {
-  if (!readFinite(cx, args[0], out.duration)) return false;
+  if (!JsbFiniteKind::read(cx, args[0], &out.duration)) return false;
   Vec2* raw = nullptr;
   if (!jsb_read_point_array(cx, args[1], &raw, &out.count)) return false;
   out.points.reset(raw);
@@ -78,7 +70,7 @@ bool readPath(JSContext* cx, const JS::CallArgs& args, const Family& family, Pat
     if (!std::isfinite(raw[i].x) || !std::isfinite(raw[i].y)) return false;
   }
   if (out.count < static_cast<int>(family.minPoints)) return false;
-  return family.count < 3 || readFinite(cx, args[2], out.tension);
+  return family.count < 3 || JsbFiniteKind::read(cx, args[2], &out.tension);
 }
 
 ccBezierConfig bezierOf(const PathArgs& path) {
