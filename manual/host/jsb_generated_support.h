@@ -98,7 +98,7 @@ class JsbCallHolds {
   JsbCallHolds& operator=(const JsbCallHolds&) = delete;
   ~JsbCallHolds() {
     for (unsigned i = 0; i < _count; ++i) _held[i]->release();
-    for (cocos2d::Ref* ref : _more) ref->release();
+    if (_more) releaseMore();
   }
   void hold(cocos2d::Ref* ref) {
     if (!ref) return;
@@ -106,15 +106,18 @@ class JsbCallHolds {
     if (_count < kInline) {
       _held[_count++] = ref;
     } else {
-      _more.push_back(ref);
+      holdMore(ref);
     }
   }
 
  private:
-  static constexpr unsigned kInline = 4;
+  // Natives take at most a few objects; a longer list spills to the heap.
+  static constexpr unsigned kInline = 6;
+  void holdMore(cocos2d::Ref* ref);
+  void releaseMore();
   cocos2d::Ref* _held[kInline];
   unsigned _count = 0;
-  std::vector<cocos2d::Ref*> _more;
+  std::vector<cocos2d::Ref*>* _more = nullptr;
 };
 
 // ---------------------------------------------------------------------------
