@@ -1,8 +1,8 @@
 // Appearance actions (blinks, fades on 8-bit opacity, tints, progress) and
 // camera actions run through frames, with their argument forms and messages.
-// Frames come from the prelude's `frames`.
+// Frames come from the prelude's `actionFrames`.
 
-const { step, stage, trace } = frames;
+const { step, stage, trace } = actionFrames;
 const FLT_EPSILON = 1.1920928955078125e-7;
 
 const opacity = (n) => n.getOpacity();

@@ -1,13 +1,13 @@
 // Movement actions: straight moves in 2D and 3D, jumps, Bezier paths and
 // cardinal / Catmull-Rom splines, run through frames; their argument forms,
 // reverses, clones and messages.
-// Frames come from the prelude's `frames`.
+// Frames come from the prelude's `actionFrames`.
 
-const { step, stage } = frames;
+const { step, stage } = actionFrames;
 
 const xy = (n) => [n.getPositionX(), n.getPositionY()];
 const xyz = (n) => { const p = testActions.position3D(n); return [p.x, p.y, p.z]; };
-const trace = (node, action, count, read = xy) => frames.trace(node, action, count, read);
+const trace = (node, action, count, read = xy) => actionFrames.trace(node, action, count, read);
 
 const near = (got, want, what) => assert.near(got.flat(), want.flat(), 1e-3, what);
 

@@ -1,9 +1,9 @@
 // Rotation, scale and skew actions run through frames: the shortest way of
 // the To actions, the plane, per-axis and 3D forms, reverses and clones, the
 // overload order of the natives and their messages.
-// Frames come from the prelude's `frames`.
+// Frames come from the prelude's `actionFrames`.
 
-const { stage, trace } = frames;
+const { stage, trace } = actionFrames;
 
 const rot = (n) => [n.getRotationX(), n.getRotationY()];
 const rot3 = (n) => { const r = testActions.rotation3D(n); return [r.x, r.y, r.z]; };
