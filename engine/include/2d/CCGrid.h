@@ -58,6 +58,9 @@ class GridBase : public Ref {
   const Rect& getGridRect() const { return _gridRect; }
   void setGridRect(const Rect& rect) { _gridRect = rect; }
   Texture2D* getTexture() const { return _texture; }
+  // The size the vertices (tiles) were laid out for: the grid size of the
+  // last layout (setGridSize alone does not lay them out again).
+  const Size& getLayoutSize() const { return _layoutSize; }
 
   // Drawing: the target is drawn into the grid's texture between beforeDraw
   // and afterDraw, and the grid then blits its (moved) vertices.
@@ -78,6 +81,7 @@ class GridBase : public Ref {
   bool _active = false;
   int _reuseGrid = 0;
   Size _gridSize;
+  Size _layoutSize;
   Rect _gridRect;
   Vec2 _step;
   Texture2D* _texture = nullptr;
@@ -103,7 +107,7 @@ class Grid3D : public GridBase {
   std::vector<Vec3>& vertices() { return _vertices; }
   const std::vector<Vec3>& originalVertices() const { return _originalVertices; }
   const std::vector<Tex2F>& texCoords() const { return _texCoordinates; }
-  size_t vertexIndex(int x, int y) const { return static_cast<size_t>(x) * (static_cast<size_t>(_gridSize.height) + 1) + y; }
+  size_t vertexIndex(int x, int y) const { return static_cast<size_t>(x) * (static_cast<size_t>(_layoutSize.height) + 1) + y; }
 
   bool getNeedDepthTestForBlit() const { return _needDepthTestForBlit; }
   void setNeedDepthTestForBlit(bool neededDepthTest) { _needDepthTestForBlit = neededDepthTest; }
@@ -132,7 +136,7 @@ class TiledGrid3D : public GridBase {
   void setTile(const Vec2& pos, const Quad3& coords);
   std::vector<Quad3>& tiles() { return _tiles; }
   const std::vector<Quad3>& originalTiles() const { return _originalTiles; }
-  size_t tileIndex(int x, int y) const { return static_cast<size_t>(x) * static_cast<size_t>(_gridSize.height) + y; }
+  size_t tileIndex(int x, int y) const { return static_cast<size_t>(x) * static_cast<size_t>(_layoutSize.height) + y; }
 
   void reuse() override;
   void calculateVertexPoints() override;

@@ -36,7 +36,7 @@ void GridAction::startWithTarget(Node* target) {
   GridBase* targetGrid = nodeGrid ? nodeGrid->getGrid() : nullptr;
   GridBase* grid = nullptr;
   if (targetGrid && targetGrid->getReuseGrid() > 0 && targetGrid->isActive() &&
-      targetGrid->getGridSize().equals(_gridSize) && isOwnKind(targetGrid)) {
+      targetGrid->getLayoutSize().equals(_gridSize) && isOwnKind(targetGrid)) {
     targetGrid->reuse();
     grid = targetGrid;
   } else {
@@ -130,7 +130,7 @@ namespace {
 template <class Fn>
 void forVertices(Grid3D* grid, int inset, Fn fn) {
   if (!grid) return;
-  const int w = static_cast<int>(grid->getGridSize().width), h = static_cast<int>(grid->getGridSize().height);
+  const int w = static_cast<int>(grid->getLayoutSize().width), h = static_cast<int>(grid->getLayoutSize().height);
   auto& vertices = grid->vertices();
   const auto& originals = grid->originalVertices();
   for (int x = inset; x <= w - inset; ++x)

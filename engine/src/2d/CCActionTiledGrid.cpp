@@ -17,7 +17,7 @@ constexpr float kPi = 3.14159265358979f;
 template <class Fn>
 void forTiles(TiledGrid3D* grid, Fn fn) {
   if (!grid) return;
-  const int w = static_cast<int>(grid->getGridSize().width), h = static_cast<int>(grid->getGridSize().height);
+  const int w = static_cast<int>(grid->getLayoutSize().width), h = static_cast<int>(grid->getLayoutSize().height);
   auto& tiles = grid->tiles();
   const auto& originals = grid->originalTiles();
   for (int x = 0; x < w; ++x)

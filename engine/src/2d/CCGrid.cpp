@@ -108,7 +108,8 @@ Grid3D* Grid3D::create(const Size& gridSize, Texture2D* texture, bool flipped, c
 void Grid3D::calculateVertexPoints() {
   // setGridSize/setStep only store: the vertices follow the last usable size.
   if (!isUsableGridSize(_gridSize)) return;
-  const int w = static_cast<int>(_gridSize.width), h = static_cast<int>(_gridSize.height);
+  _layoutSize = Size(std::floor(_gridSize.width), std::floor(_gridSize.height));
+  const int w = static_cast<int>(_layoutSize.width), h = static_cast<int>(_layoutSize.height);
   const size_t count = static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1);
   _vertices.assign(count, Vec3());
   _texCoordinates.assign(count, Tex2F());
@@ -127,19 +128,19 @@ void Grid3D::calculateVertexPoints() {
 }
 
 Vec3 Grid3D::getVertex(const Vec2& pos) const {
-  if (!inRange(_gridSize, pos, true) || _vertices.empty()) return Vec3();
+  if (!inRange(_layoutSize, pos, true) || _vertices.empty()) return Vec3();
   const size_t i = vertexIndex(static_cast<int>(pos.x), static_cast<int>(pos.y));
   return i < _vertices.size() ? _vertices[i] : Vec3();
 }
 
 Vec3 Grid3D::getOriginalVertex(const Vec2& pos) const {
-  if (!inRange(_gridSize, pos, true) || _originalVertices.empty()) return Vec3();
+  if (!inRange(_layoutSize, pos, true) || _originalVertices.empty()) return Vec3();
   const size_t i = vertexIndex(static_cast<int>(pos.x), static_cast<int>(pos.y));
   return i < _originalVertices.size() ? _originalVertices[i] : Vec3();
 }
 
 void Grid3D::setVertex(const Vec2& pos, const Vec3& vertex) {
-  if (!inRange(_gridSize, pos, true)) return;
+  if (!inRange(_layoutSize, pos, true)) return;
   const size_t i = vertexIndex(static_cast<int>(pos.x), static_cast<int>(pos.y));
   if (i < _vertices.size()) _vertices[i] = vertex;
 }
@@ -164,7 +165,8 @@ TiledGrid3D* TiledGrid3D::create(const Size& gridSize, Texture2D* texture, bool 
 
 void TiledGrid3D::calculateVertexPoints() {
   if (!isUsableGridSize(_gridSize)) return;
-  const int w = static_cast<int>(_gridSize.width), h = static_cast<int>(_gridSize.height);
+  _layoutSize = Size(std::floor(_gridSize.width), std::floor(_gridSize.height));
+  const int w = static_cast<int>(_layoutSize.width), h = static_cast<int>(_layoutSize.height);
   _tiles.assign(static_cast<size_t>(w) * static_cast<size_t>(h), Quad3());
   for (int x = 0; x < w; ++x) {
     for (int y = 0; y < h; ++y) {
@@ -181,19 +183,19 @@ void TiledGrid3D::calculateVertexPoints() {
 }
 
 Quad3 TiledGrid3D::getTile(const Vec2& pos) const {
-  if (!inRange(_gridSize, pos, false)) return Quad3();
+  if (!inRange(_layoutSize, pos, false)) return Quad3();
   const size_t i = tileIndex(static_cast<int>(pos.x), static_cast<int>(pos.y));
   return i < _tiles.size() ? _tiles[i] : Quad3();
 }
 
 Quad3 TiledGrid3D::getOriginalTile(const Vec2& pos) const {
-  if (!inRange(_gridSize, pos, false)) return Quad3();
+  if (!inRange(_layoutSize, pos, false)) return Quad3();
   const size_t i = tileIndex(static_cast<int>(pos.x), static_cast<int>(pos.y));
   return i < _originalTiles.size() ? _originalTiles[i] : Quad3();
 }
 
 void TiledGrid3D::setTile(const Vec2& pos, const Quad3& coords) {
-  if (!inRange(_gridSize, pos, false)) return;
+  if (!inRange(_layoutSize, pos, false)) return;
   const size_t i = tileIndex(static_cast<int>(pos.x), static_cast<int>(pos.y));
   if (i < _tiles.size()) _tiles[i] = coords;
 }
