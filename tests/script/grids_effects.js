@@ -249,3 +249,17 @@ test("effects in sequences, reversed and cloned", () => {
   assert.ok(waves.clone() instanceof cc.Waves3D);
   assert.ok(waves.reverse() instanceof cc.ReverseTime);
 });
+
+test("declared counts", () => {
+  for (const [fn, n] of [
+    [cc.GridBase.create, 1], [cc.GridBase.prototype.initWithSize, 1], [cc.Grid3D.create, 1], [cc.NodeGrid.create, 0],
+    [cc.Ripple3D.create, 6], [cc.Ripple3D.prototype.initWithDuration, 6], [cc.FlipX3D.create, 1],
+    [cc.FlipX3D.prototype.initWithSize, 2], [cc.Lens3D.create, 4], [cc.Twirl.prototype.initWithDuration, 5],
+    [cc.Waves.create, 6], [cc.PageTurn3D.create, 2], [cc.ReuseGrid.create, 1], [cc.StopGrid.create, 0],
+    [cc.GridAction.prototype.initWithDuration, 2], [cc.ShuffleTiles.prototype.placeTile, 2], [cc.SplitCols.create, 2],
+    [cc.TransitionSceneOriented.create, 3], [cc.TransitionPageTurn.create, 3], [cc.TransitionEaseScene.prototype.easeActionWithAction, 1],
+  ]) {
+    assert.eq(fn.length, n, fn.name);
+  }
+  assert.ok(cc.Ripple3D.prototype.hasOwnProperty("getAmplitudeRate"), "in front of ActionInterval's");
+});

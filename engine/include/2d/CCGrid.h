@@ -29,7 +29,7 @@ class GridBase : public Ref {
  public:
   // Grids larger than this many cells are refused (their vertices would not
   // fit in memory).
-  static constexpr double kMaxCells = 4.0 * 1024 * 1024;
+  static constexpr double kMaxCells = 1024.0 * 1024.0;
   // A usable grid size: finite, at least one cell each way (fractions are
   // cut off), and no more than kMaxCells vertices in all.
   static bool isUsableGridSize(const Size& gridSize);
