@@ -204,6 +204,7 @@ test("a transition hands over in order: out's exit start, in's enter, then out's
   step(1);
   assert.eq(events, ["out exitStart", "in enter"]);
   assert.ok(director.getRunningScene() instanceof cc.TransitionFade);
+  assert.eq(director.getEventDispatcher().isEnabled(), false, "no input while the scenes change");
   step(4);
   assert.eq(events, ["out exitStart", "in enter"], "nothing more while the transition runs");
   step(2);
@@ -211,6 +212,7 @@ test("a transition hands over in order: out's exit start, in's enter, then out's
   assert.eq(director.getRunningScene(), incoming);
   assert.eq(out.isRunning(), false);
   assert.eq(incoming.isRunning(), true);
+  assert.eq(director.getEventDispatcher().isEnabled(), true);
 });
 
 for (const name of [...twoArgumentNames, "PageTurn", "Scene"]) {
@@ -292,6 +294,7 @@ test("a transition replaced while it runs frees safely", () => {
   harness.gc();
   step(6);
   assert.eq(director.getRunningScene(), last);
+  assert.eq(director.getEventDispatcher().isEnabled(), true, "input comes back with the transition's exit");
 });
 
 test("finish called by the script hands over once", () => {

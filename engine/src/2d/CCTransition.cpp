@@ -8,6 +8,7 @@
 #include "2d/CCGrid.h"
 #include "2d/CCLayer.h"
 #include "base/CCDirector.h"
+#include "base/CCEventDispatcher.h"
 
 NS_CC_BEGIN
 
@@ -88,6 +89,8 @@ void TransitionScene::onEnter() {
   Scene::onEnter();
   // An uninitialised transition (made by a script's constructor) has no scenes.
   if (!_inScene || !_outScene) return;
+  // No input while the scenes change.
+  if (_eventDispatcher) _eventDispatcher->setEnabled(false);
   _outScene->onExitTransitionDidStart();
   _inScene->onEnter();
   startTransition();
@@ -141,6 +144,7 @@ void TransitionScene::finish() {
     if (GridBase* grid = _gridProxy->getGrid()) grid->setActive(false);
     _gridProxy->setTarget(nullptr);
   }
+  if (_eventDispatcher) _eventDispatcher->setEnabled(true);
   // The director switches scenes at the start of the next frame.
   Director::getInstance()->replaceScene(_inScene);
 }
@@ -154,6 +158,7 @@ void TransitionScene::onExit() {
   Scene::onExit();
   if (_gridProxy && _gridProxy->isRunning()) _gridProxy->onExit();
   if (!_inScene || !_outScene) return;
+  if (_eventDispatcher) _eventDispatcher->setEnabled(true);
   _outScene->onExit();
   _inScene->onEnterTransitionDidFinish();
 }
