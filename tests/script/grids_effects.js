@@ -46,7 +46,7 @@ test("new Waves3D is uninitialised until initWithDuration", () => {
   assert.eq(w.initWithDuration(1, { width: 15, height: 10 }, 5, 40), true);
   assert.eq(w.getAmplitude(), 40);
   assert.eq(w.getDuration(), 1);
-  assert.eq(w.initWithDuration(1, { width: 0, height: 10 }, 5, 40), false, "an unusable grid size is refused");
+  assert.throws(() => w.initWithDuration(1, { width: 0, height: 10 }, 5, 40), "js_cocos2dx_Waves3D_initWithDuration : Error processing arguments");
 });
 
 // [call, message]

@@ -66,15 +66,27 @@ test("create forms that do not fit report without counts", () => {
   assert.eq(cc.TiledGrid3D.create(size, null, "x").isTextureFlipped(), true);
 });
 
-// Grid sizes that would allocate nothing sensible are refused: no grid.
+// Grid sizes that no grid can be laid out for are refused before anything is
+// allocated: the overloaded natives find no form that fits, the others report
+// bad arguments.
 for (const bad of [{ width: NaN, height: 2 }, { width: 4 }, { width: 0, height: 2 }, { width: -3, height: 2 },
   { width: 4, height: 0.5 }, { width: 1e9, height: 1e9 }, { width: 5000, height: 5000 }, { width: Infinity, height: 1 }]) {
-  test(`grid size ${JSON.stringify(bad)} makes no grid`, () => {
-    assert.eq(cc.Grid3D.create(bad), null);
-    assert.eq(cc.TiledGrid3D.create(bad), null);
-    assert.eq(new cc.Grid3D().initWithSize(bad), false);
+  test(`grid size ${JSON.stringify(bad)} is refused`, () => {
+    assert.throws(() => cc.Grid3D.create(bad), "js_cocos2dx_Grid3D_create : wrong number of arguments");
+    assert.throws(() => cc.TiledGrid3D.create(bad, null, true), "js_cocos2dx_TiledGrid3D_create : wrong number of arguments");
+    assert.throws(() => new cc.Grid3D().initWithSize(bad), "js_cocos2dx_GridBase_initWithSize : wrong number of arguments");
+    assert.throws(() => cc.Waves3D.create(1, bad, 1, 1), "js_cocos2dx_Waves3D_create : Error processing arguments");
+    assert.throws(() => new cc.ShuffleTiles().initWithDuration(1, bad, 1), "js_cocos2dx_ShuffleTiles_initWithDuration : Error processing arguments");
+    assert.throws(() => cc.TurnOffTiles.create(1, bad), "js_cocos2dx_TurnOffTiles_create : wrong number of arguments");
+    assert.throws(() => cc.TransitionPageTurn.create(1, new cc.Scene(), true).actionWithSize(bad),
+      "js_cocos2dx_TransitionPageTurn_actionWithSize : Error processing arguments");
   });
 }
+
+test("the largest grids are allowed", () => {
+  assert.ok(cc.Grid3D.create({ width: 1023, height: 1023 }) instanceof cc.Grid3D);
+  assert.throws(() => cc.Grid3D.create({ width: 1024, height: 1024 }), "js_cocos2dx_Grid3D_create : wrong number of arguments");
+});
 
 test("a fractional grid size is cut to whole cells", () => {
   assert.eq(cc.Grid3D.create({ width: 4.9, height: 2.2 }).getGridSize(), { width: 4, height: 2 });

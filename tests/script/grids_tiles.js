@@ -98,7 +98,6 @@ test("accessors", () => {
   waves.setAmplitude(4);
   assert.eq(waves.getAmplitude(), 4);
   assert.eq(new cc.SplitCols().initWithDuration(1, 3.7), true);
-  assert.eq(new cc.ShuffleTiles().initWithDuration(1, { width: -1, height: 2 }, 3), false);
 });
 
 // --- tiles at chosen times --------------------------------------------------------------------

@@ -137,7 +137,6 @@ test("page turn: three arguments; the page-turn action", () => {
   const turn = forward.actionWithSize({ width: 12, height: 16 });
   assert.ok(turn instanceof cc.PageTurn3D);
   assert.eq(cc.TransitionPageTurn.create(1, scene, 0).actionWithSize({ width: 2, height: 2 }) instanceof cc.PageTurn3D, true);
-  assert.eq(forward.actionWithSize({ width: 0, height: 16 }), null, "an unusable grid size makes no action");
   assert.throws(() => forward.actionWithSize(5), "js_cocos2dx_TransitionPageTurn_actionWithSize : Error processing arguments");
   assert.eq(new cc.TransitionPageTurn().initWithDuration(1, scene, true), true);
 });

@@ -43,6 +43,7 @@ ARG_KINDS = {
     'Vec2': ('cocos2d::Vec2', 'jsb_gen_vec2'),
     'Vec3': ('cocos2d::Vec3', 'jsb_gen_vec3'),
     'Size': ('cocos2d::Size', 'jsb_gen_size'),
+    'GridSize': ('cocos2d::Size', 'jsb_gen_grid_size'),  # a parameter only (manual/core/jsb_grid_size.h)
     'Rect': ('cocos2d::Rect', 'jsb_gen_rect'),
     'Color3B': ('cocos2d::Color3B', 'jsb_gen_color3b'),
     'Color4B': ('cocos2d::Color4B', 'jsb_gen_color4b'),
