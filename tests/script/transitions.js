@@ -323,3 +323,19 @@ test("popSceneWithTransition runs a real transition back to the scene below", ()
   }
   assert.ok(below.isRunning() === false);
 });
+
+test("a transition pushed over a scene leaves it uncleaned for its return", () => {
+  const below = show(new cc.Scene());
+  let ticks = 0;
+  below.schedule(() => ticks++);
+  const incoming = new cc.Scene();
+  director.pushScene(cc.TransitionFade.create(0.5, incoming));
+  step(6);
+  assert.eq(director.getRunningScene(), incoming);
+  director.popScene();
+  step(2);
+  assert.eq(director.getRunningScene(), below);
+  const before = ticks;
+  step(2);
+  assert.eq(ticks, before + 2, "its schedules survived");
+});

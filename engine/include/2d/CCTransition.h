@@ -59,6 +59,7 @@ class TransitionScene : public Scene {
   float _duration = 0.0f;
   bool _isInSceneOnTop = true;
   bool _finished = false;
+  bool _cleanupOutScene = true;
 };
 
 class TransitionSceneOriented : public TransitionScene {

@@ -145,8 +145,12 @@ void TransitionScene::finish() {
     _gridProxy->setTarget(nullptr);
   }
   if (_eventDispatcher) _eventDispatcher->setEnabled(true);
+  // The outgoing scene is cleaned up only when it left for good (not when
+  // the transition was pushed over it).
+  Director* director = Director::getInstance();
+  _cleanupOutScene = director->isSendCleanupToScene();
   // The director switches scenes at the start of the next frame.
-  Director::getInstance()->replaceScene(_inScene);
+  director->replaceScene(_inScene);
 }
 
 void TransitionScene::hideOutShowIn() {
@@ -166,7 +170,7 @@ void TransitionScene::onExit() {
 void TransitionScene::cleanup() {
   Scene::cleanup();
   if (_gridProxy) _gridProxy->cleanup();
-  if (_outScene) _outScene->cleanup();
+  if (_outScene && _cleanupOutScene) _outScene->cleanup();
 }
 
 // --- TransitionSceneOriented ----------------------------------------------------
