@@ -199,25 +199,10 @@ namespace {
 void tearDownComponents(JSContext*) { cocos2d::ComponentJS::dropAllScriptObjects(); }
 }  // namespace
 
-void jsb_register_component_natives(JSContext* cx, JS::HandleObject global) {
+void jsb_component_module_start() {
   static bool hooked = false;
   if (!hooked) {
     hooked = true;
     ScriptingCore::shared()->addTearDownHook(tearDownComponents);
   }
-  JS::RootedObject cc(cx);
-  jsb_obtain_namespace_object(cx, global, "cc", &cc);
-  if (!cc) return;
-  JS::RootedValue ctorValue(cx);
-  if (JS_GetProperty(cx, cc, "ComponentJS", &ctorValue) && ctorValue.isObject()) {
-    JS::RootedObject ctor(cx, &ctorValue.toObject());
-    JS_DefineFunction(cx, ctor, "create", js_cocos2dx_ComponentJS_create, 1, JSPROP_READONLY | JSPROP_PERMANENT);
-  }
-  if (JSObject* proto = jsb_proto_cc_ComponentJS.get()) {
-    JS::RootedObject p(cx, proto);
-    const unsigned attrs = JSPROP_ENUMERATE | JSPROP_PERMANENT;
-    JS_DefineFunction(cx, p, "getScriptObject", js_cocos2dx_ComponentJS_getScriptObject, 0, attrs);
-    JS_DefineFunction(cx, p, "ctor", js_cocos2dx_ComponentJS_ctor, 1, attrs);
-  }
-  if (JS_IsExceptionPending(cx)) JS_ClearPendingException(cx);
 }

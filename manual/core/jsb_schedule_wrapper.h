@@ -114,11 +114,13 @@ class JSScheduleWrapper : public JSCallbackWrapper {
   std::vector<cocos2d::Scheduler*> _schedulers;
 };
 
-// Defines the scheduling natives on cc.Node.prototype and
-// cc.Scheduler.prototype (both must be registered already).
-void jsb_register_schedule_natives(JSContext* cx, JS::HandleObject global);
+// Attaches the wrapper tables to the runtime (and, once, hooks their
+// teardown). Called by the core manual module before its rows.
+void jsb_schedule_module_start(JSContext* cx);
 
-// The natives, by the names their failures carry.
+// The natives, by the names their failures carry; the rows of
+// auto/cocos2dx_manual.bind define them on cc.Node.prototype and
+// cc.Scheduler.prototype.
 bool js_CCNode_schedule(JSContext* cx, unsigned argc, JS::Value* vp);
 bool js_CCNode_scheduleOnce(JSContext* cx, unsigned argc, JS::Value* vp);
 bool js_CCNode_unschedule(JSContext* cx, unsigned argc, JS::Value* vp);
