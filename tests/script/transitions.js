@@ -283,13 +283,21 @@ test("a tile transition draws the out scene through a grid", () => {
   assert.eq(director.getRunningScene(), incoming);
 });
 
-test("a transition replaced while it runs frees safely", () => {
-  show(new cc.Scene());
-  director.replaceScene(cc.TransitionSlideInL.create(1, new cc.Scene()));
+test("a transition replaced while it runs: the new scene enters, the incoming one leaves with it", () => {
+  const out = show(new cc.Scene());
+  const incoming = new cc.Scene();
+  let ticks = 0;
+  incoming.schedule(() => ticks++);
+  director.replaceScene(cc.TransitionSlideInL.create(1, incoming));
   step(2);
+  assert.eq(incoming.isRunning(), true);
   const last = new cc.Scene();
   director.replaceScene(last);
   step(1);
+  assert.eq([last.isRunning(), incoming.isRunning(), out.isRunning()], [true, false, false]);
+  const before = ticks;
+  step(2);
+  assert.eq(ticks, before, "nothing of the incoming scene runs off the stage");
   harness.gc();
   step(6);
   assert.eq(director.getRunningScene(), last);
@@ -338,4 +346,18 @@ test("a transition pushed over a scene leaves it uncleaned for its return", () =
   const before = ticks;
   step(2);
   assert.eq(ticks, before + 2, "its schedules survived");
+});
+
+test("scenes that moved on since the transition was made are entered and left once", () => {
+  const events = [];
+  const y = show(tracked("y", events));
+  const x = tracked("x", events);
+  const t = cc.TransitionCrossFade.create(0.5, x);
+  show(x);
+  events.length = 0;
+  director.replaceScene(t);
+  step(6);
+  assert.eq(director.getRunningScene(), x);
+  assert.eq(events, ["x enterDone"], "x was running already, y had left");
+  assert.eq([x.isRunning(), y.isRunning()], [true, false]);
 });

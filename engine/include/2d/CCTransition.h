@@ -60,6 +60,9 @@ class TransitionScene : public Scene {
   bool _isInSceneOnTop = true;
   bool _finished = false;
   bool _cleanupOutScene = true;
+  // Whether the outgoing scene was running when the transition entered (it
+  // is then the transition's to leave and clean up).
+  bool _outSceneTaken = false;
 };
 
 class TransitionSceneOriented : public TransitionScene {

@@ -91,8 +91,12 @@ void TransitionScene::onEnter() {
   if (!_inScene || !_outScene) return;
   // No input while the scenes change.
   if (_eventDispatcher) _eventDispatcher->setEnabled(false);
-  _outScene->onExitTransitionDidStart();
-  _inScene->onEnter();
+  // The scenes may have moved on since the transition was made (the
+  // outgoing one no longer running, the incoming one already running): none
+  // is entered or left twice.
+  _outSceneTaken = _outScene->isRunning();
+  if (_outSceneTaken) _outScene->onExitTransitionDidStart();
+  if (!_inScene->isRunning()) _inScene->onEnter();
   startTransition();
 }
 
@@ -163,14 +167,20 @@ void TransitionScene::onExit() {
   if (_gridProxy && _gridProxy->isRunning()) _gridProxy->onExit();
   if (!_inScene || !_outScene) return;
   if (_eventDispatcher) _eventDispatcher->setEnabled(true);
-  _outScene->onExit();
-  _inScene->onEnterTransitionDidFinish();
+  if (_outSceneTaken && _outScene->isRunning()) _outScene->onExit();
+  if (_finished) {
+    _inScene->onEnterTransitionDidFinish();
+  } else if (_inScene->isRunning()) {
+    // Replaced before it finished: the incoming scene leaves with it.
+    _inScene->onExitTransitionDidStart();
+    _inScene->onExit();
+  }
 }
 
 void TransitionScene::cleanup() {
   Scene::cleanup();
   if (_gridProxy) _gridProxy->cleanup();
-  if (_outScene && _cleanupOutScene) _outScene->cleanup();
+  if (_outScene && _outSceneTaken && _cleanupOutScene) _outScene->cleanup();
 }
 
 // --- TransitionSceneOriented ----------------------------------------------------
