@@ -130,11 +130,17 @@ void installCrashReporting() {
 #else
   const int signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 #endif
+  // A stack of its own, so that a stack overflow is reported too.
+  static char altStack[1 << 16];
+  stack_t stack{};
+  stack.ss_sp = altStack;
+  stack.ss_size = sizeof altStack;
+  sigaltstack(&stack, nullptr);
   for (int sig : signals) {
     struct sigaction action {};
     action.sa_handler = onFatalSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
     sigaction(sig, &action, nullptr);
   }
 }
