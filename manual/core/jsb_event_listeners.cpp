@@ -1,7 +1,7 @@
 #include "jsb_event_listeners.h"
 
 #include "ScriptingCore.h"
-#include "jsb_report.h"
+#include "jsb_generated_support.h"
 #include "jsb_templates.h"
 
 using namespace cocos2d;
@@ -78,11 +78,7 @@ void jsb_listener_forward_focus_changed(EventListener* listener, ui::Widget* los
 
 namespace {
 
-bool refuseArguments(JSContext* cx, unsigned argc) {
-  if (argc == 0) return false;
-  jsb_report_plain(cx, "wrong number of arguments: %d, was expecting %d", static_cast<int>(argc), 0);
-  return true;
-}
+bool refuseArguments(JSContext* cx, unsigned argc) { return argc != 0 && !jsb_gen_argc_plain(cx, argc, 0); }
 
 template <class T>
 bool giveListener(JSContext* cx, const JS::CallArgs& args, T* listener) {

@@ -511,18 +511,6 @@ void JSScheduleWrapper::clearSchedulesOf(JSObject* target) {
 
 namespace {
 
-#define SCHEDULE_LOGGED(name, ...)                                       \
-  do {                                                                   \
-    jsb_report_logged(cx, __FILE__, __LINE__, name, __VA_ARGS__);        \
-    return false;                                                        \
-  } while (0)
-
-#define SCHEDULE_PLAIN(...)                  \
-  do {                                       \
-    jsb_report_plain(cx, __VA_ARGS__);       \
-    return false;                            \
-  } while (0)
-
 // ToNumber of the value (NaN accepted).
 bool readNumber(JSContext* cx, JS::HandleValue v, double* out) {
   if (v.isNumber()) {
@@ -533,11 +521,6 @@ bool readNumber(JSContext* cx, JS::HandleValue v, double* out) {
 }
 
 bool isFunction(JS::HandleValue v) { return v.isObject() && JS::IsCallable(&v.toObject()); }
-
-template <class T>
-T* receiver(const JS::CallArgs& args) {
-  return jsb_gen_this<T>(args);
-}
 
 // The "update" property of an object: false (with nothing pending) when
 // asking for it failed; undefined when there is none.
@@ -608,9 +591,10 @@ JSScheduleWrapper* findOrMake(JSContext* cx, const NewWrapper& request) {
 // Shared by schedule and scheduleOnce.
 static bool nodeSchedule(JSContext* cx, unsigned argc, JS::Value* vp, const char* name, bool once) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (argc == 0) SCHEDULE_PLAIN("wrong number of arguments");
-  Node* node = receiver<Node>(args);
-  if (!node) SCHEDULE_LOGGED(name, "Invalid Native Object");
+  JsbCallHolds holds;
+  if (argc == 0) return jsb_gen_no_match_plain(cx);
+  Node* node = jsb_gen_this<Node>(args, holds);
+  if (!node) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(name));
   bool ok = isFunction(args[0]);
   double interval = 0, repeat = 0, delay = 0;
   if (once) {
@@ -620,7 +604,7 @@ static bool nodeSchedule(JSContext* cx, unsigned argc, JS::Value* vp, const char
     if (argc >= 3) ok &= readNumber(cx, args[2], &repeat);
     if (argc >= 4) ok &= readNumber(cx, args[3], &delay);
   }
-  if (!ok) SCHEDULE_LOGGED(name, "Error processing arguments");
+  if (!ok) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(name));
 
   JS::RootedObject thisObj(cx, &args.thisv().toObject());
   JSScheduleWrapper* wrapper = findOrMake(cx, {thisObj, args[0], false, node});
@@ -661,10 +645,11 @@ bool js_CCNode_scheduleOnce(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 bool js_CCNode_unschedule(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JsbCallHolds holds;
   args.rval().setUndefined();
   if (argc != 1) return true;
-  Node* node = receiver<Node>(args);
-  if (!node) SCHEDULE_LOGGED("js_CCNode_unschedule", "Invalid Native Object");
+  Node* node = jsb_gen_this<Node>(args, holds);
+  if (!node) return jsb_gen_invalid_object(cx, JSB_GEN_SITE("js_CCNode_unschedule"));
   if (!args[0].isObject()) return true;  // only functions are scheduled
   __Array* list = JSScheduleWrapper::wrappersForCallback(args[0]);
   if (!list) return true;
@@ -681,12 +666,13 @@ bool js_CCNode_unschedule(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 static bool nodeScheduleUpdate(JSContext* cx, unsigned argc, JS::Value* vp, const char* name, bool withPriority) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Node* node = receiver<Node>(args);
-  if (!node) SCHEDULE_LOGGED(name, "Invalid Native Object");
+  JsbCallHolds holds;
+  Node* node = jsb_gen_this<Node>(args, holds);
+  if (!node) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(name));
   unsigned expected = withPriority ? 1 : 0;
-  if (argc != expected) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, expected);
+  if (argc != expected) return jsb_gen_argc_plain(cx, argc, expected);
   int32_t priority = 0;
-  if (withPriority && !jsb_read_int32(cx, args[0], &priority)) SCHEDULE_LOGGED(name, "Error processing arguments");
+  if (withPriority && !jsb_read_int32(cx, args[0], &priority)) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(name));
 
   args.rval().setUndefined();
   JS::RootedObject thisObj(cx, &args.thisv().toObject());
@@ -716,9 +702,10 @@ bool js_cocos2dx_CCNode_scheduleUpdateWithPriority(JSContext* cx, unsigned argc,
 
 bool jsb_manual_Node_unscheduleUpdate(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Node* node = receiver<Node>(args);
-  if (!node) SCHEDULE_PLAIN("Invalid Native Object");
-  if (argc != 0) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, 0);
+  JsbCallHolds holds;
+  Node* node = jsb_gen_this<Node>(args, holds);
+  if (!node) return jsb_gen_invalid_plain(cx);
+  if (argc != 0) return jsb_gen_argc_plain(cx, argc, 0);
   args.rval().setUndefined();
   node->unscheduleUpdate();
   JS::RootedObject thisObj(cx, &args.thisv().toObject());
@@ -736,9 +723,10 @@ bool jsb_manual_Node_unscheduleUpdate(JSContext* cx, unsigned argc, JS::Value* v
 
 bool jsb_manual_Node_unscheduleAllCallbacks(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Node* node = receiver<Node>(args);
-  if (!node) SCHEDULE_PLAIN("Invalid Native Object");
-  if (argc != 0) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, 0);
+  JsbCallHolds holds;
+  Node* node = jsb_gen_this<Node>(args, holds);
+  if (!node) return jsb_gen_invalid_plain(cx);
+  if (argc != 0) return jsb_gen_argc_plain(cx, argc, 0);
   args.rval().setUndefined();
   node->unscheduleAllCallbacks();
   JS::RootedObject thisObj(cx, &args.thisv().toObject());
@@ -749,11 +737,12 @@ bool jsb_manual_Node_unscheduleAllCallbacks(JSContext* cx, unsigned argc, JS::Va
 
 static bool nodePauseOrResume(JSContext* cx, unsigned argc, JS::Value* vp, bool pause) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JsbCallHolds holds;
   const char* name = pause ? "js_cocos2dx_CCNode_pause" : "js_cocos2dx_CCNode_resume";
   const char* shown = pause ? "js_cocos2dx_Node_pause" : "js_cocos2dx_Node_resume";
-  Node* node = receiver<Node>(args);
-  if (!node) SCHEDULE_LOGGED(name, "%s : Invalid Native Object", shown);
-  if (argc != 0) SCHEDULE_PLAIN("%s : wrong number of arguments: %d, was expecting %d", shown, argc, 0);
+  Node* node = jsb_gen_this<Node>(args, holds);
+  if (!node) return jsb_gen_invalid_this_as(cx, JSB_GEN_SITE(name), shown);
+  if (argc != 0) return jsb_gen_argc_report(cx, argc, 0, shown);
   JS::RootedObject thisObj(cx, &args.thisv().toObject());
   if (pause) {
     JSScheduleWrapper::pauseSchedulesOf(thisObj);
@@ -778,10 +767,11 @@ bool js_cocos2dx_CCNode_resume(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 bool js_CCScheduler_schedule(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JsbCallHolds holds;
   static const char* name = "js_CCScheduler_schedule";
-  if (argc < 2) SCHEDULE_PLAIN("wrong number of arguments");
-  Scheduler* scheduler = receiver<Scheduler>(args);
-  if (!scheduler) SCHEDULE_LOGGED(name, "Invalid Native Object");
+  if (argc < 2) return jsb_gen_no_match_plain(cx);
+  Scheduler* scheduler = jsb_gen_this<Scheduler>(args, holds);
+  if (!scheduler) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(name));
 
   bool ok = true;
   JS::RootedValue callback(cx), target(cx);
@@ -807,11 +797,11 @@ bool js_CCScheduler_schedule(JSContext* cx, unsigned argc, JS::Value* vp) {
     key.clear();
     if (JS_IsExceptionPending(cx)) JS_ClearPendingException(cx);
   }
-  if (!ok) SCHEDULE_LOGGED(name, "Error processing arguments");
+  if (!ok) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(name));
 
   JS::RootedObject targetObj(cx, &target.toObject());
   ScriptTargetToken* token = tokenFor(targetObj, true);
-  if (!token) SCHEDULE_LOGGED(name, "Error processing arguments");
+  if (!token) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(name));
   token->remember(scheduler);
   auto function = std::make_shared<JSFunctionWrapper>(cx, targetObj, callback);
   scheduler->schedule(
@@ -829,10 +819,11 @@ bool js_CCScheduler_schedule(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 bool js_CCScheduler_scheduleCallbackForTarget(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JsbCallHolds holds;
   static const char* name = "js_CCScheduler_scheduleCallbackForTarget";
-  if (argc < 2) SCHEDULE_PLAIN("wrong number of arguments");
-  Scheduler* scheduler = receiver<Scheduler>(args);
-  if (!scheduler) SCHEDULE_LOGGED(name, "Invalid Native Object");
+  if (argc < 2) return jsb_gen_no_match_plain(cx);
+  Scheduler* scheduler = jsb_gen_this<Scheduler>(args, holds);
+  if (!scheduler) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(name));
   bool ok = args[0].isObject() && isFunction(args[1]);
   double interval = 0, repeat = Scheduler::REPEAT_FOREVER, delay = 0;
   bool paused = false;
@@ -840,7 +831,7 @@ bool js_CCScheduler_scheduleCallbackForTarget(JSContext* cx, unsigned argc, JS::
   if (argc >= 4) ok &= readNumber(cx, args[3], &repeat);
   if (argc >= 5) ok &= readNumber(cx, args[4], &delay);
   if (argc >= 6) paused = JS::ToBoolean(args[5]);
-  if (!ok) SCHEDULE_LOGGED(name, "Error processing arguments");
+  if (!ok) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(name));
 
   JS::RootedObject target(cx, &args[0].toObject());
   NewWrapper request{target, args[1], true, nullptr};
@@ -854,11 +845,12 @@ bool js_CCScheduler_scheduleCallbackForTarget(JSContext* cx, unsigned argc, JS::
 
 bool js_CCScheduler_scheduleUpdateForTarget(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JsbCallHolds holds;
   static const char* name = "js_CCScheduler_scheduleUpdateForTarget";
-  if (argc == 0) SCHEDULE_PLAIN("wrong number of arguments");
-  Scheduler* scheduler = receiver<Scheduler>(args);
-  if (!scheduler) SCHEDULE_LOGGED(name, "Invalid Native Object");
-  if (!args[0].isObject()) SCHEDULE_LOGGED(name, "Error processing arguments");
+  if (argc == 0) return jsb_gen_no_match_plain(cx);
+  Scheduler* scheduler = jsb_gen_this<Scheduler>(args, holds);
+  if (!scheduler) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(name));
+  if (!args[0].isObject()) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(name));
   args.rval().setUndefined();
   JS::RootedObject target(cx, &args[0].toObject());
   JS::RootedValue update(cx);
@@ -869,7 +861,7 @@ bool js_CCScheduler_scheduleUpdateForTarget(JSContext* cx, unsigned argc, JS::Va
   bool ok = true;
   if (argc >= 2) ok &= jsb_read_int32(cx, args[1], &priority);
   if (argc >= 3) paused = JS::ToBoolean(args[2]);
-  if (!ok) SCHEDULE_LOGGED(name, "Error processing arguments");
+  if (!ok) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(name));
 
   NewWrapper request{target, update, true, nullptr};
   request.update = true;
@@ -882,14 +874,15 @@ bool js_CCScheduler_scheduleUpdateForTarget(JSContext* cx, unsigned argc, JS::Va
 
 bool js_CCScheduler_unscheduleCallbackForTarget(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Scheduler* scheduler = receiver<Scheduler>(args);
-  if (!scheduler) SCHEDULE_PLAIN("Invalid Native Object");
-  if (argc != 2) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, 2);
+  JsbCallHolds holds;
+  Scheduler* scheduler = jsb_gen_this<Scheduler>(args, holds);
+  if (!scheduler) return jsb_gen_invalid_plain(cx);
+  if (argc != 2) return jsb_gen_argc_plain(cx, argc, 2);
   args.rval().setUndefined();
   if (args[0].isString()) {
     std::string key;
     if (!jsb_read_std_string(cx, args[0], &key))
-      SCHEDULE_LOGGED("js_CCScheduler_unscheduleCallbackForTarget", "Error processing argument: key");
+      return jsb_gen_logged(cx, JSB_GEN_SITE("js_CCScheduler_unscheduleCallbackForTarget"), "Error processing argument: key");
     if (args[1].isObject()) {
       if (ScriptTargetToken* token = tokenFor(&args[1].toObject(), false)) scheduler->unschedule(key, token);
     }
@@ -911,8 +904,9 @@ bool js_CCScheduler_unscheduleCallbackForTarget(JSContext* cx, unsigned argc, JS
 
 bool jsb_manual_Scheduler_unscheduleUpdate(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (!receiver<Scheduler>(args)) SCHEDULE_PLAIN("Invalid Native Object");
-  if (argc != 1) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, 1);
+  JsbCallHolds holds;
+  if (!jsb_gen_this<Scheduler>(args, holds)) return jsb_gen_invalid_plain(cx);
+  if (argc != 1) return jsb_gen_argc_plain(cx, argc, 1);
   args.rval().setUndefined();
   if (!args[0].isObject()) return true;
   JS::RootedObject target(cx, &args[0].toObject());
@@ -930,8 +924,9 @@ bool jsb_manual_Scheduler_unscheduleUpdate(JSContext* cx, unsigned argc, JS::Val
 
 bool jsb_manual_Scheduler_unscheduleAllForTarget(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (!receiver<Scheduler>(args)) SCHEDULE_PLAIN("Invalid Native Object");
-  if (argc != 1) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, 1);
+  JsbCallHolds holds;
+  if (!jsb_gen_this<Scheduler>(args, holds)) return jsb_gen_invalid_plain(cx);
+  if (argc != 1) return jsb_gen_argc_plain(cx, argc, 1);
   args.rval().setUndefined();
   if (!args[0].isObject()) return true;
   JS::RootedObject target(cx, &args[0].toObject());
@@ -942,9 +937,10 @@ bool jsb_manual_Scheduler_unscheduleAllForTarget(JSContext* cx, unsigned argc, J
 
 bool js_cocos2dx_CCScheduler_unscheduleAll(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Scheduler* scheduler = receiver<Scheduler>(args);
-  if (!scheduler) SCHEDULE_LOGGED("js_cocos2dx_CCScheduler_unscheduleAll", "Invalid Native Object");
-  if (argc != 0) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, 0);
+  JsbCallHolds holds;
+  Scheduler* scheduler = jsb_gen_this<Scheduler>(args, holds);
+  if (!scheduler) return jsb_gen_invalid_object(cx, JSB_GEN_SITE("js_cocos2dx_CCScheduler_unscheduleAll"));
+  if (argc != 0) return jsb_gen_argc_plain(cx, argc, 0);
   scheduler->unscheduleAll();
   JSScheduleWrapper::forgetAll();
   args.rval().setUndefined();
@@ -953,12 +949,13 @@ bool js_cocos2dx_CCScheduler_unscheduleAll(JSContext* cx, unsigned argc, JS::Val
 
 bool js_cocos2dx_CCScheduler_unscheduleAllCallbacksWithMinPriority(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JsbCallHolds holds;
   static const char* name = "js_cocos2dx_CCScheduler_unscheduleAllCallbacksWithMinPriority";
-  Scheduler* scheduler = receiver<Scheduler>(args);
-  if (!scheduler) SCHEDULE_LOGGED(name, "Invalid Native Object");
-  if (argc != 1) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, 1);
+  Scheduler* scheduler = jsb_gen_this<Scheduler>(args, holds);
+  if (!scheduler) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(name));
+  if (argc != 1) return jsb_gen_argc_plain(cx, argc, 1);
   int32_t minimum = 0;
-  if (!jsb_read_int32(cx, args[0], &minimum)) SCHEDULE_LOGGED(name, "Error processing arguments");
+  if (!jsb_read_int32(cx, args[0], &minimum)) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(name));
   scheduler->unscheduleAllWithMinPriority(minimum);
   JSScheduleWrapper::forgetFromMinPriority(minimum);
   args.rval().setUndefined();
@@ -967,11 +964,12 @@ bool js_cocos2dx_CCScheduler_unscheduleAllCallbacksWithMinPriority(JSContext* cx
 
 static bool schedulerPauseOrResume(JSContext* cx, unsigned argc, JS::Value* vp, bool pause) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (argc != 1) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, 1);
-  Scheduler* scheduler = receiver<Scheduler>(args);
+  JsbCallHolds holds;
+  if (argc != 1) return jsb_gen_argc_plain(cx, argc, 1);
+  Scheduler* scheduler = jsb_gen_this<Scheduler>(args, holds);
   if (!scheduler)
-    SCHEDULE_LOGGED(pause ? "jsb_manual_Scheduler_pauseTarget" : "jsb_manual_Scheduler_resumeTarget",
-                    "Invalid Native Object");
+    return jsb_gen_invalid_object(
+        cx, JSB_GEN_SITE(pause ? "jsb_manual_Scheduler_pauseTarget" : "jsb_manual_Scheduler_resumeTarget"));
   args.rval().setUndefined();
   if (!args[0].isObject()) return true;
   JS::RootedObject target(cx, &args[0].toObject());
@@ -997,9 +995,10 @@ bool jsb_manual_Scheduler_resumeTarget(JSContext* cx, unsigned argc, JS::Value* 
 
 bool js_cocos2dx_CCScheduler_isTargetPaused(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Scheduler* scheduler = receiver<Scheduler>(args);
-  if (!scheduler) SCHEDULE_LOGGED("js_cocos2dx_CCScheduler_isTargetPaused", "Invalid Native Object");
-  if (argc != 1) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, 1);
+  JsbCallHolds holds;
+  Scheduler* scheduler = jsb_gen_this<Scheduler>(args, holds);
+  if (!scheduler) return jsb_gen_invalid_object(cx, JSB_GEN_SITE("js_cocos2dx_CCScheduler_isTargetPaused"));
+  if (argc != 1) return jsb_gen_argc_plain(cx, argc, 1);
   bool paused = false;
   if (args[0].isObject()) {
     __Array* list = JSScheduleWrapper::wrappersForTargetObject(&args[0].toObject());
@@ -1027,10 +1026,11 @@ std::function<void()> js_cocos2dx_Scheduler_performFunctionInCocosThread_relay(J
 
 bool js_cocos2dx_Scheduler_performFunctionInCocosThread(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JsbCallHolds holds;
   static const char* name = "js_cocos2dx_Scheduler_performFunctionInCocosThread";
-  Scheduler* scheduler = receiver<Scheduler>(args);
-  if (!scheduler) SCHEDULE_LOGGED(name, "%s : Invalid Native Object", name);
-  if (argc != 1) SCHEDULE_PLAIN("%s : wrong number of arguments: %d, was expecting %d", name, argc, 1);
+  Scheduler* scheduler = jsb_gen_this<Scheduler>(args, holds);
+  if (!scheduler) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(name));
+  if (argc != 1) return jsb_gen_argc_report(cx, argc, 1, name);
   JS::RootedObject thisObj(cx, &args.thisv().toObject());
   // Anything but a function queues nothing.
   if (auto relay = js_cocos2dx_Scheduler_performFunctionInCocosThread_relay(cx, thisObj, args[0]))

@@ -7,7 +7,7 @@
 #include "base/CCEventDispatcher.h"
 #include "js_manual_conversions.h"
 #include "jsb_callback_wrapper.h"
-#include "jsb_report.h"
+#include "jsb_generated_support.h"
 
 using namespace cocos2d;
 
@@ -227,14 +227,11 @@ JSTouchDelegate* newDelegate() {
 
 bool jsb_manual_registerStandardDelegate(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (argc != 1 && argc != 2) {
-    jsb_report_plain(cx, "wrong number of arguments: %d, was expecting %d", static_cast<int>(argc), 2);
-    return false;
-  }
+  if (argc != 1 && argc != 2) return jsb_gen_argc_plain(cx, argc, 2);
   int32_t priority = 1;
   bool ok = args[0].isObject();
   if (argc == 2) ok &= jsb_read_int32(cx, args[1], &priority);
-  JSB_PRECONDITION2(ok, cx, false, "jsb_manual_registerStandardDelegate : Error processing arguments");
+  if (!ok) return jsb_gen_bad_args(cx, JSB_GEN_SITE("jsb_manual_registerStandardDelegate"));
   JS::RootedObject object(cx, &args[0].toObject());
   JSTouchDelegate* delegate = newDelegate();
   delegate->listenAllAtOnce(priority);
@@ -246,15 +243,12 @@ bool jsb_manual_registerStandardDelegate(JSContext* cx, unsigned argc, JS::Value
 
 bool jsb_manual_registerTargetedDelegate(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (argc != 3) {
-    jsb_report_plain(cx, "wrong number of arguments: %d, was expecting %d", static_cast<int>(argc), 3);
-    return false;
-  }
+  if (argc != 3) return jsb_gen_argc_plain(cx, argc, 3);
   int32_t priority = 0;
   bool ok = jsb_read_int32(cx, args[0], &priority);
   bool swallow = JS::ToBoolean(args[1]);
   ok &= args[2].isObject();
-  JSB_PRECONDITION2(ok, cx, false, "jsb_manual_registerTargetedDelegate : Error processing arguments");
+  if (!ok) return jsb_gen_bad_args(cx, JSB_GEN_SITE("jsb_manual_registerTargetedDelegate"));
   JS::RootedObject object(cx, &args[2].toObject());
   JSTouchDelegate* delegate = newDelegate();
   delegate->listenOneByOne(priority, swallow);
@@ -266,11 +260,8 @@ bool jsb_manual_registerTargetedDelegate(JSContext* cx, unsigned argc, JS::Value
 
 bool jsb_manual_unregisterTouchDelegate(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (argc != 1) {
-    jsb_report_plain(cx, "wrong number of arguments: %d, was expecting %d", static_cast<int>(argc), 1);
-    return false;
-  }
-  JSB_PRECONDITION2(args[0].isObject(), cx, false, "jsb_manual_unregisterTouchDelegate : Error processing arguments");
+  if (argc != 1) return jsb_gen_argc_plain(cx, argc, 1);
+  if (!args[0].isObject()) return jsb_gen_bad_args(cx, JSB_GEN_SITE("jsb_manual_unregisterTouchDelegate"));
   JS::RootedObject object(cx, &args[0].toObject());
   if (JSTouchDelegate* delegate = JSTouchDelegate::findForObject(object)) {
     JSTouchDelegate::forgetForObject(object);

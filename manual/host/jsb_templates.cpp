@@ -35,15 +35,14 @@ bool jsb_read_array(JSContext* cx, JS::HandleValue v, JS::MutableHandleObject ar
   return true;
 }
 
-void* jsb_array_element_native(JSContext* cx, JS::HandleObject array, uint32_t index) {
+ProxyRecord* jsb_array_element_record(JSContext* cx, JS::HandleObject array, uint32_t index) {
   JS::RootedValue element(cx);
   if (!JS_GetElement(cx, array, index, &element)) {
     JS_ClearPendingException(cx);
     return nullptr;
   }
   if (!element.isObject()) return nullptr;
-  ProxyRecord* record = jsb_find_proxy_by_jsobject(&element.toObject());
-  return record ? record->ptr : nullptr;
+  return jsb_find_proxy_by_jsobject(&element.toObject());
 }
 
 void jsb_set_string_property(JSContext* cx, JS::HandleObject obj, const std::string& key,

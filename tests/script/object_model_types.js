@@ -145,6 +145,16 @@ test("appending a mixed array takes the natives in order, each retained once, af
   assert.eq(sprite.refCount(), 2);
 });
 
+test("appending an array with an engine object of another class fails and appends nothing", () => {
+  for (const other of [new cc.Node(), omtest.Plain.getInstance()]) {
+    const parent = new omtest.Ref();
+    const kept = new omtest.Ref();
+    parent.addChild(kept);
+    assert.eq(parent.appendChildren([new omtest.Ref(), other, new omtest.Ref()]), false);
+    assert.eq(parent.getChildren(), [kept], "the vector is unchanged");
+  }
+});
+
 test("a string map gives one property per entry; the empty key adds nothing", () => {
   const parent = new omtest.Ref();
   const items = {};
