@@ -180,16 +180,7 @@ bool js_cocos2dx_ComponentJS_getScriptObject(JSContext* cx, unsigned argc, JS::V
   return true;
 }
 
-namespace {
-void tearDownComponents(JSContext*) { cocos2d::ComponentJS::dropAllScriptObjects(); }
-}  // namespace
-
 void jsb_register_component_natives(JSContext* cx, JS::HandleObject global) {
-  static bool hooked = false;
-  if (!hooked) {
-    hooked = true;
-    ScriptingCore::shared()->addTearDownHook(tearDownComponents);
-  }
   JS::RootedObject cc(cx);
   jsb_obtain_namespace_object(cx, global, "cc", &cc);
   if (!cc) return;

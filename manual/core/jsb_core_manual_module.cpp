@@ -7,6 +7,17 @@
 #include "jsb_node_natives.h"
 #include "jsb_proxy.h"
 #include "jsb_schedule_wrapper.h"
+#include "jsb_touch_delegate.h"
+
+void jsb_core_manual_module_attach(JSContext* cx) { jsb_schedule_tables_attach(cx); }
+
+// What the module keeps goes in the reverse order of its making: touch
+// delegates, component script objects, then the schedule tables.
+void jsb_core_manual_module_tear_down(JSContext* cx) {
+  JSTouchDelegate::stopAll();
+  cocos2d::ComponentJS::dropAllScriptObjects();
+  jsb_schedule_tables_tear_down(cx);
+}
 
 void jsb_core_manual_module_init(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject cc(cx);

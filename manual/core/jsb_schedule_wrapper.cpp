@@ -125,7 +125,6 @@ struct Tables {
   std::vector<ScriptTargetToken*> deadTokens;
   // The context whose collections sweep the tables.
   JSContext* cx = nullptr;
-  bool hookInstalled = false;
 };
 
 Tables& tables() {
@@ -140,7 +139,9 @@ void sweepTables(JSTracer* trc, void*) {
   t.tokens.sweep(trc, t.deadTokens);
 }
 
-void attachTables(JSContext* cx) {
+}  // namespace
+
+void jsb_schedule_tables_attach(JSContext* cx) {
   Tables& t = tables();
   if (t.cx == cx || !cx) return;
   if (t.cx) JS_RemoveWeakPointerZonesCallback(t.cx, sweepTables);
@@ -148,8 +149,10 @@ void attachTables(JSContext* cx) {
   JS_AddWeakPointerZonesCallback(cx, sweepTables, nullptr);
 }
 
+namespace {
+
 void ensureAttached() {
-  if (!tables().cx) attachTables(ScriptingCore::shared()->getGlobalContext());
+  if (!tables().cx) jsb_schedule_tables_attach(ScriptingCore::shared()->getGlobalContext());
 }
 
 // A number value for an elapsed time (NaN in canonical form).
@@ -221,9 +224,11 @@ void disposeDead() {
   for (ScriptTargetToken* token : tokens) delete token;
 }
 
+}  // namespace
+
 // Unschedules every recorded wrapper, empties the tables and frees the
 // tokens; before the context is destroyed.
-void tearDownTables(JSContext* cx) {
+void jsb_schedule_tables_tear_down(JSContext* cx) {
   Tables& t = tables();
   std::vector<__Array*> targets, callbacks;
   std::vector<ScriptTargetToken*> tokens;
@@ -246,6 +251,8 @@ void tearDownTables(JSContext* cx) {
   if (t.cx) JS_RemoveWeakPointerZonesCallback(t.cx, sweepTables);
   t.cx = nullptr;
 }
+
+namespace {
 
 ScriptTargetToken* tokenFor(JSObject* obj, bool create) {
   Tables& t = tables();
@@ -1042,13 +1049,6 @@ bool js_cocos2dx_Scheduler_performFunctionInCocosThread(JSContext* cx, unsigned 
 // --- registration -----------------------------------------------------------------------
 
 void jsb_register_schedule_natives(JSContext* cx, JS::HandleObject global) {
-  static bool hooked = false;
-  if (!hooked) {
-    hooked = true;
-    ScriptingCore::shared()->addTearDownHook(tearDownTables);
-  }
-  attachTables(cx);
-
   const unsigned attrs = JSPROP_ENUMERATE | JSPROP_PERMANENT;
   if (JSObject* proto = jsb_proto_cc_Node.get()) {
     JS::RootedObject p(cx, proto);

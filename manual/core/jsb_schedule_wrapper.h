@@ -114,6 +114,12 @@ class JSScheduleWrapper : public JSCallbackWrapper {
   std::vector<cocos2d::Scheduler*> _schedulers;
 };
 
+// The wrapper tables' life on a context: attach sweeps them after each
+// collection of `cx`; tear-down unschedules every recorded wrapper and
+// empties them before the context is destroyed.
+void jsb_schedule_tables_attach(JSContext* cx);
+void jsb_schedule_tables_tear_down(JSContext* cx);
+
 // Defines the scheduling natives on cc.Node.prototype and
 // cc.Scheduler.prototype (both must be registered already).
 void jsb_register_schedule_natives(JSContext* cx, JS::HandleObject global);

@@ -23,17 +23,6 @@ std::vector<JSTouchDelegate*>& rememberedDelegates() {
   return list;
 }
 
-// The script runtime a delegate's object belongs to is going away: every
-// delegate stops (its object is dropped without calling script).
-void stopAllDelegates(JSContext*);
-
-bool g_teardownHooked = false;
-void hookTeardown() {
-  if (g_teardownHooked) return;
-  g_teardownHooked = true;
-  ScriptingCore::shared()->addTearDownHook(stopAllDelegates);
-}
-
 // Keeps a delegate alive while one of its handlers runs (the handler may
 // unregister it).
 struct Hold {
@@ -203,9 +192,7 @@ void JSTouchDelegate::forgetForObject(JS::HandleObject object) {
 
 size_t JSTouchDelegate::liveCount() { return liveDelegates().size(); }
 
-namespace {
-
-void stopAllDelegates(JSContext*) {
+void JSTouchDelegate::stopAll() {
   rememberedDelegates().clear();
   std::vector<JSTouchDelegate*> live = liveDelegates();
   for (JSTouchDelegate* delegate : live) {
@@ -214,8 +201,9 @@ void stopAllDelegates(JSContext*) {
   }
 }
 
+namespace {
+
 JSTouchDelegate* newDelegate() {
-  hookTeardown();
   auto* delegate = new JSTouchDelegate();
   liveDelegates().push_back(delegate);
   return delegate;

@@ -36,7 +36,11 @@ class TestApp : public AppDelegate {
   bool onLaunchFinished() override {
     ScriptingCore* host = ScriptingCore::shared();
     for (Registrar registrar : extraRegistrars()) host->appendModuleRegistrar(registrar);
-    host->appendModuleRegistrar(register_test_classes);
+    JsbModule testClasses;
+    testClasses.name = "test classes";
+    testClasses.start = register_test_classes;
+    testClasses.tearDown = [](JSContext*) { release_object_model_test_tables(); };
+    host->appendModule(testClasses);
     host->appendModuleRegistrar(install_harness_natives);
     return AppDelegate::onLaunchFinished();
   }
