@@ -13,9 +13,9 @@
 #include <new>
 #include <unordered_map>
 
-#include "ScriptingCore.h"
 #include "deprecated/CCString.h"
 #include "jsb_conversions_internal.h"
+#include "jsb_host_state.h"
 #include "jsb_report.h"
 #include "jsb_utf8.h"
 
@@ -26,12 +26,12 @@ using namespace jsbconv;
 
 namespace jsbconv {
 
-JSContext* hostContext() { return ScriptingCore::shared()->getGlobalContext(); }
+JSContext* hostContext() { return jsb_host_context(); }
 
 HostRealmIfNone::HostRealmIfNone(JSContext* cx) {
   if (JS::GetCurrentRealmOrNull(cx)) return;
-  JSObject* global = ScriptingCore::shared()->getGlobalObject();
-  if (!global || ScriptingCore::shared()->getGlobalContext() != cx) {
+  JSObject* global = jsb_host_global();
+  if (!global || jsb_host_context() != cx) {
     _ok = false;
     return;
   }

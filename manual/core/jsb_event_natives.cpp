@@ -55,7 +55,8 @@ bool js_cocos2dx_EventKeyboard_constructor(JSContext* cx, unsigned argc, JS::Val
     core->callOwnerMethodForResult(global, "parseKeyCode", argv, &result);
   }
   int32_t keyCode = 0;
-  if (jsb_gen_int32(cx, result, keyCode)) return jsb_gen_bad_args(cx, JSB_GEN_SITE("js_cocos2dx_EventKeyboard_constructor"));
+  if (jsb_gen_int32(cx, result, keyCode))
+    return jsb_gen_bad_args(cx, JSB_GEN_SITE("js_cocos2dx_EventKeyboard_constructor"));
   bool pressed = JS::ToBoolean(args.get(1));
   auto* event = new (std::nothrow) EventKeyboard(static_cast<EventKeyboard::KeyCode>(keyCode), pressed);
   if (!event) return jsb_gen_out_of_memory(cx);

@@ -297,9 +297,10 @@ bool js_cocos2dx_Scene_initWithPhysics(JSContext* cx, unsigned argc, JS::Value* 
 }
 
 bool js_cocos2dx_Scene_getNavMesh(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return sceneGetter(cx, argc, vp, "js_cocos2dx_Scene_getNavMesh", [cx](cocos2d::Scene* s, JS::MutableHandleValue rval) {
-    jsb_gen_ret_shared(cx, rval, s->getNavMesh(), "cocos2d::NavMesh");
-  });
+  return sceneGetter(cx, argc, vp, "js_cocos2dx_Scene_getNavMesh",
+                     [cx](cocos2d::Scene* s, JS::MutableHandleValue rval) {
+                       jsb_gen_ret_shared(cx, rval, s->getNavMesh(), "cocos2d::NavMesh");
+                     });
 }
 
 bool js_cocos2dx_Scene_getPhysics3DWorld(JSContext* cx, unsigned argc, JS::Value* vp) {

@@ -889,7 +889,8 @@ bool js_CCScheduler_unscheduleCallbackForTarget(JSContext* cx, unsigned argc, JS
   if (args[0].isString()) {
     std::string key;
     if (!jsb_read_std_string(cx, args[0], &key))
-      return jsb_gen_logged(cx, JSB_GEN_SITE("js_CCScheduler_unscheduleCallbackForTarget"), "Error processing argument: key");
+      return jsb_gen_logged(cx, JSB_GEN_SITE("js_CCScheduler_unscheduleCallbackForTarget"),
+                            "Error processing argument: key");
     if (args[1].isObject()) {
       if (ScriptTargetToken* token = tokenFor(&args[1].toObject(), false)) scheduler->unschedule(key, token);
     }

@@ -157,17 +157,25 @@ bool JSTouchDelegate::handleTouchBegan(Touch* touch, Event*) {
   Hold hold(this);
   JS::RootedObject handler(cx, scriptObject());
   JS::RootedValue result(cx);
-  ScriptingCore::shared()->forwardDelegateTouchForResult(0, touch, handler, &result);
+  ScriptingCore::shared()->forwardDelegateTouchForResult(ScriptingCore::kTouchBegan, touch, handler, &result);
   return result.isBoolean() && result.toBoolean();
 }
 
-void JSTouchDelegate::handleTouchMoved(Touch* touch, Event*) { forwardOne(1, touch); }
-void JSTouchDelegate::handleTouchEnded(Touch* touch, Event*) { forwardOne(2, touch); }
-void JSTouchDelegate::handleTouchCancelled(Touch* touch, Event*) { forwardOne(3, touch); }
-void JSTouchDelegate::handleTouchesBegan(const std::vector<Touch*>& touches, Event*) { forwardAll(0, touches); }
-void JSTouchDelegate::handleTouchesMoved(const std::vector<Touch*>& touches, Event*) { forwardAll(1, touches); }
-void JSTouchDelegate::handleTouchesEnded(const std::vector<Touch*>& touches, Event*) { forwardAll(2, touches); }
-void JSTouchDelegate::handleTouchesCancelled(const std::vector<Touch*>& touches, Event*) { forwardAll(3, touches); }
+void JSTouchDelegate::handleTouchMoved(Touch* touch, Event*) { forwardOne(ScriptingCore::kTouchMoved, touch); }
+void JSTouchDelegate::handleTouchEnded(Touch* touch, Event*) { forwardOne(ScriptingCore::kTouchEnded, touch); }
+void JSTouchDelegate::handleTouchCancelled(Touch* touch, Event*) { forwardOne(ScriptingCore::kTouchCancelled, touch); }
+void JSTouchDelegate::handleTouchesBegan(const std::vector<Touch*>& touches, Event*) {
+  forwardAll(ScriptingCore::kTouchBegan, touches);
+}
+void JSTouchDelegate::handleTouchesMoved(const std::vector<Touch*>& touches, Event*) {
+  forwardAll(ScriptingCore::kTouchMoved, touches);
+}
+void JSTouchDelegate::handleTouchesEnded(const std::vector<Touch*>& touches, Event*) {
+  forwardAll(ScriptingCore::kTouchEnded, touches);
+}
+void JSTouchDelegate::handleTouchesCancelled(const std::vector<Touch*>& touches, Event*) {
+  forwardAll(ScriptingCore::kTouchCancelled, touches);
+}
 
 // --- the map ----------------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "2d/CCNode.h"
 #include "base/CCDirector.h"
 #include "jsb_bytecode.h"
+#include "jsb_host_state.h"
 #include "jsb_proxy.h"
 #include "platform/CCApplication.h"
 #include "platform/CCCommon.h"
@@ -86,6 +87,12 @@ struct ScriptDepth {
 };
 
 }  // namespace
+
+// --- the host's shared state ------------------------------------------------------------
+
+JSContext* jsb_host_context() { return s_sharedCore ? s_sharedCore->getGlobalContext() : nullptr; }
+
+JSObject* jsb_host_global() { return s_sharedCore ? s_sharedCore->getGlobalObject() : nullptr; }
 
 // --- ScriptingCore -------------------------------------------------------------------
 

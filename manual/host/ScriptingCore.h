@@ -120,6 +120,12 @@ class ScriptingCore : public cocos2d::ScriptEngineProtocol {
   static void reportPendingException(JSContext* cx);
 
   // --- input forwarding (ScriptingCore_input.cpp) ----------------------------
+  // The handler a forwarded touch or mouse event goes to (the `code` of the
+  // forwarders): onTouchBegan / onTouchesBegan ... onTouchCancelled /
+  // onTouchesCancelled, and onMouseDown ... onMouseScroll. Touch phases are
+  // also the engine's own touch event codes.
+  enum TouchPhase : int { kTouchBegan = 0, kTouchMoved = 1, kTouchEnded = 2, kTouchCancelled = 3 };
+  enum MousePhase : int { kMouseDown = 1, kMouseUp = 2, kMouseMove = 3, kMouseScroll = 4 };
   // Call the handler named by `code` on the script object of an engine
   // listener, or of a node for touch script events (`listener` is the
   // reference-counted native, found by its pointer), with short-lived

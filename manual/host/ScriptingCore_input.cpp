@@ -19,6 +19,7 @@
 
 namespace {
 
+// Handler names by phase (ScriptingCore::TouchPhase, ScriptingCore::MousePhase).
 const char* const kTouchHandlers[] = {"onTouchBegan", "onTouchMoved", "onTouchEnded", "onTouchCancelled"};
 const char* const kTouchesHandlers[] = {"onTouchesBegan", "onTouchesMoved", "onTouchesEnded",
                                         "onTouchesCancelled"};

@@ -25,7 +25,9 @@ bool jsb_gen_bad_args(JSContext* cx, const JsbGenSite& site) {
   return jsb_gen_bad_args_as(cx, site, site.native);
 }
 
-bool jsb_gen_invalid_this(JSContext* cx, const JsbGenSite& site) { return jsb_gen_invalid_this_as(cx, site, site.native); }
+bool jsb_gen_invalid_this(JSContext* cx, const JsbGenSite& site) {
+  return jsb_gen_invalid_this_as(cx, site, site.native);
+}
 
 bool jsb_gen_invalid_object(JSContext* cx, const JsbGenSite& site) {
   jsb_report_logged(cx, site.file, site.line, site.native, JSB_MSG_INVALID);

@@ -13,9 +13,9 @@
 #include <new>
 #include <vector>
 
-#include "ScriptingCore.h"
 #include "jsb_class.h"
 #include "jsb_cstruct.h"
+#include "jsb_host_state.h"
 #include "jsb_kept_values.h"
 #include "jsb_ptr_map.h"
 #include "jsb_type_registry.h"
@@ -381,7 +381,7 @@ void nurseryCallback(JSContext* cx, JS::GCNurseryProgress progress, JS::GCReason
 
 JSContext* currentContext() {
   if (g.cx) return g.cx;
-  JSContext* cx = ScriptingCore::shared()->getGlobalContext();
+  JSContext* cx = jsb_host_context();
   if (cx) jsb_object_model_attach(cx);
   return cx;
 }
