@@ -407,8 +407,12 @@ bool ScriptingCore::loadAndRunFileIn(const char* path, JS::HandleObject global, 
 
 bool ScriptingCore::loadAndRunFile(const char* path) {
   if (!_cx || !_global) return false;
-  JS::RootedObject global(_cx, *_global);
-  bool ok = loadAndRunFileIn(path, global, _cx);
+  bool ok;
+  {
+    JS::RootedObject global(_cx, *_global);
+    ok = loadAndRunFileIn(path, global, _cx);
+  }
+  // May destroy the context: nothing rooted on it may be alive here.
   runDeferredTearDown();
   return ok;
 }
