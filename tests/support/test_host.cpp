@@ -21,8 +21,8 @@
 namespace testhost {
 namespace {
 
-std::vector<Registrar>& extraRegistrars() {
-  static std::vector<Registrar> list;
+std::vector<JsbModule>& extraModules() {
+  static std::vector<JsbModule> list;
   return list;
 }
 
@@ -35,7 +35,7 @@ class TestApp : public AppDelegate {
  public:
   bool onLaunchFinished() override {
     ScriptingCore* host = ScriptingCore::shared();
-    for (Registrar registrar : extraRegistrars()) host->appendModuleRegistrar(registrar);
+    for (const JsbModule& module : extraModules()) host->appendModule(module);
     JsbModule testClasses;
     testClasses.name = "test classes";
     testClasses.start = register_test_classes;
@@ -51,7 +51,13 @@ bool g_started = false;
 
 }  // namespace
 
-RegistrarAdder::RegistrarAdder(Registrar registrar) { extraRegistrars().push_back(registrar); }
+RegistrarAdder::RegistrarAdder(Registrar registrar) {
+  JsbModule module;
+  module.start = registrar;
+  extraModules().push_back(module);
+}
+
+ModuleAdder::ModuleAdder(const JsbModule& module) { extraModules().push_back(module); }
 
 bool start() {
   if (g_started) return ScriptingCore::shared()->getGlobalContext() != nullptr;
