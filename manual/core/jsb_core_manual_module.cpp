@@ -3,6 +3,7 @@
 #include "ComponentJS.h"
 #include "cocos2d_specifics.h"
 #include "jsb_event_listeners.h"
+#include "jsb_math_natives.h"
 #include "jsb_modules.h"
 #include "jsb_node_natives.h"
 #include "jsb_proxy.h"
@@ -29,4 +30,5 @@ void jsb_core_manual_module_init(JSContext* cx, JS::HandleObject global) {
   jsb_register_schedule_natives(cx, global);
   jsb_register_component_natives(cx, global);
   jsb_register_event_natives(cx, global);
+  jsb_register_math_natives(cx, cc);
 }
