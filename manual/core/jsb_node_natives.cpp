@@ -44,14 +44,6 @@ bool objectArgument(JSContext* cx, JS::HandleValue v, bool nullAllowed, const Js
   return true;
 }
 
-// ToNumber of a value (NaN kept).
-bool toFloat(JSContext* cx, JS::HandleValue v, float* out) {
-  double d;
-  if (!JS::ToNumber(cx, v, &d)) return false;
-  *out = static_cast<float>(d);
-  return true;
-}
-
 // --- node-event natives -----------------------------------------------------------
 
 // Marks the call as made from script, then runs the node's own handler: the
@@ -84,8 +76,8 @@ bool readTwoForms(JSContext* cx, const JS::CallArgs& args, Record* out, float Re
   if (args.length() == 1) {
     ok = readRecord(cx, args[0], out);
   } else {
-    ok = toFloat(cx, args[0], &(out->*first));
-    ok = toFloat(cx, args[1], &(out->*second)) && ok;
+    ok = jsb_gen_float_nan(cx, args[0], out->*first) == 0;
+    ok = jsb_gen_float_nan(cx, args[1], out->*second) == 0 && ok;
   }
   return ok || jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(native));
 }

@@ -404,6 +404,15 @@ bool jsb_gen_argc_plain(JSContext* cx, unsigned argc, unsigned expected);
 // for counts that are not one number ("0 or 1").
 bool jsb_gen_argc_expecting(JSContext* cx, const char* native, unsigned argc, const char* expected);
 
+// A number argument whose NaN is taken as it is (ToNumber, narrowed to a
+// float): 0, or JSB_GEN_BAD when the conversion threw.
+inline int jsb_gen_float_nan(JSContext* cx, JS::HandleValue v, float& out) {
+  double d;
+  if (!JS::ToNumber(cx, v, &d)) return JSB_GEN_BAD;
+  out = static_cast<float>(d);
+  return 0;
+}
+
 // An object argument that must name an engine object of class T (null is
 // refused): 0 with `out` set and held for the call; JSB_GEN_BAD for a value
 // that is not an object; JSB_GEN_STOP for an object without a native of the
