@@ -78,7 +78,12 @@ void jsb_listener_forward_focus_changed(EventListener* listener, ui::Widget* los
 
 namespace {
 
-bool refuseArguments(JSContext* cx, unsigned argc) { return argc != 0 && !jsb_gen_argc_plain(cx, argc, 0); }
+// True, after the count message, when arguments were given.
+bool refuseArguments(JSContext* cx, unsigned argc) {
+  if (argc == 0) return false;
+  jsb_gen_argc_plain(cx, argc, 0);
+  return true;
+}
 
 template <class T>
 bool giveListener(JSContext* cx, const JS::CallArgs& args, T* listener) {
