@@ -12,7 +12,8 @@ struct JsbModule;
 
 namespace testhost {
 
-// Extra registrars that tests add after the 26 modules (test classes).
+// Extra modules that tests add (test classes, hooks); they come after the
+// host's own globals and before the 26 modules.
 using Registrar = void (*)(JSContext*, JS::HandleObject);
 struct RegistrarAdder {
   explicit RegistrarAdder(Registrar registrar);
