@@ -518,15 +518,6 @@ void JSScheduleWrapper::clearSchedulesOf(JSObject* target) {
 
 namespace {
 
-// ToNumber of the value (NaN accepted).
-bool readNumber(JSContext* cx, JS::HandleValue v, double* out) {
-  if (v.isNumber()) {
-    *out = v.toNumber();
-    return true;
-  }
-  return JS::ToNumber(cx, v, out);
-}
-
 bool isFunction(JS::HandleValue v) { return v.isObject() && JS::IsCallable(&v.toObject()); }
 
 // The "update" property of an object: false (with nothing pending) when
@@ -605,11 +596,11 @@ static bool nodeSchedule(JSContext* cx, unsigned argc, JS::Value* vp, const char
   bool ok = isFunction(args[0]);
   double interval = 0, repeat = 0, delay = 0;
   if (once) {
-    if (argc >= 2) ok &= readNumber(cx, args[1], &delay);
+    if (argc >= 2) ok &= !jsb_gen_double_nan(cx, args[1], delay);
   } else {
-    if (argc >= 2) ok &= readNumber(cx, args[1], &interval);
-    if (argc >= 3) ok &= readNumber(cx, args[2], &repeat);
-    if (argc >= 4) ok &= readNumber(cx, args[3], &delay);
+    if (argc >= 2) ok &= !jsb_gen_double_nan(cx, args[1], interval);
+    if (argc >= 3) ok &= !jsb_gen_double_nan(cx, args[2], repeat);
+    if (argc >= 4) ok &= !jsb_gen_double_nan(cx, args[3], delay);
   }
   if (!ok) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(name));
 
@@ -796,9 +787,9 @@ bool js_CCScheduler_schedule(JSContext* cx, unsigned argc, JS::Value* vp) {
   double interval = 0, repeat = Scheduler::REPEAT_FOREVER, delay = 0;
   bool paused = false;
   std::string key;
-  if (argc >= 3) ok &= readNumber(cx, args[2], &interval);
-  if (argc >= 4) ok &= readNumber(cx, args[3], &repeat);
-  if (argc >= 5) ok &= readNumber(cx, args[4], &delay);
+  if (argc >= 3) ok &= !jsb_gen_double_nan(cx, args[2], interval);
+  if (argc >= 4) ok &= !jsb_gen_double_nan(cx, args[3], repeat);
+  if (argc >= 5) ok &= !jsb_gen_double_nan(cx, args[4], delay);
   if (argc >= 6) paused = JS::ToBoolean(args[5]);
   if (argc >= 7 && !jsb_read_std_string(cx, args[6], &key)) {
     key.clear();
@@ -834,9 +825,9 @@ bool js_CCScheduler_scheduleCallbackForTarget(JSContext* cx, unsigned argc, JS::
   bool ok = args[0].isObject() && isFunction(args[1]);
   double interval = 0, repeat = Scheduler::REPEAT_FOREVER, delay = 0;
   bool paused = false;
-  if (argc >= 3) ok &= readNumber(cx, args[2], &interval);
-  if (argc >= 4) ok &= readNumber(cx, args[3], &repeat);
-  if (argc >= 5) ok &= readNumber(cx, args[4], &delay);
+  if (argc >= 3) ok &= !jsb_gen_double_nan(cx, args[2], interval);
+  if (argc >= 4) ok &= !jsb_gen_double_nan(cx, args[3], repeat);
+  if (argc >= 5) ok &= !jsb_gen_double_nan(cx, args[4], delay);
   if (argc >= 6) paused = JS::ToBoolean(args[5]);
   if (!ok) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(name));
 

@@ -404,11 +404,18 @@ bool jsb_gen_argc_plain(JSContext* cx, unsigned argc, unsigned expected);
 // for counts that are not one number ("0 or 1").
 bool jsb_gen_argc_expecting(JSContext* cx, const char* native, unsigned argc, const char* expected);
 
-// A number argument whose NaN is taken as it is (ToNumber, narrowed to a
-// float): 0, or JSB_GEN_BAD when the conversion threw.
+// A number argument whose NaN is taken as it is (ToNumber): 0, or
+// JSB_GEN_BAD when the conversion threw. The float form narrows it.
+inline int jsb_gen_double_nan(JSContext* cx, JS::HandleValue v, double& out) {
+  if (v.isNumber()) {
+    out = v.toNumber();
+    return 0;
+  }
+  return JS::ToNumber(cx, v, &out) ? 0 : JSB_GEN_BAD;
+}
 inline int jsb_gen_float_nan(JSContext* cx, JS::HandleValue v, float& out) {
   double d;
-  if (!JS::ToNumber(cx, v, &d)) return JSB_GEN_BAD;
+  if (jsb_gen_double_nan(cx, v, d)) return JSB_GEN_BAD;
   out = static_cast<float>(d);
   return 0;
 }
