@@ -11,6 +11,7 @@ PACKAGES=(
   rapidjson-dev uthash-dev libchipmunk-dev libsqlite3-dev libpng-dev libjpeg62-turbo-dev
   libtinyxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core libopenal-dev libsndfile1-dev
 )
 
 missing=()

@@ -99,6 +99,16 @@ test("factory policies: create makes new objects, other statics find the existin
   assert.eq(gentest.Plain.get().name(), "renamed");
 });
 
+test("cstring: read as a string, handed over as a const char*", () => {
+  const p = gentest.Plain.get();
+  p.setCName("from c");
+  assert.eq(p.name(), "from c");
+  p.setCName(12.5);
+  assert.eq(p.name(), "12.5");
+  assert.throws(() => p.setCName({}), "js_gentest_Plain_setNameFromC : Error processing arguments");
+  p.setName("plain");
+});
+
 test("vectors of engine objects", () => {
   const items = [1, 2, 3].map((v) => { const b = new gentest.Base(); b.setValue(v); return b; });
   const holder = new gentest.Base();

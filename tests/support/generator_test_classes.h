@@ -85,6 +85,7 @@ class Plain {
   static Plain* get();
   const std::string& name() const { return _name; }
   void setName(const std::string& name) { _name = name; }
+  void setNameFromC(const char* name) { _name = name ? name : "(null)"; }
   virtual ~Plain() = default;
 
  private:

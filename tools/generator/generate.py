@@ -39,6 +39,7 @@ ARG_KINDS = {
     'char': ('int32_t', 'jsb_gen_int32'),
     'ssize': ('ssize_t', 'jsb_gen_ssize'),
     'string': ('std::string', 'jsb_gen_string'),
+    'cstring': ('std::string', 'jsb_gen_string'),
     'Vec2': ('cocos2d::Vec2', 'jsb_gen_vec2'),
     'Vec3': ('cocos2d::Vec3', 'jsb_gen_vec3'),
     'Size': ('cocos2d::Size', 'jsb_gen_size'),
@@ -62,6 +63,7 @@ ARG_KINDS = {
 ARG_CASTS = {
     'uchar': 'static_cast<unsigned char>({})',
     'char': 'static_cast<char>({})',
+    'cstring': '{}.c_str()',
 }
 
 # result kind -> maker function (context, result slot, value)
