@@ -59,14 +59,7 @@ bool js_cocos2dx_EventKeyboard_constructor(JSContext* cx, unsigned argc, JS::Val
     return jsb_gen_bad_args(cx, JSB_GEN_SITE("js_cocos2dx_EventKeyboard_constructor"));
   bool pressed = JS::ToBoolean(args.get(1));
   auto* event = new (std::nothrow) EventKeyboard(static_cast<EventKeyboard::KeyCode>(keyCode), pressed);
-  if (!event) return jsb_gen_out_of_memory(cx);
-  JSObject* obj = jsb_new_owning_wrapper(cx, event, jsb_find_type_record<EventKeyboard>(event), "cocos2d::EventKeyboard");
-  if (!obj) {
-    event->release();
-    return false;
-  }
-  args.rval().setObject(*obj);
-  return true;
+  return jsb_gen_finish_owned(cx, args, event, "cocos2d::EventKeyboard");
 }
 
 void jsb_define_class_cc_EventKeyboard(JSContext* cx, JS::HandleObject cc) {

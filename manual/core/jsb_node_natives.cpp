@@ -331,19 +331,6 @@ cocos2d::MenuItem* menuItemArgument(JSContext* cx, const JS::CallArgs& args, uns
   return jsb_gen_object_required(cx, args[i], item, holds) == 0 ? item : nullptr;
 }
 
-// A factory's result: an owning wrapper that takes over the fresh native's
-// reference (no "_ctor" is called: the script's factory does that).
-template <class T>
-bool finishOwned(JSContext* cx, const JS::CallArgs& args, T* native, const char* debugName) {
-  JSObject* obj = jsb_new_owning_wrapper(cx, native, jsb_find_type_record<T>(native), debugName);
-  if (!obj) {
-    native->release();
-    return jsb_gen_out_of_memory(cx);
-  }
-  args.rval().setObject(*obj);
-  return true;
-}
-
 }  // namespace
 
 bool jsb_manual_Menu_create(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -361,7 +348,7 @@ bool jsb_manual_Menu_create(JSContext* cx, unsigned argc, JS::Value* vp) {
     menu->release();
     return jsb_gen_no_match_plain(cx);
   }
-  return finishOwned(cx, args, menu, "cocos2d::Menu");
+  return jsb_gen_finish_owned(cx, args, menu, "cocos2d::Menu");
 }
 
 bool jsb_manual_MenuItemToggle_create(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -383,7 +370,7 @@ bool jsb_manual_MenuItemToggle_create(JSContext* cx, unsigned argc, JS::Value* v
     toggle->addSubItem(item);
   }
   toggle->setSelectedIndex(0);
-  return finishOwned(cx, args, toggle, "cocos2d::MenuItemToggle");
+  return jsb_gen_finish_owned(cx, args, toggle, "cocos2d::MenuItemToggle");
 }
 
 namespace {

@@ -145,3 +145,14 @@ bool jsb_gen_logged(JSContext* cx, const JsbGenSite& site, const char* message) 
   jsb_report_logged(cx, site.file, site.line, site.native, "%s", message);
   return false;
 }
+
+bool jsb_gen_finish_owned_ref(JSContext* cx, const JS::CallArgs& args, cocos2d::Ref* native,
+                              const NativeTypeRecord* type, const char* name) {
+  JSObject* obj = type ? jsb_new_owning_wrapper(cx, native, type, name) : nullptr;
+  if (!obj) {
+    native->release();
+    return JS_IsExceptionPending(cx) ? false : jsb_gen_out_of_memory(cx);
+  }
+  args.rval().setObject(*obj);
+  return true;
+}

@@ -470,5 +470,17 @@ inline bool jsb_gen_object_elements(JSContext* cx, JS::HandleValue v, Container&
   return true;
 }
 
+// A hand-written factory's result: an owning wrapper that takes over the
+// fresh native's reference (no "_ctor" is called). When no wrapper can be
+// made the native is released and the call fails (out of memory unless the
+// failure raised its own error).
+bool jsb_gen_finish_owned_ref(JSContext* cx, const JS::CallArgs& args, cocos2d::Ref* native,
+                              const NativeTypeRecord* type, const char* name);
+template <class T>
+inline bool jsb_gen_finish_owned(JSContext* cx, const JS::CallArgs& args, T* native, const char* name) {
+  if (!native) return jsb_gen_out_of_memory(cx);
+  return jsb_gen_finish_owned_ref(cx, args, native, jsb_find_type_record<T>(native), name);
+}
+
 // Logged `message` as it stands (a native's own message).
 bool jsb_gen_logged(JSContext* cx, const JsbGenSite& site, const char* message);
