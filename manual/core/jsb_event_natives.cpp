@@ -114,7 +114,7 @@ bool js_cocos2dx_EventTouch_setTouches(JSContext* cx, unsigned argc, JS::Value* 
   // Anything but an array fails without a message. Only touches are taken:
   // any other engine object in the list is skipped.
   std::vector<Touch*> touches;
-  if (!jsb_gen_object_elements<Touch>(cx, args[0], touches, holds, JsbElementOfOtherClass::Skipped)) return false;
+  if (!jsb_gen_object_elements<Touch>(cx, args[0], touches, holds)) return false;
   cobj->setTouches(touches);
   args.rval().setUndefined();
   return true;

@@ -187,7 +187,7 @@ inline int jsb_gen_object(JSContext* cx, JS::HandleValue v, T*& out, JsbCallHold
 }
 
 // Array of engine objects into an engine vector (elements without a native
-// are skipped; one of another class fails the read).
+// of the class are skipped).
 template <class T>
 inline int jsb_gen_vector(JSContext* cx, JS::HandleValue v, cocos2d::Vector<T*>& out) {
   return jsb_js_array_to_vector<T>(cx, v, &out) ? 0 : JSB_GEN_BAD;
@@ -430,20 +430,15 @@ inline int jsb_gen_object_required(JSContext* cx, JS::HandleValue v, T*& out, Js
   return jsb_gen_object(cx, v, out, holds);
 }
 
-// What an array element that is an engine object of another class does to
-// the read of an array of engine objects.
-enum class JsbElementOfOtherClass { Fails, Skipped };
-
 // The elements of an array of engine objects of class T, appended to `out`
-// (a container with push_back) in order and held for the call. Elements that
-// are not engine objects (numbers, plain objects, holes, objects without a
-// native) are skipped; an engine object of another class fails the read (or
-// is skipped where `other` says so). False, with `out` unchanged, when the
-// value is not an array of at most kJsbMaxSequenceLength elements, an element
-// cannot be read (its exception stays pending) or an element fails.
+// (a container with push_back) in order and held for the call. Elements
+// without a native of the class (numbers, plain objects, holes, objects
+// without a native, engine objects of another class) are skipped, as the
+// generated vector reader does. False, with `out` unchanged, when the value
+// is not an array of at most kJsbMaxSequenceLength elements or an element
+// cannot be read (its exception stays pending).
 template <class T, class Container>
-inline bool jsb_gen_object_elements(JSContext* cx, JS::HandleValue v, Container& out, JsbCallHolds& holds,
-                                    JsbElementOfOtherClass other = JsbElementOfOtherClass::Fails) {
+inline bool jsb_gen_object_elements(JSContext* cx, JS::HandleValue v, Container& out, JsbCallHolds& holds) {
   bool isArray = false;
   if (!v.isObject() || !JS::IsArrayObject(cx, v, &isArray) || !isArray) return false;
   JS::RootedObject array(cx, &v.toObject());
@@ -455,14 +450,8 @@ inline bool jsb_gen_object_elements(JSContext* cx, JS::HandleValue v, Container&
     // A getter may run script that lets go of the elements already taken:
     // each is held as soon as it is read.
     if (!JS_GetElement(cx, array, i, &element)) return false;
-    if (!element.isObject()) continue;
-    ProxyRecord* record = jsb_find_proxy_by_jsobject(&element.toObject());
-    if (!record || !record->ptr) continue;
-    T* native = jsb_gen_native_as<T>(&element.toObject());
-    if (!native) {
-      if (other == JsbElementOfOtherClass::Skipped) continue;
-      return false;
-    }
+    T* native = element.isObject() ? jsb_gen_native_as<T>(&element.toObject()) : nullptr;
+    if (!native) continue;
     if constexpr (std::is_base_of_v<cocos2d::Ref, T>) holds.hold(native);
     taken.push_back(native);
   }

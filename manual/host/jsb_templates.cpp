@@ -41,8 +41,7 @@ ProxyRecord* jsb_array_element_record(JSContext* cx, JS::HandleObject array, uin
     JS_ClearPendingException(cx);
     return nullptr;
   }
-  if (!element.isObject()) return nullptr;
-  return jsb_find_proxy_by_jsobject(&element.toObject());
+  return element.isObject() ? jsb_find_proxy_by_jsobject(&element.toObject()) : nullptr;
 }
 
 void jsb_set_string_property(JSContext* cx, JS::HandleObject obj, const std::string& key,

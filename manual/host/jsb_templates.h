@@ -80,8 +80,9 @@ inline JS::Value jsb_vector_to_js_array(JSContext* cx, const Container& vector) 
 // Appends to an engine vector of T* (by pointer; its pushBack retains) the
 // natives behind the elements of a script array, in order. Elements without
 // a native (holes, non-objects, objects without a native, failed reads) are
-// skipped; an element whose native is not a T fails the read. False, with
-// the vector unchanged, when the value is not an array or an element fails.
+// skipped, and so are elements whose native is not a T (a node in a list of
+// actions is never used as an action). False, with the vector unchanged,
+// when the value is not an array.
 template <class T, class Vector>
 inline bool jsb_js_array_to_vector(JSContext* cx, JS::HandleValue value, Vector* vector) {
   static_assert(std::is_base_of_v<cocos2d::Ref, T>, "engine vectors hold reference-counted objects");
@@ -92,11 +93,8 @@ inline bool jsb_js_array_to_vector(JSContext* cx, JS::HandleValue value, Vector*
   Vector taken;
   for (uint32_t i = 0; i < length; ++i) {
     ProxyRecord* record = jsb_array_element_record(cx, array, i);
-    if (!record || !record->ptr) continue;
-    cocos2d::Ref* ref = record->ref();
-    T* native = ref ? dynamic_cast<T*>(ref) : nullptr;
-    if (!native) return false;
-    taken.pushBack(native);
+    cocos2d::Ref* ref = record ? record->ref() : nullptr;
+    if (T* native = ref ? dynamic_cast<T*>(ref) : nullptr) taken.pushBack(native);
   }
   for (T* native : taken) vector->pushBack(native);
   return true;

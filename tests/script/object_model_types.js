@@ -145,13 +145,12 @@ test("appending a mixed array takes the natives in order, each retained once, af
   assert.eq(sprite.refCount(), 2);
 });
 
-test("appending an array with an engine object of another class fails and appends nothing", () => {
+test("appending an array skips engine objects of another class, never taking them as the vector's class", () => {
   for (const other of [new cc.Node(), omtest.Plain.getInstance()]) {
     const parent = new omtest.Ref();
-    const kept = new omtest.Ref();
-    parent.addChild(kept);
-    assert.eq(parent.appendChildren([new omtest.Ref(), other, new omtest.Ref()]), false);
-    assert.eq(parent.getChildren(), [kept], "the vector is unchanged");
+    const [a, b] = [new omtest.Ref(), new omtest.Ref()];
+    assert.eq(parent.appendChildren([a, other, b]), true);
+    assert.eq(parent.getChildren(), [a, b]);
   }
 });
 

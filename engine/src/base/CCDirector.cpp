@@ -550,6 +550,8 @@ void Director::reset() {
   _nextScene = nullptr;
   _scenesStack.clear();
   stopAnimation();
+  // Nothing of the old game runs on: also the actions of nodes off the stage.
+  _actionManager->removeAllActions();
   _scheduler->unscheduleAll();
   _scheduler->removeAllFunctionsToBePerformedInCocosThread();
   _eventDispatcher->removeAllEventListeners();
