@@ -409,10 +409,10 @@ bool ScriptingCore::loadAndRunFile(const char* path) {
   if (!_cx || !_global) return false;
   bool ok;
   {
+    // Rooted on the context: gone before a deferred tear-down destroys it.
     JS::RootedObject global(_cx, *_global);
     ok = loadAndRunFileIn(path, global, _cx);
   }
-  // May destroy the context: nothing rooted on it may be alive here.
   runDeferredTearDown();
   return ok;
 }
