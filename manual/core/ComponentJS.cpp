@@ -144,7 +144,7 @@ bool js_cocos2dx_ComponentJS_create(JSContext* cx, unsigned argc, JS::Value* vp)
   const char* native = "js_cocos2dx_ComponentJS_create";
   if (argc != 1) return jsb_gen_no_match(cx, native);
   std::string path;
-  if (jsb_gen_string(cx, args[0], path)) return jsb_gen_bad_args(cx, JSB_GEN_SITE(native));
+  if (jsb_gen_read(cx, args[0], path)) return jsb_gen_bad_args(cx, JSB_GEN_SITE(native));
   cocos2d::ComponentJS* component = cocos2d::ComponentJS::makeForScript(path);
   JSObject* obj = component ? component->scriptObject() : nullptr;
   args.rval().setObjectOrNull(obj);
@@ -154,7 +154,7 @@ bool js_cocos2dx_ComponentJS_create(JSContext* cx, unsigned argc, JS::Value* vp)
 bool js_cocos2dx_ComponentJS_ctor(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   std::string path;
-  if (jsb_gen_string(cx, args.get(0), path))
+  if (jsb_gen_read(cx, args.get(0), path))
     return jsb_gen_bad_args_as(cx, JSB_GEN_SITE("js_cocos2dx_ComponentJS_ctor"), "js_cocos2d_ComponentJS_ctor");
   cocos2d::ComponentJS::makeForScript(path);
   args.rval().setUndefined();
@@ -178,22 +178,4 @@ bool js_cocos2dx_ComponentJS_getScriptObject(JSContext* cx, unsigned argc, JS::V
   if (argc != 0) return jsb_gen_argc_report(cx, argc, 0, native);
   args.rval().setObjectOrNull(component->scriptObject());
   return true;
-}
-
-void jsb_register_component_natives(JSContext* cx, JS::HandleObject global) {
-  JS::RootedObject cc(cx);
-  jsb_obtain_namespace_object(cx, global, "cc", &cc);
-  if (!cc) return;
-  JS::RootedValue ctorValue(cx);
-  if (JS_GetProperty(cx, cc, "ComponentJS", &ctorValue) && ctorValue.isObject()) {
-    JS::RootedObject ctor(cx, &ctorValue.toObject());
-    JS_DefineFunction(cx, ctor, "create", js_cocos2dx_ComponentJS_create, 1, JSPROP_READONLY | JSPROP_PERMANENT);
-  }
-  if (JSObject* proto = jsb_proto_cc_ComponentJS.get()) {
-    JS::RootedObject p(cx, proto);
-    const unsigned attrs = JSPROP_ENUMERATE | JSPROP_PERMANENT;
-    JS_DefineFunction(cx, p, "getScriptObject", js_cocos2dx_ComponentJS_getScriptObject, 0, attrs);
-    JS_DefineFunction(cx, p, "ctor", js_cocos2dx_ComponentJS_ctor, 1, attrs);
-  }
-  if (JS_IsExceptionPending(cx)) JS_ClearPendingException(cx);
 }

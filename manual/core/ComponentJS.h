@@ -51,6 +51,6 @@ class ComponentJS : public Component {
 
 NS_CC_END
 
-// Defines cc.ComponentJS.create and cc.ComponentJS.prototype.getScriptObject
-// and ctor (cc.ComponentJS must be registered already).
-void jsb_register_component_natives(JSContext* cx, JS::HandleObject global);
+bool js_cocos2dx_ComponentJS_create(JSContext* cx, unsigned argc, JS::Value* vp);
+bool js_cocos2dx_ComponentJS_ctor(JSContext* cx, unsigned argc, JS::Value* vp);
+bool js_cocos2dx_ComponentJS_getScriptObject(JSContext* cx, unsigned argc, JS::Value* vp);

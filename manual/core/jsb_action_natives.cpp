@@ -452,9 +452,9 @@ bool js_cocos2dx_ActionFloat_create(JSContext* cx, unsigned argc, JS::Value* vp)
   if (!jsb_gen_argc_static(cx, argc, 4, 4, kName)) return false;
   int st = 0;
   float duration = 0, from = 0, to = 0;
-  st |= jsb_gen_float(cx, args[0], duration);
-  st |= jsb_gen_float(cx, args[1], from);
-  st |= jsb_gen_float(cx, args[2], to);
+  st |= jsb_gen_read<float>(cx, args[0], duration);
+  st |= jsb_gen_read<float>(cx, args[1], from);
+  st |= jsb_gen_read<float>(cx, args[2], to);
   if (st) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kName));
   ActionFloat* action = ActionFloat::create(duration, from, to, nullptr);
   if (!action) return jsb_gen_out_of_memory(cx);
@@ -480,7 +480,7 @@ bool js_cocos2dx_Repeat_create(JSContext* cx, unsigned argc, JS::Value* vp) {
   JsbCallHolds holds;
   if ((st |= jsb_gen_object(cx, args[0], action, holds)) & JSB_GEN_STOP) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(kName));
   double times = 0;
-  st |= jsb_gen_double(cx, args[1], times);
+  st |= jsb_gen_read<double>(cx, args[1], times);
   if (st) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kName));
   times = std::trunc(times);
   if (!(times >= 1 && times <= 4294967295.0)) {

@@ -1,12 +1,9 @@
-// The core module's hand-written half: the finalize hook class and the
-// natives that complete the generated core classes.
+// The core module's hand-written half: its start-up. What it defines on the
+// generated core classes and namespaces is the rows of
+// auto/cocos2dx_manual.bind, in their order.
 #include "ComponentJS.h"
-#include "cocos2d_specifics.h"
-#include "jsb_event_listeners.h"
-#include "jsb_math_natives.h"
+#include "jsb_cocos2dx_manual_auto.h"
 #include "jsb_modules.h"
-#include "jsb_node_natives.h"
-#include "jsb_proxy.h"
 #include "jsb_schedule_wrapper.h"
 #include "jsb_touch_delegate.h"
 
@@ -21,14 +18,6 @@ void jsb_core_manual_module_tear_down(JSContext* cx) {
 }
 
 void jsb_core_manual_module_init(JSContext* cx, JS::HandleObject global) {
-  JS::RootedObject cc(cx);
-  jsb_obtain_namespace_object(cx, global, "cc", &cc);
-  JS::RootedObject jsb(cx);
-  jsb_obtain_namespace_object(cx, global, "jsb", &jsb);
-  if (jsb) jsb_define_class_jsb_FinalizeHook(cx, jsb);
-  jsb_register_node_natives(cx, global);
-  jsb_register_schedule_natives(cx, global);
-  jsb_register_component_natives(cx, global);
-  jsb_register_event_natives(cx, global);
-  jsb_register_math_natives(cx, cc);
+  // A row that cannot be defined has logged and stops the module here.
+  jsb_core_manual_rows(cx, global);
 }

@@ -59,10 +59,3 @@ bool js_cocos2dx_EventTouch_setTouches(JSContext* cx, unsigned argc, JS::Value* 
 // Defines `cc.EventKeyboard` on `cc` (parent: the cc.Event prototype).
 void jsb_define_class_cc_EventKeyboard(JSContext* cx, JS::HandleObject cc);
 
-// Completes the generated event classes and defines the hand-written ones:
-// cc.EventTouch.prototype.getTouches / setTouches, retain / release of
-// cc.EventListener.prototype, the five listener factories, the touch
-// delegates' functions on `cc` and the class cc.EventKeyboard. Called by
-// the core manual module after the generated core classes exist; a class
-// that is missing is skipped.
-void jsb_register_event_natives(JSContext* cx, JS::HandleObject global);

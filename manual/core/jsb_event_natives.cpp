@@ -1,5 +1,5 @@
-// Hand-written event natives: the class cc.EventKeyboard, the touch list of
-// cc.EventTouch, and the registration of every hand-written event function.
+// Hand-written event natives: the class cc.EventKeyboard and the touch list
+// of cc.EventTouch (the rows of auto/cocos2dx_manual.bind define them).
 #include <js/Array.h>
 
 #include <new>
@@ -21,13 +21,6 @@ namespace {
 
 bool trueGetter(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgsFromVp(argc, vp).rval().setBoolean(true);
-  return true;
-}
-
-// retain and release of cc.EventListener.prototype: lifetimes are governed
-// by the finalize hooks alone, so they do nothing.
-bool noOpRefCount(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgsFromVp(argc, vp).rval().setUndefined();
   return true;
 }
 
@@ -55,7 +48,7 @@ bool js_cocos2dx_EventKeyboard_constructor(JSContext* cx, unsigned argc, JS::Val
     core->callOwnerMethodForResult(global, "parseKeyCode", argv, &result);
   }
   int32_t keyCode = 0;
-  if (jsb_gen_int32(cx, result, keyCode))
+  if (jsb_gen_read(cx, result, keyCode))
     return jsb_gen_bad_args(cx, JSB_GEN_SITE("js_cocos2dx_EventKeyboard_constructor"));
   bool pressed = JS::ToBoolean(args.get(1));
   auto* event = new (std::nothrow) EventKeyboard(static_cast<EventKeyboard::KeyCode>(keyCode), pressed);
@@ -118,52 +111,4 @@ bool js_cocos2dx_EventTouch_setTouches(JSContext* cx, unsigned argc, JS::Value* 
   cobj->setTouches(touches);
   args.rval().setUndefined();
   return true;
-}
-
-// --- registration ----------------------------------------------------------------------
-
-void jsb_register_event_natives(JSContext* cx, JS::HandleObject global) {
-  constexpr unsigned kPrototypeAttrs = JSPROP_ENUMERATE | JSPROP_PERMANENT;
-  constexpr unsigned kStaticAttrs = JSPROP_READONLY | JSPROP_PERMANENT;
-  JS::RootedObject cc(cx);
-  jsb_obtain_namespace_object(cx, global, "cc", &cc);
-  if (!cc) return;
-
-  JS::RootedObject proto(cx, prototypeOf(jsb_native_type_name<EventListener>()));
-  if (proto) {
-    JS_DefineFunction(cx, proto, "retain", noOpRefCount, 0, kPrototypeAttrs);
-    JS_DefineFunction(cx, proto, "release", noOpRefCount, 0, kPrototypeAttrs);
-  }
-  proto = prototypeOf(jsb_native_type_name<EventTouch>());
-  if (proto) {
-    JS_DefineFunction(cx, proto, "getTouches", js_cocos2dx_EventTouch_getTouches, 0, kPrototypeAttrs);
-    JS_DefineFunction(cx, proto, "setTouches", js_cocos2dx_EventTouch_setTouches, 0, kPrototypeAttrs);
-  }
-
-  const struct {
-    const char* className;
-    JSNative create;
-  } factories[] = {
-      {"EventListenerTouchOneByOne", jsb_manual_EventListenerTouchOneByOne_create},
-      {"EventListenerTouchAllAtOnce", jsb_manual_EventListenerTouchAllAtOnce_create},
-      {"EventListenerMouse", jsb_manual_EventListenerMouse_create},
-      {"EventListenerKeyboard", jsb_manual_EventListenerKeyboard_create},
-      {"EventListenerFocus", jsb_manual_EventListenerFocus_create},
-  };
-  JS::RootedValue ctor(cx);
-  for (const auto& factory : factories) {
-    if (!JS_GetProperty(cx, cc, factory.className, &ctor) || !ctor.isObject()) {
-      JS_ClearPendingException(cx);
-      continue;  // the class is not registered: skip its row
-    }
-    JS::RootedObject ctorObj(cx, &ctor.toObject());
-    JS_DefineFunction(cx, ctorObj, "create", factory.create, 0, kStaticAttrs);
-  }
-
-  JS_DefineFunction(cx, cc, "registerTargetedDelegate", jsb_manual_registerTargetedDelegate, 1, kStaticAttrs);
-  JS_DefineFunction(cx, cc, "registerStandardDelegate", jsb_manual_registerStandardDelegate, 1, kStaticAttrs);
-  JS_DefineFunction(cx, cc, "unregisterTouchDelegate", jsb_manual_unregisterTouchDelegate, 1, kStaticAttrs);
-
-  jsb_define_class_cc_EventKeyboard(cx, cc);
-  if (JS_IsExceptionPending(cx)) JS_ClearPendingException(cx);
 }

@@ -136,7 +136,7 @@ bool js_cocos2dx_FileUtils_createDictionaryWithContentsOfFile(JSContext* cx, uns
   const JsbGenSite site = JSB_GEN_SITE("js_cocos2dx_FileUtils_createDictionaryWithContentsOfFile");
   if (!fileUtilsReceiver(cx, args, 1, site)) return false;
   std::string path;
-  if (jsb_gen_string(cx, args[0], path)) return jsb_gen_bad_args_bare(cx, site);
+  if (jsb_gen_read(cx, args[0], path)) return jsb_gen_bad_args_bare(cx, site);
   // Read through the singleton whatever the receiver is.
   cocos2d::ValueMap map = FileUtils::getInstance()->getValueMapFromFile(path);
   args.rval().set(jsb_make_value_map(cx, map));
@@ -149,7 +149,7 @@ bool js_cocos2dx_CCFileUtils_getDataFromFile(JSContext* cx, unsigned argc, JS::V
   FileUtils* cobj = fileUtilsReceiver(cx, args, 1, site);
   if (!cobj) return false;
   std::string path;
-  if (jsb_gen_string(cx, args[0], path)) return jsb_gen_bad_args_bare(cx, site);
+  if (jsb_gen_read(cx, args[0], path)) return jsb_gen_bad_args_bare(cx, site);
   if (!jsb_gen_this_still(args, cobj)) return jsb_gen_invalid_object(cx, site);
   cocos2d::Data data = cobj->getDataFromFile(path);
   JS::RootedObject array(cx);
@@ -177,7 +177,7 @@ bool js_cocos2dx_CCFileUtils_writeDataToFile(JSContext* cx, unsigned argc, JS::V
   cocos2d::Data data;
   bool ok = copyUint8Array(args[0], &data);
   std::string path;
-  ok = jsb_gen_string(cx, args[1], path) == 0 && ok;
+  ok = jsb_gen_read<std::string>(cx, args[1], path) == 0 && ok;
   if (!ok) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
   if (!jsb_gen_this_still(args, cobj)) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kNative));
   args.rval().setBoolean(cobj->writeDataToFile(data, path));
@@ -192,8 +192,8 @@ bool js_cocos2dx_FileUtils_getValueMapFromData(JSContext* cx, unsigned argc, JS:
   if (!jsb_gen_argc(cx, argc, 2, 2, kNative)) return false;
   std::string text;
   int32_t size = 0;
-  int st = jsb_gen_string(cx, args[0], text);
-  st |= jsb_gen_int32(cx, args[1], size);
+  int st = jsb_gen_read<std::string>(cx, args[0], text);
+  st |= jsb_gen_read<int32_t>(cx, args[1], size);
   // The size counts bytes of the text: nothing outside it is read.
   if (st || size < 0 || static_cast<size_t>(size) > text.size()) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
   if (!jsb_gen_this_still(args, cobj)) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kNative));

@@ -114,8 +114,8 @@ bool convertToWorld(JSContext* cx, unsigned argc, JS::Value* vp, const char* nat
   if (!node) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(native));
   if (argc > 1) return jsb_gen_argc_expecting(cx, native, argc, "0 or 1");
   cocos2d::Vec2 point;
-  if (argc == 1 && jsb_gen_vec2(cx, args[0], point)) return jsb_gen_bad_args(cx, JSB_GEN_SITE(native));
-  jsb_gen_ret_vec2(cx, args.rval(), (node->*Convert)(point));
+  if (argc == 1 && jsb_gen_read(cx, args[0], point)) return jsb_gen_bad_args(cx, JSB_GEN_SITE(native));
+  jsb_gen_ret(cx, args.rval(), (node->*Convert)(point));
   return true;
 }
 
@@ -169,7 +169,7 @@ bool js_cocos2dx_CCNode_setColor(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!node) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(native));
   if (argc != 1) return jsb_gen_argc_report(cx, argc, 1, native);
   cocos2d::Color3B color;
-  if (jsb_gen_color3b(cx, args[0], color)) return jsb_gen_bad_args(cx, JSB_GEN_SITE(native));
+  if (jsb_gen_read(cx, args[0], color)) return jsb_gen_bad_args(cx, JSB_GEN_SITE(native));
   node->setColor(color);
   args.rval().setUndefined();
   return true;
@@ -183,7 +183,7 @@ bool js_cocos2dx_Node_setAdditionalTransform(JSContext* cx, unsigned argc, JS::V
   if (!node) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(native));
   if (argc == 1) {
     cocos2d::Mat4 matrix;
-    if (!jsb_gen_matrix(cx, args[0], matrix)) {
+    if (!jsb_gen_read(cx, args[0], matrix)) {
       node->setAdditionalTransform(&matrix);
       args.rval().setUndefined();
       return true;
@@ -192,7 +192,7 @@ bool js_cocos2dx_Node_setAdditionalTransform(JSContext* cx, unsigned argc, JS::V
     // is tried next, and only its outcome counts.
     jsb_gen_next_signature(cx);
     cocos2d::AffineTransform affine;
-    if (!jsb_gen_affine_transform(cx, args[0], affine)) {
+    if (!jsb_gen_read(cx, args[0], affine)) {
       node->setAdditionalTransform(affine);
       args.rval().setUndefined();
       return true;
@@ -284,7 +284,7 @@ bool sceneSetter(JSContext* cx, unsigned argc, JS::Value* vp, const char* native
 bool js_cocos2dx_Scene_initWithPhysics(JSContext* cx, unsigned argc, JS::Value* vp) {
   return sceneGetter(cx, argc, vp, "js_cocos2dx_Scene_initWithPhysics",
                      [cx](cocos2d::Scene* s, JS::MutableHandleValue rval) {
-                       jsb_gen_ret_bool(cx, rval, s->initWithPhysics());
+                       jsb_gen_ret(cx, rval, s->initWithPhysics());
                      });
 }
 
@@ -396,82 +396,4 @@ bool js_cocos2dx_CCMenu_alignItemsInColumns(JSContext* cx, unsigned argc, JS::Va
 
 bool js_cocos2dx_CCMenu_alignItemsInRows(JSContext* cx, unsigned argc, JS::Value* vp) {
   return alignItems<&cocos2d::Menu::alignItemsInRowsWithArray>(cx, argc, vp);
-}
-
-
-// ---------------------------------------------------------------------------
-// Registration
-
-namespace {
-
-constexpr unsigned kPrototypeAttrs = JSPROP_ENUMERATE | JSPROP_PERMANENT;
-constexpr unsigned kConstructorAttrs = JSPROP_READONLY | JSPROP_PERMANENT;
-
-// cc[name] (the constructor) and, with `prototype`, its "prototype"; null
-// when the class is missing.
-JSObject* classObject(JSContext* cx, JS::HandleObject cc, const char* name, bool prototype) {
-  JS::RootedValue value(cx);
-  if (!JS_GetProperty(cx, cc, name, &value) || !value.isObject()) {
-    JS_ClearPendingException(cx);
-    return nullptr;
-  }
-  if (!prototype) return &value.toObject();
-  JS::RootedObject ctor(cx, &value.toObject());
-  if (!JS_GetProperty(cx, ctor, "prototype", &value) || !value.isObject()) {
-    JS_ClearPendingException(cx);
-    return nullptr;
-  }
-  return &value.toObject();
-}
-
-struct Row {
-  const char* name;
-  JSNative native;
-  unsigned nargs;
-};
-
-void defineRows(JSContext* cx, JS::HandleObject cc, const char* className, bool prototype,
-                std::initializer_list<Row> rows) {
-  JS::RootedObject target(cx, classObject(cx, cc, className, prototype));
-  if (!target) return;
-  unsigned attrs = prototype ? kPrototypeAttrs : kConstructorAttrs;
-  for (const Row& row : rows) {
-    if (!JS_DefineFunction(cx, target, row.name, row.native, row.nargs, attrs)) JS_ClearPendingException(cx);
-  }
-}
-
-}  // namespace
-
-void jsb_register_node_natives(JSContext* cx, JS::HandleObject global) {
-  JS::RootedObject cc(cx);
-  jsb_obtain_namespace_object(cx, global, "cc", &cc);
-  if (!cc) return;
-  defineRows(cx, cc, "NodeGrid", true, {{"setGrid", js_cocos2dx_NodeGrid_setGrid, 1}});
-  defineRows(cx, cc, "Node", true,
-             {{"onEnter", js_cocos2dx_Node_onEnter, 0},
-              {"onExit", js_cocos2dx_Node_onExit, 0},
-              {"onEnterTransitionDidFinish", js_cocos2dx_Node_onEnterTransitionDidFinish, 0},
-              {"onExitTransitionDidStart", js_cocos2dx_Node_onExitTransitionDidStart, 0},
-              {"cleanup", js_cocos2dx_Node_cleanup, 0},
-              {"setPosition", js_cocos2dx_CCNode_setPosition, 1},
-              {"setContentSize", js_cocos2dx_CCNode_setContentSize, 1},
-              {"setAnchorPoint", js_cocos2dx_CCNode_setAnchorPoint, 1},
-              {"setColor", js_cocos2dx_CCNode_setColor, 1},
-              {"convertToWorldSpace", js_cocos2dx_CCNode_convertToWorldSpace, 0},
-              {"convertToWorldSpaceAR", js_cocos2dx_CCNode_convertToWorldSpaceAR, 0},
-              {"setAdditionalTransform", js_cocos2dx_Node_setAdditionalTransform, 1}});
-  defineRows(cx, cc, "Menu", true,
-             {{"alignItemsInRows", js_cocos2dx_CCMenu_alignItemsInRows, 1},
-              {"alignItemsInColumns", js_cocos2dx_CCMenu_alignItemsInColumns, 1}});
-  defineRows(cx, cc, "Layer", true, {{"init", js_cocos2dx_CCLayer_init, 0}});
-  defineRows(cx, cc, "Menu", false, {{"_create", jsb_manual_Menu_create, 0}});
-  defineRows(cx, cc, "MenuItemToggle", false, {{"_create", jsb_manual_MenuItemToggle_create, 1}});
-  defineRows(cx, cc, "ClippingNode", true, {{"init", js_cocos2dx_ClippingNode_init, 0}});
-  defineRows(cx, cc, "Scene", true,
-             {{"setPhysics3DDebugCamera", js_cocos2dx_Scene_setPhysics3DDebugCamera, 1},
-              {"initWithPhysics", js_cocos2dx_Scene_initWithPhysics, 0},
-              {"getPhysics3DWorld", js_cocos2dx_Scene_getPhysics3DWorld, 0},
-              {"getNavMesh", js_cocos2dx_Scene_getNavMesh, 0},
-              {"setNavMeshDebugCamera", js_cocos2dx_Scene_setNavMeshDebugCamera, 1},
-              {"setNavMesh", js_cocos2dx_Scene_setNavMesh, 1}});
 }

@@ -6,12 +6,9 @@
 // services without exported getters.
 #include <jsapi.h>
 
-// Defines the natives on the prototypes and constructors of cc.Node,
-// cc.Layer, cc.ClippingNode, cc.NodeGrid, cc.Scene, cc.Menu and
-// cc.MenuItemToggle. Called by the core manual module after the generated
-// core module has registered those classes; a class that is missing is
-// skipped.
-void jsb_register_node_natives(JSContext* cx, JS::HandleObject global);
+// The rows of auto/cocos2dx_manual.bind define them on the prototypes and
+// constructors of cc.Node, cc.Layer, cc.ClippingNode, cc.NodeGrid, cc.Scene,
+// cc.Menu and cc.MenuItemToggle.
 
 // The node-event natives: the script-event dispatch compares a script's
 // handler with these to tell an override from the host's own function.

@@ -122,7 +122,7 @@ bool js_PlistParser_parse(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!delegator) return jsb_gen_out_of_memory(cx);
   if (argc != 1) return jsb_gen_argc_report(cx, argc, 1, "js_PlistParser_parse");
   std::string text;
-  if (jsb_gen_string(cx, args[0], text)) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE("js_PlistParser_parse"));
+  if (jsb_gen_read(cx, args[0], text)) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE("js_PlistParser_parse"));
   std::string json = delegator->parseText(text);
   for (char& c : json) {
     if (c == '\n') c = ' ';

@@ -45,7 +45,7 @@ bool js_cocos2dx_CCGLProgram_setUniformLocationWith4f(JSContext* cx, unsigned ar
   // Location and one to four values; any other count sets nothing.
   if (argc < 2 || argc > 5) return true;
   int32_t location = 0;
-  bool ok = jsb_gen_int32(cx, args[0], location) == 0;
+  bool ok = jsb_gen_read<int32_t>(cx, args[0], location) == 0;
   float f[4] = {0, 0, 0, 0};
   for (unsigned i = 1; i < argc; ++i) ok = jsb_gen_float_nan(cx, args[i], f[i - 1]) == 0 && ok;
   if (!ok) return jsb_gen_bad_args_bare(cx, site);
@@ -69,10 +69,10 @@ bool js_cocos2dx_CCGLProgram_setUniformLocationWithMatrixfvUnion(JSContext* cx, 
   std::vector<float> values;
   uint32_t count = 0;
   int32_t size = 0;
-  int st = jsb_gen_int32(cx, args[0], location);
+  int st = jsb_gen_read<int32_t>(cx, args[0], location);
   st |= jsb_read_float_vector(cx, args[1], &values) ? 0 : JSB_GEN_BAD;
-  st |= jsb_gen_uint32(cx, args[2], count);
-  st |= jsb_gen_int32(cx, args[3], size);
+  st |= jsb_gen_read<uint32_t>(cx, args[2], count);
+  st |= jsb_gen_read<int32_t>(cx, args[3], size);
   // The engine reads count matrices of size x size floats: a shorter list is
   // refused instead of being read past its end.
   if (!st && size >= 2 && size <= 4 && static_cast<uint64_t>(count) * size * size > values.size())
@@ -128,11 +128,11 @@ bool js_cocos2dx_GLProgramState_setVertexAttribPointer(JSContext* cx, unsigned a
   uint32_t type = 0;
   uint16_t normalized = 0;
   void* offset = nullptr;
-  int st = jsb_gen_string(cx, args[0], name);
-  st |= jsb_gen_int32(cx, args[1], size);
-  st |= jsb_gen_uint32(cx, args[2], type);
-  st |= jsb_gen_uint16(cx, args[3], normalized);
-  st |= jsb_gen_int32(cx, args[4], stride);
+  int st = jsb_gen_read<std::string>(cx, args[0], name);
+  st |= jsb_gen_read<int32_t>(cx, args[1], size);
+  st |= jsb_gen_read<uint32_t>(cx, args[2], type);
+  st |= jsb_gen_read<uint16_t>(cx, args[3], normalized);
+  st |= jsb_gen_read<int32_t>(cx, args[4], stride);
   st |= jsb_read_opaque_handle(cx, args[5], &offset) ? 0 : JSB_GEN_BAD;
   if (st) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
   cobj->setVertexAttribPointer(name, size, type, (normalized & 0xFF) != 0, stride, offset);
@@ -150,7 +150,7 @@ bool js_cocos2dx_CCTexture2D_setTexParameters(JSContext* cx, unsigned argc, JS::
   if (argc != 4) return jsb_gen_argc_plain(cx, argc, 4);
   uint32_t p[4] = {0, 0, 0, 0};
   int st = 0;
-  for (unsigned i = 0; i < 4; ++i) st |= jsb_gen_uint32(cx, args[i], p[i]);
+  for (unsigned i = 0; i < 4; ++i) st |= jsb_gen_read(cx, args[i], p[i]);
   if (st) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE("js_cocos2dx_CCTexture2D_setTexParameters"));
   cobj->setTexParameters(cocos2d::Texture2D::_TexParams{p[0], p[1], p[2], p[3]});
   args.rval().setUndefined();

@@ -1037,37 +1037,3 @@ bool js_cocos2dx_Scheduler_performFunctionInCocosThread(JSContext* cx, unsigned 
   args.rval().setUndefined();
   return true;
 }
-
-// --- registration -----------------------------------------------------------------------
-
-void jsb_register_schedule_natives(JSContext* cx, JS::HandleObject global) {
-  const unsigned attrs = JSPROP_ENUMERATE | JSPROP_PERMANENT;
-  if (JSObject* proto = jsb_proto_cc_Node.get()) {
-    JS::RootedObject p(cx, proto);
-    JS_DefineFunction(cx, p, "schedule", js_CCNode_schedule, 1, attrs);
-    JS_DefineFunction(cx, p, "scheduleOnce", js_CCNode_scheduleOnce, 1, attrs);
-    JS_DefineFunction(cx, p, "scheduleUpdateWithPriority", js_cocos2dx_CCNode_scheduleUpdateWithPriority, 1, attrs);
-    JS_DefineFunction(cx, p, "unscheduleUpdate", jsb_manual_Node_unscheduleUpdate, 0, attrs);
-    JS_DefineFunction(cx, p, "scheduleUpdate", js_cocos2dx_CCNode_scheduleUpdate, 0, attrs);
-    JS_DefineFunction(cx, p, "unschedule", js_CCNode_unschedule, 1, attrs);
-    JS_DefineFunction(cx, p, "unscheduleAllCallbacks", jsb_manual_Node_unscheduleAllCallbacks, 0, attrs);
-    JS_DefineFunction(cx, p, "pause", js_cocos2dx_CCNode_pause, 0, attrs);
-    JS_DefineFunction(cx, p, "resume", js_cocos2dx_CCNode_resume, 0, attrs);
-  }
-  if (JSObject* proto = jsb_proto_cc_Scheduler.get()) {
-    JS::RootedObject p(cx, proto);
-    JS_DefineFunction(cx, p, "resumeTarget", jsb_manual_Scheduler_resumeTarget, 1, attrs);
-    JS_DefineFunction(cx, p, "pauseTarget", jsb_manual_Scheduler_pauseTarget, 1, attrs);
-    JS_DefineFunction(cx, p, "scheduleUpdateForTarget", js_CCScheduler_scheduleUpdateForTarget, 1, attrs);
-    JS_DefineFunction(cx, p, "unscheduleUpdate", jsb_manual_Scheduler_unscheduleUpdate, 1, attrs);
-    JS_DefineFunction(cx, p, "schedule", js_CCScheduler_schedule, 2, attrs);
-    JS_DefineFunction(cx, p, "scheduleCallbackForTarget", js_CCScheduler_scheduleCallbackForTarget, 2, attrs);
-    JS_DefineFunction(cx, p, "unschedule", js_CCScheduler_unscheduleCallbackForTarget, 2, attrs);
-    JS_DefineFunction(cx, p, "unscheduleCallbackForTarget", js_CCScheduler_unscheduleCallbackForTarget, 2, attrs);
-    JS_DefineFunction(cx, p, "unscheduleAllForTarget", jsb_manual_Scheduler_unscheduleAllForTarget, 1, attrs);
-    JS_DefineFunction(cx, p, "unscheduleAllCallbacks", js_cocos2dx_CCScheduler_unscheduleAll, 1, attrs);
-    JS_DefineFunction(cx, p, "unscheduleAllCallbacksWithMinPriority",
-                      js_cocos2dx_CCScheduler_unscheduleAllCallbacksWithMinPriority, 1, attrs);
-    JS_DefineFunction(cx, p, "isTargetPaused", js_cocos2dx_CCScheduler_isTargetPaused, 1, attrs);
-  }
-}

@@ -120,11 +120,9 @@ class JSScheduleWrapper : public JSCallbackWrapper {
 void jsb_schedule_tables_attach(JSContext* cx);
 void jsb_schedule_tables_tear_down(JSContext* cx);
 
-// Defines the scheduling natives on cc.Node.prototype and
-// cc.Scheduler.prototype (both must be registered already).
-void jsb_register_schedule_natives(JSContext* cx, JS::HandleObject global);
-
-// The natives, by the names their failures carry.
+// The natives, by the names their failures carry; the rows of
+// auto/cocos2dx_manual.bind define them on cc.Node.prototype and
+// cc.Scheduler.prototype.
 bool js_CCNode_schedule(JSContext* cx, unsigned argc, JS::Value* vp);
 bool js_CCNode_scheduleOnce(JSContext* cx, unsigned argc, JS::Value* vp);
 bool js_CCNode_unschedule(JSContext* cx, unsigned argc, JS::Value* vp);

@@ -99,7 +99,7 @@ class JsbCallHolds {
   JsbCallHolds& operator=(const JsbCallHolds&) = delete;
   ~JsbCallHolds() {
     for (unsigned i = 0; i < _count; ++i) _held[i]->release();
-    for (cocos2d::Ref* ref : _more) ref->release();
+    if (_more) releaseMore();
   }
   void hold(cocos2d::Ref* ref) {
     if (!ref) return;
@@ -107,15 +107,18 @@ class JsbCallHolds {
     if (_count < kInline) {
       _held[_count++] = ref;
     } else {
-      _more.push_back(ref);
+      holdMore(ref);
     }
   }
 
  private:
-  static constexpr unsigned kInline = 4;
+  // Natives take at most a few objects; a longer list spills to the heap.
+  static constexpr unsigned kInline = 6;
+  void holdMore(cocos2d::Ref* ref);
+  void releaseMore();
   cocos2d::Ref* _held[kInline];
   unsigned _count = 0;
-  std::vector<cocos2d::Ref*> _more;
+  std::vector<cocos2d::Ref*>* _more = nullptr;
 };
 
 // ---------------------------------------------------------------------------
@@ -194,107 +197,129 @@ inline int jsb_gen_vector(JSContext* cx, JS::HandleValue v, cocos2d::Vector<T*>&
 }
 
 // ---------------------------------------------------------------------------
-// Argument readers.
+// Kinds: one trait per C++ type that a description's kind word stands for
+// (the word -> type table is tools/generator/jsbgen/kinds.py). A trait has
+//   static bool read(JSContext*, JS::HandleValue, T* out)  false when the value cannot be converted
+//   static JS::Value make(JSContext*, const T&)             the script value of a result
+// whose bodies are the layer's conversion functions. A kind that is only a
+// parameter (or only a result) needs only that half. Generated natives
+// reach them through jsb_gen_read<T> and jsb_gen_ret<T>.
+template <class T>
+struct JsbKind;
 
+// The common shape: an existing reader and maker.
+#define JSB_KIND(type, reader, maker)                                                             \
+  template <>                                                                                     \
+  struct JsbKind<type> {                                                                          \
+    static bool read(JSContext* cx, JS::HandleValue v, type* out) { return reader(cx, v, out); }  \
+    static JS::Value make(JSContext* cx, const type& v) { return maker(cx, v); }                  \
+  }
+
+// ToBoolean; never fails.
+template <>
+struct JsbKind<bool> {
+  static bool read(JSContext*, JS::HandleValue v, bool* out) {
+    *out = JS::ToBoolean(v);
+    return true;
+  }
+  static JS::Value make(JSContext*, bool v) { return JS::BooleanValue(v); }
+};
 // Numbers: a number as it is, anything else through ToNumber; NaN fails.
-inline int jsb_gen_double(JSContext* cx, JS::HandleValue v, double& out) {
-  double d;
-  if (v.isNumber()) {
-    d = v.toNumber();
-  } else if (!JS::ToNumber(cx, v, &d)) {
-    return JSB_GEN_BAD;
+// Results are always held as doubles, NaN in canonical form.
+template <>
+struct JsbKind<double> {
+  static bool read(JSContext* cx, JS::HandleValue v, double* out) {
+    double d;
+    if (v.isNumber()) {
+      d = v.toNumber();
+    } else if (!JS::ToNumber(cx, v, &d)) {
+      return false;
+    }
+    if (std::isnan(d)) return false;
+    *out = d;
+    return true;
   }
-  if (std::isnan(d)) return JSB_GEN_BAD;
-  out = d;
-  return 0;
-}
-inline int jsb_gen_float(JSContext* cx, JS::HandleValue v, float& out) {
-  double d = 0;
-  if (jsb_gen_double(cx, v, d)) return JSB_GEN_BAD;
-  out = static_cast<float>(d);
-  return 0;
-}
-inline int jsb_gen_int32(JSContext* cx, JS::HandleValue v, int32_t& out) {
-  if (v.isInt32()) {
-    out = v.toInt32();
-    return 0;
+  static JS::Value make(JSContext*, double v) { return jsb_make_double(v); }
+};
+template <>
+struct JsbKind<float> {
+  static bool read(JSContext* cx, JS::HandleValue v, float* out) {
+    double d = 0;
+    if (!JsbKind<double>::read(cx, v, &d)) return false;
+    *out = static_cast<float>(d);
+    return true;
   }
-  return jsb_read_int32(cx, v, &out) ? 0 : JSB_GEN_BAD;
-}
-inline int jsb_gen_uint32(JSContext* cx, JS::HandleValue v, uint32_t& out) {
-  return jsb_read_uint32(cx, v, &out) ? 0 : JSB_GEN_BAD;
-}
-inline int jsb_gen_uint16(JSContext* cx, JS::HandleValue v, uint16_t& out) {
-  return jsb_read_uint16(cx, v, &out) ? 0 : JSB_GEN_BAD;
-}
-inline int jsb_gen_ssize(JSContext* cx, JS::HandleValue v, ssize_t& out) {
-  return jsb_read_ssize(cx, v, &out) ? 0 : JSB_GEN_BAD;
-}
-inline int jsb_gen_string(JSContext* cx, JS::HandleValue v, std::string& out) {
-  return jsb_read_std_string(cx, v, &out) ? 0 : JSB_GEN_BAD;
-}
+  static JS::Value make(JSContext*, float v) { return jsb_make_double(v); }
+};
+template <>
+struct JsbKind<int32_t> {
+  static bool read(JSContext* cx, JS::HandleValue v, int32_t* out) {
+    if (v.isInt32()) {
+      *out = v.toInt32();
+      return true;
+    }
+    return jsb_read_int32(cx, v, out);
+  }
+  static JS::Value make(JSContext*, int32_t v) { return JS::Int32Value(v); }
+};
+template <>
+struct JsbKind<uint32_t> {
+  static bool read(JSContext* cx, JS::HandleValue v, uint32_t* out) { return jsb_read_uint32(cx, v, out); }
+  static JS::Value make(JSContext*, uint32_t v) { return jsb_make_uint32(v); }
+};
+template <>
+struct JsbKind<uint16_t> {
+  static bool read(JSContext* cx, JS::HandleValue v, uint16_t* out) { return jsb_read_uint16(cx, v, out); }
+  static JS::Value make(JSContext*, uint16_t v) { return jsb_make_uint32(v); }
+};
+// ssize_t is long here: one trait serves the ssize and long kinds.
+static_assert(std::is_same_v<ssize_t, long>, "the ssize and long kinds share one trait");
+JSB_KIND(ssize_t, jsb_read_ssize, jsb_make_long);
+JSB_KIND(std::string, jsb_read_std_string, jsb_make_std_string);
+// A C string result that may be null (null gives the null value).
+template <>
+struct JsbKind<const char*> {
+  static JS::Value make(JSContext* cx, const char* v) { return v ? jsb_make_std_string(cx, v) : JS::NullValue(); }
+};
+// The capacity kind: a count of elements to make room for, a size that is
+// not negative.
+struct JsbCapacityKind {
+  static bool read(JSContext* cx, JS::HandleValue v, ssize_t* out) { return jsb_read_ssize(cx, v, out) && *out >= 0; }
+  static JS::Value make(JSContext* cx, ssize_t v) { return jsb_make_long(cx, v); }
+};
+JSB_KIND(cocos2d::Vec2, jsb_read_vec2, jsb_make_vec2);
+JSB_KIND(cocos2d::Vec3, jsb_read_vec3, jsb_make_vec3);
+JSB_KIND(cocos2d::Size, jsb_read_size, jsb_make_size);
+JSB_KIND(cocos2d::Rect, jsb_read_rect, jsb_make_rect);
+JSB_KIND(cocos2d::Color3B, jsb_read_color3b, jsb_make_color3b);
+JSB_KIND(cocos2d::Color4B, jsb_read_color4b, jsb_make_color4b);
+JSB_KIND(cocos2d::Color4F, jsb_read_color4f, jsb_make_color4f);
+JSB_KIND(cocos2d::BlendFunc, jsb_read_blend_func, jsb_make_blend_func);
+JSB_KIND(cocos2d::Mat4, jsb_read_matrix, jsb_make_matrix);
+JSB_KIND(cocos2d::Acceleration, jsb_read_acceleration, jsb_make_acceleration);
+JSB_KIND(cocos2d::Quaternion, jsb_read_quaternion, jsb_make_quaternion);
+JSB_KIND(cocos2d::AffineTransform, jsb_read_affine_transform, jsb_make_affine_transform);
+JSB_KIND(cocos2d::FontDefinition, jsval_to_FontDefinition, jsb_make_font_definition);
+JSB_KIND(cocos2d::Value, jsb_read_value, jsb_make_value);
+JSB_KIND(cocos2d::ValueMap, jsb_read_value_map, jsb_make_value_map);
+JSB_KIND(cocos2d::ValueVector, jsb_read_value_vector, jsb_make_value_vector);
+JSB_KIND(std::vector<std::string>, jsb_read_std_string_vector, jsb_make_std_string_vector);
 
-#define JSB_GEN_READER(kind, type, reader)                                    \
-  inline int jsb_gen_##kind(JSContext* cx, JS::HandleValue v, type& out) {    \
-    return reader(cx, v, &out) ? 0 : JSB_GEN_BAD;                             \
-  }
-JSB_GEN_READER(vec2, cocos2d::Vec2, jsb_read_vec2)
-JSB_GEN_READER(vec3, cocos2d::Vec3, jsb_read_vec3)
-JSB_GEN_READER(size, cocos2d::Size, jsb_read_size)
-JSB_GEN_READER(rect, cocos2d::Rect, jsb_read_rect)
-JSB_GEN_READER(color3b, cocos2d::Color3B, jsb_read_color3b)
-JSB_GEN_READER(color4b, cocos2d::Color4B, jsb_read_color4b)
-JSB_GEN_READER(color4f, cocos2d::Color4F, jsb_read_color4f)
-JSB_GEN_READER(blend_func, cocos2d::BlendFunc, jsb_read_blend_func)
-JSB_GEN_READER(matrix, cocos2d::Mat4, jsb_read_matrix)
-JSB_GEN_READER(acceleration, cocos2d::Acceleration, jsb_read_acceleration)
-JSB_GEN_READER(quaternion, cocos2d::Quaternion, jsb_read_quaternion)
-JSB_GEN_READER(affine_transform, cocos2d::AffineTransform, jsb_read_affine_transform)
-JSB_GEN_READER(font_definition, cocos2d::FontDefinition, jsval_to_FontDefinition)
-JSB_GEN_READER(value, cocos2d::Value, jsb_read_value)
-JSB_GEN_READER(value_map, cocos2d::ValueMap, jsb_read_value_map)
-JSB_GEN_READER(value_vector, cocos2d::ValueVector, jsb_read_value_vector)
-JSB_GEN_READER(string_vector, std::vector<std::string>, jsb_read_std_string_vector)
-#undef JSB_GEN_READER
+// Argument reader of a generated native: 0, or JSB_GEN_BAD when the value
+// cannot be converted (the native goes on and reports after the last one).
+// A kind of its own over a type that already has one names its trait.
+template <class T, class Kind = JsbKind<T>>
+inline int jsb_gen_read(JSContext* cx, JS::HandleValue v, T& out) {
+  return Kind::read(cx, v, &out) ? 0 : JSB_GEN_BAD;
+}
 
 // ---------------------------------------------------------------------------
 // Result makers: store the result into the native's result slot.
 
-inline void jsb_gen_ret_bool(JSContext*, JS::MutableHandleValue rval, bool v) { rval.setBoolean(v); }
-inline void jsb_gen_ret_int32(JSContext*, JS::MutableHandleValue rval, int32_t v) { rval.setInt32(v); }
-inline void jsb_gen_ret_uint(JSContext*, JS::MutableHandleValue rval, uint32_t v) { rval.set(jsb_make_uint32(v)); }
-inline void jsb_gen_ret_ssize(JSContext* cx, JS::MutableHandleValue rval, ssize_t v) {
-  rval.set(jsb_make_ssize(cx, v));
+template <class T, class Kind = JsbKind<T>>
+inline void jsb_gen_ret(JSContext* cx, JS::MutableHandleValue rval, const T& v) {
+  rval.set(Kind::make(cx, v));
 }
-inline void jsb_gen_ret_long(JSContext* cx, JS::MutableHandleValue rval, long v) { rval.set(jsb_make_long(cx, v)); }
-// Numbers are always held as doubles, NaN in canonical form.
-inline void jsb_gen_ret_number(JSContext*, JS::MutableHandleValue rval, double v) { rval.set(jsb_make_double(v)); }
-inline void jsb_gen_ret_string(JSContext* cx, JS::MutableHandleValue rval, const std::string& v) {
-  rval.set(jsb_make_std_string(cx, v));
-}
-
-#define JSB_GEN_MAKER(kind, type, maker)                                                    \
-  inline void jsb_gen_ret_##kind(JSContext* cx, JS::MutableHandleValue rval, const type& v) { \
-    rval.set(maker(cx, v));                                                                 \
-  }
-JSB_GEN_MAKER(vec2, cocos2d::Vec2, jsb_make_vec2)
-JSB_GEN_MAKER(vec3, cocos2d::Vec3, jsb_make_vec3)
-JSB_GEN_MAKER(size, cocos2d::Size, jsb_make_size)
-JSB_GEN_MAKER(rect, cocos2d::Rect, jsb_make_rect)
-JSB_GEN_MAKER(color3b, cocos2d::Color3B, jsb_make_color3b)
-JSB_GEN_MAKER(color4b, cocos2d::Color4B, jsb_make_color4b)
-JSB_GEN_MAKER(color4f, cocos2d::Color4F, jsb_make_color4f)
-JSB_GEN_MAKER(blend_func, cocos2d::BlendFunc, jsb_make_blend_func)
-JSB_GEN_MAKER(matrix, cocos2d::Mat4, jsb_make_matrix)
-JSB_GEN_MAKER(acceleration, cocos2d::Acceleration, jsb_make_acceleration)
-JSB_GEN_MAKER(quaternion, cocos2d::Quaternion, jsb_make_quaternion)
-JSB_GEN_MAKER(affine_transform, cocos2d::AffineTransform, jsb_make_affine_transform)
-JSB_GEN_MAKER(font_definition, cocos2d::FontDefinition, jsb_make_font_definition)
-JSB_GEN_MAKER(value, cocos2d::Value, jsb_make_value)
-JSB_GEN_MAKER(value_map, cocos2d::ValueMap, jsb_make_value_map)
-JSB_GEN_MAKER(value_vector, cocos2d::ValueVector, jsb_make_value_vector)
-JSB_GEN_MAKER(string_vector, std::vector<std::string>, jsb_make_std_string_vector)
-#undef JSB_GEN_MAKER
 
 inline void jsb_gen_set_object(JS::MutableHandleValue rval, JSObject* obj) {
   if (obj) {

@@ -140,6 +140,41 @@ test("callbacks through relays", () => {
   assert.eq(harness.call(() => b.fire(1)).status, "ok");
 });
 
+test("relays from a signature", () => {
+  const b = new gentest.Base();
+  const other = gentest.Base.createWith(3);
+  const seen = [];
+  // bool(Base*): the object as its script object, the result under ToBoolean.
+  b.setFilter(function (item) { seen.push([this === b, item]); return item ? item.getValue() : ""; });
+  assert.eq(b.filter(other), true);
+  assert.eq(b.filter(null), false);
+  assert.eq(seen.length, 2);
+  assert.eq(seen[0][0], true);
+  assert.eq(seen[0][1] === other, true, "the engine object arrives as its script object");
+  assert.eq(seen[1][1], null);
+  // A failed call gives false; the failure is reported and cleared.
+  b.setFilter(() => { throw new Error("in filter"); });
+  const r = harness.call(() => b.filter(other));
+  assert.eq(r.status, "ok");
+  assert.eq(r.value, false);
+  // Anything but a function is an empty relay.
+  b.setFilter(7);
+  assert.eq(b.filter(other), false);
+
+  // int(int, Vec2*): a record by pointer arrives as a fresh record (a
+  // default one for null); the result is read as an int, 0 when it cannot be.
+  b.setPair(1.5, 2.5);
+  const points = [];
+  b.setMapper((v, p) => { points.push(p); return v * 2; });
+  assert.eq(b.map(21, true), 42);
+  assert.eq(b.map(4, false), 8);
+  assert.eq(points, [{ x: 1.5, y: 2.5 }, { x: 0, y: 0 }]);
+  b.setMapper(() => "not a number");
+  assert.eq(b.map(1, true), 0);
+  b.setMapper(() => { throw new Error("in mapper"); });
+  assert.eq(harness.call(() => b.map(1, true)).value, 0);
+});
+
 test("kinds without a script form", () => {
   const b = new gentest.Base();
   const calls = [];
@@ -202,4 +237,13 @@ test("subclasses of the test class bind through ctor", () => {
   const holder = new gentest.Base();
   holder.setPeer(s);
   assert.eq(holder.getPeer(), s);
+});
+
+test("capacities and C strings", () => {
+  const b = new gentest.Base();
+  assert.eq([b.reserve(0), b.reserve(12), b.reserve("3")], [0, 12, 3]);
+  for (const bad of [-1, "x"]) {
+    assert.throws(() => b.reserve(bad), "js_gentest_Base_reserve : Error processing arguments");
+  }
+  assert.eq([b.label(true), b.label(false)], ["label", null]);
 });

@@ -52,6 +52,33 @@ Plain* Plain::get() {
 
 }  // namespace gentest
 
+namespace {
+int g_liveCounters = 0;
+}
+
+gentest_Counter* gentest_CounterNew(int value, int step) {
+  ++g_liveCounters;
+  return new gentest_Counter{value, step, nullptr};
+}
+void gentest_CounterFree(gentest_Counter* counter) {
+  --g_liveCounters;
+  delete counter;
+}
+int gentest_CounterGetValue(const gentest_Counter* counter) { return counter->value; }
+void gentest_CounterTick(gentest_Counter* counter) { counter->value += counter->step; }
+void gentest_CounterSetPeer(gentest_Counter* counter, gentest_Counter* peer) { counter->peer = peer; }
+gentest_Counter* gentest_CounterGetPeer(const gentest_Counter* counter) { return counter->peer; }
+gentest_Counter* gentest_DownCounterNew(int value) { return gentest_CounterNew(value, -1); }
+gentest_Counter* gentest_CounterShared() {
+  static gentest_Counter* shared = gentest_CounterNew(100, 10);
+  return shared;
+}
+int gentest_CounterLive() { return g_liveCounters; }
+
+int gentest_add(int a, int b) { return a + b; }
+cocos2d::Vec2 gentest_scale(const cocos2d::Vec2& v, float factor) { return v * factor; }
+const char* gentest_name(int which) { return which == 0 ? "zero" : "other"; }
+
 std::function<void(int)> gentest_int_relay(JSContext* cx, JS::HandleObject owner, JS::HandleValue fn) {
   if (!fn.isObject() || !JS::IsCallable(&fn.toObject())) return {};
   JS::RootedValue ownerValue(cx, owner ? JS::ObjectValue(*owner) : JS::NullValue());

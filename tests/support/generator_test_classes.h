@@ -49,6 +49,15 @@ class Base : public cocos2d::Ref {
   void fire(int value) {
     if (_callback) _callback(value);
   }
+  // Template relays: a filter over objects and a mapper over a number and a
+  // record, called by `filter` and `map`.
+  void setFilter(const std::function<bool(Base*)>& filter) { _filter = filter; }
+  bool filter(Base* item) const { return _filter ? _filter(item) : false; }
+  void setMapper(const std::function<int(int, cocos2d::Vec2*)>& mapper) { _mapper = mapper; }
+  int map(int value, bool withPoint) const {
+    cocos2d::Vec2 point(_a, static_cast<float>(_b));
+    return _mapper ? _mapper(value, withPoint ? &point : nullptr) : -1;
+  }
   bool takeOpaque(int, void*) { return true; }
   void* getOpaque() { return this; }
   int legacy(int v) const { return v * 2; }
@@ -61,6 +70,8 @@ class Base : public cocos2d::Ref {
   Kind kind(Kind k) const { return k; }
   int replaced() const { return 1; }
   int declared(int a, int b) const { return a - b; }
+  ssize_t reserve(ssize_t capacity) const { return capacity; }
+  const char* label(bool present) const { return present ? "label" : nullptr; }
 
   ~Base() override;
 
@@ -71,6 +82,8 @@ class Base : public cocos2d::Ref {
   Base* _peer = nullptr;
   cocos2d::Vector<Base*> _children;
   std::function<void(int)> _callback;
+  std::function<bool(Base*)> _filter;
+  std::function<int(int, cocos2d::Vec2*)> _mapper;
 };
 
 class Derived : public Base {
@@ -93,6 +106,32 @@ class Plain {
 };
 
 }  // namespace gentest
+
+// A C interface in the shape of Chipmunk's: plain structures made, used and
+// freed through functions. A counter counts by its step; a pair of counters
+// is made from two counters it does not own.
+struct gentest_Counter {
+  int value;
+  int step;
+  gentest_Counter* peer;
+};
+gentest_Counter* gentest_CounterNew(int value, int step);
+void gentest_CounterFree(gentest_Counter* counter);
+int gentest_CounterGetValue(const gentest_Counter* counter);
+void gentest_CounterTick(gentest_Counter* counter);
+void gentest_CounterSetPeer(gentest_Counter* counter, gentest_Counter* peer);
+gentest_Counter* gentest_CounterGetPeer(const gentest_Counter* counter);
+// A counter that counts down: a counter whose step is negative.
+gentest_Counter* gentest_DownCounterNew(int value);
+// One process-wide counter (made once, never freed).
+gentest_Counter* gentest_CounterShared();
+// How many counters live (made and not freed).
+int gentest_CounterLive();
+
+// Free functions.
+int gentest_add(int a, int b);
+cocos2d::Vec2 gentest_scale(const cocos2d::Vec2& v, float factor);
+const char* gentest_name(int which);
 
 #include <jsapi.h>
 

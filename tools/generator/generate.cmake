@@ -9,6 +9,8 @@
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(JSB_GENERATOR ${CMAKE_CURRENT_LIST_DIR}/generate.py)
+# The generator's package: parse, model and emit.
+file(GLOB JSB_GENERATOR_PACKAGE CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/jsbgen/*.py)
 file(GLOB JSB_BINDING_DESCRIPTIONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/auto/*.bind)
 
 foreach(description ${JSB_BINDING_DESCRIPTIONS})
@@ -33,7 +35,9 @@ foreach(description ${JSB_BINDING_DESCRIPTIONS})
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND ${Python3_EXECUTABLE} ${JSB_GENERATOR} ${description} ${GENERATED_DIR}
-    DEPENDS ${JSB_GENERATOR} ${description}
+    # A description may name another (`uses`): any description change reruns
+    # the generator, which rewrites only files whose text changed.
+    DEPENDS ${JSB_GENERATOR} ${JSB_GENERATOR_PACKAGE} ${JSB_BINDING_DESCRIPTIONS}
     COMMENT "Generating the ${module} bindings"
     VERBATIM)
   list(APPEND GENERATED_SOURCES ${sources})
@@ -50,7 +54,7 @@ foreach(description ${JSB_TEST_DESCRIPTIONS})
   add_custom_command(
     OUTPUT ${base}.h ${base}_init.cpp ${base}_0.cpp
     COMMAND ${Python3_EXECUTABLE} ${JSB_GENERATOR} ${description} ${GENERATED_DIR}
-    DEPENDS ${JSB_GENERATOR} ${description}
+    DEPENDS ${JSB_GENERATOR} ${JSB_GENERATOR_PACKAGE} ${description}
     COMMENT "Generating the ${module} test bindings"
     VERBATIM)
   list(APPEND JSB_GENERATED_TEST_SOURCES ${base}_init.cpp ${base}_0.cpp)
@@ -60,5 +64,8 @@ function(jsb_add_generated_test_sources)
   if(TARGET test_support AND JSB_GENERATED_TEST_SOURCES)
     target_sources(test_support PRIVATE ${JSB_GENERATED_TEST_SOURCES})
   endif()
+  # The generator's refusals of unsound descriptions.
+  add_test(NAME generator.refusals
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/generator/test_refusals.py)
 endfunction()
 cmake_language(DEFER CALL jsb_add_generated_test_sources)

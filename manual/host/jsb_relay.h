@@ -1,0 +1,110 @@
+#pragma once
+// Relays: a script function handed to the engine as a std::function<R(Args...)>.
+//
+//   std::function<bool(cocos2d::Node*)> relay = jsb_relay<bool(cocos2d::Node*)>(cx, owner, fn);
+//
+// The relay owns the function through a shared JSFunctionWrapper whose
+// this-object and owner are `owner` (a generated native passes its `this`).
+// Anything but a function gives an empty std::function. When the engine calls
+// the relay, it enters the main global's realm, converts the engine's
+// arguments, calls the function with `owner` as this, and reports and clears
+// a failure. The relay does nothing (and gives the failure result) while the
+// main context is gone or the collector runs.
+//
+// Arguments are converted by kind: an engine object by pointer becomes its
+// script object (null for null); a record by pointer (a type with a JsbKind
+// trait, as cocos2d::Acceleration) becomes a fresh record (a default one for
+// null); any other value goes through its JsbKind maker.
+//
+// Results: void; bool is the function's result under the script ToBoolean
+// rules; any other type is read with its JsbKind reader. A failed call, or
+// a result that cannot be read, gives false / a value-initialized result.
+//
+// Relays with another shape (a different this-object, no realm, a result
+// that decides more) stay hand-written next to their natives.
+#include <jsapi.h>
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "jsb_function_wrapper.h"
+#include "jsb_generated_support.h"
+#include "jsb_templates.h"
+
+// The wrapper of a new relay, or null when `fn` is not a function.
+std::shared_ptr<JSFunctionWrapper> jsb_relay_wrapper(JSContext* cx, JS::HandleObject owner, JS::HandleValue fn);
+// The main global when a relay may call into script now, else null.
+JSObject* jsb_relay_global(JSContext* cx);
+// Calls the wrapper's function with `argv`; a failure is reported and cleared.
+bool jsb_relay_invoke(JSContext* cx, JSFunctionWrapper& wrapper, const JS::HandleValueArray& argv,
+                      JS::MutableHandleValue rval);
+
+template <class T, class = void>
+struct JsbHasKind : std::false_type {};
+template <class T>
+struct JsbHasKind<T, std::void_t<decltype(sizeof(JsbKind<T>))>> : std::true_type {};
+
+// One engine argument as a script value.
+template <class T>
+inline JS::Value jsb_relay_arg(JSContext* cx, const T& value) {
+  if constexpr (std::is_pointer_v<T>) {
+    using U = std::remove_cv_t<std::remove_pointer_t<T>>;
+    if constexpr (JsbHasKind<U>::value) {
+      return JsbKind<U>::make(cx, value ? *value : U());
+    } else {
+      return jsb_wrap_native_value<U>(cx, const_cast<U*>(value));
+    }
+  } else {
+    return JsbKind<std::remove_cv_t<T>>::make(cx, value);
+  }
+}
+
+template <class Sig>
+struct JsbRelay;
+
+template <class R, class... Args>
+struct JsbRelay<R(Args...)> {
+  static std::function<R(Args...)> make(JSContext* cx, JS::HandleObject owner, JS::HandleValue fn) {
+    std::shared_ptr<JSFunctionWrapper> wrapper = jsb_relay_wrapper(cx, owner, fn);
+    if (!wrapper) return {};
+    return [wrapper](Args... args) -> R { return call(*wrapper, args...); };
+  }
+
+  static R call(JSFunctionWrapper& wrapper, Args... args) {
+    JSContext* cx = wrapper.context();
+    JSObject* main = jsb_relay_global(cx);
+    if (!main) return failed();
+    JS::RootedObject global(cx, main);
+    JSAutoRealm realm(cx, global);
+    JS::RootedValueArray<sizeof...(Args)> argv(cx);
+    size_t i = 0;
+    ((argv[i++].set(jsb_relay_arg(cx, args))), ...);
+    (void)i;
+    JS::RootedValue rval(cx);
+    if (!jsb_relay_invoke(cx, wrapper, argv, &rval)) return failed();
+    if constexpr (std::is_void_v<R>) {
+      return;
+    } else if constexpr (std::is_same_v<R, bool>) {
+      return JS::ToBoolean(rval);
+    } else {
+      R result{};
+      if (!JsbKind<R>::read(cx, rval, &result)) {
+        if (JS_IsExceptionPending(cx)) JS_ClearPendingException(cx);
+        return R{};
+      }
+      return result;
+    }
+  }
+
+ private:
+  static R failed() { return R(); }
+};
+
+// The relay of `fn` with the engine's signature Sig (empty for anything but
+// a function).
+template <class Sig>
+inline std::function<Sig> jsb_relay(JSContext* cx, JS::HandleObject owner, JS::HandleValue fn) {
+  return JsbRelay<Sig>::make(cx, owner, fn);
+}

@@ -1,0 +1,1 @@
+"""The binding generator: parse (description -> model), model, emit (model -> C++)."""
