@@ -433,7 +433,8 @@ bool js_cocos2dx_CallFunc_initWithFunction(JSContext* cx, unsigned argc, JS::Val
     jsb_report_plain(cx, "Invalid number of arguments");
     return false;
   }
-  CallFuncN* action = jsb_gen_this<CallFuncN>(args);
+  JsbCallHolds holds;  // storing the callback runs script (jsb.registerNativeRef)
+  CallFuncN* action = jsb_gen_this<CallFuncN>(args, holds);
   if (!action) return jsb_gen_invalid_object(cx, JSB_GEN_SITE("js_cocos2dx_CallFunc_initWithFunction"));
   JS::RootedObject obj(cx, &args.thisv().toObject());
   CallbackPtr wrapper = callbackWrapper(cx, obj, args);
