@@ -96,3 +96,27 @@ test("EventTouch.setTouches: a touch whose last holder lets go during a later el
   assert.eq(touches.length, 1);
   assert.eq(touches[0].getID(), 7);
 });
+
+test("CallFunc.initWithFunction: the action relinked while its callback is stored", () => {
+  const action = new cc.CallFunc();
+  const live = harness.liveRefs();
+  const register = jsb.registerNativeRef;
+  let relinked = false;
+  jsb.registerNativeRef = function (owner, target) {
+    if (!relinked) {
+      relinked = true;
+      action.ctor();  // storing the callback runs this script
+      harness.gc();
+      harness.step();
+    }
+    return register.call(this, owner, target);
+  };
+  try {
+    assert.eq(harness.call(() => action.initWithFunction(() => {})).status, "ok");
+  } finally {
+    jsb.registerNativeRef = register;
+  }
+  assert.ok(relinked, "storing the callback ran script");
+  harness.step();
+  assert.ok(harness.liveRefs() <= live + 1, "the old native is freed once the call ends");
+});
