@@ -2,10 +2,13 @@
 // generated core classes and namespaces is the rows of
 // auto/cocos2dx_manual.bind, in their order.
 #include "ComponentJS.h"
+#include "js_manual_conversions.h"
 #include "jsb_cocos2dx_manual_auto.h"
 #include "jsb_modules.h"
 #include "jsb_schedule_wrapper.h"
 #include "jsb_touch_delegate.h"
+
+void jsb_core_module_tear_down(JSContext* cx) { jsb_conversions_runtime_gone(cx); }
 
 void jsb_core_manual_module_attach(JSContext* cx) { jsb_schedule_tables_attach(cx); }
 

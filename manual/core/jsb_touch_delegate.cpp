@@ -227,6 +227,9 @@ bool jsb_manual_registerStandardDelegate(JSContext* cx, unsigned argc, JS::Value
   int32_t priority = 1;
   bool ok = args[0].isObject();
   if (argc == 2) ok &= jsb_read_int32(cx, args[1], &priority);
+  // Fixed priority 0 is reserved for scene-graph listeners: the engine would
+  // refuse the listener and the delegate would never hear a touch.
+  ok &= priority != 0;
   if (!ok) return jsb_gen_bad_args(cx, JSB_GEN_SITE("jsb_manual_registerStandardDelegate"));
   JS::RootedObject object(cx, &args[0].toObject());
   JSTouchDelegate* delegate = newDelegate();
@@ -244,6 +247,7 @@ bool jsb_manual_registerTargetedDelegate(JSContext* cx, unsigned argc, JS::Value
   bool ok = jsb_read_int32(cx, args[0], &priority);
   bool swallow = JS::ToBoolean(args[1]);
   ok &= args[2].isObject();
+  ok &= priority != 0;  // reserved, as above
   if (!ok) return jsb_gen_bad_args(cx, JSB_GEN_SITE("jsb_manual_registerTargetedDelegate"));
   JS::RootedObject object(cx, &args[2].toObject());
   JSTouchDelegate* delegate = newDelegate();

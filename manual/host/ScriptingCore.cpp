@@ -234,8 +234,9 @@ void ScriptingCore::tearDown() {
   }
   requestCollection();
 
-  // Every root of this runtime goes before the context does: the modules'
-  // first (reverse order), then the object model's.
+  // Every root of this runtime goes before the context does: input
+  // forwarding's, the modules' (reverse order), then the object model's.
+  dropInputState(cx);
   for (auto it = _started.rbegin(); it != _started.rend(); ++it)
     if (it->tearDown) it->tearDown(cx);
   jsb_object_model_detach(cx);

@@ -168,6 +168,9 @@ class ScriptingCore : public cocos2d::ScriptEngineProtocol {
   bool addRefRoot(cocos2d::Ref* obj) override;
   void removeRefRoot(cocos2d::Ref* obj) override;
   void requestCollection() override {}
+  // Lets go of the wrappers made for the handlers of the dispatch that
+  // ended (ScriptingCore_input.cpp).
+  void eventDispatchFinished() override;
 
 
  private:
@@ -183,6 +186,10 @@ class ScriptingCore : public cocos2d::ScriptEngineProtocol {
   bool _tearDownDeferred = false;
   // The modules of the running launch.
   std::vector<JsbModule> _started;
+
+  // At teardown, before the modules' teardowns: lets go of what input
+  // forwarding keeps for the runtime (ScriptingCore_input.cpp).
+  static void dropInputState(JSContext* cx);
 
   // Node, component, touch and action events (everything but restart).
   int dispatchObjectEvent(cocos2d::ScriptEvent* event);

@@ -2,7 +2,7 @@
 
 // Name, start-up and, where a module has them, its context hooks.
 const JsbModule jsb_all_module_registrars[26] = {
-    {"core", jsb_core_auto_module_init},
+    {"core", jsb_core_auto_module_init, nullptr, jsb_core_module_tear_down},
     {"core manual", jsb_core_manual_module_init, jsb_core_manual_module_attach, jsb_core_manual_module_tear_down},
     {"local storage", jsb_local_storage_module_init},
     {"extension", jsb_extension_auto_module_init},

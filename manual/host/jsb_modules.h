@@ -36,5 +36,9 @@ void jsb_audioengine_auto_module_init(JSContext* cx, JS::HandleObject global);
 void jsb_core_manual_module_attach(JSContext* cx);
 void jsb_core_manual_module_tear_down(JSContext* cx);
 
+// The core module's teardown: the conversion layer it stands on forgets the
+// runtime.
+void jsb_core_module_tear_down(JSContext* cx);
+
 // All 26 modules, in order.
 extern const JsbModule jsb_all_module_registrars[26];

@@ -46,7 +46,12 @@ const testhost::ModuleAdder kRecordModule(recordModule());
 using ModuleHooksTest = HostTest;
 
 TEST_F(ModuleHooksTest, ZzHooksRunAtTheirMomentsAcrossARestart) {
-  ASSERT_EQ(g_calls, (std::vector<std::string>{"attach live", "start fresh"}));
+  // The running launch attached and started the module last (earlier tests may
+  // have restarted the runtime before).
+  ASSERT_GE(g_calls.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(g_calls.end() - 2, g_calls.end()),
+            (std::vector<std::string>{"attach live", "start fresh"}));
+  const size_t before = g_calls.size();
   const auto& list = ScriptingCore::shared()->registrars();
   auto found = std::find_if(list.begin(), list.end(),
                             [](const JsbModule& m) { return m.name && std::string(m.name) == "record test"; });
@@ -57,8 +62,8 @@ TEST_F(ModuleHooksTest, ZzHooksRunAtTheirMomentsAcrossARestart) {
   TearDown();
   testhost::step();  // the director restarts at this frame, outside any script
   SetUp();
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"attach live", "start fresh", "tearDown live",
-                                                "afterContext no context", "attach live", "start fresh"}));
+  EXPECT_EQ(std::vector<std::string>(g_calls.begin() + before, g_calls.end()),
+            (std::vector<std::string>{"tearDown live", "afterContext no context", "attach live", "start fresh"}));
   EXPECT_TRUE(ScriptingCore::shared()->isRunning());
 }
 
