@@ -36,39 +36,11 @@ var fuzzMain = (function () {
   // that reach it (`c`: {name, receiverKind, argKinds}).
   var KNOWN_FAULTS = [
     {
-      fault: "the receiver (or an object argument) freed or relinked by script that its own argument conversion ran " +
-             "(e.g. AsyncTaskPool.stopTasks with a valueOf that destroys the pool; Menu.alignItemsInColumns or " +
-             "Scene.initWithSize with a getter that relinks the receiver with ctor, then a frame)",
-      match: function (c) {
-        return /^(method|getter|setter)$/.test(c.kind) && c.argKinds.some(function (label) {
-          return /^(valueOf|toString|getters|array getter|proxy)→(removeFromParent|removeAllChildren|destroyTaskPool|relink|replaceScene)/.test(label);
-        });
-      },
-    },
-    {
-      fault: "Scene.getDefaultCamera after removeAllChildren wraps the freed camera (the scene does not hold it)",
-      match: function (c) { return /\.getDefaultCamera$/.test(c.name); },
-    },
-    {
-      fault: "a schedule wrapper ticking after the collection of its node (heap-use-after-free in " +
-             "JSScheduleWrapper::onTick and ::update, which frees itself through disposeDead)",
-      match: function (c) { return /\.(schedule|scheduleOnce|scheduleUpdate\w*|scheduleCallbackForTarget|scheduleUpdateForTarget)$/.test(c.name); },
-    },
-    {
       fault: "list readers visit every index of an array of length 2^32-1, minutes for one call " +
              "(jsb_js_array_to_vector: Menu/LayerMultiplex.initWithArray, MenuItemToggle.setSubItems, " +
              "Sequence/Spawn.create; jsval_to_string_vector: FileUtils.setSearchPaths/setSearchResolutionsOrder)",
       match: function (c) {
         return c.argKinds.some(function (label) { return /2\^32-1/.test(label); });
-      },
-    },
-    {
-      fault: "engine-vector arguments (jsb_js_array_to_vector) take an element of another class as the element " +
-             "type: a Component used as a MenuItem (Menu.initWithArray, LayerMultiplex.initWithArray, " +
-             "MenuItemToggle.setSubItems)",
-      match: function (c) {
-        return /\.(initWithArray|setSubItems)$/.test(c.name) &&
-               c.argKinds.some(function (label) { return /^\[objects\]$/.test(label); });
       },
     },
   ];
@@ -774,9 +746,8 @@ var fuzzMain = (function () {
         var parent = nodes.length && rng.chance(0.7) ? rng.pick(nodes) : scene;
         tryDo(function () { parent.addChild(n, rng.int(5) - 2, rng.int(100)); });
         nodes.push(n);
-        var schedules = options.withKnown || !knownFault({ name: "cc.Node.prototype.schedule", kind: "method", argKinds: [] });
-        if (schedules && rng.chance(0.3)) tryDo(function () { n.schedule(function () { tickChurn(n); }, 0); });
-        if (schedules && rng.chance(0.2)) tryDo(function () { n.scheduleUpdate(); });
+        if (rng.chance(0.3)) tryDo(function () { n.schedule(function () { tickChurn(n); }, 0); });
+        if (rng.chance(0.2)) tryDo(function () { n.scheduleUpdate(); });
         if (rng.chance(0.3)) sabotageHandlers(n);
       }
     });

@@ -72,14 +72,19 @@ for (const [Item, part] of [
   });
 }
 
+// An element of another class in an engine-vector argument is no element: a
+// component was once taken as a menu item.
+test("a component in Menu.initWithArray is no menu item", () => {
+  const menu = new cc.Menu();
+  harness.call(() => menu.initWithArray([new cc.Component(), new cc.MenuItem()]));
+  assert.ok(menu.getChildrenCount() <= 1);
+  for (const child of menu.getChildren()) assert.ok(child instanceof cc.MenuItem);
+});
+
 // Found by the fuzzer and not mended yet (see the known-fault list in
 // tests/fuzz/fuzz.js): each becomes a case, `test(name, fn)`, when its fix
-// lands. Today the first crashes the host and the others run for minutes.
+// lands. Today each runs for minutes.
 const awaitingFix = {
-  "an element of another class in an engine-vector argument is no menu item": () => {
-    const r = harness.call(() => new cc.Menu().initWithArray([new cc.Component()]));
-    assert.ok(r.status !== "ok" || r.value === false, "refused");
-  },
   "an engine-vector argument of length 2^32-1 ends at once": () => {
     const a = [];
     a.length = 4294967295;
