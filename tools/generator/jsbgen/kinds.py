@@ -37,6 +37,12 @@ Value: cocos2d::Value
 ValueMap: cocos2d::ValueMap
 ValueVector: cocos2d::ValueVector
 StringVector: std::vector<std::string>
+cpfloat: JsbCpFloat -> cpFloat
+cpbool: JsbCpBool -> cpBool
+cpVect: cpVect
+cpBB: cpBB
+cpTransform: cpTransform
+cpShapeFilter: cpShapeFilter
 '''
 
 
