@@ -9,6 +9,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), '..', '..', 'tools', 'generator'))
 sys.dont_write_bytecode = True
 
+from jsbgen.emit import generate  # noqa: E402
 from jsbgen.model import DescError  # noqa: E402
 from jsbgen.parse import parse  # noqa: E402
 
@@ -105,6 +106,16 @@ define t t_define_more
         path = self.write('extra', 'module extra\nrows extra_rows\nuses base\non t.Thing.prototype\n  more manual=m #2\n')
         module = parse(path)
         self.assertEqual(module.rows[0].proto, 'jsb_proto_t_Thing')
+
+    def test_a_module_of_free_functions_only(self):
+        path = self.write('gl', 'module gl\ninit gl_init\nfunctions gl\n  viewport=glViewport(int, int)\n'
+                                'constants gl\n  TEXTURE_2D = 0x0DE1\n')
+        generate(parse(path), self.dir.name)
+        with open(os.path.join(self.dir.name, 'jsb_gl_auto_init.cpp'), encoding='utf-8') as f:
+            init = f.read()
+        self.assertNotIn('jsb_obtain_namespace_object', init)
+        self.assertIn('jsb_define_functions_at(cx, global, "gl"', init)
+        self.assertIn('{"TEXTURE_2D", static_cast<double>(0x0DE1)}', init)
 
 
 if __name__ == '__main__':

@@ -626,9 +626,10 @@ def write_init(module):
             write_value_group(module, b, out)
     if module.init:
         out.append(f'void {module.init}(JSContext* cx, JS::HandleObject global) {{')
-        out.append('  JS::RootedObject ns(cx);')
-        out.append(f'  jsb_obtain_namespace_object(cx, global, std::string({cstr(module.namespace)}), &ns);')
-        out.append('  if (!ns) return;')
+        if module.namespace:
+            out.append('  JS::RootedObject ns(cx);')
+            out.append(f'  jsb_obtain_namespace_object(cx, global, std::string({cstr(module.namespace)}), &ns);')
+            out.append('  if (!ns) return;')
         for slot in module.order:
             out.append(f'  jsb_define_class_{module.namespace}_{slot}(cx, ns);')
         for b in module.blocks:
