@@ -43,7 +43,7 @@ JS::Value jsb_make_cpPointQueryInfo(JSContext* cx, const cpPointQueryInfo& info)
 JS::Value jsb_make_cpSegmentQueryInfo(JSContext* cx, const cpSegmentQueryInfo& info);
 
 // Kinds (tools/generator/jsbgen/kinds.py): `cpfloat` numbers, `cpbool`
-// booleans (ToBoolean in, the integers 0 and 1 out) and the records.
+// booleans (ToBoolean in; out, the byte as an integer: 0 and 1, or a flag as stored) and the records.
 struct JsbCpFloat {
   cpFloat value = 0;
   JsbCpFloat() = default;
@@ -67,7 +67,7 @@ struct JsbKind<JsbCpBool> {
     out->value = JS::ToBoolean(v) ? 1 : 0;
     return true;
   }
-  static JS::Value make(JSContext*, const JsbCpBool& v) { return JS::Int32Value(v.value ? 1 : 0); }
+  static JS::Value make(JSContext*, const JsbCpBool& v) { return JS::Int32Value(v.value); }
 };
 JSB_KIND(cpVect, jsval_to_cpVect, jsb_make_cpVect);
 JSB_KIND(cpBB, jsval_to_cpBB, jsb_make_cpBB);

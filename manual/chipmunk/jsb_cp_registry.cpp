@@ -174,6 +174,55 @@ void checkBody(cpBody* body, void* data) {
   if (!jsb_cp_body_is_sane(body)) *static_cast<bool*>(data) = false;
 }
 
+bool notNaN(cpFloat f) { return !std::isnan(f); }
+
+void checkShape(cpShape* shape, void* data) {
+  if (!bounded(cpShapeGetFriction(shape)) || !bounded(cpShapeGetElasticity(shape)) ||
+      !finiteVect(cpShapeGetSurfaceVelocity(shape))) {
+    *static_cast<bool*>(data) = false;
+  }
+}
+
+// Every number a joint feeds into the solver.
+bool constraintIsSane(cpConstraint* c) {
+  if (!notNaN(cpConstraintGetMaxForce(c)) || !notNaN(cpConstraintGetMaxBias(c)) ||
+      !bounded(cpConstraintGetErrorBias(c))) {
+    return false;
+  }
+  if (cpConstraintIsPinJoint(c)) {
+    return finiteVect(cpPinJointGetAnchorA(c)) && finiteVect(cpPinJointGetAnchorB(c)) && bounded(cpPinJointGetDist(c));
+  }
+  if (cpConstraintIsSlideJoint(c)) {
+    return finiteVect(cpSlideJointGetAnchorA(c)) && finiteVect(cpSlideJointGetAnchorB(c)) &&
+           bounded(cpSlideJointGetMin(c)) && bounded(cpSlideJointGetMax(c));
+  }
+  if (cpConstraintIsPivotJoint(c)) return finiteVect(cpPivotJointGetAnchorA(c)) && finiteVect(cpPivotJointGetAnchorB(c));
+  if (cpConstraintIsGrooveJoint(c)) {
+    return finiteVect(cpGrooveJointGetGrooveA(c)) && finiteVect(cpGrooveJointGetGrooveB(c)) &&
+           finiteVect(cpGrooveJointGetAnchorB(c));
+  }
+  if (cpConstraintIsDampedSpring(c)) {
+    return finiteVect(cpDampedSpringGetAnchorA(c)) && finiteVect(cpDampedSpringGetAnchorB(c)) &&
+           bounded(cpDampedSpringGetRestLength(c)) && bounded(cpDampedSpringGetStiffness(c)) &&
+           bounded(cpDampedSpringGetDamping(c));
+  }
+  if (cpConstraintIsDampedRotarySpring(c)) {
+    return bounded(cpDampedRotarySpringGetRestAngle(c)) && bounded(cpDampedRotarySpringGetStiffness(c)) &&
+           bounded(cpDampedRotarySpringGetDamping(c));
+  }
+  if (cpConstraintIsRotaryLimitJoint(c)) return bounded(cpRotaryLimitJointGetMin(c)) && bounded(cpRotaryLimitJointGetMax(c));
+  if (cpConstraintIsRatchetJoint(c)) {
+    return bounded(cpRatchetJointGetAngle(c)) && bounded(cpRatchetJointGetPhase(c)) && bounded(cpRatchetJointGetRatchet(c));
+  }
+  if (cpConstraintIsGearJoint(c)) return bounded(cpGearJointGetPhase(c)) && bounded(cpGearJointGetRatio(c));
+  if (cpConstraintIsSimpleMotor(c)) return bounded(cpSimpleMotorGetRate(c));
+  return true;
+}
+
+void checkConstraint(cpConstraint* c, void* data) {
+  if (!constraintIsSane(c)) *static_cast<bool*>(data) = false;
+}
+
 }  // namespace
 
 int32_t jsb_cp_id(void* structure, JsbCpKind kind) {
@@ -358,9 +407,15 @@ bool jsb_cp_body_is_sane(const cpBody* body) {
 
 bool jsb_cp_space_can_step(cpSpace* space, cpFloat dt) {
   if (!bounded(dt, 1e6) || cpSpaceIsLocked(space)) return false;
-  if (!finiteVect(cpSpaceGetGravity(space))) return false;
+  if (!finiteVect(cpSpaceGetGravity(space)) || !bounded(cpSpaceGetDamping(space)) || cpSpaceGetDamping(space) < 0 ||
+      !bounded(cpSpaceGetCollisionSlop(space)) || !bounded(cpSpaceGetCollisionBias(space)) ||
+      !notNaN(cpSpaceGetIdleSpeedThreshold(space)) || !notNaN(cpSpaceGetSleepTimeThreshold(space))) {
+    return false;
+  }
   bool sane = true;
   cpSpaceEachBody(space, checkBody, &sane);
+  if (sane) cpSpaceEachShape(space, checkShape, &sane);
+  if (sane) cpSpaceEachConstraint(space, checkConstraint, &sane);
   return sane;
 }
 

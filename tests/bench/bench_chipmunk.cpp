@@ -1,6 +1,6 @@
 // Cost of the cp bindings.
 //   BM_Empty: a native that does nothing (the cost of a call from script).
-//   BM_CpV, BM_CpVadd: generated free functions making (and reading) vector
+//   BM_CpVneg, BM_CpVadd: generated free functions reading and making vector
 //     records; BM_HandVadd: a hand-written native doing the same conversions.
 //   BM_BodyGetPosition: a generated method (receiver lookup, class check,
 //     record made); BM_HandGetPosition: its hand-written twin.
@@ -47,19 +47,19 @@ bool hand_getPosition(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 const char* kSetup = R"(
-  var a = cp.v(1, 2), b = cp.v(3, 4);
+  var a = { x: 1, y: 2 }, b = { x: 3, y: 4 };
   var body = new cp.Body(1, 1);
   var world = new cp.Space();
-  world.setGravity(cp.v(0, -100));
-  world.addShape(new cp.SegmentShape(world.getStaticBody(), cp.v(-10000, 0), cp.v(10000, 0), 0));
+  world.setGravity({ x: 0, y: -100 });
+  world.addShape(new cp.SegmentShape(world.getStaticBody(), { x: -10000, y: 0 }, { x: 10000, y: 0 }, 0));
   for (var i = 0; i < 1000; i++) {
-    var ball = world.addBody(new cp.Body(1, cp.momentForCircle(1, 0, 5, cp.v(0, 0))));
-    ball.setPosition(cp.v((i % 100) * 12, 10 + Math.floor(i / 100) * 12));
-    world.addShape(new cp.CircleShape(ball, 5, cp.v(0, 0)));
+    var ball = world.addBody(new cp.Body(1, cp.momentForCircle(1, 0, 5, { x: 0, y: 0 })));
+    ball.setPosition({ x: (i % 100) * 12, y: 10 + Math.floor(i / 100) * 12 });
+    world.addShape(new cp.CircleShape(ball, 5, { x: 0, y: 0 }));
   }
   var bench = {
     empty: function (n) { for (var i = 0; i < n; i++) __bench.empty(a, b); },
-    v: function (n) { for (var i = 0; i < n; i++) cp.v(1, 2); },
+    vneg: function (n) { for (var i = 0; i < n; i++) cp.vneg(a); },
     vadd: function (n) { for (var i = 0; i < n; i++) cp.vadd(a, b); },
     handVadd: function (n) { for (var i = 0; i < n; i++) __bench.vadd(a, b); },
     getPosition: function (n) { for (var i = 0; i < n; i++) body.getPosition(); },
@@ -144,7 +144,7 @@ struct NativeWorld {
 }  // namespace
 
 static void BM_Empty(benchmark::State& s) { runLoop(s, "empty", kCalls); }
-static void BM_CpV(benchmark::State& s) { runLoop(s, "v", kCalls); }
+static void BM_CpVneg(benchmark::State& s) { runLoop(s, "vneg", kCalls); }
 static void BM_CpVadd(benchmark::State& s) { runLoop(s, "vadd", kCalls); }
 static void BM_HandVadd(benchmark::State& s) { runLoop(s, "handVadd", kCalls); }
 static void BM_BodyGetPosition(benchmark::State& s) { runLoop(s, "getPosition", kCalls); }
@@ -156,7 +156,7 @@ static void BM_Step1000InCpp(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Empty);
-BENCHMARK(BM_CpV);
+BENCHMARK(BM_CpVneg);
 BENCHMARK(BM_CpVadd);
 BENCHMARK(BM_HandVadd);
 BENCHMARK(BM_BodyGetPosition);

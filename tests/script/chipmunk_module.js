@@ -32,7 +32,9 @@ test("hand-written functions follow the generated ones, in their order", () => {
   const keys = Object.keys(cp).filter((k) => typeof cp[k] === "function" && !/^[A-Z]/.test(k));
   const tail = keys.slice(keys.length - HAND_WRITTEN.length);
   assert.eq(tail, HAND_WRITTEN.map(([name]) => name));
-  assert.ok(keys.indexOf("bBNew") < keys.indexOf("fabs") && keys.indexOf("fabs") < keys.indexOf("vadd"));
+  const order = ["areaForCircle", "bBNew", "momentForCircle", "transformbBB", "fabs", "fmin", "vadd", "vunrotate"];
+  const at = order.map((name) => keys.indexOf(name));
+  assert.ok(at.every((i, n) => i >= 0 && (n === 0 || i > at[n - 1])), JSON.stringify(at));
 });
 
 for (const [name, length] of HAND_WRITTEN) {

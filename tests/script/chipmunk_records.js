@@ -27,7 +27,7 @@ test("a throwing getter fails the reader with its own error", () => {
 });
 
 test("records are plain objects with permanent enumerable properties", () => {
-  const v = cp.v(1, 2);
+  const v = cp.vadd({ x: 1, y: 2 }, v0);
   assert.eq(Object.getPrototypeOf(v), Object.prototype);
   const d = Object.getOwnPropertyDescriptor(v, "x");
   assert.eq([d.enumerable, d.writable, d.configurable], [true, true, false]);
