@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "jsb_chipmunk_auto.h"
+#include "jsb_cp_handle_api.h"
 #include "jsb_cp_natives.h"
 #include "jsb_cstruct_class.h"
 #include "jsb_report.h"
+
+bool jsb_cp_is_circle(const cpShape* shape) { return shape->klass->type == CP_CIRCLE_SHAPE; }
+bool jsb_cp_is_segment(const cpShape* shape) { return shape->klass->type == CP_SEGMENT_SHAPE; }
+bool jsb_cp_is_poly(const cpShape* shape) { return shape->klass->type == CP_POLY_SHAPE; }
 
 namespace {
 
@@ -42,10 +47,10 @@ bool classAccepts(const JSClass* cls, void* structure, JsbCpKind kind) {
   if (expected == JsbCpKind::None) return true;
   if (expected != kind) return false;
   if (kind == JsbCpKind::Shape) {
-    auto type = static_cast<cpShape*>(structure)->klass->type;
-    if (cls == &jsb_cstruct_class_cp_CircleShape) return type == CP_CIRCLE_SHAPE;
-    if (cls == &jsb_cstruct_class_cp_SegmentShape) return type == CP_SEGMENT_SHAPE;
-    if (cls == &jsb_cstruct_class_cp_PolyShape) return type == CP_POLY_SHAPE;
+    auto* shape = static_cast<cpShape*>(structure);
+    if (cls == &jsb_cstruct_class_cp_CircleShape) return jsb_cp_is_circle(shape);
+    if (cls == &jsb_cstruct_class_cp_SegmentShape) return jsb_cp_is_segment(shape);
+    if (cls == &jsb_cstruct_class_cp_PolyShape) return jsb_cp_is_poly(shape);
   }
   if (kind == JsbCpKind::Constraint) {
     auto* c = static_cast<cpConstraint*>(structure);
@@ -283,7 +288,7 @@ bool JSB_cpSpace_addConstraint(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool JSB_cpSpace_removeBody(JSContext* cx, unsigned argc, JS::Value* vp) {
   return membership<cpBody>(
       cx, argc, vp, "JSB_cpSpace_removeBody", &jsb_cstruct_class_cp_Body, false,
-      [](cpSpace* s, cpBody* b) { return !cpSpaceIsLocked(s) && cpSpaceContainsBody(s, b); },
+      jsb_cp_guard_space_remove_body,
       [](cpSpace* s, cpBody* b) { cpSpaceRemoveBody(s, b); });
 }
 bool JSB_cpSpace_removeShape(JSContext* cx, unsigned argc, JS::Value* vp) {

@@ -73,3 +73,54 @@ JSB_KIND(cpVect, jsval_to_cpVect, jsb_make_cpVect);
 JSB_KIND(cpBB, jsval_to_cpBB, jsb_make_cpBB);
 JSB_KIND(cpTransform, jsval_to_cpTransform, jsb_make_cpTransform);
 JSB_KIND(cpShapeFilter, jsval_to_cpShapeFilter, jsb_make_cpShapeFilter);
+
+// Handles of the handle API: a live structure of the registry of the kind
+// the parameter needs (`Check` the shape or joint type), else the argument
+// fails; results are the structures' ids.
+#include "jsb_cp_registry.h"
+
+template <class T, JsbCpKind K, auto Check>
+struct JsbCpHandle {
+  T* ptr = nullptr;
+  JsbCpHandle() = default;
+  JsbCpHandle(T* p) : ptr(p) {}  // results
+  operator T*() const { return ptr; }
+};
+template <class T, JsbCpKind K, auto Check>
+struct JsbKind<JsbCpHandle<T, K, Check>> {
+  static bool read(JSContext* cx, JS::HandleValue v, JsbCpHandle<T, K, Check>* out) {
+    int32_t id = 0;
+    if (!jsb_read_int32_copy(cx, v, &id)) return false;
+    JsbCpKind kind = JsbCpKind::None;
+    auto* structure = static_cast<T*>(jsb_cp_structure(id, &kind));
+    if (!structure || kind != K || !Check(structure)) return false;
+    out->ptr = structure;
+    return true;
+  }
+  static JS::Value make(JSContext*, const JsbCpHandle<T, K, Check>& h) { return JS::Int32Value(jsb_cp_id(h.ptr, K)); }
+};
+
+template <class T>
+inline bool jsb_cp_any(const T*) { return true; }
+bool jsb_cp_is_circle(const cpShape* shape);
+bool jsb_cp_is_segment(const cpShape* shape);
+bool jsb_cp_is_poly(const cpShape* shape);
+
+using JsbCpSpaceHandle = JsbCpHandle<cpSpace, JsbCpKind::Space, jsb_cp_any<cpSpace>>;
+using JsbCpBodyHandle = JsbCpHandle<cpBody, JsbCpKind::Body, jsb_cp_any<cpBody>>;
+using JsbCpShapeHandle = JsbCpHandle<cpShape, JsbCpKind::Shape, jsb_cp_any<cpShape>>;
+using JsbCpCircleHandle = JsbCpHandle<cpShape, JsbCpKind::Shape, jsb_cp_is_circle>;
+using JsbCpSegmentHandle = JsbCpHandle<cpShape, JsbCpKind::Shape, jsb_cp_is_segment>;
+using JsbCpPolyHandle = JsbCpHandle<cpShape, JsbCpKind::Shape, jsb_cp_is_poly>;
+using JsbCpConstraintHandle = JsbCpHandle<cpConstraint, JsbCpKind::Constraint, jsb_cp_any<cpConstraint>>;
+using JsbCpPinHandle = JsbCpHandle<cpConstraint, JsbCpKind::Constraint, cpConstraintIsPinJoint>;
+using JsbCpSlideHandle = JsbCpHandle<cpConstraint, JsbCpKind::Constraint, cpConstraintIsSlideJoint>;
+using JsbCpPivotHandle = JsbCpHandle<cpConstraint, JsbCpKind::Constraint, cpConstraintIsPivotJoint>;
+using JsbCpGrooveHandle = JsbCpHandle<cpConstraint, JsbCpKind::Constraint, cpConstraintIsGrooveJoint>;
+using JsbCpDampedSpringHandle = JsbCpHandle<cpConstraint, JsbCpKind::Constraint, cpConstraintIsDampedSpring>;
+using JsbCpDampedRotaryHandle = JsbCpHandle<cpConstraint, JsbCpKind::Constraint, cpConstraintIsDampedRotarySpring>;
+using JsbCpRotaryLimitHandle = JsbCpHandle<cpConstraint, JsbCpKind::Constraint, cpConstraintIsRotaryLimitJoint>;
+using JsbCpRatchetHandle = JsbCpHandle<cpConstraint, JsbCpKind::Constraint, cpConstraintIsRatchetJoint>;
+using JsbCpGearHandle = JsbCpHandle<cpConstraint, JsbCpKind::Constraint, cpConstraintIsGearJoint>;
+using JsbCpMotorHandle = JsbCpHandle<cpConstraint, JsbCpKind::Constraint, cpConstraintIsSimpleMotor>;
+using JsbCpArbiterHandle = JsbCpHandle<cpArbiter, JsbCpKind::Arbiter, jsb_cp_any<cpArbiter>>;

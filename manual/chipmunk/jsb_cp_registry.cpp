@@ -150,9 +150,17 @@ void releaseSpace(cpSpace* space) {
   cpSpaceEachConstraint(space, collectInto<cpConstraint>, &constraints);
   cpSpaceEachShape(space, collectInto<cpShape>, &shapes);
   cpSpaceEachBody(space, collectInto<cpBody>, &bodies);
-  for (cpConstraint* c : constraints) cpSpaceRemoveConstraint(space, c);
-  for (cpShape* s : shapes) cpSpaceRemoveShape(space, s);
-  for (cpBody* b : bodies) cpSpaceRemoveBody(space, b);
+  // (The library's lists can name an item twice, as after a sleeping group
+  // woke up: each is taken out once.)
+  for (cpConstraint* c : constraints) {
+    if (cpSpaceContainsConstraint(space, c)) cpSpaceRemoveConstraint(space, c);
+  }
+  for (cpShape* s : shapes) {
+    if (cpSpaceContainsShape(space, s)) cpSpaceRemoveShape(space, s);
+  }
+  for (cpBody* b : bodies) {
+    if (cpSpaceContainsBody(space, b) && b != cpSpaceGetStaticBody(space)) cpSpaceRemoveBody(space, b);
+  }
   jsb_cp_forget_members(space);
   // The space's own static body and its arbiters go with it.
   forget(cpSpaceGetStaticBody(space));
@@ -371,6 +379,35 @@ void jsb_cp_collect(void* structure) {
   }
   lives().erase(it);
   freeStructure(structure, kind);
+}
+
+bool jsb_cp_may_free(void* structure) {
+  if (lives().count(structure)) return false;
+  switch (jsb_cp_kind_of(structure)) {
+    case JsbCpKind::Body: {
+      auto* body = static_cast<cpBody*>(structure);
+      cpSpace* space = cpBodyGetSpace(body);
+      // A space's own static body goes with its space.
+      return !space && !bodyRefs().count(body);
+    }
+    case JsbCpKind::Shape:
+      return !cpShapeGetSpace(static_cast<cpShape*>(structure));
+    case JsbCpKind::Constraint:
+      return !cpConstraintGetSpace(static_cast<cpConstraint*>(structure));
+    case JsbCpKind::Space:
+      return !cpSpaceIsLocked(static_cast<cpSpace*>(structure));
+    default:
+      return false;
+  }
+}
+
+void jsb_cp_free(void* structure) {
+  JsbCpKind kind = jsb_cp_kind_of(structure);
+  if (kind == JsbCpKind::Space) {
+    releaseSpace(static_cast<cpSpace*>(structure));
+  } else {
+    freeStructure(structure, kind);
+  }
 }
 
 void jsb_cp_finalize(JS::GCContext*, JSObject* obj) {

@@ -54,6 +54,13 @@ void jsb_cp_disown(void* structure);
 // After a structure left a space: frees it when nothing keeps it any more.
 void jsb_cp_collect(void* structure);
 
+// The handle API's free functions: only structures that no script object
+// owns, that are in no space, that nothing made through the bindings uses
+// (bodies of shapes and joints) and, for spaces, that are not being stepped.
+// Freeing a space takes its members out first.
+bool jsb_cp_may_free(void* structure);
+void jsb_cp_free(void* structure);
+
 // Finalizer of every `cp` class.
 void jsb_cp_finalize(JS::GCContext* gcx, JSObject* obj);
 

@@ -122,6 +122,7 @@ const MEMBERSHIP = [
   ["adding a body of another space", (s, b) => { new cp.Space().addBody(b); s.addBody(b); }],
   ["adding the space's static body", (s) => s.addBody(s.getStaticBody())],
   ["removing a body that is absent", (s, b) => s.removeBody(b)],
+  ["removing the space's static body", (s) => s.removeBody(s.getStaticBody())],
   ["adding a shape twice", (s, b) => { const c = new cp.CircleShape(b, 1, v0); s.addShape(c); s.addShape(c); }],
   ["removing a shape that is absent", (s, b) => s.removeShape(new cp.CircleShape(b, 1, v0))],
   ["adding a constraint twice", (s, b) => { const j = new cp.PivotJoint(b, s.getStaticBody(), v0); s.addConstraint(j); s.addConstraint(j); }],

@@ -43,6 +43,24 @@ cpVect: cpVect
 cpBB: cpBB
 cpTransform: cpTransform
 cpShapeFilter: cpShapeFilter
+hSpace: JsbCpSpaceHandle -> cpSpace*
+hBody: JsbCpBodyHandle -> cpBody*
+hShape: JsbCpShapeHandle -> cpShape*
+hCircle: JsbCpCircleHandle -> cpShape*
+hSegment: JsbCpSegmentHandle -> cpShape*
+hPoly: JsbCpPolyHandle -> cpShape*
+hConstraint: JsbCpConstraintHandle -> cpConstraint*
+hPin: JsbCpPinHandle -> cpConstraint*
+hSlide: JsbCpSlideHandle -> cpConstraint*
+hPivot: JsbCpPivotHandle -> cpConstraint*
+hGroove: JsbCpGrooveHandle -> cpConstraint*
+hDampedSpring: JsbCpDampedSpringHandle -> cpConstraint*
+hDampedRotary: JsbCpDampedRotaryHandle -> cpConstraint*
+hRotaryLimit: JsbCpRotaryLimitHandle -> cpConstraint*
+hRatchet: JsbCpRatchetHandle -> cpConstraint*
+hGear: JsbCpGearHandle -> cpConstraint*
+hMotor: JsbCpMotorHandle -> cpConstraint*
+hArbiter: JsbCpArbiterHandle -> cpArbiter*
 '''
 
 
