@@ -98,3 +98,28 @@ void jsb_cp_message(const std::string& condition, const std::string& file, int l
                     const std::string& message) {
   cpMessage(condition.c_str(), file.c_str(), line, isError, isHardError, "%s", message.c_str());
 }
+
+void jsb_cp_destroy_body(cpBody*) {}
+void jsb_cp_destroy_shape(cpShape*) {}
+void jsb_cp_destroy_constraint(cpConstraint*) {}
+void jsb_cp_destroy_space(cpSpace*) {}
+
+bool jsb_cp_guard_body_init(cpBody* body, cpFloat mass, cpFloat moment) {
+  // The library sets the mass before the type: only a dynamic body takes it.
+  return cpBodyGetType(body) == CP_BODY_TYPE_DYNAMIC && !cpBodyGetSpace(body) && !jsb_cp_body_in_use(body) &&
+         jsb_cp_guard_body_new(mass, moment);
+}
+
+// The library initialises a space's own static body as a dynamic one with a
+// mass, which it refuses for the static body already there: re-initialising
+// a space always ends the process, and is always refused.
+bool jsb_cp_guard_space_init(cpSpace*) { return false; }
+
+bool jsb_cp_guard_shape_set_body(cpShape* shape, cpBody*) { return !cpShapeGetSpace(shape); }
+
+void jsb_cp_shape_set_body(cpShape* shape, cpBody* body) { jsb_cp_rebind_shape(shape, body); }
+
+cpShapeFilter jsb_cp_shape_filter_new(cpShape* shape, cpBitmask categories, cpBitmask mask) {
+  return cpShapeFilterNew(static_cast<cpGroup>(static_cast<uint32_t>(jsb_cp_id(shape, JsbCpKind::Shape))), categories,
+                          mask);
+}

@@ -51,3 +51,20 @@ void jsb_cp_handle_space_remove_constraint(cpSpace* space, cpConstraint* constra
 // cp.message: the library's report, never ending the process.
 void jsb_cp_message(const std::string& condition, const std::string& file, int line, int isError, int isHardError,
                     const std::string& message);
+
+// destroy: the library's in-place release would leave a structure that its
+// free (or its owning object) releases again; here it keeps the structure
+// whole until it is freed.
+void jsb_cp_destroy_body(cpBody* body);
+void jsb_cp_destroy_shape(cpShape* shape);
+void jsb_cp_destroy_constraint(cpConstraint* constraint);
+void jsb_cp_destroy_space(cpSpace* space);
+// init: only a dynamic body in no space that no shape or joint uses, with a
+// mass and moment the library takes; never a space.
+bool jsb_cp_guard_body_init(cpBody* body, cpFloat mass, cpFloat moment);
+bool jsb_cp_guard_space_init(cpSpace* space);
+// A shape's body: only outside a space; the bodies' uses follow.
+bool jsb_cp_guard_shape_set_body(cpShape* shape, cpBody* body);
+void jsb_cp_shape_set_body(cpShape* shape, cpBody* body);
+// Shape.filterNew: the receiver's id is the group.
+cpShapeFilter jsb_cp_shape_filter_new(cpShape* shape, cpBitmask categories, cpBitmask mask);

@@ -381,6 +381,15 @@ void jsb_cp_collect(void* structure) {
   freeStructure(structure, kind);
 }
 
+bool jsb_cp_body_in_use(const cpBody* body) { return bodyRefs().count(body) > 0; }
+
+void jsb_cp_rebind_shape(cpShape* shape, cpBody* body) {
+  cpBody* old = cpShapeGetBody(shape);
+  ref(body);
+  cpShapeSetBody(shape, body);
+  unref(old);
+}
+
 bool jsb_cp_may_free(void* structure) {
   if (lives().count(structure)) return false;
   switch (jsb_cp_kind_of(structure)) {

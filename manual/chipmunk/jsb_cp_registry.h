@@ -61,6 +61,11 @@ void jsb_cp_collect(void* structure);
 bool jsb_cp_may_free(void* structure);
 void jsb_cp_free(void* structure);
 
+// Whether shapes or joints made through the bindings use the body.
+bool jsb_cp_body_in_use(const cpBody* body);
+// Gives a shape another body; the old body goes if nothing keeps it.
+void jsb_cp_rebind_shape(cpShape* shape, cpBody* body);
+
 // Finalizer of every `cp` class.
 void jsb_cp_finalize(JS::GCContext* gcx, JSObject* obj);
 

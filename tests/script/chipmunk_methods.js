@@ -179,3 +179,37 @@ test("counts are exact and come before the receiver", () => {
   assert.eq(msg(() => cp.Body.prototype.setMass.call(new cp.Space(), 1)), "Invalid private object");
   assert.eq(cp.Space.prototype.useSpatialHash.length, 2);
 });
+
+test("filterNew, init, destroy and setBody", () => {
+  const { space, body, other, circle } = world();
+  const h = circle.getHandle();
+  assert.eq(circle.filterNew(1, 2), { group: h, categories: 1, mask: 2 });
+  const loose = new cp.Body(1, 1);
+  assert.eq(loose.init(5, 6), loose);
+  assert.eq([loose.getMass(), loose.getMoment()], [5, 6]);
+  assert.eq(msg(() => body.init(1, 1)), "Error processing arguments");  // in a space
+  assert.eq(msg(() => new cp.Space().init()), "Error processing arguments");
+  assert.eq(msg(() => new cp.Body(Infinity, Infinity).init(1, 1)), "Error processing arguments");
+  body.destroy();
+  circle.destroy();
+  assert.eq(body.getMass(), 2);
+  space.step(1 / 60);
+  const free = new cp.CircleShape(loose, 1, v0);
+  free.setBody(other);
+  assert.eq(free.getBody(), other);
+  assert.eq(msg(() => circle.setBody(other)), "Error processing arguments");  // in a space
+  circle.setCollisionType(-7);
+  assert.eq(circle.getCollisionType(), -7);
+});
+
+test("a body given up by a shape goes once nothing keeps it", () => {
+  for (let i = 0; i < 4; i++) harness.gc();
+  const freed = cpTest.freed();
+  const shape = (() => new cp.CircleShape(new cp.Body(1, 1), 1, v0))();
+  harness.gc();
+  assert.eq(cpTest.freed(), freed);
+  shape.setBody(new cp.Body(2, 2));
+  harness.gc();
+  assert.eq(cpTest.freed(), freed + 1);
+  assert.eq(shape.getBody().getMass(), 2);
+});
