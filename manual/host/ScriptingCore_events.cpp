@@ -16,9 +16,8 @@
 #include "jsb_schedule_wrapper.h"
 
 // The generated native of cc.Action.prototype.update: an action whose script
-// "update" is this very function has not overridden it. Declared weak so
-// the dispatch stands while the action classes have no update binding.
-bool js_cocos2dx_Action_update(JSContext* cx, unsigned argc, JS::Value* vp) __attribute__((weak));
+// "update" is this very function has not overridden it.
+bool js_cocos2dx_Action_update(JSContext* cx, unsigned argc, JS::Value* vp);
 
 namespace {
 
@@ -114,12 +113,11 @@ int forwardComponentEvent(JSContext* cx, void* data) {
   return result;
 }
 
-int forwardActionEvent(JSContext* cx, void* data) {
+// `found` is the action's script object (looked up by the caller).
+int forwardActionEvent(JSContext* cx, void* data, JSObject* found) {
   auto* event = static_cast<cocos2d::ActionObjectScriptData*>(data);
-  if (!event || !event->nativeObject || !event->eventType || !event->param) return 0;
+  if (!found || !event->eventType || !event->param) return 0;
   if (*event->eventType != cocos2d::kActionUpdate) return 0;
-  JSObject* found = jsb_find_jsobject_of_native(event->nativeObject);
-  if (!found) return 0;
   JS::RootedObject obj(cx, found);
   if (!isOverriddenInScript(cx, obj, "update", js_cocos2dx_Action_update)) return 0;
   double dt = *static_cast<float*>(event->param);
@@ -132,6 +130,14 @@ int forwardActionEvent(JSContext* cx, void* data) {
 int ScriptingCore::dispatchObjectEvent(cocos2d::ScriptEvent* event) {
   JSContext* cx = _cx;
   if (!cx || !_global || JS::RuntimeHeapIsBusy()) return 0;
+  // Every running action asks each frame: one without a script object is
+  // answered before entering the realm.
+  JSObject* action = nullptr;
+  if (event->type == cocos2d::kScriptActionEvent) {
+    auto* data = static_cast<cocos2d::ActionObjectScriptData*>(event->data);
+    action = data && data->nativeObject ? jsb_find_jsobject_of_native(data->nativeObject) : nullptr;
+    if (!action) return 0;
+  }
   JS::RootedObject global(cx, *_global);
   JSAutoRealm realm(cx, global);
   switch (event->type) {
@@ -140,7 +146,7 @@ int ScriptingCore::dispatchObjectEvent(cocos2d::ScriptEvent* event) {
     case cocos2d::kComponentEvent:
       return forwardComponentEvent(cx, event->data);
     case cocos2d::kScriptActionEvent:
-      return forwardActionEvent(cx, event->data);
+      return forwardActionEvent(cx, event->data, action);
     case cocos2d::kTouchEvent: {
       auto* data = static_cast<cocos2d::TouchScriptData*>(event->data);
       if (!data || !data->nativeObject) return 0;

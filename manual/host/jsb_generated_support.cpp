@@ -99,3 +99,13 @@ bool jsb_gen_finish_ctor(JSContext* cx, const JS::CallArgs& args, cocos2d::Ref* 
   args.rval().setUndefined();
   return true;
 }
+
+void JsbCallHolds::holdMore(cocos2d::Ref* ref) {
+  if (!_more) _more = new std::vector<cocos2d::Ref*>();
+  _more->push_back(ref);
+}
+
+void JsbCallHolds::releaseMore() {
+  for (cocos2d::Ref* ref : *_more) ref->release();
+  delete _more;
+}

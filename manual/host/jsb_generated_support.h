@@ -98,7 +98,7 @@ class JsbCallHolds {
   JsbCallHolds& operator=(const JsbCallHolds&) = delete;
   ~JsbCallHolds() {
     for (unsigned i = 0; i < _count; ++i) _held[i]->release();
-    for (cocos2d::Ref* ref : _more) ref->release();
+    if (_more) releaseMore();
   }
   void hold(cocos2d::Ref* ref) {
     if (!ref) return;
@@ -106,15 +106,18 @@ class JsbCallHolds {
     if (_count < kInline) {
       _held[_count++] = ref;
     } else {
-      _more.push_back(ref);
+      holdMore(ref);
     }
   }
 
  private:
-  static constexpr unsigned kInline = 4;
+  // Natives take at most a few objects; a longer list spills to the heap.
+  static constexpr unsigned kInline = 6;
+  void holdMore(cocos2d::Ref* ref);
+  void releaseMore();
   cocos2d::Ref* _held[kInline];
   unsigned _count = 0;
-  std::vector<cocos2d::Ref*> _more;
+  std::vector<cocos2d::Ref*>* _more = nullptr;
 };
 
 // ---------------------------------------------------------------------------
@@ -272,6 +275,17 @@ struct JsbKind<uint16_t> {
 static_assert(std::is_same_v<ssize_t, long>, "the ssize and long kinds share one trait");
 JSB_KIND(ssize_t, jsb_read_ssize, jsb_make_long);
 JSB_KIND(std::string, jsb_read_std_string, jsb_make_std_string);
+// A C string result that may be null (null gives the null value).
+template <>
+struct JsbKind<const char*> {
+  static JS::Value make(JSContext* cx, const char* v) { return v ? jsb_make_std_string(cx, v) : JS::NullValue(); }
+};
+// The capacity kind: a count of elements to make room for, a size that is
+// not negative.
+struct JsbCapacityKind {
+  static bool read(JSContext* cx, JS::HandleValue v, ssize_t* out) { return jsb_read_ssize(cx, v, out) && *out >= 0; }
+  static JS::Value make(JSContext* cx, ssize_t v) { return jsb_make_long(cx, v); }
+};
 JSB_KIND(cocos2d::Vec2, jsb_read_vec2, jsb_make_vec2);
 JSB_KIND(cocos2d::Vec3, jsb_read_vec3, jsb_make_vec3);
 JSB_KIND(cocos2d::Size, jsb_read_size, jsb_make_size);
@@ -292,17 +306,18 @@ JSB_KIND(std::vector<std::string>, jsb_read_std_string_vector, jsb_make_std_stri
 
 // Argument reader of a generated native: 0, or JSB_GEN_BAD when the value
 // cannot be converted (the native goes on and reports after the last one).
-template <class T>
+// A kind of its own over a type that already has one names its trait.
+template <class T, class Kind = JsbKind<T>>
 inline int jsb_gen_read(JSContext* cx, JS::HandleValue v, T& out) {
-  return JsbKind<T>::read(cx, v, &out) ? 0 : JSB_GEN_BAD;
+  return Kind::read(cx, v, &out) ? 0 : JSB_GEN_BAD;
 }
 
 // ---------------------------------------------------------------------------
 // Result makers: store the result into the native's result slot.
 
-template <class T>
+template <class T, class Kind = JsbKind<T>>
 inline void jsb_gen_ret(JSContext* cx, JS::MutableHandleValue rval, const T& v) {
-  rval.set(JsbKind<T>::make(cx, v));
+  rval.set(Kind::make(cx, v));
 }
 
 inline void jsb_gen_set_object(JS::MutableHandleValue rval, JSObject* obj) {

@@ -20,6 +20,8 @@ bool jsb_read_array(JSContext* cx, JS::HandleValue v, JS::MutableHandleObject ar
 // The native behind element `index` of `array`, or null (hole, non-object,
 // failed read, no native).
 void* jsb_array_element_native(JSContext* cx, JS::HandleObject array, uint32_t index);
+// The same as a reference-counted native (null when it is none).
+cocos2d::Ref* jsb_array_element_ref(JSContext* cx, JS::HandleObject array, uint32_t index);
 void jsb_set_string_property(JSContext* cx, JS::HandleObject obj, const std::string& key,
                              JS::HandleValue v);
 bool jsb_report_refusing_constructor(JSContext* cx);
@@ -80,16 +82,23 @@ inline JS::Value jsb_vector_to_js_array(JSContext* cx, const Container& vector) 
 // Appends to an engine vector of T* (by pointer; its pushBack retains) the
 // natives behind the elements of a script array. False, with the vector
 // unchanged, when the value is not an array; true otherwise, also when
-// elements were skipped (holes, non-objects, objects without a native). The
-// element's native is taken as a T without a class check.
+// elements were skipped (holes, non-objects, objects without a native). For
+// reference-counted T an element whose native is not a T is skipped too (a
+// node in a list of actions would otherwise be used as an action); other
+// natives are taken as a T without a class check.
 template <class T, class Vector>
 inline bool jsb_js_array_to_vector(JSContext* cx, JS::HandleValue value, Vector* vector) {
   JS::RootedObject array(cx);
   uint32_t length = 0;
   if (!vector || !jsb_read_array(cx, value, &array, &length)) return false;
   for (uint32_t i = 0; i < length; ++i) {
-    void* native = jsb_array_element_native(cx, array, i);
-    if (native) vector->pushBack(static_cast<T*>(native));
+    if constexpr (std::is_base_of_v<cocos2d::Ref, T>) {
+      T* native = dynamic_cast<T*>(jsb_array_element_ref(cx, array, i));
+      if (native) vector->pushBack(native);
+    } else {
+      void* native = jsb_array_element_native(cx, array, i);
+      if (native) vector->pushBack(static_cast<T*>(native));
+    }
   }
   return true;
 }

@@ -107,6 +107,22 @@ define t t_define_more
         module = parse(path)
         self.assertEqual(module.rows[0].proto, 'jsb_proto_t_Thing')
 
+    def test_kind_table_lines(self):
+        from jsbgen.kinds import _load
+        kinds = _load('''
+plain: int32_t
+narrow: uint16_t -> unsigned char
+text: std::string -> {}.c_str() => const char* (parameter)
+count: ssize_t with JsbCountKind
+''')
+        self.assertEqual((kinds['plain'].reader(), kinds['plain'].maker()),
+                         ('jsb_gen_read<int32_t>', 'jsb_gen_ret<int32_t>'))
+        self.assertEqual(kinds['narrow'].engine_value('a0'), 'static_cast<unsigned char>(a0)')
+        self.assertEqual(kinds['text'].engine_value('a0'), 'a0.c_str()')
+        self.assertEqual((kinds['text'].maker(), kinds['text'].parameter_only), ('jsb_gen_ret<const char*>', True))
+        self.assertEqual((kinds['count'].reader(), kinds['count'].maker()),
+                         ('jsb_gen_read<ssize_t, JsbCountKind>', 'jsb_gen_ret<ssize_t, JsbCountKind>'))
+
     def test_a_module_of_free_functions_only(self):
         path = self.write('gl', 'module gl\ninit gl_init\nfunctions gl\n  viewport=glViewport(int, int)\n'
                                 'constants gl\n  TEXTURE_2D = 0x0DE1\n')

@@ -99,6 +99,16 @@ test("factory policies: create makes new objects, other statics find the existin
   assert.eq(gentest.Plain.get().name(), "renamed");
 });
 
+test("cstring: read as a string, handed over as a const char*", () => {
+  const p = gentest.Plain.get();
+  p.setCName("from c");
+  assert.eq(p.name(), "from c");
+  p.setCName(12.5);
+  assert.eq(p.name(), "12.5");
+  assert.throws(() => p.setCName({}), "js_gentest_Plain_setNameFromC : Error processing arguments");
+  p.setName("plain");
+});
+
 test("vectors of engine objects", () => {
   const items = [1, 2, 3].map((v) => { const b = new gentest.Base(); b.setValue(v); return b; });
   const holder = new gentest.Base();
@@ -227,4 +237,13 @@ test("subclasses of the test class bind through ctor", () => {
   const holder = new gentest.Base();
   holder.setPeer(s);
   assert.eq(holder.getPeer(), s);
+});
+
+test("capacities and C strings", () => {
+  const b = new gentest.Base();
+  assert.eq([b.reserve(0), b.reserve(12), b.reserve("3")], [0, 12, 3]);
+  for (const bad of [-1, "x"]) {
+    assert.throws(() => b.reserve(bad), "js_gentest_Base_reserve : Error processing arguments");
+  }
+  assert.eq([b.label(true), b.label(false)], ["label", null]);
 });

@@ -70,6 +70,8 @@ class Base : public cocos2d::Ref {
   Kind kind(Kind k) const { return k; }
   int replaced() const { return 1; }
   int declared(int a, int b) const { return a - b; }
+  ssize_t reserve(ssize_t capacity) const { return capacity; }
+  const char* label(bool present) const { return present ? "label" : nullptr; }
 
   ~Base() override;
 
@@ -96,6 +98,7 @@ class Plain {
   static Plain* get();
   const std::string& name() const { return _name; }
   void setName(const std::string& name) { _name = name; }
+  void setNameFromC(const char* name) { _name = name ? name : "(null)"; }
   virtual ~Plain() = default;
 
  private:

@@ -1,63 +1,155 @@
 #pragma once
-// Actions: the base action, finite-time actions, speed and follow. Stand-ins: each class grows the methods its bindings call.
+// Actions: the base action, finite-time actions, speed and follow.
 #include "base/CCRef.h"
 #include "base/CCScriptSupport.h"
+#include "math/CCGeometry.h"
 
 NS_CC_BEGIN
 
 class Node;
+class ActionInterval;
 
-// The base action: a target, a tag and flags. It is done at once; the
-// action manager steps it every frame while it runs on a target.
+// The base action: a target, an original target, a tag and flags. It is done
+// at once; the action manager steps it every frame while it runs on a
+// target.
+//
+// Targets are not retained (the action manager holds the node while the
+// action runs), but they are weak: when a node dies, every action that
+// still names it as target or original target forgets it.
 class Action : public Ref {
  public:
   static const int INVALID_TAG = -1;
 
   Action() = default;
+  ~Action() override;
+
+  // A new action of the same kind and settings (autoreleased), or null when
+  // the kind cannot be copied.
+  virtual Action* clone() const;
+  // A new action doing the opposite (autoreleased), or null.
+  virtual Action* reverse() const;
 
   virtual bool isDone() const { return true; }
-  virtual void startWithTarget(Node* target) { _originalTarget = _target = target; }
-  virtual void stop() { _target = nullptr; }
-  virtual void step(float dt) {
-    if (!sendUpdateEventToScript(dt)) update(dt);
-  }
+  virtual void startWithTarget(Node* target);
+  virtual void stop();
+  virtual void step(float dt);
   virtual void update(float time) {}
-  // Hands a step's update to the action's script object when its script
-  // overrides "update": true when the script ran it, and the engine's own
-  // update is skipped. The step of every action kind asks this first.
-  bool sendUpdateEventToScript(float dt) {
-    return ScriptEngineManager::sendActionEventToJS(this, kActionUpdate, &dt);
+  // Hands an update to the action's script object when its script overrides
+  // "update": true when the script ran it, and the engine's own update is
+  // skipped. Every step asks this first.
+  bool sendUpdateEventToScript(float time) {
+    return ScriptEngineManager::sendActionEventToJS(this, kActionUpdate, &time);
   }
 
   Node* getTarget() const { return _target; }
-  void setTarget(Node* target) { _target = target; }
+  void setTarget(Node* target);
   Node* getOriginalTarget() const { return _originalTarget; }
-  void setOriginalTarget(Node* originalTarget) { _originalTarget = originalTarget; }
+  void setOriginalTarget(Node* originalTarget);
   int getTag() const { return _tag; }
   void setTag(int tag) { _tag = tag; }
   unsigned int getFlags() const { return _flags; }
   void setFlags(unsigned int flags) { _flags = flags; }
+
+  // Called by a node's destructor: every action pointing at the node drops
+  // it.
+  static void nodeDestroyed(Node* node);
+
+  // Whether `action` is inside this one (an inner action, at any depth).
+  // Composites refuse an inner action that holds them: a cycle would
+  // recurse for ever.
+  virtual bool holds(const Action* action) const { return false; }
+  // How deeply actions are nested inside this one (0 for a plain action).
+  unsigned int nestingDepth() const { return _nesting; }
+  // Composites are nested at most this deep: every step, update and
+  // release goes down the nesting.
+  static const unsigned int kMaxNesting = 1000;
+  // Whether `inner` may go into `outer`: no cycle, not too deep.
+  static bool canHold(const Action* outer, const Action* inner) {
+    return inner && inner != outer && inner->_nesting < kMaxNesting && !inner->holds(outer);
+  }
 
  protected:
   Node* _originalTarget = nullptr;
   Node* _target = nullptr;
   int _tag = INVALID_TAG;
   unsigned int _flags = 0;
+  unsigned int _nesting = 0;
+  // Sets the nesting depth of a composite around its inner actions.
+  void nestAround(const Action* a, const Action* b = nullptr) {
+    unsigned int da = a ? a->_nesting : 0, db = b ? b->_nesting : 0;
+    _nesting = 1 + (da > db ? da : db);
+  }
+
+ private:
+  void point(Node*& slot, Node* node);
 };
 
+// An action with a duration in seconds.
 class FiniteTimeAction : public Action {
  public:
   FiniteTimeAction() = default;
+  float getDuration() const { return _duration; }
+  void setDuration(float duration) { _duration = duration; }
+  FiniteTimeAction* clone() const override { return nullptr; }
+  FiniteTimeAction* reverse() const override { return nullptr; }
+
+ protected:
+  float _duration = 0;
 };
 
+// Plays an interval action at a changed rate.
 class Speed : public Action {
  public:
   Speed() = default;
+  ~Speed() override;
+  static Speed* create(ActionInterval* action, float speed);
+  bool initWithAction(ActionInterval* action, float speed);
+
+  float getSpeed() const { return _speed; }
+  void setSpeed(float speed) { _speed = speed; }
+  ActionInterval* getInnerAction() const { return _innerAction; }
+  void setInnerAction(ActionInterval* action);
+
+  Speed* clone() const override;
+  Speed* reverse() const override;
+  void startWithTarget(Node* target) override;
+  void stop() override;
+  void step(float dt) override;
+  bool isDone() const override;
+  bool holds(const Action* action) const override;
+
+ private:
+  float _speed = 0;
+  ActionInterval* _innerAction = nullptr;
 };
 
+// Keeps a followed node in view by moving the target (normally a layer)
+// opposite to it, within optional world boundaries. Done when the followed
+// node stops running.
 class Follow : public Action {
  public:
   Follow() = default;
+  ~Follow() override;
+  static Follow* create(Node* followedNode, const Rect& rect = Rect::ZERO);
+  bool initWithTarget(Node* followedNode, const Rect& rect = Rect::ZERO);
+
+  bool isBoundarySet() const { return _boundarySet; }
+  void setBoundarySet(bool value) { _boundarySet = value; }
+
+  Follow* clone() const override;
+  Follow* reverse() const override { return clone(); }
+  void step(float dt) override;
+  bool isDone() const override;
+  void stop() override;
+
+ private:
+  Node* _followedNode = nullptr;
+  bool _boundarySet = false;
+  bool _boundaryFullyCovered = false;
+  Vec2 _halfScreenSize;
+  Vec2 _fullScreenSize;
+  float _leftBoundary = 0, _rightBoundary = 0, _topBoundary = 0, _bottomBoundary = 0;
+  Rect _worldRect;
 };
 
 NS_CC_END

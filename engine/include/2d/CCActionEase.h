@@ -1,5 +1,6 @@
 #pragma once
-// Easing actions: an inner action played along another curve of time. Stand-ins: each class grows the methods its bindings call.
+// Easing actions: an inner interval action played along another curve of
+// time. Each ease hands its inner action the eased time of its own update.
 #include "2d/CCActionInterval.h"
 
 NS_CC_BEGIN
@@ -7,16 +8,47 @@ NS_CC_BEGIN
 class ActionEase : public ActionInterval {
  public:
   ActionEase() = default;
+  ~ActionEase() override;
+  // False for a null action (or the ease itself); the ease lasts as long as
+  // its inner action.
+  bool initWithAction(ActionInterval* action);
+  ActionInterval* getInnerAction() const { return _inner; }
+
+  void startWithTarget(Node* target) override;
+  void stop() override;
+  void update(float t) override;
+  bool holds(const Action* action) const override;
+  // The curve: time in [0, 1] to eased time.
+  virtual float easeTime(float t) const { return t; }
+  ActionEase* clone() const override { return nullptr; }
+  ActionEase* reverse() const override { return nullptr; }
+
+ protected:
+  ActionInterval* _inner = nullptr;
 };
 
 class EaseRateAction : public ActionEase {
  public:
   EaseRateAction() = default;
+  using ActionEase::initWithAction;
+  bool initWithAction(ActionInterval* action, float rate);
+  float getRate() const { return _rate; }
+  void setRate(float rate) { _rate = rate; }
+
+ protected:
+  float _rate = 2.0f;
 };
 
 class EaseElastic : public ActionEase {
  public:
   EaseElastic() = default;
+  using ActionEase::initWithAction;
+  bool initWithAction(ActionInterval* action, float period = 0.3f);
+  float getPeriod() const { return _period; }
+  void setPeriod(float period) { _period = period; }
+
+ protected:
+  float _period = 0.3f;
 };
 
 class EaseBounce : public ActionEase {
@@ -24,174 +56,65 @@ class EaseBounce : public ActionEase {
   EaseBounce() = default;
 };
 
-class EaseIn : public EaseRateAction {
- public:
-  EaseIn() = default;
-};
+// One ease of a family: its curve, a copy and its opposite.
+#define CC_EASE_CLASS(Name, Base, ...)                   \
+  class Name : public Base {                             \
+   public:                                               \
+    Name() = default;                                    \
+    static Name* create(ActionInterval* action __VA_ARGS__); \
+    float easeTime(float t) const override;              \
+    Name* clone() const override;                        \
+    ActionEase* reverse() const override;                \
+  };
 
-class EaseOut : public EaseRateAction {
- public:
-  EaseOut() = default;
-};
+CC_EASE_CLASS(EaseIn, EaseRateAction, , float rate)
+CC_EASE_CLASS(EaseOut, EaseRateAction, , float rate)
+CC_EASE_CLASS(EaseInOut, EaseRateAction, , float rate)
+CC_EASE_CLASS(EaseElasticIn, EaseElastic, , float period = 0.3f)
+CC_EASE_CLASS(EaseElasticOut, EaseElastic, , float period = 0.3f)
+CC_EASE_CLASS(EaseElasticInOut, EaseElastic, , float period = 0.3f)
+CC_EASE_CLASS(EaseBounceIn, EaseBounce)
+CC_EASE_CLASS(EaseBounceOut, EaseBounce)
+CC_EASE_CLASS(EaseBounceInOut, EaseBounce)
+CC_EASE_CLASS(EaseBackIn, ActionEase)
+CC_EASE_CLASS(EaseBackOut, ActionEase)
+CC_EASE_CLASS(EaseBackInOut, ActionEase)
+CC_EASE_CLASS(EaseCircleActionIn, ActionEase)
+CC_EASE_CLASS(EaseCircleActionOut, ActionEase)
+CC_EASE_CLASS(EaseCircleActionInOut, ActionEase)
+CC_EASE_CLASS(EaseCubicActionIn, ActionEase)
+CC_EASE_CLASS(EaseCubicActionOut, ActionEase)
+CC_EASE_CLASS(EaseCubicActionInOut, ActionEase)
+CC_EASE_CLASS(EaseExponentialIn, ActionEase)
+CC_EASE_CLASS(EaseExponentialOut, ActionEase)
+CC_EASE_CLASS(EaseExponentialInOut, ActionEase)
+CC_EASE_CLASS(EaseQuadraticActionIn, ActionEase)
+CC_EASE_CLASS(EaseQuadraticActionOut, ActionEase)
+CC_EASE_CLASS(EaseQuadraticActionInOut, ActionEase)
+CC_EASE_CLASS(EaseQuarticActionIn, ActionEase)
+CC_EASE_CLASS(EaseQuarticActionOut, ActionEase)
+CC_EASE_CLASS(EaseQuarticActionInOut, ActionEase)
+CC_EASE_CLASS(EaseQuinticActionIn, ActionEase)
+CC_EASE_CLASS(EaseQuinticActionOut, ActionEase)
+CC_EASE_CLASS(EaseQuinticActionInOut, ActionEase)
+CC_EASE_CLASS(EaseSineIn, ActionEase)
+CC_EASE_CLASS(EaseSineOut, ActionEase)
+CC_EASE_CLASS(EaseSineInOut, ActionEase)
+#undef CC_EASE_CLASS
 
-class EaseInOut : public EaseRateAction {
- public:
-  EaseInOut() = default;
-};
-
-class EaseElasticIn : public EaseElastic {
- public:
-  EaseElasticIn() = default;
-};
-
-class EaseElasticOut : public EaseElastic {
- public:
-  EaseElasticOut() = default;
-};
-
-class EaseElasticInOut : public EaseElastic {
- public:
-  EaseElasticInOut() = default;
-};
-
-class EaseBounceIn : public EaseBounce {
- public:
-  EaseBounceIn() = default;
-};
-
-class EaseBounceOut : public EaseBounce {
- public:
-  EaseBounceOut() = default;
-};
-
-class EaseBounceInOut : public EaseBounce {
- public:
-  EaseBounceInOut() = default;
-};
-
+// A cubic Bezier curve of time through four control values.
 class EaseBezierAction : public ActionEase {
  public:
   EaseBezierAction() = default;
-};
+  static EaseBezierAction* create(ActionInterval* action);
+  void setBezierParamer(float p0, float p1, float p2, float p3);
+  float easeTime(float t) const override;
+  EaseBezierAction* clone() const override;
+  ActionEase* reverse() const override;
+  float getParam(int i) const { return _p[i & 3]; }
 
-class EaseBackIn : public ActionEase {
- public:
-  EaseBackIn() = default;
-};
-
-class EaseBackOut : public ActionEase {
- public:
-  EaseBackOut() = default;
-};
-
-class EaseBackInOut : public ActionEase {
- public:
-  EaseBackInOut() = default;
-};
-
-class EaseCircleActionIn : public ActionEase {
- public:
-  EaseCircleActionIn() = default;
-};
-
-class EaseCircleActionOut : public ActionEase {
- public:
-  EaseCircleActionOut() = default;
-};
-
-class EaseCircleActionInOut : public ActionEase {
- public:
-  EaseCircleActionInOut() = default;
-};
-
-class EaseCubicActionIn : public ActionEase {
- public:
-  EaseCubicActionIn() = default;
-};
-
-class EaseCubicActionOut : public ActionEase {
- public:
-  EaseCubicActionOut() = default;
-};
-
-class EaseCubicActionInOut : public ActionEase {
- public:
-  EaseCubicActionInOut() = default;
-};
-
-class EaseExponentialIn : public ActionEase {
- public:
-  EaseExponentialIn() = default;
-};
-
-class EaseExponentialOut : public ActionEase {
- public:
-  EaseExponentialOut() = default;
-};
-
-class EaseExponentialInOut : public ActionEase {
- public:
-  EaseExponentialInOut() = default;
-};
-
-class EaseQuadraticActionIn : public ActionEase {
- public:
-  EaseQuadraticActionIn() = default;
-};
-
-class EaseQuadraticActionOut : public ActionEase {
- public:
-  EaseQuadraticActionOut() = default;
-};
-
-class EaseQuadraticActionInOut : public ActionEase {
- public:
-  EaseQuadraticActionInOut() = default;
-};
-
-class EaseQuarticActionIn : public ActionEase {
- public:
-  EaseQuarticActionIn() = default;
-};
-
-class EaseQuarticActionOut : public ActionEase {
- public:
-  EaseQuarticActionOut() = default;
-};
-
-class EaseQuarticActionInOut : public ActionEase {
- public:
-  EaseQuarticActionInOut() = default;
-};
-
-class EaseQuinticActionIn : public ActionEase {
- public:
-  EaseQuinticActionIn() = default;
-};
-
-class EaseQuinticActionOut : public ActionEase {
- public:
-  EaseQuinticActionOut() = default;
-};
-
-class EaseQuinticActionInOut : public ActionEase {
- public:
-  EaseQuinticActionInOut() = default;
-};
-
-class EaseSineIn : public ActionEase {
- public:
-  EaseSineIn() = default;
-};
-
-class EaseSineOut : public ActionEase {
- public:
-  EaseSineOut() = default;
-};
-
-class EaseSineInOut : public ActionEase {
- public:
-  EaseSineInOut() = default;
+ private:
+  float _p[4] = {0, 0, 0, 0};
 };
 
 NS_CC_END

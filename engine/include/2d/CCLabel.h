@@ -1,33 +1,436 @@
 #pragma once
-// Labels: the unified label, the legacy atlas, bitmap-font and TTF labels, and the text field. Stand-ins: each class grows the methods its bindings call.
+// Labels: the unified label (system-font, TTF, bitmap-font and char-map
+// text; CCLabel.cpp), the legacy atlas, bitmap-font and TTF labels
+// (CCLabelLegacy.cpp) and the text field (CCTextFieldTTF.cpp).
+//
+// A label measures its text with the real font: FreeType for TTF and
+// system fonts, the ".fnt" description for bitmap fonts, the item size for
+// char maps. Its content size is the laid-out text (or its dimensions).
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "2d/CCAtlasNode.h"
 #include "2d/CCNode.h"
+#include "base/ccTypes.h"
 
 NS_CC_BEGIN
 
+class Sprite;
+class Texture2D;
+class FontFreeType;
+class Camera;
+class BMFontConfiguration;
+
+enum class GlyphCollection { DYNAMIC, NEHE, ASCII, CUSTOM };
+
+enum class LabelEffect { NORMAL, OUTLINE, SHADOW, GLOW, ITALICS, BOLD, UNDERLINE, STRIKETHROUGH, ALL };
+
+typedef struct _ttfConfig {
+  std::string fontFilePath;
+  float fontSize;
+  GlyphCollection glyphs;
+  const char* customGlyphs;
+  bool distanceFieldEnabled;
+  int outlineSize;
+  bool italics = false;
+  bool bold = false;
+  bool underline = false;
+  bool strikethrough = false;
+
+  _ttfConfig(const std::string& filePath = "", float size = 12, const GlyphCollection& glyphCollection = GlyphCollection::DYNAMIC,
+             const char* customGlyphCollection = nullptr, bool useDistanceField = false, int outline = 0)
+      : fontFilePath(filePath),
+        fontSize(size),
+        glyphs(glyphCollection),
+        customGlyphs(customGlyphCollection),
+        distanceFieldEnabled(useDistanceField),
+        outlineSize(outline) {}
+} TTFConfig;
+
+// Where one character of a label ended up.
+struct LabelLetter {
+  char32_t character = 0;
+  bool visible = false;  // a drawn glyph (not a space, line break or missing glyph)
+  int line = 0;
+  Vec2 position;  // centre of the glyph's box, node space
+  Size size;
+};
+
 class Label : public Node {
  public:
-  Label() = default;
+  enum class Overflow { NONE, CLAMP, SHRINK, RESIZE_HEIGHT };
+  enum class LabelType { TTF, BMFONT, CHARMAP, STRING_TEXTURE };
+
+  static Label* create();
+  static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                     const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                     TextVAlignment vAlignment = TextVAlignment::TOP);
+  static Label* createWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
+                              const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
+                              TextVAlignment vAlignment = TextVAlignment::TOP);
+  static Label* createWithTTF(const TTFConfig& ttfConfig, const std::string& text,
+                              TextHAlignment hAlignment = TextHAlignment::LEFT, int maxLineWidth = 0);
+  static Label* createWithBMFont(const std::string& bmfontPath, const std::string& text,
+                                 const TextHAlignment& hAlignment = TextHAlignment::LEFT, int maxLineWidth = 0,
+                                 const Vec2& imageOffset = Vec2::ZERO);
+  static Label* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
+  static Label* createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+  static Label* createWithCharMap(const std::string& plistFile);
+
+  explicit Label(TextHAlignment hAlignment = TextHAlignment::LEFT, TextVAlignment vAlignment = TextVAlignment::TOP);
+  ~Label() override;
+
+  // --- fonts (each false, with a log line, when the font cannot be loaded) ---
+  virtual bool setTTFConfig(const TTFConfig& ttfConfig);
+  virtual const TTFConfig& getTTFConfig() const { return _fontConfig; }
+  bool initWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
+                   const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
+                   TextVAlignment vAlignment = TextVAlignment::TOP);
+  bool initWithTTF(const TTFConfig& ttfConfig, const std::string& text, TextHAlignment hAlignment = TextHAlignment::LEFT,
+                   int maxLineWidth = 0);
+  virtual bool setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& imageOffset = Vec2::ZERO,
+                                 float fontSize = 0);
+  const std::string& getBMFontFilePath() const { return _bmFontPath; }
+  virtual bool setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
+  virtual bool setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+  virtual bool setCharMap(const std::string& plistFile);
+  virtual void setSystemFontName(const std::string& font);
+  virtual const std::string& getSystemFontName() const { return _systemFont; }
+  virtual void setSystemFontSize(float fontSize);
+  virtual float getSystemFontSize() const { return _systemFontSize; }
+  // Loads the system font again (and makes it the label's font).
+  virtual void requestSystemFontRefresh();
+  void setBMFontSize(float fontSize);
+  float getBMFontSize() const;
+  LabelType getLabelType() const { return _currentLabelType; }
+  // Whether a font is loaded (a label made with `new` and no font has none).
+  bool hasFont() const;
+
+  // --- text -----------------------------------------------------------------------
+  virtual void setString(const std::string& text);
+  virtual const std::string& getString() const { return _utf8Text; }
+  int getStringNumLines();
+  int getStringLength();
+
+  // --- layout ---------------------------------------------------------------------
+  void setAlignment(TextHAlignment hAlignment) { setAlignment(hAlignment, _vAlignment); }
+  void setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment);
+  TextHAlignment getTextAlignment() const { return _hAlignment; }
+  void setHorizontalAlignment(TextHAlignment hAlignment) { setAlignment(hAlignment, _vAlignment); }
+  TextHAlignment getHorizontalAlignment() const { return _hAlignment; }
+  void setVerticalAlignment(TextVAlignment vAlignment) { setAlignment(_hAlignment, vAlignment); }
+  TextVAlignment getVerticalAlignment() const { return _vAlignment; }
+  void setLineBreakWithoutSpace(bool breakWithoutSpace);
+  void setMaxLineWidth(float maxLineWidth);
+  float getMaxLineWidth() { return _maxLineWidth; }
+  void setWidth(float width) { setDimensions(width, _labelHeight); }
+  float getWidth() const { return _labelWidth; }
+  void setHeight(float height) { setDimensions(_labelWidth, height); }
+  float getHeight() const { return _labelHeight; }
+  void setDimensions(float width, float height);
+  const Size& getDimensions() const { return _labelDimensions; }
+  void setLineHeight(float height);
+  float getLineHeight() const;
+  void setLineSpacing(float height);
+  float getLineSpacing() const { return _lineSpacing; }
+  void setAdditionalKerning(float space);
+  float getAdditionalKerning() const { return _additionalKerning; }
+  void enableWrap(bool enable);
+  bool isWrapEnabled() const { return _enableWrap; }
+  void setOverflow(Overflow overflow);
+  Overflow getOverflow() const { return _overflow; }
+  void setClipMarginEnabled(bool clipEnabled) { _clipEnabled = clipEnabled; }
+  bool isClipMarginEnabled() const { return _clipEnabled; }
+  // Lays the text out again when something changed.
+  virtual void updateContent();
+  // The laid-out characters, in text order.
+  const std::vector<LabelLetter>& getLetters();
+  // The font size the text is laid out with (smaller than the font's when
+  // the shrink overflow made it fit).
+  float getRenderingFontSize();
+
+  // --- colour and effects ---------------------------------------------------------
+  void setTextColor(const Color4B& color);
+  const Color4B& getTextColor() const { return _textColor; }
+  virtual void enableShadow(const Color4B& shadowColor = Color4B::BLACK, const Size& offset = Size(2, -2),
+                            int blurRadius = 0);
+  virtual void enableOutline(const Color4B& outlineColor, int outlineSize = -1);
+  virtual void enableGlow(const Color4B& glowColor);
+  virtual void enableItalics();
+  virtual void enableBold();
+  virtual void enableUnderline();
+  virtual void enableStrikethrough();
+  virtual void disableEffect();
+  virtual void disableEffect(LabelEffect effect);
+  bool isShadowEnabled() const { return _shadowEnabled; }
+  Size getShadowOffset() const { return _shadowOffset; }
+  float getShadowBlurRadius() const { return _shadowBlurRadius; }
+  Color4F getShadowColor() const { return _shadowColor4F; }
+  int getOutlineSize() const { return _outlineSize; }
+  LabelEffect getLabelEffectType() const { return _currLabelEffect; }
+  Color4F getEffectColor() const { return _effectColorF; }
+  bool isItalicsEnabled() const { return _italicsEnabled; }
+  bool isBoldEnabled() const { return _boldEnabled; }
+  bool isUnderlineEnabled() const { return _underlineEnabled; }
+  bool isStrikethroughEnabled() const { return _strikethroughEnabled; }
+  const BlendFunc& getBlendFunc() const { return _blendFunc; }
+  void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
+
+  // The letter sprite of character `index` (a child of the label, kept in
+  // place with the layout); null for an index out of range or a character
+  // that draws nothing.
+  virtual Sprite* getLetter(int letterIndex);
+
+  void removeAllChildrenWithCleanup(bool cleanup) override;
+
+ public:
+  // Where the glyph metrics come from (a FreeType font, a bitmap font, a char map).
+  struct Source;
+
+ protected:
+  bool useSource(std::shared_ptr<Source> source, LabelType type);
+  void relayout();
+  void layoutOnce(float scale);
+  void placeLetterSprites();
+  void loadSystemFont();
+
+  std::shared_ptr<Source> _source;
+  LabelType _currentLabelType = LabelType::STRING_TEXTURE;
+  std::string _utf8Text;
+  std::u32string _utf32Text;
+  TTFConfig _fontConfig;
+  std::string _customGlyphs;  // kept for _fontConfig.customGlyphs
+  std::string _systemFont = "Helvetica";
+  float _systemFontSize = 12;
+  bool _systemFontDirty = true;
+  std::string _bmFontPath;
+  float _bmFontSize = -1;
+  float _bmOriginalSize = 0;
+  TextHAlignment _hAlignment;
+  TextVAlignment _vAlignment;
+  float _maxLineWidth = 0;
+  float _labelWidth = 0, _labelHeight = 0;
+  Size _labelDimensions;
+  float _lineHeight = 0;  // 0: the font's
+  float _lineSpacing = 0;
+  float _additionalKerning = 0;
+  bool _enableWrap = true;
+  bool _lineBreakWithoutSpaces = false;
+  Overflow _overflow = Overflow::NONE;
+  bool _clipEnabled = false;
+  float _fontScale = 1;
+  int _numberOfLines = 0;
+  bool _contentDirty = false;
+  std::vector<LabelLetter> _letters;
+  std::map<int, Sprite*> _letterSprites;  // children
+
+  Color4B _textColor = Color4B::WHITE;
+  bool _shadowEnabled = false;
+  Size _shadowOffset;
+  float _shadowBlurRadius = 0;
+  Color4F _shadowColor4F = Color4F::BLACK;
+  int _outlineSize = 0;
+  LabelEffect _currLabelEffect = LabelEffect::NORMAL;
+  Color4F _effectColorF = Color4F::BLACK;
+  bool _italicsEnabled = false, _boldEnabled = false, _underlineEnabled = false, _strikethroughEnabled = false;
+  BlendFunc _blendFunc;
 };
 
+// Text drawn from a char-map image: one item of `itemWidth` by `itemHeight`
+// pixels per character, starting at `startCharMap`.
 class LabelAtlas : public AtlasNode {
  public:
+  static LabelAtlas* create();
+  static LabelAtlas* create(const std::string& string, const std::string& charMapFile, int itemWidth, int itemHeight,
+                            int startCharMap);
+  static LabelAtlas* create(const std::string& string, const std::string& fntFile);
   LabelAtlas() = default;
+  ~LabelAtlas() override;
+
+  bool initWithString(const std::string& string, const std::string& charMapFile, int itemWidth, int itemHeight,
+                      int startCharMap);
+  bool initWithString(const std::string& string, const std::string& fntFile);
+  bool initWithString(const std::string& string, Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+  virtual void setString(const std::string& label);
+  virtual const std::string& getString() const { return _string; }
+
+  int getItemWidth() const { return _itemWidth; }
+  int getItemHeight() const { return _itemHeight; }
+  int getMapStartChar() const { return _mapStartChar; }
+  Texture2D* getTexture() const { return _texture; }
+  const std::string& getCharMapFile() const { return _charMapFile; }
+
+ protected:
+  std::string _string;
+  std::string _charMapFile;
+  Texture2D* _texture = nullptr;  // retained
+  int _itemWidth = 0, _itemHeight = 0, _mapStartChar = 0;
 };
 
+// Bitmap-font text (a label inside).
 class LabelBMFont : public Node {
  public:
-  LabelBMFont() = default;
+  static LabelBMFont* create();
+  static LabelBMFont* create(const std::string& str, const std::string& fntFile, float width = 0,
+                             TextHAlignment alignment = TextHAlignment::LEFT, const Vec2& imageOffset = Vec2::ZERO);
+  LabelBMFont();
+  ~LabelBMFont() override;
+
+  bool initWithString(const std::string& str, const std::string& fntFile, float width = 0,
+                      TextHAlignment alignment = TextHAlignment::LEFT, const Vec2& imageOffset = Vec2::ZERO);
+  virtual void setString(const std::string& newString);
+  virtual const std::string& getString() const;
+  virtual void setAlignment(TextHAlignment alignment);
+  virtual void setWidth(float width);
+  virtual void setLineBreakWithoutSpace(bool breakWithoutSpace);
+  void setFntFile(const std::string& fntFile, const Vec2& imageOffset = Vec2::ZERO);
+  const std::string& getFntFile() const { return _fntFile; }
+  const BlendFunc& getBlendFunc() const;
+  void setBlendFunc(const BlendFunc& blendFunc);
+  virtual Sprite* getLetter(int index);
+  Label* getInnerLabel() const { return _label; }
+
+ protected:
+  void follow();
+  Label* _label = nullptr;
+  std::string _fntFile;
 };
 
+// Text in a named system font with a font-definition record (a label inside).
 class LabelTTF : public Node {
  public:
-  LabelTTF() = default;
+  static LabelTTF* create();
+  static LabelTTF* create(const std::string& string, const std::string& fontName, float fontSize,
+                          const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::CENTER,
+                          TextVAlignment vAlignment = TextVAlignment::TOP);
+  static LabelTTF* createWithFontDefinition(const std::string& string, FontDefinition& textDefinition);
+  LabelTTF();
+  ~LabelTTF() override;
+
+  bool initWithString(const std::string& string, const std::string& fontName, float fontSize,
+                      const Size& dimensions = Size::ZERO, TextHAlignment hAlignment = TextHAlignment::LEFT,
+                      TextVAlignment vAlignment = TextVAlignment::TOP);
+  bool initWithStringAndTextDefinition(const std::string& string, FontDefinition& textDefinition);
+  void setTextDefinition(const FontDefinition& theDefinition);
+  const FontDefinition& getTextDefinition();
+  void enableShadow(const Size& shadowOffset, float shadowOpacity, float shadowBlur, bool mustUpdateTexture = true);
+  void disableShadow(bool mustUpdateTexture = true);
+  void enableStroke(const Color3B& strokeColor, float strokeSize, bool mustUpdateTexture = true);
+  void disableStroke(bool mustUpdateTexture = true);
+  void setFontFillColor(const Color3B& tintColor, bool mustUpdateTexture = true);
+  virtual void setString(const std::string& label);
+  virtual const std::string& getString() const;
+  TextHAlignment getHorizontalAlignment() const { return _definition._alignment; }
+  void setHorizontalAlignment(TextHAlignment alignment);
+  TextVAlignment getVerticalAlignment() const { return _definition._vertAlignment; }
+  void setVerticalAlignment(TextVAlignment verticalAlignment);
+  const Size& getDimensions() const { return _definition._dimensions; }
+  void setDimensions(const Size& dim);
+  float getFontSize() const { return static_cast<float>(_definition._fontSize); }
+  void setFontSize(float fontSize);
+  const std::string& getFontName() const { return _definition._fontName; }
+  void setFontName(const std::string& fontName);
+  void setFlippedX(bool flippedX) { _flippedX = flippedX; }
+  void setFlippedY(bool flippedY) { _flippedY = flippedY; }
+  bool isFlippedX() const { return _flippedX; }
+  bool isFlippedY() const { return _flippedY; }
+  const BlendFunc& getBlendFunc() const;
+  void setBlendFunc(const BlendFunc& blendFunc);
+  Label* getInnerLabel() const { return _label; }
+
+ protected:
+  // Hands the definition to the inner label and takes its size.
+  void apply();
+  Label* _label = nullptr;
+  FontDefinition _definition;
+  bool _flippedX = false, _flippedY = false;
 };
 
-class TextFieldTTF : public Label {
+// What the engine's text input sends to whatever takes it.
+class IMEDelegate {
  public:
-  TextFieldTTF() = default;
+  virtual ~IMEDelegate() = default;
+  virtual bool attachWithIME();
+  virtual bool detachWithIME();
+  virtual bool canAttachWithIME() { return false; }
+  virtual void didAttachWithIME() {}
+  virtual bool canDetachWithIME() { return false; }
+  virtual void didDetachWithIME() {}
+  virtual void insertText(const char* text, size_t len) {}
+  virtual void deleteBackward() {}
+  virtual const std::string& getContentText();
+  bool isAttachedWithIME() const { return _attached; }
+
+ protected:
+  bool _attached = false;
+};
+
+// A label that takes text input through the input-method calls.
+class TextFieldTTF : public Label, public IMEDelegate {
+ public:
+  static TextFieldTTF* textFieldWithPlaceHolder(const std::string& placeholder, const Size& dimensions,
+                                                TextHAlignment alignment, const std::string& fontName, float fontSize);
+  static TextFieldTTF* textFieldWithPlaceHolder(const std::string& placeholder, const std::string& fontName,
+                                                float fontSize);
+  TextFieldTTF();
+  ~TextFieldTTF() override;
+
+  bool initWithPlaceHolder(const std::string& placeholder, const Size& dimensions, TextHAlignment alignment,
+                           const std::string& fontName, float fontSize);
+  bool initWithPlaceHolder(const std::string& placeholder, const std::string& fontName, float fontSize);
+
+  bool attachWithIME() override;
+  bool detachWithIME() override;
+  bool canAttachWithIME() override { return true; }
+  bool canDetachWithIME() override { return true; }
+  void insertText(const char* text, size_t len) override;
+  void deleteBackward() override;
+  const std::string& getContentText() override { return _inputText; }
+
+  // The entered text (the label shows the placeholder while it is empty).
+  void setString(const std::string& text) override;
+  const std::string& getString() const override { return _inputText; }
+  void appendString(const std::string& text);
+  // Characters (not bytes) of the entered text.
+  std::size_t getCharCount() const { return _charCount; }
+  void setPlaceHolder(const std::string& text);
+  const std::string& getPlaceHolder() const { return _placeHolder; }
+  void setColorSpaceHolder(const Color3B& color);
+  void setColorSpaceHolder(const Color4B& color);
+  const Color4B& getColorSpaceHolder() const { return _colorSpaceHolder; }
+  void setTextColor(const Color4B& textColor);
+  void setSecureTextEntry(bool value);
+  bool isSecureTextEntry() const { return _secureTextEntry; }
+  void setPasswordTextStyle(const std::string& text);
+  const std::string& getPasswordTextStyle() const { return _passwordStyleText; }
+  void setCursorEnabled(bool enabled);
+  bool isCursorEnabled() const { return _cursorEnabled; }
+  void setCursorChar(char cursor);
+  char getCursorChar() const { return _cursorChar; }
+  // Character index of the cursor, 0 .. getCharCount().
+  void setCursorPosition(std::size_t cursorPosition);
+  std::size_t getCursorPosition() const { return _cursorPosition; }
+  // Puts the cursor at the character nearest to a point (world space).
+  void setCursorFromPoint(const Vec2& point, const Camera* camera);
+  // What the label shows: the placeholder, the text or its password form,
+  // with the cursor character when the cursor is on.
+  const std::string& getDisplayedString() const { return Label::getString(); }
+
+ protected:
+  void refreshDisplay();
+
+  std::string _inputText;
+  std::string _placeHolder;
+  std::size_t _charCount = 0;
+  Color4B _colorSpaceHolder = Color4B(127, 127, 127, 255);
+  Color4B _colorText = Color4B::WHITE;
+  bool _secureTextEntry = false;
+  std::string _passwordStyleText = "\xe2\x80\xa2";  // U+2022 bullet
+  bool _cursorEnabled = false;
+  std::size_t _cursorPosition = 0;
+  char _cursorChar = '|';
 };
 
 NS_CC_END

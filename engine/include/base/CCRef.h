@@ -9,8 +9,15 @@ NS_CC_BEGIN
 // reference count of 1; release() deletes it when the count reaches 0.
 class Ref {
  public:
-  void retain();
-  void release();
+  void retain() { ++_referenceCount; }
+  // Deletes the object when the count reaches 0.
+  void release() {
+    if (_referenceCount > 1) {
+      --_referenceCount;
+    } else {
+      releaseLast();
+    }
+  }
   // Hands one reference to the current autorelease pool, which releases it
   // when the pool is drained (once per frame).
   Ref* autorelease();
@@ -29,6 +36,11 @@ class Ref {
  protected:
   Ref();
 
+ private:
+  // The last reference (or an over-release, which is logged and ignored).
+  void releaseLast();
+
+ protected:
   unsigned int _referenceCount;
 };
 

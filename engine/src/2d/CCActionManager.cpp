@@ -1,47 +1,52 @@
 #include "2d/CCActionManager.h"
 
-#include <algorithm>
+#include <vector>
 
 #include "2d/CCAction.h"
 #include "2d/CCNode.h"
-#include "base/CCVector.h"
 
 NS_CC_BEGIN
-
-struct ActionManager::Element {
-  Node* target = nullptr;  // retained while the element exists
-  bool paused = false;
-  Vector<Action*> actions;
-};
 
 ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() { removeAllActions(); }
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
   if (!target) return nullptr;
-  for (const auto& element : _targets)
-    if (element->target == target) return element.get();
-  return nullptr;
+  auto it = _index.find(target);
+  return it == _index.end() ? nullptr : &*it->second;
 }
 
 void ActionManager::removeElementIfEmpty(Element* element) {
   if (!element || !element->actions.empty() || _updating) return;
-  auto it = std::find_if(_targets.begin(), _targets.end(), [element](const auto& e) { return e.get() == element; });
-  if (it == _targets.end()) return;
-  std::unique_ptr<Element> gone = std::move(*it);
-  _targets.erase(it);
-  gone->target->release();
+  auto it = _index.find(element->target);
+  if (it == _index.end()) return;
+  Node* target = element->target;
+  _elements.erase(it->second);
+  _index.erase(it);
+  target->release();
+}
+
+void ActionManager::removeActionAt(Element* element, ssize_t index) {
+  Action* action = element->actions.at(index);
+  action->retain();
+  element->actions.erase(index);
+  // Keep the update's place in the list.
+  if (index <= element->actionIndex) --element->actionIndex;
+  removeElementIfEmpty(element);
+  action->release();
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
   if (!action || !target) return;
   Element* element = find(target);
   if (!element) {
-    _targets.push_back(std::make_unique<Element>());
-    element = _targets.back().get();
-    element->target = target;
-    element->paused = paused;
+    _elements.emplace_back();
+    auto it = std::prev(_elements.end());
+    it->target = target;
+    it->paused = paused;
     target->retain();
+    _index.emplace(target, it);
+    element = &*it;
   }
   if (element->actions.contains(action)) return;
   element->actions.pushBack(action);
@@ -50,7 +55,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
 void ActionManager::removeAllActions() {
   std::vector<Node*> targets;
-  for (const auto& element : _targets) targets.push_back(element->target);
+  for (const Element& element : _elements) targets.push_back(element.target);
   for (Node* target : targets) removeAllActionsFromTarget(target);
 }
 
@@ -58,19 +63,25 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
   Element* element = find(target);
   if (!element) return;
   Vector<Action*> actions;
-  actions.swap(element->actions);
+  actions.swap(element->actions);  // released after the element is gone
+  element->actionIndex = -1;
   removeElementIfEmpty(element);
 }
 
 void ActionManager::removeAction(Action* action) {
   if (!action) return;
-  for (const auto& element : _targets) {
+  // Its own target first, else wherever it runs.
+  if (Element* element = find(action->getOriginalTarget())) {
     ssize_t index = element->actions.getIndex(action);
     if (index >= 0) {
-      action->retain();
-      element->actions.eraseObject(action);
-      removeElementIfEmpty(element.get());
-      action->release();
+      removeActionAt(element, index);
+      return;
+    }
+  }
+  for (Element& element : _elements) {
+    ssize_t index = element.actions.getIndex(action);
+    if (index >= 0) {
+      removeActionAt(&element, index);
       return;
     }
   }
@@ -79,9 +90,10 @@ void ActionManager::removeAction(Action* action) {
 void ActionManager::removeActionByTag(int tag, Node* target) {
   Element* element = find(target);
   if (!element) return;
-  for (Action* action : element->actions) {
+  for (size_t i = 0; i < element->actions.size(); ++i) {
+    Action* action = element->actions.at(i);
     if (action->getTag() == tag && action->getOriginalTarget() == target) {
-      removeAction(action);
+      removeActionAt(element, i);
       return;
     }
   }
@@ -90,18 +102,28 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
   Element* element = find(target);
   if (!element) return;
-  Vector<Action*> actions = element->actions;
-  for (Action* action : actions)
-    if (action->getTag() == tag && action->getOriginalTarget() == target) removeAction(action);
+  target->retain();  // the element may go with its last action
+  for (ssize_t i = static_cast<ssize_t>(element->actions.size()); i-- > 0;) {
+    element = find(target);
+    if (!element || i >= static_cast<ssize_t>(element->actions.size())) continue;
+    Action* action = element->actions.at(i);
+    if (action->getTag() == tag && action->getOriginalTarget() == target) removeActionAt(element, i);
+  }
+  target->release();
 }
 
 void ActionManager::removeActionsByFlags(unsigned int flags, Node* target) {
   if (flags == 0) return;
   Element* element = find(target);
   if (!element) return;
-  Vector<Action*> actions = element->actions;
-  for (Action* action : actions)
-    if ((action->getFlags() & flags) && action->getOriginalTarget() == target) removeAction(action);
+  target->retain();
+  for (ssize_t i = static_cast<ssize_t>(element->actions.size()); i-- > 0;) {
+    element = find(target);
+    if (!element || i >= static_cast<ssize_t>(element->actions.size())) continue;
+    Action* action = element->actions.at(i);
+    if ((action->getFlags() & flags) && action->getOriginalTarget() == target) removeActionAt(element, i);
+  }
+  target->release();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -119,7 +141,7 @@ ssize_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) con
 
 ssize_t ActionManager::getNumberOfRunningActions() const {
   ssize_t count = 0;
-  for (const auto& element : _targets) count += static_cast<ssize_t>(element->actions.size());
+  for (const Element& element : _elements) count += static_cast<ssize_t>(element.actions.size());
   return count;
 }
 
@@ -136,32 +158,51 @@ bool ActionManager::isTargetPaused(const Node* target) const {
   return element && element->paused;
 }
 
+Vector<Node*> ActionManager::pauseAllRunningActions() {
+  Vector<Node*> paused;
+  for (Element& element : _elements) {
+    if (!element.paused) {
+      element.paused = true;
+      paused.pushBack(element.target);
+    }
+  }
+  return paused;
+}
+
+void ActionManager::resumeTargets(const Vector<Node*>& targetsToResume) {
+  for (Node* target : targetsToResume) resumeTarget(target);
+}
+
 void ActionManager::update(float dt) {
   if (_updating) return;
   _updating = true;
-  // Elements added while stepping wait for the next update.
-  std::vector<Node*> targets;
-  for (const auto& element : _targets) {
-    element->target->retain();
-    targets.push_back(element->target);
-  }
-  for (Node* target : targets) {
-    Element* element = find(target);
-    if (!element || element->paused) continue;
-    Vector<Action*> actions = element->actions;
-    for (Action* action : actions) {
-      element = find(target);
-      if (!element || element->paused || !element->actions.contains(action)) continue;
+  retain();  // an action may drop the director's reference to this manager
+  // No element is erased while updating (their targets stay held), so the
+  // list can be walked as it is; elements added meanwhile lie past `count`.
+  auto it = _elements.begin();
+  for (size_t i = 0, count = _elements.size(); i < count; ++i, ++it) {
+    Element& element = *it;
+    if (element.paused) continue;
+    for (element.actionIndex = 0; element.actionIndex < static_cast<ssize_t>(element.actions.size());
+         ++element.actionIndex) {
+      Action* action = element.actions.at(element.actionIndex);
+      action->retain();
       action->step(dt);
-      if (action->isDone()) {
+      if (action->isDone() && element.actions.contains(action)) {
         action->stop();
         removeAction(action);
       }
+      action->release();
+      if (element.paused) break;
     }
+    element.actionIndex = -1;
   }
   _updating = false;
-  for (size_t i = _targets.size(); i-- > 0;) removeElementIfEmpty(_targets[i].get());
-  for (Node* target : targets) target->release();
+  for (auto e = _elements.begin(); e != _elements.end();) {
+    Element& element = *e++;
+    removeElementIfEmpty(&element);
+  }
+  release();
 }
 
 NS_CC_END

@@ -1,9 +1,13 @@
-// Menu and MenuItemToggle (declared in 2d/CCMenu.h).
+// Menu (declared in 2d/CCMenu.h): items, touches and alignment.
 #include <cmath>
 #include <vector>
 
 #include "2d/CCMenu.h"
 #include "base/CCDirector.h"
+#include "base/CCEventDispatcher.h"
+#include "base/CCEventListener.h"
+#include "base/CCTouch.h"
+#include "base/ccAutoreleaseIf.h"
 #include "platform/CCCommon.h"
 
 NS_CC_BEGIN
@@ -33,8 +37,40 @@ std::vector<int> alignmentCounts(const ValueVector& values, size_t items, const 
 float widerOf(float current, float size) { return (current >= size || std::isnan(size)) ? current : size; }
 }  // namespace
 
+Menu* Menu::create() {
+  auto* menu = new (std::nothrow) Menu();
+  return autoreleaseIf(menu, menu && menu->init());
+}
+
+Menu* Menu::createWithArray(const Vector<MenuItem*>& arrayOfItems) {
+  auto* menu = new (std::nothrow) Menu();
+  return autoreleaseIf(menu, menu && menu->initWithArray(arrayOfItems));
+}
+
+Menu::~Menu() {
+  if (_touchListener) {
+    if (_eventDispatcher) _eventDispatcher->removeEventListener(_touchListener);
+    _touchListener->release();
+  }
+}
+
+bool Menu::init() { return initWithArray(Vector<MenuItem*>()); }
+
 bool Menu::initWithArray(const Vector<MenuItem*>& arrayOfItems) {
   if (!Layer::init()) return false;
+  _enabled = true;
+  _state = State::WAITING;
+  _selectedItem = nullptr;
+  if (!_touchListener) {
+    _touchListener = EventListenerTouchOneByOne::create();
+    _touchListener->retain();
+    _touchListener->setSwallowTouches(true);
+    _touchListener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
+    _touchListener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
+    _touchListener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
+    _touchListener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
+    if (_eventDispatcher) _eventDispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
+  }
   Size size = Director::getInstance()->getWinSize();
   ignoreAnchorPointForPosition(true);
   setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -45,6 +81,88 @@ bool Menu::initWithArray(const Vector<MenuItem*>& arrayOfItems) {
   setCascadeColorEnabled(true);
   setCascadeOpacityEnabled(true);
   return true;
+}
+
+// --- touches ----------------------------------------------------------------------------
+
+MenuItem* Menu::getItemForTouch(Touch* touch) {
+  Vec2 location = touch->getLocation();
+  const std::vector<Node*>& children = _children.asStdVector();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    auto* item = dynamic_cast<MenuItem*>(*it);
+    if (!item || !item->isVisible() || !item->isEnabled()) continue;
+    Vec2 local = item->convertToNodeSpace(location);
+    Size size = item->getContentSize();
+    if (local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height) return item;
+  }
+  return nullptr;
+}
+
+bool Menu::onTouchBegan(Touch* touch, Event* event) {
+  if (_state != State::WAITING || !_visible || !_enabled) return false;
+  for (Node* ancestor = _parent; ancestor; ancestor = ancestor->getParent())
+    if (!ancestor->isVisible()) return false;
+  _selectedItem = getItemForTouch(touch);
+  if (!_selectedItem) return false;
+  _state = State::TRACKING_TOUCH;
+  _selectedItem->selected();
+  return true;
+}
+
+void Menu::onTouchEnded(Touch* touch, Event* event) {
+  // The callback may drop the last other reference to the menu or the item.
+  retain();
+  MenuItem* item = _selectedItem;
+  _selectedItem = nullptr;
+  _state = State::WAITING;
+  if (item) {
+    item->retain();
+    item->unselected();
+    item->activate();
+    item->release();
+  }
+  release();
+}
+
+void Menu::onTouchCancelled(Touch* touch, Event* event) {
+  if (_selectedItem) _selectedItem->unselected();
+  _selectedItem = nullptr;
+  _state = State::WAITING;
+}
+
+void Menu::onTouchMoved(Touch* touch, Event* event) {
+  MenuItem* current = getItemForTouch(touch);
+  if (current == _selectedItem) return;
+  if (_selectedItem) _selectedItem->unselected();
+  _selectedItem = current;
+  if (_selectedItem) _selectedItem->selected();
+}
+
+// --- alignment --------------------------------------------------------------------------
+
+void Menu::alignItemsVertically() { alignItemsVerticallyWithPadding(5); }
+void Menu::alignItemsHorizontally() { alignItemsHorizontallyWithPadding(5); }
+
+void Menu::alignItemsVerticallyWithPadding(float padding) {
+  float height = -padding;
+  for (Node* child : _children) height += child->getContentSize().height * child->getScaleY() + padding;
+  float y = height / 2;
+  for (Node* child : _children) {
+    float h = child->getContentSize().height * child->getScaleY();
+    child->setPosition(0, y - h / 2);
+    y -= h + padding;
+  }
+}
+
+void Menu::alignItemsHorizontallyWithPadding(float padding) {
+  float width = -padding;
+  for (Node* child : _children) width += child->getContentSize().width * child->getScaleX() + padding;
+  float x = -width / 2;
+  for (Node* child : _children) {
+    float w = child->getContentSize().width * child->getScaleX();
+    child->setPosition(x + w / 2, 0);
+    x += w + padding;
+  }
 }
 
 void Menu::alignItemsInColumnsWithArray(const ValueVector& rows) {
@@ -124,31 +242,6 @@ void Menu::alignItemsInRowsWithArray(const ValueVector& columns) {
       ++column;
     }
   }
-}
-
-// ---------------------------------------------------------------------------
-
-bool MenuItemToggle::initWithItem(MenuItem* item) {
-  if (!init()) return false;
-  setCascadeColorEnabled(true);
-  setCascadeOpacityEnabled(true);
-  if (item) addSubItem(item);
-  _selectedIndex = UINT_MAX;
-  setSelectedIndex(0);
-  return true;
-}
-
-void MenuItemToggle::addSubItem(MenuItem* item) { _subItems.pushBack(item); }
-
-void MenuItemToggle::setSelectedIndex(unsigned int index) {
-  if (index == _selectedIndex || index >= _subItems.size()) return;
-  _selectedIndex = index;
-  if (_selectedItem) _selectedItem->removeFromParentAndCleanup(false);
-  _selectedItem = _subItems.at(index);
-  addChild(_selectedItem);
-  Size size = _selectedItem->getContentSize();
-  setContentSize(size);
-  _selectedItem->setPosition(size.width / 2, size.height / 2);
 }
 
 NS_CC_END

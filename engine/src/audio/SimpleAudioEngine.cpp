@@ -1,69 +1,350 @@
 #include "audio/SimpleAudioEngine.h"
 
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
+
 namespace CocosDenshion {
+
+using cocos2d::log;
 
 namespace {
 SimpleAudioEngine* s_engine = nullptr;
+
+// Longest file decoded: ten minutes of 48 kHz stereo.
+constexpr sf_count_t kMaxFrames = 48000LL * 60 * 10;
+
+std::string fullPathOf(const char* filePath) {
+  if (!filePath || !*filePath) return {};
+  cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+  std::string path = files->fullPathForFilename(filePath);
+  return !path.empty() && files->isFileExist(path) ? path : std::string();
 }
 
+ALint sourceState(unsigned int source) {
+  ALint state = AL_STOPPED;
+  if (source) alGetSourcei(source, AL_SOURCE_STATE, &state);
+  return state;
+}
+
+float nonNegative(float value) { return std::isnan(value) || value < 0 ? 0.0f : value; }
+}  // namespace
+
 SimpleAudioEngine* SimpleAudioEngine::getInstance() {
-  if (!s_engine) s_engine = new SimpleAudioEngine();
+  if (!s_engine) {
+    // The device is closed before the process ends.
+    static bool endAtExit = std::atexit(&SimpleAudioEngine::end) == 0;
+    (void)endAtExit;
+    s_engine = new SimpleAudioEngine();
+  }
   return s_engine;
 }
+
+SimpleAudioEngine* SimpleAudioEngine::peekInstance() { return s_engine; }
 
 void SimpleAudioEngine::end() {
   delete s_engine;
   s_engine = nullptr;
 }
 
-void SimpleAudioEngine::playBackgroundMusic(const char* filePath, bool loop) {
-  _music = filePath ? filePath : "";
-  _musicState = State::Playing;
+SimpleAudioEngine::SimpleAudioEngine() {
+  ALCdevice* device = alcOpenDevice(nullptr);
+  if (!device) {
+    log("SimpleAudioEngine: no audio device, playing silently");
+    return;
+  }
+  ALCcontext* context = alcCreateContext(device, nullptr);
+  if (!context || !alcMakeContextCurrent(context)) {
+    log("SimpleAudioEngine: cannot start OpenAL on the audio device");
+    if (context) alcDestroyContext(context);
+    alcCloseDevice(device);
+    return;
+  }
+  _device = device;
+  _context = context;
 }
 
-void SimpleAudioEngine::stopBackgroundMusic(bool releaseData) { _musicState = State::Stopped; }
+SimpleAudioEngine::~SimpleAudioEngine() {
+  if (!_context) return;
+  for (auto& entry : _effects) alDeleteSources(1, &entry.second.source);
+  _effects.clear();
+  if (_musicSource) alDeleteSources(1, &_musicSource);
+  for (auto& entry : _buffers) alDeleteBuffers(1, &entry.second);
+  _buffers.clear();
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(static_cast<ALCcontext*>(_context));
+  alcCloseDevice(static_cast<ALCdevice*>(_device));
+}
+
+// --- decoding ------------------------------------------------------------------------------
+
+unsigned int SimpleAudioEngine::bufferFor(const std::string& filePath) {
+  std::string path = fullPathOf(filePath.c_str());
+  if (path.empty()) {
+    log("SimpleAudioEngine: cannot find \"%s\"", filePath.c_str());
+    return 0;
+  }
+  auto found = _buffers.find(path);
+  if (found != _buffers.end()) return found->second;
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) {
+    log("SimpleAudioEngine: cannot decode \"%s\": %s", filePath.c_str(), sf_strerror(nullptr));
+    return 0;
+  }
+  bool usable = info.frames > 0 && info.frames <= kMaxFrames && (info.channels == 1 || info.channels == 2) &&
+                info.samplerate > 0;
+  std::vector<short> samples;
+  if (usable) {
+    samples.resize(static_cast<size_t>(info.frames * info.channels));
+    sf_count_t got = sf_readf_short(file, samples.data(), info.frames);
+    samples.resize(static_cast<size_t>(std::max<sf_count_t>(got, 0) * info.channels));
+    usable = got > 0;
+  }
+  sf_close(file);
+  if (!usable) {
+    log("SimpleAudioEngine: cannot decode \"%s\" (%d channels, %lld frames)", filePath.c_str(), info.channels,
+        static_cast<long long>(info.frames));
+    return 0;
+  }
+  unsigned int buffer = 1;  // a stand-in id without a device
+  if (_context) {
+    alGetError();
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, info.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples.data(),
+                 static_cast<ALsizei>(samples.size() * sizeof(short)), info.samplerate);
+    if (alGetError() != AL_NO_ERROR) {
+      alDeleteBuffers(1, &buffer);
+      log("SimpleAudioEngine: OpenAL refused the data of \"%s\"", filePath.c_str());
+      return 0;
+    }
+  }
+  _buffers[path] = buffer;
+  return buffer;
+}
+
+void SimpleAudioEngine::dropBuffer(const std::string& path) {
+  auto found = _buffers.find(path);
+  if (found == _buffers.end()) return;
+  if (_context) alDeleteBuffers(1, &found->second);
+  _buffers.erase(found);
+}
+
+// --- background music ------------------------------------------------------------------------
+
+void SimpleAudioEngine::preloadBackgroundMusic(const char* filePath) {
+  if (bufferFor(filePath ? filePath : "")) _musicPath = fullPathOf(filePath);
+}
+
+void SimpleAudioEngine::playBackgroundMusic(const char* filePath, bool loop) {
+  stopBackgroundMusic(false);
+  unsigned int buffer = bufferFor(filePath ? filePath : "");
+  if (!buffer) return;
+  _musicPath = fullPathOf(filePath);
+  _musicLoop = loop;
+  _musicPaused = false;
+  _musicPlaying = true;
+  if (!_context) return;
+  if (!_musicSource) alGenSources(1, &_musicSource);
+  alSourcei(_musicSource, AL_BUFFER, static_cast<ALint>(buffer));
+  alSourcei(_musicSource, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  applyMusicGain();
+  alSourcePlay(_musicSource);
+}
+
+void SimpleAudioEngine::stopBackgroundMusic(bool releaseData) {
+  _musicPlaying = false;
+  _musicPaused = false;
+  if (_musicSource) {
+    alSourceStop(_musicSource);
+    alSourcei(_musicSource, AL_BUFFER, 0);
+  }
+  if (releaseData && !_musicPath.empty()) {
+    dropBuffer(_musicPath);
+    _musicPath.clear();
+  }
+}
 
 void SimpleAudioEngine::pauseBackgroundMusic() {
-  if (_musicState == State::Playing) _musicState = State::Paused;
+  if (!isBackgroundMusicPlaying()) return;
+  _musicPaused = true;
+  if (_musicSource) alSourcePause(_musicSource);
 }
 
 void SimpleAudioEngine::resumeBackgroundMusic() {
-  if (_musicState == State::Paused) _musicState = State::Playing;
+  if (!_musicPaused) return;
+  _musicPaused = false;
+  if (_musicSource) alSourcePlay(_musicSource);
+}
+
+void SimpleAudioEngine::rewindBackgroundMusic() {
+  if (!_musicPlaying && !_musicPaused) return;
+  _musicPaused = false;
+  _musicPlaying = true;
+  if (_musicSource) {
+    alSourceRewind(_musicSource);
+    alSourcePlay(_musicSource);
+  }
+}
+
+bool SimpleAudioEngine::willPlayBackgroundMusic() const { return !_musicPath.empty() && _buffers.count(_musicPath); }
+
+bool SimpleAudioEngine::isBackgroundMusicPlaying() const {
+  if (_musicPaused || !_musicPlaying) return false;
+  // With a device, a track that is not looping ends by itself.
+  return !_context || sourceState(_musicSource) == AL_PLAYING;
+}
+
+bool SimpleAudioEngine::isBackgroundMusicPaused() const { return _musicPaused; }
+
+void SimpleAudioEngine::setBackgroundMusicVolume(float volume) {
+  _musicVolume = volume;
+  applyMusicGain();
+}
+
+void SimpleAudioEngine::applyMusicGain() {
+  if (_musicSource) alSourcef(_musicSource, AL_GAIN, nonNegative(_musicVolume));
+}
+
+// --- effects ---------------------------------------------------------------------------------
+
+void SimpleAudioEngine::sweepEffects() {
+  if (!_context) return;
+  for (auto it = _effects.begin(); it != _effects.end();) {
+    if (!it->second.paused && sourceState(it->second.source) == AL_STOPPED) {
+      alDeleteSources(1, &it->second.source);
+      it = _effects.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 unsigned int SimpleAudioEngine::playEffect(const char* filePath, bool loop, float pitch, float pan, float gain) {
+  sweepEffects();
+  std::string name = filePath ? filePath : "";
+  unsigned int buffer = bufferFor(name);
+  if (!buffer) return 0;
+  Effect effect;
+  effect.path = fullPathOf(filePath);
+  effect.gain = gain;
+  if (_context) {
+    alGetError();
+    alGenSources(1, &effect.source);
+    if (alGetError() != AL_NO_ERROR) {
+      log("SimpleAudioEngine: no OpenAL source left for \"%s\"", name.c_str());
+      return 0;
+    }
+    // Pan: a position on the unit circle in front of the listener.
+    float x = std::isnan(pan) ? 0.0f : std::max(-1.0f, std::min(1.0f, pan));
+    alSourcei(effect.source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcei(effect.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    alSourcef(effect.source, AL_PITCH, std::isnan(pitch) || pitch <= 0 ? 1.0f : pitch);
+    alSourcei(effect.source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(effect.source, AL_POSITION, x, 0.0f, -std::sqrt(1.0f - x * x));
+    alSourcef(effect.source, AL_GAIN, nonNegative(gain * _effectsVolume));
+    alSourcePlay(effect.source);
+  }
   unsigned int id = _nextEffectId++;
-  _effects[id] = State::Playing;
+  if (_nextEffectId == 0) _nextEffectId = 1;
+  _effects[id] = effect;
   return id;
 }
 
 void SimpleAudioEngine::pauseEffect(unsigned int soundId) {
+  sweepEffects();
   auto it = _effects.find(soundId);
-  if (it != _effects.end() && it->second == State::Playing) it->second = State::Paused;
+  if (it == _effects.end() || it->second.paused) return;
+  it->second.paused = true;
+  if (it->second.source) alSourcePause(it->second.source);
 }
 
 void SimpleAudioEngine::resumeEffect(unsigned int soundId) {
   auto it = _effects.find(soundId);
-  if (it != _effects.end() && it->second == State::Paused) it->second = State::Playing;
+  if (it == _effects.end() || !it->second.paused) return;
+  it->second.paused = false;
+  if (it->second.source) alSourcePlay(it->second.source);
 }
 
-void SimpleAudioEngine::stopEffect(unsigned int soundId) { _effects.erase(soundId); }
+void SimpleAudioEngine::stopEffect(unsigned int soundId) {
+  auto it = _effects.find(soundId);
+  if (it == _effects.end()) return;
+  if (it->second.source) {
+    alSourceStop(it->second.source);
+    alDeleteSources(1, &it->second.source);
+  }
+  _effects.erase(it);
+}
 
 void SimpleAudioEngine::pauseAllEffects() {
-  for (auto& effect : _effects)
-    if (effect.second == State::Playing) effect.second = State::Paused;
+  sweepEffects();
+  for (auto& entry : _effects) {
+    if (entry.second.paused) continue;
+    entry.second.paused = true;
+    if (entry.second.source) alSourcePause(entry.second.source);
+  }
 }
 
 void SimpleAudioEngine::resumeAllEffects() {
-  for (auto& effect : _effects)
-    if (effect.second == State::Paused) effect.second = State::Playing;
+  for (auto& entry : _effects) {
+    if (!entry.second.paused) continue;
+    entry.second.paused = false;
+    if (entry.second.source) alSourcePlay(entry.second.source);
+  }
 }
 
-void SimpleAudioEngine::stopAllEffects() { _effects.clear(); }
+void SimpleAudioEngine::stopAllEffects() {
+  for (auto& entry : _effects) {
+    if (entry.second.source) {
+      alSourceStop(entry.second.source);
+      alDeleteSources(1, &entry.second.source);
+    }
+  }
+  _effects.clear();
+}
 
 bool SimpleAudioEngine::isEffectPaused(unsigned int soundId) const {
   auto it = _effects.find(soundId);
-  return it != _effects.end() && it->second == State::Paused;
+  return it != _effects.end() && it->second.paused;
+}
+
+bool SimpleAudioEngine::isEffectPlaying(unsigned int soundId) const {
+  auto it = _effects.find(soundId);
+  if (it == _effects.end()) return false;
+  return it->second.paused || !_context || sourceState(it->second.source) != AL_STOPPED;
+}
+
+void SimpleAudioEngine::preloadEffect(const char* filePath) { bufferFor(filePath ? filePath : ""); }
+
+void SimpleAudioEngine::unloadEffect(const char* filePath) {
+  std::string path = fullPathOf(filePath);
+  if (path.empty()) return;
+  for (auto it = _effects.begin(); it != _effects.end();) {
+    if (it->second.path == path) {
+      if (it->second.source) {
+        alSourceStop(it->second.source);
+        alDeleteSources(1, &it->second.source);
+      }
+      it = _effects.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (path != _musicPath) dropBuffer(path);
+}
+
+void SimpleAudioEngine::setEffectsVolume(float volume) {
+  _effectsVolume = volume;
+  for (auto& entry : _effects)
+    if (entry.second.source) alSourcef(entry.second.source, AL_GAIN, nonNegative(entry.second.gain * volume));
 }
 
 }  // namespace CocosDenshion

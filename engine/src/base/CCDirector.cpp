@@ -339,9 +339,9 @@ void Director::setDepthTest(bool on) {
 }
 
 void Director::setViewport() {
-  if (!_openGLView || glfwGetCurrentContext() == nullptr) return;
-  const Size& frame = _openGLView->getFrameSize();
-  glViewport(0, 0, static_cast<GLsizei>(frame.width), static_cast<GLsizei>(frame.height));
+  if (!_openGLView) return;
+  Size size = getWinSize();
+  _openGLView->setViewPortInPoints(0, 0, size.width, size.height);
 }
 
 void Director::setProjection(Projection projection) {
@@ -550,6 +550,8 @@ void Director::reset() {
   _nextScene = nullptr;
   _scenesStack.clear();
   stopAnimation();
+  // Nothing of the old game runs on: also the actions of nodes off the stage.
+  _actionManager->removeAllActions();
   _scheduler->unscheduleAll();
   _scheduler->removeAllFunctionsToBePerformedInCocosThread();
   _eventDispatcher->removeAllEventListeners();

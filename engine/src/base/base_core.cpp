@@ -21,15 +21,13 @@ Ref::~Ref() { --g_liveRefs; }
 
 int64_t Ref::liveObjectCount() { return g_liveRefs.load(); }
 
-void Ref::retain() { ++_referenceCount; }
-
-void Ref::release() {
+void Ref::releaseLast() {
   if (_referenceCount == 0) {
     log("Ref::release: reference count is already 0 (%p)", static_cast<void*>(this));
     return;
   }
-  --_referenceCount;
-  if (_referenceCount == 0) delete this;
+  _referenceCount = 0;
+  delete this;
 }
 
 Ref* Ref::autorelease() {

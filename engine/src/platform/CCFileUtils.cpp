@@ -1,12 +1,19 @@
 #include "platform/CCFileUtils.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+
+#include "platform/CCCommon.h"
+#include "platform/CCPlist.h"
 
 NS_CC_BEGIN
 
@@ -23,6 +30,29 @@ std::string currentDirectory() {
   if (getcwd(buffer, sizeof buffer)) return std::string(buffer) + "/";
   return "./";
 }
+
+// "" stays "", anything else ends with "/".
+std::string withSlash(const std::string& dir) {
+  if (dir.empty() || dir.back() == '/') return dir;
+  return dir + "/";
+}
+
+// Removes a directory tree without following symbolic links.
+bool removeTree(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) return ::unlink(path.c_str()) == 0;
+  DIR* dir = opendir(path.c_str());
+  if (!dir) return false;
+  bool ok = true;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    ok = removeTree(path + "/" + name) && ok;
+  }
+  closedir(dir);
+  return ::rmdir(path.c_str()) == 0 && ok;
+}
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
@@ -30,25 +60,37 @@ FileUtils* FileUtils::getInstance() {
   return s_fileUtils;
 }
 
+FileUtils* FileUtils::peekInstance() { return s_fileUtils; }
+
 void FileUtils::destroyInstance() {
   delete s_fileUtils;
   s_fileUtils = nullptr;
 }
 
-FileUtils::FileUtils() : _defaultResRootPath(currentDirectory()) { _searchPaths.push_back(_defaultResRootPath); }
+void FileUtils::setDelegate(FileUtils* delegate) {
+  if (delegate == s_fileUtils) return;
+  delete s_fileUtils;
+  s_fileUtils = delegate;
+}
+
+FileUtils::FileUtils() : _searchResolutionsOrder{""}, _defaultResRootPath(currentDirectory()) {
+  _searchPaths.push_back(_defaultResRootPath);
+}
 
 FileUtils::~FileUtils() = default;
 
 std::string FileUtils::normaliseDirectory(const std::string& path) const {
   std::string dir = path;
   if (!isAbsolutePath(dir)) dir = _defaultResRootPath + dir;
-  if (!dir.empty() && dir.back() != '/') dir += '/';
-  return dir;
+  return withSlash(dir);
+}
+
+std::string FileUtils::absoluteDirectory(const std::string& dirPath) const {
+  return isAbsolutePath(dirPath) ? dirPath : _defaultResRootPath + dirPath;
 }
 
 void FileUtils::setDefaultResourceRootPath(const std::string& path) {
-  _defaultResRootPath = path;
-  if (!_defaultResRootPath.empty() && _defaultResRootPath.back() != '/') _defaultResRootPath += '/';
+  _defaultResRootPath = withSlash(path);
   _searchPaths.clear();
   _searchPaths.push_back(_defaultResRootPath);
   _fullPathCache.clear();
@@ -69,6 +111,48 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
   _fullPathCache.clear();
 }
 
+void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& searchResolutionsOrder) {
+  _searchResolutionsOrder.clear();
+  bool hasEmpty = false;
+  for (const auto& order : searchResolutionsOrder) {
+    hasEmpty = hasEmpty || order.empty();
+    _searchResolutionsOrder.push_back(withSlash(order));
+  }
+  // The plain name is always tried last.
+  if (!hasEmpty) _searchResolutionsOrder.push_back("");
+  _fullPathCache.clear();
+}
+
+void FileUtils::addSearchResolutionsOrder(const std::string& order, bool front) {
+  std::string dir = withSlash(order);
+  if (front)
+    _searchResolutionsOrder.insert(_searchResolutionsOrder.begin(), dir);
+  else
+    _searchResolutionsOrder.push_back(dir);
+  _fullPathCache.clear();
+}
+
+void FileUtils::setFilenameLookupDictionary(const ValueMap& filenameLookupDict) {
+  _filenameLookupDict = filenameLookupDict;
+  _fullPathCache.clear();
+}
+
+void FileUtils::loadFilenameLookupDictionaryFromFile(const std::string& filename) {
+  ValueMap dict = getValueMapFromFile(filename);
+  auto it = dict.find("filenames");
+  if (it == dict.end() || it->second.getType() != Value::Type::MAP) {
+    if (!dict.empty()) log("FileUtils: \"%s\" has no \"filenames\" dictionary", filename.c_str());
+    return;
+  }
+  setFilenameLookupDictionary(it->second.asValueMap());
+}
+
+std::string FileUtils::lookupName(const std::string& filename) const {
+  auto it = _filenameLookupDict.find(filename);
+  if (it == _filenameLookupDict.end() || it->second.getType() != Value::Type::STRING) return filename;
+  return it->second.asString();
+}
+
 bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
@@ -79,22 +163,44 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (regularFileExists(cached->second)) return cached->second;
     _fullPathCache.erase(cached);
   }
+  const std::string name = lookupName(filename);
+  if (isAbsolutePath(name)) return regularFileExists(name) ? name : "";
+  // dir/file.png in resolution directory r is dir/r/file.png.
+  size_t slash = name.rfind('/');
+  std::string dirPart = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  std::string filePart = slash == std::string::npos ? name : name.substr(slash + 1);
   for (const auto& dir : _searchPaths) {
-    std::string candidate = dir + filename;
-    if (regularFileExists(candidate)) {
-      _fullPathCache[filename] = candidate;
-      return candidate;
+    for (const auto& resolution : _searchResolutionsOrder) {
+      std::string candidate = dir + dirPart + resolution + filePart;
+      if (regularFileExists(candidate)) {
+        _fullPathCache[filename] = candidate;
+        return candidate;
+      }
     }
   }
   return "";
 }
 
+std::string FileUtils::fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) const {
+  if (isAbsolutePath(filename)) return filename;
+  return relativeFile.substr(0, relativeFile.rfind('/') + 1) + lookupName(filename);
+}
+
 bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
 
 bool FileUtils::isDirectoryExist(const std::string& dirPath) const {
+  if (dirPath.empty()) return false;
   struct stat st;
-  std::string path = isAbsolutePath(dirPath) ? dirPath : _defaultResRootPath + dirPath;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return stat(absoluteDirectory(dirPath).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string FileUtils::getFileExtension(const std::string& filePath) const {
+  size_t dot = filePath.rfind('.');
+  size_t slash = filePath.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string ext = filePath.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext;
 }
 
 Data FileUtils::getDataFromFile(const std::string& filename) const {
@@ -103,23 +209,37 @@ Data FileUtils::getDataFromFile(const std::string& filename) const {
   if (path.empty()) return data;
   FILE* file = fopen(path.c_str(), "rb");
   if (!file) return data;
-  if (fseek(file, 0, SEEK_END) == 0) {
-    long size = ftell(file);
-    if (size > 0 && fseek(file, 0, SEEK_SET) == 0) {
-      auto* bytes = static_cast<unsigned char*>(malloc(size));
-      size_t read = fread(bytes, 1, size, file);
-      if (read == static_cast<size_t>(size))
-        data.fastSet(bytes, size);
-      else
-        free(bytes);
-    }
+  struct stat st;
+  if (fstat(fileno(file), &st) == 0 && st.st_size > 0) {
+    size_t size = static_cast<size_t>(st.st_size);
+    auto* bytes = static_cast<unsigned char*>(malloc(size));
+    if (bytes && fread(bytes, 1, size, file) == size)
+      data.fastSet(bytes, static_cast<ssize_t>(size));
+    else
+      free(bytes);
   }
   fclose(file);
   return data;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const {
-  return getDataFromFile(filename).toString();
+  std::string text;
+  std::string path = fullPathForFilename(filename);
+  if (path.empty()) return text;
+  FILE* file = fopen(path.c_str(), "rb");
+  if (!file) return text;
+  struct stat st;
+  if (fstat(fileno(file), &st) == 0 && st.st_size > 0) {
+    try {
+      text.resize(static_cast<size_t>(st.st_size));
+      text.resize(fread(&text[0], 1, text.size(), file));
+    } catch (const std::bad_alloc&) {
+      log("FileUtils: \"%s\" is too large to read", filename.c_str());
+      text = std::string();
+    }
+  }
+  fclose(file);
+  return text;
 }
 
 bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) const {
@@ -133,25 +253,95 @@ bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) c
 }
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& fullPath) const {
-  Data data;
-  data.copy(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  return writeDataToFile(data, fullPath);
+  FILE* file = fopen(fullPath.c_str(), "wb");
+  if (!file) return false;
+  bool ok = text.empty() || fwrite(text.data(), 1, text.size(), file) == text.size();
+  ok = (fclose(file) == 0) && ok;
+  _fullPathCache.clear();
+  return ok;
+}
+
+namespace {
+// A property-list file read by `reader`; empty (and a log line) when the
+// file is missing or malformed.
+template <class Container>
+Container readPropertyList(const FileUtils& files, const std::string& filename,
+                           bool (*reader)(const char*, size_t, Container*, std::string*)) {
+  Container result;
+  std::string path = files.fullPathForFilename(filename);
+  if (path.empty()) {
+    log("FileUtils: property list \"%s\" not found", filename.c_str());
+    return result;
+  }
+  std::string text = files.getStringFromFile(path);
+  std::string error;
+  if (!reader(text.data(), text.size(), &result, &error))
+    log("FileUtils: property list \"%s\": %s", filename.c_str(), error.c_str());
+  return result;
+}
+}  // namespace
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
+  return readPropertyList<ValueMap>(*this, filename, plist::readValueMap);
+}
+
+ValueMap FileUtils::getValueMapFromData(const char* filedata, int filesize) const {
+  ValueMap map;
+  if (!filedata || filesize <= 0) return map;
+  std::string error;
+  if (!plist::readValueMap(filedata, static_cast<size_t>(filesize), &map, &error))
+    log("FileUtils: property list data: %s", error.c_str());
+  return map;
+}
+
+ValueVector FileUtils::getValueVectorFromFile(const std::string& filename) const {
+  return readPropertyList<ValueVector>(*this, filename, plist::readValueVector);
+}
+
+bool FileUtils::writeValueMapToFile(const ValueMap& dict, const std::string& fullPath) const {
+  return writeStringToFile(plist::write(Value(dict)), fullPath);
+}
+
+bool FileUtils::writeValueVectorToFile(const ValueVector& array, const std::string& fullPath) const {
+  return writeStringToFile(plist::write(Value(array)), fullPath);
 }
 
 bool FileUtils::removeFile(const std::string& filePath) const {
   _fullPathCache.clear();
-  return ::remove(filePath.c_str()) == 0;
+  return ::unlink(absoluteDirectory(filePath).c_str()) == 0;
+}
+
+bool FileUtils::renameFile(const std::string& dirPath, const std::string& oldName, const std::string& name) const {
+  std::string dir = withSlash(dirPath);
+  return renameFile(dir + oldName, dir + name);
+}
+
+bool FileUtils::renameFile(const std::string& oldFullPath, const std::string& newFullPath) const {
+  _fullPathCache.clear();
+  if (oldFullPath.empty() || newFullPath.empty()) return false;
+  return ::rename(oldFullPath.c_str(), newFullPath.c_str()) == 0;
 }
 
 bool FileUtils::createDirectory(const std::string& dirPath) const {
+  if (dirPath.empty()) return false;
+  std::string full = absoluteDirectory(dirPath);
   std::string path;
-  for (size_t i = 0; i <= dirPath.size(); ++i) {
-    if (i == dirPath.size() || dirPath[i] == '/') {
+  for (size_t i = 0; i <= full.size(); ++i) {
+    if (i == full.size() || full[i] == '/') {
       if (!path.empty() && mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
     }
-    if (i < dirPath.size()) path += dirPath[i];
+    if (i < full.size()) path += full[i];
   }
-  return true;
+  return isDirectoryExist(full);
+}
+
+bool FileUtils::removeDirectory(const std::string& dirPath) const {
+  if (dirPath.empty()) return false;
+  std::string full = absoluteDirectory(dirPath);
+  while (full.size() > 1 && full.back() == '/') full.pop_back();
+  if (!isDirectoryExist(full)) return false;
+  _fullPathCache.clear();
+  return removeTree(full);
 }
 
 long FileUtils::getFileSize(const std::string& filepath) const {
@@ -176,8 +366,7 @@ std::string FileUtils::getWritablePath() const {
 }
 
 void FileUtils::setWritablePath(const std::string& writablePath) {
-  _writablePath = writablePath;
-  if (!_writablePath.empty() && _writablePath.back() != '/') _writablePath += '/';
+  _writablePath = withSlash(writablePath);
   if (!_writablePath.empty()) createDirectory(_writablePath);
 }
 

@@ -3,6 +3,9 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/CCDirector.h"
 #include "platform/CCCommon.h"
 #include "platform/CCInputDispatch.h"
@@ -14,30 +17,96 @@ GLContextAttrs GLView::_glContextAttrs = {5, 6, 5, 0, 16, 0};
 void GLView::setGLContextAttrs(GLContextAttrs& attrs) { _glContextAttrs = attrs; }
 GLContextAttrs GLView::getGLContextAttrs() { return _glContextAttrs; }
 
+namespace {
+// GL calls are made only while a context is current (never for a headless view).
+bool glContextCurrent() { return glfwGetCurrentContext() != nullptr; }
+bool positive(float v) { return v > 0.0f && std::isfinite(v); }
+}  // namespace
+
 void GLView::setFrameSize(float width, float height) {
+  if (!positive(width) || !positive(height)) return;
   _screenSize = Size(width, height);
   if (_designResolutionSize.equals(Size::ZERO)) _designResolutionSize = _screenSize;
   updateDesignResolutionSize();
 }
 
-void GLView::setDesignResolutionSize(float width, float height, int policy) {
-  if (width <= 0.0f || height <= 0.0f) return;
+void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+  if (!positive(width) || !positive(height)) return;
   _designResolutionSize = Size(width, height);
   _resolutionPolicy = policy;
   updateDesignResolutionSize();
 }
 
 void GLView::updateDesignResolutionSize() {
-  if (_screenSize.width <= 0 || _screenSize.height <= 0 || _designResolutionSize.width <= 0 ||
-      _designResolutionSize.height <= 0)
+  if (!positive(_screenSize.width) || !positive(_screenSize.height) || !positive(_designResolutionSize.width) ||
+      !positive(_designResolutionSize.height))
     return;
   _scaleX = _screenSize.width / _designResolutionSize.width;
   _scaleY = _screenSize.height / _designResolutionSize.height;
-  _viewPortRect = Rect(0, 0, _screenSize.width, _screenSize.height);
+  switch (_resolutionPolicy) {
+    case ResolutionPolicy::NO_BORDER:
+      _scaleX = _scaleY = std::max(_scaleX, _scaleY);
+      break;
+    case ResolutionPolicy::SHOW_ALL:
+      _scaleX = _scaleY = std::min(_scaleX, _scaleY);
+      break;
+    case ResolutionPolicy::FIXED_HEIGHT:
+      _scaleX = _scaleY;
+      _designResolutionSize.width = std::ceil(_screenSize.width / _scaleX);
+      break;
+    case ResolutionPolicy::FIXED_WIDTH:
+      _scaleY = _scaleX;
+      _designResolutionSize.height = std::ceil(_screenSize.height / _scaleY);
+      break;
+    default:  // EXACT_FIT and anything unknown
+      break;
+  }
+  float viewPortW = _designResolutionSize.width * _scaleX;
+  float viewPortH = _designResolutionSize.height * _scaleY;
+  _viewPortRect = Rect((_screenSize.width - viewPortW) / 2, (_screenSize.height - viewPortH) / 2, viewPortW, viewPortH);
 }
 
-Size GLView::getVisibleSize() const { return _designResolutionSize; }
-Vec2 GLView::getVisibleOrigin() const { return Vec2::ZERO; }
+Size GLView::getVisibleSize() const {
+  if (_resolutionPolicy == ResolutionPolicy::NO_BORDER)
+    return Size(_screenSize.width / _scaleX, _screenSize.height / _scaleY);
+  return _designResolutionSize;
+}
+
+Vec2 GLView::getVisibleOrigin() const {
+  if (_resolutionPolicy == ResolutionPolicy::NO_BORDER)
+    return Vec2((_designResolutionSize.width - _screenSize.width / _scaleX) / 2,
+                (_designResolutionSize.height - _screenSize.height / _scaleY) / 2);
+  return Vec2::ZERO;
+}
+
+bool GLView::setContentScaleFactor(float scaleFactor) {
+  if (!positive(scaleFactor)) return false;
+  _contentScaleFactor = scaleFactor;
+  return true;
+}
+
+void GLView::setViewPortInPoints(float x, float y, float w, float h) {
+  float sx = _scaleX * _retinaFactor, sy = _scaleY * _retinaFactor;
+  _glViewport = Rect(x * sx + _viewPortRect.origin.x * _retinaFactor, y * sy + _viewPortRect.origin.y * _retinaFactor,
+                     w * sx, h * sy);
+  if (!glContextCurrent()) return;
+  glViewport(static_cast<GLint>(_glViewport.origin.x), static_cast<GLint>(_glViewport.origin.y),
+             static_cast<GLsizei>(std::ceil(_glViewport.size.width)),
+             static_cast<GLsizei>(std::ceil(_glViewport.size.height)));
+}
+
+void GLView::setScissorInPoints(float x, float y, float w, float h) {
+  _scissorRect = Rect(x, y, w, h);
+  if (!glContextCurrent()) return;
+  float sx = _scaleX * _retinaFactor, sy = _scaleY * _retinaFactor;
+  glScissor(static_cast<GLint>(std::floor(x * sx + _viewPortRect.origin.x * _retinaFactor)),
+            static_cast<GLint>(std::floor(y * sy + _viewPortRect.origin.y * _retinaFactor)),
+            static_cast<GLsizei>(std::ceil(w * sx)), static_cast<GLsizei>(std::ceil(h * sy)));
+}
+
+Rect GLView::getScissorRect() const { return _scissorRect; }
+
+bool GLView::isScissorEnabled() const { return glContextCurrent() && glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE; }
 
 // --- GLFW window --------------------------------------------------------------
 
@@ -148,6 +217,32 @@ void GLViewImpl::end() {
     _window = nullptr;
   }
   if (s_currentView == this) s_currentView = nullptr;
+}
+
+void GLViewImpl::setFrameSize(float width, float height) {
+  GLView::setFrameSize(width, height);
+  resizeWindow();
+}
+
+void GLViewImpl::setFrameZoomFactor(float zoomFactor) {
+  if (!positive(zoomFactor)) return;
+  GLView::setFrameZoomFactor(zoomFactor);
+  resizeWindow();
+}
+
+void GLViewImpl::resizeWindow() {
+  if (!_window || _fullscreen) return;
+  int width = static_cast<int>(_screenSize.width * _frameZoomFactor);
+  int height = static_cast<int>(_screenSize.height * _frameZoomFactor);
+  int current[2] = {0, 0};
+  glfwGetWindowSize(_window, &current[0], &current[1]);
+  if (width > 0 && height > 0 && (current[0] != width || current[1] != height))
+    glfwSetWindowSize(_window, width, height);
+}
+
+void GLViewImpl::setCursorVisible(bool visible) {
+  GLView::setCursorVisible(visible);
+  if (_window) glfwSetInputMode(_window, GLFW_CURSOR, visible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
 }
 
 void GLViewImpl::swapBuffers() {

@@ -36,8 +36,8 @@ def call_arg(kind, var):
     if kind.cast:
         return f'static_cast<{kind.cast}>({var})'
     value = KINDS.get(kind.name)
-    if value and value.cast:
-        return f'static_cast<{value.cast}>({var})'
+    if value:
+        return value.engine_value(var)
     return var
 
 
@@ -150,7 +150,7 @@ class NativeWriter:
         if k == 'vector':
             call = f'jsb_gen_vector(cx, {arg}, {var})'
         else:
-            call = f'jsb_gen_read<{KINDS[k].ctype}>(cx, {arg}, {var})'
+            call = f'{KINDS[k].reader()}(cx, {arg}, {var})'
         if on_bad == 'st':
             self.w(f'{guard_stmt}st |= {call};', indent)
         else:
@@ -216,7 +216,7 @@ class NativeWriter:
             return 'args.rval().setNull()'
         if r.cast:
             return 'jsb_gen_ret<int32_t>(cx, args.rval(), static_cast<int32_t>(ret))'
-        return f'jsb_gen_ret<{KINDS[r.name].ctype}>(cx, args.rval(), ret)'
+        return f'{KINDS[r.name].maker()}(cx, args.rval(), ret)'
 
     def default_policy(self, sig):
         """Factory results: a single-signature static create makes a new retaining

@@ -5,7 +5,12 @@ the module that adds it), whose reader and maker the generated natives call.
 
 A line is `word: C++ type`, or `word: C++ type -> engine type` when the
 converted value is cast before it is handed to the engine (the char kinds:
-the low 8 bits of the value that was read).
+the low 8 bits of the value that was read); an engine part with `{}` is an
+expression of the value instead (`{}.c_str()`). Optional parts after that:
+`=> <result type>` when results are made from another type than parameters
+are read into; `with <Trait>` when the kind's reader and maker are a trait
+of its own rather than `JsbKind<type>` (two kinds over one C++ type);
+`(parameter)` for a kind that is never a result.
 """
 
 TABLE = '''
@@ -20,6 +25,8 @@ char: int32_t -> char
 ssize: ssize_t
 long: long
 string: std::string
+cstring: std::string -> {}.c_str() => const char*
+capacity: ssize_t with JsbCapacityKind
 Vec2: cocos2d::Vec2
 Vec3: cocos2d::Vec3
 Size: cocos2d::Size
@@ -65,18 +72,47 @@ hArbiter: JsbCpArbiterHandle -> cpArbiter*
 
 
 class ValueKind:
-    def __init__(self, word, ctype, cast):
+    def __init__(self, word, ctype, cast, parameter_only, result_type=None, trait=None):
         self.word = word
         self.ctype = ctype    # the trait's type: storage of a parameter, maker of a result
-        self.cast = cast      # engine type the parameter is cast to, or None
+        self.cast = cast      # engine type (or `{}` expression) the parameter becomes, or None
+        self.parameter_only = parameter_only
+        self.result_type = result_type or ctype
+        self.trait = trait    # a trait of its own, or None for JsbKind<ctype>
+
+    def reader(self):
+        return f'jsb_gen_read<{self.ctype}, {self.trait}>' if self.trait else f'jsb_gen_read<{self.ctype}>'
+
+    def maker(self):
+        if self.trait:
+            return f'jsb_gen_ret<{self.result_type}, {self.trait}>'
+        return f'jsb_gen_ret<{self.result_type}>'
+
+    def engine_value(self, var):
+        if not self.cast:
+            return var
+        if '{}' in self.cast:
+            return self.cast.format(var)
+        return f'static_cast<{self.cast}>({var})'
+
+    def engine_type(self):
+        """The type the engine sees (relay signatures)."""
+        return self.cast if self.cast and '{}' not in self.cast else self.ctype
 
 
 def _load(text):
     kinds = {}
     for line in text.strip().split('\n'):
+        line = line.strip()
+        parameter_only = line.endswith('(parameter)')
+        if parameter_only:
+            line = line[:-len('(parameter)')].strip()
+        line, _, trait = line.partition(' with ')
+        line, _, result_type = line.partition('=>')
         word, _, rest = line.partition(':')
         ctype, _, cast = rest.partition('->')
-        kinds[word.strip()] = ValueKind(word.strip(), ctype.strip(), cast.strip() or None)
+        kinds[word.strip()] = ValueKind(word.strip(), ctype.strip(), cast.strip() or None, parameter_only,
+                                        result_type.strip() or None, trait.strip() or None)
     return kinds
 
 

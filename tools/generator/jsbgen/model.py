@@ -57,6 +57,8 @@ class Kind:
         elif text not in KINDS:
             what = 'result' if is_result else 'parameter'
             raise DescError(f'{where}: unknown {what} kind "{text}"')
+        elif is_result and KINDS[text].parameter_only:
+            raise DescError(f'{where}: "{text}" is a parameter kind only')
 
 
 def relay_type(word, module, where, is_result):
@@ -66,7 +68,7 @@ def relay_type(word, module, where, is_result):
     if word.endswith('*'):
         return module.resolve_engine(word[:-1]) + '*'
     if word in KINDS:
-        return KINDS[word].cast or KINDS[word].ctype
+        return KINDS[word].engine_type()
     raise DescError(f'{where}: unknown type "{word}" in a relay signature')
 
 

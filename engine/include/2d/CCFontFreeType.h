@@ -1,0 +1,56 @@
+#pragma once
+// Fonts read with FreeType, and the font files of system font families
+// (found with fontconfig). Used by the labels to measure their text.
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "math/CCGeometry.h"
+#include "platform/CCPlatformMacros.h"
+
+NS_CC_BEGIN
+
+class FontFreeType {
+ public:
+  struct Glyph {
+    bool present = false;  // the font has a glyph for the character
+    float advance = 0;     // pixels
+    Rect box;              // the glyph's ink box: x from the pen, y up from the baseline
+    unsigned int index = 0;  // the font's glyph index (0: none)
+  };
+
+  // The font at `fullPath` in `size` pixels, with an outline of `outline`
+  // pixels around each glyph (0: none). Shared while anyone holds it; null
+  // (and a log line) when the file cannot be read as a font.
+  static std::shared_ptr<FontFreeType> get(const std::string& fullPath, float size, int outline = 0);
+
+  // The font file (a full path) of a font family such as "Arial" or
+  // "sans-serif", or of a font file name; empty when nothing matches.
+  static std::string fileForFamily(const std::string& family);
+
+  ~FontFreeType();
+  FontFreeType(const FontFreeType&) = delete;
+  FontFreeType& operator=(const FontFreeType&) = delete;
+
+  float getSize() const { return _size; }
+  int getOutline() const { return _outline; }
+  // Distance between baselines, ascender and descender (negative), in pixels.
+  float getLineHeight() const { return _lineHeight; }
+  float getAscender() const { return _ascender; }
+  float getDescender() const { return _descender; }
+  const Glyph& glyph(char32_t c);
+  // Extra advance between two characters (usually negative).
+  float kerning(char32_t left, char32_t right);
+
+ private:
+  FontFreeType() = default;
+  struct Face;
+  std::unique_ptr<Face> _face;
+  float _size = 0;
+  int _outline = 0;
+  float _lineHeight = 0, _ascender = 0, _descender = 0;
+  bool _hasKerning = false;
+  std::unordered_map<char32_t, Glyph> _glyphs;
+};
+
+NS_CC_END

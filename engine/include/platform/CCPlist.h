@@ -1,0 +1,28 @@
+#pragma once
+// Apple property-list XML, read into and written from the engine's values.
+//
+// Reading: dict -> ValueMap, array -> ValueVector, string, date and data ->
+// string (their text), integer -> int (a double beyond the int range), real
+// -> double, true/false -> bool. Elements of other names are skipped. A text
+// that is not well-formed XML, or whose root holds no container of the kind
+// asked for, is refused and leaves `out` untouched.
+//
+// Writing: every scalar kind to its element (byte, integer and unsigned as
+// integer; float and double as real, written with the fewest digits that
+// read back to the same number), containers to dict and array (keys of
+// integer-keyed maps as their decimal text); null values are left out.
+#include <cstddef>
+#include <string>
+
+#include "base/CCValue.h"
+
+NS_CC_BEGIN
+namespace plist {
+
+bool readValueMap(const char* text, size_t length, ValueMap* out, std::string* error = nullptr);
+bool readValueVector(const char* text, size_t length, ValueVector* out, std::string* error = nullptr);
+// The whole document: header, doctype and <plist version="1.0"> around `root`.
+std::string write(const Value& root);
+
+}  // namespace plist
+NS_CC_END

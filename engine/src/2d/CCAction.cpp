@@ -1,0 +1,195 @@
+#include "2d/CCAction.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "2d/CCActionInterval.h"
+#include "2d/CCNode.h"
+#include "CCActionSupport.h"
+#include "base/CCDirector.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+// Which actions point at which node (once per pointer: an action whose
+// target and original target are the same node is listed twice). Never
+// destroyed, so actions that outlive static destruction stay safe.
+std::unordered_map<const Node*, std::vector<Action*>>& pointers() {
+  static auto* map = new std::unordered_map<const Node*, std::vector<Action*>>();
+  return *map;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Action
+
+Action::~Action() {
+  point(_target, nullptr);
+  point(_originalTarget, nullptr);
+}
+
+void Action::point(Node*& slot, Node* node) {
+  if (slot == node) return;
+  if (slot) {
+    auto it = pointers().find(slot);
+    if (it != pointers().end()) {
+      auto& list = it->second;
+      auto pos = std::find(list.begin(), list.end(), this);
+      if (pos != list.end()) {
+        *pos = list.back();
+        list.pop_back();
+      }
+      if (list.empty()) pointers().erase(it);
+    }
+  }
+  slot = node;
+  if (node) pointers()[node].push_back(this);
+}
+
+void Action::nodeDestroyed(Node* node) {
+  auto it = pointers().find(node);
+  if (it == pointers().end()) return;
+  std::vector<Action*> actions = std::move(it->second);
+  pointers().erase(it);
+  for (Action* action : actions) {
+    if (action->_target == node) action->_target = nullptr;
+    if (action->_originalTarget == node) action->_originalTarget = nullptr;
+  }
+}
+
+void Action::setTarget(Node* target) { point(_target, target); }
+void Action::setOriginalTarget(Node* originalTarget) { point(_originalTarget, originalTarget); }
+
+Action* Action::clone() const {
+  auto* action = new (std::nothrow) Action();
+  if (action) action->autorelease();
+  return action;
+}
+
+Action* Action::reverse() const { return nullptr; }
+
+void Action::startWithTarget(Node* target) {
+  setOriginalTarget(target);
+  setTarget(target);
+}
+
+void Action::stop() { setTarget(nullptr); }
+
+void Action::step(float dt) {
+  if (!sendUpdateEventToScript(dt)) update(dt);
+}
+
+// ---------------------------------------------------------------------------
+// Speed
+
+Speed::~Speed() { CC_SAFE_RELEASE(_innerAction); }
+
+Speed* Speed::create(ActionInterval* action, float speed) {
+  return makeAction<Speed>([&](Speed* a) { return a->initWithAction(action, speed); });
+}
+
+bool Speed::initWithAction(ActionInterval* action, float speed) {
+  if (!canHold(this, action)) return false;
+  setInnerAction(action);
+  _speed = speed;
+  return true;
+}
+
+void Speed::setInnerAction(ActionInterval* action) {
+  if (_innerAction == action || (action && !canHold(this, action))) return;
+  CC_SAFE_RETAIN(action);
+  CC_SAFE_RELEASE(_innerAction);
+  _innerAction = action;
+  nestAround(action);
+}
+
+Speed* Speed::clone() const {
+  ActionInterval* inner = _innerAction ? _innerAction->clone() : nullptr;
+  return inner ? Speed::create(inner, _speed) : nullptr;
+}
+
+Speed* Speed::reverse() const {
+  ActionInterval* inner = _innerAction ? _innerAction->reverse() : nullptr;
+  return inner ? Speed::create(inner, _speed) : nullptr;
+}
+
+void Speed::startWithTarget(Node* target) {
+  Action::startWithTarget(target);
+  if (_innerAction) _innerAction->startWithTarget(target);
+}
+
+void Speed::stop() {
+  if (_innerAction) _innerAction->stop();
+  Action::stop();
+}
+
+void Speed::step(float dt) {
+  if (!_innerAction) return;
+  ActionInterval* inner = _innerAction;
+  inner->retain();  // a script update may replace it
+  inner->step(dt * _speed);
+  inner->release();
+}
+
+bool Speed::holds(const Action* action) const {
+  return _innerAction && (_innerAction == action || _innerAction->holds(action));
+}
+
+bool Speed::isDone() const { return !_innerAction || _innerAction->isDone(); }
+
+// ---------------------------------------------------------------------------
+// Follow
+
+Follow::~Follow() { CC_SAFE_RELEASE(_followedNode); }
+
+Follow* Follow::create(Node* followedNode, const Rect& rect) {
+  return makeAction<Follow>([&](Follow* a) { return a->initWithTarget(followedNode, rect); });
+}
+
+bool Follow::initWithTarget(Node* followedNode, const Rect& rect) {
+  if (!followedNode) return false;
+  followedNode->retain();
+  CC_SAFE_RELEASE(_followedNode);
+  _followedNode = followedNode;
+  _worldRect = rect;
+  _boundarySet = !rect.equals(Rect::ZERO);
+  _boundaryFullyCovered = false;
+
+  Size winSize = Director::getInstance()->getWinSize();
+  _fullScreenSize.set(winSize.width, winSize.height);
+  _halfScreenSize = _fullScreenSize * 0.5f;
+  if (_boundarySet) {
+    _leftBoundary = -((rect.origin.x + rect.size.width) - _fullScreenSize.x);
+    _rightBoundary = -rect.origin.x;
+    _topBoundary = -rect.origin.y;
+    _bottomBoundary = -((rect.origin.y + rect.size.height) - _fullScreenSize.y);
+    // A world smaller than the screen: stay at the middle of it.
+    if (_rightBoundary < _leftBoundary) _rightBoundary = _leftBoundary = (_leftBoundary + _rightBoundary) / 2;
+    if (_topBoundary < _bottomBoundary) _topBoundary = _bottomBoundary = (_topBoundary + _bottomBoundary) / 2;
+    if (_topBoundary == _bottomBoundary && _leftBoundary == _rightBoundary) _boundaryFullyCovered = true;
+  }
+  return true;
+}
+
+Follow* Follow::clone() const { return _followedNode ? Follow::create(_followedNode, _worldRect) : nullptr; }
+
+void Follow::step(float) {
+  if (!_target || !_followedNode) return;
+  Vec2 wanted = _halfScreenSize - _followedNode->getPosition();
+  if (_boundarySet) {
+    if (_boundaryFullyCovered) return;
+    _target->setPosition(std::clamp(wanted.x, _leftBoundary, _rightBoundary),
+                         std::clamp(wanted.y, _bottomBoundary, _topBoundary));
+  } else {
+    _target->setPosition(wanted);
+  }
+}
+
+bool Follow::isDone() const { return !_followedNode || !_followedNode->isRunning(); }
+
+void Follow::stop() { Action::stop(); }
+
+NS_CC_END

@@ -1,0 +1,138 @@
+// FontFreeType (declared in 2d/CCFontFreeType.h).
+#include "2d/CCFontFreeType.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "platform/CCCommon.h"
+
+NS_CC_BEGIN
+
+namespace {
+FT_Library library() {
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l) != 0) {
+      log("FreeType: cannot start the library");
+      return static_cast<FT_Library>(nullptr);
+    }
+    return l;
+  }();
+  return lib;
+}
+
+// Larger sizes are refused (their glyph metrics would overflow 26.6 fixed point).
+constexpr float kMaxSize = 4096.0f;
+
+float fromFixed(FT_Pos value) { return static_cast<float>(value) / 64.0f; }
+
+using FontKey = std::tuple<std::string, float, int>;
+std::map<FontKey, std::weak_ptr<FontFreeType>>& fontCache() {
+  static std::map<FontKey, std::weak_ptr<FontFreeType>> cache;
+  return cache;
+}
+}  // namespace
+
+struct FontFreeType::Face {
+  FT_Face face = nullptr;
+  ~Face() {
+    if (face) FT_Done_Face(face);
+  }
+};
+
+FontFreeType::~FontFreeType() = default;
+
+std::shared_ptr<FontFreeType> FontFreeType::get(const std::string& fullPath, float size, int outline) {
+  if (fullPath.empty() || !library()) return nullptr;
+  if (!(size > 0 && size <= kMaxSize)) {
+    log("FreeType: no font size %g (sizes are above 0 and up to %g)", size, kMaxSize);
+    return nullptr;
+  }
+  outline = std::max(0, std::min(outline, static_cast<int>(kMaxSize)));
+  FontKey key(fullPath, size, outline);
+  auto& cache = fontCache();
+  auto found = cache.find(key);
+  if (found != cache.end()) {
+    if (auto font = found->second.lock()) return font;
+  }
+  std::shared_ptr<FontFreeType> font(new FontFreeType());
+  font->_face = std::make_unique<Face>();
+  if (FT_New_Face(library(), fullPath.c_str(), 0, &font->_face->face) != 0) {
+    log("FreeType: cannot read the font file \"%s\"", fullPath.c_str());
+    return nullptr;
+  }
+  FT_Face face = font->_face->face;
+  FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+  if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(size * 64.0f)), 72, 72) != 0) {
+    log("FreeType: the font \"%s\" has no size %g", fullPath.c_str(), size);
+    return nullptr;
+  }
+  font->_size = size;
+  font->_outline = outline;
+  font->_ascender = fromFixed(face->size->metrics.ascender);
+  font->_descender = fromFixed(face->size->metrics.descender);
+  font->_lineHeight = fromFixed(face->size->metrics.height) + 2.0f * outline;
+  font->_hasKerning = FT_HAS_KERNING(face);
+  cache[key] = font;
+  return font;
+}
+
+const FontFreeType::Glyph& FontFreeType::glyph(char32_t c) {
+  auto found = _glyphs.find(c);
+  if (found != _glyphs.end()) return found->second;
+  Glyph g;
+  FT_Face face = _face->face;
+  FT_UInt index = FT_Get_Char_Index(face, c);
+  g.index = index;
+  if (index != 0 && FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) {
+    const FT_Glyph_Metrics& m = face->glyph->metrics;
+    g.present = true;
+    g.advance = fromFixed(face->glyph->advance.x) + 2.0f * _outline;
+    g.box = Rect(fromFixed(m.horiBearingX) - _outline, fromFixed(m.horiBearingY - m.height) - _outline,
+                 fromFixed(m.width) + 2.0f * _outline, fromFixed(m.height) + 2.0f * _outline);
+  }
+  return _glyphs.emplace(c, g).first->second;
+}
+
+float FontFreeType::kerning(char32_t left, char32_t right) {
+  if (!_hasKerning) return 0;
+  unsigned int a = glyph(left).index, b = glyph(right).index;
+  if (a == 0 || b == 0) return 0;
+  FT_Vector delta{0, 0};
+  if (FT_Get_Kerning(_face->face, a, b, FT_KERNING_DEFAULT, &delta) != 0) return 0;
+  return fromFixed(delta.x);
+}
+
+std::string FontFreeType::fileForFamily(const std::string& family) {
+  static std::once_flag started;
+  static bool ready = false;
+  std::call_once(started, [] {
+    ready = FcInit() == FcTrue;
+    // fontconfig's configuration is given back when the process ends.
+    if (ready) std::atexit(&FcFini);
+  });
+  if (!ready) return {};
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
+  if (!pattern) return {};
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  std::string path;
+  FcChar8* file = nullptr;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+    path = reinterpret_cast<const char*>(file);
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return path;
+}
+
+NS_CC_END

@@ -1,0 +1,826 @@
+// Label (declared in 2d/CCLabel.h): fonts, layout and effects.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include "2d/CCFontFreeType.h"
+#include "2d/CCLabel.h"
+#include "CCLabelSupport.h"
+#include "base/ccAutoreleaseIf.h"
+#include "2d/CCSprite.h"
+#include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
+
+NS_CC_BEGIN
+
+// --- helpers -------------------------------------------------------------------------
+
+namespace labelsupport {
+
+std::u32string decodeUtf8(const std::string& text) {
+  std::u32string out;
+  out.reserve(text.size());
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  size_t n = text.size(), i = 0;
+  while (i < n) {
+    unsigned char b = s[i];
+    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    bool ok = extra >= 0 && i + extra < n;
+    for (int k = 1; ok && k <= extra; ++k) {
+      if ((s[i + k] & 0xC0) != 0x80) {
+        ok = false;
+      } else {
+        c = (c << 6) | (s[i + k] & 0x3F);
+      }
+    }
+    if (!ok) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    out.push_back(c);
+    i += extra + 1;
+  }
+  return out;
+}
+
+size_t countUtf8Characters(const std::string& text) {
+  size_t count = 0;
+  for (unsigned char b : text)
+    if ((b & 0xC0) != 0x80) ++count;
+  return count;
+}
+
+size_t utf8OffsetOfCharacter(const std::string& text, size_t index) {
+  size_t seen = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      if (seen == index) return i;
+      ++seen;
+    }
+  }
+  return text.size();
+}
+
+std::string existingFile(const std::string& file, const char* what) {
+  FileUtils* files = FileUtils::getInstance();
+  std::string path = file.empty() ? std::string() : files->fullPathForFilename(file);
+  if (path.empty() || !files->isFileExist(path)) {
+    log("%s: cannot find the file \"%s\"", what, file.c_str());
+    return {};
+  }
+  return path;
+}
+
+bool pngSize(const std::string& fullPath, Size* size) {
+  unsigned char header[24];
+  FILE* f = std::fopen(fullPath.c_str(), "rb");
+  if (!f) return false;
+  size_t got = std::fread(header, 1, sizeof header, f);
+  std::fclose(f);
+  static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (got != sizeof header || std::memcmp(header, signature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0)
+    return false;
+  auto be32 = [&](int at) {
+    return (uint32_t(header[at]) << 24) | (uint32_t(header[at + 1]) << 16) | (uint32_t(header[at + 2]) << 8) |
+           uint32_t(header[at + 3]);
+  };
+  *size = Size(static_cast<float>(be32(16)), static_cast<float>(be32(20)));
+  return true;
+}
+
+bool readCharMapPlist(const std::string& plistFile, CharMapInfo* info) {
+  std::string path = existingFile(plistFile, "Label char map");
+  if (path.empty()) return false;
+  std::string text = FileUtils::getInstance()->getStringFromFile(path);
+  std::map<std::string, std::string> values;
+  static const std::regex entry("<key>\\s*([^<]*?)\\s*</key>\\s*<(string|integer|real)>\\s*([^<]*?)\\s*</\\2>");
+  for (std::sregex_iterator it(text.begin(), text.end(), entry), end; it != end; ++it)
+    values[(*it)[1]] = (*it)[3];
+  for (const char* key : {"textureFilename", "itemWidth", "itemHeight", "firstChar"}) {
+    if (!values.count(key)) {
+      log("Label char map: \"%s\" has no \"%s\"", plistFile.c_str(), key);
+      return false;
+    }
+  }
+  // The texture is found beside the description.
+  std::string dir = path.substr(0, path.find_last_of('/') + 1);
+  std::string texture = values["textureFilename"];
+  info->textureFile = existingFile(texture.empty() || texture[0] == '/' ? texture : dir + texture, "Label char map");
+  info->itemWidth = std::atoi(values["itemWidth"].c_str());
+  info->itemHeight = std::atoi(values["itemHeight"].c_str());
+  info->firstChar = std::atoi(values["firstChar"].c_str());
+  return !info->textureFile.empty();
+}
+
+}  // namespace labelsupport
+
+using namespace labelsupport;
+
+// --- glyph sources -----------------------------------------------------------------------
+
+// Where a label's glyph metrics come from. Boxes: x from the pen, y up from
+// the baseline, in the source's own pixels.
+struct Label::Source {
+  virtual ~Source() = default;
+  virtual float fontSize() const = 0;
+  virtual float lineHeight() const = 0;
+  virtual float ascender() const = 0;
+  virtual bool glyph(char32_t c, float* advance, Rect* box) = 0;
+  virtual float kerning(char32_t, char32_t) { return 0; }
+};
+
+namespace {
+
+struct FreeTypeSource : Label::Source {
+  std::shared_ptr<FontFreeType> font;
+  bool restricted = false;
+  std::set<char32_t> allowed;  // the glyph collection, when restricted
+
+  float fontSize() const override { return font->getSize(); }
+  float lineHeight() const override { return font->getLineHeight(); }
+  float ascender() const override { return font->getAscender() + font->getOutline(); }
+  bool glyph(char32_t c, float* advance, Rect* box) override {
+    if (restricted && !allowed.count(c)) return false;
+    const FontFreeType::Glyph& g = font->glyph(c);
+    if (!g.present) return false;
+    *advance = g.advance;
+    *box = g.box;
+    return true;
+  }
+  float kerning(char32_t a, char32_t b) override { return font->kerning(a, b); }
+};
+
+// A bitmap font's ".fnt" description (the text form).
+struct BMFontSource : Label::Source {
+  struct Char {
+    float x, y, width, height, xoffset, yoffset, xadvance;
+  };
+  float size = 0, lineHeightPx = 0, base = 0;
+  std::unordered_map<char32_t, Char> chars;
+  std::map<std::pair<char32_t, char32_t>, float> kernings;
+  std::string pageFile;
+
+  float fontSize() const override { return size; }
+  float lineHeight() const override { return lineHeightPx; }
+  float ascender() const override { return base; }
+  bool glyph(char32_t c, float* advance, Rect* box) override {
+    auto it = chars.find(c);
+    if (it == chars.end()) return false;
+    const Char& ch = it->second;
+    *advance = ch.xadvance;
+    *box = Rect(ch.xoffset, base - ch.yoffset - ch.height, ch.width, ch.height);
+    return true;
+  }
+  float kerning(char32_t a, char32_t b) override {
+    auto it = kernings.find({a, b});
+    return it == kernings.end() ? 0 : it->second;
+  }
+
+  // Values of "key=value" pairs on one line of the description.
+  static std::map<std::string, std::string> fields(const std::string& line) {
+    std::map<std::string, std::string> out;
+    static const std::regex pair("(\\w+)=(\"[^\"]*\"|\\S+)");
+    for (std::sregex_iterator it(line.begin(), line.end(), pair), end; it != end; ++it) {
+      std::string value = (*it)[2];
+      if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
+      out[(*it)[1]] = value;
+    }
+    return out;
+  }
+
+  static std::shared_ptr<BMFontSource> load(const std::string& file) {
+    std::string path = existingFile(file, "Label bitmap font");
+    if (path.empty()) return nullptr;
+    std::istringstream in(FileUtils::getInstance()->getStringFromFile(path));
+    auto source = std::make_shared<BMFontSource>();
+    std::string line;
+    bool sawCommon = false;
+    auto number = [](const std::map<std::string, std::string>& f, const char* key) {
+      auto it = f.find(key);
+      return it == f.end() ? 0.0f : static_cast<float>(std::atof(it->second.c_str()));
+    };
+    while (std::getline(in, line)) {
+      std::string tag = line.substr(0, line.find(' '));
+      auto f = fields(line);
+      if (tag == "info") {
+        source->size = std::fabs(number(f, "size"));
+      } else if (tag == "common") {
+        source->lineHeightPx = number(f, "lineHeight");
+        source->base = number(f, "base");
+        sawCommon = true;
+      } else if (tag == "page") {
+        if (f.count("file") && source->pageFile.empty()) source->pageFile = f["file"];
+      } else if (tag == "char") {
+        source->chars[static_cast<char32_t>(number(f, "id"))] =
+            Char{number(f, "x"), number(f, "y"), number(f, "width"), number(f, "height"),
+                 number(f, "xoffset"), number(f, "yoffset"), number(f, "xadvance")};
+      } else if (tag == "kerning") {
+        source->kernings[{static_cast<char32_t>(number(f, "first")), static_cast<char32_t>(number(f, "second"))}] =
+            number(f, "amount");
+      }
+    }
+    if (!sawCommon || source->chars.empty()) {
+      log("Label bitmap font: \"%s\" is not a bitmap font description", file.c_str());
+      return nullptr;
+    }
+    if (source->size <= 0) source->size = source->lineHeightPx;
+    return source;
+  }
+};
+
+// A char map: items of one size, in character order from `first`.
+struct CharMapSource : Label::Source {
+  float itemWidth = 0, itemHeight = 0;
+  char32_t first = 0;
+  long items = -1;  // -1: unknown (no image size)
+
+  float fontSize() const override { return itemHeight; }
+  float lineHeight() const override { return itemHeight; }
+  float ascender() const override { return itemHeight; }
+  bool glyph(char32_t c, float* advance, Rect* box) override {
+    if (c < first || (items >= 0 && static_cast<long>(c - first) >= items)) return false;
+    *advance = itemWidth;
+    *box = Rect(0, 0, itemWidth, itemHeight);
+    return true;
+  }
+
+  static std::shared_ptr<CharMapSource> make(int width, int height, int start, const Size* image) {
+    if (width <= 0 || height <= 0) {
+      log("Label char map: item size %d x %d", width, height);
+      return nullptr;
+    }
+    auto source = std::make_shared<CharMapSource>();
+    source->itemWidth = static_cast<float>(width);
+    source->itemHeight = static_cast<float>(height);
+    source->first = static_cast<char32_t>(start & 0xFF);
+    if (image)
+      source->items = static_cast<long>(image->width / width) * static_cast<long>(image->height / height);
+    return source;
+  }
+};
+
+
+bool isBreakingSpace(char32_t c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+// --- construction and factories ------------------------------------------------------------
+
+Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment) : _hAlignment(hAlignment), _vAlignment(vAlignment) {
+  setAnchorPoint(Vec2(0.5f, 0.5f));
+  _blendFunc.src = 1;       // GL_ONE: premultiplied alpha
+  _blendFunc.dst = 0x0303;  // GL_ONE_MINUS_SRC_ALPHA
+}
+
+Label::~Label() {
+  for (auto& entry : _letterSprites) entry.second->release();
+}
+
+Label* Label::create() {
+  auto* label = new (std::nothrow) Label();
+  return autoreleaseIf(label, label != nullptr);
+}
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                   const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+  auto* label = new (std::nothrow) Label(hAlignment, vAlignment);
+  if (!label) return nullptr;
+  label->_systemFont = font;
+  label->_systemFontSize = fontSize;
+  label->requestSystemFontRefresh();
+  bool ok = label->hasFont();
+  if (ok) {
+    label->setDimensions(dimensions.width, dimensions.height);
+    label->setString(text);
+  }
+  return autoreleaseIf(label, ok);
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+  auto* label = new (std::nothrow) Label(hAlignment, vAlignment);
+  return autoreleaseIf(label, label && label->initWithTTF(text, fontFilePath, fontSize, dimensions, hAlignment, vAlignment));
+}
+
+Label* Label::createWithTTF(const TTFConfig& ttfConfig, const std::string& text, TextHAlignment hAlignment,
+                            int maxLineWidth) {
+  auto* label = new (std::nothrow) Label(hAlignment);
+  return autoreleaseIf(label, label && label->initWithTTF(ttfConfig, text, hAlignment, maxLineWidth));
+}
+
+Label* Label::createWithBMFont(const std::string& bmfontPath, const std::string& text, const TextHAlignment& hAlignment,
+                               int maxLineWidth, const Vec2& imageOffset) {
+  auto* label = new (std::nothrow) Label(hAlignment);
+  bool ok = label && label->setBMFontFilePath(bmfontPath, imageOffset);
+  if (ok) {
+    label->setMaxLineWidth(static_cast<float>(maxLineWidth));
+    label->setString(text);
+  }
+  return autoreleaseIf(label, ok);
+}
+
+Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap) {
+  auto* label = new (std::nothrow) Label();
+  return autoreleaseIf(label, label && label->setCharMap(charMapFile, itemWidth, itemHeight, startCharMap));
+}
+
+Label* Label::createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
+  auto* label = new (std::nothrow) Label();
+  return autoreleaseIf(label, label && label->setCharMap(texture, itemWidth, itemHeight, startCharMap));
+}
+
+Label* Label::createWithCharMap(const std::string& plistFile) {
+  auto* label = new (std::nothrow) Label();
+  return autoreleaseIf(label, label && label->setCharMap(plistFile));
+}
+
+// --- fonts ---------------------------------------------------------------------------------
+
+bool Label::hasFont() const { return _source != nullptr; }
+
+bool Label::useSource(std::shared_ptr<Source> source, LabelType type) {
+  if (!source) return false;
+  _source = std::move(source);
+  _currentLabelType = type;
+  _systemFontDirty = false;
+  _contentDirty = true;
+  updateContent();
+  return true;
+}
+
+bool Label::setTTFConfig(const TTFConfig& ttfConfig) {
+  std::string path = existingFile(ttfConfig.fontFilePath, "Label TTF font");
+  if (path.empty()) return false;
+  auto font = FontFreeType::get(path, ttfConfig.fontSize, std::max(ttfConfig.outlineSize, 0));
+  if (!font) return false;
+  auto source = std::make_shared<FreeTypeSource>();
+  source->font = font;
+  if (ttfConfig.glyphs == GlyphCollection::CUSTOM && ttfConfig.customGlyphs && *ttfConfig.customGlyphs) {
+    source->restricted = true;
+    for (char32_t c : decodeUtf8(ttfConfig.customGlyphs)) source->allowed.insert(c);
+  } else if (ttfConfig.glyphs == GlyphCollection::ASCII || ttfConfig.glyphs == GlyphCollection::NEHE) {
+    source->restricted = true;
+    char32_t last = ttfConfig.glyphs == GlyphCollection::ASCII ? 255 : 126;
+    for (char32_t c = 32; c <= last; ++c) source->allowed.insert(c);
+  }
+  _customGlyphs = ttfConfig.customGlyphs ? ttfConfig.customGlyphs : "";
+  _fontConfig = ttfConfig;
+  _fontConfig.customGlyphs = ttfConfig.customGlyphs ? _customGlyphs.c_str() : nullptr;
+  _outlineSize = ttfConfig.outlineSize > 0 ? ttfConfig.outlineSize : 0;
+  if (_outlineSize > 0) _currLabelEffect = LabelEffect::OUTLINE;
+  _italicsEnabled = ttfConfig.italics;
+  _boldEnabled = ttfConfig.bold;
+  _underlineEnabled = ttfConfig.underline;
+  _strikethroughEnabled = ttfConfig.strikethrough;
+  return useSource(source, LabelType::TTF);
+}
+
+bool Label::initWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
+                        const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+  TTFConfig config(fontFilePath, fontSize);
+  if (!setTTFConfig(config)) return false;
+  _hAlignment = hAlignment;
+  _vAlignment = vAlignment;
+  setDimensions(dimensions.width, dimensions.height);
+  setString(text);
+  return true;
+}
+
+bool Label::initWithTTF(const TTFConfig& ttfConfig, const std::string& text, TextHAlignment hAlignment,
+                        int maxLineWidth) {
+  if (!setTTFConfig(ttfConfig)) return false;
+  _hAlignment = hAlignment;
+  setMaxLineWidth(static_cast<float>(maxLineWidth));
+  setString(text);
+  return true;
+}
+
+bool Label::setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& imageOffset, float fontSize) {
+  auto source = BMFontSource::load(bmfontFilePath);
+  if (!source) return false;
+  _bmFontPath = bmfontFilePath;
+  _bmOriginalSize = source->size;
+  _bmFontSize = fontSize > 0 ? fontSize : source->size;
+  return useSource(source, LabelType::BMFONT);
+}
+
+void Label::setBMFontSize(float fontSize) {
+  _bmFontSize = fontSize;
+  _contentDirty = true;
+  updateContent();
+}
+
+float Label::getBMFontSize() const { return _bmFontSize; }
+
+bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap) {
+  std::string path = existingFile(charMapFile, "Label char map");
+  if (path.empty()) return false;
+  Size image;
+  bool known = pngSize(path, &image);
+  return useSource(CharMapSource::make(itemWidth, itemHeight, startCharMap, known ? &image : nullptr),
+                   LabelType::CHARMAP);
+}
+
+bool Label::setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
+  if (!texture) {
+    log("Label char map: no texture");
+    return false;
+  }
+  return useSource(CharMapSource::make(itemWidth, itemHeight, startCharMap, nullptr), LabelType::CHARMAP);
+}
+
+bool Label::setCharMap(const std::string& plistFile) {
+  CharMapInfo info;
+  if (!readCharMapPlist(plistFile, &info)) return false;
+  return setCharMap(info.textureFile, info.itemWidth, info.itemHeight, info.firstChar);
+}
+
+void Label::setSystemFontName(const std::string& font) {
+  if (font == _systemFont && _currentLabelType == LabelType::STRING_TEXTURE) return;
+  _systemFont = font;
+  requestSystemFontRefresh();
+}
+
+void Label::setSystemFontSize(float fontSize) {
+  if (fontSize == _systemFontSize && _currentLabelType == LabelType::STRING_TEXTURE) return;
+  _systemFontSize = fontSize;
+  requestSystemFontRefresh();
+}
+
+void Label::requestSystemFontRefresh() {
+  _currentLabelType = LabelType::STRING_TEXTURE;
+  _systemFontDirty = true;
+  _contentDirty = true;
+  updateContent();
+}
+
+void Label::loadSystemFont() {
+  _systemFontDirty = false;
+  _source.reset();
+  // A file name is used as it is; a family name goes through fontconfig.
+  std::string file;
+  FileUtils* files = FileUtils::getInstance();
+  std::string direct = _systemFont.empty() ? std::string() : files->fullPathForFilename(_systemFont);
+  if (!direct.empty() && files->isFileExist(direct)) {
+    file = direct;
+  } else {
+    file = FontFreeType::fileForFamily(_systemFont);
+  }
+  std::shared_ptr<FontFreeType> font = file.empty() ? nullptr : FontFreeType::get(file, _systemFontSize, 0);
+  if (!font) {
+    log("Label: no font for the system font \"%s\" of size %g", _systemFont.c_str(), _systemFontSize);
+    return;
+  }
+  auto source = std::make_shared<FreeTypeSource>();
+  source->font = font;
+  _source = source;
+}
+
+// --- text and layout --------------------------------------------------------------------
+
+void Label::setString(const std::string& text) {
+  if (text == _utf8Text && !_letters.empty()) return;
+  _utf8Text = text;
+  _utf32Text = decodeUtf8(text);
+  _contentDirty = true;
+  updateContent();
+}
+
+int Label::getStringLength() { return static_cast<int>(_utf32Text.size()); }
+
+int Label::getStringNumLines() {
+  updateContent();
+  return _numberOfLines;
+}
+
+const std::vector<LabelLetter>& Label::getLetters() {
+  updateContent();
+  return _letters;
+}
+
+float Label::getRenderingFontSize() {
+  updateContent();
+  return _source ? _source->fontSize() * _fontScale : 0;
+}
+
+void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
+  if (hAlignment == _hAlignment && vAlignment == _vAlignment) return;
+  _hAlignment = hAlignment;
+  _vAlignment = vAlignment;
+  _contentDirty = true;
+  updateContent();
+}
+
+#define LABEL_SETTER(call, field, value) \
+  do {                                   \
+    if ((field) == (value)) return;      \
+    (field) = (value);                   \
+    _contentDirty = true;                \
+    updateContent();                     \
+  } while (0)
+
+void Label::setLineBreakWithoutSpace(bool breakWithoutSpace) {
+  LABEL_SETTER(setLineBreakWithoutSpace, _lineBreakWithoutSpaces, breakWithoutSpace);
+}
+void Label::setMaxLineWidth(float maxLineWidth) { LABEL_SETTER(setMaxLineWidth, _maxLineWidth, maxLineWidth); }
+void Label::setLineSpacing(float height) { LABEL_SETTER(setLineSpacing, _lineSpacing, height); }
+void Label::setAdditionalKerning(float space) { LABEL_SETTER(setAdditionalKerning, _additionalKerning, space); }
+void Label::enableWrap(bool enable) { LABEL_SETTER(enableWrap, _enableWrap, enable); }
+void Label::setOverflow(Overflow overflow) { LABEL_SETTER(setOverflow, _overflow, overflow); }
+#undef LABEL_SETTER
+
+void Label::setDimensions(float width, float height) {
+  if (_overflow == Overflow::RESIZE_HEIGHT) height = 0;
+  if (width == _labelWidth && height == _labelHeight) return;
+  _labelWidth = width;
+  _labelHeight = height;
+  _labelDimensions = Size(width, height);
+  _contentDirty = true;
+  updateContent();
+}
+
+void Label::setLineHeight(float height) {
+  if (_currentLabelType == LabelType::STRING_TEXTURE || height == _lineHeight) return;
+  _lineHeight = height;
+  _contentDirty = true;
+  updateContent();
+}
+
+float Label::getLineHeight() const {
+  if (_currentLabelType == LabelType::STRING_TEXTURE) return 0;
+  if (_lineHeight > 0) return _lineHeight;
+  return _source ? _source->lineHeight() * _fontScale : 0;
+}
+
+void Label::updateContent() {
+  if (!_contentDirty) return;
+  _contentDirty = false;
+  if (_currentLabelType == LabelType::STRING_TEXTURE && _systemFontDirty) loadSystemFont();
+  relayout();
+}
+
+void Label::relayout() {
+  float scale = 1;
+  if (_currentLabelType == LabelType::BMFONT && _bmOriginalSize > 0 && _bmFontSize > 0)
+    scale = _bmFontSize / _bmOriginalSize;
+  layoutOnce(scale);
+  // Shrinking: the largest scale (in steps of 1/64 of the font size) at which
+  // the text fits the dimensions.
+  if (_overflow == Overflow::SHRINK && _source && _labelWidth > 0 && _labelHeight > 0) {
+    Size size = getContentSize();
+    auto fits = [&] {
+      for (const LabelLetter& letter : _letters)
+        if (letter.visible && (letter.position.x - letter.size.width / 2 < -0.01f ||
+                               letter.position.x + letter.size.width / 2 > size.width + 0.01f ||
+                               letter.position.y - letter.size.height / 2 < -0.01f ||
+                               letter.position.y + letter.size.height / 2 > size.height + 0.01f))
+          return false;
+      return true;
+    };
+    float base = scale;
+    for (int step = 63; step > 0 && !fits(); --step) layoutOnce(base * step / 64.0f);
+  }
+  placeLetterSprites();
+}
+
+void Label::layoutOnce(float scale) {
+  _fontScale = scale;
+  const std::u32string& text = _utf32Text;
+  _letters.assign(text.size(), LabelLetter());
+  std::vector<float> lineWidths(1, 0.0f);
+  int line = 0;
+  if (!_source) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      _letters[i].character = text[i];
+      _letters[i].line = line;
+      if (text[i] == '\n') {
+        ++line;
+        lineWidths.push_back(0);
+      }
+    }
+    _numberOfLines = text.empty() ? 0 : line + 1;
+    setContentSize(Size(_labelWidth, _labelHeight));
+    return;
+  }
+  Source& src = *_source;
+  float wrapWidth = 0;
+  if (_enableWrap) wrapWidth = _labelWidth > 0 ? _labelWidth : _maxLineWidth;
+  if (_overflow == Overflow::RESIZE_HEIGHT && _labelWidth > 0) wrapWidth = _labelWidth;
+
+  // Pen positions per letter (x within its line), glyph advances and boxes.
+  std::vector<float> penX(text.size(), 0.0f), advance(text.size(), 0.0f);
+  std::vector<Rect> box(text.size());
+  std::vector<bool> drawn(text.size(), false);
+  for (size_t i = 0; i < text.size(); ++i) {
+    float a = 0;
+    Rect b;
+    if (text[i] != '\n' && src.glyph(text[i], &a, &b)) {
+      advance[i] = a * scale;
+      box[i] = Rect(b.origin.x * scale, b.origin.y * scale, b.size.width * scale, b.size.height * scale);
+      drawn[i] = b.size.width > 0 && b.size.height > 0;
+    }
+  }
+  // The pen's step over each character: advance, kerning with the one before, extra kerning.
+  std::vector<float> steps(text.size(), 0.0f);
+  for (size_t i = 0; i < text.size(); ++i) {
+    float k = (i > 0 && text[i - 1] != '\n') ? src.kerning(text[i - 1], text[i]) * scale : 0;
+    steps[i] = advance[i] + k + _additionalKerning;
+  }
+  auto step = [&](size_t i) { return steps[i]; };
+
+  float x = 0;
+  float lineRight = 0;  // pen after the line's last character that is not a space
+  size_t i = 0;
+  auto newLine = [&] {
+    lineWidths[line] = lineRight;
+    ++line;
+    lineWidths.push_back(0);
+    x = 0;
+    lineRight = 0;
+  };
+  while (i < text.size()) {
+    char32_t c = text[i];
+    if (c == '\n') {
+      _letters[i].line = line;
+      penX[i] = x;
+      newLine();
+      ++i;
+      continue;
+    }
+    if (isBreakingSpace(c)) {
+      _letters[i].line = line;
+      penX[i] = x;
+      x += step(i);
+      ++i;
+      continue;
+    }
+    // A word: characters up to the next space or line break (one character
+    // when lines may break anywhere).
+    size_t end = i + 1;
+    if (!_lineBreakWithoutSpaces)
+      while (end < text.size() && text[end] != '\n' && !isBreakingSpace(text[end])) ++end;
+    float wordWidth = 0;
+    for (size_t k = i; k < end; ++k) wordWidth += step(k);
+    if (wrapWidth > 0 && x > 0 && x + wordWidth > wrapWidth) newLine();
+    for (size_t k = i; k < end; ++k) {
+      float s = step(k);
+      // A word longer than a whole line breaks between its characters.
+      if (wrapWidth > 0 && x > 0 && x + s > wrapWidth) newLine();
+      _letters[k].line = line;
+      penX[k] = x;
+      x += s;
+      lineRight = x;
+    }
+    i = end;
+  }
+  lineWidths[line] = lineRight;
+  _numberOfLines = text.empty() ? 0 : line + 1;
+
+  float lineHeight = _lineHeight > 0 ? _lineHeight : src.lineHeight() * scale;
+  float textWidth = 0;
+  for (float w : lineWidths) textWidth = std::max(textWidth, w);
+  int lines = std::max(_numberOfLines, 0);
+  float textHeight = lines > 0 ? lines * lineHeight + (lines - 1) * _lineSpacing : 0;
+  float width = _labelWidth > 0 ? _labelWidth : textWidth;
+  float height = _labelHeight > 0 ? _labelHeight : textHeight;
+  if (_overflow == Overflow::RESIZE_HEIGHT) height = textHeight;
+
+  float top = height;
+  if (height > textHeight) {
+    if (_vAlignment == TextVAlignment::CENTER) top -= (height - textHeight) / 2;
+    if (_vAlignment == TextVAlignment::BOTTOM) top -= height - textHeight;
+  }
+  // The baseline sits where the font puts it within a line of its own height.
+  float ascender = src.ascender() * scale + (lineHeight - src.lineHeight() * scale) / 2;
+  for (size_t k = 0; k < text.size(); ++k) {
+    LabelLetter& letter = _letters[k];
+    letter.character = text[k];
+    float lineWidth = lineWidths[letter.line];
+    float shift = _hAlignment == TextHAlignment::CENTER ? (width - lineWidth) / 2
+                  : _hAlignment == TextHAlignment::RIGHT ? width - lineWidth
+                                                         : 0;
+    float baseline = top - letter.line * (lineHeight + _lineSpacing) - ascender;
+    letter.size = box[k].size;
+    letter.position = Vec2(shift + penX[k] + box[k].origin.x + box[k].size.width / 2,
+                           baseline + box[k].origin.y + box[k].size.height / 2);
+    letter.visible = drawn[k];
+    if (letter.visible && _overflow == Overflow::CLAMP && _labelWidth > 0 && _labelHeight > 0)
+      letter.visible = letter.position.x + letter.size.width / 2 <= width + 0.01f &&
+                       letter.position.y - letter.size.height / 2 >= -0.01f;
+  }
+  setContentSize(Size(width, height));
+}
+
+void Label::placeLetterSprites() {
+  for (auto it = _letterSprites.begin(); it != _letterSprites.end();) {
+    int index = it->first;
+    Sprite* sprite = it->second;
+    if (index >= static_cast<int>(_letters.size()) || !_letters[index].visible) {
+      removeChild(sprite, true);
+      sprite->release();
+      it = _letterSprites.erase(it);
+      continue;
+    }
+    sprite->setPosition(_letters[index].position);
+    sprite->setContentSize(_letters[index].size);
+    ++it;
+  }
+}
+
+Sprite* Label::getLetter(int letterIndex) {
+  updateContent();
+  if (letterIndex < 0 || letterIndex >= static_cast<int>(_letters.size()) || !_letters[letterIndex].visible)
+    return nullptr;
+  auto found = _letterSprites.find(letterIndex);
+  if (found != _letterSprites.end()) return found->second;
+  auto* sprite = new (std::nothrow) Sprite();
+  if (!sprite) return nullptr;
+  sprite->setPosition(_letters[letterIndex].position);
+  sprite->setContentSize(_letters[letterIndex].size);
+  addChild(sprite);
+  _letterSprites[letterIndex] = sprite;  // keeps the new sprite's own reference
+  return sprite;
+}
+
+void Label::removeAllChildrenWithCleanup(bool cleanup) {
+  Node::removeAllChildrenWithCleanup(cleanup);
+  for (auto& entry : _letterSprites) entry.second->release();
+  _letterSprites.clear();
+}
+
+// --- colour and effects ----------------------------------------------------------------
+
+void Label::setTextColor(const Color4B& color) { _textColor = color; }
+
+void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int blurRadius) {
+  _shadowEnabled = true;
+  _shadowColor4F = Color4F(shadowColor);
+  _shadowOffset = offset;
+  _shadowBlurRadius = static_cast<float>(blurRadius);
+}
+
+void Label::enableOutline(const Color4B& outlineColor, int outlineSize) {
+  _effectColorF = Color4F(outlineColor);
+  if (outlineSize > 0 && (_currentLabelType == LabelType::TTF)) {
+    if (_fontConfig.outlineSize != outlineSize) {
+      TTFConfig config = _fontConfig;
+      config.outlineSize = outlineSize;
+      setTTFConfig(config);
+    }
+    _outlineSize = outlineSize;
+  } else if (outlineSize > 0) {
+    _outlineSize = outlineSize;
+  }
+  _currLabelEffect = LabelEffect::OUTLINE;
+}
+
+void Label::enableGlow(const Color4B& glowColor) {
+  _effectColorF = Color4F(glowColor);
+  _currLabelEffect = LabelEffect::GLOW;
+}
+
+void Label::enableItalics() {
+  _italicsEnabled = true;
+  setSkewX(12);
+}
+
+void Label::enableBold() { _boldEnabled = true; }
+void Label::enableUnderline() { _underlineEnabled = true; }
+void Label::enableStrikethrough() { _strikethroughEnabled = true; }
+
+void Label::disableEffect() { disableEffect(LabelEffect::ALL); }
+
+void Label::disableEffect(LabelEffect effect) {
+  bool all = effect == LabelEffect::ALL;
+  if (all || effect == LabelEffect::SHADOW) _shadowEnabled = false;
+  if (all || effect == LabelEffect::ITALICS) {
+    if (_italicsEnabled) setSkewX(0);
+    _italicsEnabled = false;
+  }
+  if (all || effect == LabelEffect::BOLD) _boldEnabled = false;
+  if (all || effect == LabelEffect::UNDERLINE) _underlineEnabled = false;
+  if (all || effect == LabelEffect::STRIKETHROUGH) _strikethroughEnabled = false;
+  if ((all || effect == LabelEffect::OUTLINE) && _currLabelEffect == LabelEffect::OUTLINE) {
+    if (_currentLabelType == LabelType::TTF && _fontConfig.outlineSize > 0) {
+      TTFConfig config = _fontConfig;
+      config.outlineSize = 0;
+      _currLabelEffect = LabelEffect::NORMAL;
+      setTTFConfig(config);
+    }
+    _outlineSize = 0;
+    _currLabelEffect = LabelEffect::NORMAL;
+  }
+  if ((all || effect == LabelEffect::GLOW) && _currLabelEffect == LabelEffect::GLOW)
+    _currLabelEffect = LabelEffect::NORMAL;
+}
+
+NS_CC_END

@@ -1,0 +1,328 @@
+// The menu items (declared in 2d/CCMenu.h).
+#include "2d/CCLabel.h"
+#include "2d/CCMenu.h"
+#include "2d/CCSprite.h"
+#include "2d/CCSpriteFrame.h"
+#include "CCLabelSupport.h"
+#include "base/ccAutoreleaseIf.h"
+#include "platform/CCCommon.h"
+
+NS_CC_BEGIN
+
+// --- MenuItem ---------------------------------------------------------------------------
+
+MenuItem* MenuItem::create() { return create(nullptr); }
+
+MenuItem* MenuItem::create(const ccMenuCallback& callback) {
+  auto* item = new (std::nothrow) MenuItem();
+  return autoreleaseIf(item, item && item->initWithCallback(callback));
+}
+
+bool MenuItem::initWithCallback(const ccMenuCallback& callback) {
+  setAnchorPoint(Vec2(0.5f, 0.5f));
+  _callback = callback;
+  _enabled = true;
+  _selected = false;
+  return true;
+}
+
+Rect MenuItem::rect() const {
+  return Rect(_position.x - _contentSize.width * _anchorPoint.x, _position.y - _contentSize.height * _anchorPoint.y,
+              _contentSize.width, _contentSize.height);
+}
+
+void MenuItem::activate() {
+  if (!_enabled || !_callback) return;
+  // The callback may replace itself: call a copy.
+  ccMenuCallback callback = _callback;
+  retain();
+  callback(this);
+  release();
+}
+
+// --- MenuItemLabel ------------------------------------------------------------------------
+
+MenuItemLabel* MenuItemLabel::create(Node* label, const ccMenuCallback& callback) {
+  auto* item = new (std::nothrow) MenuItemLabel();
+  return autoreleaseIf(item, item && item->initWithLabel(label, callback));
+}
+
+bool MenuItemLabel::initWithLabel(Node* label, const ccMenuCallback& callback) {
+  initWithCallback(callback);
+  _originalScale = 1.0f;
+  _colorBackup = Color3B::WHITE;
+  setDisabledColor(Color3B(126, 126, 126));
+  setLabel(label);
+  setCascadeColorEnabled(true);
+  setCascadeOpacityEnabled(true);
+  return true;
+}
+
+void MenuItemLabel::setLabel(Node* label) {
+  if (label == _label) return;
+  if (label) {
+    addChild(label);
+    label->setAnchorPoint(Vec2::ZERO);
+    setContentSize(label->getContentSize());
+  }
+  if (_label) removeChild(_label, true);
+  _label = label;
+}
+
+namespace {
+// The text of the labels that have one.
+template <class Fn>
+bool withText(Node* node, Fn fn) {
+  if (auto* l = dynamic_cast<Label*>(node)) return fn(*l), true;
+  if (auto* l = dynamic_cast<LabelBMFont*>(node)) return fn(*l), true;
+  if (auto* l = dynamic_cast<LabelTTF*>(node)) return fn(*l), true;
+  if (auto* l = dynamic_cast<LabelAtlas*>(node)) return fn(*l), true;
+  return false;
+}
+}  // namespace
+
+void MenuItemLabel::setString(const std::string& text) {
+  if (withText(_label, [&](auto& label) { label.setString(text); })) setContentSize(_label->getContentSize());
+}
+
+std::string MenuItemLabel::getString() const {
+  std::string text;
+  withText(_label, [&](auto& label) { text = label.getString(); });
+  return text;
+}
+
+void MenuItemLabel::activate() {
+  if (!_enabled) return;
+  setScale(_originalScale);
+  MenuItem::activate();
+}
+
+void MenuItemLabel::selected() {
+  if (!_enabled) return;
+  if (!_selected) _originalScale = getScale();
+  MenuItem::selected();
+  setScale(_originalScale * 1.2f);
+}
+
+void MenuItemLabel::unselected() {
+  if (!_enabled) return;
+  MenuItem::unselected();
+  setScale(_originalScale);
+}
+
+void MenuItemLabel::setEnabled(bool enabled) {
+  if (_enabled != enabled && _label) {
+    if (!enabled) {
+      _colorBackup = _label->getColor();
+      _label->setColor(_disabledColor);
+    } else {
+      _label->setColor(_colorBackup);
+    }
+  }
+  MenuItem::setEnabled(enabled);
+}
+
+// --- MenuItemAtlasFont and MenuItemFont ------------------------------------------------------
+
+bool MenuItemAtlasFont::initWithString(const std::string& value, const std::string& charMapFile, int itemWidth,
+                                       int itemHeight, char startCharMap, const ccMenuCallback& callback) {
+  LabelAtlas* label =
+      LabelAtlas::create(value, charMapFile, itemWidth, itemHeight, static_cast<unsigned char>(startCharMap));
+  if (!label) return false;
+  return initWithLabel(label, callback);
+}
+
+namespace {
+int s_globalFontSize = 32;
+std::string& globalFontName() {
+  static std::string name = "Marker Felt";
+  return name;
+}
+}  // namespace
+
+void MenuItemFont::setFontSize(int size) { s_globalFontSize = size; }
+int MenuItemFont::getFontSize() { return s_globalFontSize; }
+void MenuItemFont::setFontName(const std::string& name) { globalFontName() = name; }
+const std::string& MenuItemFont::getFontName() { return globalFontName(); }
+
+bool MenuItemFont::initWithString(const std::string& value, const ccMenuCallback& callback) {
+  _fontName = globalFontName();
+  _fontSize = s_globalFontSize;
+  Label* label = Label::createWithSystemFont(value, _fontName, static_cast<float>(_fontSize));
+  if (!label) return false;
+  return initWithLabel(label, callback);
+}
+
+void MenuItemFont::setFontSizeObj(int size) {
+  _fontSize = size;
+  if (auto* label = dynamic_cast<Label*>(_label)) {
+    label->setSystemFontSize(static_cast<float>(size));
+    setContentSize(label->getContentSize());
+  }
+}
+
+void MenuItemFont::setFontNameObj(const std::string& name) {
+  _fontName = name;
+  if (auto* label = dynamic_cast<Label*>(_label)) {
+    label->setSystemFontName(name);
+    setContentSize(label->getContentSize());
+  }
+}
+
+// --- MenuItemSprite and MenuItemImage ---------------------------------------------------------
+
+namespace {
+enum { kNormalTag = 0x1, kSelectedTag = 0x2, kDisabledTag = 0x3 };
+
+// A sprite sized from a PNG image file (null for no file or a missing one).
+Node* imageSprite(const std::string& file) {
+  if (file.empty()) return nullptr;
+  std::string path = labelsupport::existingFile(file, "MenuItemImage");
+  if (path.empty()) return nullptr;
+  Size size;
+  if (!labelsupport::pngSize(path, &size)) log("MenuItemImage: \"%s\" is not a PNG image", file.c_str());
+  auto* sprite = new (std::nothrow) Sprite();
+  if (!sprite) return nullptr;
+  sprite->setContentSize(size);
+  sprite->autorelease();
+  return sprite;
+}
+
+Node* frameSprite(SpriteFrame* frame) {
+  if (!frame) return nullptr;
+  auto* sprite = new (std::nothrow) Sprite();
+  if (sprite) sprite->autorelease();
+  return sprite;
+}
+}  // namespace
+
+bool MenuItemSprite::initWithNormalSprite(Node* normalSprite, Node* selectedSprite, Node* disabledSprite,
+                                          const ccMenuCallback& callback) {
+  initWithCallback(callback);
+  setNormalImage(normalSprite);
+  setSelectedImage(selectedSprite);
+  setDisabledImage(disabledSprite);
+  setContentSize(_normalImage ? _normalImage->getContentSize() : Size::ZERO);
+  setCascadeColorEnabled(true);
+  setCascadeOpacityEnabled(true);
+  return true;
+}
+
+void MenuItemSprite::replaceImage(Node*& slot, Node* image, int tag) {
+  if (image == slot) return;
+  if (image) {
+    addChild(image, 0, tag);
+    image->setAnchorPoint(Vec2::ZERO);
+  }
+  if (slot) removeChild(slot, true);
+  slot = image;
+  updateImagesVisibility();
+}
+
+void MenuItemSprite::setNormalImage(Node* image) {
+  replaceImage(_normalImage, image, kNormalTag);
+  setContentSize(_normalImage ? _normalImage->getContentSize() : Size::ZERO);
+}
+
+void MenuItemSprite::setSelectedImage(Node* image) { replaceImage(_selectedImage, image, kSelectedTag); }
+void MenuItemSprite::setDisabledImage(Node* image) { replaceImage(_disabledImage, image, kDisabledTag); }
+
+void MenuItemSprite::selected() {
+  MenuItem::selected();
+  if (!_normalImage) return;
+  if (_disabledImage) _disabledImage->setVisible(false);
+  if (_selectedImage) {
+    _normalImage->setVisible(false);
+    _selectedImage->setVisible(true);
+  } else {
+    _normalImage->setVisible(true);
+  }
+}
+
+void MenuItemSprite::unselected() {
+  MenuItem::unselected();
+  updateImagesVisibility();
+}
+
+void MenuItemSprite::setEnabled(bool enabled) {
+  if (_enabled == enabled) return;
+  MenuItem::setEnabled(enabled);
+  updateImagesVisibility();
+}
+
+// Enabled: the normal image; disabled: the disabled image when there is one.
+void MenuItemSprite::updateImagesVisibility() {
+  bool showDisabled = !_enabled && _disabledImage;
+  if (_normalImage) _normalImage->setVisible(!showDisabled);
+  if (_selectedImage) _selectedImage->setVisible(false);
+  if (_disabledImage) _disabledImage->setVisible(showDisabled);
+}
+
+bool MenuItemImage::init() { return initWithNormalImage("", "", "", nullptr); }
+
+bool MenuItemImage::initWithNormalImage(const std::string& normalImage, const std::string& selectedImage,
+                                        const std::string& disabledImage, const ccMenuCallback& callback) {
+  return initWithNormalSprite(imageSprite(normalImage), imageSprite(selectedImage), imageSprite(disabledImage),
+                              callback);
+}
+
+void MenuItemImage::setNormalSpriteFrame(SpriteFrame* frame) { setNormalImage(frameSprite(frame)); }
+void MenuItemImage::setSelectedSpriteFrame(SpriteFrame* frame) { setSelectedImage(frameSprite(frame)); }
+void MenuItemImage::setDisabledSpriteFrame(SpriteFrame* frame) { setDisabledImage(frameSprite(frame)); }
+
+// --- MenuItemToggle -----------------------------------------------------------------------
+
+bool MenuItemToggle::initWithItem(MenuItem* item) {
+  initWithCallback(nullptr);
+  setCascadeColorEnabled(true);
+  setCascadeOpacityEnabled(true);
+  if (item) addSubItem(item);
+  _selectedIndex = UINT_MAX;
+  setSelectedIndex(0);
+  return true;
+}
+
+void MenuItemToggle::addSubItem(MenuItem* item) { _subItems.pushBack(item); }
+
+void MenuItemToggle::setSubItems(const Vector<MenuItem*>& items) {
+  if (_selectedItem) _selectedItem->removeFromParentAndCleanup(false);
+  _selectedItem = nullptr;
+  _subItems = items;
+  _selectedIndex = UINT_MAX;
+  setSelectedIndex(0);
+}
+
+void MenuItemToggle::setSelectedIndex(unsigned int index) {
+  if (index == _selectedIndex || index >= _subItems.size()) return;
+  _selectedIndex = index;
+  if (_selectedItem) _selectedItem->removeFromParentAndCleanup(false);
+  _selectedItem = _subItems.at(index);
+  addChild(_selectedItem);
+  Size size = _selectedItem->getContentSize();
+  setContentSize(size);
+  _selectedItem->setPosition(size.width / 2, size.height / 2);
+}
+
+void MenuItemToggle::activate() {
+  if (!_enabled) return;
+  if (!_subItems.empty()) setSelectedIndex((_selectedIndex + 1) % _subItems.size());
+  MenuItem::activate();
+}
+
+void MenuItemToggle::selected() {
+  MenuItem::selected();
+  if (_selectedItem) _selectedItem->selected();
+}
+
+void MenuItemToggle::unselected() {
+  MenuItem::unselected();
+  if (_selectedItem) _selectedItem->unselected();
+}
+
+void MenuItemToggle::setEnabled(bool enabled) {
+  if (_enabled == enabled) return;
+  MenuItem::setEnabled(enabled);
+  for (MenuItem* item : _subItems) item->setEnabled(enabled);
+}
+
+NS_CC_END

@@ -1,0 +1,304 @@
+#include "platform/CCImage.h"
+
+#include <png.h>
+// jpeglib.h needs FILE and size_t declared first.
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <strings.h>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+bool s_pvrHavePremultipliedAlpha = false;
+
+// Decoded images larger than this are refused (a damaged or hostile header
+// must not make the process allocate gigabytes).
+constexpr long long kMaxPixels = 1LL << 26;
+
+bool sizeAcceptable(long long width, long long height) {
+  return width > 0 && height > 0 && width * height <= kMaxPixels;
+}
+
+bool hasSuffix(const std::string& text, const char* suffix) {
+  size_t n = strlen(suffix);
+  return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
+}
+
+// libjpeg reports fatal errors through error_exit, which must not return.
+struct JpegError {
+  jpeg_error_mgr mgr;
+  jmp_buf jump;
+};
+
+void jpegErrorExit(j_common_ptr info) {
+  auto* err = reinterpret_cast<JpegError*>(info->err);
+  longjmp(err->jump, 1);
+}
+
+// Warnings (level -1) count; a damaged or truncated stream gives one, and
+// its picture is refused rather than shown half grey.
+void jpegCountWarnings(j_common_ptr info, int level) {
+  if (level < 0) ++info->err->num_warnings;
+}
+
+}  // namespace
+
+Image::~Image() { reset(); }
+
+void Image::reset() {
+  free(_data);
+  _data = nullptr;
+  _dataLen = 0;
+  _width = _height = 0;
+  _fileType = Format::UNKNOWN;
+  _renderFormat = Texture2D::PixelFormat::NONE;
+  _hasPremultipliedAlpha = false;
+}
+
+void Image::setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied) {
+  s_pvrHavePremultipliedAlpha = haveAlphaPremultiplied;
+}
+bool Image::getPVRImagesHavePremultipliedAlpha() { return s_pvrHavePremultipliedAlpha; }
+
+int Image::channels() const {
+  switch (_renderFormat) {
+    case Texture2D::PixelFormat::RGBA8888: return 4;
+    case Texture2D::PixelFormat::RGB888: return 3;
+    case Texture2D::PixelFormat::AI88: return 2;
+    case Texture2D::PixelFormat::I8: return 1;
+    default: return 0;
+  }
+}
+
+bool Image::hasAlpha() const {
+  return _renderFormat == Texture2D::PixelFormat::RGBA8888 || _renderFormat == Texture2D::PixelFormat::AI88;
+}
+
+int Image::getBitPerPixel() const { return channels() * 8; }
+
+bool Image::initWithImageFile(const std::string& path) {
+  std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+  if (fullPath.empty()) {
+    log("Image: \"%s\" not found", path.c_str());
+    return false;
+  }
+  Data data = FileUtils::getInstance()->getDataFromFile(fullPath);
+  if (data.isNull()) {
+    log("Image: \"%s\" cannot be read", path.c_str());
+    return false;
+  }
+  if (!initWithImageData(data.getBytes(), data.getSize())) {
+    log("Image: \"%s\" is not a readable PNG or JPEG image", path.c_str());
+    return false;
+  }
+  _filePath = fullPath;
+  return true;
+}
+
+bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
+  if (!data || dataLen < 4) return false;
+  if (dataLen >= 8 && png_sig_cmp(const_cast<unsigned char*>(data), 0, 8) == 0) return decodePNG(data, dataLen);
+  if (data[0] == 0xFF && data[1] == 0xD8) return decodeJPEG(data, dataLen);
+  return false;
+}
+
+bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height, int bitsPerComponent,
+                            bool preMulti) {
+  if (!data || bitsPerComponent != 8 || !sizeAcceptable(width, height)) return false;
+  ssize_t pixels = static_cast<ssize_t>(width) * height;
+  int components = dataLen >= pixels * 4 ? 4 : 3;
+  if (dataLen < pixels * components) return false;
+  auto* copy = static_cast<unsigned char*>(malloc(pixels * components));
+  if (!copy) return false;
+  memcpy(copy, data, pixels * components);
+  reset();
+  _data = copy;
+  _dataLen = pixels * components;
+  _width = width;
+  _height = height;
+  _fileType = Format::RAW_DATA;
+  _renderFormat = components == 4 ? Texture2D::PixelFormat::RGBA8888 : Texture2D::PixelFormat::RGB888;
+  _hasPremultipliedAlpha = preMulti;
+  return true;
+}
+
+bool Image::decodePNG(const unsigned char* data, ssize_t dataLen) {
+  png_image image;
+  memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data, static_cast<size_t>(dataLen))) return false;
+  if (!sizeAcceptable(image.width, image.height)) {
+    png_image_free(&image);
+    return false;
+  }
+  bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  bool colour = (image.format & PNG_FORMAT_FLAG_COLOR) != 0;
+  image.format = colour ? (alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB) : (alpha ? PNG_FORMAT_GA : PNG_FORMAT_GRAY);
+  size_t size = PNG_IMAGE_SIZE(image);
+  auto* pixels = static_cast<unsigned char*>(malloc(size));
+  if (!pixels || !png_image_finish_read(&image, nullptr, pixels, 0, nullptr)) {
+    free(pixels);
+    png_image_free(&image);
+    return false;
+  }
+  reset();
+  _data = pixels;
+  _dataLen = static_cast<ssize_t>(size);
+  _width = static_cast<int>(image.width);
+  _height = static_cast<int>(image.height);
+  _fileType = Format::PNG;
+  _renderFormat = colour ? (alpha ? Texture2D::PixelFormat::RGBA8888 : Texture2D::PixelFormat::RGB888)
+                         : (alpha ? Texture2D::PixelFormat::AI88 : Texture2D::PixelFormat::I8);
+  return true;
+}
+
+bool Image::decodeJPEG(const unsigned char* data, ssize_t dataLen) {
+  jpeg_decompress_struct info;
+  JpegError err;
+  info.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpegErrorExit;
+  err.mgr.emit_message = jpegCountWarnings;
+  unsigned char* volatile pixels = nullptr;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&info);
+    free(pixels);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(dataLen));
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !sizeAcceptable(info.image_width, info.image_height)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
+  info.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_start_decompress(&info);
+  size_t stride = static_cast<size_t>(info.output_width) * info.output_components;
+  size_t size = stride * info.output_height;
+  pixels = static_cast<unsigned char*>(malloc(size));
+  if (!pixels) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = pixels + stride * info.output_scanline;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  if (err.mgr.num_warnings > 0) longjmp(err.jump, 1);
+  int width = static_cast<int>(info.output_width), height = static_cast<int>(info.output_height);
+  jpeg_destroy_decompress(&info);
+  reset();
+  _data = pixels;
+  _dataLen = static_cast<ssize_t>(size);
+  _width = width;
+  _height = height;
+  _fileType = Format::JPG;
+  _renderFormat = grey ? Texture2D::PixelFormat::I8 : Texture2D::PixelFormat::RGB888;
+  return true;
+}
+
+bool Image::saveToFile(const std::string& filename, bool isToRGB) {
+  Format format = Format::UNKNOWN;
+  if (hasSuffix(filename, ".png")) {
+    format = Format::PNG;
+  } else if (hasSuffix(filename, ".jpg") || hasSuffix(filename, ".jpeg")) {
+    format = Format::JPG;
+  } else {
+    log("Image: \"%s\" is neither a .png nor a .jpg file name", filename.c_str());
+    return false;
+  }
+  return saveToFile(filename, format, isToRGB);
+}
+
+bool Image::saveToFile(const std::string& filename, Format format, bool isToRGB) {
+  if (!_data || channels() == 0) {
+    log("Image: nothing to save to \"%s\"", filename.c_str());
+    return false;
+  }
+  if (format != Format::PNG && format != Format::JPG) {
+    log("Image: \"%s\" can only be saved as PNG or JPEG", filename.c_str());
+    return false;
+  }
+  bool ok = format == Format::PNG ? savePNG(filename, isToRGB) : saveJPEG(filename);
+  FileUtils::getInstance()->purgeCachedEntries();
+  if (!ok) log("Image: \"%s\" could not be written", filename.c_str());
+  return ok;
+}
+
+bool Image::savePNG(const std::string& path, bool isToRGB) const {
+  int from = channels();
+  bool dropAlpha = isToRGB && hasAlpha();
+  int to = dropAlpha ? from - 1 : from;
+  const unsigned char* pixels = _data;
+  unsigned char* converted = nullptr;
+  if (dropAlpha) {
+    converted = static_cast<unsigned char*>(malloc(static_cast<size_t>(_width) * _height * to));
+    if (!converted) return false;
+    for (ssize_t i = 0, n = static_cast<ssize_t>(_width) * _height; i < n; ++i)
+      memcpy(converted + i * to, _data + i * from, to);
+    pixels = converted;
+  }
+  png_image image;
+  memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(_width);
+  image.height = static_cast<png_uint_32>(_height);
+  static const png_uint_32 formats[] = {0, PNG_FORMAT_GRAY, PNG_FORMAT_GA, PNG_FORMAT_RGB, PNG_FORMAT_RGBA};
+  image.format = formats[to];
+  bool ok = png_image_write_to_file(&image, path.c_str(), 0, pixels, 0, nullptr) != 0;
+  png_image_free(&image);
+  free(converted);
+  return ok;
+}
+
+bool Image::saveJPEG(const std::string& path) const {
+  FILE* file = fopen(path.c_str(), "wb");
+  if (!file) return false;
+  int from = channels();
+  int to = from >= 3 ? 3 : 1;
+  jpeg_compress_struct info;
+  JpegError err;
+  info.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpegErrorExit;
+  err.mgr.emit_message = jpegCountWarnings;
+  unsigned char* volatile row = nullptr;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_compress(&info);
+    free(row);
+    fclose(file);
+    return false;
+  }
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, file);
+  info.image_width = static_cast<JDIMENSION>(_width);
+  info.image_height = static_cast<JDIMENSION>(_height);
+  info.input_components = to;
+  info.in_color_space = to == 3 ? JCS_RGB : JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  row = static_cast<unsigned char*>(malloc(static_cast<size_t>(_width) * to));
+  if (!row) longjmp(err.jump, 1);
+  while (info.next_scanline < info.image_height) {
+    const unsigned char* src = _data + static_cast<size_t>(info.next_scanline) * _width * from;
+    for (int x = 0; x < _width; ++x) memcpy(row + x * to, src + x * from, to);
+    JSAMPROW rows[1] = {row};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  free(row);
+  return fclose(file) == 0;
+}
+
+NS_CC_END

@@ -1,0 +1,144 @@
+// Labels and menus through the bindings, in the real host.
+//   BM_TtfLabelCreate: cc.Label.createWithTTF of a short text (DejaVu Sans,
+//     24 px) called from script; the fonts are cached after the first call.
+//   BM_TtfLabelSetString/<n>: setString of an n-character text on a TTF
+//     label, alternating two texts so that every call lays the text out
+//     (n = 12 and 1,000; the long text wraps at 400 px).
+//   BM_MenuFrame100Items: one frame (director step) of a running scene with
+//     a menu of 100 sprite items in a 10 x 10 grid while a touch that went
+//     down on an item moves across the grid (one move per frame, the item
+//     under the touch changing every move).
+// Each script-side iteration also drains the autorelease pool every 256
+// iterations (a frame step) so that created labels do not pile up.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/CCInputDispatch.h"
+#include "test_host.h"
+
+namespace {
+
+const char* kSetup = R"(
+  var benchConfig = { fontFilePath: "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fontSize: 24, outlineSize: 0,
+                      glyphs: 0, customGlyphs: "", distanceFieldEnable: false };
+  function benchCreate() { return cc.Label.createWithTTF(benchConfig, "Score: 12345"); }
+  var benchLabel = cc.Label.createWithTTF(benchConfig, "");
+  benchLabel.setMaxLineWidth(400);
+  var benchShort = ["Score: 12345", "Score: 12346"];
+  var benchLong = ["", ""];
+  for (var i = 0; i < 1000; i++) {
+    benchLong[0] += "abcdefghij klmnopq"[i % 18];
+    benchLong[1] += "ABCDEFGHIJ KLMNOPQ"[i % 18];
+  }
+  var benchFlip = 0;
+  function benchSetShort() { benchLabel.setString(benchShort[benchFlip ^= 1]); }
+  function benchSetLong() { benchLabel.setString(benchLong[benchFlip ^= 1]); }
+  var benchScene = new cc.Scene();
+  cc.Director.getInstance().runWithScene(benchScene);
+  var benchActivations = 0;
+  var benchItems = [];
+  for (var i = 0; i < 100; i++) {
+    var normal = new cc.Node(), selected = new cc.Node();
+    normal.setContentSize(40, 30);
+    selected.setContentSize(40, 30);
+    var item = new cc.MenuItemSprite();
+    item.initWithNormalSprite(normal, selected, null, function () { benchActivations++; });
+    benchItems.push(item);
+  }
+  var benchMenu = new cc.Menu();
+  benchMenu.initWithArray(benchItems);
+  benchMenu.alignItemsInColumns(10, 10, 10, 10, 10, 10, 10, 10, 10, 10);
+  benchScene.addChild(benchMenu);
+  function benchItemView(i) {
+    var p = benchItems[i].getPosition(), size = cc.Director.getInstance().getWinSize();
+    return [size.width / 2 + p.x, size.height / 2 - p.y];
+  }
+)";
+
+bool g_ready = false;
+
+bool prepare() {
+  if (g_ready) return true;
+  if (!testhost::start()) return false;
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  JS::RootedValue rval(cx);
+  if (!testhost::evaluate(cx, kSetup, "bench_labels", &rval)) return false;
+  testhost::step();
+  g_ready = true;
+  return true;
+}
+
+void callLoop(benchmark::State& state, const char* function) {
+  if (!prepare()) {
+    state.SkipWithError("the host did not start");
+    return;
+  }
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  JS::RootedValue rval(cx);
+  long n = 0;
+  for (auto _ : state) {
+    if (!JS_CallFunctionName(cx, global, function, JS::HandleValueArray::empty(), &rval)) {
+      state.SkipWithError("the script call failed");
+      break;
+    }
+    if ((++n & 255) == 0) testhost::step();
+  }
+}
+
+// The view position of item `i` of the bench menu.
+void itemView(JSContext* cx, JS::HandleObject global, int i, float* x, float* y) {
+  JS::RootedValue rval(cx);
+  testhost::evaluate(cx, "benchItemView(" + std::to_string(i) + ")", "bench_labels", &rval);
+  JS::RootedObject pair(cx, &rval.toObject());
+  JS::RootedValue v(cx);
+  JS_GetElement(cx, pair, 0, &v);
+  *x = static_cast<float>(v.toNumber());
+  JS_GetElement(cx, pair, 1, &v);
+  *y = static_cast<float>(v.toNumber());
+}
+
+}  // namespace
+
+static void BM_TtfLabelCreate(benchmark::State& state) { callLoop(state, "benchCreate"); }
+
+static void BM_TtfLabelSetString(benchmark::State& state) {
+  callLoop(state, state.range(0) == 12 ? "benchSetShort" : "benchSetLong");
+}
+
+static void BM_MenuFrame100Items(benchmark::State& state) {
+  if (!prepare()) {
+    state.SkipWithError("the host did not start");
+    return;
+  }
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  float xs[100], ys[100];
+  for (int i = 0; i < 100; ++i) itemView(cx, global, i, &xs[i], &ys[i]);
+  intptr_t id = 1;
+  cocos2d::InputDispatch::handleTouchesBegin(1, &id, &xs[0], &ys[0]);
+  int at = 0;
+  for (auto _ : state) {
+    at = (at + 1) % 100;
+    cocos2d::InputDispatch::handleTouchesMove(1, &id, &xs[at], &ys[at]);
+    testhost::step();
+  }
+  cocos2d::InputDispatch::handleTouchesCancel(1, &id, &xs[at], &ys[at]);
+}
+
+BENCHMARK(BM_TtfLabelCreate);
+BENCHMARK(BM_TtfLabelSetString)->Arg(12)->Arg(1000);
+BENCHMARK(BM_MenuFrame100Items);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  testhost::stop();
+  return 0;
+}

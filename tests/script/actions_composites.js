@@ -1,0 +1,388 @@
+// Composite and control actions: sequences, spawns, repeats, speed, reversed
+// time, delays, targeted actions and follow, run through frames.
+//
+// Frames are 0.25 s (exact in single precision); an interval action's first
+// step starts its clock at time 0.
+
+const DT = 0.25;
+const step = (frames) => harness.step(frames, DT);
+const director = cc.Director.getInstance();
+
+function stage() {
+  const scene = new cc.Scene();
+  if (director.getRunningScene()) director.replaceScene(scene);
+  else director.runWithScene(scene);
+  step(1);
+  const node = new cc.Node();
+  scene.addChild(node);
+  return { scene, node };
+}
+
+const moveBy = (d, x, y) => testActions.moveBy(d, x, y);
+const pos = (node) => [node.getPositionX(), node.getPositionY()];
+
+// Runs `action` on `node` and records [x, y] after each of `frames` frames.
+function trace(node, action, frames) {
+  node.runAction(action);
+  const out = [];
+  for (let i = 0; i < frames; i++) {
+    step(1);
+    out.push(pos(node));
+  }
+  return out;
+}
+
+// A call-function action that appends `label` to `log` with the node's x.
+const mark = (log, label) => cc.CallFunc.create((n) => log.push([label, n.getPositionX()]));
+
+// --- Sequence ---------------------------------------------------------------------
+
+test("a sequence splits its time between its actions, callbacks in order", () => {
+  const { node } = stage();
+  const log = [];
+  const seq = cc.Sequence.create(moveBy(0.5, 10, 0), mark(log, "a"), moveBy(1, 0, 20), mark(log, "b"));
+  assert.eq(seq.getDuration(), 1.5);
+  const xs = trace(node, seq, 8);
+  assert.near(xs.flat(), [[0, 0], [5, 0], [10, 0], [10, 5], [10, 10], [10, 15], [10, 20], [10, 20]].flat(), 1e-5);
+  assert.eq(log, [["a", 10], ["b", 10]]);
+  assert.eq(node.getNumberOfRunningActions(), 0);
+});
+
+test("varargs and an array build the same sequence; two actions chain directly", () => {
+  const { node } = stage();
+  const a = trace(node, cc.Sequence.create(moveBy(0.5, 4, 0), moveBy(0.5, 0, 4)), 5);
+  node.setPosition(0, 0);
+  const b = trace(node, cc.Sequence.create([moveBy(0.5, 4, 0), moveBy(0.5, 0, 4)]), 5);
+  assert.eq(a, b);
+  const seq = new cc.Sequence();
+  assert.eq(seq.initWithTwoActions(moveBy(1, 1, 0), moveBy(2, 0, 1)), true);
+  assert.eq(seq.getDuration(), 3);
+});
+
+test("a large step runs a skipped first action whole", () => {
+  const { node } = stage();
+  const log = [];
+  node.runAction(cc.Sequence.create(mark(log, "first"), moveBy(0.25, 8, 0), mark(log, "mid"), moveBy(0.25, 0, 8)));
+  harness.step(1, 0);
+  harness.step(1, 5);
+  assert.eq(pos(node), [8, 8]);
+  assert.eq(log.map((e) => e[0]), ["first", "mid"]);
+});
+
+test("sequence factory and init failures", () => {
+  const a = moveBy(1, 1, 0), b = moveBy(1, 0, 1);
+  assert.throws(() => cc.Sequence.create(), "wrong number of arguments");
+  assert.throws(() => cc.Sequence.create([]), "wrong number of arguments");
+  assert.throws(() => cc.Sequence.create(a, null), "Invalid Native Object");
+  assert.throws(() => cc.Sequence.create(a, {}), "Invalid Native Object");
+  assert.throws(() => cc.Sequence.create(a, new cc.Node()), "Invalid Native Object");
+  assert.eq(cc.Sequence.create.length, 0);
+  const seq = new cc.Sequence();
+  assert.throws(() => seq.init(a), "js_cocos2dx_Sequence_init : Error processing arguments");
+  assert.eq(seq.init([]), false);
+  assert.eq(seq.init([a, {}, new cc.Node(), b]), true, "elements that are not actions are skipped");
+  assert.eq(seq.getDuration(), 2);
+  assert.eq(cc.Sequence.create([a]).getDuration(), 1, "one action runs alone");
+});
+
+test("a node removed mid-sequence stops the rest of it", () => {
+  const { scene, node } = stage();
+  const log = [];
+  node.runAction(cc.Sequence.create(moveBy(0.5, 10, 0), mark(log, "before"), cc.RemoveSelf.create(), mark(log, "after"), moveBy(1, 10, 0)));
+  step(4);
+  assert.eq(node.getParent(), null);
+  assert.eq(log.map((e) => e[0]), ["before", "after"], "the instant step ran through to its end");
+  step(5);
+  assert.eq(pos(node), [10, 0], "the move after the removal never ran");
+  assert.eq(scene.getChildrenCount(), 1, "only the camera is left");
+});
+
+test("a sequence script object that outlives its node reads no dangling target", () => {
+  const { scene } = stage();
+  let seq;
+  (function () {
+    const n = new cc.Node();
+    scene.addChild(n);
+    seq = cc.Sequence.create(moveBy(0.25, 1, 0), cc.RemoveSelf.create());
+    n.runAction(seq);
+  })();
+  step(4);
+  harness.gc();
+  step(2);
+  harness.gc();
+  assert.eq(seq.getTarget(), null);
+  assert.eq(seq.getOriginalTarget(), null);
+});
+
+// --- Spawn --------------------------------------------------------------------------
+
+test("a spawn runs its actions together and lasts as long as the longest", () => {
+  const { node } = stage();
+  const sp = cc.Spawn.create(moveBy(0.5, 10, 0), moveBy(1, 0, 20));
+  assert.eq(sp.getDuration(), 1);
+  assert.eq(trace(node, sp, 5), [[0, 0], [5, 5], [10, 10], [10, 15], [10, 20]]);
+  assert.eq(cc.Spawn.create([moveBy(2, 0, 0), moveBy(1, 0, 0), moveBy(3, 0, 0)]).getDuration(), 3);
+  assert.throws(() => cc.Spawn.create(), "wrong number of arguments");
+  const s = new cc.Spawn();
+  assert.eq(s.initWithTwoActions(moveBy(1, 0, 0), moveBy(4, 0, 0)), true);
+  assert.eq(s.getDuration(), 4);
+});
+
+// --- Repeat, RepeatForever -----------------------------------------------------------
+
+test("a repeat plays its action the given number of times", () => {
+  const { node } = stage();
+  const rep = cc.Repeat.create(moveBy(0.5, 10, 0), 2);
+  assert.eq(rep.getDuration(), 1);
+  const xs = trace(node, rep, 6).map((p) => p[0]);
+  assert.eq(xs, [0, 5, 10, 15, 20, 20]);
+  assert.eq(rep.isDone(), true);
+});
+
+test("a repeat of an instant action runs it once per repetition", () => {
+  const { node } = stage();
+  const log = [];
+  node.runAction(cc.Repeat.create(mark(log, "tick"), 3));
+  step(3);
+  assert.eq(log.length, 3);
+  const seq = cc.Sequence.create(cc.Repeat.create(mark(log, "r"), 2), moveBy(0.5, 4, 0));
+  node.runAction(seq);
+  step(4);
+  assert.eq(log.filter((e) => e[0] === "r").length, 2);
+  assert.eq(node.getPositionX(), 4);
+});
+
+for (const [times, expected] of [[2.7, 2], ["3", 3], [1, 1]]) {
+  test(`Repeat.create(action, ${JSON.stringify(times)}) repeats ${expected} times`, () => {
+    assert.eq(cc.Repeat.create(moveBy(1, 0, 0), times).getDuration(), expected);
+  });
+}
+
+test("Repeat.create refuses counts below 1; its other failures", () => {
+  const a = moveBy(1, 0, 0);
+  for (const bad of [0, 0.5, -1, -3]) {
+    assert.throws(() => cc.Repeat.create(a, bad), "js_cocos2dx_Repeat_create : Repeat times must be greater than 0");
+  }
+  assert.throws(() => cc.Repeat.create(a), "js_cocos2dx_Repeat_create : wrong number of arguments");
+  assert.throws(() => cc.Repeat.create(a, NaN), "js_cocos2dx_Repeat_create : Error processing arguments");
+  assert.throws(() => cc.Repeat.create({}, 2), "Invalid Native Object");
+  assert.eq(cc.Repeat.create(null, 2), null, "no action: nothing to repeat");
+  const r = new cc.Repeat();
+  assert.eq(r.initWithAction(a, 0), false);
+  assert.eq(r.initWithAction(a, -1), true, "the init native reads the count as unsigned");
+});
+
+test("getInnerAction gives back the script object of the inner action by its own class", () => {
+  const inner = moveBy(1, 0, 0);
+  const rep = cc.Repeat.create(inner, 2);
+  assert.eq(rep.getInnerAction(), inner);
+  const other = testActions.moveTo(1, 0, 0);
+  rep.setInnerAction(other);
+  assert.eq(rep.getInnerAction(), other);
+  const forever = cc.RepeatForever.create(inner);
+  assert.eq(forever.getInnerAction(), inner);
+  assert.ok(new cc.Repeat().getInnerAction() === null);
+});
+
+test("a repeat-forever starts its action again, carrying over the time past its end", () => {
+  const { node } = stage();
+  const f = cc.RepeatForever.create(moveBy(0.5, 10, 0));
+  const xs = trace(node, f, 7).map((p) => p[0]);
+  assert.eq(xs, [0, 5, 10, 15, 20, 25, 30]);
+  assert.eq(f.isDone(), false);
+  assert.eq(node.getNumberOfRunningActions(), 1);
+  node.stopAction(f);
+  assert.eq(cc.RepeatForever.create(null), null);
+  assert.eq(new cc.RepeatForever().initWithAction(moveBy(1, 0, 0)), true);
+});
+
+// --- Speed, ReverseTime, DelayTime -------------------------------------------------------
+
+test("a speed action plays its action at its rate; the rate reads and writes", () => {
+  const { node } = stage();
+  const s = cc.Speed.create(moveBy(1, 100, 0), 2);
+  assert.eq(s._getSpeed(), 2);
+  assert.eq(trace(node, s, 3).map((p) => p[0]), [0, 50, 100]);
+  assert.eq(s.isDone(), true);
+  s._setSpeed(0.5);
+  assert.eq(s._getSpeed(), 0.5);
+  assert.eq(cc.Speed.prototype.getSpeed, undefined);
+  assert.eq(cc.Speed.prototype.repeat, undefined, "not an interval action");
+  assert.throws(() => cc.Speed.create(moveBy(1, 0, 0), NaN), "js_cocos2dx_Speed_create : Error processing arguments");
+  assert.throws(() => s._setSpeed(), "js_cocos2dx_Speed_setSpeed : wrong number of arguments: 0, was expecting 1");
+  const inner = moveBy(1, 0, 0);
+  s.setInnerAction(inner);
+  assert.eq(s.getInnerAction(), inner);
+});
+
+test("a speed without an inner action does nothing and is done", () => {
+  const { node } = stage();
+  const s = new cc.Speed();
+  node.runAction(s);
+  step(2);
+  assert.eq(s.isDone(), true);
+  assert.eq(s.getInnerAction(), null);
+});
+
+test("reverse time plays its action backwards", () => {
+  const { node } = stage();
+  const r = cc.ReverseTime.create(moveBy(1, 100, 0));
+  assert.eq(trace(node, r, 3).map((p) => p[0]), [100, 75, 50]);
+  assert.eq(cc.ReverseTime.create(null), null);
+});
+
+test("a delay waits for its time; its duration goes through ToNumber", () => {
+  const { node } = stage();
+  const log = [];
+  node.runAction(cc.Sequence.create(cc.DelayTime.create("0.5"), mark(log, "late")));
+  step(2);
+  assert.eq(log.length, 0);
+  step(2);
+  assert.eq(log.length, 1);
+  assert.eq(cc.DelayTime.create("1.5").getDuration(), 1.5);
+});
+
+// --- TargetedAction --------------------------------------------------------------------
+
+test("a targeted action runs its action on the forced target", () => {
+  const { scene, node } = stage();
+  const other = new cc.Node();
+  scene.addChild(other);
+  const t = cc.TargetedAction.create(other, moveBy(0.5, 10, 0));
+  assert.eq(t.getForcedTarget(), other);
+  trace(node, t, 3);
+  assert.eq(pos(other), [10, 0]);
+  assert.eq(pos(node), [0, 0]);
+  t.setForcedTarget(node);
+  assert.eq(t.getForcedTarget(), node);
+});
+
+test("targeted action failures", () => {
+  const a = moveBy(1, 0, 0);
+  assert.throws(() => cc.TargetedAction.create(5, a), "js_cocos2dx_TargetedAction_create : Error processing arguments");
+  assert.throws(() => cc.TargetedAction.create({}, a), "Invalid Native Object");
+  assert.eq(cc.TargetedAction.create(null, a), null, "no target: refused");
+  assert.eq(cc.TargetedAction.create(new cc.Node(), null), null, "no action: refused");
+  const t = cc.TargetedAction.create(new cc.Node(), a);
+  assert.throws(() => t.getForcedTarget(1), "js_cocos2dx_TargetedAction_getForcedTarget : wrong number of arguments");
+  assert.eq(new cc.TargetedAction().initWithTarget(new cc.Node(), a), true);
+});
+
+// --- Follow ------------------------------------------------------------------------------
+
+test("follow keeps the followed node in the middle of the screen", () => {
+  const { scene, node } = stage();
+  const hero = new cc.Node();
+  node.addChild(hero);
+  hero.setPosition(100, 40);
+  const size = director.getWinSize();
+  const f = cc.Follow.create(hero);
+  assert.eq(f.isBoundarySet(), false, "the one-argument form passes the zero rectangle");
+  node.runAction(f);
+  step(1);
+  assert.eq(pos(node), [size.width / 2 - 100, size.height / 2 - 40]);
+  hero.setPosition(300, 40);
+  step(1);
+  assert.eq(pos(node), [size.width / 2 - 300, size.height / 2 - 40]);
+  node.removeChild(hero);
+  step(1);
+  assert.eq(node.getNumberOfRunningActions(), 0, "done when the followed node leaves the stage");
+});
+
+test("follow within boundaries clamps the position", () => {
+  const { node } = stage();
+  const hero = new cc.Node();
+  node.addChild(hero);
+  const size = director.getWinSize();
+  hero.setPosition(-500, -500);
+  const f = cc.Follow.create(hero, { x: 0, y: 0, width: size.width * 2, height: size.height * 2 });
+  assert.eq(f.isBoundarySet(), true);
+  node.runAction(f);
+  step(1);
+  assert.eq(pos(node), [0, 0]);
+  hero.setPosition(10000, 10000);
+  step(1);
+  assert.eq(pos(node), [-size.width, -size.height]);
+  f.setBoundarySet(false);
+  step(1);
+  assert.eq(pos(node), [size.width / 2 - 10000, size.height / 2 - 10000]);
+});
+
+test("follow failures", () => {
+  const n = new cc.Node();
+  assert.throws(() => cc.Follow.create(), "js_cocos2dx_Follow_create : wrong number of arguments");
+  assert.throws(() => cc.Follow.create({}, 5), "Invalid Native Object");
+  assert.eq(cc.Follow.create(null), null);
+  const f = new cc.Follow();
+  assert.throws(() => f.initWithTarget(n, { x: 0, y: 0, width: 1, height: 1 }, 3),
+    "js_cocos2dx_Follow_initWithTarget : wrong number of arguments: 3, was expecting 1");
+  assert.eq(f.initWithTarget(n), true);
+  assert.eq(f.isBoundarySet(), false);
+  assert.eq(f.initWithTarget(n, { x: 0, y: 0, width: 5, height: 5 }), true);
+  assert.eq(f.isBoundarySet(), true);
+});
+
+// --- cycles --------------------------------------------------------------------------
+
+test("an action never goes inside itself: cycles are refused, nothing recurses", () => {
+  const { node } = stage();
+  const d = () => cc.DelayTime.create(0.25);
+  const s1 = cc.Sequence.create(d(), d());
+  const s2 = cc.Sequence.create(s1, d());
+  assert.eq(s1.initWithTwoActions(s2, d()), false);
+  assert.eq(s1.initWithTwoActions(s1, d()), false);
+  assert.eq(s1.init([d(), s2]), false);
+  const sp = cc.Spawn.create(s2, d());
+  assert.eq(s1.initWithTwoActions(d(), sp), false);
+
+  const r = cc.Repeat.create(d(), 2);
+  const f = cc.RepeatForever.create(cc.Sequence.create(r, d()));
+  r.setInnerAction(f);
+  assert.ok(r.getInnerAction() instanceof cc.DelayTime, "refused: the repeat keeps its action");
+  assert.eq(new cc.Repeat().initWithAction(r, 1), true);
+  assert.eq(r.initWithAction(cc.ReverseTime.create(r), 2), false);
+
+  const spd = cc.Speed.create(d(), 1);
+  const inner = cc.Sequence.create(d(), cc.TargetedAction.create(node, cc.Repeat.create(cc.Spawn.create(d(), d()), 1)));
+  spd.setInnerAction(inner);
+  assert.eq(spd.getInnerAction(), inner);
+  const t = cc.TargetedAction.create(node, d());
+  assert.eq(t.initWithTarget(node, cc.Sequence.create(d(), t)), false);
+  const e = d().easing({ tag: 6 });
+  assert.eq(new cc.RepeatForever().initWithAction(e), true);
+  assert.eq(cc.RepeatForever.create(e).setInnerAction(e), undefined);
+
+  for (const a of [s1, s2, sp, r, f, spd, t]) node.runAction(a);
+  step(4);
+  node.stopAllActions();
+});
+
+test("long lists nest shallowly; nesting by hand stops at its bound", () => {
+  const { node } = stage();
+  const log = [];
+  const list = [];
+  for (let i = 0; i < 20000; i++) list.push(cc.CallFunc.create(() => log.push(i)));
+  node.runAction(cc.Sequence.create(list));
+  step(2);  // nested halves of instants last the smallest float each: the first frame runs a part
+  assert.eq(log.length, 20000);
+  assert.ok(log.every((v, i) => v === i), "in list order");
+
+  let s = cc.DelayTime.create(0.25);
+  let depth = 0;
+  for (; depth < 5000; depth++) {
+    const r = harness.call(() => cc.Sequence.create(s, cc.DelayTime.create(0.25)));
+    if (r.status !== "ok") {
+      assert.eq(r.message, "wrong number of arguments");
+      break;
+    }
+    s = r.value;
+  }
+  assert.eq(depth, 1000);
+  assert.eq(cc.Repeat.create(s, 2), null, "too deep for another level");
+  node.runAction(s);
+  step(2);
+  node.stopAllActions();
+  s = null;
+  harness.gc();
+  step(2);
+});

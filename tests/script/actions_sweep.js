@@ -1,0 +1,79 @@
+// Every native of the action classes called with values of every kind: each
+// call ends in a result or a script error, and the actions still run
+// through frames afterwards without harm.
+
+const skip = new Set(["ctor", "retain", "release", "constructor"]);
+const director = cc.Director.getInstance();
+
+function argumentSets() {
+  const node = new cc.Node();
+  const move = testActions.moveBy(0.5, 1, 1);
+  return [[], [null], [undefined], [{}], [5], [-1], ["s"], [NaN], [true], [[1, 2, 3]], [node], [move],
+          [[move, node, {}]], [move, 2], [node, move], [move, move], [node, 1], [1, "key", 2, 3],
+          [1, 2, 3, () => {}], [() => {}, {}, 7], [{ tag: 0 }], [{ tag: 9 }, { tag: 18, param: 1 }],
+          [{ x: 1, y: 2 }], [node, { x: 0, y: 0, width: 5, height: 5 }], [1, 2, 3, 4, 5], [new cc.Action()]];
+}
+
+const makers = [
+  ["Action", () => new cc.Action()], ["ActionManager", () => new cc.ActionManager()],
+  ["Sequence", () => cc.Sequence.create(testActions.moveBy(0.5, 1, 0), cc.Show.create())],
+  ["Spawn", () => cc.Spawn.create(testActions.moveBy(0.5, 1, 0), cc.DelayTime.create(1))],
+  ["Repeat", () => cc.Repeat.create(testActions.moveBy(0.25, 1, 0), 3)],
+  ["RepeatForever", () => cc.RepeatForever.create(testActions.moveBy(0.25, 1, 0))],
+  ["Speed", () => cc.Speed.create(testActions.moveBy(0.5, 1, 0), 2)],
+  ["ReverseTime", () => cc.ReverseTime.create(testActions.moveBy(0.5, 1, 0))],
+  ["DelayTime", () => cc.DelayTime.create(0.5)],
+  ["TargetedAction", () => cc.TargetedAction.create(new cc.Node(), testActions.moveBy(0.5, 1, 0))],
+  ["Follow", () => cc.Follow.create(new cc.Node())],
+  ["ActionTween", () => cc.ActionTween.create(0.5, "x", 0, 1)],
+  ["ActionFloat", () => cc.ActionFloat.create(0.5, 0, 1, () => {})],
+  ["Show", () => cc.Show.create()], ["Hide", () => cc.Hide.create()],
+  ["ToggleVisibility", () => cc.ToggleVisibility.create()], ["RemoveSelf", () => cc.RemoveSelf.create(false)],
+  ["FlipX", () => cc.FlipX.create(true)], ["FlipY", () => cc.FlipY.create(true)],
+  ["Place", () => cc.Place.create({ x: 1, y: 1 })], ["_CallFunc", () => new cc._CallFunc()],
+  ["CallFunc", () => cc.CallFunc.create(() => {})],
+];
+
+for (const [className, make] of makers) {
+  test(`cc.${className}: every method with every kind of argument, then frames`, () => {
+    const names = new Set();
+    for (let proto = cc[className].prototype; proto && proto !== Object.prototype; proto = Object.getPrototypeOf(proto))
+      for (const name of Object.getOwnPropertyNames(proto))
+        if (!skip.has(name) && typeof Object.getOwnPropertyDescriptor(proto, name).value === "function") names.add(name);
+    const scene = new cc.Scene();
+    if (director.getRunningScene()) director.replaceScene(scene);
+    else director.runWithScene(scene);
+    harness.step(1);
+    const running = [];
+    for (const name of names) {
+      for (const args of argumentSets()) {
+        const target = make();
+        const r = harness.call(() => target[name](...args));
+        assert.ok(r.status === "ok" || r.status === "threw", `${name}(${args.length} args) ended ${r.status}`);
+        if (target instanceof cc.Action && __isObjectValid(target)) running.push(target);
+      }
+    }
+    // Every object, whatever was done to it, runs on a node of the stage.
+    for (const action of running) {
+      const node = new cc.Node();
+      scene.addChild(node);
+      harness.call(() => node.runAction(action));
+    }
+    harness.gc();
+    harness.step(8, 0.25);
+    harness.gc(true);
+    harness.step(2, 0.25);
+  });
+
+  test(`cc.${className}: statics with every kind of argument`, () => {
+    for (const name of Object.getOwnPropertyNames(cc[className])) {
+      const fn = cc[className][name];
+      if (typeof fn !== "function" || name === "extend" || fn === Function.prototype) continue;
+      if (!/^(create|_create)/.test(name)) continue;
+      for (const args of argumentSets()) {
+        const r = harness.call(() => fn.apply(cc[className], args));
+        assert.ok(r.status === "ok" || r.status === "threw", `${name}(${args.length} args) ended ${r.status}`);
+      }
+    }
+  });
+}

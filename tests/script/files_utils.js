@@ -1,0 +1,273 @@
+// cc.FileUtils on the real file system: resolution, reads and writes that
+// round-trip through each other, directories, and the natives' messages.
+// Files are written below the writable path, in a directory of this run.
+
+const fu = cc.FileUtils.getInstance();
+const scratch = fu.getWritablePath() + "files_utils/";
+
+// The UTF-8 bytes of a string, as a string of byte values.
+const utf8 = (s) => unescape(encodeURIComponent(s));
+const bytesText = (bytes) => String.fromCharCode(...bytes);
+
+function fresh(dir) {
+  fu.removeDirectory(scratch + dir);
+  assert.ok(fu.createDirectory(scratch + dir));
+  return scratch + dir + "/";
+}
+
+// Runs fn with the search configuration restored afterwards.
+function withSearch(fn) {
+  const paths = fu.getSearchPaths(), orders = fu.getSearchResolutionsOrder();
+  try {
+    fn();
+  } finally {
+    fu.setSearchPaths(paths);
+    fu.setSearchResolutionsOrder(orders);
+  }
+}
+
+test("getInstance: one unowned wrapper", () => {
+  assert.eq(cc.FileUtils.getInstance(), fu);
+  assert.eq(fu.__hook, undefined);
+  assert.stops(() => new cc.FileUtils());
+  assert.throws(() => cc.FileUtils.getInstance(1), "js_cocos2dx_FileUtils_getInstance : wrong number of arguments");
+});
+
+test("strings, data, maps and vectors round-trip through their writers and readers", () => {
+  const dir = fresh("roundtrip");
+  const text = "line one\nzwei – ünïcode ✓\n\"quoted\" \\ back\u0001";
+  assert.ok(fu.writeStringToFile(text, dir + "a.txt"));
+  assert.eq(fu.getStringFromFile(dir + "a.txt"), text);
+  const bytes = fu.getDataFromFile(dir + "a.txt");
+  assert.ok(bytes instanceof Uint8Array);
+  assert.eq(bytesText(bytes), utf8(text));
+  assert.eq(fu.getFileSize(dir + "a.txt"), bytes.length);
+
+  const raw = new Uint8Array([0, 1, 2, 255, 128, 10, 13, 0]);
+  assert.eq(fu.writeDataToFile(raw, dir + "b.bin"), true);
+  assert.eq(Array.from(fu.getDataFromFile(dir + "b.bin")), Array.from(raw));
+  assert.eq(fu.getFileSize(dir + "b.bin"), 8);
+
+  const map = { name: "a <b> & \"c\"", n: 42, neg: -3, r: 0.1, yes: true, no: false,
+                list: [1, "two", [3.5], { deep: "x" }], nested: { k: { kk: 1 } }, emptyMap: {}, emptyList: [] };
+  assert.ok(fu.writeToFile(map, dir + "m.plist"));
+  assert.eq(fu.getValueMapFromFile(dir + "m.plist"), map);
+  assert.ok(fu.writeValueMapToFile(map, dir + "m2.plist"));
+  assert.eq(fu.createDictionaryWithContentsOfFile(dir + "m2.plist"), map);
+  // The text written is the one read back as data.
+  assert.eq(fu.getValueMapFromData(fu.getStringFromFile(dir + "m2.plist"),
+                                   fu.getDataFromFile(dir + "m2.plist").length), map);
+
+  const vector = [1, 2.25, "s", true, { a: [false] }];
+  assert.ok(fu.writeValueVectorToFile(vector, dir + "v.plist"));
+  assert.eq(fu.getValueVectorFromFile(dir + "v.plist"), vector);
+});
+
+test("property lists from files: every element kind", () => {
+  const map = fu.getValueMapFromFile("res/sample.plist");
+  assert.eq(map, {
+    name: "hero & \"friends\"", count: 42, ratio: 0.5, alive: true, hidden: false,
+    born: "2024-01-02T03:04:05Z", blob: "AAEC", frames: ["a.png", -7, { x: 1.25 }], empty: {},
+  });
+  assert.eq(fu.getValueVectorFromFile("res/list.plist"), [1, "two", [3.5]]);
+});
+
+test("missing, malformed and mismatched property lists give empty results and a log line", () => {
+  const cases = [
+    [() => fu.getValueMapFromFile("res/nothing.plist"), {}],
+    [() => fu.getValueMapFromFile("res/broken.plist"), {}],
+    [() => fu.getValueMapFromFile("res/list.plist"), {}],
+    [() => fu.getValueVectorFromFile("res/sample.plist"), []],
+    [() => fu.createDictionaryWithContentsOfFile("res/broken.plist"), {}],
+  ];
+  for (const [fn, expected] of cases) {
+    const r = harness.call(fn);
+    assert.eq(r.status, "ok");
+    assert.eq(r.value, expected);
+    assert.eq(r.logs.length, 1, String(fn));
+  }
+  assert.eq(fu.getStringFromFile("res/nothing.txt"), "");
+  assert.eq(fu.getFileSize("res/nothing.txt"), -1);
+});
+
+test("getValueMapFromData parses the bytes it is given and refuses sizes outside the text", () => {
+  const text = '<plist><dict><key>é</key><string>ü</string></dict></plist>';
+  const bytes = utf8(text).length;
+  assert.eq(fu.getValueMapFromData(text, bytes), { "é": "ü" });
+  assert.eq(fu.getValueMapFromData(text, 0), {});
+  const r = harness.call(() => fu.getValueMapFromData(text, text.length - 20));
+  assert.eq([r.status, r.value], ["ok", {}], "a cut text is malformed");
+  for (const size of [-1, bytes + 1, 1e9]) {
+    assert.throws(() => fu.getValueMapFromData(text, size),
+                  "js_cocos2dx_FileUtils_getValueMapFromData : Error processing arguments", String(size));
+  }
+  assert.throws(() => fu.getValueMapFromData(text),
+                "js_cocos2dx_FileUtils_getValueMapFromData : wrong number of arguments: 1, was expecting 2");
+});
+
+test("search paths: order, front insertion, caching and resolution directories", () => {
+  withSearch(() => {
+    const dir = fresh("search");
+    fu.createDirectory(dir + "one/hd");
+    fu.createDirectory(dir + "two");
+    fu.writeStringToFile("one", dir + "one/f.txt");
+    fu.writeStringToFile("two", dir + "two/f.txt");
+    fu.writeStringToFile("one-hd", dir + "one/hd/g.txt");
+    fu.writeStringToFile("one-g", dir + "one/g.txt");
+
+    fu.setSearchPaths([dir + "one", 5, dir + "two"]);
+    assert.eq(fu.getSearchPaths(), [dir + "one/", dir + "two/"], "non-strings skipped, slash added");
+    assert.eq(fu.getStringFromFile("f.txt"), "one");
+    assert.eq(fu.fullPathForFilename("f.txt"), dir + "one/f.txt");
+    assert.eq(fu.fullPathForFilename("f.txt"), dir + "one/f.txt", "cached");
+    fu.addSearchPath(dir + "two", true);
+    assert.eq(fu.getStringFromFile("f.txt"), "two", "front wins, the cache was dropped");
+    fu.addSearchPath(dir + "x");
+    fu.addSearchPath(dir + "y", false);
+    fu.addSearchPath(dir + "z", 1);
+    assert.eq(fu.getSearchPaths(), [dir + "z/", dir + "two/", dir + "one/", dir + "two/", dir + "x/", dir + "y/"]);
+
+    const copy = fu.getSearchPaths();
+    copy.push("changed");
+    assert.eq(fu.getSearchPaths().length, 6, "a copy each time");
+    assert.ok(fu.getSearchPaths() !== fu.getSearchPaths());
+
+    fu.setSearchPaths([dir + "one"]);
+    assert.eq(fu.getSearchResolutionsOrder(), [""]);
+    assert.eq(fu.getStringFromFile("g.txt"), "one-g");
+    fu.setSearchResolutionsOrder(["hd"]);
+    assert.eq(fu.getSearchResolutionsOrder(), ["hd/", ""]);
+    assert.eq(fu.getStringFromFile("g.txt"), "one-hd");
+    fu.addSearchResolutionsOrder("sd", true);
+    fu.addSearchResolutionsOrder("ld");
+    assert.eq(fu.getSearchResolutionsOrder(), ["sd/", "hd/", "", "ld/"]);
+
+    // A file removed behind the cache's back is not reported as found.
+    fu.removeFile(dir + "one/hd/g.txt");
+    assert.eq(fu.fullPathForFilename("g.txt"), dir + "one/g.txt");
+    assert.eq(fu.fullPathForFilename("none.txt"), "");
+  });
+  assert.ok(fu.isFileExist("main.js"), "configuration restored");
+});
+
+test("filename lookup dictionary renames before the search", () => {
+  assert.eq(fu.fullPathForFilename("alias.png"), "");
+  fu.loadFilenameLookup("res/lookup.plist");
+  assert.ok(fu.fullPathForFilename("alias.png").endsWith("/res/rgb_3x1.png"));
+  assert.eq(fu.fullPathFromRelativeFile("alias.png", "/some/dir/file.plist"), "/some/dir/res/rgb_3x1.png");
+  assert.eq(fu.fullPathFromRelativeFile("/abs/x.png", "/some/dir/file.plist"), "/abs/x.png");
+  assert.throws(() => fu.loadFilenameLookup({}),
+                "js_cocos2dx_FileUtils_loadFilenameLookupDictionaryFromFile : Error processing arguments");
+});
+
+test("directories, rename, remove, existence and extensions", () => {
+  const dir = fresh("dirs");
+  assert.ok(fu.createDirectory(dir + "a/b/c"));
+  assert.ok(fu.isDirectoryExist(dir + "a/b/c"));
+  fu.writeStringToFile("x", dir + "a/b/c/x.txt");
+  fu.writeStringToFile("y", dir + "a/y.txt");
+  assert.ok(fu.renameFile(dir + "a", "y.txt", "z.txt"));
+  assert.eq(fu.getStringFromFile(dir + "a/z.txt"), "y");
+  assert.ok(!fu.isFileExist(dir + "a/y.txt"));
+  assert.ok(fu.renameFile(dir + "a/z.txt", dir + "w.txt"));
+  assert.eq(fu.getStringFromFile(dir + "w.txt"), "y");
+  assert.eq(fu.renameFile(dir + "nothing", dir + "w2.txt"), false);
+  assert.ok(fu.removeFile(dir + "w.txt"));
+  assert.eq(fu.removeFile(dir + "w.txt"), false);
+  assert.ok(fu.removeDirectory(dir + "a"));
+  assert.ok(!fu.isDirectoryExist(dir + "a"));
+  assert.ok(!fu.isFileExist(dir + "a/b/c/x.txt"));
+  assert.eq(fu.removeDirectory(dir + "a"), false);
+  assert.ok(fu.isAbsolutePath("/x") && !fu.isAbsolutePath("x"));
+  assert.eq(["a/b.PNG", "c.tar.gz", "noext", "dir.d/file"].map((p) => fu.getFileExtension(p)), [".png", ".gz", "", ""]);
+  assert.eq(fu.getSuitableFOpen("é.txt"), "é.txt");
+  assert.ok(fu.isPopupNotify());
+  fu.setPopupNotify(false);
+  assert.eq(fu.isPopupNotify(), false);
+  fu.setPopupNotify(true);
+});
+
+test("writable path: made on first use, settable", () => {
+  const old = fu.getWritablePath();
+  assert.ok(old.endsWith("/") && fu.isDirectoryExist(old));
+  fu.setWritablePath(scratch + "w/here");
+  assert.eq(fu.getWritablePath(), scratch + "w/here/");
+  assert.ok(fu.isDirectoryExist(scratch + "w/here"));
+  fu.setWritablePath(old);
+  assert.eq(fu.getWritablePath(), old);
+});
+
+test("writers report failure with false", () => {
+  const bad = scratch + "no/such/dir/f";
+  assert.eq(fu.writeStringToFile("x", bad), false);
+  assert.eq(fu.writeDataToFile(new Uint8Array(1), bad), false);
+  assert.eq(fu.writeToFile({ a: 1 }, bad), false);
+  assert.eq(fu.writeValueVectorToFile([1], bad), false);
+});
+
+test("hand-written natives: counts, conversions and messages", () => {
+  const cases = [
+    [() => fu.getDataFromFile(), "wrong number of arguments: 0, was expecting 1"],
+    [() => fu.getDataFromFile("res/nothing.bin"), "get file(res/nothing.bin) data fails"],
+    [() => fu.writeDataToFile([1, 2, 3], scratch + "x.bin"), "js_cocos2dx_CCFileUtils_writeDataToFile : Error processing arguments"],
+    [() => fu.writeDataToFile(new Uint8Array(1)), "js_cocos2dx_CCFileUtils_writeDataToFile : wrong number of arguments: 1, was expecting 2"],
+    [() => fu.getSearchPaths(1), "wrong number of arguments: 1, was expecting 0"],
+    [() => fu.setSearchPaths(), "wrong number of arguments: 0, was expecting 1"],
+    [() => fu.setSearchPaths("a"), "Object must be an array"],
+    [() => fu.setSearchResolutionsOrder(7), "Object must be an array"],
+    [() => fu.getSearchResolutionsOrder(1, 2), "wrong number of arguments: 2, was expecting 0"],
+    [() => fu.createDictionaryWithContentsOfFile(), "wrong number of arguments: 0, was expecting 1"],
+    [() => fu.createDictionaryWithContentsOfFile({}), "Error processing arguments"],
+    [() => fu.getDataFromFile.call({}, "x"), "Invalid Native Object"],
+    [() => fu.setSearchPaths.call({}, []), "Invalid Native Object"],
+    [() => fu.writeDataToFile.call({}, 1, 2), "js_cocos2dx_CCFileUtils_writeDataToFile : Invalid Native Object"],
+  ];
+  for (const [fn, message] of cases) assert.throws(fn, message);
+  // The array refusal logs both reports.
+  const r = harness.call(() => fu.setSearchPaths("a"));
+  assert.eq(r.logs.filter((l) => !l.startsWith("jsb: ERROR")), ["Object must be an array", "Error processing arguments"]);
+  // createDictionaryWithContentsOfFile reads through the singleton whatever
+  // its receiver.
+  assert.eq(fu.createDictionaryWithContentsOfFile.call(cc.FileUtils.getInstance(), "res/list.plist"), {});
+});
+
+test("generated natives: overloads, defaults and messages", () => {
+  const cases = [
+    [() => fu.renameFile("a"), "js_cocos2dx_FileUtils_renameFile : wrong number of arguments"],
+    [() => fu.renameFile({}, "b"), "js_cocos2dx_FileUtils_renameFile : wrong number of arguments"],
+    [() => fu.renameFile("a", "b", {}), "js_cocos2dx_FileUtils_renameFile : wrong number of arguments"],
+    [() => fu.addSearchPath(), "js_cocos2dx_FileUtils_addSearchPath : wrong number of arguments: 0, was expecting 1"],
+    [() => fu.addSearchPath("a", true, 3), "js_cocos2dx_FileUtils_addSearchPath : wrong number of arguments: 3, was expecting 1"],
+    [() => fu.fullPathForFilename(), "js_cocos2dx_FileUtils_fullPathForFilename : wrong number of arguments: 0, was expecting 1"],
+    [() => fu.writeToFile(5, "x"), "js_cocos2dx_FileUtils_writeToFile : Error processing arguments"],
+    [() => cc.FileUtils.setDelegate(), "js_cocos2dx_FileUtils_setDelegate : wrong number of arguments"],
+    [() => cc.FileUtils.setDelegate(3), "js_cocos2dx_FileUtils_setDelegate : Error processing arguments"],
+    [() => cc.FileUtils.setDelegate({}), "Invalid Native Object"],
+    [() => fu.isFileExist.call(new cc.Node(), "x"), "js_cocos2dx_FileUtils_isFileExist : Invalid Native Object"],
+  ];
+  for (const [fn, message] of cases) assert.throws(fn, message);
+  // A number is taken as its decimal text.
+  const dir = fresh("numbers");
+  fu.writeStringToFile("n", dir + "5");
+  assert.ok(fu.renameFile(dir, 5, 6));
+  assert.eq(fu.getStringFromFile(dir + "6"), "n");
+  cc.FileUtils.setDelegate(fu);
+  assert.eq(cc.FileUtils.getInstance(), fu, "the same delegate changes nothing");
+});
+
+test("setDelegate(null) unlinks the old wrapper; getInstance makes a fresh object", () => {
+  const paths = fu.getSearchPaths(), writable = fu.getWritablePath();
+  // Replaced while an argument is converted: the call does not reach the
+  // deleted object.
+  const size = { valueOf() { cc.FileUtils.setDelegate(null); return 0; } };
+  assert.throws(() => fu.getValueMapFromData("<plist/>", size),
+                "js_cocos2dx_FileUtils_getValueMapFromData : Invalid Native Object");
+  assert.throws(() => fu.getWritablePath(), "js_cocos2dx_FileUtils_getWritablePath : Invalid Native Object");
+  assert.throws(() => fu.getDataFromFile("main.js"), "Invalid Native Object");
+  const next = cc.FileUtils.getInstance();
+  assert.ok(next !== fu);
+  next.setSearchPaths(paths);
+  next.setWritablePath(writable);
+  assert.ok(next.isFileExist("main.js"));
+  next.removeDirectory(scratch);
+});

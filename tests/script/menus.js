@@ -1,0 +1,352 @@
+// cc.Menu and the menu items: tables, callbacks and their relays, alignment,
+// touch handling through the event dispatcher, toggles, sprite and image
+// items with their three states.
+
+const director = cc.Director.getInstance();
+if (!director.getRunningScene()) {
+  director.runWithScene(new cc.Scene());
+  harness.step();
+}
+const win = director.getWinSize();
+// View coordinates (origin top left) of a point in the menu's space (the
+// menu sits at the window's centre with its origin there).
+const view = (x, y) => [win.width / 2 + x, win.height / 2 - y];
+
+function box(w, h) {
+  const n = new cc.Node();
+  n.setContentSize(w, h);
+  return n;
+}
+
+function spriteItem(cb, w = 40, h = 20) {
+  const item = new cc.MenuItemSprite();
+  item.initWithNormalSprite(box(w, h), box(w, h), box(w, h), cb);
+  return item;
+}
+
+function menuOf(items) {
+  const menu = new cc.Menu();
+  menu.initWithArray(items);
+  return menu;
+}
+
+// Runs `body` with a fresh running scene, then leaves it.
+function onStage(body) {
+  const scene = new cc.Scene();
+  director.pushScene(scene);
+  harness.step();
+  try {
+    body(scene);
+  } finally {
+    engineInput.cancelAllTouches();
+    director.popScene();
+    harness.step();
+  }
+}
+
+test("registration: tables and declared counts", () => {
+  const rows = [
+    [cc.Menu, cc.Layer, { initWithArray: 1, setEnabled: 1, alignItemsVertically: 0, isEnabled: 0,
+                          alignItemsHorizontallyWithPadding: 1, alignItemsVerticallyWithPadding: 1, alignItemsHorizontally: 0 }],
+    [cc.MenuItem, cc.Node, { setEnabled: 1, activate: 0, initWithCallback: 1, isEnabled: 0, selected: 0, isSelected: 0,
+                             setCallback: 2, unselected: 0, rect: 0 }],
+    [cc.MenuItemLabel, cc.MenuItem, { setLabel: 1, getString: 0, getDisabledColor: 0, setString: 1, initWithLabel: 2,
+                                      setDisabledColor: 1, getLabel: 0 }],
+    [cc.MenuItemAtlasFont, cc.MenuItemLabel, { initWithString: 6 }],
+    [cc.MenuItemFont, cc.MenuItemLabel, { setFontName: 1, getFontSize: 0, setFontSize: 1, initWithString: 2, getFontName: 0 }],
+    [cc.MenuItemSprite, cc.MenuItem, { setEnabled: 1, selected: 0, setNormalImage: 1, setDisabledImage: 1, initWithNormalSprite: 4,
+                                       setSelectedImage: 1, getDisabledImage: 0, getSelectedImage: 0, getNormalImage: 0, unselected: 0 }],
+    [cc.MenuItemImage, cc.MenuItemSprite, { setDisabledSpriteFrame: 1, setSelectedSpriteFrame: 1, setNormalSpriteFrame: 1, init: 0,
+                                            initWithNormalImage: 4 }],
+    [cc.MenuItemToggle, cc.MenuItem, { setSubItems: 1, initWithItem: 1, getSelectedIndex: 0, addSubItem: 1, getSelectedItem: 0,
+                                       setSelectedIndex: 1 }],
+  ];
+  for (const [cls, parent, table] of rows) {
+    const name = cls.prototype._className;
+    assert.ok(Object.getPrototypeOf(cls.prototype) === parent.prototype, name);
+    assert.eq(typeof cls.extend, "function", name);
+    for (const [k, n] of Object.entries(table)) assert.eq(cls.prototype[k].length, n, `${name}#${k}`);
+  }
+  for (const k of ["setFontName", "getFontSize", "getFontName", "setFontSize"]) assert.eq(typeof cc.MenuItemFont[k], "function", k);
+});
+
+test("callbacks: called once with the item as this and as argument; undefined clears", () => {
+  const item = new cc.MenuItem();
+  const calls = [];
+  assert.eq(item.initWithCallback(function (sender) { calls.push([this, sender]); }), true);
+  item.activate();
+  assert.eq(calls.length, 1);
+  assert.ok(calls[0][0] === item && calls[0][1] === item);
+  assert.eq(item.setCallback(undefined), undefined);
+  item.activate();
+  assert.eq(calls.length, 1);
+  item.setCallback((sender) => calls.push(sender));
+  item.setEnabled(false);
+  item.activate();
+  assert.eq([calls.length, item.isEnabled()], [1, false]);
+  item.setEnabled(true);
+  item.activate();
+  assert.eq(calls.length, 2);
+  assert.throws(() => item.setCallback(() => {}, item), "js_cocos2dx_MenuItem_setCallback : wrong number of arguments: 2, was expecting 1");
+  assert.throws(() => cc.MenuItem.prototype.setCallback.call({}, null), "js_cocos2dx_MenuItem_setCallback : Invalid Native Object");
+  // A throwing callback is reported; the item goes on.
+  item.setCallback(() => { throw new Error("boom"); });
+  assert.eq(harness.call(() => item.activate()).status, "ok");
+  assert.ok(/boom/.test(harness.lastFormattedLog()), harness.lastFormattedLog());
+});
+
+test("a kept callback survives collection and goes with its item", () => {
+  let count = 0;
+  let item = new cc.MenuItem();
+  item.initWithCallback(() => count++);
+  const menu = menuOf([item]);
+  item = null;
+  harness.gc();
+  menu.getChildren()[0].activate();
+  assert.eq(count, 1);
+});
+
+test("selection state, enabled state and rect", () => {
+  const item = spriteItem(null);
+  assert.eq([item.isSelected(), item.isEnabled()], [false, true]);
+  item.selected();
+  assert.eq(item.isSelected(), true);
+  item.unselected();
+  item.setPosition(100, 50);
+  assert.eq(item.rect(), { x: 80, y: 40, width: 40, height: 20 });
+  const bare = new cc.MenuItem();
+  assert.eq(bare.isEnabled(), false, "not initialised yet");
+});
+
+test("Menu alignment: vertical and horizontal with padding, rows and columns", () => {
+  const items = [spriteItem(null, 40, 20), spriteItem(null, 60, 30), spriteItem(null, 20, 10)];
+  const menu = menuOf(items);
+  assert.eq([menu.getContentSize(), menu.getPosition(), menu.isEnabled()], [win, { x: win.width / 2, y: win.height / 2 }, true]);
+  menu.alignItemsVertically();  // 20 + 30 + 10 + 2 * 5 = 70
+  assert.eq(items.map((i) => i.getPosition()), [{ x: 0, y: 25 }, { x: 0, y: -5 }, { x: 0, y: -30 }]);
+  menu.alignItemsVerticallyWithPadding(10);
+  assert.eq(items.map((i) => i.getPositionY()), [30, -5, -35]);
+  menu.alignItemsHorizontally();  // 40 + 60 + 20 + 2 * 5 = 130
+  assert.eq(items.map((i) => i.getPosition()), [{ x: -45, y: 0 }, { x: 10, y: 0 }, { x: 55, y: 0 }]);
+  menu.alignItemsHorizontallyWithPadding(0);
+  assert.eq(items.map((i) => i.getPositionX()), [-40, 10, 50]);
+  // Columns: two rows, of 2 and 1 items; rows: two columns of 1 and 2.
+  menu.alignItemsInColumns(2, 1);
+  const w = win.width;
+  assert.near(items.map((i) => i.getPositionX()), [w / 3 - w / 2, 2 * w / 3 - w / 2, w / 2 - w / 2], 1e-3);
+  menu.alignItemsInRows(1, 2);
+  assert.ok(items[0].getPositionX() < items[1].getPositionX());
+  assert.eq(items[1].getPositionX(), items[2].getPositionX());
+  const before = items.map((i) => i.getPosition());
+  menu.alignItemsInColumns(5);  // does not add up: nothing moves
+  assert.eq(items.map((i) => i.getPosition()), before);
+  menu.setEnabled(false);
+  assert.eq(menu.isEnabled(), false);
+  assert.throws(() => menu.initWithArray(items[0]), "js_cocos2dx_Menu_initWithArray : Error processing arguments");
+  assert.throws(() => menu.alignItemsVerticallyWithPadding(), "js_cocos2dx_Menu_alignItemsVerticallyWithPadding : wrong number of arguments: 0, was expecting 1");
+});
+
+test("touch handling: the item under the touch is selected, then activated once", () => {
+  onStage((scene) => {
+    const log = [];
+    const a = spriteItem((s) => log.push(["a", s === a]));
+    const b = spriteItem((s) => log.push(["b", s === b]));
+    const menu = menuOf([a, b]);
+    menu.alignItemsHorizontallyWithPadding(0);  // a: x -40..0, b: 0..40, y -10..10
+    scene.addChild(menu);
+    harness.step();
+    engineInput.touchesBegin([[1, ...view(-20, 0)]]);
+    assert.eq([a.isSelected(), b.isSelected()], [true, false]);
+    assert.eq(a.getNormalImage().isVisible(), false, "the selected image shows");
+    assert.eq(a.getSelectedImage().isVisible(), true);
+    engineInput.touchesMove([[1, ...view(20, 0)]]);
+    assert.eq([a.isSelected(), b.isSelected()], [false, true]);
+    engineInput.touchesMove([[1, ...view(20, 100)]]);
+    assert.eq([a.isSelected(), b.isSelected()], [false, false]);
+    engineInput.touchesMove([[1, ...view(-5, 5)]]);
+    engineInput.touchesEnd([[1, ...view(-5, 5)]]);
+    assert.eq(log, [["a", true]]);
+    assert.eq([a.isSelected(), a.getNormalImage().isVisible()], [false, true]);
+    // A touch off every item is not claimed; a cancelled touch activates nothing.
+    engineInput.touchesBegin([[2, ...view(0, 200)]]);
+    engineInput.touchesEnd([[2, ...view(0, 200)]]);
+    engineInput.touchesBegin([[3, ...view(20, 0)]]);
+    engineInput.touchesCancel([[3, ...view(20, 0)]]);
+    assert.eq([log.length, b.isSelected()], [1, false]);
+    // Disabled items, a disabled menu and a hidden parent take no touches.
+    b.setEnabled(false);
+    engineInput.touchesBegin([[4, ...view(20, 0)]]);
+    engineInput.touchesEnd([[4, ...view(20, 0)]]);
+    b.setEnabled(true);
+    menu.setEnabled(false);
+    engineInput.touchesBegin([[5, ...view(20, 0)]]);
+    engineInput.touchesEnd([[5, ...view(20, 0)]]);
+    menu.setEnabled(true);
+    scene.setVisible(false);
+    engineInput.touchesBegin([[6, ...view(20, 0)]]);
+    engineInput.touchesEnd([[6, ...view(20, 0)]]);
+    scene.setVisible(true);
+    assert.eq(log.length, 1);
+    engineInput.touchesBegin([[7, ...view(20, 0)]]);
+    engineInput.touchesEnd([[7, ...view(20, 0)]]);
+    assert.eq(log, [["a", true], ["b", true]]);
+  });
+});
+
+test("a callback that removes its menu during the touch is safe", () => {
+  onStage((scene) => {
+    let menu = null;
+    const item = spriteItem(() => { menu.removeFromParent(); menu = null; });
+    menu = menuOf([item]);
+    scene.addChild(menu);
+    harness.step();
+    engineInput.touchesBegin([[1, ...view(0, 0)]]);
+    engineInput.touchesEnd([[1, ...view(0, 0)]]);
+    harness.gc();
+    harness.step();
+    assert.eq(menu, null);
+  });
+});
+
+test("MenuItemLabel: label, text, disabled colour, scale while selected", () => {
+  const label = cc.Label.createWithBMFont("fonts/tiny.fnt", "AB");
+  const item = new cc.MenuItemLabel();
+  assert.eq(item.initWithLabel(label, null), true);
+  assert.ok(item.getLabel() === label);
+  assert.eq([item.getString(), item.getContentSize()], ["AB", { width: 22, height: 20 }]);
+  item.setString("ABC");
+  assert.eq([item.getString(), item.getContentSize().width], ["ABC", 34]);
+  assert.eq(item.getDisabledColor(), { r: 126, g: 126, b: 126 });
+  item.setDisabledColor({ r: 1, g: 2, b: 3 });
+  item.setEnabled(false);
+  assert.eq(label.getColor(), { r: 1, g: 2, b: 3 });
+  item.setEnabled(true);
+  assert.eq(label.getColor(), { r: 255, g: 255, b: 255 });
+  item.selected();
+  assert.near(item.getScale(), 1.2, 1e-6);
+  item.unselected();
+  assert.eq(item.getScale(), 1);
+  item.setLabel(null);
+  assert.eq([item.getLabel(), item.getString()], [null, ""]);
+  assert.throws(() => item.initWithLabel(5, null), "js_cocos2dx_MenuItemLabel_initWithLabel : Error processing arguments");
+  assert.throws(() => item.initWithLabel({}, null), "Invalid Native Object");
+  assert.throws(() => item.setDisabledColor(5), "js_cocos2dx_MenuItemLabel_setDisabledColor : Error processing arguments");
+});
+
+test("MenuItemAtlasFont: the start character is its low 8 bits", () => {
+  const item = new cc.MenuItemAtlasFont();
+  assert.eq(item.initWithString("12", "fonts/digits.png", 16, 24, 48, null), true);
+  assert.eq([item.getContentSize(), item.getString()], [{ width: 32, height: 24 }, "12"]);
+  const other = new cc.MenuItemAtlasFont();
+  assert.eq(other.initWithString("1", "fonts/digits.png", 16, 24, 304, null), true);
+  assert.eq(other.initWithString("1", "fonts/missing.png", 16, 24, 48, null), false);
+  for (const n of [5, 7])
+    assert.throws(() => item.initWithString(...Array(n).fill(1)),
+                  `js_cocos2dx_MenuItemAtlasFont_initWithString : wrong number of arguments: ${n}, was expecting 6`);
+});
+
+test("MenuItemFont: the class-wide font against the item's own", () => {
+  const savedSize = cc.MenuItemFont.getFontSize(), savedName = cc.MenuItemFont.getFontName();
+  assert.eq([savedSize, savedName], [32, "Marker Felt"]);
+  cc.MenuItemFont.setFontSize(20);
+  cc.MenuItemFont.setFontName("DejaVu Sans Mono");
+  const item = new cc.MenuItemFont();
+  assert.eq(item.initWithString("Play", null), true);
+  assert.eq([item.getFontSize(), item.getFontName(), item.getString()], [20, "DejaVu Sans Mono", "Play"]);
+  const width20 = item.getContentSize().width;
+  item.setFontSize(40);
+  assert.eq([item.getFontSize(), cc.MenuItemFont.getFontSize()], [40, 20]);
+  assert.ok(item.getContentSize().width > 1.8 * width20);
+  item.setFontName("DejaVu Sans");
+  assert.eq([item.getFontName(), cc.MenuItemFont.getFontName()], ["DejaVu Sans", "DejaVu Sans Mono"]);
+  assert.throws(() => item.setFontSize(), "js_cocos2dx_MenuItemFont_setFontSizeObj : wrong number of arguments: 0, was expecting 1");
+  assert.throws(() => item.setFontSize("x"), "js_cocos2dx_MenuItemFont_setFontSizeObj : Error processing arguments");
+  assert.throws(() => cc.MenuItemFont.setFontSize(), "js_cocos2dx_MenuItemFont_setFontSize : wrong number of arguments");
+  assert.throws(() => cc.MenuItemFont.setFontSize("x"), "js_cocos2dx_MenuItemFont_setFontSize : Error processing arguments");
+  cc.MenuItemFont.setFontSize(savedSize);
+  cc.MenuItemFont.setFontName(savedName);
+});
+
+test("MenuItemSprite: three images and their visibility", () => {
+  const [n, s, d] = [box(40, 20), box(40, 20), box(40, 20)];
+  const item = new cc.MenuItemSprite();
+  item.initWithNormalSprite(n, s, d, null);
+  assert.ok(item.getNormalImage() === n && item.getSelectedImage() === s && item.getDisabledImage() === d);
+  const shown = () => [n.isVisible(), s.isVisible(), d.isVisible()];
+  assert.eq(shown(), [true, false, false]);
+  item.selected();
+  assert.eq(shown(), [false, true, false]);
+  item.unselected();
+  item.setEnabled(false);
+  assert.eq(shown(), [false, false, true]);
+  item.setEnabled(true);
+  assert.eq(shown(), [true, false, false]);
+  const bigger = box(50, 60);
+  item.setNormalImage(bigger);
+  assert.eq([item.getContentSize(), n.getParent()], [{ width: 50, height: 60 }, null]);
+  item.setDisabledImage(null);
+  item.setEnabled(false);
+  assert.eq([bigger.isVisible(), item.getDisabledImage()], [true, null]);
+  assert.throws(() => item.setNormalImage({}), "Invalid Native Object");
+});
+
+test("MenuItemImage: images from files, sprite frames, init", () => {
+  const item = new cc.MenuItemImage();
+  assert.eq(item.initWithNormalImage("fonts/menu_normal.png", "fonts/menu_selected.png", "fonts/menu_disabled.png", null), true);
+  assert.eq(item.getContentSize(), { width: 40, height: 20 });
+  assert.ok(item.getNormalImage() instanceof cc.Sprite);
+  item.selected();
+  assert.eq([item.getNormalImage().isVisible(), item.getSelectedImage().isVisible()], [false, true]);
+  item.unselected();
+  item.setNormalSpriteFrame(new cc.SpriteFrame());
+  assert.ok(item.getNormalImage() instanceof cc.Sprite);
+  item.setDisabledSpriteFrame(null);
+  assert.eq(item.getDisabledImage(), null);
+  const plain = new cc.MenuItemImage();
+  assert.eq(plain.init(), true);
+  assert.eq([plain.getNormalImage(), plain.isEnabled()], [null, true]);
+  const missing = harness.call(() => plain.initWithNormalImage("fonts/nothing.png", "", "", null));
+  assert.eq(missing.value, true);
+  assert.ok(missing.logs.some((l) => l.includes("fonts/nothing.png")));
+});
+
+test("MenuItemToggle: sub-items, selected index, activation cycles", () => {
+  const [a, b, c] = [spriteItem(null), spriteItem(null, 10, 10), spriteItem(null)];
+  const toggle = new cc.MenuItemToggle();
+  const seen = [];
+  toggle.initWithCallback((t) => seen.push(t.getSelectedIndex()));
+  assert.eq(toggle.initWithItem(a), true);
+  assert.eq([toggle.getSelectedIndex(), toggle.getSelectedItem() === a], [0, true]);
+  toggle.addSubItem(b);
+  toggle.setSelectedIndex(1);
+  assert.eq([toggle.getSelectedItem() === b, toggle.getContentSize(), a.getParent()], [true, { width: 10, height: 10 }, null]);
+  toggle.setCallback((t) => seen.push(t.getSelectedIndex()));
+  toggle.activate();
+  toggle.activate();
+  assert.eq(seen, [0, 1]);
+  toggle.setSubItems([c, a]);
+  assert.eq([toggle.getSelectedIndex(), toggle.getSelectedItem() === c], [0, true]);
+  toggle.setSelectedIndex(9);
+  assert.eq(toggle.getSelectedIndex(), 0);
+  toggle.selected();
+  assert.eq(c.isSelected(), true);
+  toggle.unselected();
+  const empty = new cc.MenuItemToggle();
+  assert.eq(empty.getSelectedItem(), null);
+  assert.eq(empty.initWithItem(null), true);
+  assert.eq(empty.getSelectedItem(), null);
+  assert.throws(() => toggle.setSelectedIndex(NaN), "js_cocos2dx_MenuItemToggle_setSelectedIndex : Error processing arguments");
+});
+
+test("extended items reach the natives from their ctor", () => {
+  const Button = cc.MenuItemSprite.extend({
+    ctor(cb) {
+      this._super();
+      this.initWithNormalSprite(box(30, 30), null, null, cb);
+    },
+  });
+  let hit = 0;
+  const button = new Button(() => hit++);
+  button.activate();
+  assert.eq([hit, button.getContentSize()], [1, { width: 30, height: 30 }]);
+});

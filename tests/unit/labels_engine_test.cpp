@@ -1,0 +1,105 @@
+// The labels' native side: FreeType measurement against the font's own
+// metrics, UTF-8 handling of the layout, and text entry through the
+// input-method calls of TextFieldTTF.
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <string>
+
+#include "2d/CCFontFreeType.h"
+#include "2d/CCLabel.h"
+
+using namespace cocos2d;
+
+namespace {
+
+const char* kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+// The advance of one character straight from FreeType, in pixels.
+float freetypeAdvance(const char* file, float size, char32_t c) {
+  FT_Library lib = nullptr;
+  FT_Face face = nullptr;
+  EXPECT_EQ(FT_Init_FreeType(&lib), 0);
+  EXPECT_EQ(FT_New_Face(lib, file, 0, &face), 0);
+  FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size * 64), 72, 72);
+  FT_Load_Char(face, c, FT_LOAD_DEFAULT);
+  float advance = face->glyph->advance.x / 64.0f;
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+  return advance;
+}
+
+struct LabelHolder {
+  Label* label;
+  explicit LabelHolder(Label* l) : label(l) { label->retain(); }
+  ~LabelHolder() { label->release(); }
+  Label* operator->() const { return label; }
+};
+
+}  // namespace
+
+TEST(LabelsEngine, TtfWidthIsTheSumOfFreeTypeAdvances) {
+  for (float size : {12.0f, 20.0f, 33.0f}) {
+    LabelHolder label(Label::createWithTTF("mmmm", kMono, size));
+    EXPECT_FLOAT_EQ(label->getContentSize().width, 4 * freetypeAdvance(kMono, size, 'm')) << size;
+  }
+}
+
+TEST(LabelsEngine, FontsAreSharedAndMissingFilesGiveNull) {
+  auto a = FontFreeType::get(kMono, 20);
+  auto b = FontFreeType::get(kMono, 20);
+  EXPECT_EQ(a.get(), b.get());
+  EXPECT_NE(a.get(), FontFreeType::get(kMono, 21).get());
+  EXPECT_EQ(FontFreeType::get("/nonexistent/font.ttf", 20), nullptr);
+  EXPECT_EQ(FontFreeType::get(kMono, 0), nullptr);
+  EXPECT_FALSE(FontFreeType::fileForFamily("monospace").empty());
+}
+
+TEST(LabelsEngine, InvalidUtf8BecomesReplacementCharacters) {
+  LabelHolder label(Label::createWithTTF("a\xff\xc3", kMono, 20));
+  EXPECT_EQ(label->getStringLength(), 3);
+  LabelHolder four(Label::createWithTTF("a\xf0\x9f\x98\x80", kMono, 20));
+  EXPECT_EQ(four->getStringLength(), 2);
+}
+
+TEST(LabelsEngine, TextFieldTakesInsertAndDeleteFromTheInputMethod) {
+  TextFieldTTF* field = TextFieldTTF::textFieldWithPlaceHolder("hint", kMono, 20);
+  ASSERT_NE(field, nullptr);
+  field->retain();
+  EXPECT_TRUE(field->attachWithIME());
+  field->insertText("h\xc3\xa9", 3);
+  field->insertText("llo", 3);
+  EXPECT_EQ(field->getString(), "h\xc3\xa9llo");
+  EXPECT_EQ(field->getCharCount(), 5u);
+  field->deleteBackward();
+  field->deleteBackward();
+  field->deleteBackward();
+  field->deleteBackward();  // the two-byte character goes whole
+  EXPECT_EQ(field->getString(), "h");
+  EXPECT_EQ(field->getCharCount(), 1u);
+  field->deleteBackward();
+  field->deleteBackward();  // nothing left: no change
+  EXPECT_EQ(field->getCharCount(), 0u);
+  EXPECT_EQ(field->getDisplayedString(), "hint");
+  // With the cursor on, input goes in at the cursor and deletes before it.
+  field->setCursorEnabled(true);
+  field->insertText("abcd", 4);
+  field->setCursorPosition(2);
+  field->insertText("X", 1);
+  EXPECT_EQ(field->getString(), "abXcd");
+  EXPECT_EQ(field->getDisplayedString(), "abX|cd");
+  field->deleteBackward();
+  field->deleteBackward();
+  EXPECT_EQ(field->getString(), "acd");
+  EXPECT_EQ(field->getCursorPosition(), 1u);
+  field->setCursorPosition(9);  // past the end: refused
+  EXPECT_EQ(field->getCursorPosition(), 1u);
+  // A line break takes the text before it and detaches.
+  field->insertText("q\nrest", 6);
+  EXPECT_EQ(field->getString(), "aqcd");
+  EXPECT_FALSE(field->isAttachedWithIME());
+  field->release();
+}
