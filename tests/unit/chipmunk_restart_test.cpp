@@ -23,16 +23,19 @@ TEST_F(ChipmunkRestartTest, ZRestartFreesTheOldRuntimesStructures) {
   collect();
   const size_t ownedBefore = jsb_cp_owned_count();
   const size_t freedBefore = jsb_cp_freed_count();
-  JS::RootedValue v(cx(), eval(
-      "var __cpKeep = new cp.Space();"
-      "var __cpBody = __cpKeep.addBody(new cp.Body(1, 1));"
-      "__cpKeep.addShape(new cp.CircleShape(__cpBody, 1, {x: 0, y: 0}));"
-      "cp.bodySetUserData(__cpBody.getHandle(), {tag: 1});"
-      "var __cpLoose = new cp.PinJoint(new cp.Body(1, 1), new cp.Body(1, 1), {x: 0, y: 0}, {x: 1, y: 0});"
-      "__cpBody.getHandle()"));
-  const int32_t bodyId = v.toInt32();
-  EXPECT_EQ(jsb_cp_owned_count(), ownedBefore + 6);
-  ASSERT_NE(jsb_cp_structure(bodyId), nullptr);
+  int32_t bodyId = 0;
+  {  // (roots of the old context end before it does)
+    JS::RootedValue v(cx(), eval(
+        "var __cpKeep = new cp.Space();"
+        "var __cpBody = __cpKeep.addBody(new cp.Body(1, 1));"
+        "__cpKeep.addShape(new cp.CircleShape(__cpBody, 1, {x: 0, y: 0}));"
+        "cp.bodySetUserData(__cpBody.getHandle(), {tag: 1});"
+        "var __cpLoose = new cp.PinJoint(new cp.Body(1, 1), new cp.Body(1, 1), {x: 0, y: 0}, {x: 1, y: 0});"
+        "__cpBody.getHandle()"));
+    bodyId = v.toInt32();
+    EXPECT_EQ(jsb_cp_owned_count(), ownedBefore + 6);
+    ASSERT_NE(jsb_cp_structure(bodyId), nullptr);
+  }
 
   TearDown();
   ScriptingCore::shared()->rebootEngine();

@@ -360,7 +360,7 @@ def write_value_group(module, group, out):
 
 def write_cstruct(module, c, out):
     cls_var = cstruct_class(module, c)
-    ctor = f'{module.prefix()}{c.script}_constructor'
+    ctor = f'{c.native_prefix(module)}{c.script}_constructor'
     out.append(f'// {module.namespace}.{c.script} (C structure {c.ctype})')
     out.append('')
     if c.finalize_fn:
@@ -534,7 +534,7 @@ def block_declarations(module):
             out.append(f'extern JsbPrototypeGlobal {cstruct_proto(module, b)};')
             out.append(f'bool jsb_define_cstruct_{module.namespace}_{b.script}(JSContext* cx, JS::HandleObject ns);')
             if b.construct == 'new':
-                out.append(f'bool {module.prefix()}{b.script}_constructor(JSContext* cx, unsigned argc, JS::Value* vp);')
+                out.append(f'bool {b.native_prefix(module)}{b.script}_constructor(JSContext* cx, unsigned argc, JS::Value* vp);')
             elif b.construct == 'manual':
                 out.append(f'bool {b.construct_fn}(JSContext* cx, unsigned argc, JS::Value* vp);')
             if b.finalize_fn:

@@ -241,6 +241,7 @@ class CStructClass:
         self.free_fn = None
         self.finalize_fn = None   # a finalizer of the class's own (instead of free=)
         self.made_fn = None       # applied to each structure the constructor made, before its object exists
+        self.prefix = None        # native prefix (default: the module's js_<word>_)
         self.members = []
         self.line = line
         self.member_shape = 'cstruct'
@@ -249,6 +250,10 @@ class CStructClass:
     @property
     def engine_short(self):
         return self.script
+
+    def native_prefix(self, module):
+        """Natives are <prefix><Script>_<method> and <prefix><Script>_constructor."""
+        return self.prefix or module.prefix()
 
 
 class Module:
@@ -362,7 +367,7 @@ def finish_blocks(module, path):
             seen[b.script] = b
             b.construct_args = [Kind(k, module, b.line) for k in b.construct_args]
             for m in b.members:
-                m.native = m.native or f'{module.prefix()}{b.script}_{m.script}'
+                m.native = m.native or f'{b.native_prefix(module)}{b.script}_{m.script}'
         elif isinstance(b, FunctionGroup):
             for m in b.members:
                 m.native = m.native or f'{b.prefix}{m.sigs[0].engine_method}'

@@ -220,6 +220,8 @@ def parse_cstruct(module, text, where):
             c.finalize_fn = tok.group(0)[9:]
         elif tok.group(0).startswith('made='):
             c.made_fn = tok.group(0)[5:]
+        elif tok.group(0).startswith('prefix='):
+            c.prefix = tok.group(0)[7:]
         else:
             raise DescError(f'{where}: unknown cstruct flag "{tok.group(0)}"')
     if c.construct is None:
