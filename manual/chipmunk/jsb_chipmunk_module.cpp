@@ -12,7 +12,6 @@ void jsb_chipmunk_module_init(JSContext* cx, JS::HandleObject global) {
     JS_ClearPendingException(cx);
     return;
   }
-  jsb_cp_attach(cx);
   jsb_chipmunk_auto_module_init(cx, global);
   jsb_chipmunk_manual_rows(cx, global);
 }

@@ -20,6 +20,3 @@ inline bool jsb_cp_poly_count_ok(size_t count) { return count >= 1 && count <= k
 void jsb_cp_trace_members(JSTracer* trc);
 void jsb_cp_forget_members(const cpSpace* space);
 void jsb_cp_forget_all_members();
-
-// Once per runtime, from the module callback: the roots of kept objects.
-void jsb_cp_attach(JSContext* cx);

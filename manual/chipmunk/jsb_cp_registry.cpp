@@ -11,10 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ScriptingCore.h"
 #include "platform/CCCommon.h"
 #include "jsb_cp_natives.h"
 #include "jsb_cstruct.h"
+#include "jsb_modules.h"
 #include "jsb_report.h"
 
 namespace {
@@ -51,36 +51,15 @@ std::unordered_map<const cpBody*, int>& bodyRefs() {
 }
 size_t g_freed = 0;
 
-// User data objects of bodies, traced as roots while they are set.
+// User data objects of bodies, kept while they are set (traced with the
+// space members by the module's roots tracer).
 std::unordered_map<const cpBody*, JS::Heap<JSObject*>>& userData() {
   static std::unordered_map<const cpBody*, JS::Heap<JSObject*>> m;
   return m;
 }
-JSContext* g_tracedContext = nullptr;
-
-void traceUserData(JSTracer* trc, void*) {
+void traceKeptObjects(JSTracer* trc, void*) {
   for (auto& entry : userData()) JS::TraceEdge(trc, &entry.second, "cp body user data");
   jsb_cp_trace_members(trc);
-}
-
-void detachUserData(JSContext* cx) {
-  userData().clear();
-  jsb_cp_forget_all_members();
-  if (g_tracedContext) JS_RemoveExtraGCRootsTracer(g_tracedContext, traceUserData, nullptr);
-  g_tracedContext = nullptr;
-}
-
-void ensureTracer(JSContext* cx) {
-  static bool hooked = false;
-  if (!hooked) {
-    ScriptingCore::shared()->addTearDownHook(detachUserData);
-    hooked = true;
-  }
-  if (g_tracedContext != cx) {
-    if (g_tracedContext) JS_RemoveExtraGCRootsTracer(g_tracedContext, traceUserData, nullptr);
-    JS_AddExtraGCRootsTracer(cx, traceUserData, nullptr);
-    g_tracedContext = cx;
-  }
 }
 
 // The structure is gone for script: its id resolves no more and its objects
@@ -465,7 +444,13 @@ bool jsb_cp_space_can_step(cpSpace* space, cpFloat dt) {
   return sane;
 }
 
-void jsb_cp_attach(JSContext* cx) { ensureTracer(cx); }
+void jsb_chipmunk_module_attach(JSContext* cx) { JS_AddExtraGCRootsTracer(cx, traceKeptObjects, nullptr); }
+
+void jsb_chipmunk_module_tear_down(JSContext* cx) {
+  userData().clear();
+  jsb_cp_forget_all_members();
+  JS_RemoveExtraGCRootsTracer(cx, traceKeptObjects, nullptr);
+}
 
 bool jsb_cp_fail_at(JSContext* cx, const char* file, int line, const char* function, const char* message) {
   jsb_report_logged(cx, file, line, function, "%s", message);
