@@ -377,6 +377,21 @@ bool js_cocos2dx_Scene_setPhysics3DDebugCamera(JSContext* cx, unsigned argc, JS:
       [](cocos2d::Scene* s, cocos2d::Camera* camera) { s->setPhysics3DDebugCamera(camera); });
 }
 
+// cc.Scene.prototype.init: the scene's own init. Its messages carry the
+// scene's script name; the log line names this native.
+bool js_cocos2dx_CCScene_init(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JsbCallHolds holds;
+  auto* scene = jsb_gen_this<cocos2d::Scene>(args, holds);
+  if (!scene) {
+    jsb_report_logged(cx, __FILE__, __LINE__, "js_cocos2dx_CCScene_init", "js_cocos2dx_Scene_init : Invalid Native Object");
+    return false;
+  }
+  if (argc != 0) return wrongCount(cx, "js_cocos2dx_Scene_init", argc, 0);
+  args.rval().setBoolean(scene->init());
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // cc.Menu and cc.MenuItemToggle
 
@@ -473,3 +488,4 @@ bool js_cocos2dx_CCMenu_alignItemsInColumns(JSContext* cx, unsigned argc, JS::Va
 bool js_cocos2dx_CCMenu_alignItemsInRows(JSContext* cx, unsigned argc, JS::Value* vp) {
   return alignItems<&cocos2d::Menu::alignItemsInRowsWithArray>(cx, argc, vp);
 }
+
