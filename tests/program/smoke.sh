@@ -37,6 +37,7 @@ fi
 # The sample game itself: its scene runs and its compass turns; a probe
 # closes the game once it has seen both.
 cp "$SOURCE/game/main.js" "$WORK/game_main.js"
+cp -r "$SOURCE/game/res" "$WORK/res"
 cat > "$WORK/main.js" <<'PROBE'
 require("game_main.js");
 var probe = new cc.Node();

@@ -150,3 +150,15 @@ test("polygons die with their script objects", () => {
   harness.gc();
   assert.eq(counts(gen("res/poly_rect.png")), [4, 2, 200]);
 });
+
+test("a sprite made from a polygon shows the polygon's rect of its file", () => {
+  const s = new cc.Sprite();
+  assert.eq(s.initWithPolygon(gen("res/poly_two.png", R(18, 0, 22, 20))), true);
+  assert.eq([s.textureLoaded(), s.getTextureRect(), s.getContentSize()],
+    [true, {x: 18, y: 0, width: 22, height: 20}, {width: 22, height: 20}]);
+  const other = new cc.Sprite();
+  assert.eq(other.setPolygonInfo(gen("res/poly_rect.png")), undefined);
+  // A polygon of no image gives no texture.
+  assert.eq(new cc.Sprite().initWithPolygon(gen("res/no_such.png")), false);
+  assert.eq(new cc.Sprite().initWithPolygon(new jsb.PolygonInfo()), false);
+});

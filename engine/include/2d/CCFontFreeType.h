@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "math/CCGeometry.h"
 #include "platform/CCPlatformMacros.h"
@@ -41,6 +42,16 @@ class FontFreeType {
   const Glyph& glyph(char32_t c);
   // Extra advance between two characters (usually negative).
   float kerning(char32_t left, char32_t right);
+
+  // A glyph rendered without outline: 8-bit coverage, rows from the top;
+  // its top left corner is `left` pixels right of the pen and `top` pixels
+  // above the baseline.
+  struct Bitmap {
+    int width = 0, rows = 0, left = 0, top = 0;
+    std::vector<unsigned char> coverage;
+  };
+  // False when the font has no glyph for the character.
+  bool renderGlyph(char32_t c, Bitmap* out);
 
  private:
   FontFreeType() = default;

@@ -2,6 +2,7 @@
 // The director: owns the scene stack, the GL view, the scheduler and the
 // event dispatcher, and runs one frame per mainLoop call.
 #include <chrono>
+#include <functional>
 
 #include <vector>
 
@@ -20,6 +21,7 @@ class Scheduler;
 class EventDispatcher;
 class ActionManager;
 class TextureCache;
+class Renderer;
 
 // The director's three matrix stacks.
 enum class MATRIX_STACK_TYPE { MATRIX_STACK_MODELVIEW, MATRIX_STACK_PROJECTION, MATRIX_STACK_TEXTURE };
@@ -85,6 +87,11 @@ class Director : public Ref {
   ActionManager* getActionManager() const { return _actionManager; }
   void setActionManager(ActionManager* actionManager);
   TextureCache* getTextureCache() const { return _textureCache; }
+  // Collects the quads of a frame's scene walk and draws them.
+  Renderer* getRenderer() const { return _renderer; }
+  // Called after a frame is drawn, before the buffers are swapped (reads of
+  // the frame buffer); an empty function removes it.
+  void setFrameCaptureHook(std::function<void()> hook) { _frameCaptureHook = std::move(hook); }
 
   // --- settings ---------------------------------------------------------------
   // Resets the director's settings to their defaults (scenes are kept).
@@ -189,6 +196,8 @@ class Director : public Ref {
 
   ActionManager* _actionManager = nullptr;
   TextureCache* _textureCache = nullptr;
+  Renderer* _renderer = nullptr;
+  std::function<void()> _frameCaptureHook;
   Node* _notificationNode = nullptr;
   Projection _projection = Projection::DEFAULT;
   float _contentScaleFactor = 1.0f;

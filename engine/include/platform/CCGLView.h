@@ -128,6 +128,9 @@ class GLViewImpl : public GLView {
   void pollEvents() override;
   bool isResizable() const { return _resizable; }
   ::GLFWwindow* getWindow() const { return _window; }
+  // Writes the frame being drawn (the back buffer, before the swap) as an
+  // RGB PNG file; false without a window or when the file cannot be written.
+  bool saveFrameBufferToFile(const std::string& path);
 
   // The last view made and not yet ended (input callbacks find it here).
   static GLViewImpl* current();

@@ -1,14 +1,60 @@
 #pragma once
-// The renderer that draw and visit hand their commands to. The stand-in
-// engine draws nothing, so it only has to exist; scripts have no class for it.
-#include "platform/CCPlatformMacros.h"
+// The renderer that draw and visit hand their quads to. A frame's visit
+// collects textured quads in world coordinates, in tree order, grouped into
+// batches of one texture and blend function; render() then draws them with
+// OpenGL when a GL context is current (and only counts them without one),
+// and starts the next frame empty.
+#include <cstddef>
+#include <vector>
+
+#include "base/ccTypes.h"
+#include "math/Mat4.h"
 
 NS_CC_BEGIN
 
+class Texture2D;
+
 class Renderer {
  public:
+  struct Batch {
+    Texture2D* texture;
+    BlendFunc blend;
+    size_t first;
+    size_t count;
+  };
+
   Renderer() = default;
-  virtual ~Renderer() = default;
+  virtual ~Renderer();
+
+  // Appends `count` quads given in node space, transformed by `modelView`
+  // into world space. A null texture, or no quads, adds nothing.
+  void addQuads(Texture2D* texture, const BlendFunc& blend, const V3F_C4B_T2F_Quad* quads, size_t count,
+                const Mat4& modelView);
+  // Draws what was collected (GL context permitting); what was drawn is
+  // kept as the last frame and the next frame starts empty.
+  void render(float viewWidth, float viewHeight);
+  void clear();
+  // The quads (world coordinates) and batches of the last render(); the
+  // batches hold their textures until the next render().
+  const std::vector<V3F_C4B_T2F_Quad>& getLastFrameQuads() const { return _lastQuads; }
+  const std::vector<Batch>& getLastFrameBatches() const { return _lastBatches; }
+
+  // Of the last render(): quads and GL draw calls (batches).
+  size_t getDrawnQuads() const { return _drawnQuads; }
+  size_t getDrawnBatches() const { return _drawnBatches; }
+  // Collected since the last render().
+  size_t getPendingQuads() const { return _quads.size(); }
+
+ private:
+  void keepAsLastFrame();
+
+  std::vector<V3F_C4B_T2F_Quad> _quads;
+  std::vector<Batch> _batches;
+  std::vector<V3F_C4B_T2F_Quad> _lastQuads;
+  std::vector<Batch> _lastBatches;
+  std::vector<unsigned int> _indices;
+  size_t _drawnQuads = 0;
+  size_t _drawnBatches = 0;
 };
 
 NS_CC_END

@@ -111,6 +111,24 @@ float FontFreeType::kerning(char32_t left, char32_t right) {
   return fromFixed(delta.x);
 }
 
+bool FontFreeType::renderGlyph(char32_t c, Bitmap* out) {
+  unsigned int index = glyph(c).index;
+  FT_Face face = _face->face;
+  if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) return false;
+  const FT_Bitmap& bitmap = face->glyph->bitmap;
+  out->width = static_cast<int>(bitmap.width);
+  out->rows = static_cast<int>(bitmap.rows);
+  out->left = face->glyph->bitmap_left;
+  out->top = face->glyph->bitmap_top;
+  out->coverage.assign(static_cast<size_t>(out->width) * out->rows, 0);
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return true;  // no coverage to copy
+  for (int row = 0; row < out->rows; ++row) {
+    const unsigned char* src = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+    std::copy(src, src + out->width, out->coverage.begin() + static_cast<ptrdiff_t>(row) * out->width);
+  }
+  return true;
+}
+
 std::string FontFreeType::fileForFamily(const std::string& family) {
   static std::once_flag started;
   static bool ready = false;

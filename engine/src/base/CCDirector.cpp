@@ -12,6 +12,8 @@
 #include "base/CCScriptSupport.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCGLView.h"
+#include "2d/CCSpriteFrame.h"
+#include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
 
 #include <GL/glew.h>
@@ -45,6 +47,7 @@ Director::Director() {
   _actionManager = new ActionManager();
   _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
   _textureCache = new TextureCache();
+  _renderer = new Renderer();
   resetMatrixStack();
 }
 
@@ -54,7 +57,10 @@ Director::~Director() {
   CC_SAFE_RELEASE(_scheduler);
   CC_SAFE_RELEASE(_eventDispatcher);
   CC_SAFE_RELEASE(_actionManager);
+  // Pending loads keep the cache alive; its worker stops here all the same.
+  if (_textureCache) _textureCache->waitForQuit();
   CC_SAFE_RELEASE(_textureCache);
+  delete _renderer;
 }
 
 void Director::setOpenGLView(GLView* view) {
@@ -109,6 +115,8 @@ void Director::popScene() {
   if (!_runningScene && _scenesStack.empty()) return;
   _scenesStack.popBack();
   if (_scenesStack.empty()) {
+    // The scene that was to come next may have left with the stack.
+    _nextScene = nullptr;
     end();
   } else {
     _sendCleanupToScene = true;
@@ -165,6 +173,7 @@ void Director::setNextScene() {
   }
   Scene* previous = _runningScene;
   _runningScene = _nextScene;
+  Node::sceneGraphChanged();
   _runningScene->retain();
   _nextScene = nullptr;
   CC_SAFE_RELEASE(previous);
@@ -249,8 +258,13 @@ void Director::drawScene(float dt) {
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
-  if (_runningScene) _runningScene->visit();
-  if (_notificationNode) _notificationNode->visit();
+  // The scene graph in tree order, then the notification node above it;
+  // the renderer draws what the walk collected.
+  if (_runningScene) _runningScene->visit(_renderer, Mat4::IDENTITY, 0);
+  if (_notificationNode) _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
+  Size winSize = getWinSize();
+  _renderer->render(winSize.width, winSize.height);
+  if (_frameCaptureHook) _frameCaptureHook();
   if (_openGLView) _openGLView->swapBuffers();
   ++_totalFrames;
   updateFrameRate(_deltaTime);
@@ -390,7 +404,11 @@ Size Director::getWinSizeInPixels() const {
   return Size(size.width * _contentScaleFactor, size.height * _contentScaleFactor);
 }
 
-void Director::purgeCachedData() { FileUtils::getInstance()->purgeCachedEntries(); }
+void Director::purgeCachedData() {
+  SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+  _textureCache->removeUnusedTextures();
+  FileUtils::getInstance()->purgeCachedEntries();
+}
 
 void Director::setNotificationNode(Node* node) {
   if (node == _notificationNode) return;
@@ -464,6 +482,7 @@ void Director::popSceneWithTransition(float duration, int type) {
   if (_scenesStack.empty()) return;
   _scenesStack.popBack();
   if (_scenesStack.empty()) {
+    _nextScene = nullptr;
     end();
     return;
   }
@@ -571,8 +590,10 @@ void Director::purgeDirector() {
 
 void Director::restartDirector() {
   reset();
-  // reset() stopped every update; the actions run again.
+  // reset() stopped every update; the actions run again, and pending
+  // texture loads are delivered.
   _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
+  _textureCache->scheduleAsyncDelivery();
   // The window is kept; the script engine rebuilds the game.
   if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
     ScriptEvent event(kRestartGame, nullptr);

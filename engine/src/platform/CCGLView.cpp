@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "base/CCDirector.h"
 #include "platform/CCCommon.h"
+#include "platform/CCImage.h"
 #include "platform/CCInputDispatch.h"
 
 NS_CC_BEGIN
@@ -263,6 +266,28 @@ GLViewHeadless* GLViewHeadless::create(const Size& frameSize) {
   view->setFrameSize(frameSize.width, frameSize.height);
   view->autorelease();
   return view;
+}
+
+bool GLViewImpl::saveFrameBufferToFile(const std::string& path) {
+  if (!_window) return false;
+  glfwMakeContextCurrent(_window);
+  int width = 0, height = 0;
+  glfwGetFramebufferSize(_window, &width, &height);
+  if (width <= 0 || height <= 0) return false;
+  const size_t row = static_cast<size_t>(width) * 4;
+  std::vector<unsigned char> pixels(row * height), flipped(row * height);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // GL rows run from the bottom; image rows from the top.
+  for (int y = 0; y < height; ++y) {
+    memcpy(&flipped[static_cast<size_t>(y) * row], &pixels[static_cast<size_t>(height - 1 - y) * row], row);
+  }
+  auto* image = new Image();
+  bool ok = image->initWithRawData(flipped.data(), static_cast<ssize_t>(flipped.size()), width, height, 8) &&
+            image->saveToFile(path, true);
+  image->release();
+  return ok;
 }
 
 NS_CC_END

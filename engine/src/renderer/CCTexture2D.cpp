@@ -3,16 +3,355 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <cstdio>
+#include <cstring>
+
+#include "base/CCDirector.h"
+#include "platform/CCCommon.h"
+#include "platform/CCImage.h"
+#include "renderer/CCGLProgram.h"
+#include "renderer/CCTextRender.h"
+
 NS_CC_BEGIN
 
-void Texture2D::setTexParameters(const _TexParams& texParams) {
-  _texParams = texParams;
-  if (_name == 0 || glfwGetCurrentContext() == nullptr) return;
+namespace {
+
+using PF = Texture2D::PixelFormat;
+
+const Texture2D::PixelFormatInfo kFormats[] = {
+    {32, false, true, "BGRA8888"},  {32, false, true, "RGBA8888"},  {24, false, false, "RGB888"},
+    {16, false, false, "RGB565"},   {8, false, true, "A8"},         {8, false, false, "I8"},
+    {16, false, true, "AI88"},      {16, false, true, "RGBA4444"},  {16, false, true, "RGB5A1"},
+    {4, true, false, "PVRTC4"},     {4, true, true, "PVRTC4A"},     {2, true, false, "PVRTC2"},
+    {2, true, true, "PVRTC2A"},     {4, true, false, "ETC"},        {4, true, false, "S3TC_DXT1"},
+    {8, true, true, "S3TC_DXT3"},   {8, true, true, "S3TC_DXT5"},   {4, true, false, "ATC_RGB"},
+    {8, true, true, "ATC_EXPLICIT_ALPHA"}, {8, true, true, "ATC_INTERPOLATED_ALPHA"},
+};
+
+bool hasGLContext() { return glfwGetCurrentContext() != nullptr; }
+
+bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+// Converts RGBA8888 pixels into `to` (an uncompressed format).
+std::vector<unsigned char> fromRGBA(const unsigned char* src, size_t pixels, PF to) {
+  std::vector<unsigned char> out;
+  auto push16 = [&out](unsigned v) {
+    out.push_back(static_cast<unsigned char>(v & 0xff));
+    out.push_back(static_cast<unsigned char>(v >> 8));
+  };
+  for (size_t i = 0; i < pixels; ++i) {
+    const unsigned char* p = src + i * 4;
+    unsigned r = p[0], g = p[1], b = p[2], a = p[3];
+    switch (to) {
+      case PF::RGBA8888: out.insert(out.end(), p, p + 4); break;
+      case PF::BGRA8888: out.insert(out.end(), {p[2], p[1], p[0], p[3]}); break;
+      case PF::RGB888: out.insert(out.end(), p, p + 3); break;
+      case PF::A8: out.push_back(p[3]); break;
+      case PF::I8: out.push_back(static_cast<unsigned char>((r * 299 + g * 587 + b * 114) / 1000)); break;
+      case PF::AI88:
+        out.push_back(static_cast<unsigned char>((r * 299 + g * 587 + b * 114) / 1000));
+        out.push_back(p[3]);
+        break;
+      case PF::RGB565: push16(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)); break;
+      case PF::RGBA4444: push16(((r >> 4) << 12) | ((g >> 4) << 8) | ((b >> 4) << 4) | (a >> 4)); break;
+      case PF::RGB5A1: push16(((r >> 3) << 11) | ((g >> 3) << 6) | ((b >> 3) << 1) | (a >> 7)); break;
+      default: return {};
+    }
+  }
+  return out;
+}
+
+// One pixel of `format` at `p` as RGBA.
+Color4B toRGBA(const unsigned char* p, PF format) {
+  auto u16 = [p]() { return static_cast<unsigned>(p[0] | (p[1] << 8)); };
+  auto scale = [](unsigned v, unsigned bits) {
+    return static_cast<GLubyte>(v * 255 / ((1u << bits) - 1));
+  };
+  switch (format) {
+    case PF::RGBA8888: return Color4B(p[0], p[1], p[2], p[3]);
+    case PF::BGRA8888: return Color4B(p[2], p[1], p[0], p[3]);
+    case PF::RGB888: return Color4B(p[0], p[1], p[2], 255);
+    case PF::A8: return Color4B(255, 255, 255, p[0]);
+    case PF::I8: return Color4B(p[0], p[0], p[0], 255);
+    case PF::AI88: return Color4B(p[0], p[0], p[0], p[1]);
+    case PF::RGB565: {
+      unsigned v = u16();
+      return Color4B(scale(v >> 11, 5), scale((v >> 5) & 63, 6), scale(v & 31, 5), 255);
+    }
+    case PF::RGBA4444: {
+      unsigned v = u16();
+      return Color4B(scale(v >> 12, 4), scale((v >> 8) & 15, 4), scale((v >> 4) & 15, 4), scale(v & 15, 4));
+    }
+    case PF::RGB5A1: {
+      unsigned v = u16();
+      return Color4B(scale(v >> 11, 5), scale((v >> 6) & 31, 5), scale((v >> 1) & 31, 5), (v & 1) ? 255 : 0);
+    }
+    default: return Color4B(0, 0, 0, 0);
+  }
+}
+
+// GL upload parameters of an uncompressed format; false for the others.
+bool glFormatOf(PF format, GLenum& internal, GLenum& external, GLenum& type) {
+  type = GL_UNSIGNED_BYTE;
+  switch (format) {
+    case PF::RGBA8888: internal = external = GL_RGBA; return true;
+    case PF::BGRA8888: internal = GL_RGBA; external = GL_BGRA; return true;
+    case PF::RGB888: internal = external = GL_RGB; return true;
+    case PF::A8: internal = external = GL_ALPHA; return true;
+    case PF::I8: internal = external = GL_LUMINANCE; return true;
+    case PF::AI88: internal = external = GL_LUMINANCE_ALPHA; return true;
+    case PF::RGB565: internal = external = GL_RGB; type = GL_UNSIGNED_SHORT_5_6_5; return true;
+    case PF::RGBA4444: internal = external = GL_RGBA; type = GL_UNSIGNED_SHORT_4_4_4_4; return true;
+    case PF::RGB5A1: internal = external = GL_RGBA; type = GL_UNSIGNED_SHORT_5_5_5_1; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+Texture2D::PixelFormat Texture2D::s_defaultAlphaPixelFormat = Texture2D::PixelFormat::RGBA8888;
+
+Texture2D::Texture2D() : _texParams{GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE} {}
+
+Texture2D::~Texture2D() {
+  releaseGLTexture();
+  CC_SAFE_RELEASE(_glProgram);
+}
+
+void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { s_defaultAlphaPixelFormat = format; }
+Texture2D::PixelFormat Texture2D::getDefaultAlphaPixelFormat() { return s_defaultAlphaPixelFormat; }
+
+const Texture2D::PixelFormatInfo* Texture2D::getPixelFormatInfo(PixelFormat format) {
+  int code = static_cast<int>(format);
+  if (code < 1 || code > static_cast<int>(sizeof(kFormats) / sizeof(kFormats[0]))) return nullptr;
+  return &kFormats[code - 1];
+}
+
+unsigned int Texture2D::getBitsPerPixelForFormat(PixelFormat format) {
+  const PixelFormatInfo* info = getPixelFormatInfo(format);
+  return info ? static_cast<unsigned int>(info->bpp) : 0;
+}
+
+const char* Texture2D::getStringForFormat() const {
+  const PixelFormatInfo* info = getPixelFormatInfo(_pixelFormat);
+  return info ? info->name : nullptr;
+}
+
+void Texture2D::reset() {
+  releaseGLTexture();
+  _pixels.clear();
+  _pixelFormat = PixelFormat::NONE;
+  _pixelsWide = _pixelsHigh = 0;
+  _maxS = _maxT = 0.0f;
+  _contentSize = Size::ZERO;
+  _hasPremultipliedAlpha = false;
+  _hasMipmaps = false;
+}
+
+bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat format, int pixelsWide,
+                             int pixelsHigh, const Size& contentSize) {
+  const PixelFormatInfo* info = getPixelFormatInfo(format);
+  if (!data || !info || info->compressed || pixelsWide <= 0 || pixelsHigh <= 0) return false;
+  size_t need = static_cast<size_t>(pixelsWide) * pixelsHigh * info->bpp / 8;
+  if (dataLen < 0 || static_cast<size_t>(dataLen) < need) return false;
+  reset();
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  _pixels.assign(bytes, bytes + need);
+  _pixelFormat = format;
+  _pixelsWide = pixelsWide;
+  _pixelsHigh = pixelsHigh;
+  _contentSize = contentSize;
+  _maxS = pixelsWide > 0 ? contentSize.width / pixelsWide : 0.0f;
+  _maxT = pixelsHigh > 0 ? contentSize.height / pixelsHigh : 0.0f;
+  ensureUploaded();
+  return true;
+}
+
+bool Texture2D::initWithImage(Image* image) { return initWithImage(image, PixelFormat::AUTO); }
+
+bool Texture2D::initWithImage(Image* image, PixelFormat format) {
+  if (!image || !image->getData() || image->getWidth() <= 0 || image->getHeight() <= 0) {
+    log("Texture2D: cannot make a texture from an empty image");
+    return false;
+  }
+  PixelFormat source = image->getRenderFormat();
+  const PixelFormatInfo* sourceInfo = getPixelFormatInfo(source);
+  if (!sourceInfo || sourceInfo->compressed) {
+    log("Texture2D: the image's pixel format is not supported");
+    return false;
+  }
+  if (format == PixelFormat::AUTO || format == PixelFormat::NONE) {
+    format = sourceInfo->alpha ? s_defaultAlphaPixelFormat : source;
+  }
+  const PixelFormatInfo* info = getPixelFormatInfo(format);
+  if (!info || info->compressed) format = source;
+  int w = image->getWidth(), h = image->getHeight();
+  Size size(static_cast<float>(w), static_cast<float>(h));
+  bool ok;
+  if (format == source) {
+    ok = initWithData(image->getData(), image->getDataLen(), format, w, h, size);
+  } else {
+    // Through RGBA8888.
+    size_t pixels = static_cast<size_t>(w) * h;
+    std::vector<unsigned char> rgba(pixels * 4);
+    const unsigned char* src = image->getData();
+    size_t step = sourceInfo->bpp / 8;
+    if (static_cast<size_t>(image->getDataLen()) < pixels * step) return false;
+    for (size_t i = 0; i < pixels; ++i) {
+      Color4B c = toRGBA(src + i * step, source);
+      memcpy(&rgba[i * 4], &c, 4);
+    }
+    std::vector<unsigned char> converted = fromRGBA(rgba.data(), pixels, format);
+    ok = !converted.empty() && initWithData(converted.data(), converted.size(), format, w, h, size);
+  }
+  if (!ok) return false;
+  _hasPremultipliedAlpha = image->hasPremultipliedAlpha();
+  _filePath = image->getFilePath();
+  return true;
+}
+
+bool Texture2D::initWithString(const std::string& text, const std::string& fontName, float fontSize,
+                               const Size& dimensions, int hAlignment, int vAlignment) {
+  FontDefinition def;
+  def._fontName = fontName;
+  def._fontSize = static_cast<int>(fontSize);
+  def._dimensions = dimensions;
+  def._alignment = static_cast<TextHAlignment>(hAlignment);
+  def._vertAlignment = static_cast<TextVAlignment>(vAlignment);
+  return initWithString(text, def);
+}
+
+bool Texture2D::initWithString(const std::string& text, const FontDefinition& def) {
+  TextBitmap bitmap;
+  if (!renderTextToBitmap(text, def._fontName, static_cast<float>(def._fontSize), def._dimensions,
+                          static_cast<int>(def._alignment), static_cast<int>(def._vertAlignment), bitmap)) {
+    return false;
+  }
+  Size size(static_cast<float>(bitmap.width), static_cast<float>(bitmap.height));
+  if (!initWithData(bitmap.alpha.data(), bitmap.alpha.size(), PixelFormat::A8, bitmap.width, bitmap.height, size)) {
+    return false;
+  }
+  _hasPremultipliedAlpha = false;
+  return true;
+}
+
+Size Texture2D::getContentSize() const {
+  float scale = Director::getInstance()->getContentScaleFactor();
+  if (scale <= 0.0f) scale = 1.0f;
+  return Size(_contentSize.width / scale, _contentSize.height / scale);
+}
+
+Color4B Texture2D::getPixelRGBA(int x, int y) const {
+  const PixelFormatInfo* info = getPixelFormatInfo(_pixelFormat);
+  if (!info || info->compressed || x < 0 || y < 0 || x >= _pixelsWide || y >= _pixelsHigh) {
+    return Color4B(0, 0, 0, 0);
+  }
+  size_t step = info->bpp / 8;
+  return toRGBA(&_pixels[(static_cast<size_t>(y) * _pixelsWide + x) * step], _pixelFormat);
+}
+
+std::string Texture2D::getDescription() const {
+  char buffer[128];
+  snprintf(buffer, sizeof(buffer), "<Texture2D | Name = %u | Dimensions = %d x %d | Coordinates = (%.2f, %.2f)>",
+           _name, _pixelsWide, _pixelsHigh, _maxS, _maxT);
+  return buffer;
+}
+
+bool Texture2D::ensureUploaded() {
+  if (_name) return true;
+  if (_pixels.empty() || !hasGLContext()) return false;
+  GLenum internal, external, type;
+  if (!glFormatOf(_pixelFormat, internal, external, type)) return false;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glGenTextures(1, &_name);
   glBindTexture(GL_TEXTURE_2D, _name);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(texParams.minFilter));
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(texParams.magFilter));
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(texParams.wrapS));
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(texParams.wrapT));
+  glTexImage2D(GL_TEXTURE_2D, 0, internal, _pixelsWide, _pixelsHigh, 0, external, type, _pixels.data());
+  if (_hasMipmaps && glGenerateMipmap) glGenerateMipmap(GL_TEXTURE_2D);
+  applyTexParameters();
+  return true;
+}
+
+void Texture2D::releaseGLTexture() {
+  if (_name && hasGLContext()) glDeleteTextures(1, &_name);
+  _name = 0;
+}
+
+void Texture2D::applyTexParameters() {
+  if (!_name || !hasGLContext()) return;
+  glBindTexture(GL_TEXTURE_2D, _name);
+  GLuint minFilter = _texParams.minFilter;
+  // A mipmap filter without mipmaps would leave the texture incomplete.
+  if (!_hasMipmaps && minFilter != GL_NEAREST && minFilter != GL_LINEAR) {
+    minFilter = (minFilter == GL_NEAREST_MIPMAP_NEAREST || minFilter == GL_NEAREST_MIPMAP_LINEAR) ? GL_NEAREST
+                                                                                                 : GL_LINEAR;
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(_texParams.magFilter));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(_texParams.wrapS));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(_texParams.wrapT));
+}
+
+void Texture2D::setTexParameters(const TexParams& texParams) {
+  _texParams = texParams;
+  applyTexParameters();
+}
+
+void Texture2D::setAntiAliasTexParameters() {
+  _antialiased = true;
+  _texParams.minFilter = _hasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+  _texParams.magFilter = GL_LINEAR;
+  applyTexParameters();
+}
+
+void Texture2D::setAliasTexParameters() {
+  _antialiased = false;
+  _texParams.minFilter = _hasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
+  _texParams.magFilter = GL_NEAREST;
+  applyTexParameters();
+}
+
+void Texture2D::generateMipmap() {
+  if (!isPowerOfTwo(_pixelsWide) || !isPowerOfTwo(_pixelsHigh)) {
+    log("Texture2D: mipmaps need a power-of-two texture (%d x %d)", _pixelsWide, _pixelsHigh);
+    return;
+  }
+  if (_pixels.empty()) return;
+  _hasMipmaps = true;
+  if (_name && hasGLContext() && glGenerateMipmap) {
+    glBindTexture(GL_TEXTURE_2D, _name);
+    glGenerateMipmap(GL_TEXTURE_2D);
+  }
+}
+
+void Texture2D::setGLProgram(GLProgram* program) {
+  if (program == _glProgram) return;
+  CC_SAFE_RETAIN(program);
+  CC_SAFE_RELEASE(_glProgram);
+  _glProgram = program;
+}
+
+void Texture2D::drawAtPoint(const Vec2& point) {
+  drawInRect(Rect(point.x, point.y, _pixelsWide * _maxS, _pixelsHigh * _maxT));
+}
+
+void Texture2D::drawInRect(const Rect& rect) {
+  if (!ensureUploaded()) return;
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, _name);
+  glColor4ub(255, 255, 255, 255);
+  float l = rect.origin.x, b = rect.origin.y, r = l + rect.size.width, t = b + rect.size.height;
+  // Rows are stored from the top: t = 0 is the image's top edge.
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, _maxT);
+  glVertex2f(l, b);
+  glTexCoord2f(_maxS, _maxT);
+  glVertex2f(r, b);
+  glTexCoord2f(_maxS, 0);
+  glVertex2f(r, t);
+  glTexCoord2f(0, 0);
+  glVertex2f(l, t);
+  glEnd();
+  glDisable(GL_TEXTURE_2D);
 }
 
 NS_CC_END

@@ -1,6 +1,8 @@
 #include "AppDelegate.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "ScriptingCore.h"
 #include "audio/SimpleAudioEngine.h"
@@ -21,6 +23,22 @@ AppDelegate::AppDelegate() = default;
 
 AppDelegate::~AppDelegate() { cocos2d::ScriptEngineManager::destroyInstance(); }
 
+// With LORVENHALL_SCREENSHOT set to a file name, the frame numbered
+// LORVENHALL_SCREENSHOT_FRAME (default 30) is saved there as a PNG: how the
+// program tests and the documentation see what the window shows.
+static void installScreenshotHook(cocos2d::Director* director) {
+  const char* path = std::getenv("LORVENHALL_SCREENSHOT");
+  if (!path || !*path) return;
+  const char* frameText = std::getenv("LORVENHALL_SCREENSHOT_FRAME");
+  long frame = frameText ? std::strtol(frameText, nullptr, 10) : 30;
+  std::string file = path;
+  director->setFrameCaptureHook([director, file, frame]() {
+    if (static_cast<long>(director->getTotalFrames()) + 1 != frame) return;
+    auto* view = dynamic_cast<cocos2d::GLViewImpl*>(director->getOpenGLView());
+    if (!view || !view->saveFrameBufferToFile(file)) cocos2d::log("The screenshot %s could not be saved", file.c_str());
+  });
+}
+
 bool AppDelegate::onLaunchFinished() {
   auto* director = cocos2d::Director::getInstance();
   if (!director->getOpenGLView()) {
@@ -34,6 +52,7 @@ bool AppDelegate::onLaunchFinished() {
     }
     director->setOpenGLView(view);
   }
+  installScreenshotHook(director);
 
   ScriptingCore* host = ScriptingCore::shared();
   for (JsbModuleRegistrar registrar : jsb_all_module_registrars) host->appendModuleRegistrar(registrar);

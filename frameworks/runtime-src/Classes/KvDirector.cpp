@@ -12,6 +12,7 @@ void KvDirector::_popSceneWithTransition(float duration, int type) {
   if (_scenesStack.empty()) return;
   _scenesStack.popBack();
   if (_scenesStack.empty()) {
+    _nextScene = nullptr;
     end();
     return;
   }

@@ -1,0 +1,356 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "base/CCDirector.h"
+#include "base/CCScheduler.h"
+#include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
+#include "platform/CCImage.h"
+#include "renderer/CCTexture2D.h"
+
+NS_CC_BEGIN
+
+namespace {
+const char* const kAsyncKey = "TextureCache::addImageAsyncCallBack";
+}
+
+TextureCache::TextureCache() = default;
+
+TextureCache::~TextureCache() {
+  waitForQuit();
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (AsyncRequest* request : _requests) {
+      CC_SAFE_RELEASE(request->image);
+      CC_SAFE_RELEASE(request->cached);
+      delete request;
+    }
+    _requests.clear();
+  }
+  // While loads are pending the cache holds itself: nothing is pending here.
+  for (auto& entry : _textures) entry.second->release();
+}
+
+std::string TextureCache::fullPathFor(const std::string& path) const {
+  return FileUtils::getInstance()->fullPathForFilename(path);
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+  std::string fullPath = fullPathFor(path);
+  if (fullPath.empty()) {
+    log("TextureCache: %s is not found", path.c_str());
+    return nullptr;
+  }
+  auto it = _textures.find(fullPath);
+  if (it != _textures.end()) return it->second;
+  Image* image = new Image();
+  Texture2D* texture = nullptr;
+  if (image->initWithImageFile(fullPath)) {
+    texture = new Texture2D();
+    if (texture->initWithImage(image)) {
+      texture->setPath(fullPath);
+      _textures[fullPath] = texture;  // the cache's reference
+    } else {
+      texture->release();
+      texture = nullptr;
+    }
+  }
+  image->release();
+  if (!texture) log("TextureCache: cannot load %s", fullPath.c_str());
+  return texture;
+}
+
+Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+  if (!image) return nullptr;
+  auto it = _textures.find(key);
+  if (it != _textures.end()) return it->second;
+  auto* texture = new Texture2D();
+  if (!texture->initWithImage(image)) {
+    texture->release();
+    return nullptr;
+  }
+  if (texture->getPath().empty()) texture->setPath(key);
+  _textures[key] = texture;
+  return texture;
+}
+
+void TextureCache::startWorker() {
+  if (_worker.joinable()) return;
+  _quit = false;
+  _worker = std::thread(&TextureCache::workerLoop, this);
+}
+
+Image* TextureCache::decodeFile(const std::string& fullPath) {
+  std::vector<unsigned char> bytes;
+  if (FILE* file = fopen(fullPath.c_str(), "rb")) {
+    unsigned char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    fclose(file);
+  }
+  auto* image = new Image();
+  if (bytes.empty() || !image->initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size()))) {
+    image->release();
+    return nullptr;
+  }
+  return image;
+}
+
+void TextureCache::workerLoop() {
+  for (;;) {
+    AsyncRequest* request = nullptr;
+    {
+      std::unique_lock<std::mutex> lock(_mutex);
+      _wake.wait(lock, [this, &request] {
+        if (_quit) return true;
+        for (AsyncRequest* r : _requests) {
+          if (!r->done) {
+            request = r;
+            return true;
+          }
+        }
+        return false;
+      });
+      if (_quit) return;
+    }
+    // Reading and decoding happen outside the lock; the request stays in
+    // the queue (only this thread and the main thread under the lock touch
+    // it). The path was resolved on the main thread: this thread uses
+    // neither FileUtils nor the log, which belong to the main thread.
+    Image* image = decodeFile(request->fullPath);
+    std::lock_guard<std::mutex> lock(_mutex);
+    request->image = image;
+    request->done = true;
+  }
+}
+
+void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback) {
+  std::string fullPath = fullPathFor(path);
+  auto* request = new AsyncRequest();
+  request->fullPath = fullPath.empty() ? path : fullPath;
+  if (callback) request->callbacks.push_back(callback);
+  if (!fullPath.empty()) {
+    // A cached file is delivered like a loaded one, during a later frame.
+    auto it = _textures.find(fullPath);
+    if (it != _textures.end()) {
+      request->cached = it->second;
+      request->cached->retain();
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    // Nothing to decode (a missing file, a cached one): ready to deliver.
+    if (fullPath.empty() || request->cached) request->done = true;
+    _requests.push_back(request);
+    ++_asyncRefs;
+  }
+  if (_asyncRefs == 1) retain();  // kept while loads are pending
+  startWorker();
+  _wake.notify_one();
+  scheduleAsyncDelivery();
+}
+
+void TextureCache::scheduleAsyncDelivery() {
+  Scheduler* scheduler = Director::getInstance()->getScheduler();
+  if (_asyncRefs == 0 || !scheduler || scheduler->isScheduled(kAsyncKey, this)) return;
+  scheduler->schedule([this](float dt) { addImageAsyncCallBack(dt); }, this, 0.0f, false, kAsyncKey);
+}
+
+void TextureCache::addImageAsyncCallBack(float) {
+  // Finished requests at the front of the queue, in order of request.
+  std::vector<AsyncRequest*> finished;
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    while (!_requests.empty() && _requests.front()->done) {
+      finished.push_back(_requests.front());
+      _requests.pop_front();
+    }
+  }
+  retain();  // a callback may drop the last other reference
+  for (AsyncRequest* request : finished) {
+    Texture2D* texture = nullptr;
+    if (request->cached) {
+      texture = request->cached;
+    } else if (request->image) {
+      auto it = _textures.find(request->fullPath);
+      if (it != _textures.end()) {
+        texture = it->second;
+      } else {
+        texture = new Texture2D();
+        if (texture->initWithImage(request->image)) {
+          texture->setPath(request->fullPath);
+          _textures[request->fullPath] = texture;
+        } else {
+          texture->release();
+          texture = nullptr;
+        }
+      }
+      request->image->release();
+    } else {
+      log("TextureCache: cannot load %s", request->fullPath.c_str());
+    }
+    if (texture) texture->retain();  // alive through the callbacks
+    for (auto& callback : request->callbacks) {
+      if (callback) callback(texture);
+    }
+    if (texture) texture->release();
+    CC_SAFE_RELEASE(request->cached);
+    delete request;
+    --_asyncRefs;
+  }
+  if (_asyncRefs == 0 && !finished.empty()) {
+    if (Scheduler* scheduler = Director::getInstance()->getScheduler()) scheduler->unschedule(kAsyncKey, this);
+    release();  // the reference taken while loads were pending
+  }
+  release();
+}
+
+bool TextureCache::hasPendingAsync() const {
+  std::lock_guard<std::mutex> lock(_mutex);
+  return !_requests.empty();
+}
+
+void TextureCache::unbindImageAsync(const std::string& filename) {
+  std::string fullPath = fullPathFor(filename);
+  if (fullPath.empty()) fullPath = filename;
+  std::lock_guard<std::mutex> lock(_mutex);
+  for (AsyncRequest* request : _requests) {
+    if (request->fullPath == fullPath) request->callbacks.clear();
+  }
+}
+
+void TextureCache::unbindAllImageAsync() {
+  std::lock_guard<std::mutex> lock(_mutex);
+  for (AsyncRequest* request : _requests) request->callbacks.clear();
+}
+
+void TextureCache::waitForQuit() {
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _quit = true;
+  }
+  _wake.notify_all();
+  if (_worker.joinable()) _worker.join();
+  // Requests still waiting give null when the frame delivers them.
+  std::lock_guard<std::mutex> lock(_mutex);
+  for (AsyncRequest* request : _requests) request->done = true;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+  auto it = _textures.find(key);
+  if (it == _textures.end()) {
+    std::string fullPath = fullPathFor(key);
+    if (!fullPath.empty()) it = _textures.find(fullPath);
+  }
+  return it == _textures.end() ? nullptr : it->second;
+}
+
+bool TextureCache::reloadTexture(const std::string& fileName) {
+  std::string fullPath = fullPathFor(fileName);
+  if (fullPath.empty()) return false;
+  auto it = _textures.find(fullPath);
+  if (it == _textures.end()) return addImage(fullPath) != nullptr;
+  Image* image = new Image();
+  bool ok = image->initWithImageFile(fullPath) && it->second->initWithImage(image);
+  image->release();
+  if (ok) it->second->setPath(fullPath);
+  return ok;
+}
+
+void TextureCache::removeAllTextures() {
+  for (auto& entry : _textures) entry.second->release();
+  _textures.clear();
+}
+
+void TextureCache::removeUnusedTextures() {
+  for (auto it = _textures.begin(); it != _textures.end();) {
+    if (it->second->getReferenceCount() == 1) {
+      it->second->release();
+      it = _textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+  if (!texture) return;
+  for (auto it = _textures.begin(); it != _textures.end();) {
+    if (it->second == texture) {
+      it->second->release();
+      it = _textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+  auto it = _textures.find(key);
+  if (it == _textures.end()) {
+    std::string fullPath = fullPathFor(key);
+    if (!fullPath.empty()) it = _textures.find(fullPath);
+  }
+  if (it == _textures.end()) return;
+  it->second->release();
+  _textures.erase(it);
+}
+
+void TextureCache::renameTextureWithKey(const std::string& srcName, const std::string& dstName) {
+  std::string key = srcName;
+  auto it = _textures.find(key);
+  if (it == _textures.end()) {
+    key = fullPathFor(srcName);
+    it = _textures.find(key);
+  }
+  if (it == _textures.end()) return;
+  std::string dstPath = fullPathFor(dstName);
+  Image* image = new Image();
+  if (!dstPath.empty() && image->initWithImageFile(dstPath)) {
+    Texture2D* texture = it->second;
+    if (texture->initWithImage(image)) {
+      texture->setPath(dstPath);
+      _textures.erase(it);
+      auto old = _textures.find(dstPath);
+      if (old != _textures.end()) old->second->release();
+      _textures[dstPath] = texture;
+    }
+  }
+  image->release();
+}
+
+std::string TextureCache::getTextureFilePath(Texture2D* texture) const {
+  for (const auto& entry : _textures) {
+    if (entry.second == texture) return entry.first;
+  }
+  return "";
+}
+
+std::string TextureCache::getDescription() const {
+  char buffer[64];
+  snprintf(buffer, sizeof(buffer), "<TextureCache | Number of textures = %d>", static_cast<int>(_textures.size()));
+  return buffer;
+}
+
+std::string TextureCache::getCachedTextureInfo() const {
+  std::string info;
+  unsigned long totalBytes = 0;
+  std::vector<std::pair<std::string, Texture2D*>> sorted(_textures.begin(), _textures.end());
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  char line[1024];
+  for (const auto& [key, texture] : sorted) {
+    unsigned long bytes = static_cast<unsigned long>(texture->getPixelsWide()) * texture->getPixelsHigh() *
+                          texture->getBitsPerPixelForFormat() / 8;
+    totalBytes += bytes;
+    snprintf(line, sizeof(line), "\"%s\" rc=%u id=%u %d x %d @ %u bpp => %lu KB\n", key.c_str(),
+             texture->getReferenceCount(), texture->getName(), texture->getPixelsWide(), texture->getPixelsHigh(),
+             texture->getBitsPerPixelForFormat(), bytes / 1024);
+    info += line;
+  }
+  snprintf(line, sizeof(line), "TextureCache dumpDebugInfo: %d textures, for %lu KB (%.2f MB)\n",
+           static_cast<int>(_textures.size()), totalBytes / 1024, totalBytes / (1024.0 * 1024.0));
+  info += line;
+  return info;
+}
+
+NS_CC_END

@@ -1,0 +1,205 @@
+// Cost of drawing sprites and of loading textures.
+//   BM_WalkSprites / BM_WalkBatch: one frame's scene walk and quad building
+//     (CPU only, no GL) over kSprites sprites of one texture, as children of
+//     a scene or of a batch node; every sprite moved before each frame (the
+//     moves are not timed), so every transform is computed again.
+//   BM_DrawSprites / BM_DrawBatch: the same frame drawn into a real window
+//     with glFinish (Xvfb's software GL when run under xvfb-run); skipped
+//     without a display. The GL time is this minus the walk.
+//   BM_LoadPngThroughCache: a 1024 x 1024 RGBA PNG through a fresh
+//     TextureCache (decode, texture made; no GL context).
+//   BM_LoadPngBareLibpng: the same file decoded by libpng alone.
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <benchmark/benchmark.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "2d/CCScene.h"
+#include "2d/CCSprite.h"
+#include "base/CCDirector.h"
+#include "platform/CCGLView.h"
+#include "platform/CCImage.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/CCTexture2D.h"
+
+using namespace cocos2d;
+
+namespace {
+
+constexpr int kSprites = 10000;
+
+Texture2D* makeTexture() {
+  std::vector<unsigned char> pixels(32 * 32 * 4);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 7);
+  auto* texture = new Texture2D();
+  texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), Texture2D::PixelFormat::RGBA8888, 32,
+                        32, Size(32, 32));
+  return texture;
+}
+
+// kSprites sprites spread over 1024 x 768, under a scene or a batch node.
+struct SpriteField {
+  Scene* scene = nullptr;
+  std::vector<Sprite*> sprites;
+  int frame = 0;
+
+  explicit SpriteField(bool batched) {
+    Texture2D* texture = makeTexture();
+    scene = Scene::create();
+    scene->retain();
+    Node* parent = scene;
+    if (batched) {
+      parent = SpriteBatchNode::createWithTexture(texture, kSprites);
+      scene->addChild(parent);
+    }
+    for (int i = 0; i < kSprites; ++i) {
+      Sprite* sprite = Sprite::createWithTexture(texture);
+      sprite->setPosition(static_cast<float>((i * 37) % 1024), static_cast<float>((i * 53) % 768));
+      sprite->setRotation(static_cast<float>(i % 360));
+      sprite->setScale(0.5f + (i % 4) * 0.25f);
+      parent->addChild(sprite);
+      sprites.push_back(sprite);
+    }
+    texture->release();
+  }
+  ~SpriteField() { scene->release(); }
+
+  void move() {
+    ++frame;
+    for (size_t i = 0; i < sprites.size(); ++i) {
+      sprites[i]->setPosition(static_cast<float>((i * 37 + frame) % 1024), static_cast<float>((i * 53) % 768));
+    }
+  }
+};
+
+void walk(benchmark::State& state, bool batched) {
+  SpriteField field(batched);
+  Renderer renderer;
+  for (auto _ : state) {
+    state.PauseTiming();
+    field.move();
+    state.ResumeTiming();
+    field.scene->visit(&renderer, Mat4::IDENTITY, 0);
+    benchmark::DoNotOptimize(renderer.getPendingQuads());
+    renderer.clear();
+  }
+  state.SetItemsProcessed(state.iterations() * kSprites);
+}
+
+void BM_WalkSprites(benchmark::State& state) { walk(state, false); }
+void BM_WalkBatch(benchmark::State& state) { walk(state, true); }
+
+GLViewImpl* window() {
+  static GLViewImpl* view = nullptr;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    if (std::getenv("DISPLAY")) {
+      view = GLViewImpl::createWithRect("bench_sprites", Rect(0, 0, 1024, 768), 1.0f, false);
+      if (view) {
+        view->retain();
+        glfwSwapInterval(0);
+      }
+    }
+  }
+  return view;
+}
+
+void draw(benchmark::State& state, bool batched) {
+  if (!window()) {
+    state.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  SpriteField field(batched);
+  Renderer renderer;
+  for (auto _ : state) {
+    state.PauseTiming();
+    field.move();
+    state.ResumeTiming();
+    glClear(GL_COLOR_BUFFER_BIT);
+    field.scene->visit(&renderer, Mat4::IDENTITY, 0);
+    renderer.render(1024, 768);
+    glFinish();
+  }
+  state.SetItemsProcessed(state.iterations() * kSprites);
+}
+
+void BM_DrawSprites(benchmark::State& state) { draw(state, false); }
+void BM_DrawBatch(benchmark::State& state) { draw(state, true); }
+
+// A 1024 x 1024 RGBA image with detail everywhere (not a flat colour),
+// written once.
+const std::string& bigPng() {
+  static std::string path;
+  if (path.empty()) {
+    char dir[] = "/tmp/bench_sprites_XXXXXX";
+    if (!mkdtemp(dir)) return path;
+    std::vector<unsigned char> pixels(1024 * 1024 * 4);
+    unsigned seed = 12345;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      seed = seed * 1103515245u + 12345u;
+      size_t p = i / 4;
+      pixels[i] = static_cast<unsigned char>(((p % 1024) ^ (p / 1024)) + ((seed >> 16) & 15));
+    }
+    auto* image = new Image();
+    std::string file = std::string(dir) + "/big.png";
+    if (image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), 1024, 1024, 8) &&
+        image->saveToFile(file, false)) {
+      path = file;
+    }
+    image->release();
+  }
+  return path;
+}
+
+void BM_LoadPngThroughCache(benchmark::State& state) {
+  const std::string& path = bigPng();
+  if (path.empty()) {
+    state.SkipWithError("the image could not be written");
+    return;
+  }
+  for (auto _ : state) {
+    auto* cache = new TextureCache();
+    Texture2D* texture = cache->addImage(path);
+    if (!texture || texture->getPixelsWide() != 1024) state.SkipWithError("not loaded");
+    cache->release();
+  }
+  state.SetBytesProcessed(state.iterations() * 1024 * 1024 * 4);
+}
+
+void BM_LoadPngBareLibpng(benchmark::State& state) {
+  const std::string& path = bigPng();
+  if (path.empty()) {
+    state.SkipWithError("the image could not be written");
+    return;
+  }
+  std::vector<unsigned char> pixels;
+  for (auto _ : state) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+      state.SkipWithError("libpng could not read the file");
+      break;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    pixels.resize(PNG_IMAGE_SIZE(image));
+    png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.SetBytesProcessed(state.iterations() * 1024 * 1024 * 4);
+}
+
+}  // namespace
+
+BENCHMARK(BM_WalkSprites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkBatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawSprites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPngThroughCache)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPngBareLibpng)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Runs the sample game in a real window (under Xvfb when there is no
+# display) and checks the pixels of a drawn frame: a probe lets the ship
+# move, then holds the scene still with the ship mirrored, and the program
+# saves frame 60 (LORVENHALL_SCREENSHOT); the checks read that PNG.
+# With a third argument the frame is also copied there (the screenshot of
+# the documentation).
+set -euo pipefail
+BIN="$1"
+SOURCE="$2"
+KEEP="${3:-}"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+mkdir -p "$WORK/script"
+cp "$SOURCE/game/script/jsb_prepare.js" "$SOURCE/game/script/jsb_boot.js" "$WORK/script/"
+cp -r "$SOURCE/game/res" "$WORK/res"
+cp "$SOURCE/game/main.js" "$WORK/game_main.js"
+cat > "$WORK/main.js" <<'PROBE'
+require("game_main.js");
+(function () {
+  var director = cc.Director.getInstance();
+  var ship = lorvenhall.ship, beacon = lorvenhall.beacon;
+  var startX = ship.getPositionX(), held = 0;
+  var probe = new cc.Node();
+  probe.schedule(function () {
+    var frame = director.getTotalFrames();
+    if (!held && ship.getPositionX() !== startX) {
+      ship.unscheduleAllCallbacks();
+      beacon.unscheduleAllCallbacks();
+      ship.setPosition(300, 400);
+      ship.setFlippedX(true);
+      beacon.setRotation(0);
+      beacon.setOpacity(255);
+      held = frame;
+      if (held > 50) throw new Error("the ship did not move in time");
+    }
+    // Textures drawn in a window are GL textures (the game does not close,
+    // and the test times out, when they are not).
+    if (frame > 90 && ship.getTexture().getName() > 0 && lorvenhall.crates.getTexture().getName() > 0) close();
+  }, 0);
+  lorvenhall.scene.addChild(probe);
+})();
+PROBE
+
+run() {
+  if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi
+}
+
+cd "$WORK"
+status=0
+LORVENHALL_SCREENSHOT="$WORK/frame.png" LORVENHALL_SCREENSHOT_FRAME=60 run timeout 30 "$BIN/lorvenhall" || status=$?
+if [ "$status" -ne 0 ] || [ ! -s "$WORK/frame.png" ]; then
+  echo "the game did not run to its end or saved no frame (exit $status)"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+if [ -n "$KEEP" ]; then cp "$WORK/frame.png" "$KEEP"; fi
+
+python3 - "$WORK/frame.png" <<'CHECK'
+import struct, sys, zlib
+
+def read_png(path):
+    data = open(path, "rb").read()
+    pos, chunks = 8, {}
+    idat = b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    channels = {2: 3, 6: 4}[colour]
+    raw, stride = zlib.decompress(idat), width * channels
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b, c = prev[i], prev[i - channels] if i >= channels else 0
+            if kind == 1: line[i] = (line[i] + a) & 255
+            elif kind == 2: line[i] = (line[i] + b) & 255
+            elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return width, height, lambda x, y: tuple(rows[y][x * channels:x * channels + 3])
+
+width, height, pixel = read_png(sys.argv[1])
+def at(x, y):  # scene coordinates: origin bottom left
+    return pixel(x, height - 1 - y)
+def near(actual, expected, tolerance=12):
+    return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))
+
+checks = [
+    ("window size", (width, height) == (1024, 768), (width, height)),
+    ("background", near(at(500, 300), (10, 16, 46)), at(500, 300)),
+    # The ship (scale 2, 64 x 64 around (300, 400)), mirrored: the red nose
+    # is on the left, the yellow body on the right.
+    ("ship body", near(at(310, 400), (255, 220, 0)), at(310, 400)),
+    ("ship nose mirrored", near(at(275, 400), (255, 40, 0)), at(275, 400)),
+    ("ship corner clear", near(at(272, 372), (10, 16, 46)), at(272, 372)),
+    # Crates of the batch node: blue inside a light border (the first is
+    # scaled 2 around (64, 48), the second 1.5 around (164, 48)).
+    ("crate inside", near(at(64, 48), (30, 60, 200)), at(64, 48)),
+    ("crate border", near(at(64 - 30, 48), (200, 200, 255)), at(34, 48)),
+    ("second crate", near(at(164, 48), (30, 60, 200)), at(164, 48)),
+    ("between crates", near(at(114, 48), (10, 16, 46)), at(114, 48)),
+    # The beacon: the ship tinted red (colour times texture), unturned.
+    ("beacon tinted", near(at(1024 - 120 - 8, 768 - 180), (255, 52, 0)), at(896, 588)),
+]
+title = sum(1 for x in range(300, 724, 2) if at(x, 768 - 70)[0] > 150)
+checks.append(("title text drawn", title > 10, title))
+failed = [c for c in checks if not c[1]]
+for name, ok, seen in checks:
+    print(("ok - " if ok else "FAIL - ") + name + ("" if ok else " (saw %s)" % (seen,)))
+print("%d passed, %d failed" % (len(checks) - len(failed), len(failed)))
+sys.exit(1 if failed else 0)
+CHECK

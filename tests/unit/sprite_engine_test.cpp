@@ -1,0 +1,167 @@
+// The engine's textures and renderer where the native side is the point:
+// pixel-format conversions, the texture cache's worker thread and its hand-
+// back to the main thread, and how the renderer groups quads into batches.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "base/CCDirector.h"
+#include "base/CCScheduler.h"
+#include "platform/CCImage.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/CCTexture2D.h"
+
+using namespace cocos2d;
+using PF = Texture2D::PixelFormat;
+
+namespace {
+
+// A 2 x 1 image: opaque orange, then half-transparent teal.
+Image* twoPixels() {
+  const unsigned char rgba[] = {255, 128, 0, 255, 0, 160, 160, 128};
+  auto* image = new Image();
+  EXPECT_TRUE(image->initWithRawData(rgba, sizeof(rgba), 2, 1, 8));
+  return image;
+}
+
+struct Conversion {
+  PF format;
+  Color4B first, second;  // as read back
+  int tolerance;
+};
+
+class FormatTest : public ::testing::TestWithParam<Conversion> {};
+
+TEST_P(FormatTest, PixelsKeepTheirColoursWithinTheFormatsPrecision) {
+  const Conversion& c = GetParam();
+  Image* image = twoPixels();
+  auto* texture = new Texture2D();
+  ASSERT_TRUE(texture->initWithImage(image, c.format));
+  EXPECT_EQ(texture->getPixelFormat(), c.format);
+  EXPECT_EQ(texture->getPixels().size(), 2u * Texture2D::getBitsPerPixelForFormat(c.format) / 8);
+  for (int i = 0; i < 2; ++i) {
+    Color4B want = i == 0 ? c.first : c.second, got = texture->getPixelRGBA(i, 0);
+    EXPECT_NEAR(got.r, want.r, c.tolerance) << i;
+    EXPECT_NEAR(got.g, want.g, c.tolerance) << i;
+    EXPECT_NEAR(got.b, want.b, c.tolerance) << i;
+    EXPECT_NEAR(got.a, want.a, c.tolerance) << i;
+  }
+  texture->release();
+  image->release();
+}
+
+const Color4B kOrange(255, 128, 0, 255), kTeal(0, 160, 160, 128);
+INSTANTIATE_TEST_SUITE_P(
+    Formats, FormatTest,
+    ::testing::Values(Conversion{PF::RGBA8888, kOrange, kTeal, 0}, Conversion{PF::BGRA8888, kOrange, kTeal, 0},
+                      Conversion{PF::RGB888, kOrange, Color4B(0, 160, 160, 255), 0},
+                      Conversion{PF::RGB565, kOrange, Color4B(0, 160, 160, 255), 8},
+                      Conversion{PF::RGBA4444, kOrange, kTeal, 17}, Conversion{PF::RGB5A1, kOrange, Color4B(0, 160, 160, 255), 8},
+                      Conversion{PF::A8, Color4B(255, 255, 255, 255), Color4B(255, 255, 255, 128), 0},
+                      Conversion{PF::I8, Color4B(151, 151, 151, 255), Color4B(111, 111, 111, 255), 1},
+                      Conversion{PF::AI88, Color4B(151, 151, 151, 255), Color4B(111, 111, 111, 128), 1}));
+
+TEST(TextureTest, CompressedAndUnknownFormatsAreRefusedAndTheDataMustBeLongEnough) {
+  auto* texture = new Texture2D();
+  const unsigned char bytes[16] = {};
+  EXPECT_FALSE(texture->initWithData(bytes, sizeof(bytes), PF::PVRTC4, 4, 4, Size(4, 4)));
+  EXPECT_FALSE(texture->initWithData(bytes, sizeof(bytes), static_cast<PF>(99), 2, 2, Size(2, 2)));
+  EXPECT_FALSE(texture->initWithData(bytes, sizeof(bytes), PF::RGBA8888, 4, 4, Size(4, 4)));
+  EXPECT_TRUE(texture->initWithData(bytes, sizeof(bytes), PF::RGBA8888, 2, 2, Size(2, 2)));
+  EXPECT_EQ(texture->getName(), 0u);  // no GL context here
+  texture->release();
+}
+
+// Runs the director's scheduler until `done` or two seconds have passed.
+template <class Done>
+bool runFramesUntil(Done done) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
+TEST(TextureCacheTest, AsynchronousLoadsCallBackOnTheMainThreadAndTheCacheHoldsItselfUntilThen) {
+  Director::getInstance();  // made before counting
+  const int64_t before = Ref::liveObjectCount();
+  auto* cache = new TextureCache();
+  std::vector<std::thread::id> threads;
+  std::vector<int> results;  // widths; -1 for no texture
+  auto record = [&](Texture2D* texture) {
+    threads.push_back(std::this_thread::get_id());
+    results.push_back(texture ? texture->getPixelsWide() : -1);
+  };
+  cache->addImageAsync("images/quad.png", record);
+  cache->addImageAsync("images/broken.png", record);
+  cache->addImageAsync("images/none.png", record);
+  cache->release();  // the pending loads keep it
+  EXPECT_TRUE(results.empty());
+  ASSERT_TRUE(runFramesUntil([&] { return results.size() == 3; }));
+  for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+  // In the order of the requests: the texture, then two failures.
+  EXPECT_EQ(results, (std::vector<int>{4, -1, -1}));
+  // With nothing pending the cache let itself go, and its texture with it.
+  EXPECT_EQ(Ref::liveObjectCount(), before);
+}
+
+TEST(TextureCacheTest, WaitForQuitEndsTheWorkerAndLaterLoadsStartItAgain) {
+  auto* cache = new TextureCache();
+  Texture2D* loaded = nullptr;
+  cache->addImageAsync("images/rgb.png", [&](Texture2D* t) { loaded = t; });
+  cache->waitForQuit();
+  ASSERT_TRUE(runFramesUntil([&] { return !cache->hasPendingAsync(); }));
+  bool again = false;
+  cache->addImageAsync("images/gray.png", [&](Texture2D* t) { again = t != nullptr; });
+  ASSERT_TRUE(runFramesUntil([&] { return again; }));
+  EXPECT_NE(cache->getTextureForKey("images/gray.png"), nullptr);
+  cache->release();
+}
+
+TEST(TextureCacheTest, LoadsPendingWhenTheSchedulerDropsEverythingAreDeliveredOnceRearmed) {
+  auto* cache = new TextureCache();
+  bool delivered = false;
+  cache->addImageAsync("images/quad.png", [&](Texture2D* t) { delivered = t != nullptr; });
+  // What a restart's unscheduleAll does to the cache's delivery.
+  Director::getInstance()->getScheduler()->unschedule("TextureCache::addImageAsyncCallBack", cache);
+  cache->waitForQuit();
+  Director::getInstance()->getScheduler()->update(0.1f);
+  EXPECT_FALSE(delivered);
+  cache->scheduleAsyncDelivery();
+  EXPECT_TRUE(runFramesUntil([&] { return !cache->hasPendingAsync(); }));
+  cache->release();
+}
+
+TEST(RendererTest, NeighbouringQuadsOfOneTextureAndBlendShareABatch) {
+  auto* a = new Texture2D();
+  auto* b = new Texture2D();
+  V3F_C4B_T2F_Quad quads[3] = {};
+  Mat4 move;
+  move.m[12] = 10;  // a translation by (10, 0)
+  Renderer renderer;
+  renderer.addQuads(a, BlendFunc::ALPHA_PREMULTIPLIED, quads, 2, move);
+  renderer.addQuads(a, BlendFunc::ALPHA_PREMULTIPLIED, quads, 1, Mat4::IDENTITY);
+  renderer.addQuads(a, BlendFunc::ADDITIVE, quads, 1, Mat4::IDENTITY);
+  renderer.addQuads(b, BlendFunc::ADDITIVE, quads, 3, Mat4::IDENTITY);
+  renderer.addQuads(nullptr, BlendFunc::ADDITIVE, quads, 3, Mat4::IDENTITY);  // nothing to draw
+  renderer.addQuads(a, BlendFunc::ALPHA_PREMULTIPLIED, quads, 1, Mat4::IDENTITY);
+  renderer.render(100, 100);
+  std::vector<size_t> counts;
+  for (const auto& batch : renderer.getLastFrameBatches()) counts.push_back(batch.count);
+  EXPECT_EQ(counts, (std::vector<size_t>{3, 1, 3, 1}));
+  EXPECT_EQ(renderer.getDrawnQuads(), 8u);
+  EXPECT_FLOAT_EQ(renderer.getLastFrameQuads()[0].tl.vertices.x, 10.0f);
+  EXPECT_FLOAT_EQ(renderer.getLastFrameQuads()[2].tl.vertices.x, 0.0f);
+  EXPECT_EQ(renderer.getPendingQuads(), 0u);
+  // The batches hold their textures until the next frame (three of them a).
+  a->release();
+  b->release();
+  EXPECT_EQ(renderer.getLastFrameBatches()[0].texture->getReferenceCount(), 3u);
+  renderer.render(100, 100);
+  EXPECT_TRUE(renderer.getLastFrameBatches().empty());
+}
+
+}  // namespace
