@@ -59,7 +59,11 @@ test("a disc: few points, its area within a few percent", () => {
   assert.ok(coarse.getVertCount() >= 16 && coarse.getVertCount() < 200, String(coarse.getVertCount()));
   assert.ok(fine.getVertCount() > coarse.getVertCount());
   // Without simplification every step of the outline stays.
-  assert.ok(gen("res/poly_disc_512.png", R(0, 0, 0, 0), 0).getVertCount() > fine.getVertCount());
+  const exactOutline = gen("res/poly_disc_512.png", R(0, 0, 0, 0), 0);
+  assert.ok(exactOutline.getVertCount() > fine.getVertCount());
+  // A negative epsilon simplifies nothing; an infinite one leaves no outline.
+  assert.eq(counts(gen("res/poly_disc_512.png", R(0, 0, 0, 0), -3)), counts(exactOutline));
+  assert.eq(counts(gen("res/poly_disc_512.png", R(0, 0, 0, 0), Infinity)), [0, 0, 0]);
 });
 
 test("a missing or undecodable image gives an empty polygon and a log line", () => {

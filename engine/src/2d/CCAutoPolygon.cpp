@@ -292,7 +292,7 @@ PolygonInfo AutoPolygon::generateTriangles(const Rect& rect, float epsilon, floa
   info.rect = Rect(float(region.x0), float(region.y0), float(region.width()), float(region.height()));
   const float imageWidth = float(_image->getWidth()), imageHeight = float(_image->getHeight());
   for (const Outline& traced : traceOutlines(rect, threshold)) {
-    double tolerance = std::isfinite(epsilon) ? epsilon : 0.0;
+    double tolerance = epsilon;
     Outline outline = simplify(traced, tolerance);
     // Cutting a long outline into triangles costs its length squared or
     // more: a ragged edge is simplified further until it is short enough.
