@@ -270,6 +270,9 @@ std::vector<unsigned> triangulate(const std::vector<Vec2>& poly) {
 }
 
 constexpr size_t kMaxOutlinePoints = 1024;
+// The largest texture of the engine, 8192 x 8192: tracing needs about five
+// bytes a pixel besides the image.
+constexpr long long kMaxTracedPixels = 8192LL * 8192LL;
 
 }  // namespace
 
@@ -277,6 +280,11 @@ std::vector<AutoPolygon::Outline> AutoPolygon::traceOutlines(const Rect& rect, f
   if (!_image) return {};
   Region region = regionOf(*_image, rect);
   if (region.width() <= 0 || region.height() <= 0) return {};
+  if (static_cast<long long>(region.width()) * region.height() > kMaxTracedPixels) {
+    log("AutoPolygon: \"%s\": %d x %d pixels are more than an outline is traced over; the polygon is empty",
+        _filename.c_str(), region.width(), region.height());
+    return {};
+  }
   std::vector<Outline> loops = traceEdges(visibleMask(*_image, region, threshold), region);
   // Holes are covered by the mesh of the outline around them.
   loops.erase(std::remove_if(loops.begin(), loops.end(), [](const Outline& l) { return shoelace(l) >= 0; }),
