@@ -26,11 +26,22 @@ bool trueGetter(JSContext*, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+// The native a script object owns is kept in a slot of its own as well as
+// in its proxy record: a script can relink the object to another native
+// (a class's ctor called on it), and the finalizer must still delete
+// exactly what the object made, never what it was relinked to.
+constexpr uint32_t kOwnedNativeSlot = 1;
+static_assert(kOwnedNativeSlot != JSB_PROXY_SLOT && kOwnedNativeSlot < JSB_BOUND_CLASS_SLOTS);
+
+void ownNative(JSObject* obj, void* native) { JS::SetReservedSlot(obj, kOwnedNativeSlot, JS::PrivateValue(native)); }
+
 // The finalizers run inside the collection: they delete the native and
 // call no script; the registry unlinks the record after them.
 template <class T>
 void deleteNative(JS::GCContext*, JSObject* obj) {
-  if (ProxyRecord* record = jsb_find_proxy_by_jsobject(obj)) delete static_cast<T*>(record->ptr);
+  JS::Value owned = JS::GetReservedSlot(obj, kOwnedNativeSlot);
+  if (owned.isUndefined()) return;
+  delete static_cast<T*>(owned.toPrivate());
 }
 
 // The PolygonInfo of `this` for an accessor, or null after the plain report.
@@ -97,6 +108,7 @@ bool jsb_manual_PolygonInfo_constructor(JSContext* cx, unsigned argc, JS::Value*
     delete info;
     return JS_IsExceptionPending(cx) ? false : jsb_gen_out_of_memory(cx);
   }
+  ownNative(made, info);
   JS::RootedObject obj(cx, made);
   return jsb_gen_after_construct(cx, args, obj);
 }
@@ -174,6 +186,7 @@ bool js_cocos2dx_AutoPolygon_constructor(JSContext* cx, unsigned argc, JS::Value
     delete maker;
     return JS_IsExceptionPending(cx) ? false : jsb_gen_out_of_memory(cx);
   }
+  ownNative(made, maker);
   JS::RootedObject obj(cx, made);
   return jsb_gen_after_construct(cx, args, obj);
 }
@@ -201,7 +214,7 @@ bool js_cocos2dx_AutoPolygon_generatePolygon(JSContext* cx, unsigned argc, JS::V
     args.rval().setNull();
     return true;
   }
-  info.release();  // the script object owns it now
+  ownNative(obj, info.release());  // the script object owns it now
   args.rval().setObject(*obj);
   return true;
 }

@@ -166,3 +166,22 @@ test("a sprite made from a polygon shows the polygon's rect of its file", () => 
   assert.eq(new cc.Sprite().initWithPolygon(gen("res/no_such.png")), false);
   assert.eq(new cc.Sprite().initWithPolygon(new jsb.PolygonInfo()), false);
 });
+
+function relinkPolygons(n) {
+  for (let i = 0; i < n; ++i) {
+    cc.Node.prototype.ctor.call(new jsb.PolygonInfo());
+    cc.Sprite.prototype.ctor.call(new jsb.AutoPolygon("res/poly_rect.png"));
+    cc.Node.prototype.ctor.call(gen("res/poly_l.png"));
+  }
+}
+
+test("a polygon object relinked by another class's ctor frees only what it made", () => {
+  harness.gc();
+  harness.step();
+  const before = harness.liveRefs();
+  relinkPolygons(30);
+  harness.gc();
+  harness.gc(true);
+  harness.step();
+  assert.eq(harness.liveRefs(), before);
+});
