@@ -129,6 +129,11 @@ bool jsb_gen_bad_args_bare(JSContext* cx, const JsbGenSite& site) {
   return false;
 }
 
+bool jsb_gen_bad_args_plain(JSContext* cx) {
+  jsb_report_plain(cx, JSB_MSG_BAD_ARGS);
+  return false;
+}
+
 bool jsb_gen_bad_args_as(JSContext* cx, const JsbGenSite& site, const char* shown) {
   jsb_report_logged(cx, site.file, site.line, site.native, "%s : " JSB_MSG_BAD_ARGS, shown);
   return false;

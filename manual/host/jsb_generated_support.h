@@ -426,6 +426,8 @@ bool jsb_gen_invalid_plain(JSContext* cx);
 bool jsb_gen_invalid_this_as(JSContext* cx, const JsbGenSite& site, const char* shown);
 // Logged bare "Error processing arguments".
 bool jsb_gen_bad_args_bare(JSContext* cx, const JsbGenSite& site);
+// Plain "Error processing arguments" (raised, nothing logged).
+bool jsb_gen_bad_args_plain(JSContext* cx);
 // Logged "<shown> : Error processing arguments", the location line naming
 // the site's native.
 bool jsb_gen_bad_args_as(JSContext* cx, const JsbGenSite& site, const char* shown);
