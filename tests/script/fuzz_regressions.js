@@ -81,6 +81,17 @@ test("a component in Menu.initWithArray is no menu item", () => {
   for (const child of menu.getChildren()) assert.ok(child instanceof cc.MenuItem);
 });
 
+// A script proxy of a C-structure object is no C-structure object: its
+// reserved slots are the proxy's own and were read as a record.
+test("a proxy of a cp object is refused as a receiver and as an argument", () => {
+  const body = new cp.Body(1, 1);
+  const proxy = new Proxy(body, {});
+  assert.eq(harness.call(() => cp.Base.prototype.getHandle.call(proxy)).status, "threw");
+  assert.eq(harness.call(() => body.getHandle.call(proxy)).status, "threw");
+  assert.eq(harness.call(() => cp.bodyGetMass(proxy)).status, "threw");
+  assert.eq(body.getMass(), 1);
+});
+
 // Found by the fuzzer and not mended yet (see the known-fault list in
 // tests/fuzz/fuzz.js): each becomes a case, `test(name, fn)`, when its fix
 // lands. Today each runs for minutes.
