@@ -332,9 +332,4 @@ class TintBy : public ActionInterval {
   TintBy() = default;
 };
 
-class Animate : public ActionInterval {
- public:
-  Animate() = default;
-};
-
 NS_CC_END
