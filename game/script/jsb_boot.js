@@ -6,34 +6,57 @@ var jsb = jsb || {};
 jsb._root = jsb._root || {};
 
 (function () {
+  // Each owner keeps its targets in a Set (insertion order, no duplicates),
+  // so that registering and withdrawing one costs the same for an owner of
+  // ten thousand children as for an owner of one.
   function refsOf(owner, create) {
     var refs = owner.__nativeRefs;
     if (!refs && create) {
-      refs = [];
+      refs = new Set();
       Object.defineProperty(owner, "__nativeRefs", { value: refs, writable: true, enumerable: false, configurable: true });
     }
     return refs;
   }
 
+  function isOwner(owner) {
+    return !!owner && (typeof owner === "object" || typeof owner === "function");
+  }
+
   // Keeps `target` alive as long as `owner` is.
   jsb.registerNativeRef = function (owner, target) {
-    if (!owner || (typeof owner !== "object" && typeof owner !== "function")) return;
+    if (!isOwner(owner)) return;
     if (target === undefined || target === null) return;
-    var refs = refsOf(owner, true);
-    if (refs.indexOf(target) === -1) refs.push(target);
+    refsOf(owner, true).add(target);
   };
 
   jsb.unregisterNativeRef = function (owner, target) {
-    if (!owner || (typeof owner !== "object" && typeof owner !== "function")) return;
+    if (!isOwner(owner)) return;
     var refs = refsOf(owner, false);
-    if (!refs) return;
-    var index = refs.indexOf(target);
-    if (index !== -1) refs.splice(index, 1);
+    if (refs) refs.delete(target);
   };
 
   jsb.unregisterAllNativeRefs = function (owner) {
-    if (!owner || (typeof owner !== "object" && typeof owner !== "function")) return;
+    if (!isOwner(owner)) return;
     var refs = refsOf(owner, false);
-    if (refs) refs.length = 0;
+    if (refs) refs.clear();
   };
+})();
+
+// Keyboard listeners: the host calls "_onKeyPressed" and "_onKeyReleased" on
+// the listener; the game's scripts write "onKeyPressed" and "onKeyReleased".
+// A listener that defines the underscored handlers itself keeps them.
+(function () {
+  var listener = cc.EventListenerKeyboard;
+  if (!listener || !listener.prototype) return;
+  ["onKeyPressed", "onKeyReleased"].forEach(function (name) {
+    Object.defineProperty(listener.prototype, "_" + name, {
+      value: function (keyCode, event) {
+        var handler = this[name];
+        if (typeof handler === "function") return handler.call(this, keyCode, event);
+      },
+      writable: true,
+      enumerable: false,
+      configurable: true,
+    });
+  });
 })();

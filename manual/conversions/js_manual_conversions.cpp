@@ -5,9 +5,14 @@
 #include <js/String.h>
 
 #include <cerrno>
+#include <jsfriendapi.h>
+#include <js/Proxy.h>
+
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -41,6 +46,54 @@ HostRealmIfNone::HostRealmIfNone(JSContext* cx) {
 JS::Value makerFailed(JSContext* cx) {
   if (cx) JS_ClearPendingException(cx);
   return JS::NullValue();
+}
+
+namespace {
+// Keys of the record kinds made so far, for one runtime.
+struct RecordKeyCache {
+  JSContext* cx = nullptr;
+  bool hookAdded = false;
+  std::vector<std::pair<const char* const*, std::vector<JS::PropertyKey>>> kinds;
+};
+
+RecordKeyCache& recordKeyCache() {
+  static RecordKeyCache cache;
+  return cache;
+}
+
+// The pinned atoms go with their runtime.
+void forgetRecordKeys(JSContext*) {
+  RecordKeyCache& cache = recordKeyCache();
+  cache.cx = nullptr;
+  cache.kinds.clear();
+}
+}  // namespace
+
+const JS::PropertyKey* recordKeys(JSContext* cx, const char* const* names, size_t count) {
+  RecordKeyCache& cache = recordKeyCache();
+  if (cache.cx != cx) {
+    cache.kinds.clear();
+    cache.cx = cx;
+    ScriptingCore* core = ScriptingCore::shared();
+    if (!cache.hookAdded && core->getGlobalContext() == cx) {
+      core->addTearDownHook(forgetRecordKeys);
+      cache.hookAdded = true;
+    }
+  }
+  for (const auto& kind : cache.kinds)
+    if (kind.first == names) return kind.second.data();
+  std::vector<JS::PropertyKey> keys;
+  keys.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    JSString* atom = JS_AtomizeAndPinString(cx, names[i]);
+    if (!atom) {
+      JS_ClearPendingException(cx);
+      return nullptr;
+    }
+    keys.push_back(JS::PropertyKey::fromPinnedString(atom));
+  }
+  cache.kinds.emplace_back(names, std::move(keys));
+  return cache.kinds.back().second.data();
 }
 
 JSObject* newRecord(JSContext* cx) {
@@ -130,12 +183,71 @@ void reportTooDeep(JSContext* cx) {
   JS_ReportErrorUTF8(cx, "container nesting exceeds %d levels", kJsbMaxContainerDepth);
 }
 
-void reportTooLarge(JSContext* cx) {
-  JS_ReportErrorUTF8(cx, "container has more than %llu elements",
-                     static_cast<unsigned long long>(kJsbMaxContainerElements));
+void reportTooRepetitive(JSContext* cx) {
+  JS_ReportErrorUTF8(cx, "container repeats shared parts too often to be converted");
 }
 
 void reportCycle(JSContext* cx) { JS_ReportErrorUTF8(cx, "cyclic container cannot be converted"); }
+
+// The array index that `id` names, if any.
+static bool arrayIndexOf(JSContext* cx, JS::HandleId id, uint32_t* index) {
+  if (id.isInt()) {
+    if (id.toInt() < 0) return false;
+    *index = static_cast<uint32_t>(id.toInt());
+    return true;
+  }
+  if (!id.isString()) return false;
+  JS::RootedString name(cx, id.toString());
+  JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, name);
+  if (!chars) {
+    JS_ClearPendingException(cx);
+    return false;
+  }
+  std::string text(chars.get());
+  if (text.empty() || text.size() > 10 || (text[0] == '0' && text.size() > 1)) return false;
+  uint64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (n >= UINT32_MAX) return false;  // 2^32 - 1 is no array index
+  *index = static_cast<uint32_t>(n);
+  return true;
+}
+
+// For a long array that holds few elements: the indices below `length` that
+// the array or an object of its prototype chain has a property for, in
+// order. Every other index reads as undefined, which adds nothing. False
+// (nothing pending) when the array is not sparse or an object of the chain
+// is a proxy, whose properties cannot be listed without running script:
+// the caller then reads every index.
+bool sparseIndices(JSContext* cx, JS::HandleObject array, uint32_t length, std::vector<uint32_t>* indices) {
+  if (length <= kSparseLengthFloor) return false;
+  JS::RootedObject obj(cx, array);
+  JS::RootedIdVector keys(cx);
+  JS::RootedId id(cx);
+  while (obj) {
+    if (js::IsProxy(obj)) return false;
+    keys.clear();
+    if (!js::GetPropertyKeys(cx, obj, JSITER_OWNONLY | JSITER_HIDDEN, &keys)) {
+      JS_ClearPendingException(cx);
+      return false;
+    }
+    for (size_t i = 0; i < keys.length(); ++i) {
+      id = keys[i];
+      uint32_t index;
+      if (arrayIndexOf(cx, id, &index) && index < length) indices->push_back(index);
+    }
+    if (indices->size() > length / 4) return false;
+    if (!JS_GetPrototype(cx, obj, &obj)) {
+      JS_ClearPendingException(cx);
+      return false;
+    }
+  }
+  std::sort(indices->begin(), indices->end());
+  indices->erase(std::unique(indices->begin(), indices->end()), indices->end());
+  return true;
+}
 
 bool ContainerWalk::enter(JSContext* cx, JS::HandleObject obj) {
   if (_ancestors.length() >= static_cast<size_t>(kJsbMaxContainerDepth)) {
@@ -148,6 +260,18 @@ bool ContainerWalk::enter(JSContext* cx, JS::HandleObject obj) {
       return false;
     }
   }
+  bool fresh = false;
+  {
+    auto p = _seen.lookupForAdd(obj);
+    if (!p) {
+      fresh = true;
+      if (!_seen.add(p, obj)) {
+        JS_ReportOutOfMemory(cx);
+        return false;
+      }
+    }
+  }
+  if (!fresh && _repeatFrom == kNoRepeat) _repeatFrom = _ancestors.length();
   if (!_ancestors.append(obj)) {
     JS_ReportOutOfMemory(cx);
     return false;

@@ -46,13 +46,15 @@ struct CStructProxy;
 // The source path that the layer's logged reports name.
 #define JSB_CONVERSIONS_SOURCE "..\\manual\\js_manual_conversions"
 
-// How deep nested arrays and objects may go in one container conversion, and
-// how many elements (holes of sparse arrays included) one conversion may
-// visit in all. Beyond either, the read fails with a script error naming the
-// limit. A plain array handed over as typed data may hold at most
-// kJsbMaxSequenceLength elements.
+// How deep nested arrays and objects may go in one container conversion;
+// beyond it the read fails with a script error naming the limit. Objects
+// reached through several paths are read again each time, but elements read
+// that way may not outnumber kJsbContainerRepeatFactor times the others
+// once past kJsbContainerRepeatAllowance. A plain array handed over as typed
+// data may hold at most kJsbMaxSequenceLength elements.
 constexpr int kJsbMaxContainerDepth = 512;
-constexpr uint64_t kJsbMaxContainerElements = uint64_t(1) << 20;
+constexpr uint64_t kJsbContainerRepeatAllowance = uint64_t(1) << 20;
+constexpr uint64_t kJsbContainerRepeatFactor = 16;
 constexpr uint32_t kJsbMaxSequenceLength = uint32_t(1) << 24;
 
 // ---------------------------------------------------------------------------

@@ -1,10 +1,10 @@
 // The conversion layer: Value containers, standard vectors and maps.
 //
 // Every container read walks the script structure recursively. Hostile input
-// is bounded: nesting deeper than kJsbMaxContainerDepth, more than
-// kJsbMaxContainerElements visited elements (holes of sparse arrays count) and
-// cycles each fail the read with a script error. A getter or proxy trap that
-// throws fails the read with its exception pending.
+// is bounded: nesting deeper than kJsbMaxContainerDepth, shared parts read
+// again too often (see ContainerWalk) and cycles each fail the read with a
+// script error; running out of memory fails it as well. A getter or proxy
+// trap that throws fails the read with its exception pending.
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -35,24 +35,38 @@ bool isArray(JSContext* cx, JS::HandleObject obj, bool* result) {
   return JS::IsArrayObject(cx, obj, result);
 }
 
-// Appends the elements of an array (already entered in the walk).
+// Appends the element at `index`.
+bool readVectorElement(JSContext* cx, ContainerWalk& walk, JS::HandleObject array, uint32_t index,
+                       JS::MutableHandleValue element, ValueVector* out) {
+  if (!walk.visit(cx)) return false;
+  if (!JS_GetElement(cx, array, index, element)) return false;
+  if (element.isNumber()) {  // the common case, without a temporary
+    out->emplace_back(element.toNumber());
+    return true;
+  }
+  Value value;
+  Elem e = elementToValue(cx, walk, element, &value);
+  if (e == Elem::kFailed) return false;
+  if (e == Elem::kValue) out->push_back(std::move(value));
+  return true;
+}
+
+// Appends the elements of an array (already entered in the walk). The holes
+// of a long sparse array are skipped without being visited one by one.
 bool readVectorElements(JSContext* cx, ContainerWalk& walk, JS::HandleObject array, ValueVector* out) {
   uint32_t length = 0;
   if (!JS::GetArrayLength(cx, array, &length)) return false;
-  out->reserve(out->size() + std::min(length, kMaxReserve));
   JS::RootedValue element(cx);
-  for (uint32_t i = 0; i < length; ++i) {
-    if (!walk.visit(cx)) return false;
-    if (!JS_GetElement(cx, array, i, &element)) return false;
-    if (element.isNumber()) {  // the common case, without a temporary
-      out->emplace_back(element.toNumber());
-      continue;
-    }
-    Value value;
-    Elem e = elementToValue(cx, walk, element, &value);
-    if (e == Elem::kFailed) return false;
-    if (e == Elem::kValue) out->push_back(std::move(value));
+  std::vector<uint32_t> indices;
+  if (sparseIndices(cx, array, length, &indices)) {
+    out->reserve(out->size() + indices.size());
+    for (uint32_t i : indices)
+      if (!readVectorElement(cx, walk, array, i, &element, out)) return false;
+    return true;
   }
+  out->reserve(out->size() + std::min(length, kMaxReserve));
+  for (uint32_t i = 0; i < length; ++i)
+    if (!readVectorElement(cx, walk, array, i, &element, out)) return false;
   return true;
 }
 

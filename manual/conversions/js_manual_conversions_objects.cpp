@@ -141,12 +141,15 @@ bool refOfElement(JSContext* cx, ContainerWalk& walk, JS::HandleValue v, Ref** o
 bool readRefArray(JSContext* cx, ContainerWalk& walk, JS::HandleObject array, __Array** out) {
   uint32_t length = 0;
   if (!JS::GetArrayLength(cx, array, &length)) return false;
-  __Array* result = __Array::createWithCapacity(length);
+  std::vector<uint32_t> indices;
+  bool sparse = sparseIndices(cx, array, length, &indices);
+  uint32_t count = sparse ? static_cast<uint32_t>(indices.size()) : length;
+  __Array* result = __Array::createWithCapacity(std::min(count, kSparseLengthFloor));
   if (!result) return false;
   JS::RootedValue element(cx);
-  for (uint32_t i = 0; i < length; ++i) {
+  for (uint32_t n = 0; n < count; ++n) {
     if (!walk.visit(cx)) return false;
-    if (!JS_GetElement(cx, array, i, &element)) return false;
+    if (!JS_GetElement(cx, array, sparse ? indices[n] : n, &element)) return false;
     Ref* item;
     if (!refOfElement(cx, walk, element, &item)) return false;
     if (item) result->addObject(item);

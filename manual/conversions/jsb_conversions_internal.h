@@ -3,12 +3,14 @@
 #include <jsapi.h>
 #include <js/Array.h>
 #include <js/Conversions.h>
+#include <js/GCHashTable.h>
 #include <js/PropertyAndElement.h>
 #include <js/Realm.h>
 #include <mozilla/Maybe.h>
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "js_manual_conversions.h"
 
@@ -55,6 +57,11 @@ bool defineInt32(JSContext* cx, JS::HandleObject obj, const char* name, int32_t 
 bool defineUint32(JSContext* cx, JS::HandleObject obj, const char* name, uint32_t u);
 bool defineValue(JSContext* cx, JS::HandleObject obj, const char* name, JS::HandleValue v);
 
+// The property keys of a record's field names (`names` is a static array of
+// `count` names, which identifies the record kind): atomized and pinned once
+// per runtime. Null (nothing pending) when the keys cannot be made.
+const JS::PropertyKey* recordKeys(JSContext* cx, const char* const* names, size_t count);
+
 // A maker's failure: clears what the failed call left pending and gives null.
 JS::Value makerFailed(JSContext* cx);
 
@@ -89,32 +96,58 @@ bool anyNaN(const double* values, size_t count);
 // not valid UTF-8 or the id cannot be made.
 bool idFromUtf8(JSContext* cx, const std::string& name, JS::MutableHandleId id);
 
-// Plain report of a container limit (depth, elements, cycles).
+// Plain report of a container limit (depth, repetition, cycles).
 void reportTooDeep(JSContext* cx);
-void reportTooLarge(JSContext* cx);
+void reportTooRepetitive(JSContext* cx);
 void reportCycle(JSContext* cx);
 
-// Bookkeeping of one container conversion: depth, element budget and the
-// objects being read (for cycles).
+// For an array longer than kSparseLengthFloor that holds few elements: the
+// indices below `length` that the array or an object of its prototype chain
+// has a property for, in order; every other index reads as undefined. False
+// (nothing pending) when the array is not sparse or an object of the chain is
+// a proxy (whose keys cannot be listed without running script): the caller
+// then reads every index.
+constexpr uint32_t kSparseLengthFloor = uint32_t(1) << 16;
+bool sparseIndices(JSContext* cx, JS::HandleObject array, uint32_t length, std::vector<uint32_t>* indices);
+
+// Bookkeeping of one container conversion: depth, the objects being read
+// (for cycles) and the objects already read. A container may be as large as
+// memory allows; what is bounded is repetition: an object reached again
+// through another path is read again, and elements read that way may not
+// outnumber kJsbContainerRepeatFactor times the others (beyond a first
+// kJsbContainerRepeatAllowance), so that a small script structure of shared
+// parts cannot expand without end.
 class ContainerWalk {
  public:
-  explicit ContainerWalk(JSContext* cx) : _ancestors(cx) {}
+  explicit ContainerWalk(JSContext* cx) : _ancestors(cx), _seen(cx) {}
 
   // Enters `obj`; false (with a script error) on a cycle or too deep a nest.
   bool enter(JSContext* cx, JS::HandleObject obj);
   void leave() {
     _ancestors.popBack();
+    if (_ancestors.length() <= _repeatFrom) _repeatFrom = kNoRepeat;
   }
-  // Counts one visited element; false (with a script error) past the budget.
+  // Counts one visited element; false (with a script error) when shared
+  // parts were read again too often.
   bool visit(JSContext* cx) {
-    if (++_visited <= kJsbMaxContainerElements) return true;
-    reportTooLarge(cx);
+    if (_repeatFrom == kNoRepeat) {
+      ++_fresh;
+      return true;
+    }
+    if (++_repeated <= kJsbContainerRepeatAllowance || _repeated <= _fresh * kJsbContainerRepeatFactor) return true;
+    reportTooRepetitive(cx);
     return false;
   }
 
  private:
+  static constexpr size_t kNoRepeat = SIZE_MAX;
+  using ObjectSet = JS::GCHashSet<JSObject*, js::MovableCellHasher<JSObject*>, js::SystemAllocPolicy>;
   JS::RootedObjectVector _ancestors;
-  uint64_t _visited = 0;
+  JS::Rooted<ObjectSet> _seen;
+  // The depth from which the walk reads an object it had read before.
+  size_t _repeatFrom = kNoRepeat;
+  uint64_t _fresh = 0;
+  uint64_t _repeated = 0;
 };
 
 }  // namespace jsbconv

@@ -235,29 +235,40 @@ bool js_cocos2dx_CCNode_setColor(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+// Sets the node's additional transform from a matrix of 16 numbers or, for
+// a value that is not an array, an affine transform {a, b, c, d, tx, ty}.
+// An array takes only the matrix form. A transform with a NaN field (a
+// missing or non-numeric one) is never stored.
+static bool readAdditionalTransform(JSContext* cx, Node* node, JS::HandleValue v) {
+  bool isArray = false;
+  if (v.isObject() && !JS::IsArrayObject(cx, v, &isArray)) return false;
+  if (isArray) {
+    cocos2d::Mat4 matrix;
+    if (!jsb_read_matrix(cx, v, &matrix)) return false;
+    for (float f : matrix.m)
+      if (std::isnan(f)) return false;
+    node->setAdditionalTransform(&matrix);
+    return true;
+  }
+  cocos2d::AffineTransform affine;
+  if (!jsb_read_affine_transform(cx, v, &affine)) return false;
+  for (float f : {affine.a, affine.b, affine.c, affine.d, affine.tx, affine.ty})
+    if (std::isnan(f)) return false;
+  node->setAdditionalTransform(affine);
+  return true;
+}
+
 bool js_cocos2dx_Node_setAdditionalTransform(JSContext* cx, unsigned argc, JS::Value* vp) {
   const char* native = "js_cocos2dx_Node_setAdditionalTransform";
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   Node* node = receiver<Node>(args);
   if (!node) return JSB_INVALID_THIS(cx, native);
-  if (argc == 1) {
-    cocos2d::Mat4 matrix;
-    if (jsb_read_matrix(cx, args[0], &matrix)) {
-      node->setAdditionalTransform(&matrix);
-      args.rval().setUndefined();
-      return true;
-    }
-    // The matrix reader may have raised its own message; the affine form
-    // is tried next, and only its outcome counts.
-    JS_ClearPendingException(cx);
-    cocos2d::AffineTransform affine;
-    if (jsb_read_affine_transform(cx, args[0], &affine)) {
-      node->setAdditionalTransform(affine);
-      args.rval().setUndefined();
-      return true;
-    }
-    JS_ClearPendingException(cx);
+  if (argc == 1 && readAdditionalTransform(cx, node, args[0])) {
+    args.rval().setUndefined();
+    return true;
   }
+  // Whatever a reader raised gives way to the native's own message.
+  JS_ClearPendingException(cx);
   jsb_report_plain(cx, "%s : wrong number of arguments", native);
   return false;
 }

@@ -330,6 +330,15 @@ void JSScheduleWrapper::resume() {
 }
 
 void JSScheduleWrapper::onTick(float dt) {
+  // Disposing of what died in the last collection may drop the tables'
+  // references to this very wrapper, and the call may unschedule and
+  // forget it: it stays alive until the tick is over.
+  retain();
+  tick(dt);
+  release();
+}
+
+void JSScheduleWrapper::tick(float dt) {
   disposeDead();
   ScriptingCore* core = ScriptingCore::shared();
   JSContext* cx = core->getGlobalContext();
@@ -343,13 +352,17 @@ void JSScheduleWrapper::onTick(float dt) {
   JS::RootedObject thisObj(cx, thisv.isObject() ? &thisv.toObject() : nullptr);
   JS::RootedValue arg(cx, timeValue(dt));
   JS::RootedValue rval(cx);
-  // The call may unschedule and forget this wrapper.
-  retain();
   if (!JS_CallFunctionValue(cx, thisObj, fn, JS::HandleValueArray(arg), &rval)) reportFailedCall(cx);
-  release();
 }
 
 void JSScheduleWrapper::update(float dt) {
+  // As onTick: alive until the update is over.
+  retain();
+  updateNow(dt);
+  release();
+}
+
+void JSScheduleWrapper::updateNow(float dt) {
   disposeDead();
   ScriptingCore* core = ScriptingCore::shared();
   JSContext* cx = core->getGlobalContext();
@@ -369,9 +382,7 @@ void JSScheduleWrapper::update(float dt) {
   // A value that is not a function counts as no method.
   if (!method.isObject() || !JS::IsCallable(&method.toObject())) return;
   JS::RootedValue arg(cx, timeValue(dt));
-  retain();
   if (!core->callOwnerMethodArgv(thisv, "update", 1, arg.address())) reportFailedCall(cx);
-  release();
 }
 
 // --- tables ------------------------------------------------------------------------
@@ -582,8 +593,9 @@ struct NewWrapper {
 
 JSScheduleWrapper* makeWrapper(JSContext* cx, const NewWrapper& request) {
   JS::RootedValue targetValue(cx, JS::ObjectValue(*request.target));
+  // Storing the values runs script (the native references), which may run
+  // frames: the wrapper is held by this reference until the tables hold it.
   JSScheduleWrapper* wrapper = request.rootOwner ? new JSScheduleWrapper() : new JSScheduleWrapper(targetValue);
-  wrapper->autorelease();
   wrapper->storeCallbackThis(targetValue);
   wrapper->storeCallbackFunction(request.function);
   // The script side of the native references failed: its error is its own.
@@ -593,6 +605,7 @@ JSScheduleWrapper* makeWrapper(JSContext* cx, const NewWrapper& request) {
   wrapper->setPureScriptTarget(request.pure);
   JSScheduleWrapper::recordForCallback(request.function, wrapper);
   JSScheduleWrapper::recordForTargetObject(request.target, wrapper);
+  wrapper->autorelease();
   return wrapper;
 }
 

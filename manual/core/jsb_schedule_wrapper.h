@@ -106,6 +106,9 @@ class JSScheduleWrapper : public JSCallbackWrapper {
 
  private:
   void rememberScheduler(cocos2d::Scheduler* scheduler);
+  // The bodies of onTick and update, run while the wrapper is held.
+  void tick(float dt);
+  void updateNow(float dt);
 
   cocos2d::Ref* _nativeTarget = nullptr;
   bool _pureScriptTarget = false;

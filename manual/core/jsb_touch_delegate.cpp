@@ -234,6 +234,9 @@ bool jsb_manual_registerStandardDelegate(JSContext* cx, unsigned argc, JS::Value
   int32_t priority = 1;
   bool ok = args[0].isObject();
   if (argc == 2) ok &= jsb_read_int32(cx, args[1], &priority);
+  // Fixed priority 0 is reserved for scene-graph listeners: the engine would
+  // refuse the listener and the delegate would never hear a touch.
+  ok &= priority != 0;
   JSB_PRECONDITION2(ok, cx, false, "jsb_manual_registerStandardDelegate : Error processing arguments");
   JS::RootedObject object(cx, &args[0].toObject());
   JSTouchDelegate* delegate = newDelegate();
@@ -254,6 +257,7 @@ bool jsb_manual_registerTargetedDelegate(JSContext* cx, unsigned argc, JS::Value
   bool ok = jsb_read_int32(cx, args[0], &priority);
   bool swallow = JS::ToBoolean(args[1]);
   ok &= args[2].isObject();
+  ok &= priority != 0;  // reserved, as above
   JSB_PRECONDITION2(ok, cx, false, "jsb_manual_registerTargetedDelegate : Error processing arguments");
   JS::RootedObject object(cx, &args[2].toObject());
   JSTouchDelegate* delegate = newDelegate();

@@ -387,8 +387,12 @@ bool ScriptingCore::loadAndRunFileIn(const char* path, JS::HandleObject global, 
 
 bool ScriptingCore::loadAndRunFile(const char* path) {
   if (!_cx || !_global) return false;
-  JS::RootedObject global(_cx, *_global);
-  bool ok = loadAndRunFileIn(path, global, _cx);
+  bool ok;
+  {
+    // Rooted on the context: gone before a deferred tear-down destroys it.
+    JS::RootedObject global(_cx, *_global);
+    ok = loadAndRunFileIn(path, global, _cx);
+  }
   runDeferredTearDown();
   return ok;
 }

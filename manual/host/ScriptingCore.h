@@ -131,6 +131,9 @@ class ScriptingCore : public cocos2d::ScriptEngineProtocol {
   bool addRefRoot(cocos2d::Ref* obj) override;
   void removeRefRoot(cocos2d::Ref* obj) override;
   void requestCollection() override {}
+  // Lets go of the wrappers made for the handlers of the dispatch that
+  // ended (ScriptingCore_input.cpp).
+  void eventDispatchFinished() override;
 
   // Called at teardown, before the context is destroyed, so every module can
   // release the roots and script values it keeps. Hooks run in reverse order

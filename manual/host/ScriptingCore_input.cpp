@@ -2,15 +2,23 @@
 // handed by engine listeners and touch delegates to script handlers.
 //
 // Each engine object goes to the handler as its own script object when it
-// has one, else as a short-lived unowned wrapper made for the call (none is
-// made when the handler object does not define the handler). Only the
-// wrappers made for the call are cut loose from their engine objects
-// afterwards (the engine reuses or frees those objects once the event is
-// over); a script's own objects stay linked.
+// has one, else as a short-lived unowned wrapper (none is made when the
+// handler object does not define the handler). Only the wrappers made here
+// are cut loose from their engine objects afterwards (the engine reuses or
+// frees those objects once the event is over); a script's own objects stay
+// linked. Inside an event dispatch the wrappers live until that dispatch is
+// over: every handler of the dispatch gets the same touch and event objects,
+// made once for the dispatch rather than once per handler. Outside a
+// dispatch they go when the call is over.
 #include <js/Array.h>
+#include <js/GCVector.h>
+
+#include <memory>
+#include <vector>
 
 #include "ScriptingCore.h"
 #include "base/CCEvent.h"
+#include "base/CCEventDispatcher.h"
 #include "base/CCTouch.h"
 #include "jsb_proxy.h"
 #include "jsb_templates.h"
@@ -31,14 +39,143 @@ const char* handlerName(const char* const (&names)[N], int code) {
   return code >= 0 && static_cast<size_t>(code) < N ? names[code] : "";
 }
 
+void unlinkWrapper(JSObject* obj) {
+  if (ProxyRecord* record = jsb_find_proxy_by_jsobject(obj)) jsb_unlink_proxy(record);
+}
+
+// What the host keeps for its runtime: the wrappers kept until the current
+// dispatch is over, and the keys of the handler names. Both go with the
+// runtime (see forgetInputState).
+using ObjectList = JS::GCVector<JSObject*, 8, js::SystemAllocPolicy>;
+struct InputState {
+  JSContext* cx = nullptr;
+  std::unique_ptr<JS::PersistentRooted<ObjectList>> dispatchWrappers;
+  // For each of dispatchWrappers, in order: its native and the dispatch
+  // depth it was made at.
+  std::vector<const void*> dispatchNatives;
+  std::vector<int> dispatchDepths;
+  // Handler names (string constants of this file) and their keys; a handful.
+  std::vector<std::pair<const char*, JS::PropertyKey>> handlerKeys;
+  bool hookAdded = false;
+};
+
+InputState g_input;
+
+InputState& inputState() { return g_input; }
+
+// Unlinks the wrappers made by dispatches deeper than `depth`.
+void unlinkDispatchWrappers(int depth) {
+  InputState& state = inputState();
+  if (!state.dispatchWrappers) return;
+  ObjectList& list = state.dispatchWrappers->get();
+  size_t kept = 0;
+  for (size_t i = 0; i < list.length(); ++i) {
+    if (state.dispatchDepths[i] > depth) {
+      unlinkWrapper(list[i]);
+      continue;
+    }
+    list[kept] = list[i];
+    state.dispatchNatives[kept] = state.dispatchNatives[i];
+    state.dispatchDepths[kept] = state.dispatchDepths[i];
+    ++kept;
+  }
+  list.shrinkTo(kept);
+  state.dispatchNatives.resize(kept);
+  state.dispatchDepths.resize(kept);
+}
+
+void forgetInputState(JSContext*) {
+  InputState& state = inputState();
+  unlinkDispatchWrappers(-1);
+  state.dispatchWrappers.reset();
+  state.handlerKeys.clear();
+  state.cx = nullptr;
+}
+
+// The state of `cx` (made anew for a new runtime).
+InputState& inputStateFor(JSContext* cx) {
+  InputState& state = inputState();
+  if (MOZ_UNLIKELY(state.cx != cx)) {
+    forgetInputState(state.cx);
+    state.cx = cx;
+    ScriptingCore* core = ScriptingCore::shared();
+    if (!state.hookAdded && core->getGlobalContext() == cx) {
+      core->addTearDownHook(forgetInputState);
+      state.hookAdded = true;
+    }
+  }
+  return state;
+}
+
+// Keeps the wrappers (of `natives`, in order) until the dispatch is over;
+// those that cannot be kept are unlinked now.
+void keepForDispatch(JSContext* cx, JS::HandleObjectVector made, const std::vector<const void*>& natives) {
+  InputState& state = inputStateFor(cx);
+  if (!state.dispatchWrappers) state.dispatchWrappers = std::make_unique<JS::PersistentRooted<ObjectList>>(cx);
+  ObjectList& list = state.dispatchWrappers->get();
+  const int depth = cocos2d::EventDispatcher::dispatchDepth();
+  for (size_t i = 0; i < made.length(); ++i) {
+    if (list.append(made[i])) {
+      try {
+        state.dispatchNatives.push_back(natives[i]);
+        state.dispatchDepths.push_back(depth);
+      } catch (const std::bad_alloc&) {
+        // Untracked it could not be let go of later: let go of it now.
+        state.dispatchNatives.resize(list.length() - 1);
+        state.dispatchDepths.resize(list.length() - 1);
+        list.popBack();
+        unlinkWrapper(made[i]);
+      }
+    } else {
+      unlinkWrapper(made[i]);
+    }
+  }
+}
+
+// The wrapper made earlier in this dispatch for `native`, if it is still
+// linked to it. (A nested dispatch's event may be gone by now, and another
+// object made at its address: its old wrapper was unlinked when it died.)
+JSObject* keptForDispatch(const void* native) {
+  InputState& state = inputState();
+  if (!state.dispatchWrappers) return nullptr;
+  for (size_t i = 0; i < state.dispatchNatives.size(); ++i) {
+    if (state.dispatchNatives[i] != native) continue;
+    JSObject* obj = state.dispatchWrappers->get()[i];
+    ProxyRecord* record = jsb_find_proxy_by_jsobject(obj);
+    if (record && record->ptr == native) return obj;
+  }
+  return nullptr;
+}
+
+// The key of a handler name (a string constant of this file), pinned once
+// per runtime; a void key when it cannot be made.
+JS::PropertyKey handlerKey(JSContext* cx, const char* name) {
+  InputState& state = inputStateFor(cx);
+  for (const auto& entry : state.handlerKeys)
+    if (entry.first == name) return entry.second;
+  JSString* atom = JS_AtomizeAndPinString(cx, name);
+  if (!atom) {
+    JS_ClearPendingException(cx);
+    return JS::PropertyKey::Void();
+  }
+  JS::PropertyKey key = JS::PropertyKey::fromPinnedString(atom);
+  state.handlerKeys.emplace_back(name, key);
+  return key;
+}
+
 // The script objects handed to one handler call; the wrappers made here are
-// unlinked when the call is over.
+// unlinked when the call is over, or when the dispatch is over for a call
+// made during one.
 class CallWrappers {
  public:
   explicit CallWrappers(JSContext* cx) : _cx(cx), _made(cx) {}
   ~CallWrappers() {
-    for (JSObject* obj : _made)
-      if (ProxyRecord* record = jsb_find_proxy_by_jsobject(obj)) jsb_unlink_proxy(record);
+    if (_made.empty()) return;
+    if (cocos2d::EventDispatcher::dispatchDepth() > 0) {
+      keepForDispatch(_cx, _made, _madeNatives);
+      return;
+    }
+    for (JSObject* obj : _made) unlinkWrapper(obj);
   }
   CallWrappers(const CallWrappers&) = delete;
   CallWrappers& operator=(const CallWrappers&) = delete;
@@ -48,18 +185,19 @@ class CallWrappers {
   template <class T>
   JS::Value wrap(T* native) {
     if (!native) return JS::NullValue();
-    if (JSObject* existing = jsb_find_jsobject_of_native(static_cast<cocos2d::Ref*>(native)))
-      return JS::ObjectValue(*existing);
+    auto* ref = static_cast<cocos2d::Ref*>(native);
+    if (JSObject* kept = keptForDispatch(ref)) return JS::ObjectValue(*kept);
+    if (JSObject* existing = jsb_find_jsobject_of_native(ref)) return JS::ObjectValue(*existing);
     JSObject* made = jsb_new_unowned_wrapper(_cx, static_cast<cocos2d::Ref*>(native),
                                              jsb_find_type_record<T>(native), jsb_dynamic_type_name<T>(native));
     if (!made) {
       JS_ClearPendingException(_cx);
       return JS::NullValue();
     }
-    if (!_made.append(made)) {
+    if (!_made.append(made) || !pushNative(ref)) {
+      if (_made.length() > _madeNatives.size()) _made.popBack();
       // Not tracked, so not handed out: it would outlive the call linked.
-      JS::RootedObject orphan(_cx, made);
-      if (ProxyRecord* record = jsb_find_proxy_by_jsobject(orphan)) jsb_unlink_proxy(record);
+      unlinkWrapper(made);
       JS_ClearPendingException(_cx);
       return JS::NullValue();
     }
@@ -88,8 +226,18 @@ class CallWrappers {
   }
 
  private:
+  bool pushNative(const void* native) {
+    try {
+      _madeNatives.push_back(native);
+      return true;
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+
   JSContext* _cx;
   JS::RootedObjectVector _made;
+  std::vector<const void*> _madeNatives;  // the natives of _made, in order
 };
 
 }  // namespace
@@ -100,8 +248,9 @@ class CallWrappers {
 // listener's script object, the call and the report of its failure.
 #define JSB_INPUT_PREAMBLE(cx, owner, listener)                               \
   JSContext* cx = _cx;                                                        \
-  if (!cx || !getGlobalObject() || JS::RuntimeHeapIsBusy()) return false;   \
-  JS::RootedObject globalObj(cx, getGlobalObject());                          \
+  JSObject* globalFound = getGlobalObject();                                  \
+  if (!cx || !globalFound || JS::RuntimeHeapIsBusy()) return false;           \
+  JS::RootedObject globalObj(cx, globalFound);                                \
   JSAutoRealm realm(cx, globalObj);                                           \
   JS::RootedValue owner(cx);                                                  \
   if (JSObject* found = jsb_find_jsobject_of_native(static_cast<cocos2d::Ref*>(listener))) owner.setObject(*found)
@@ -119,7 +268,11 @@ bool findHandler(JSContext* cx, JS::HandleValue owner, const char* name, JS::Mut
   handler.setUndefined();
   if (!owner.isObject() || !*name) return false;
   JS::RootedObject obj(cx, &owner.toObject());
-  if (!JS_GetProperty(cx, obj, name, handler)) {
+  JS::PropertyKey id = handlerKey(cx, name);
+  if (id.isVoid()) return false;
+  // A pinned atom: its key needs no rooting.
+  JS::HandleId key = JS::HandleId::fromMarkedLocation(&id);
+  if (!JS_GetPropertyById(cx, obj, key, handler)) {
     ScriptingCore::reportPendingException(cx);
     return false;
   }
@@ -211,6 +364,10 @@ bool ScriptingCore::forwardFocus(void* listener, cocos2d::ui::Widget* losing, co
 }
 
 #undef JSB_INPUT_PREAMBLE
+
+void ScriptingCore::eventDispatchFinished() {
+  unlinkDispatchWrappers(cocos2d::EventDispatcher::dispatchDepth());
+}
 
 // --- touch-delegate forwarders ---------------------------------------------------
 

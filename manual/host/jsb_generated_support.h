@@ -286,6 +286,14 @@ struct JsbCapacityKind {
   static bool read(JSContext* cx, JS::HandleValue v, ssize_t* out) { return jsb_read_ssize(cx, v, out) && *out >= 0; }
   static JS::Value make(JSContext* cx, ssize_t v) { return jsb_make_long(cx, v); }
 };
+// The finite kind: a number that is neither NaN nor infinite in single
+// precision (durations and factors of the actions).
+struct JsbFiniteKind {
+  static bool read(JSContext* cx, JS::HandleValue v, float* out) {
+    return JsbKind<float>::read(cx, v, out) && std::isfinite(*out);
+  }
+  static JS::Value make(JSContext*, float v) { return jsb_make_double(v); }
+};
 JSB_KIND(cocos2d::Vec2, jsb_read_vec2, jsb_make_vec2);
 JSB_KIND(cocos2d::Vec3, jsb_read_vec3, jsb_make_vec3);
 JSB_KIND(cocos2d::Size, jsb_read_size, jsb_make_size);

@@ -26,8 +26,21 @@ std::string formatV(const char* format, va_list args) {
 }
 }  // namespace
 
+const char* jsb_source_name(const char* file) {
+  if (!file) return "";
+  // A path that the build made absolute names a machine's folders: only the
+  // file's own name is shown. Relative source names stay as given.
+  bool absolute = file[0] == '/' || file[0] == '\\' ||
+                  (((file[0] | 0x20) >= 'a' && (file[0] | 0x20) <= 'z') && file[1] == ':');
+  if (!absolute) return file;
+  const char* name = file;
+  for (const char* p = file; *p; ++p)
+    if (*p == '/' || *p == '\\') name = p + 1;
+  return name;
+}
+
 void jsb_log_location(const char* file, int line, const char* function) {
-  cocos2d::log("jsb: ERROR: File %s: Line: %d, Function: %s", file, line, function);
+  cocos2d::log("jsb: ERROR: File %s: Line: %d, Function: %s", jsb_source_name(file), line, function);
 }
 
 void jsb_report_logged(JSContext* cx, const char* file, int line, const char* function, const char* format, ...) {

@@ -12,6 +12,12 @@
 void jsb_report_logged(JSContext* cx, const char* file, int line, const char* function,
                        const char* format, ...) __attribute__((format(printf, 5, 6)));
 
+// The source name that a location line shows for `file`: the file's own
+// name for an absolute path (as __FILE__ gives for a build with absolute
+// paths), else `file` as given (a relative source name such as the
+// conversion layer's).
+const char* jsb_source_name(const char* file);
+
 // Writes only the location line (no message, no script error).
 void jsb_log_location(const char* file, int line, const char* function);
 

@@ -4,9 +4,12 @@
 //   BM_Frame*: one script frame over kNodes nodes of a tree: each node's
 //     position updated through the hand-written setPosition (two numbers or a
 //     point record) or the generated setPositionX/setPositionY; items/s is
-//     calls/s, to compare with BM_EmptyCalls.
+//     calls/s, to compare with BM_EmptyCalls. BM_FrameGetPosition reads
+//     each node's position (a point record made per call).
 //   BM_TreeCreateRelease: kNodes nodes made by the script constructor and
 //     added to a root, then removed, dropped and collected; items/s is nodes/s.
+//   BM_NativeRefsOfOneOwner: 100,000 native references of one owner
+//     registered and withdrawn through jsb; items/s is operations/s.
 //   BM_WrapperMemory: the memory kNodes node wrappers take, per node: the
 //     collector's heap (the script objects with their finalize hooks) and
 //     the native heap (engine node, proxy record and registry entries).
@@ -39,6 +42,7 @@ const char* kSetup = R"(
     root.onEnter();
     var t = 0;
     var kept = null;
+    var refTargets = null;
     return {
       empty: function () { for (var i = 0; i < nodes.length; i++) __nodeBench.empty(i, t); },
       setPosition: function () {
@@ -48,6 +52,11 @@ const char* kSetup = R"(
       setPositionPoint: function () {
         t += 1;
         for (var i = 0; i < nodes.length; i++) nodes[i].setPosition({ x: i, y: t });
+      },
+      getPosition: function () {
+        var sum = 0;
+        for (var i = 0; i < nodes.length; i++) sum += nodes[i].getPosition().x;
+        return sum;
       },
       setPositionXY: function () {
         t += 1;
@@ -63,6 +72,14 @@ const char* kSetup = R"(
         for (var i = 0; i < 10000; i++) kept.push(new cc.Node());
       },
       drop: function () { kept = null; },
+      // Native references of one owner: 100,000 registered, then withdrawn
+      // in the same order (the boot scripts' bookkeeping alone).
+      refs: function () {
+        var owner = {};
+        var targets = refTargets || (refTargets = Array.from({ length: 100000 }, function () { return {}; }));
+        for (var i = 0; i < targets.length; i++) jsb.registerNativeRef(owner, targets[i]);
+        for (var j = 0; j < targets.length; j++) jsb.unregisterNativeRef(owner, targets[j]);
+      },
     };
   })();
 )";
@@ -119,10 +136,12 @@ static void BM_EmptyCalls(benchmark::State& s) { runFrame(s, "empty", 1); }
 static void BM_FrameSetPositionTwoNumbers(benchmark::State& s) { runFrame(s, "setPosition", 1); }
 static void BM_FrameSetPositionPoint(benchmark::State& s) { runFrame(s, "setPositionPoint", 1); }
 static void BM_FrameSetPositionXY(benchmark::State& s) { runFrame(s, "setPositionXY", 2); }
+static void BM_FrameGetPosition(benchmark::State& s) { runFrame(s, "getPosition", 1); }
 BENCHMARK(BM_EmptyCalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameSetPositionTwoNumbers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameSetPositionPoint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameSetPositionXY)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameGetPosition)->Unit(benchmark::kMillisecond);
 
 static void BM_TreeCreateRelease(benchmark::State& state) {
   if (!prepare()) {
@@ -145,6 +164,12 @@ static void BM_TreeCreateRelease(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kNodes);
 }
 BENCHMARK(BM_TreeCreateRelease)->Unit(benchmark::kMillisecond);
+
+// items/s is references registered and withdrawn per second.
+static void BM_NativeRefsOfOneOwner(benchmark::State& state) {
+  runFrame(state, "refs", 20);  // 100,000 = 10 * kNodes, each registered and withdrawn
+}
+BENCHMARK(BM_NativeRefsOfOneOwner)->Unit(benchmark::kMillisecond);
 
 static void BM_WrapperMemory(benchmark::State& state) {
   if (!prepare()) {

@@ -8,7 +8,7 @@ function assertLogged(call, message, fn) {
   const r = harness.call(call);
   assert.eq([r.status, r.message], ["threw", message]);
   assert.eq(r.logs.length, 2, message);
-  assert.ok(new RegExp(`^jsb: ERROR: File .*: Line: \\d+, Function: ${fn}$`).test(r.logs[0]), r.logs[0]);
+  assert.ok(new RegExp(`^jsb: ERROR: File [\\w.]+: Line: \\d+, Function: ${fn}$`).test(r.logs[0]), r.logs[0]);
   assert.eq(r.logs[1], message);
 }
 
@@ -252,6 +252,11 @@ test("touch delegate natives: counts and arguments", () => {
     [() => cc.registerTargetedDelegate(1, true, 5), "jsb_manual_registerTargetedDelegate"],
     [() => cc.registerStandardDelegate(null), "jsb_manual_registerStandardDelegate"],
     [() => cc.registerStandardDelegate({}, NaN), "jsb_manual_registerStandardDelegate"],
+    // Priority 0 belongs to scene-graph listeners: such a delegate would never hear a touch.
+    [() => cc.registerTargetedDelegate(0, true, {}), "jsb_manual_registerTargetedDelegate"],
+    [() => cc.registerTargetedDelegate(-0, false, {}), "jsb_manual_registerTargetedDelegate"],
+    [() => cc.registerStandardDelegate({}, 0), "jsb_manual_registerStandardDelegate"],
+    [() => cc.registerStandardDelegate({}, "0"), "jsb_manual_registerStandardDelegate"],
     [() => cc.unregisterTouchDelegate("x"), "jsb_manual_unregisterTouchDelegate"],
   ])
     assertLogged(call, `${fn} : Error processing arguments`, fn);

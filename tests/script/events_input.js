@@ -165,6 +165,98 @@ test("priorities: fixed below zero, scene graph from the top, fixed above zero",
   });
 });
 
+test("scene-graph order follows changes made between dispatches", () => {
+  onStage((scene) => {
+    const a = new cc.Node(), b = new cc.Node(), c = new cc.Node();
+    scene.addChild(a, 1);
+    scene.addChild(b, 2);
+    const order = [];
+    const dispatch = () => {
+      order.length = 0;
+      dispatcher.dispatchEvent(new cc.EventCustom("moves"));
+      return order.slice();
+    };
+    for (const [name, node] of [["a", a], ["b", b], ["c", c]])
+      dispatcher.addEventListenerWithSceneGraphPriority(cc.EventListenerCustom.create("moves", () => order.push(name)), node);
+    assert.eq(dispatch(), ["b", "a"], "c is off stage");
+    assert.eq(dispatch(), ["b", "a"], "nothing changed");
+    a.setLocalZOrder(5);
+    assert.eq(dispatch(), ["a", "b"], "a local z order");
+    scene.addChild(c, 3);
+    assert.eq(dispatch(), ["a", "c", "b"], "a child added");
+    b.setGlobalZOrder(1);
+    assert.eq(dispatch(), ["b", "a", "c"], "a global z order");
+    b.setGlobalZOrder(0);
+    c.removeFromParent();
+    a.addChild(c, -1);
+    assert.eq(dispatch(), ["a", "c", "b"], "moved under another parent");
+    scene.reorderChild(b, 9);
+    assert.eq(dispatch(), ["b", "a", "c"], "reordered");
+    a.removeAllChildren();
+    assert.eq(dispatch(), ["b", "a"], "children removed");
+  });
+});
+
+test("the handlers of one dispatch share the touch and event objects, cut loose once it is over", () => {
+  onStage((scene) => {
+    const seen = [];
+    let inner = null;
+    for (let i = 0; i < 3; i++) {
+      const node = new cc.Node();
+      scene.addChild(node);
+      const l = cc.EventListenerTouchOneByOne.create();
+      l.onTouchBegan = (touch, event) => {
+        seen.push([touch, event]);
+        if (i === 0) {
+          // A dispatch inside the dispatch: the touch stays usable meanwhile.
+          dispatcher.dispatchEvent(new cc.EventCustom("inside"));
+          inner = touch.getID();
+        }
+        return false;
+      };
+      dispatcher.addEventListenerWithSceneGraphPriority(l, node);
+    }
+    dispatcher.addCustomListener("inside", () => {});
+    engineInput.touchesBegin([[5, 10, 10]]);
+    assert.eq(seen.length, 3);
+    assert.ok(seen.every(([t, e]) => t === seen[0][0] && e === seen[0][1]), "one touch and one event object");
+    assert.eq(inner, 0);
+    assert.throws(() => seen[0][0].getID(), "js_cocos2dx_Touch_getID : Invalid Native Object");
+    assert.throws(() => seen[0][1].getEventCode(), "js_cocos2dx_EventTouch_getEventCode : Invalid Native Object");
+    engineInput.cancelAllTouches();
+  });
+});
+
+test("a dispatch inside a handler lets go of its own objects when it is over", () => {
+  onStage((scene) => {
+    const keyEvents = [];
+    const keys = cc.EventListenerKeyboard.create();
+    // Inside its own dispatch the event works.
+    keys._onKeyPressed = (code, event) => keyEvents.push({ code, event, works: event.isStopped() === false });
+    dispatcher.addEventListenerWithFixedPriority(keys, 1);
+    const node = new cc.Node();
+    scene.addChild(node);
+    const touchListener = cc.EventListenerTouchOneByOne.create();
+    let touchSeen = null;
+    let checks = null;
+    touchListener.onTouchBegan = (touch) => {
+      touchSeen = touch;
+      engineInput.key(40, true);  // its event is freed when its dispatch is over
+      engineInput.key(41, true);  // a new event, maybe made where the old one was
+      const cut = (e) => harness.call(() => e.isStopped()).status === "threw";
+      checks = { cut: keyEvents.map((k) => cut(k.event)), distinct: keyEvents[0].event !== keyEvents[1].event,
+                 touchStillLinked: touch.getID() === 0 };
+      return false;
+    };
+    dispatcher.addEventListenerWithSceneGraphPriority(touchListener, node);
+    engineInput.touchesBegin([[3, 10, 10]]);
+    assert.eq(keyEvents.map((k) => [k.code, k.works]), [[40, true], [41, true]]);
+    assert.eq(checks, { cut: [true, true], distinct: true, touchStillLinked: true });
+    assert.throws(() => touchSeen.getID(), "js_cocos2dx_Touch_getID : Invalid Native Object");
+    engineInput.cancelAllTouches();
+  });
+});
+
 test("stopPropagation from a handler ends the dispatch", () => {
   onStage(() => {
     const order = [];

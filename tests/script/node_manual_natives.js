@@ -62,7 +62,7 @@ for (const name of ["setPosition", "setAnchorPoint", "setContentSize"]) {
     assert.throws(() => n[name](), "wrong number of arguments: 0, was expecting 1");
     const r = assert.throws(() => n[name](5), "Error processing arguments");
     assert.eq(r.logs.length, 2);
-    assert.ok(r.logs[0].startsWith("jsb: ERROR: File "), r.logs[0]);
+    assert.ok(/^jsb: ERROR: File jsb_node_natives\.cpp: Line: \d+, /.test(r.logs[0]), r.logs[0]);
     assert.ok(r.logs[0].endsWith(`Function: js_cocos2dx_CCNode_${name}`), r.logs[0]);
     assert.eq(r.logs[1], "Error processing arguments");
     const plain = assert.throws(() => cc.Node.prototype[name].call({}, 1, 2), "Invalid Native Object");
@@ -125,6 +125,29 @@ test("setAdditionalTransform: a matrix, else an affine transform", () => {
     assert.throws(() => n.setAdditionalTransform(...args), "js_cocos2dx_Node_setAdditionalTransform : wrong number of arguments");
   assert.throws(() => cc.Node.prototype.setAdditionalTransform.call({}, []),
                 "js_cocos2dx_Node_setAdditionalTransform : Invalid Native Object");
+});
+
+test("setAdditionalTransform: refused values leave the transform as it was", () => {
+  const n = new cc.Node();
+  n.setAdditionalTransform({ a: 2, b: 0, c: 0, d: 2, tx: 0, ty: 0 });
+  const cases = [
+    ["an array of 3", [1, 2, 3]],
+    ["an empty array", []],
+    ["an array of 6 in affine order", [1, 0, 0, 1, 5, 0]],
+    ["a matrix with NaN", [NaN, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]],
+    ["a matrix with a string", ["1", 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]],
+    ["an affine transform without ty", { a: 1, b: 0, c: 0, d: 1, tx: 5 }],
+    ["an affine transform with NaN", { a: 1, b: 0, c: 0, d: NaN, tx: 5, ty: 0 }],
+    ["an affine transform with a word", { a: "x", b: 0, c: 0, d: 1, tx: 5, ty: 0 }],
+    ["a plain object", {}],
+  ];
+  for (const [name, value] of cases) {
+    assert.throws(() => n.setAdditionalTransform(value), "js_cocos2dx_Node_setAdditionalTransform : wrong number of arguments", name);
+    assert.eq(n.convertToWorldSpace({ x: 1, y: 1 }), { x: 2, y: 2 }, name);
+  }
+  // Numeric strings still convert in the affine form.
+  n.setAdditionalTransform({ a: "1", b: 0, c: 0, d: 1, tx: "4", ty: 0 });
+  assert.eq(n.convertToWorldSpace({ x: 1, y: 1 }), { x: 5, y: 1 });
 });
 
 // --- node events --------------------------------------------------------------------

@@ -10,7 +10,7 @@ function collect() {
 }
 
 function refsOf(owner) {
-  return owner.__nativeRefs ? owner.__nativeRefs.slice() : [];
+  return owner.__nativeRefs ? Array.from(owner.__nativeRefs) : [];
 }
 
 // Records the calls of jsb's native-reference functions while fn runs.

@@ -2,6 +2,10 @@
 
 #include <js/CompilationAndEvaluation.h>
 #include <js/SourceText.h>
+#include <js/String.h>
+#include <js/Wrapper.h>
+
+#include <string>
 
 #include "ScriptingCore.h"
 
@@ -9,6 +13,11 @@ void HostTest::SetUp() {
   ASSERT_TRUE(testhost::start()) << "the host did not start";
   globalRoot_.emplace(cx(), testhost::global());
   realm_.emplace(cx(), *globalRoot_);
+  // A plain forwarder to the global: var and function declarations, and
+  // every name the scripts use, reach the global through it, while the
+  // lexical declarations of a scope of its own belong to this test only.
+  scope_.emplace(cx(), js::Wrapper::New(cx(), global(), &js::Wrapper::singleton));
+  ASSERT_TRUE(*scope_) << "no scope object";
 }
 
 void HostTest::TearDown() {
@@ -16,12 +25,24 @@ void HostTest::TearDown() {
     ADD_FAILURE() << "an exception was left pending";
     JS_ClearPendingException(cx());
   }
+  scope_.reset();
   realm_.reset();
   globalRoot_.reset();
 }
 
-static bool evaluate(JSContext* cx, const std::string& text, JS::MutableHandleValue result) {
-  return testhost::evaluate(cx, text, "(test)", result);
+bool HostTest::evaluate(const std::string& text, JS::MutableHandleValue result) {
+  JSContext* cx = this->cx();
+  JS::RootedString source(cx, JS_NewStringCopyUTF8N(cx, JS::UTF8Chars(text.data(), text.size())));
+  if (!source) return false;
+  std::u16string chars(JS_GetStringLength(source), u'\0');
+  if (!JS_CopyStringChars(cx, mozilla::Range<char16_t>(chars.data(), chars.size()), source)) return false;
+  JS::SourceText<char16_t> buffer;
+  if (!buffer.init(cx, chars.data(), chars.size(), JS::SourceOwnership::Borrowed)) return false;
+  JS::RootedObjectVector envChain(cx);
+  if (!envChain.append(*scope_)) return false;
+  JS::CompileOptions options(cx);
+  options.setFileAndLine("(test)", 1);
+  return JS::Evaluate(cx, envChain, options, buffer, result);
 }
 
 std::string HostTest::str(JS::HandleValue value) {
@@ -36,7 +57,7 @@ std::string HostTest::str(JS::HandleValue value) {
 
 JS::Value HostTest::eval(const std::string& text) {
   JS::RootedValue result(cx());
-  if (!evaluate(cx(), text, &result)) {
+  if (!evaluate(text, &result)) {
     JS::RootedValue exception(cx());
     std::string message = "(stopped without an exception)";
     if (JS_GetPendingException(cx(), &exception)) {
@@ -51,7 +72,7 @@ JS::Value HostTest::eval(const std::string& text) {
 
 std::string HostTest::evalError(const std::string& text) {
   JS::RootedValue result(cx());
-  if (evaluate(cx(), text, &result)) {
+  if (evaluate(text, &result)) {
     ADD_FAILURE() << "`" << text << "` did not throw";
     return "";
   }

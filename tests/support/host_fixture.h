@@ -24,6 +24,12 @@ class HostTest : public ::testing::Test {
   std::string str(JS::HandleValue value);
 
  private:
+  bool evaluate(const std::string& text, JS::MutableHandleValue result);
+
   std::optional<JS::RootedObject> globalRoot_;
   std::optional<JSAutoRealm> realm_;
+  // The test's own scope: what the test's scripts declare with let, const or
+  // class lives here, so tests of one process never see each other's
+  // declarations (var and function declarations still go to the global).
+  std::optional<JS::RootedObject> scope_;
 };

@@ -62,7 +62,7 @@ bool start() {
   files->createDirectory(scratchDir() + "data");
   files->addSearchPath(scratchDir(), true);
   files->addSearchPath(LORVENHALL_SOURCE_DIR "/game");
-  files->setWritablePath(std::string(LORVENHALL_BINARY_DIR "/test-writable/") + std::to_string(getpid()));
+  files->setWritablePath(writableDir());
 
   auto* director = cocos2d::Director::getInstance();
   director->setOpenGLView(cocos2d::GLViewHeadless::create(cocos2d::Size(1024, 768)));
@@ -81,14 +81,23 @@ void stop() {
   ScriptingCore::destroyIfAlive();
   cocos2d::Director::destroyInstance();
   cocos2d::setLogSink(nullptr);
-  std::string command = "rm -rf '" + scratchDir() + "'";
-  if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s\n", scratchDir().c_str());
+  // Nothing of the run stays behind.
+  for (const std::string& dir : {scratchDir(), writableDir()}) {
+    std::string command = "rm -rf '" + dir + "'";
+    if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s\n", dir.c_str());
+  }
   g_started = false;
 }
 
 const std::string& scratchDir() {
   static const std::string dir =
       std::string(LORVENHALL_BINARY_DIR "/test-scratch/") + std::to_string(getpid()) + "/";
+  return dir;
+}
+
+const std::string& writableDir() {
+  static const std::string dir =
+      std::string(LORVENHALL_BINARY_DIR "/test-writable/") + std::to_string(getpid()) + "/";
   return dir;
 }
 

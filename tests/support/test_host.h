@@ -30,6 +30,9 @@ void step(int frames = 1, float dt = 1.0f / 60.0f);
 // A directory of this process, searched first: files that tests write go
 // here (ends with "/").
 const std::string& scratchDir();
+// The engine's writable path for this process (ends with "/"). Both
+// directories are removed when the host stops.
+const std::string& writableDir();
 
 // Evaluates UTF-8 source in the context's current global; false (with the
 // exception left pending) when it fails.

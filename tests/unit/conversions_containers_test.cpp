@@ -190,7 +190,9 @@ TEST_F(ContainerTest, HostileContainersFailWithAClearError) {
       {"(() => { let o = 1; for (let i = 0; i < 600; i++) o = [o]; return o; })()",
        "container nesting exceeds 512 levels"},
       {"(() => { let o = 1; for (let i = 0; i < 40; i++) o = [o, o]; return o; })()",  // 2^40 leaves
-       "container has more than 1048576 elements"},
+       "container repeats shared parts too often to be converted"},
+      {"(() => { let o = {k: 1}; for (let i = 0; i < 40; i++) o = {a: o, b: o}; return o; })()",
+       "container repeats shared parts too often to be converted"},
       {"({get bad() { throw new Error('getter'); }})", "getter"},
       {"[{nested: {get bad() { throw new Error('deep getter'); }}}]", "deep getter"},
       {"new Proxy({}, {ownKeys() { throw new Error('ownKeys'); }})", "ownKeys"},
@@ -221,7 +223,7 @@ TEST_F(ContainerTest, DeeplyNestedValuesAreCutAtTheDepthLimit) {
   EXPECT_FALSE(pending());
 }
 
-TEST_F(ContainerTest, HugeSparseArraysFailWithoutAllocating) {
+TEST_F(ContainerTest, HugeSparseArraysAllocateNothingForTheirHoles) {
   JS::RootedValue v(cx());
   val("(() => { const a = [1.5]; a.length = 4e9; return a; })()", &v);
   std::vector<float> floats;
@@ -233,9 +235,41 @@ TEST_F(ContainerTest, HugeSparseArraysFailWithoutAllocating) {
   EXPECT_FALSE(jsb_read_point_array(cx(), v, &points, &count));
   EXPECT_EQ(count, -1);
   EXPECT_FALSE(pending());
+  // Holes add nothing to a value vector: only the elements that are there
+  // are read (an element the prototype supplies included).
+  val("(() => { const a = [1.5]; a[3e9] = 'far'; a.length = 4e9; return a; })()", &v);
   ValueVector values;
-  EXPECT_FALSE(jsb_read_value_vector(cx(), v, &values));
-  EXPECT_EQ(takeError(), "container has more than 1048576 elements");
+  ASSERT_TRUE(jsb_read_value_vector(cx(), v, &values));
+  EXPECT_EQ(describe(Value(values)), "[d:1.5,s:\"far\"]");
+  val("(() => { const a = []; a.length = 4e9; a[7] = 2; Array.prototype[5] = 'inherited'; return a; })()", &v);
+  values.clear();
+  bool read = jsb_read_value_vector(cx(), v, &values);
+  val("delete Array.prototype[5]", &v);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(describe(Value(values)), "[s:\"inherited\",d:2]");
+  __Array* refs = nullptr;
+  val("(() => { const a = ['x']; a.length = 4e9; return a; })()", &v);
+  ASSERT_TRUE(jsb_read_ref_array(cx(), v, &refs));
+  ASSERT_NE(refs, nullptr);
+  EXPECT_EQ(refs->count(), 1);
+  EXPECT_FALSE(pending());
+  PoolManager::getInstance()->getCurrentPool()->clear();  // the array and its string go
+}
+
+TEST_F(ContainerTest, ContainersLargerThanAMillionElementsAreRead) {
+  JS::RootedValue v(cx());
+  val("Array.from({length: 1100000}, (_, i) => i)", &v);
+  ValueVector values;
+  ASSERT_TRUE(jsb_read_value_vector(cx(), v, &values));
+  ASSERT_EQ(values.size(), 1100000u);
+  EXPECT_EQ(values.back().asDouble(), 1099999.0);
+  // A shared part read again and again, past the first allowance of
+  // repeated elements: 2^20 + 2^16 references to one small record.
+  val("(() => { const s = {k: 1}; return Array.from({length: (1 << 20) + (1 << 16)}, () => s); })()", &v);
+  values.clear();
+  ASSERT_TRUE(jsb_read_value_vector(cx(), v, &values));
+  EXPECT_EQ(values.size(), (1u << 20) + (1u << 16));
+  EXPECT_FALSE(pending());
 }
 
 TEST_F(ContainerTest, StringMapAndStandardVectors) {

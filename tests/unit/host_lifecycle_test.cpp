@@ -146,9 +146,9 @@ TEST_F(LifecycleTest, NativeRefsFromTheBootScripts) {
   JS::RootedValue result(cx(), eval(R"(
     var owner = {}, a = {}, b = function () {};
     jsb.registerNativeRef(owner, a); jsb.registerNativeRef(owner, a); jsb.registerNativeRef(owner, b);
-    var counts = [owner.__nativeRefs.length];
-    jsb.unregisterNativeRef(owner, a); counts.push(owner.__nativeRefs.length);
-    jsb.unregisterAllNativeRefs(owner); counts.push(owner.__nativeRefs.length);
+    var counts = [owner.__nativeRefs.size];
+    jsb.unregisterNativeRef(owner, a); counts.push(owner.__nativeRefs.size);
+    jsb.unregisterAllNativeRefs(owner); counts.push(owner.__nativeRefs.size);
     jsb.registerNativeRef(null, a); jsb.unregisterNativeRef(undefined, a); jsb.unregisterAllNativeRefs(5);
     counts.join(",") + "," + Object.keys(owner).length
   )"));

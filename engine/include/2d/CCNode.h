@@ -186,9 +186,20 @@ class Node : public Ref {
   virtual int getLocalZOrder() const { return _localZOrder; }
   virtual void setGlobalZOrder(float globalZOrder);
   virtual float getGlobalZOrder() const { return _globalZOrder; }
-  virtual void setOrderOfArrival(int orderOfArrival) { _orderOfArrival = orderOfArrival; }
+  virtual void setOrderOfArrival(int orderOfArrival) {
+    _orderOfArrival = orderOfArrival;
+    sceneGraphChanged();
+  }
   virtual int getOrderOfArrival() const { return _orderOfArrival; }
-  void updateOrderOfArrival() { _orderOfArrival = s_globalOrderOfArrival++; }
+  void updateOrderOfArrival() {
+    _orderOfArrival = s_globalOrderOfArrival++;
+    sceneGraphChanged();
+  }
+  // A number that changes whenever the drawing order of any nodes may have
+  // changed (children added or removed, z orders, arrival orders, the
+  // running scene): who caches an order compares it.
+  static uint64_t sceneGraphVersion() { return s_sceneGraphVersion; }
+  static void sceneGraphChanged() { ++s_sceneGraphVersion; }
   virtual void setVisible(bool visible) { _visible = visible; }
   virtual bool isVisible() const { return _visible; }
 
@@ -419,6 +430,7 @@ class Node : public Ref {
   friend class ProtectedNode;
 
   static int s_globalOrderOfArrival;
+  static uint64_t s_sceneGraphVersion;
 };
 
 NS_CC_END

@@ -51,7 +51,7 @@ class Scene : public Node {
  protected:
   ~Scene() override;
 
-  Camera* _defaultCamera = nullptr;  // a child of the scene
+  Camera* _defaultCamera = nullptr;  // retained; a child of the scene until removed
   bool _cameraOrderDirty = true;
   Physics3DWorld* _physics3DWorld = nullptr;
   Camera* _physics3dDebugCamera = nullptr;

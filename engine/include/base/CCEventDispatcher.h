@@ -71,12 +71,18 @@ class EventDispatcher : public Ref {
   // Called by a node's destructor: every dispatcher forgets the node's
   // listeners, so none is left with a dangling node.
   static void nodeDestroyed(Node* node);
+  // How many event dispatches (of any dispatcher) are running, nested in
+  // one another. Whenever one is over, the script engine is told
+  // (ScriptEngineProtocol::eventDispatchFinished).
+  static int dispatchDepth() { return s_dispatchDepth; }
 
  protected:
   struct ListenerVector {
     std::vector<EventListener*> fixed;       // sorted by priority when clean
     std::vector<EventListener*> sceneGraph;  // sorted by scene order when clean
     bool fixedDirty = false;
+    bool sceneGraphDirty = false;   // a listener joined since the last sort
+    unsigned sceneGraphSortedAt = 0;  // the scene order stamp of the last sort
   };
   using Key = std::string;
 
@@ -98,17 +104,22 @@ class EventDispatcher : public Ref {
   void dispatchTouchEvent(EventTouch* event);
   ListenerVector* findListeners(const Key& key);
 
+  static int s_dispatchDepth;
+
   std::unordered_map<Key, ListenerVector> _listenerMap;
   std::unordered_map<Node*, std::vector<EventListener*>> _nodeListenersMap;
   std::vector<EventListener*> _toAddedListeners;
   bool _hasRemoved = false;
   bool _isEnabled = true;
   int _inDispatch = 0;
-  // The scene order of the listeners' nodes, recomputed once per dispatch
-  // when needed; listeners whose stamp is older are not on stage.
+  // The scene order of the listeners' nodes, recomputed only when the scene
+  // graph (Node::sceneGraphVersion) or the set of nodes with listeners
+  // changed; listeners whose stamp is older are not on stage.
   std::vector<DrawnNode> _drawnNodes;
   unsigned _sceneOrderStamp = 0;
   bool _sceneOrderValid = false;
+  uint64_t _sceneOrderVersion = 0;
+  const Node* _sceneOrderRoot = nullptr;  // the running scene it was computed for (compared only)
 };
 
 NS_CC_END

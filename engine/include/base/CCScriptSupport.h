@@ -95,6 +95,11 @@ class ScriptEngineProtocol {
   virtual bool addRefRoot(Ref* obj) { return false; }
   virtual void removeRefRoot(Ref* obj) {}
   virtual void requestCollection() {}
+  // An event dispatch (of any dispatcher) is over; EventDispatcher::
+  // dispatchDepth() tells how many are still running. What the script
+  // engine kept for the handlers of the finished dispatch may go (its event
+  // may be freed right after).
+  virtual void eventDispatchFinished() {}
 };
 
 class ScriptEngineManager {

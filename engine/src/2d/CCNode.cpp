@@ -24,6 +24,7 @@
 NS_CC_BEGIN
 
 int Node::s_globalOrderOfArrival = 1;
+uint64_t Node::s_sceneGraphVersion = 0;
 
 namespace {
 // Parent links made by setParent to a node whose child list does not hold
@@ -267,6 +268,7 @@ void Node::insertChild(Node* child, int z) {
   _children.pushBack(child);
   child->_heldBy = this;
   child->_localZOrder = z;
+  sceneGraphChanged();
 }
 
 void Node::setParent(Node* parent) {
@@ -305,6 +307,7 @@ void Node::detachChild(Node* child, ssize_t index, bool doCleanup) {
   child->setParent(nullptr);
   child->_heldBy = nullptr;
   _children.erase(static_cast<size_t>(index));
+  sceneGraphChanged();
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -340,6 +343,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
   Vector<Node*> children;
   children.swap(_children);
+  sceneGraphChanged();
   for (Node* child : children) {
     child->_heldBy = nullptr;
     if (_running) {
@@ -357,6 +361,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
   _reorderChildDirty = true;
   child->updateOrderOfArrival();
   child->_localZOrder = localZOrder;
+  sceneGraphChanged();
 }
 
 void Node::sortAllChildren() {
@@ -703,7 +708,11 @@ void Node::setLocalZOrder(int localZOrder) {
   if (_parent && _parent == _heldBy) _parent->reorderChild(this, localZOrder);
 }
 
-void Node::setGlobalZOrder(float globalZOrder) { _globalZOrder = globalZOrder; }
+void Node::setGlobalZOrder(float globalZOrder) {
+  if (_globalZOrder == globalZOrder) return;
+  _globalZOrder = globalZOrder;
+  sceneGraphChanged();
+}
 
 // ---------------------------------------------------------------------------
 // Transforms

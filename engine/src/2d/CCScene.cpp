@@ -13,14 +13,14 @@ NS_CC_BEGIN
 Scene::Scene() {
   _ignoreAnchorPointForPosition = true;
   setAnchorPoint(Vec2(0.5f, 0.5f));
+  // Held by the scene as well as by the child list: a script may remove
+  // every child and still ask for the camera.
   _defaultCamera = new (std::nothrow) Camera();
-  if (_defaultCamera) {
-    addChild(_defaultCamera);
-    _defaultCamera->release();  // the child list holds it
-  }
+  if (_defaultCamera) addChild(_defaultCamera);
 }
 
 Scene::~Scene() {
+  CC_SAFE_RELEASE_NULL(_defaultCamera);
   CC_SAFE_RELEASE_NULL(_physics3DWorld);
   CC_SAFE_RELEASE_NULL(_physics3dDebugCamera);
   CC_SAFE_RELEASE_NULL(_navMesh);

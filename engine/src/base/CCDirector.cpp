@@ -115,6 +115,8 @@ void Director::popScene() {
   if (!_runningScene && _scenesStack.empty()) return;
   _scenesStack.popBack();
   if (_scenesStack.empty()) {
+    // The scene that was to come next may have left with the stack.
+    _nextScene = nullptr;
     end();
   } else {
     _sendCleanupToScene = true;
@@ -171,10 +173,13 @@ void Director::setNextScene() {
   }
   Scene* previous = _runningScene;
   _runningScene = _nextScene;
+  Node::sceneGraphChanged();
   _runningScene->retain();
   _nextScene = nullptr;
   CC_SAFE_RELEASE(previous);
-  if (!runningIsTransition && _runningScene) {
+  // A transition that handed over has entered its incoming scene already;
+  // any other scene (also one replacing a transition early) enters here.
+  if (_runningScene && (!runningIsTransition || !_runningScene->isRunning())) {
     _runningScene->onEnter();
     _runningScene->onEnterTransitionDidFinish();
   }
@@ -479,6 +484,7 @@ void Director::popSceneWithTransition(float duration, int type) {
   if (_scenesStack.empty()) return;
   _scenesStack.popBack();
   if (_scenesStack.empty()) {
+    _nextScene = nullptr;
     end();
     return;
   }

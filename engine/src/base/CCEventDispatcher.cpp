@@ -98,6 +98,7 @@ EventDispatcher::~EventDispatcher() {
   _listenerMap.clear();
   _toAddedListeners.clear();
   _nodeListenersMap.clear();
+  _sceneOrderValid = false;
   for (EventListener* listener : held) {
     listener->_isRegistered = false;
     listener->_dispatcher = nullptr;
@@ -145,7 +146,10 @@ void EventDispatcher::addListener(EventListener* listener) {
   listener->_paused = false;
   if (listener->_type == EventListener::Type::TOUCH_ONE_BY_ONE)
     static_cast<EventListenerTouchOneByOne*>(listener)->_claimedTouches.clear();
-  if (listener->_node) _nodeListenersMap[listener->_node].push_back(listener);
+  if (listener->_node) {
+    _nodeListenersMap[listener->_node].push_back(listener);
+    _sceneOrderValid = false;
+  }
   linkScriptObject(this, listener, true);
   if (listener->_dispatcher == this) {
     // Removed during this dispatch and added again: it still has its old
@@ -168,6 +172,7 @@ void EventDispatcher::insertListener(EventListener* listener) {
   ListenerVector& listeners = _listenerMap[keyOf(listener)];
   if (listener->_node) {
     listeners.sceneGraph.push_back(listener);
+    listeners.sceneGraphDirty = true;
   } else {
     listeners.fixed.push_back(listener);
     listeners.fixedDirty = true;
@@ -188,6 +193,7 @@ void EventDispatcher::unregister(EventListener* listener) {
       if (list.empty()) _nodeListenersMap.erase(found);
     }
     listener->_node = nullptr;
+    _sceneOrderValid = false;
   }
   _hasRemoved = true;
   // Outside a dispatch the listener leaves at once; during one it keeps its
@@ -375,13 +381,15 @@ void EventDispatcher::sortFixed(ListenerVector& listeners) {
 }
 
 void EventDispatcher::computeSceneOrder() {
-  if (_sceneOrderValid) return;
+  Scene* runningScene = Director::getInstance()->getRunningScene();
+  if (_sceneOrderValid && _sceneOrderVersion == Node::sceneGraphVersion() && _sceneOrderRoot == runningScene) return;
   _sceneOrderValid = true;
+  _sceneOrderVersion = Node::sceneGraphVersion();
+  _sceneOrderRoot = runningScene;
   ++_sceneOrderStamp;
   _drawnNodes.clear();
-  Scene* root = Director::getInstance()->getRunningScene();
-  if (!root) return;
-  visitTarget(root);
+  if (!runningScene) return;
+  visitTarget(runningScene);
   // Nodes of a higher global z order come after those of a lower one.
   std::stable_sort(_drawnNodes.begin(), _drawnNodes.end(),
                    [](const DrawnNode& a, const DrawnNode& b) { return a.globalZ < b.globalZ; });
@@ -416,6 +424,10 @@ void EventDispatcher::visitTarget(Node* node) {
 void EventDispatcher::sortSceneGraph(ListenerVector& listeners) {
   if (listeners.sceneGraph.empty()) return;
   computeSceneOrder();
+  // Nothing moved and nobody joined since the last sort: the order stands.
+  if (!listeners.sceneGraphDirty && listeners.sceneGraphSortedAt == _sceneOrderStamp) return;
+  listeners.sceneGraphDirty = false;
+  listeners.sceneGraphSortedAt = _sceneOrderStamp;
   for (EventListener* listener : listeners.sceneGraph)
     if (listener->_sceneOrderStamp != _sceneOrderStamp || !listener->_node) listener->_sceneOrder = 0;
   // The node drawn last (on top) comes first.
@@ -446,13 +458,15 @@ bool EventDispatcher::dispatchToListeners(ListenerVector* listeners,
   return false;
 }
 
+int EventDispatcher::s_dispatchDepth = 0;
+
 void EventDispatcher::dispatchEvent(Event* event) {
   if (!event || !_isEnabled) return;
   retain();
   event->retain();
+  ++s_dispatchDepth;
   {
     DepthGuard depth(_inDispatch);
-    _sceneOrderValid = false;
     Key key;
     bool known = true;
     switch (event->getType()) {
@@ -497,6 +511,8 @@ void EventDispatcher::dispatchEvent(Event* event) {
     }
   }
   if (_inDispatch == 0) purgeRemoved();
+  --s_dispatchDepth;
+  if (ScriptEngineProtocol* engine = ScriptEngineManager::currentScriptEngine()) engine->eventDispatchFinished();
   event->release();
   release();
 }
