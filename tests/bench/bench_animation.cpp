@@ -19,6 +19,7 @@
 #include "2d/CCActionManager.h"
 #include "2d/CCAnimation.h"
 #include "2d/CCScene.h"
+#include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
 #include "base/CCDirector.h"
 #include "renderer/CCTexture2D.h"
@@ -117,8 +118,8 @@ BENCHMARK(BM_UpdateEasedMove)->Unit(benchmark::kMillisecond);
 void BM_UpdateNativeEasedMove(benchmark::State& state) {
   if (!start(state, "", 0)) return;
   auto* director = Director::getInstance();
-  for (Node* sprite : director->getRunningScene()->getChildren()) {
-    sprite->runAction(EaseSineInOut::create(MoveBy::create(1000, Vec2(100, 0))));
+  for (Node* child : director->getRunningScene()->getChildren()) {
+    if (dynamic_cast<Sprite*>(child)) child->runAction(EaseSineInOut::create(MoveBy::create(1000, Vec2(100, 0))));
   }
   testhost::step(1);
   auto* manager = director->getActionManager();
