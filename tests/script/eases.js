@@ -295,6 +295,22 @@ test("create results: the class of the curve, a new object each time", () => {
   assert.ok(one.getInnerAction() === a && two.getInnerAction() === a);
 });
 
+test("every concrete ease constructs, has ctor and extend, and runs ctor on a subclass", () => {
+  const names = new Set(CURVES.map(([n]) => n));
+  assert.eq(names.size, 34);
+  for (const name of names) {
+    const cls = cc[name];
+    const made = new cls();
+    assert.ok(made instanceof cls && made.getInnerAction() === null, name);
+    assert.eq(typeof cls.extend, "function", name);
+    assert.ok(Object.prototype.hasOwnProperty.call(cls.prototype, "ctor"), name);
+    const Sub = cls.extend({});
+    const sub = new Sub();
+    assert.ok(sub instanceof cls && __isObjectValid(sub), name);
+    assert.eq(sub._className, name);
+  }
+});
+
 // --- the bases -------------------------------------------------------------------------
 
 test("the four bases cannot be constructed and have no create of their own", () => {
