@@ -102,14 +102,8 @@ bool initCatmullRom(T* action, const PathArgs& path) {
   return action->T::initWithDuration(path.duration, pointArrayOf(path));
 }
 
-void reportCount(JSContext* cx, const char* prefix, unsigned argc, unsigned expected) {
-  if (prefix) {
-    jsb_report_plain(cx, "%s : wrong number of arguments: %d, was expecting %d", prefix, static_cast<int>(argc),
-                     static_cast<int>(expected));
-  } else {
-    jsb_report_plain(cx, "wrong number of arguments: %d, was expecting %d", static_cast<int>(argc),
-                     static_cast<int>(expected));
-  }
+bool reportCount(JSContext* cx, const char* prefix, unsigned argc, unsigned expected) {
+  return prefix ? jsb_gen_argc_report(cx, argc, expected, prefix) : jsb_gen_argc_plain(cx, argc, expected);
 }
 
 // create: a new action of class T initialised with the path, wrapped in a
@@ -117,18 +111,10 @@ void reportCount(JSContext* cx, const char* prefix, unsigned argc, unsigned expe
 template <class T, bool (*Init)(T*, const PathArgs&)>
 bool createPath(JSContext* cx, unsigned argc, JS::Value* vp, const Family& family, const char* name) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (argc != family.count) {
-    reportCount(cx, nullptr, argc, family.count);
-    return false;
-  }
+  if (argc != family.count) return reportCount(cx, nullptr, argc, family.count);
   PathArgs path;
   if (!readPath(cx, args, family, path)) {
-    if (family.createLog) {
-      jsb_report_logged(cx, __FILE__, __LINE__, family.createLog, "Error processing arguments");
-    } else {
-      jsb_report_plain(cx, "Error processing arguments");
-    }
-    return false;
+    return family.createLog ? jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(family.createLog)) : jsb_gen_bad_args_plain(cx);
   }
   T* action = new (std::nothrow) T();
   if (!action) return jsb_gen_out_of_memory(cx);
@@ -145,23 +131,15 @@ bool initPath(JSContext* cx, unsigned argc, JS::Value* vp, const Family& family)
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   JsbCallHolds holds;
   T* action = jsb_gen_this<T>(args, holds);
-  if (!action) {
-    jsb_report_logged(cx, __FILE__, __LINE__, family.initLog, "%s : Invalid Native Object", family.initPrefix);
-    return false;
-  }
-  if (argc != family.count) {
-    reportCount(cx, family.countPrefix, argc, family.count);
-    return false;
-  }
+  if (!action) return jsb_gen_invalid_this_as(cx, JSB_GEN_SITE(family.initLog), family.initPrefix);
+  if (argc != family.count) return reportCount(cx, family.countPrefix, argc, family.count);
   PathArgs path;
   if (!readPath(cx, args, family, path)) {
-    jsb_report_logged(cx, __FILE__, __LINE__, family.initLog, "%s : Error processing arguments", family.initPrefix);
-    return false;
+    return jsb_gen_bad_args_as(cx, JSB_GEN_SITE(family.initLog), family.initPrefix);
   }
   // Reading the arguments ran script, which may have relinked the receiver.
   if (!jsb_gen_this_still(args, action)) {
-    jsb_report_logged(cx, __FILE__, __LINE__, family.initLog, "%s : Invalid Native Object", family.initPrefix);
-    return false;
+    return jsb_gen_invalid_this_as(cx, JSB_GEN_SITE(family.initLog), family.initPrefix);
   }
   args.rval().setBoolean(Init(action, path));
   return true;

@@ -1,7 +1,7 @@
-// Modules whose bindings are not built yet. Each callback makes only the
+// Modules whose bindings are not built yet. Each start-up makes only the
 // namespace objects that later modules and scripts expect to find; the
-// module's classes and functions arrive with its own bindings, which then
-// replace the callback here.
+// module's classes and functions arrive with its own bindings, whose start-up
+// then replaces the one here in the module's record (jsb_modules.cpp).
 #include "cocos2d_specifics.h"
 #include "jsb_modules.h"
 
@@ -28,10 +28,6 @@ void jsb_extension_auto_module_init(JSContext* cx, JS::HandleObject global) { ob
 void jsb_extension_manual_module_init(JSContext* cx, JS::HandleObject global) {
   obtain(cx, global, "cc");
   obtain(cx, global, "jsb");
-}
-void jsb_chipmunk_module_init(JSContext* cx, JS::HandleObject global) {
-  JS::RootedObject cp(cx);
-  replace(cx, global, "cp", &cp);
 }
 void jsb_opengl_module_init(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject gl(cx);
