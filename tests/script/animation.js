@@ -406,7 +406,8 @@ test("a frame with user info sends the frame-displayed event each time it is sho
   cache.addAnimations("images/anims_v2.plist");
   const dispatcher = cc.Director.getInstance().getEventDispatcher();
   const events = [];
-  const listener = dispatcher.addCustomListener("CCAnimationFrameDisplayedNotification", (e) => events.push(e.getEventName()));
+  // The listener keeps the events: they outlive their dispatch.
+  const listener = dispatcher.addCustomListener("CCAnimationFrameDisplayedNotification", (e) => events.push(e));
   try {
     const s = sprite();
     s.runAction(cc.Animate.create(cache.getAnimation("hop")));
@@ -417,6 +418,8 @@ test("a frame with user info sends the frame-displayed event each time it is sho
     s.runAction(cc.Animate.create(cc.Animation.createWithSpriteFrames([A, B], 0.25)));
     step(3);
     assert.eq(events.length, 2, "frames without user info send nothing");
+    harness.gc();
+    assert.eq(events.map((e) => e.getEventName()), ["CCAnimationFrameDisplayedNotification", "CCAnimationFrameDisplayedNotification"]);
   } finally {
     dispatcher.removeListener(listener);
   }

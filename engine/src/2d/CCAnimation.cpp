@@ -378,9 +378,7 @@ void Animate::update(float t) {
     }
     if (!frame->getUserInfo().empty()) {
       AnimationFrame::DisplayedEventInfo info{_target, &frame->getUserInfo()};
-      EventCustom event(AnimationFrameDisplayedNotification);
-      event.setUserData(&info);
-      Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+      Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(AnimationFrameDisplayedNotification, &info);
     }
   }
 }
