@@ -53,6 +53,8 @@ class NativeWriter:
         # The name that prefixes the native's messages.
         self.label = member.message or self.name
         self.site = f'JSB_GEN_SITE({cstr(self.label)})'
+        self.bare = getattr(cls, 'bare', False)
+        self.guard = getattr(cls, 'guard', None)
 
     def w(self, text, indent=1):
         self.out.append('  ' * indent + text)
@@ -157,6 +159,13 @@ class NativeWriter:
 
     def call_and_return(self, sig, indent):
         counts = list(range(sig.min_count, sig.max_count + 1))
+        if self.guard:
+            self.w(f'if (!{self.guard}(cx, {self.site})) return false;', indent)
+        if sig.result is not None and sig.result.name == 'ok':
+            self.w(f'if (!{self.call_expr(sig, counts[-1])}) return {self.bad_args()};', indent)
+            self.w('args.rval().setUndefined();', indent)
+            self.w('return true;', indent)
+            return
         if sig.result is None:
             if len(counts) == 1:
                 self.w(f'{self.call_expr(sig, counts[0])};', indent)
@@ -214,18 +223,24 @@ class NativeWriter:
 
     # -- the two shapes ------------------------------------------------------
 
+    def bad_args(self):
+        return f'jsb_gen_bad_args_bare(cx, {self.site})' if self.bare else f'jsb_gen_bad_args(cx, {self.site})'
+
     def write_single(self, sig):
         m = self.member
         lo, hi = sig.min_count, sig.max_count
-        check = 'jsb_gen_argc_static' if m.static else 'jsb_gen_argc'
-        self.w(f'if (!{check}(cx, argc, {lo}, {hi}, {cstr(self.label)})) return false;')
+        if self.bare:
+            self.w(f'if (!(argc >= {lo} && argc <= {hi})) return jsb_gen_argc_bare(cx, {self.site});')
+        else:
+            check = 'jsb_gen_argc_static' if m.static else 'jsb_gen_argc'
+            self.w(f'if (!{check}(cx, argc, {lo}, {hi}, {cstr(self.label)})) return false;')
         fallible = [p for p in sig.params if p.kind.name not in ('bool', 'fn')]
         if fallible:
             self.w('int st = 0;')
         for i, p in enumerate(sig.params):
             self.convert(i, p.kind, p.optional, 'st')
         if fallible:
-            self.w(f'if (st) return jsb_gen_bad_args(cx, {self.site});')
+            self.w(f'if (st) return {self.bad_args()};')
         if any(p.kind.name == 'opaque' for p in sig.params):
             self.w('return false;  // not reached: the conversion above always fails')
             return
@@ -306,6 +321,8 @@ def write_function_group(module, group, out):
     out.append(f'// {group.path}: free functions')
     out.append('')
     for m in group.members:
+        if m.manual:
+            continue
         NativeWriter(module, group, m, out).write()
 
 

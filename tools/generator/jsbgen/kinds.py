@@ -44,6 +44,10 @@ Value: cocos2d::Value
 ValueMap: cocos2d::ValueMap
 ValueVector: cocos2d::ValueVector
 StringVector: std::vector<std::string>
+text: std::string -> {}.c_str() with JsbGlTextKind (parameter)
+glview: JsbGlView (parameter)
+glfloats: JsbGlFloats (parameter)
+glints: JsbGlInts (parameter)
 '''
 
 

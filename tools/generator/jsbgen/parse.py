@@ -10,7 +10,7 @@ from .model import (DescError, Kind, Member, ClassDesc, CStructClass,
 
 MEMBER_HEAD_RE = re.compile(
     r'^(?P<static>static\s+)?(?P<script>[A-Za-z_$][\w$]*)'
-    r'(?:=(?P<engine>[A-Za-z_]\w*))?')
+    r'(?:=(?P<engine>[A-Za-z_][\w:]*))?')
 MEMBER_TAIL_RE = re.compile(r'^(?:\s*->\s*(?P<result>[^\s@#]+))?(?P<rest>.*)$')
 
 
@@ -165,8 +165,13 @@ def parse_functions(module, words, where):
     it are `<script>=<C function>(<kinds>) [-> <result>] [#<count>] [native=...]`."""
     if not words:
         raise DescError(f'{where}: functions needs the path of the object they go on')
-    options = block_options(words[1:], where, ('attrs', 'prefix'))
+    options = block_options(words[1:], where, ('attrs', 'prefix', 'messages', 'guard'))
     group = FunctionGroup(words[0], options.get('attrs'), options.get('prefix', 'JSB_'), where)
+    messages = options.get('messages', 'named')
+    if messages not in ('named', 'bare'):
+        raise DescError(f'{where}: messages= is "named" or "bare"')
+    group.bare = messages == 'bare'
+    group.guard = options.get('guard')
     module.blocks.append(group)
     return group
 
@@ -339,7 +344,7 @@ def parse_member(module, cls, text, where):
         else:
             raise DescError(f'{where}: unknown member option "{tok}"')
 
-    if shape != 'method' and (static or manual or policy or replaceable):
+    if shape != 'method' and (static or policy or replaceable or (manual and shape != 'free')):
         raise DescError(f'{where}: static, manual=, result policies and replaceable are for class members')
     member = None
     for existing in cls.members:
