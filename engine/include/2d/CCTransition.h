@@ -1,7 +1,10 @@
 #pragma once
-// Scene transitions: a scene that shows the incoming scene over `duration`
-// seconds and then hands over to it. The concrete transitions differ only in
-// what they show; here they all hand over the same way.
+// Scene transitions: a scene that shows the change from the running scene
+// (captured when the transition is initialised) to its incoming scene over
+// `duration` seconds and then hands over to the incoming scene through the
+// director (CCTransition.cpp). While it runs, both scenes are drawn through
+// it; its actions run on the transition itself (or on node grids it owns),
+// so none outlives it.
 #include "2d/CCActionInterval.h"
 #include "2d/CCScene.h"
 #include "base/ccTypes.h"
@@ -10,20 +13,30 @@
 
 NS_CC_BEGIN
 
+class NodeGrid;
+
 class TransitionScene : public Scene {
  public:
   enum class Orientation { LEFT_OVER = 0, RIGHT_OVER = 1, UP_OVER = 0, DOWN_OVER = 1 };
 
   static TransitionScene* create(float duration, Scene* scene);
+  // Refuses a null incoming scene, the transition itself and the scene that
+  // is running (it would enter twice).
   virtual bool initWithDuration(float duration, Scene* scene);
   void onEnter() override;
   void onExit() override;
   void cleanup() override;
-  // Ends the transition: the incoming scene replaces it.
+  void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+  // Ends the transition: both scenes get back their place, scale, rotation
+  // and visibility, and the director replaces the transition with the
+  // incoming scene. Once only.
   virtual void finish();
+  // The incoming scene shows and the outgoing one hides.
   virtual void hideOutShowIn();
   Scene* getInScene() const { return _inScene; }
+  Scene* getOutScene() const { return _outScene; }
   float getDuration() const { return _duration; }
+  bool isFinished() const { return _finished; }
 
   // Made uninitialised (no scenes) by scripts' constructors; it then does
   // nothing until initWithDuration.
@@ -31,9 +44,25 @@ class TransitionScene : public Scene {
 
  protected:
   ~TransitionScene() override;
+  // Runs the transition's actions; the default waits for the duration and
+  // finishes.
+  virtual void startTransition();
+  // Runs `action` on the transition and then finishes.
+  void runThenFinish(FiniteTimeAction* action);
+  // A node grid owned by the transition, drawing `target` through a grid
+  // (made on first use; drawn with the scenes).
+  NodeGrid* gridProxy(Node* target);
+  void sceneOrder();
   Scene* _inScene = nullptr;
   Scene* _outScene = nullptr;
+  NodeGrid* _gridProxy = nullptr;
   float _duration = 0.0f;
+  bool _isInSceneOnTop = true;
+  bool _finished = false;
+  bool _cleanupOutScene = true;
+  // Whether the outgoing scene was running when the transition entered (it
+  // is then the transition's to leave and clean up).
+  bool _outSceneTaken = false;
 };
 
 class TransitionSceneOriented : public TransitionScene {
@@ -68,19 +97,15 @@ class TransitionEaseScene {
     return nullptr;                                                       \
   }
 
-#define LORVENHALL_TRANSITION(Name, Base)   \
-  class Name : public Base {                \
-   public:                                  \
-    LORVENHALL_TRANSITION_CREATE(Name)      \
-    Name() = default;                       \
-  };
-
-#define LORVENHALL_EASE_TRANSITION(Name, Base)                                               \
-  class Name : public Base, public TransitionEaseScene {                                     \
-   public:                                                                                   \
-    LORVENHALL_TRANSITION_CREATE(Name)                                                       \
-    ActionInterval* easeActionWithAction(ActionInterval* action) override { return action; } \
-    Name() = default;                                                                        \
+// A transition whose actions are made by `startTransition`.
+#define LORVENHALL_TRANSITION(Name, Base)           \
+  class Name : public Base {                        \
+   public:                                          \
+    LORVENHALL_TRANSITION_CREATE(Name)              \
+    Name() = default;                               \
+                                                    \
+   protected:                                       \
+    void startTransition() override;                \
   };
 
 // Oriented transitions: create(duration, scene) and create(duration, scene, orientation).
@@ -98,11 +123,16 @@ class TransitionEaseScene {
       return nullptr;                                                                        \
     }                                                                                        \
     Name() = default;                                                                        \
+                                                                                             \
+   protected:                                                                                \
+    void startTransition() override;                                                         \
   };
 
 LORVENHALL_TRANSITION(TransitionCrossFade, TransitionScene)
 LORVENHALL_TRANSITION(TransitionJumpZoom, TransitionScene)
 LORVENHALL_TRANSITION(TransitionRotoZoom, TransitionScene)
+// The progress family hands over when the duration is over (no progress
+// timer is drawn yet).
 LORVENHALL_TRANSITION(TransitionProgress, TransitionScene)
 LORVENHALL_TRANSITION(TransitionProgressHorizontal, TransitionProgress)
 LORVENHALL_TRANSITION(TransitionProgressInOut, TransitionProgress)
@@ -110,22 +140,133 @@ LORVENHALL_TRANSITION(TransitionProgressOutIn, TransitionProgress)
 LORVENHALL_TRANSITION(TransitionProgressRadialCCW, TransitionProgress)
 LORVENHALL_TRANSITION(TransitionProgressRadialCW, TransitionProgress)
 LORVENHALL_TRANSITION(TransitionProgressVertical, TransitionProgress)
-LORVENHALL_EASE_TRANSITION(TransitionFadeTR, TransitionScene)
-LORVENHALL_TRANSITION(TransitionFadeBL, TransitionFadeTR)
-LORVENHALL_TRANSITION(TransitionFadeDown, TransitionFadeTR)
-LORVENHALL_TRANSITION(TransitionFadeUp, TransitionFadeTR)
-LORVENHALL_EASE_TRANSITION(TransitionMoveInL, TransitionScene)
-LORVENHALL_TRANSITION(TransitionMoveInB, TransitionMoveInL)
-LORVENHALL_TRANSITION(TransitionMoveInR, TransitionMoveInL)
-LORVENHALL_TRANSITION(TransitionMoveInT, TransitionMoveInL)
-LORVENHALL_EASE_TRANSITION(TransitionSlideInL, TransitionScene)
-LORVENHALL_TRANSITION(TransitionSlideInB, TransitionSlideInL)
-LORVENHALL_TRANSITION(TransitionSlideInR, TransitionSlideInL)
-LORVENHALL_TRANSITION(TransitionSlideInT, TransitionSlideInL)
-LORVENHALL_EASE_TRANSITION(TransitionSplitCols, TransitionScene)
-LORVENHALL_TRANSITION(TransitionSplitRows, TransitionSplitCols)
-LORVENHALL_EASE_TRANSITION(TransitionShrinkGrow, TransitionScene)
-LORVENHALL_EASE_TRANSITION(TransitionTurnOffTiles, TransitionScene)
+
+// Fades the outgoing scene's tiles out from the bottom-left corner towards
+// the top-right (the subclasses: other corners and directions).
+class TransitionFadeTR : public TransitionScene, public TransitionEaseScene {
+ public:
+  LORVENHALL_TRANSITION_CREATE(TransitionFadeTR)
+  TransitionFadeTR() = default;
+  ActionInterval* easeActionWithAction(ActionInterval* action) override;
+  // The tile action for a grid of `size` (a FadeOutTRTiles over the duration).
+  virtual ActionInterval* actionWithSize(const Size& size);
+
+ protected:
+  void startTransition() override;
+};
+
+#define LORVENHALL_FADE_TILES_TRANSITION(Name)                  \
+  class Name : public TransitionFadeTR {                         \
+   public:                                                       \
+    LORVENHALL_TRANSITION_CREATE(Name)                           \
+    Name() = default;                                            \
+    ActionInterval* actionWithSize(const Size& size) override;   \
+  };
+LORVENHALL_FADE_TILES_TRANSITION(TransitionFadeBL)
+LORVENHALL_FADE_TILES_TRANSITION(TransitionFadeUp)
+LORVENHALL_FADE_TILES_TRANSITION(TransitionFadeDown)
+
+// The incoming scene moves in from the left over the outgoing one (the
+// subclasses: from the other sides).
+class TransitionMoveInL : public TransitionScene, public TransitionEaseScene {
+ public:
+  LORVENHALL_TRANSITION_CREATE(TransitionMoveInL)
+  TransitionMoveInL() = default;
+  ActionInterval* easeActionWithAction(ActionInterval* action) override;
+  // The incoming scene's move (a MoveTo to the origin over the duration).
+  virtual ActionInterval* action();
+
+ protected:
+  void startTransition() override;
+  // Where the incoming scene starts.
+  virtual Vec2 startPosition() const;
+};
+
+#define LORVENHALL_MOVE_IN_TRANSITION(Name)          \
+  class Name : public TransitionMoveInL {             \
+   public:                                            \
+    LORVENHALL_TRANSITION_CREATE(Name)                \
+    Name() = default;                                 \
+                                                      \
+   protected:                                         \
+    Vec2 startPosition() const override;              \
+  };
+LORVENHALL_MOVE_IN_TRANSITION(TransitionMoveInR)
+LORVENHALL_MOVE_IN_TRANSITION(TransitionMoveInT)
+LORVENHALL_MOVE_IN_TRANSITION(TransitionMoveInB)
+
+// Both scenes slide right by a window's width, the incoming one from the
+// left (the subclasses: the other directions).
+class TransitionSlideInL : public TransitionScene, public TransitionEaseScene {
+ public:
+  LORVENHALL_TRANSITION_CREATE(TransitionSlideInL)
+  TransitionSlideInL() = default;
+  ActionInterval* easeActionWithAction(ActionInterval* action) override;
+  // The slide of both scenes (a MoveBy over the duration).
+  virtual ActionInterval* action();
+
+ protected:
+  void startTransition() override;
+  virtual Vec2 startPosition() const;
+};
+
+#define LORVENHALL_SLIDE_IN_TRANSITION(Name)          \
+  class Name : public TransitionSlideInL {             \
+   public:                                             \
+    LORVENHALL_TRANSITION_CREATE(Name)                 \
+    Name() = default;                                  \
+    ActionInterval* action() override;                 \
+                                                       \
+   protected:                                          \
+    Vec2 startPosition() const override;               \
+  };
+LORVENHALL_SLIDE_IN_TRANSITION(TransitionSlideInR)
+LORVENHALL_SLIDE_IN_TRANSITION(TransitionSlideInB)
+LORVENHALL_SLIDE_IN_TRANSITION(TransitionSlideInT)
+
+// The outgoing scene splits into columns that slide away for the first half,
+// the incoming one comes together for the second (rows for SplitRows).
+class TransitionSplitCols : public TransitionScene, public TransitionEaseScene {
+ public:
+  LORVENHALL_TRANSITION_CREATE(TransitionSplitCols)
+  TransitionSplitCols() = default;
+  ActionInterval* easeActionWithAction(ActionInterval* action) override;
+  // One half of the split (a SplitCols over half the duration).
+  virtual ActionInterval* action();
+
+ protected:
+  void startTransition() override;
+};
+
+class TransitionSplitRows : public TransitionSplitCols {
+ public:
+  LORVENHALL_TRANSITION_CREATE(TransitionSplitRows)
+  TransitionSplitRows() = default;
+  ActionInterval* action() override;
+};
+
+// The outgoing scene shrinks while the incoming one grows.
+class TransitionShrinkGrow : public TransitionScene, public TransitionEaseScene {
+ public:
+  LORVENHALL_TRANSITION_CREATE(TransitionShrinkGrow)
+  TransitionShrinkGrow() = default;
+  ActionInterval* easeActionWithAction(ActionInterval* action) override;
+
+ protected:
+  void startTransition() override;
+};
+
+// The outgoing scene's tiles turn off in a random order.
+class TransitionTurnOffTiles : public TransitionScene, public TransitionEaseScene {
+ public:
+  LORVENHALL_TRANSITION_CREATE(TransitionTurnOffTiles)
+  TransitionTurnOffTiles() = default;
+  ActionInterval* easeActionWithAction(ActionInterval* action) override;
+
+ protected:
+  void startTransition() override;
+};
+
 LORVENHALL_ORIENTED_TRANSITION(TransitionFlipAngular)
 LORVENHALL_ORIENTED_TRANSITION(TransitionFlipX)
 LORVENHALL_ORIENTED_TRANSITION(TransitionFlipY)
@@ -133,6 +274,8 @@ LORVENHALL_ORIENTED_TRANSITION(TransitionZoomFlipAngular)
 LORVENHALL_ORIENTED_TRANSITION(TransitionZoomFlipX)
 LORVENHALL_ORIENTED_TRANSITION(TransitionZoomFlipY)
 
+// Fades to a colour (black unless given) over the first half, shows the
+// incoming scene and fades back over the second.
 class TransitionFade : public TransitionScene {
  public:
   LORVENHALL_TRANSITION_CREATE(TransitionFade)
@@ -143,23 +286,32 @@ class TransitionFade : public TransitionScene {
   TransitionFade() = default;
 
  protected:
+  void startTransition() override;
+  void onExit() override;
   Color3B _color;
 };
 
+// Turns the outgoing scene away like a page (backwards: the incoming scene
+// turns in over it).
 class TransitionPageTurn : public TransitionScene {
  public:
   static TransitionPageTurn* create(float duration, Scene* scene, bool backwards);
   virtual bool initWithDuration(float duration, Scene* scene, bool backwards);
   using TransitionScene::initWithDuration;
   bool isBackwards() const { return _back; }
+  // The page turn for a grid of `size` (a PageTurn3D, reversed when backwards).
+  virtual ActionInterval* actionWithSize(const Size& size);
   TransitionPageTurn() = default;
 
  protected:
+  void startTransition() override;
   bool _back = false;
 };
 
 #undef LORVENHALL_TRANSITION
-#undef LORVENHALL_EASE_TRANSITION
 #undef LORVENHALL_ORIENTED_TRANSITION
+#undef LORVENHALL_FADE_TILES_TRANSITION
+#undef LORVENHALL_MOVE_IN_TRANSITION
+#undef LORVENHALL_SLIDE_IN_TRANSITION
 
 NS_CC_END

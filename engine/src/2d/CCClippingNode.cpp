@@ -1,5 +1,4 @@
-// ClippingNode (declared in 2d/CCClippingNode.h) and NodeGrid (2d/CCGrid.h).
-#include "2d/CCGrid.h"
+// ClippingNode (declared in 2d/CCClippingNode.h).
 #include "2d/CCClippingNode.h"
 
 NS_CC_BEGIN
@@ -18,15 +17,6 @@ void ClippingNode::setStencil(Node* stencil) {
   CC_SAFE_RETAIN(stencil);
   CC_SAFE_RELEASE(_stencil);
   _stencil = stencil;
-}
-
-NodeGrid::~NodeGrid() { CC_SAFE_RELEASE_NULL(_nodeGrid); }
-
-void NodeGrid::setGrid(GridBase* grid) {
-  if (grid == _nodeGrid) return;
-  CC_SAFE_RETAIN(grid);
-  CC_SAFE_RELEASE(_nodeGrid);
-  _nodeGrid = grid;
 }
 
 NS_CC_END

@@ -1,79 +1,193 @@
 #include "2d/CCTransition.h"
 
-#include "base/CCDirector.h"
-#include "base/CCScheduler.h"
+#include <cmath>
 
-#include <new>
+#include "2d/CCActionEase.h"
+#include "2d/CCActionGrid.h"
+#include "2d/CCActionInstant.h"
+#include "2d/CCGrid.h"
+#include "2d/CCLayer.h"
+#include "base/CCDirector.h"
+#include "base/CCEventDispatcher.h"
 
 NS_CC_BEGIN
 
-TransitionScene* TransitionScene::create(float duration, Scene* scene) {
-  auto* transition = new (std::nothrow) TransitionScene();
-  if (transition && transition->initWithDuration(duration, scene)) {
+namespace {
+
+template <class T, class Init>
+T* makeTransition(Init init) {
+  auto* transition = new (std::nothrow) T();
+  if (transition && init(transition)) {
     transition->autorelease();
     return transition;
   }
-  delete transition;
+  if (transition) transition->release();
   return nullptr;
+}
+
+// A tween of 0..1 over `duration` handed to `apply`. Run on the transition, so
+// it never outlives the scenes the transition holds.
+ActionInterval* tween(float duration, std::function<void(float)> apply) {
+  return ActionFloat::create(duration, 0.0f, 1.0f, std::move(apply));
+}
+
+Size winSize() { return Director::getInstance()->getWinSize(); }
+
+// The grid size of the tile transitions: square tiles, 12 rows.
+Size tileGridSize() {
+  const Size win = winSize();
+  const float aspect = win.height > 0 ? win.width / win.height : 1.0f;
+  return Size(std::max(1.0f, std::floor(12.0f * aspect)), 12.0f);
+}
+
+void resetScene(Node* scene) {
+  scene->setVisible(true);
+  scene->setPosition(0, 0);
+  scene->setScale(1.0f);
+  scene->setRotation(0.0f);
+  scene->setOpacity(255);
+}
+
+}  // namespace
+
+// --- TransitionScene ------------------------------------------------------------
+
+TransitionScene* TransitionScene::create(float duration, Scene* scene) {
+  return makeTransition<TransitionScene>([&](TransitionScene* t) { return t->initWithDuration(duration, scene); });
 }
 
 TransitionScene::~TransitionScene() {
   CC_SAFE_RELEASE(_inScene);
   CC_SAFE_RELEASE(_outScene);
+  CC_SAFE_RELEASE(_gridProxy);
 }
 
 bool TransitionScene::initWithDuration(float duration, Scene* scene) {
   if (!scene || scene == this) return false;
+  Scene* running = Director::getInstance()->getRunningScene();
+  if (scene == running) return false;
+  // A transition never runs while entered: its scenes would enter twice.
+  if (_running) return false;
   if (!Scene::init()) return false;
   _duration = duration;
+  _finished = false;
   // A second initialisation replaces the scenes of the first.
   CC_SAFE_RELEASE_NULL(_inScene);
   CC_SAFE_RELEASE_NULL(_outScene);
   _inScene = scene;
   _inScene->retain();
-  _outScene = Director::getInstance()->getRunningScene();
+  _outScene = running;
   if (!_outScene) _outScene = Scene::create();
   _outScene->retain();
+  sceneOrder();
   return true;
 }
+
+void TransitionScene::sceneOrder() { _isInSceneOnTop = true; }
 
 void TransitionScene::onEnter() {
   Scene::onEnter();
   // An uninitialised transition (made by a script's constructor) has no scenes.
   if (!_inScene || !_outScene) return;
-  _outScene->onExitTransitionDidStart();
-  _inScene->onEnter();
-  _scheduler->schedule([this](float) { finish(); }, this, 0.0f, 0, _duration, !_running, "TransitionScene::finish");
-  _scheduler->resumeTarget(this);
+  // No input while the scenes change.
+  if (_eventDispatcher) _eventDispatcher->setEnabled(false);
+  // The scenes may have moved on since the transition was made (the
+  // outgoing one no longer running, the incoming one already running): none
+  // is entered or left twice.
+  _outSceneTaken = _outScene->isRunning();
+  if (_outSceneTaken) _outScene->onExitTransitionDidStart();
+  if (!_inScene->isRunning()) _inScene->onEnter();
+  startTransition();
+}
+
+void TransitionScene::startTransition() { runThenFinish(DelayTime::create(_duration)); }
+
+void TransitionScene::runThenFinish(FiniteTimeAction* action) {
+  auto* done = CallFunc::create([this] { finish(); });
+  auto* all = action ? Sequence::createWithTwoActions(action, done) : nullptr;
+  runAction(all ? static_cast<Action*>(all) : done);
+}
+
+NodeGrid* TransitionScene::gridProxy(Node* target) {
+  if (!_gridProxy) {
+    _gridProxy = NodeGrid::create();
+    if (!_gridProxy) return nullptr;
+    _gridProxy->retain();
+  }
+  _gridProxy->setTarget(target);
+  if (_running && !_gridProxy->isRunning()) _gridProxy->onEnter();
+  return _gridProxy;
+}
+
+void TransitionScene::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+  // The scenes under the transition's own children; a scene drawn through
+  // the grid proxy is drawn by it.
+  auto draw = [&](Scene* scene) {
+    if (!scene) return;
+    if (_gridProxy && _gridProxy->getTarget() == scene && _gridProxy->isRunning())
+      _gridProxy->visit(renderer, parentTransform, parentFlags);
+    else
+      scene->visit(renderer, parentTransform, parentFlags);
+  };
+  if (_isInSceneOnTop) {
+    draw(_outScene);
+    draw(_inScene);
+  } else {
+    draw(_inScene);
+    draw(_outScene);
+  }
+  Scene::visit(renderer, parentTransform, parentFlags);
 }
 
 void TransitionScene::finish() {
-  _scheduler->unschedule("TransitionScene::finish", this);
-  if (_inScene) Director::getInstance()->replaceScene(_inScene);
+  if (_finished || !_inScene || !_outScene) return;
+  _finished = true;
+  resetScene(_inScene);
+  resetScene(_outScene);
+  if (_gridProxy) {
+    if (GridBase* grid = _gridProxy->getGrid()) grid->setActive(false);
+    _gridProxy->setTarget(nullptr);
+  }
+  if (_eventDispatcher) _eventDispatcher->setEnabled(true);
+  // The outgoing scene is cleaned up only when it left for good (not when
+  // the transition was pushed over it).
+  Director* director = Director::getInstance();
+  _cleanupOutScene = director->isSendCleanupToScene();
+  // The director switches scenes at the start of the next frame.
+  director->replaceScene(_inScene);
 }
 
-void TransitionScene::hideOutShowIn() {}
+void TransitionScene::hideOutShowIn() {
+  if (_inScene) _inScene->setVisible(true);
+  if (_outScene) _outScene->setVisible(false);
+}
 
 void TransitionScene::onExit() {
   Scene::onExit();
+  if (_gridProxy && _gridProxy->isRunning()) _gridProxy->onExit();
   if (!_inScene || !_outScene) return;
-  _outScene->onExit();
-  _inScene->onEnterTransitionDidFinish();
+  if (_eventDispatcher) _eventDispatcher->setEnabled(true);
+  if (_outSceneTaken && _outScene->isRunning()) _outScene->onExit();
+  if (_finished) {
+    _inScene->onEnterTransitionDidFinish();
+  } else if (_inScene->isRunning()) {
+    // Replaced before it finished: the incoming scene leaves with it.
+    _inScene->onExitTransitionDidStart();
+    _inScene->onExit();
+  }
 }
 
 void TransitionScene::cleanup() {
   Scene::cleanup();
-  if (_outScene) _outScene->cleanup();
+  if (_gridProxy) _gridProxy->cleanup();
+  if (_outScene && _outSceneTaken && _cleanupOutScene) _outScene->cleanup();
 }
 
+// --- TransitionSceneOriented ----------------------------------------------------
+
 TransitionSceneOriented* TransitionSceneOriented::create(float duration, Scene* scene, Orientation orientation) {
-  auto* transition = new (std::nothrow) TransitionSceneOriented();
-  if (transition && transition->initWithDuration(duration, scene, orientation)) {
-    transition->autorelease();
-    return transition;
-  }
-  delete transition;
-  return nullptr;
+  return makeTransition<TransitionSceneOriented>(
+      [&](TransitionSceneOriented* t) { return t->initWithDuration(duration, scene, orientation); });
 }
 
 bool TransitionSceneOriented::initWithDuration(float duration, Scene* scene, Orientation orientation) {
@@ -82,14 +196,63 @@ bool TransitionSceneOriented::initWithDuration(float duration, Scene* scene, Ori
   return true;
 }
 
+// --- transitions that tween the scenes -------------------------------------------
+
+void TransitionCrossFade::startTransition() {
+  // The outgoing scene fades out over the incoming one.
+  _isInSceneOnTop = false;
+  Scene* out = _outScene;
+  runThenFinish(tween(_duration, [out](float t) { out->setOpacity(static_cast<GLubyte>(255 * (1 - t))); }));
+}
+
+void TransitionJumpZoom::startTransition() {
+  // Out: shrinks to half and leaves to the left; in: comes from the right at
+  // half size and grows.
+  const float width = winSize().width;
+  Scene* in = _inScene;
+  Scene* out = _outScene;
+  in->setScale(0.5f);
+  in->setPosition(width, 0);
+  runThenFinish(tween(_duration, [in, out, width](float t) {
+    const float a = std::min(1.0f, t * 2), b = std::max(0.0f, t * 2 - 1);
+    out->setScale(1.0f - 0.5f * a);
+    out->setPosition(-width * b, 0);
+    in->setPosition(width * (1 - a), 0);
+    in->setScale(0.5f + 0.5f * b);
+  }));
+}
+
+void TransitionRotoZoom::startTransition() {
+  // Out: shrinks while turning twice over the first half; in: the reverse
+  // over the second.
+  Scene* in = _inScene;
+  Scene* out = _outScene;
+  in->setScale(0.001f);
+  runThenFinish(tween(_duration, [in, out](float t) {
+    const float a = std::min(1.0f, t * 2), b = std::max(0.0f, t * 2 - 1);
+    out->setScale(1.0f - 0.999f * a);
+    out->setRotation(720.0f * a);
+    in->setScale(0.001f + 0.999f * b);
+    in->setRotation(720.0f * (1 - b));
+  }));
+}
+
+#define LORVENHALL_WAIT_TRANSITION(Name) \
+  void Name::startTransition() { TransitionScene::startTransition(); }
+LORVENHALL_WAIT_TRANSITION(TransitionProgress)
+LORVENHALL_WAIT_TRANSITION(TransitionProgressHorizontal)
+LORVENHALL_WAIT_TRANSITION(TransitionProgressInOut)
+LORVENHALL_WAIT_TRANSITION(TransitionProgressOutIn)
+LORVENHALL_WAIT_TRANSITION(TransitionProgressRadialCCW)
+LORVENHALL_WAIT_TRANSITION(TransitionProgressRadialCW)
+LORVENHALL_WAIT_TRANSITION(TransitionProgressVertical)
+#undef LORVENHALL_WAIT_TRANSITION
+
+// --- fade -----------------------------------------------------------------------
+
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
-  auto* transition = new (std::nothrow) TransitionFade();
-  if (transition && transition->initWithDuration(duration, scene, color)) {
-    transition->autorelease();
-    return transition;
-  }
-  delete transition;
-  return nullptr;
+  return makeTransition<TransitionFade>(
+      [&](TransitionFade* t) { return t->initWithDuration(duration, scene, color); });
 }
 
 bool TransitionFade::initWithDuration(float duration, Scene* scene, const Color3B& color) {
@@ -98,20 +261,249 @@ bool TransitionFade::initWithDuration(float duration, Scene* scene, const Color3
   return true;
 }
 
-TransitionPageTurn* TransitionPageTurn::create(float duration, Scene* scene, bool backwards) {
-  auto* transition = new (std::nothrow) TransitionPageTurn();
-  if (transition && transition->initWithDuration(duration, scene, backwards)) {
-    transition->autorelease();
-    return transition;
+void TransitionFade::startTransition() {
+  // A layer of the colour over both scenes: opaque at half time, when the
+  // incoming scene takes the outgoing one's place.
+  auto* layer = LayerColor::create(Color4B(_color.r, _color.g, _color.b, 0));
+  if (!layer) {
+    TransitionScene::startTransition();
+    return;
   }
-  delete transition;
-  return nullptr;
+  _inScene->setVisible(false);
+  addChild(layer, 2, 0x0FADE);
+  bool shown = false;
+  runThenFinish(tween(_duration, [this, layer, shown](float t) mutable {
+    if (t < 0.5f) {
+      layer->setOpacity(static_cast<GLubyte>(255 * t * 2));
+      return;
+    }
+    if (!shown) {
+      shown = true;
+      hideOutShowIn();
+    }
+    layer->setOpacity(static_cast<GLubyte>(255 * (2 - t * 2)));
+  }));
+}
+
+void TransitionFade::onExit() {
+  TransitionScene::onExit();
+  removeChildByTag(0x0FADE, false);
+}
+
+// --- flips ------------------------------------------------------------------------
+//
+// The outgoing scene turns edge-on over the first half, the incoming one
+// turns in over the second (seen as a scale along the flip's axis); the zoom
+// flips also shrink to half size at the middle. RIGHT_OVER / DOWN_OVER turn
+// the other way (the scale goes through the negative side).
+
+namespace {
+
+enum class FlipAxis { X, Y, Angular };
+
+ActionInterval* flipTween(TransitionScene* transition, Scene* in, Scene* out, float duration, FlipAxis axis,
+                          bool zoom, bool otherWay) {
+  const float sign = otherWay ? -1.0f : 1.0f;
+  auto turn = [axis, sign](Node* node, float amount, float zoomScale) {
+    switch (axis) {
+      case FlipAxis::X: node->setScale(amount * zoomScale, zoomScale); break;
+      case FlipAxis::Y: node->setScale(zoomScale, amount * zoomScale); break;
+      case FlipAxis::Angular:
+        node->setScale(amount * zoomScale, amount * zoomScale);
+        node->setRotation(sign * 45.0f * (1.0f - std::fabs(amount)));
+        break;
+    }
+  };
+  in->setVisible(false);
+  bool shown = false;
+  return tween(duration, [=](float t) mutable {
+    const float zoomScale = zoom ? 1.0f - 0.5f * std::sin(t * 3.14159265f) : 1.0f;
+    if (t < 0.5f) {
+      turn(out, std::cos(t * 3.14159265f), zoomScale);
+      return;
+    }
+    if (!shown) {
+      shown = true;
+      transition->hideOutShowIn();
+    }
+    turn(in, -std::cos(t * 3.14159265f), zoomScale);
+  });
+}
+
+}  // namespace
+
+#define LORVENHALL_FLIP(Name, Axis, Zoom)                                                                  \
+  void Name::startTransition() {                                                                          \
+    runThenFinish(flipTween(this, _inScene, _outScene, _duration, Axis, Zoom,                             \
+                            _orientation == Orientation::RIGHT_OVER));                                    \
+  }
+LORVENHALL_FLIP(TransitionFlipX, FlipAxis::X, false)
+LORVENHALL_FLIP(TransitionFlipY, FlipAxis::Y, false)
+LORVENHALL_FLIP(TransitionFlipAngular, FlipAxis::Angular, false)
+LORVENHALL_FLIP(TransitionZoomFlipX, FlipAxis::X, true)
+LORVENHALL_FLIP(TransitionZoomFlipY, FlipAxis::Y, true)
+LORVENHALL_FLIP(TransitionZoomFlipAngular, FlipAxis::Angular, true)
+#undef LORVENHALL_FLIP
+
+// --- move in / slide in -----------------------------------------------------------
+
+ActionInterval* TransitionMoveInL::easeActionWithAction(ActionInterval* action) { return EaseOut::create(action, 2.0f); }
+
+ActionInterval* TransitionMoveInL::action() { return MoveTo::create(_duration, Vec2::ZERO); }
+
+Vec2 TransitionMoveInL::startPosition() const { return Vec2(-winSize().width, 0); }
+Vec2 TransitionMoveInR::startPosition() const { return Vec2(winSize().width, 0); }
+Vec2 TransitionMoveInT::startPosition() const { return Vec2(0, winSize().height); }
+Vec2 TransitionMoveInB::startPosition() const { return Vec2(0, -winSize().height); }
+
+void TransitionMoveInL::startTransition() {
+  _inScene->setPosition(startPosition());
+  ActionInterval* move = easeActionWithAction(action());
+  runThenFinish(move ? TargetedAction::create(_inScene, move) : nullptr);
+}
+
+ActionInterval* TransitionSlideInL::easeActionWithAction(ActionInterval* action) {
+  return EaseInOut::create(action, 2.0f);
+}
+
+ActionInterval* TransitionSlideInL::action() { return MoveBy::create(_duration, Vec2(winSize().width, 0)); }
+ActionInterval* TransitionSlideInR::action() { return MoveBy::create(_duration, Vec2(-winSize().width, 0)); }
+ActionInterval* TransitionSlideInT::action() { return MoveBy::create(_duration, Vec2(0, -winSize().height)); }
+ActionInterval* TransitionSlideInB::action() { return MoveBy::create(_duration, Vec2(0, winSize().height)); }
+
+Vec2 TransitionSlideInL::startPosition() const { return Vec2(-winSize().width, 0); }
+Vec2 TransitionSlideInR::startPosition() const { return Vec2(winSize().width, 0); }
+Vec2 TransitionSlideInT::startPosition() const { return Vec2(0, winSize().height); }
+Vec2 TransitionSlideInB::startPosition() const { return Vec2(0, -winSize().height); }
+
+void TransitionSlideInL::startTransition() {
+  _inScene->setPosition(startPosition());
+  ActionInterval* inMove = easeActionWithAction(action());
+  ActionInterval* outMove = easeActionWithAction(action());
+  if (!inMove || !outMove) {
+    TransitionScene::startTransition();
+    return;
+  }
+  runThenFinish(Spawn::createWithTwoActions(TargetedAction::create(_inScene, inMove),
+                                            TargetedAction::create(_outScene, outMove)));
+}
+
+// --- shrink and grow ----------------------------------------------------------------
+
+ActionInterval* TransitionShrinkGrow::easeActionWithAction(ActionInterval* action) {
+  return EaseOut::create(action, 2.0f);
+}
+
+void TransitionShrinkGrow::startTransition() {
+  Scene* in = _inScene;
+  Scene* out = _outScene;
+  in->setScale(0.001f);
+  in->setAnchorPoint(Vec2(2.0f / 3.0f, 0.5f));
+  out->setAnchorPoint(Vec2(1.0f / 3.0f, 0.5f));
+  ActionInterval* grow = easeActionWithAction(tween(_duration, [in, out](float t) {
+    in->setScale(0.001f + 0.999f * t);
+    out->setScale(1.0f - 0.999f * t);
+  }));
+  runThenFinish(grow);
+}
+
+// --- tile transitions ---------------------------------------------------------------
+
+ActionInterval* TransitionFadeTR::easeActionWithAction(ActionInterval* action) { return action; }
+
+ActionInterval* TransitionFadeTR::actionWithSize(const Size& size) { return FadeOutTRTiles::create(_duration, size); }
+ActionInterval* TransitionFadeBL::actionWithSize(const Size& size) { return FadeOutBLTiles::create(_duration, size); }
+ActionInterval* TransitionFadeUp::actionWithSize(const Size& size) { return FadeOutUpTiles::create(_duration, size); }
+ActionInterval* TransitionFadeDown::actionWithSize(const Size& size) {
+  return FadeOutDownTiles::create(_duration, size);
+}
+
+void TransitionFadeTR::startTransition() {
+  // The outgoing scene is drawn on top, through a tiled grid whose tiles shrink away.
+  _isInSceneOnTop = false;
+  NodeGrid* proxy = gridProxy(_outScene);
+  ActionInterval* fade = easeActionWithAction(actionWithSize(tileGridSize()));
+  if (!proxy || !fade) {
+    TransitionScene::startTransition();
+    return;
+  }
+  runThenFinish(TargetedAction::create(proxy, fade));
+}
+
+ActionInterval* TransitionTurnOffTiles::easeActionWithAction(ActionInterval* action) { return action; }
+
+void TransitionTurnOffTiles::startTransition() {
+  _isInSceneOnTop = false;
+  NodeGrid* proxy = gridProxy(_outScene);
+  ActionInterval* off = easeActionWithAction(TurnOffTiles::create(_duration, tileGridSize()));
+  if (!proxy || !off) {
+    TransitionScene::startTransition();
+    return;
+  }
+  runThenFinish(TargetedAction::create(proxy, off));
+}
+
+ActionInterval* TransitionSplitCols::easeActionWithAction(ActionInterval* action) {
+  return EaseInOut::create(action, 3.0f);
+}
+
+ActionInterval* TransitionSplitCols::action() { return SplitCols::create(_duration / 2.0f, 3); }
+ActionInterval* TransitionSplitRows::action() { return SplitRows::create(_duration / 2.0f, 3); }
+
+void TransitionSplitCols::startTransition() {
+  // First half: the outgoing scene splits away; then the incoming one shows
+  // and comes together under the same split played backwards.
+  _inScene->setVisible(false);
+  NodeGrid* proxy = gridProxy(_outScene);
+  ActionInterval* away = easeActionWithAction(action());
+  ActionInterval* together = easeActionWithAction(action());
+  ActionInterval* back = together ? ReverseTime::create(together) : nullptr;
+  if (!proxy || !away || !back) {
+    TransitionScene::startTransition();
+    return;
+  }
+  auto* swap = CallFunc::create([this] {
+    hideOutShowIn();
+    if (_gridProxy) _gridProxy->setTarget(_inScene);
+  });
+  runThenFinish(Sequence::createWithTwoActions(
+      TargetedAction::create(proxy, away),
+      Sequence::createWithTwoActions(swap, TargetedAction::create(proxy, back))));
+}
+
+// --- page turn ----------------------------------------------------------------------
+
+TransitionPageTurn* TransitionPageTurn::create(float duration, Scene* scene, bool backwards) {
+  return makeTransition<TransitionPageTurn>(
+      [&](TransitionPageTurn* t) { return t->initWithDuration(duration, scene, backwards); });
 }
 
 bool TransitionPageTurn::initWithDuration(float duration, Scene* scene, bool backwards) {
   if (!TransitionScene::initWithDuration(duration, scene)) return false;
   _back = backwards;
   return true;
+}
+
+ActionInterval* TransitionPageTurn::actionWithSize(const Size& size) {
+  PageTurn3D* turn = PageTurn3D::create(_duration, size);
+  if (!turn) return nullptr;
+  return _back ? static_cast<ActionInterval*>(ReverseTime::create(turn)) : turn;
+}
+
+void TransitionPageTurn::startTransition() {
+  // Forwards the outgoing page turns away over the incoming scene;
+  // backwards the incoming page turns in over the outgoing one.
+  _isInSceneOnTop = _back;
+  Scene* page = _back ? _inScene : _outScene;
+  NodeGrid* proxy = gridProxy(page);
+  const Size win = winSize();
+  const float aspect = win.height > 0 ? win.width / win.height : 1.0f;
+  ActionInterval* turn = actionWithSize(Size(std::max(1.0f, std::floor(16 * aspect)), 16));
+  if (!proxy || !turn) {
+    TransitionScene::startTransition();
+    return;
+  }
+  runThenFinish(TargetedAction::create(proxy, turn));
 }
 
 NS_CC_END

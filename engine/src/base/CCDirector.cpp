@@ -177,7 +177,9 @@ void Director::setNextScene() {
   _runningScene->retain();
   _nextScene = nullptr;
   CC_SAFE_RELEASE(previous);
-  if (!runningIsTransition && _runningScene) {
+  // A transition that handed over has entered its incoming scene already;
+  // any other scene (also one replacing a transition early) enters here.
+  if (_runningScene && (!runningIsTransition || !_runningScene->isRunning())) {
     _runningScene->onEnter();
     _runningScene->onEnterTransitionDidFinish();
   }

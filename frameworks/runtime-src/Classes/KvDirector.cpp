@@ -29,7 +29,13 @@ void KvDirector::_popSceneWithTransition(float duration, int type) {
       transition = cocos2d::TransitionFade::create(duration, below);
       break;
   }
-  if (!transition) return;
+  if (!transition) {
+    // No transition: straight back to the scene below.
+    _sendCleanupToScene = true;
+    _nextScene = below;
+    syncScriptRoots();
+    return;
+  }
   // The transition takes the scene's place on the stack.
   _scenesStack.replace(_scenesStack.size() - 1, transition);
   _sendCleanupToScene = true;

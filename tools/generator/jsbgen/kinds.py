@@ -27,9 +27,11 @@ long: long
 string: std::string
 cstring: std::string -> {}.c_str() => const char*
 capacity: ssize_t with JsbCapacityKind
+finite: float with JsbFiniteKind
 Vec2: cocos2d::Vec2
 Vec3: cocos2d::Vec3
 Size: cocos2d::Size
+GridSize: cocos2d::Size with JsbGridSizeKind (parameter)
 Rect: cocos2d::Rect
 Color3B: cocos2d::Color3B
 Color4B: cocos2d::Color4B

@@ -1,0 +1,264 @@
+// Grids (GridBase, Grid3D, TiledGrid3D) and NodeGrid, declared in 2d/CCGrid.h.
+#include "2d/CCGrid.h"
+
+#include <cmath>
+#include <new>
+
+#include "base/CCDirector.h"
+#include "renderer/CCTexture2D.h"
+
+NS_CC_BEGIN
+
+namespace {
+
+template <class T, class... Args>
+T* createGrid(Args&&... args) {
+  auto* grid = new (std::nothrow) T();
+  if (grid && grid->initWithSize(std::forward<Args>(args)...)) {
+    grid->autorelease();
+    return grid;
+  }
+  delete grid;
+  return nullptr;
+}
+
+bool inRange(const Size& gridSize, const Vec2& pos, bool vertices) {
+  const float extra = vertices ? 1.0f : 0.0f;
+  return pos.x >= 0 && pos.y >= 0 && pos.x < gridSize.width + extra && pos.y < gridSize.height + extra;
+}
+
+}  // namespace
+
+// --- GridBase -------------------------------------------------------------------
+
+bool GridBase::isUsableGridSize(const Size& gridSize) {
+  const double w = gridSize.width, h = gridSize.height;
+  if (!std::isfinite(w) || !std::isfinite(h)) return false;
+  if (w < 1 || h < 1) return false;
+  // Checked on the vertex count, which is the larger.
+  return (std::floor(w) + 1) * (std::floor(h) + 1) <= kMaxCells;
+}
+
+GridBase* GridBase::create(const Size& gridSize) { return createGrid<Grid3D>(gridSize); }
+
+GridBase* GridBase::create(const Size& gridSize, Texture2D* texture, bool flipped) {
+  return createGrid<Grid3D>(gridSize, texture, flipped);
+}
+
+GridBase::~GridBase() { CC_SAFE_RELEASE_NULL(_texture); }
+
+bool GridBase::initWithSize(const Size& gridSize) { return initWithSize(gridSize, Rect::ZERO); }
+
+bool GridBase::initWithSize(const Size& gridSize, const Rect& rect) { return initWithSize(gridSize, nullptr, false, rect); }
+
+bool GridBase::initWithSize(const Size& gridSize, Texture2D* texture, bool flipped) {
+  return initWithSize(gridSize, texture, flipped, Rect::ZERO);
+}
+
+bool GridBase::initWithSize(const Size& gridSize, Texture2D* texture, bool flipped, const Rect& rect) {
+  if (!isUsableGridSize(gridSize)) return false;
+  // Whole cells only.
+  _gridSize = Size(std::floor(gridSize.width), std::floor(gridSize.height));
+  // An empty rectangle stands for the whole window.
+  _gridRect = rect;
+  if (_gridRect.size.width == 0 && _gridRect.size.height == 0) {
+    _gridRect.origin = Vec2::ZERO;
+    _gridRect.size = Director::getInstance()->getWinSize();
+  }
+  CC_SAFE_RETAIN(texture);
+  CC_SAFE_RELEASE(_texture);
+  _texture = texture;
+  _isTextureFlipped = flipped;
+  _step.x = _gridRect.size.width / _gridSize.width;
+  _step.y = _gridRect.size.height / _gridSize.height;
+  _active = false;
+  _reuseGrid = 0;
+  calculateVertexPoints();
+  return true;
+}
+
+void GridBase::setTextureFlipped(bool flipped) {
+  if (_isTextureFlipped == flipped) return;
+  _isTextureFlipped = flipped;
+  calculateVertexPoints();
+}
+
+void GridBase::beforeDraw() { _drawing = true; }
+
+void GridBase::afterDraw(Node* /*target*/) {
+  if (!_drawing) return;
+  _drawing = false;
+  ++_draws;
+  beforeBlit();
+  blit();
+  afterBlit();
+}
+
+// --- Grid3D -----------------------------------------------------------------------
+
+Grid3D* Grid3D::create(const Size& gridSize) { return createGrid<Grid3D>(gridSize); }
+Grid3D* Grid3D::create(const Size& gridSize, const Rect& rect) { return createGrid<Grid3D>(gridSize, rect); }
+Grid3D* Grid3D::create(const Size& gridSize, Texture2D* texture, bool flipped) {
+  return createGrid<Grid3D>(gridSize, texture, flipped);
+}
+Grid3D* Grid3D::create(const Size& gridSize, Texture2D* texture, bool flipped, const Rect& rect) {
+  return createGrid<Grid3D>(gridSize, texture, flipped, rect);
+}
+
+void Grid3D::calculateVertexPoints() {
+  // setGridSize/setStep only store: the vertices follow the last usable size.
+  if (!isUsableGridSize(_gridSize)) return;
+  _layoutSize = Size(std::floor(_gridSize.width), std::floor(_gridSize.height));
+  const int w = static_cast<int>(_layoutSize.width), h = static_cast<int>(_layoutSize.height);
+  const size_t count = static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1);
+  _vertices.assign(count, Vec3());
+  _texCoordinates.assign(count, Tex2F());
+  const float width = _gridRect.size.width, height = _gridRect.size.height;
+  for (int x = 0; x <= w; ++x) {
+    for (int y = 0; y <= h; ++y) {
+      const size_t i = vertexIndex(x, y);
+      const float vx = x * _step.x, vy = y * _step.y;
+      _vertices[i] = Vec3(_gridRect.origin.x + vx, _gridRect.origin.y + vy, 0.0f);
+      const float u = width != 0 ? vx / width : 0.0f;
+      const float v = height != 0 ? vy / height : 0.0f;
+      _texCoordinates[i] = Tex2F(u, _isTextureFlipped ? 1.0f - v : v);
+    }
+  }
+  _originalVertices = _vertices;
+}
+
+Vec3 Grid3D::getVertex(const Vec2& pos) const {
+  if (!inRange(_layoutSize, pos, true) || _vertices.empty()) return Vec3();
+  const size_t i = vertexIndex(static_cast<int>(pos.x), static_cast<int>(pos.y));
+  return i < _vertices.size() ? _vertices[i] : Vec3();
+}
+
+Vec3 Grid3D::getOriginalVertex(const Vec2& pos) const {
+  if (!inRange(_layoutSize, pos, true) || _originalVertices.empty()) return Vec3();
+  const size_t i = vertexIndex(static_cast<int>(pos.x), static_cast<int>(pos.y));
+  return i < _originalVertices.size() ? _originalVertices[i] : Vec3();
+}
+
+void Grid3D::setVertex(const Vec2& pos, const Vec3& vertex) {
+  if (!inRange(_layoutSize, pos, true)) return;
+  const size_t i = vertexIndex(static_cast<int>(pos.x), static_cast<int>(pos.y));
+  if (i < _vertices.size()) _vertices[i] = vertex;
+}
+
+void Grid3D::reuse() {
+  if (_reuseGrid > 0) {
+    _originalVertices = _vertices;
+    --_reuseGrid;
+  }
+}
+
+// --- TiledGrid3D ------------------------------------------------------------------
+
+TiledGrid3D* TiledGrid3D::create(const Size& gridSize) { return createGrid<TiledGrid3D>(gridSize); }
+TiledGrid3D* TiledGrid3D::create(const Size& gridSize, const Rect& rect) { return createGrid<TiledGrid3D>(gridSize, rect); }
+TiledGrid3D* TiledGrid3D::create(const Size& gridSize, Texture2D* texture, bool flipped) {
+  return createGrid<TiledGrid3D>(gridSize, texture, flipped);
+}
+TiledGrid3D* TiledGrid3D::create(const Size& gridSize, Texture2D* texture, bool flipped, const Rect& rect) {
+  return createGrid<TiledGrid3D>(gridSize, texture, flipped, rect);
+}
+
+void TiledGrid3D::calculateVertexPoints() {
+  if (!isUsableGridSize(_gridSize)) return;
+  _layoutSize = Size(std::floor(_gridSize.width), std::floor(_gridSize.height));
+  const int w = static_cast<int>(_layoutSize.width), h = static_cast<int>(_layoutSize.height);
+  _tiles.assign(static_cast<size_t>(w) * static_cast<size_t>(h), Quad3());
+  for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < h; ++y) {
+      const float x1 = _gridRect.origin.x + x * _step.x, y1 = _gridRect.origin.y + y * _step.y;
+      const float x2 = x1 + _step.x, y2 = y1 + _step.y;
+      Quad3& q = _tiles[tileIndex(x, y)];
+      q.bl = Vec3(x1, y1, 0);
+      q.br = Vec3(x2, y1, 0);
+      q.tl = Vec3(x1, y2, 0);
+      q.tr = Vec3(x2, y2, 0);
+    }
+  }
+  _originalTiles = _tiles;
+}
+
+Quad3 TiledGrid3D::getTile(const Vec2& pos) const {
+  if (!inRange(_layoutSize, pos, false)) return Quad3();
+  const size_t i = tileIndex(static_cast<int>(pos.x), static_cast<int>(pos.y));
+  return i < _tiles.size() ? _tiles[i] : Quad3();
+}
+
+Quad3 TiledGrid3D::getOriginalTile(const Vec2& pos) const {
+  if (!inRange(_layoutSize, pos, false)) return Quad3();
+  const size_t i = tileIndex(static_cast<int>(pos.x), static_cast<int>(pos.y));
+  return i < _originalTiles.size() ? _originalTiles[i] : Quad3();
+}
+
+void TiledGrid3D::setTile(const Vec2& pos, const Quad3& coords) {
+  if (!inRange(_layoutSize, pos, false)) return;
+  const size_t i = tileIndex(static_cast<int>(pos.x), static_cast<int>(pos.y));
+  if (i < _tiles.size()) _tiles[i] = coords;
+}
+
+void TiledGrid3D::reuse() {
+  if (_reuseGrid > 0) {
+    _originalTiles = _tiles;
+    --_reuseGrid;
+  }
+}
+
+// --- NodeGrid ---------------------------------------------------------------------
+
+NodeGrid* NodeGrid::create() {
+  auto* node = new (std::nothrow) NodeGrid();
+  if (node && node->init()) {
+    node->autorelease();
+    return node;
+  }
+  delete node;
+  return nullptr;
+}
+
+NodeGrid* NodeGrid::create(const Rect& rect) {
+  NodeGrid* node = create();
+  if (node) node->setGridRect(rect);
+  return node;
+}
+
+NodeGrid::~NodeGrid() {
+  CC_SAFE_RELEASE_NULL(_nodeGrid);
+  CC_SAFE_RELEASE_NULL(_gridTarget);
+}
+
+void NodeGrid::setGrid(GridBase* grid) {
+  if (grid == _nodeGrid) return;
+  CC_SAFE_RETAIN(grid);
+  CC_SAFE_RELEASE(_nodeGrid);
+  _nodeGrid = grid;
+}
+
+void NodeGrid::setTarget(Node* target) {
+  if (target == _gridTarget) return;
+  CC_SAFE_RETAIN(target);
+  CC_SAFE_RELEASE(_gridTarget);
+  _gridTarget = target;
+}
+
+void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+  if (!isVisible()) return;
+  // Held: a child's draw may drop the node grid's grid.
+  GridBase* grid = _nodeGrid;
+  const bool throughGrid = grid && grid->isActive();
+  if (throughGrid) {
+    grid->retain();
+    grid->beforeDraw();
+  }
+  Node::visit(renderer, parentTransform, parentFlags);
+  if (_gridTarget && _gridTarget->getParent() != this) _gridTarget->visit(renderer, parentTransform, parentFlags);
+  if (throughGrid) {
+    grid->afterDraw(this);
+    grid->release();
+  }
+}
+
+NS_CC_END
