@@ -84,6 +84,9 @@ define t t_define_more
             (HEAD + 'cstruct Box t_Box : Nothing refusing\n', 6, 'parent Nothing must be a C-structure class'),
             (HEAD + 'cstruct Box t_Box\n', 6, 'needs new(<kinds>)=<function> or refusing'),
             (HEAD + 'functions t.fn\n  static f=c_f()\n', 7, 'static, manual=, result policies'),
+            (HEAD + 'functions t.fn\n  f=ns::f(int)\n', 7, 'a qualified C function needs native=<name>'),
+            (HEAD + 'functions t.fn\n  f=c_f(ok)\n', 7, '"ok" is a result kind only'),
+            (HEAD + 'functions t.fn messages=loud\n', 6, 'messages= is "named" or "bare"'),
         ]
         for text, line, message in cases:
             with self.subTest(message=message):
