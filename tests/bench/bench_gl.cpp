@@ -114,22 +114,24 @@ bool benchValue(const char* name, JS::MutableHandleValue out) {
   return JS_GetProperty(cx, obj, name, out);
 }
 
+bool ready(benchmark::State& state) {
+  if (prepare()) return true;
+  state.SkipWithError("no display (run under xvfb-run) or the host did not start");
+  return false;
+}
+
 void BM_ScriptUniform1f(benchmark::State& state) {
-  if (!prepare()) {
-    state.SkipWithError("no display (run under xvfb-run) or the host did not start");
-    return;
-  }
+  if (!ready(state)) return;
   JSContext* cx = testhost::cx();
   JS::RootedObject global(cx, testhost::global());
   JSAutoRealm realm(cx, global);
   JS::RootedValue benchObj(cx);
-  JS_GetProperty(cx, global, "bench", &benchObj);
-  JS::RootedObject bench(cx, &benchObj.toObject());
+  benchValue("uniformLoop", &benchObj);
   JS::RootedValueArray<1> argv(cx);
   argv[0].setInt32(kCalls);
   JS::RootedValue rval(cx);
   for (auto _ : state) {
-    if (!JS_CallFunctionName(cx, bench, "uniformLoop", argv, &rval)) {
+    if (!JS_CallFunctionValue(cx, nullptr, benchObj, argv, &rval)) {
       JS_ClearPendingException(cx);
       state.SkipWithError("the loop failed");
       break;
@@ -140,10 +142,7 @@ void BM_ScriptUniform1f(benchmark::State& state) {
 }
 
 void BM_BareUniform1f(benchmark::State& state) {
-  if (!prepare()) {
-    state.SkipWithError("no display (run under xvfb-run) or the host did not start");
-    return;
-  }
+  if (!ready(state)) return;
   JSContext* cx = testhost::cx();
   JS::RootedObject global(cx, testhost::global());
   JSAutoRealm realm(cx, global);
@@ -161,10 +160,7 @@ void BM_BareUniform1f(benchmark::State& state) {
 }
 
 void BM_GLNodeThousandTriangles(benchmark::State& state) {
-  if (!prepare()) {
-    state.SkipWithError("no display (run under xvfb-run) or the host did not start");
-    return;
-  }
+  if (!ready(state)) return;
   JSContext* cx = testhost::cx();
   JS::RootedObject global(cx, testhost::global());
   JSAutoRealm realm(cx, global);
