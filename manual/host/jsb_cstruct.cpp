@@ -4,6 +4,7 @@
 
 #include <js/GCAPI.h>
 #include <js/Object.h>
+#include <js/Proxy.h>
 #include <uthash.h>
 
 #include "jsb_proxy.h"
@@ -43,7 +44,11 @@ void removeEntry(HandleObjectEntry* entry) {
   --g_entries;
 }
 
-bool hasSlot(JSObject* obj) { return obj && JSCLASS_RESERVED_SLOTS(JS::GetClass(obj)) > JSB_CSTRUCT_SLOT; }
+// A script Proxy has reserved slots of its own (its target, its handler):
+// never a structure's record.
+bool hasSlot(JSObject* obj) {
+  return obj && !js::IsProxy(obj) && JSCLASS_RESERVED_SLOTS(JS::GetClass(obj)) > JSB_CSTRUCT_SLOT;
+}
 
 }  // namespace
 
@@ -100,6 +105,29 @@ void jsb_unregister_handle_object(void* handle) {
   if (!g_table) return;
   HASH_FIND_PTR(g_table, &handle, entry);
   if (entry) removeEntry(entry);
+}
+
+void jsb_unregister_handle_object_of(void* handle, JSObject* obj) {
+  HandleObjectEntry *entry, *tmp;
+  HASH_ITER(hh, g_table, entry, tmp) {
+    if (entry->handle == handle && entry->object.unbarrieredGet() == obj) {
+      removeEntry(entry);
+      return;
+    }
+  }
+}
+
+void jsb_cstruct_forget_handle(void* handle) {
+  if (!handle) return;
+  for (CStructProxy* p = g_proxies; p; p = p->next) {
+    if (p->handle == handle) p->handle = nullptr;
+  }
+  HandleObjectEntry* entry = nullptr;
+  while (g_table) {
+    HASH_FIND_PTR(g_table, &handle, entry);
+    if (!entry) break;
+    removeEntry(entry);
+  }
 }
 
 size_t jsb_handle_table_count() { return g_entries; }

@@ -25,11 +25,6 @@ bool jsb_gen_bad_args(JSContext* cx, const JsbGenSite& site) {
   return jsb_gen_bad_args_as(cx, site, site.native);
 }
 
-bool jsb_gen_argc_bare(JSContext* cx, const JsbGenSite& site) {
-  jsb_report_logged(cx, site.file, site.line, site.native, "Invalid number of arguments");
-  return false;
-}
-
 bool jsb_gen_invalid_this(JSContext* cx, const JsbGenSite& site) {
   return jsb_gen_invalid_this_as(cx, site, site.native);
 }

@@ -73,10 +73,6 @@ inline bool jsb_gen_argc_static(JSContext* cx, unsigned argc, unsigned lo, unsig
 }
 // Logged "<native> : Error processing arguments".
 bool jsb_gen_bad_args(JSContext* cx, const JsbGenSite& site);
-// Free-function modules with bare messages: logged "Invalid number of
-// arguments" (the native named only in the log line); the bare "Error
-// processing arguments" is jsb_gen_bad_args_bare below.
-bool jsb_gen_argc_bare(JSContext* cx, const JsbGenSite& site);
 // Logged "<native> : Invalid Native Object".
 bool jsb_gen_invalid_this(JSContext* cx, const JsbGenSite& site);
 // Logged bare "Invalid Native Object".
