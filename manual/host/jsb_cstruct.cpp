@@ -47,8 +47,18 @@ bool hasSlot(JSObject* obj) { return obj && JSCLASS_RESERVED_SLOTS(JS::GetClass(
 
 }  // namespace
 
+bool jsb_may_carry_cstruct(JSObject* obj) {
+  if (!hasSlot(obj)) return false;
+  const JSClass* clasp = JS::GetClass(obj);
+  if (clasp->flags & (JSB_BOUND_CLASS_FLAG | JSCLASS_IS_PROXY)) return false;
+  if (JSCLASS_CACHED_PROTO_KEY(clasp) != JSProto_Null) return false;
+  if (clasp == jsb_finalize_hook_class()) return false;
+  const JS::Value& slot = JS::GetReservedSlot(obj, JSB_CSTRUCT_SLOT);
+  return slot.isUndefined() || slot.isDouble();  // a record is stored as a private value
+}
+
 void jsb_attach_cstruct_proxy(JSContext* cx, JS::HandleObject obj, void* handle, uint32_t flags) {
-  if (!hasSlot(obj)) return;
+  if (!jsb_may_carry_cstruct(obj)) return;
   jsb_object_model_attach(cx);
   // A record already there is replaced; nothing else can reach it, so it goes.
   jsb_detach_cstruct_proxy(obj);
@@ -61,7 +71,7 @@ void jsb_attach_cstruct_proxy(JSContext* cx, JS::HandleObject obj, void* handle,
 }
 
 CStructProxy* jsb_cstruct_proxy_of(JSObject* obj) {
-  if (!hasSlot(obj)) return nullptr;
+  if (!jsb_may_carry_cstruct(obj)) return nullptr;
   const JS::Value& v = JS::GetReservedSlot(obj, JSB_CSTRUCT_SLOT);
   return v.isUndefined() ? nullptr : static_cast<CStructProxy*>(v.toPrivate());
 }
@@ -100,6 +110,29 @@ void jsb_unregister_handle_object(void* handle) {
   if (!g_table) return;
   HASH_FIND_PTR(g_table, &handle, entry);
   if (entry) removeEntry(entry);
+}
+
+void jsb_unregister_handle_object_of(void* handle, JSObject* obj) {
+  HandleObjectEntry *entry, *tmp;
+  HASH_ITER(hh, g_table, entry, tmp) {
+    if (entry->handle == handle && entry->object.unbarrieredGet() == obj) {
+      removeEntry(entry);
+      return;
+    }
+  }
+}
+
+void jsb_cstruct_forget_handle(void* handle) {
+  if (!handle) return;
+  for (CStructProxy* p = g_proxies; p; p = p->next) {
+    if (p->handle == handle) p->handle = nullptr;
+  }
+  HandleObjectEntry* entry = nullptr;
+  while (g_table) {
+    HASH_FIND_PTR(g_table, &handle, entry);
+    if (!entry) break;
+    removeEntry(entry);
+  }
 }
 
 size_t jsb_handle_table_count() { return g_entries; }
