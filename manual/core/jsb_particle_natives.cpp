@@ -7,7 +7,9 @@
 
 void js_cocos2dx_ParticleData_release_native(JS::GCContext*, JSObject* obj) {
   ProxyRecord* objRecord = jsb_find_proxy_by_jsobject(obj);
-  if (!objRecord) return;
+  // A ctor native of another class may have relinked the object to an engine
+  // object: that one belongs to the registry's own bookkeeping.
+  if (!objRecord || (objRecord->flags & ProxyRecord::kRefNative)) return;
   auto* data = static_cast<cocos2d::ParticleData*>(objRecord->ptr);
   if (!data) {
     jsb_unlink_first_proxy(objRecord, nullptr);

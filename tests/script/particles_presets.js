@@ -150,3 +150,14 @@ test("particle data dropped after init is freed by the collector", () => {
   const d = new cc.ParticleData();
   assert.eq(d.init(2), true);
 });
+
+test("particle data relinked by another class's ctor is collected without harm", () => {
+  for (let i = 0; i < 10; i++) {
+    const d = new cc.ParticleData();
+    d.init(4);
+    cc.ParticleSun.prototype.ctor.call(d);
+  }
+  harness.gc();
+  harness.gc();
+  assert.eq(new cc.ParticleData().init(1), true);
+});
