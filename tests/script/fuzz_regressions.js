@@ -92,22 +92,25 @@ test("a proxy of a cp object is refused as a receiver and as an argument", () =>
   assert.eq(body.getMass(), 1);
 });
 
-// Found by the fuzzer and not mended yet (see the known-fault list in
-// tests/fuzz/fuzz.js): each becomes a case, `test(name, fn)`, when its fix
-// lands. Today each runs for minutes.
-const awaitingFix = {
-  "an engine-vector argument of length 2^32-1 ends at once": () => {
-    const a = [];
-    a.length = 4294967295;
-    harness.call(() => cc.Spawn.create(a));
-    harness.call(() => new cc.Menu().initWithArray(a));
-  },
-  "a string list of length 2^32-1 ends at once": () => {
-    const a = [];
-    a.length = 4294967295;
-    const files = cc.FileUtils.getInstance();
-    const paths = files.getSearchPaths();
-    harness.call(() => files.setSearchPaths(a));
-    files.setSearchPaths(paths);
-  },
-};
+// A long array that holds few elements is read by its elements, not by
+// every index below its length (each of these once ran for minutes).
+test("an engine-vector argument of length 2^32-1 ends at once", () => {
+  const a = [];
+  a.length = 4294967295;
+  a[7] = new cc.MenuItem();
+  harness.call(() => cc.Spawn.create(a));
+  const menu = new cc.Menu();
+  harness.call(() => menu.initWithArray(a));
+  assert.eq(menu.getChildrenCount(), 1);
+});
+
+test("a string list of length 2^32-1 ends at once", () => {
+  const a = [];
+  a.length = 4294967295;
+  a[3] = "res/";
+  const files = cc.FileUtils.getInstance();
+  const paths = files.getSearchPaths();
+  harness.call(() => files.setSearchPaths(a));
+  assert.eq(files.getSearchPaths().length, 1);
+  files.setSearchPaths(paths);
+});
