@@ -116,6 +116,17 @@ test("created from a particle property list", () => {
   assert.eq(p.getTexture().getContentSize(), quad.getContentSize());
 });
 
+test("a texture embedded in the particle file (gzip, base64)", () => {
+  const p = cc.ParticleSystem.create("res/fire_embedded.plist");
+  assert.eq(p.getTexture().getContentSize(), { width: 4, height: 4 });
+  let bad;
+  const logs = harness.logs(() => {
+    bad = cc.ParticleSystem.create({ maxParticles: 3, textureFileName: "x.png", textureImageData: "H4sI!!" });
+  });
+  assert.eq(bad.getTexture(), null);
+  assert.ok(logs.some((l) => l.includes("embedded texture \"x.png\"")));
+});
+
 test("a missing or malformed particle file gives null and a log line", () => {
   for (const file of ["res/none.plist", "res/broken.plist"]) {
     let result;

@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <zlib.h>
+
 #include "2d/CCSpriteFrame.h"
 #include "base/CCDirector.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
+#include "platform/CCImage.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
 #include "CCCreateSupport.h"
@@ -40,6 +43,69 @@ Color4F readColor(const ValueMap& map, const std::string& prefix) {
   c.b = readFloat(map, (prefix + "Blue").c_str());
   c.a = readFloat(map, (prefix + "Alpha").c_str());
   return c;
+}
+
+// Base64 text (whitespace ignored) to bytes; false on any other character.
+bool decodeBase64(const std::string& text, std::string& out) {
+  static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  out.clear();
+  unsigned buffer = 0;
+  int bits = 0;
+  for (char ch : text) {
+    if (ch == '=' ) break;
+    if (ch == ' ' || ch == '\n' || ch == '\r' || ch == '\t') continue;
+    size_t v = alphabet.find(ch);
+    if (v == std::string::npos) return false;
+    buffer = (buffer << 6) | static_cast<unsigned>(v);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<char>((buffer >> bits) & 0xff));
+    }
+  }
+  return !out.empty();
+}
+
+// Inflates gzip or zlib data, refusing more than `limit` bytes of output.
+bool inflateData(const std::string& in, std::string& out, size_t limit) {
+  z_stream stream{};
+  if (inflateInit2(&stream, 15 + 32) != Z_OK) return false;  // either header
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  stream.avail_in = static_cast<uInt>(in.size());
+  out.clear();
+  char chunk[16384];
+  int status = Z_OK;
+  while (status == Z_OK) {
+    stream.next_out = reinterpret_cast<Bytef*>(chunk);
+    stream.avail_out = sizeof(chunk);
+    status = inflate(&stream, Z_NO_FLUSH);
+    if (status != Z_OK && status != Z_STREAM_END) break;
+    out.append(chunk, sizeof(chunk) - stream.avail_out);
+    if (out.size() > limit) status = Z_MEM_ERROR;
+  }
+  inflateEnd(&stream);
+  return status == Z_STREAM_END;
+}
+
+// The texture embedded in a particle file (base64 of a gzipped or plain image).
+Texture2D* embeddedTexture(const std::string& data, const std::string& key) {
+  constexpr size_t kMaxImageBytes = 64u << 20;
+  std::string bytes, image;
+  if (!decodeBase64(data, bytes)) return nullptr;
+  bool zipped = bytes.size() > 2 && ((static_cast<unsigned char>(bytes[0]) == 0x1f &&
+                                      static_cast<unsigned char>(bytes[1]) == 0x8b) ||
+                                     static_cast<unsigned char>(bytes[0]) == 0x78);
+  if (zipped) {
+    if (!inflateData(bytes, image, kMaxImageBytes)) return nullptr;
+  } else {
+    image.swap(bytes);
+  }
+  auto* img = new Image();
+  Texture2D* texture = nullptr;
+  if (img->initWithImageData(reinterpret_cast<const unsigned char*>(image.data()), static_cast<ssize_t>(image.size())))
+    texture = Director::getInstance()->getTextureCache()->addImage(img, key);
+  img->release();
+  return texture;
 }
 
 }  // namespace
@@ -171,11 +237,19 @@ bool ParticleSystem::initWithDictionary(ValueMap& dict, const std::string& dirna
     if (!dirname.empty() && textureName[0] != '/' && files->isFileExist(dirname + textureName))
       texture = cache->addImage(dirname + textureName);
     if (!texture) texture = cache->addImage(textureName);
+    if (texture) setTexture(texture);
+  }
+  auto embedded = dict.find("textureImageData");
+  if (!_texture && embedded != dict.end() && embedded->second.getType() == Value::Type::STRING) {
+    std::string key = (_plistFile.empty() ? std::string("particle") : _plistFile) + "#" + textureName;
+    Texture2D* texture = embeddedTexture(embedded->second.asString(), key);
     if (texture) {
       setTexture(texture);
     } else {
-      log("ParticleSystem: texture \"%s\" not found", textureName.c_str());
+      log("ParticleSystem: the embedded texture \"%s\" cannot be read", textureName.c_str());
     }
+  } else if (!_texture && !textureName.empty()) {
+    log("ParticleSystem: texture \"%s\" not found", textureName.c_str());
   }
   return true;
 }
