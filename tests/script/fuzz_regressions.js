@@ -114,3 +114,29 @@ test("a string list of length 2^32-1 ends at once", () => {
   assert.eq(files.getSearchPaths().length, 1);
   files.setSearchPaths(paths);
 });
+
+// A transition placed inside one of its own scenes is reached again through
+// that scene: entering, leaving, cleaning up and drawing once ran forever.
+test("a transition inside its own scenes", () => {
+  const director = cc.Director.getInstance();
+  const makers = [
+    (s) => new cc.TransitionFade(0.5, s),
+    (s) => cc.TransitionCrossFade.create(0.5, s),
+    (s) => cc.TransitionPageTurn.create(0.5, s, false),
+  ];
+  for (const make of makers) {
+    const a = new cc.Scene();
+    const t = make(a);
+    a.addChild(t);
+    harness.call(() => director.pushScene(t));
+    harness.step(3);
+    const b = new cc.Scene();
+    const t2 = make(b);
+    harness.call(() => director.runScene(t2));
+    harness.step(40);
+    b.addChild(t2);
+    harness.step(3);
+    harness.call(() => b.removeAllChildren());
+  }
+  assert.ok(director.getRunningScene());
+});
