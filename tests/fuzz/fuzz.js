@@ -31,6 +31,24 @@ var fuzzMain = (function () {
     "cc.Director.prototype.mainLoop": "a frame with the wall clock's delta: runs would not replay (the fuzzer runs frames itself)",
   };
 
+  // Functions that remove, rename or write files by path: called only with
+  // paths that stay below the fuzzer's working directory (no absolute path,
+  // no "..", no object that could convert to one), so a run never deletes or
+  // overwrites the build tree or the user's files.
+  var PATH_WRITERS = /(^|\.)(remove\w*|rename\w*|write\w*|createDirectory|saveToFile|setWritablePath)$/;
+
+  function staysInWorkDir(args) {
+    for (var i = 0; i < args.length; i++) {
+      var v = args[i];
+      if (typeof v === "string") {
+        if (v.charAt(0) === "/" || v.indexOf("..") >= 0) return false;
+      } else if ((typeof v === "object" && v !== null) || typeof v === "function") {
+        return false;
+      }
+    }
+    return true;
+  }
+
   // Known faults that other changes are mending: kept out of runs unless
   // --with-known is given. Each entry names the fault and matches the calls
   // that reach it (`c`: {name, receiverKind, argKinds}).
@@ -308,6 +326,10 @@ var fuzzMain = (function () {
   }
 
   function call(f, thisv, thisLabel, args, labels) {
+    if (/FileUtils|Image|RenderTexture/.test(f.name) && PATH_WRITERS.test(f.name) && !staysInWorkDir(args)) {
+      stats.skippedPaths = (stats.skippedPaths || 0) + 1;
+      return undefined;
+    }
     note(f.name, thisLabel, labels);
     var saved = current;
     current = thisv;
