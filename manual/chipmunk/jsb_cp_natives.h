@@ -20,3 +20,10 @@ inline bool jsb_cp_poly_count_ok(size_t count) { return count >= 1 && count <= k
 void jsb_cp_trace_members(JSTracer* trc);
 void jsb_cp_forget_members(const cpSpace* space);
 void jsb_cp_forget_all_members();
+
+// Collision handlers: their script functions are traced while installed;
+// a space that goes drops its handlers first (its handlers do nothing from
+// then on), and the context's teardown drops them all.
+void jsb_cp_trace_handlers(JSTracer* trc);
+void jsb_cp_drop_handlers(cpSpace* space);
+void jsb_cp_drop_all_handlers();

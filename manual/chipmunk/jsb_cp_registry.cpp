@@ -60,6 +60,7 @@ std::unordered_map<const cpBody*, JS::Heap<JSObject*>>& userData() {
 void traceKeptObjects(JSTracer* trc, void*) {
   for (auto& entry : userData()) JS::TraceEdge(trc, &entry.second, "cp body user data");
   jsb_cp_trace_members(trc);
+  jsb_cp_trace_handlers(trc);
 }
 
 // The structure is gone for script: its id resolves no more and its objects
@@ -123,6 +124,9 @@ void collectInto(T* item, void* data) {
 // The owning object of a space died: its members leave it (those whose
 // objects died go too), then the space goes.
 void releaseSpace(cpSpace* space) {
+  // No script runs while the space goes (separate handlers would be called
+  // as its members leave it).
+  jsb_cp_drop_handlers(space);
   std::vector<cpConstraint*> constraints;
   std::vector<cpShape*> shapes;
   std::vector<cpBody*> bodies;
@@ -249,6 +253,8 @@ int32_t jsb_cp_arbiter_id(cpArbiter* arbiter) {
   }
   return id;
 }
+
+void jsb_cp_forget_arbiter(cpArbiter* arbiter) { forget(arbiter); }
 
 cpSpace* jsb_cp_space_new() {
   // The library announces itself on standard output when its first space is
@@ -449,6 +455,7 @@ void jsb_chipmunk_module_attach(JSContext* cx) { JS_AddExtraGCRootsTracer(cx, tr
 void jsb_chipmunk_module_tear_down(JSContext* cx) {
   userData().clear();
   jsb_cp_forget_all_members();
+  jsb_cp_drop_all_handlers();
   JS_RemoveExtraGCRootsTracer(cx, traceKeptObjects, nullptr);
 }
 
