@@ -27,3 +27,10 @@ void jsb_cp_forget_all_members();
 void jsb_cp_trace_handlers(JSTracer* trc);
 void jsb_cp_drop_handlers(cpSpace* space);
 void jsb_cp_drop_all_handlers();
+
+// Functions queued to run after a space's step: traced until they run; a
+// space that goes drops its own (null: all of them).
+void jsb_cp_trace_post_steps(JSTracer* trc);
+void jsb_cp_drop_post_steps(const cpSpace* space);
+// Whether the space is running its queued functions now.
+bool jsb_cp_space_running_post_steps(const cpSpace* space);

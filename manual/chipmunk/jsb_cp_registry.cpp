@@ -61,6 +61,7 @@ void traceKeptObjects(JSTracer* trc, void*) {
   for (auto& entry : userData()) JS::TraceEdge(trc, &entry.second, "cp body user data");
   jsb_cp_trace_members(trc);
   jsb_cp_trace_handlers(trc);
+  jsb_cp_trace_post_steps(trc);
 }
 
 // The structure is gone for script: its id resolves no more and its objects
@@ -127,6 +128,7 @@ void releaseSpace(cpSpace* space) {
   // No script runs while the space goes (separate handlers would be called
   // as its members leave it).
   jsb_cp_drop_handlers(space);
+  jsb_cp_drop_post_steps(space);
   std::vector<cpConstraint*> constraints;
   std::vector<cpShape*> shapes;
   std::vector<cpBody*> bodies;
@@ -389,7 +391,8 @@ bool jsb_cp_may_free(void* structure) {
     case JsbCpKind::Constraint:
       return !cpConstraintGetSpace(static_cast<cpConstraint*>(structure));
     case JsbCpKind::Space:
-      return !cpSpaceIsLocked(static_cast<cpSpace*>(structure));
+      return !cpSpaceIsLocked(static_cast<cpSpace*>(structure)) &&
+             !jsb_cp_space_running_post_steps(static_cast<cpSpace*>(structure));
     default:
       return false;
   }
@@ -456,6 +459,7 @@ void jsb_chipmunk_module_tear_down(JSContext* cx) {
   userData().clear();
   jsb_cp_forget_all_members();
   jsb_cp_drop_all_handlers();
+  jsb_cp_drop_post_steps(nullptr);
   JS_RemoveExtraGCRootsTracer(cx, traceKeptObjects, nullptr);
 }
 
