@@ -89,7 +89,7 @@ void callEntry(Slot slot, cpArbiter* arbiter, cpSpace* space, void* data, bool* 
   entry = nullptr;
   JS::RootedValue rval(cx);
   bool ok = JS::Call(cx, self, fn, argv, &rval);
-  jsb_cp_forget_arbiter(arbiter);
+  jsb_cp_forget_arbiter(arbiter, argv[0].isObject() ? &argv[0].toObject() : nullptr);
   if (!ok) {
     // Logged with the script's own error; nothing is left pending for the step.
     jsb_cp_fail(cx, kCallbackName[slot], kCallbackMessage[slot]);

@@ -13,6 +13,7 @@
 
 #include "ScriptingCore.h"
 #include "jsb_chipmunk_auto.h"
+#include "jsb_cp_handle_api.h"
 #include "jsb_cp_natives.h"
 #include "jsb_cstruct_class.h"
 #include "jsb_relay.h"
@@ -172,11 +173,14 @@ bool JSB_cpSpace_pointQueryNearest(JSContext* cx, unsigned argc, JS::Value* vp) 
   ok = ok && jsval_to_cpShapeFilter(cx, args.get(2), &filter);
   if (!ok) return jsb_cp_fail(cx, fn, "Error processing arguments");
   cpPointQueryInfo info;
-  if (cpSpacePointQueryNearest(space, point, maxDistance, filter, &info)) {
+  cpShape* hit = cpSpacePointQueryNearest(space, point, maxDistance, filter, &info);
+  if (hit) {
     args.rval().set(jsb_make_cpPointQueryInfo(cx, info));
   } else {
     args.rval().setNull();
   }
+  // (queued functions run by the query may have let the space's object die)
+  jsb_cp_release_dying_spaces();
   return true;
 }
 
@@ -194,10 +198,13 @@ bool JSB_cpSpace_segmentQueryFirst(JSContext* cx, unsigned argc, JS::Value* vp) 
   ok = ok && jsval_to_cpShapeFilter(cx, args.get(3), &filter);
   if (!ok) return jsb_cp_fail(cx, fn, "Error processing arguments");
   cpSegmentQueryInfo info;
-  if (cpSpaceSegmentQueryFirst(space, start, end, radius, filter, &info)) {
+  cpShape* hit = cpSpaceSegmentQueryFirst(space, start, end, radius, filter, &info);
+  if (hit) {
     args.rval().set(jsb_make_cpSegmentQueryInfo(cx, info));
   } else {
     args.rval().setNull();
   }
+  // (queued functions run by the query may have let the space's object die)
+  jsb_cp_release_dying_spaces();
   return true;
 }

@@ -249,3 +249,26 @@ test("handlers survive collections while installed; a collected space calls no s
   harness.gc(true);
   assert.eq(calls, []);
 });
+
+// A space whose object dies while it steps, is queried or runs its queued
+// functions goes once that is over.
+const DYING = [
+  ["in a collision handler of the handle API", (h) => cp.spaceAddCollisionHandler(h, 1, 2, () => harness.gc(), null, null, null)],
+  ["in a queued function", (h, space) => space.addPostStepCallback(() => harness.gc(true))],
+];
+for (const [what, arm] of DYING) {
+  test(`a space collected while busy goes after the step: ${what}`, () => {
+    let h = 0;
+    (function () {
+      const w = world();
+      h = w.space.getHandle();
+      arm(h, w.space);
+    })();
+    const res = harness.call(() => {
+      for (let i = 0; i < 60 && cp.Base(h); i++) cp.spaceStep(h, 1 / 60);
+    });
+    assert.ok(res.status !== "stopped");
+    harness.gc();
+    assert.eq(msg(() => cp.spaceStep(h, 1 / 60)), "Error processing arguments");
+  });
+}
