@@ -29,10 +29,6 @@ void jsb_extension_manual_module_init(JSContext* cx, JS::HandleObject global) {
   obtain(cx, global, "cc");
   obtain(cx, global, "jsb");
 }
-void jsb_opengl_module_init(JSContext* cx, JS::HandleObject global) {
-  JS::RootedObject gl(cx);
-  replace(cx, global, "gl", &gl);
-}
 void jsb_builder_auto_module_init(JSContext* cx, JS::HandleObject global) { obtain(cx, global, "cc"); }
 void jsb_builder_manual_module_init(JSContext* cx, JS::HandleObject global) { obtain(cx, global, "cc"); }
 void jsb_ui_auto_module_init(JSContext* cx, JS::HandleObject global) { obtain(cx, global, "ccui"); }

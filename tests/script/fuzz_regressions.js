@@ -92,22 +92,51 @@ test("a proxy of a cp object is refused as a receiver and as an argument", () =>
   assert.eq(body.getMass(), 1);
 });
 
-// Found by the fuzzer and not mended yet (see the known-fault list in
-// tests/fuzz/fuzz.js): each becomes a case, `test(name, fn)`, when its fix
-// lands. Today each runs for minutes.
-const awaitingFix = {
-  "an engine-vector argument of length 2^32-1 ends at once": () => {
-    const a = [];
-    a.length = 4294967295;
-    harness.call(() => cc.Spawn.create(a));
-    harness.call(() => new cc.Menu().initWithArray(a));
-  },
-  "a string list of length 2^32-1 ends at once": () => {
-    const a = [];
-    a.length = 4294967295;
-    const files = cc.FileUtils.getInstance();
-    const paths = files.getSearchPaths();
-    harness.call(() => files.setSearchPaths(a));
-    files.setSearchPaths(paths);
-  },
-};
+// A long array that holds few elements is read by its elements, not by
+// every index below its length (each of these once ran for minutes).
+test("an engine-vector argument of length 2^32-1 ends at once", () => {
+  const a = [];
+  a.length = 4294967295;
+  a[7] = new cc.MenuItem();
+  harness.call(() => cc.Spawn.create(a));
+  const menu = new cc.Menu();
+  harness.call(() => menu.initWithArray(a));
+  assert.eq(menu.getChildrenCount(), 1);
+});
+
+test("a string list of length 2^32-1 ends at once", () => {
+  const a = [];
+  a.length = 4294967295;
+  a[3] = "res/";
+  const files = cc.FileUtils.getInstance();
+  const paths = files.getSearchPaths();
+  harness.call(() => files.setSearchPaths(a));
+  assert.eq(files.getSearchPaths().length, 1);
+  files.setSearchPaths(paths);
+});
+
+// A transition placed inside one of its own scenes is reached again through
+// that scene: entering, leaving, cleaning up and drawing once ran forever.
+test("a transition inside its own scenes", () => {
+  const director = cc.Director.getInstance();
+  const makers = [
+    (s) => new cc.TransitionFade(0.5, s),
+    (s) => cc.TransitionCrossFade.create(0.5, s),
+    (s) => cc.TransitionPageTurn.create(0.5, s, false),
+  ];
+  for (const make of makers) {
+    const a = new cc.Scene();
+    const t = make(a);
+    a.addChild(t);
+    harness.call(() => director.pushScene(t));
+    harness.step(3);
+    const b = new cc.Scene();
+    const t2 = make(b);
+    harness.call(() => director.runScene(t2));
+    harness.step(40);
+    b.addChild(t2);
+    harness.step(3);
+    harness.call(() => b.removeAllChildren());
+  }
+  assert.ok(director.getRunningScene());
+});

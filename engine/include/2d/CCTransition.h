@@ -53,6 +53,8 @@ class TransitionScene : public Scene {
   // (made on first use; drawn with the scenes).
   NodeGrid* gridProxy(Node* target);
   void sceneOrder();
+  void enterScenes();
+  void exitScenes();
   Scene* _inScene = nullptr;
   Scene* _outScene = nullptr;
   NodeGrid* _gridProxy = nullptr;
@@ -63,6 +65,12 @@ class TransitionScene : public Scene {
   // Whether the outgoing scene was running when the transition entered (it
   // is then the transition's to leave and clean up).
   bool _outSceneTaken = false;
+  // The walks under way. A transition placed inside one of its own scenes
+  // is reached again through that scene: a walk already under way ends there.
+  enum Walk : uint8_t { kVisiting = 1, kEntering = 2, kExiting = 4, kCleaning = 8 };
+  bool beginWalk(Walk walk);
+  void endWalk(Walk walk) { _walks &= static_cast<uint8_t>(~walk); }
+  uint8_t _walks = 0;
 };
 
 class TransitionSceneOriented : public TransitionScene {

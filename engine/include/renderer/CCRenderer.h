@@ -12,6 +12,8 @@
 
 NS_CC_BEGIN
 
+class CustomCommand;
+class Ref;
 class Texture2D;
 
 class Renderer {
@@ -32,6 +34,10 @@ class Renderer {
                 const Mat4& modelView);
   // Draws what was collected (GL context permitting); what was drawn is
   // kept as the last frame and the next frame starts empty.
+  // Queues a command at this point of the frame: it runs after the quads
+  // added before it and before those added after it, with or without a GL
+  // context. `owner` (may be null) is kept alive until the command has run.
+  void addCommand(CustomCommand* command, Ref* owner = nullptr);
   void render(float viewWidth, float viewHeight);
   void clear();
   // The quads (world coordinates) and batches of the last render(); the
@@ -44,9 +50,20 @@ class Renderer {
   size_t getDrawnBatches() const { return _drawnBatches; }
   // Collected since the last render().
   size_t getPendingQuads() const { return _quads.size(); }
+  // Commands run by the last render().
+  size_t getRunCommands() const { return _runCommands; }
 
  private:
+  struct QueuedCommand {
+    size_t beforeBatch;  // runs before the batch of this index
+    CustomCommand* command;
+    Ref* owner;
+  };
+
   void keepAsLastFrame();
+  void drawBatches(size_t from, size_t to);
+  void setProjection();
+  void releaseCommands(std::vector<QueuedCommand>& commands);
 
   std::vector<V3F_C4B_T2F_Quad> _quads;
   std::vector<Batch> _batches;
@@ -55,6 +72,10 @@ class Renderer {
   std::vector<unsigned int> _indices;
   size_t _drawnQuads = 0;
   size_t _drawnBatches = 0;
+  std::vector<QueuedCommand> _commands;
+  size_t _runCommands = 0;
+  float _viewWidth = 0.0f;
+  float _viewHeight = 0.0f;
 };
 
 NS_CC_END

@@ -85,7 +85,19 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
 
 void TransitionScene::sceneOrder() { _isInSceneOnTop = true; }
 
+bool TransitionScene::beginWalk(Walk walk) {
+  if (_walks & walk) return false;
+  _walks |= walk;
+  return true;
+}
+
 void TransitionScene::onEnter() {
+  if (!beginWalk(kEntering)) return;
+  enterScenes();
+  endWalk(kEntering);
+}
+
+void TransitionScene::enterScenes() {
   Scene::onEnter();
   // An uninitialised transition (made by a script's constructor) has no scenes.
   if (!_inScene || !_outScene) return;
@@ -120,6 +132,7 @@ NodeGrid* TransitionScene::gridProxy(Node* target) {
 }
 
 void TransitionScene::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+  if (!beginWalk(kVisiting)) return;
   // The scenes under the transition's own children; a scene drawn through
   // the grid proxy is drawn by it.
   auto draw = [&](Scene* scene) {
@@ -137,6 +150,7 @@ void TransitionScene::visit(Renderer* renderer, const Mat4& parentTransform, uin
     draw(_outScene);
   }
   Scene::visit(renderer, parentTransform, parentFlags);
+  endWalk(kVisiting);
 }
 
 void TransitionScene::finish() {
@@ -163,6 +177,12 @@ void TransitionScene::hideOutShowIn() {
 }
 
 void TransitionScene::onExit() {
+  if (!beginWalk(kExiting)) return;
+  exitScenes();
+  endWalk(kExiting);
+}
+
+void TransitionScene::exitScenes() {
   Scene::onExit();
   if (_gridProxy && _gridProxy->isRunning()) _gridProxy->onExit();
   if (!_inScene || !_outScene) return;
@@ -178,9 +198,11 @@ void TransitionScene::onExit() {
 }
 
 void TransitionScene::cleanup() {
+  if (!beginWalk(kCleaning)) return;
   Scene::cleanup();
   if (_gridProxy) _gridProxy->cleanup();
   if (_outScene && _outSceneTaken && _cleanupOutScene) _outScene->cleanup();
+  endWalk(kCleaning);
 }
 
 // --- TransitionSceneOriented ----------------------------------------------------

@@ -3,8 +3,11 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cstddef>
 
+#include "base/CCRef.h"
+#include "renderer/CCCustomCommand.h"
 #include "renderer/CCTexture2D.h"
 
 NS_CC_BEGIN
@@ -35,7 +38,8 @@ void Renderer::addQuads(Texture2D* texture, const BlendFunc& blend, const V3F_C4
     transformVertex(modelView, q.tr.vertices, o.tr.vertices);
     transformVertex(modelView, q.br.vertices, o.br.vertices);
   }
-  if (!_batches.empty()) {
+  bool commandAfterLast = !_commands.empty() && _commands.back().beforeBatch == _batches.size();
+  if (!_batches.empty() && !commandAfterLast) {
     Batch& last = _batches.back();
     if (last.texture == texture && last.blend == blend && last.first + last.count == first) {
       last.count += count;
@@ -46,12 +50,27 @@ void Renderer::addQuads(Texture2D* texture, const BlendFunc& blend, const V3F_C4
 }
 
 Renderer::~Renderer() {
+  releaseCommands(_commands);
   for (const Batch& batch : _lastBatches) batch.texture->release();
 }
 
 void Renderer::clear() {
   _quads.clear();
   _batches.clear();
+  releaseCommands(_commands);
+}
+
+void Renderer::addCommand(CustomCommand* command, Ref* owner) {
+  if (!command) return;
+  if (owner) owner->retain();
+  _commands.push_back(QueuedCommand{_batches.size(), command, owner});
+}
+
+void Renderer::releaseCommands(std::vector<QueuedCommand>& commands) {
+  std::vector<QueuedCommand> done;
+  done.swap(commands);
+  for (const QueuedCommand& c : done)
+    if (c.owner) c.owner->release();
 }
 
 void Renderer::keepAsLastFrame() {
@@ -65,15 +84,22 @@ void Renderer::keepAsLastFrame() {
 void Renderer::render(float viewWidth, float viewHeight) {
   _drawnQuads = _quads.size();
   _drawnBatches = _batches.size();
-  if (_quads.empty() || !glfwGetCurrentContext()) {
+  // The commands run in queue order; one that queues more (a draw that
+  // visits) adds to the next frame, not to this walk.
+  std::vector<QueuedCommand> commands;
+  commands.swap(_commands);
+  _runCommands = commands.size();
+  const bool gl = glfwGetCurrentContext() != nullptr;
+  if ((_quads.empty() && commands.empty()) || !gl) {
+    for (const QueuedCommand& c : commands)
+      if (c.command->func) c.command->func();
+    releaseCommands(commands);
     keepAsLastFrame();
     return;
   }
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0.0, viewWidth, 0.0, viewHeight, -1024.0, 1024.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  _viewWidth = viewWidth;
+  _viewHeight = viewHeight;
+  setProjection();
 
   if (_indices.size() < _quads.size() * 6) {
     size_t quads = _quads.size();
@@ -90,8 +116,35 @@ void Renderer::render(float viewWidth, float viewHeight) {
     }
   }
 
+  size_t next = 0;
+  for (const QueuedCommand& c : commands) {
+    drawBatches(next, c.beforeBatch);
+    next = std::max(next, c.beforeBatch);
+    if (c.command->func) c.command->func();
+  }
+  drawBatches(next, _batches.size());
+  releaseCommands(commands);
+  keepAsLastFrame();
+}
+
+void Renderer::setProjection() {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0.0, _viewWidth, 0.0, _viewHeight, -1024.0, 1024.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+void Renderer::drawBatches(size_t from, size_t to) {
+  if (from >= to) return;
   const auto* base = reinterpret_cast<const unsigned char*>(_quads.data());
   const GLsizei stride = sizeof(V3F_C4B_T2F);
+  // What a command drew may have left a program, buffers or a matrix bound.
+  glUseProgram(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  glActiveTexture(GL_TEXTURE0);
+  setProjection();
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_BLEND);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -101,7 +154,8 @@ void Renderer::render(float viewWidth, float viewHeight) {
   glVertexPointer(3, GL_FLOAT, stride, base + offsetof(V3F_C4B_T2F, vertices));
   glColorPointer(4, GL_UNSIGNED_BYTE, stride, base + offsetof(V3F_C4B_T2F, colors));
   glTexCoordPointer(2, GL_FLOAT, stride, base + offsetof(V3F_C4B_T2F, texCoords));
-  for (const Batch& batch : _batches) {
+  for (size_t i = from; i < to; ++i) {
+    const Batch& batch = _batches[i];
     if (!batch.texture->ensureUploaded()) continue;
     glBindTexture(GL_TEXTURE_2D, batch.texture->getName());
     glBlendFunc(batch.blend.src, batch.blend.dst);
@@ -113,7 +167,6 @@ void Renderer::render(float viewWidth, float viewHeight) {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, 0);
-  keepAsLastFrame();
 }
 
 NS_CC_END

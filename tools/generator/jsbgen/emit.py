@@ -56,6 +56,8 @@ class NativeWriter:
         # `messages bare`: the C-structure conventions (count first, then the
         # receiver; messages without the native's name).
         self.bare = module.bare and member.shape in ('cstruct', 'free')
+        # `functions ... ready=<fn>`: run before each call.
+        self.ready = getattr(cls, 'ready', None)
 
     def w(self, text, indent=1):
         self.out.append('  ' * indent + text)
@@ -170,6 +172,8 @@ class NativeWriter:
 
     def call_and_return(self, sig, indent):
         counts = list(range(sig.min_count, sig.max_count + 1))
+        if self.ready:
+            self.w(f'if (!{self.ready}(cx, {self.site})) return false;', indent)
         if self.member.guard:
             # The library would abort on these arguments: refuse them first.
             if len(counts) != 1:
@@ -177,6 +181,11 @@ class NativeWriter:
             guarded = self.call_expr(sig, counts[0]).split('(', 1)[1]
             bad = 'jsb_gen_bare_bad_args' if self.bare else 'jsb_gen_bad_args'
             self.w(f'if (!{self.member.guard}({guarded}) return {bad}(cx, {self.site});', indent)
+        if sig.result is not None and sig.result.name == 'ok':
+            self.w(f'if (!{self.call_expr(sig, counts[-1])}) return {self.bad_args()};', indent)
+            self.w('args.rval().setUndefined();', indent)
+            self.w('return true;', indent)
+            return
         if sig.result is None:
             if len(counts) == 1:
                 self.w(f'{self.call_expr(sig, counts[0])};', indent)
@@ -234,6 +243,9 @@ class NativeWriter:
 
     # -- the two shapes ------------------------------------------------------
 
+    def bad_args(self):
+        return f'jsb_gen_bare_bad_args(cx, {self.site})' if self.bare else f'jsb_gen_bad_args(cx, {self.site})'
+
     def write_single(self, sig):
         m = self.member
         lo, hi = sig.min_count, sig.max_count
@@ -250,8 +262,7 @@ class NativeWriter:
         for i, p in enumerate(sig.params):
             self.convert(i, p.kind, p.optional, 'st')
         if fallible:
-            bad = 'jsb_gen_bare_bad_args' if self.bare else 'jsb_gen_bad_args'
-            self.w(f'if (st) return {bad}(cx, {self.site});')
+            self.w(f'if (st) return {self.bad_args()};')
         if any(p.kind.name == 'opaque' for p in sig.params):
             self.w('return false;  // not reached: the conversion above always fails')
             return
@@ -334,6 +345,8 @@ def write_function_group(module, group, out):
     out.append(f'// {group.path}: free functions')
     out.append('')
     for m in group.members:
+        if m.manual:
+            continue
         NativeWriter(module, group, m, out).write()
 
 
@@ -599,7 +612,7 @@ def unit_prologue(module):
            '#include "jsb_generated_support.h"']
     if module.rows or module.blocks:
         out.append('#include "jsb_rows.h"')
-    if module.cstructs():
+    if module.cstructs() or module.bare:
         out.append('#include "jsb_cstruct_class.h"')
     for used in module.uses:
         out.append(f'#include "{header_name(used)}"')

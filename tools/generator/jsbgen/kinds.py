@@ -70,6 +70,10 @@ hRatchet: JsbCpRatchetHandle -> cpConstraint*
 hGear: JsbCpGearHandle -> cpConstraint*
 hMotor: JsbCpMotorHandle -> cpConstraint*
 hArbiter: JsbCpArbiterHandle -> cpArbiter*
+text: std::string -> {}.c_str() with JsbGlTextKind (parameter)
+glview: JsbGlView (parameter)
+glfloats: JsbGlFloats (parameter)
+glints: JsbGlInts (parameter)
 '''
 
 

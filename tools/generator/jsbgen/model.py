@@ -45,6 +45,10 @@ class Kind:
             self.relay = text[3:]
         elif text == 'opaque' or text.startswith('opaque:'):
             self.name = 'opaque'
+        elif text == 'ok':
+            # A C function's success: false fails the native as a failed conversion.
+            if not is_result:
+                raise DescError(f'{where}: "ok" is a result kind only')
         elif text.endswith('*') and module.find_cstruct(text[:-1]):
             self.name = 'cstruct'
             self.cstruct = module.find_cstruct(text[:-1])
@@ -204,6 +208,7 @@ class FunctionGroup:
         self.members = []
         self.line = line
         self.member_shape = 'free'
+        self.ready = None         # `bool ready(JSContext*, const JsbGenSite&)` run before each call
         self.script = path        # for messages
         self.engine = None
         self.ref = False
@@ -370,6 +375,10 @@ def finish_blocks(module, path):
                 m.native = m.native or f'{b.native_prefix(module)}{b.script}_{m.script}'
         elif isinstance(b, FunctionGroup):
             for m in b.members:
+                if m.manual:
+                    continue
+                if '::' in m.sigs[0].engine_method and not m.native:
+                    raise DescError(f'{m.line}: a qualified C function needs native=<name>')
                 m.native = m.native or f'{b.prefix}{m.sigs[0].engine_method}'
         if module.bare and isinstance(b, (FunctionGroup, CStructClass)):
             for m in b.members:

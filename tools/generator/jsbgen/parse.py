@@ -10,7 +10,7 @@ from .model import (DescError, Kind, Member, ClassDesc, CStructClass,
 
 MEMBER_HEAD_RE = re.compile(
     r'^(?P<static>static\s+)?(?P<script>[A-Za-z_$][\w$]*)'
-    r'(?:=(?P<engine>[A-Za-z_]\w*))?')
+    r'(?:=(?P<engine>[A-Za-z_][\w:]*))?')
 MEMBER_TAIL_RE = re.compile(r'^(?:\s*->\s*(?P<result>[^\s@#]+))?(?P<rest>.*)$')
 
 
@@ -169,8 +169,9 @@ def parse_functions(module, words, where):
     it are `<script>=<C function>(<kinds>) [-> <result>] [#<count>] [native=...]`."""
     if not words:
         raise DescError(f'{where}: functions needs the path of the object they go on')
-    options = block_options(words[1:], where, ('attrs', 'prefix'))
+    options = block_options(words[1:], where, ('attrs', 'prefix', 'ready'))
     group = FunctionGroup(words[0], options.get('attrs'), options.get('prefix', 'JSB_'), where)
+    group.ready = options.get('ready')
     module.blocks.append(group)
     return group
 
@@ -358,9 +359,9 @@ def parse_member(module, cls, text, where):
         else:
             raise DescError(f'{where}: unknown member option "{tok}"')
 
-    if shape != 'method' and (static or policy or replaceable or (manual and shape == 'free')):
+    if shape != 'method' and (static or policy or replaceable):
         raise DescError(f'{where}: static, manual=, result policies and replaceable are for class members '
-                        f'(manual= also for C-structure members)')
+                        f'(manual= also for C-structure members and free functions)')
     if guard and shape == 'method':
         raise DescError(f'{where}: guard= is for C functions')
     member = None

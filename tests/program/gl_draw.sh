@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# A script-drawn node in a real window (under Xvfb when there is no display):
+# a cc.GLNode subclass compiles a program with `gl`, draws a coloured
+# triangle at its place in the frame and reads the pixels back with
+# gl.readPixels; the script logs one line per check and closes the program.
+set -euo pipefail
+BIN="$1"
+SOURCE="$2"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+mkdir -p "$WORK/script"
+cp "$SOURCE/game/script/jsb_prepare.js" "$SOURCE/game/script/jsb_boot.js" "$WORK/script/"
+cp "$SOURCE/tests/program/gl_draw.js" "$WORK/main.js"
+run() {
+  if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi
+}
+cd "$WORK"
+status=0
+run timeout 30 "$BIN/lorvenhall" > run.txt 2>&1 || status=$?
+cat run.txt gl_result.txt > out.txt 2>/dev/null || true
+grep -E "^(ok|FAIL) - |gl_draw" out.txt || true
+passed=$(grep -c "^ok - " out.txt || true)
+failed=$(grep -c "^FAIL - " out.txt || true)
+if [ "$status" -ne 0 ] || [ "$failed" -ne 0 ] || ! grep -q "^gl_draw done" out.txt; then
+  echo "exit $status"; tail -20 out.txt
+  echo "$passed passed, 1 failed"
+  exit 1
+fi
+echo "$passed passed, 0 failed"
