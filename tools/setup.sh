@@ -8,7 +8,7 @@ PACKAGES=(
   libmozjs-102-dev
   libglfw3-dev libglew-dev libgl1-mesa-dev libgl1-mesa-dri mesa-utils
   xvfb xauth
-  rapidjson-dev uthash-dev libchipmunk-dev libsqlite3-dev libpng-dev libjpeg62-turbo-dev
+  rapidjson-dev uthash-dev libchipmunk-dev libsqlite3-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
   libtinyxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core libopenal-dev libsndfile1-dev

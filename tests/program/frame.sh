@@ -7,9 +7,10 @@
 # With a third argument the frame is also copied there (the screenshot of
 # the documentation).
 set -euo pipefail
-BIN="$1"
-SOURCE="$2"
+BIN="$(cd "$1" && pwd)"
+SOURCE="$(cd "$2" && pwd)"
 KEEP="${3:-}"
+if [ -n "$KEEP" ]; then KEEP="$(cd "$(dirname "$KEEP")" && pwd)/$(basename "$KEEP")"; fi
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/script"
@@ -61,53 +62,12 @@ require("game_main.js");
 })();
 PROBE
 
-run() {
-  if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi
-}
+source "$SOURCE/tests/program/frame_support.sh"
+save_frame
 
-cd "$WORK"
-status=0
-LORVENHALL_SCREENSHOT="$WORK/frame.png" LORVENHALL_SCREENSHOT_FRAME=60 run timeout 30 "$BIN/lorvenhall" || status=$?
-if [ "$status" -ne 0 ] || [ ! -s "$WORK/frame.png" ]; then
-  echo "the game did not run to its end or saved no frame (exit $status)"
-  echo "0 passed, 1 failed"
-  exit 1
-fi
-if [ -n "$KEEP" ]; then cp "$WORK/frame.png" "$KEEP"; fi
-
-python3 - "$WORK/frame.png" <<'CHECK'
-import struct, sys, zlib
-
-def read_png(path):
-    data = open(path, "rb").read()
-    pos, chunks = 8, {}
-    idat = b""
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    channels = {2: 3, 6: 4}[colour]
-    raw, stride = zlib.decompress(idat), width * channels
-    rows, prev = [], bytearray(stride)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b, c = prev[i], prev[i - channels] if i >= channels else 0
-            if kind == 1: line[i] = (line[i] + a) & 255
-            elif kind == 2: line[i] = (line[i] + b) & 255
-            elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        prev = line
-    return width, height, lambda x, y: tuple(rows[y][x * channels:x * channels + 3])
+PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$SOURCE/tests/program" python3 - "$WORK/frame.png" <<'CHECK'
+import sys
+from png_frame import read_png
 
 width, height, pixel = read_png(sys.argv[1])
 def at(x, y):  # scene coordinates: origin bottom left

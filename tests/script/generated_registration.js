@@ -82,11 +82,14 @@ test("aggregate facts of the registration list", () => {
   const extendable = count((n) => cc[n].extend === cc.Class.extend);
   const firstParticleSystem = Object.getPrototypeOf(cc.ParticleSystem.prototype).constructor;
   assert.eq(extendable + (firstParticleSystem.extend === cc.Class.extend ? 1 : 0), 161);
-  // ctor natives: 159, each own to its class (the ctor of cc.ComponentJS is
-  // the hand-written core module's).
+  // ctor natives: 171, each own to its class (the ctor of cc.ComponentJS is
+  // the hand-written core module's). The quad particle system and the eleven
+  // presets have their own, so that their script subclasses get a native of
+  // their class rather than a plain particle system.
   const ctors = count((n) => n !== "ComponentJS" && cc[n].prototype.hasOwnProperty("ctor")) +
       (firstParticleSystem.prototype.hasOwnProperty("ctor") ? 1 : 0);
-  assert.eq(ctors, 159);
+  assert.eq(ctors, 171);
+  for (const n of ["ParticleSystem", "ParticleSun", "ParticleFire"]) assert.ok(cc[n].prototype.hasOwnProperty("ctor"), n);
 });
 
 test("the telling rows", () => {

@@ -1,62 +1,32 @@
 #pragma once
-// The particle presets. Stand-ins: each class grows the methods its bindings call.
+// The ready-made emitters. Each sets its own look in initWithTotalParticles;
+// init() uses the preset's usual particle count.
 #include "2d/CCParticleSystem.h"
 
 NS_CC_BEGIN
 
-class ParticleExplosion : public ParticleSystemQuad {
- public:
-  ParticleExplosion() = default;
-};
+#define CC_PARTICLE_PRESET(Name)                                    \
+  class Name : public ParticleSystemQuad {                          \
+   public:                                                          \
+    static Name* create();                                          \
+    static Name* createWithTotalParticles(int numberOfParticles);   \
+    Name() = default;                                               \
+    bool init() override;                                           \
+    bool initWithTotalParticles(int numberOfParticles) override;    \
+  };
 
-class ParticleFire : public ParticleSystemQuad {
- public:
-  ParticleFire() = default;
-};
+CC_PARTICLE_PRESET(ParticleExplosion)
+CC_PARTICLE_PRESET(ParticleFire)
+CC_PARTICLE_PRESET(ParticleFireworks)
+CC_PARTICLE_PRESET(ParticleFlower)
+CC_PARTICLE_PRESET(ParticleGalaxy)
+CC_PARTICLE_PRESET(ParticleMeteor)
+CC_PARTICLE_PRESET(ParticleRain)
+CC_PARTICLE_PRESET(ParticleSmoke)
+CC_PARTICLE_PRESET(ParticleSnow)
+CC_PARTICLE_PRESET(ParticleSpiral)
+CC_PARTICLE_PRESET(ParticleSun)
 
-class ParticleFireworks : public ParticleSystemQuad {
- public:
-  ParticleFireworks() = default;
-};
-
-class ParticleFlower : public ParticleSystemQuad {
- public:
-  ParticleFlower() = default;
-};
-
-class ParticleGalaxy : public ParticleSystemQuad {
- public:
-  ParticleGalaxy() = default;
-};
-
-class ParticleMeteor : public ParticleSystemQuad {
- public:
-  ParticleMeteor() = default;
-};
-
-class ParticleRain : public ParticleSystemQuad {
- public:
-  ParticleRain() = default;
-};
-
-class ParticleSmoke : public ParticleSystemQuad {
- public:
-  ParticleSmoke() = default;
-};
-
-class ParticleSnow : public ParticleSystemQuad {
- public:
-  ParticleSnow() = default;
-};
-
-class ParticleSpiral : public ParticleSystemQuad {
- public:
-  ParticleSpiral() = default;
-};
-
-class ParticleSun : public ParticleSystemQuad {
- public:
-  ParticleSun() = default;
-};
+#undef CC_PARTICLE_PRESET
 
 NS_CC_END

@@ -1,5 +1,7 @@
 #include "2d/CCSprite.h"
 
+#include "CCCreateSupport.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -20,13 +22,6 @@ namespace {
 float contentScale() {
   float scale = Director::getInstance()->getContentScaleFactor();
   return scale > 0.0f ? scale : 1.0f;
-}
-
-template <class T>
-T* finishCreate(T* object, bool ok) {
-  if (ok) return static_cast<T*>(object->autorelease());
-  object->release();
-  return nullptr;
 }
 
 // The node as a sprite, or null (a cheap test for plain sprites first).
