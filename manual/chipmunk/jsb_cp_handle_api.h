@@ -36,6 +36,10 @@ void jsb_cp_handle_body_free(cpBody* body);
 void jsb_cp_handle_shape_free(cpShape* shape);
 void jsb_cp_handle_constraint_free(cpConstraint* constraint);
 void jsb_cp_handle_space_free(cpSpace* space);
+// A step; spaces whose objects died while they were busy go after it.
+void jsb_cp_space_step(cpSpace* space, cpFloat dt);
+// Spaces whose objects died while they were busy go once they are idle.
+void jsb_cp_release_dying_spaces();
 
 // Space membership.
 bool jsb_cp_guard_space_add_body(cpSpace* space, cpBody* body);

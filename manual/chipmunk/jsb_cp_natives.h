@@ -20,3 +20,17 @@ inline bool jsb_cp_poly_count_ok(size_t count) { return count >= 1 && count <= k
 void jsb_cp_trace_members(JSTracer* trc);
 void jsb_cp_forget_members(const cpSpace* space);
 void jsb_cp_forget_all_members();
+
+// Collision handlers: their script functions are traced while installed;
+// a space that goes drops its handlers first (its handlers do nothing from
+// then on), and the context's teardown drops them all.
+void jsb_cp_trace_handlers(JSTracer* trc);
+void jsb_cp_drop_handlers(cpSpace* space);
+void jsb_cp_drop_all_handlers();
+
+// Functions queued to run after a space's step: traced until they run; a
+// space that goes drops its own (null: all of them).
+void jsb_cp_trace_post_steps(JSTracer* trc);
+void jsb_cp_drop_post_steps(const cpSpace* space);
+// Whether the space is running its queued functions now.
+bool jsb_cp_space_running_post_steps(const cpSpace* space);

@@ -60,6 +60,8 @@ std::unordered_map<const cpBody*, JS::Heap<JSObject*>>& userData() {
 void traceKeptObjects(JSTracer* trc, void*) {
   for (auto& entry : userData()) JS::TraceEdge(trc, &entry.second, "cp body user data");
   jsb_cp_trace_members(trc);
+  jsb_cp_trace_handlers(trc);
+  jsb_cp_trace_post_steps(trc);
 }
 
 // The structure is gone for script: its id resolves no more and its objects
@@ -123,6 +125,10 @@ void collectInto(T* item, void* data) {
 // The owning object of a space died: its members leave it (those whose
 // objects died go too), then the space goes.
 void releaseSpace(cpSpace* space) {
+  // No script runs while the space goes (separate handlers would be called
+  // as its members leave it).
+  jsb_cp_drop_handlers(space);
+  jsb_cp_drop_post_steps(space);
   std::vector<cpConstraint*> constraints;
   std::vector<cpShape*> shapes;
   std::vector<cpBody*> bodies;
@@ -152,6 +158,26 @@ void releaseSpace(cpSpace* space) {
   for (cpConstraint* c : constraints) jsb_cp_collect(c);
   for (cpShape* s : shapes) jsb_cp_collect(s);
   for (cpBody* b : bodies) jsb_cp_collect(b);
+}
+
+bool spaceBusy(cpSpace* space) { return cpSpaceIsLocked(space) || jsb_cp_space_running_post_steps(space); }
+
+// Spaces whose owning object died while they were busy.
+std::vector<cpSpace*>& dyingSpaces() {
+  static std::vector<cpSpace*> v;
+  return v;
+}
+
+void releaseDyingSpaces(bool all) {
+  std::vector<cpSpace*> pending;
+  pending.swap(dyingSpaces());
+  for (cpSpace* space : pending) {
+    if (!all && spaceBusy(space)) {
+      dyingSpaces().push_back(space);
+    } else {
+      releaseSpace(space);
+    }
+  }
 }
 
 bool bounded(cpFloat d, cpFloat bound = 1e100) { return std::fabs(d) < bound; }
@@ -250,6 +276,27 @@ int32_t jsb_cp_arbiter_id(cpArbiter* arbiter) {
   return id;
 }
 
+void jsb_cp_forget_arbiter(cpArbiter* arbiter, JSObject* made) {
+  // The object made for the callback is let go of directly; the records of
+  // every object are walked only when script made others for the arbiter.
+  if (made) {
+    CStructProxy* proxy = jsb_cstruct_proxy_of(made);
+    if (proxy && proxy->handle == arbiter) {
+      while (jsb_object_for_handle(arbiter) == made) jsb_unregister_handle_object_of(arbiter, made);
+      proxy->handle = nullptr;
+    }
+  }
+  if (jsb_object_for_handle(arbiter)) {
+    forget(arbiter);
+    return;
+  }
+  auto it = idOf().find(arbiter);
+  if (it != idOf().end()) {
+    ids()[it->second - 1].structure = nullptr;
+    idOf().erase(it);
+  }
+}
+
 cpSpace* jsb_cp_space_new() {
   // The library announces itself on standard output when its first space is
   // made: that text goes to the engine log instead.
@@ -331,7 +378,14 @@ void jsb_cp_disown(void* structure) {
   it->second.gone = true;
   if (it->second.kind == JsbCpKind::Space) {
     lives().erase(it);
-    releaseSpace(static_cast<cpSpace*>(structure));
+    auto* space = static_cast<cpSpace*>(structure);
+    // A space that is stepping, being queried or running its queued
+    // functions goes when that is over.
+    if (spaceBusy(space)) {
+      dyingSpaces().push_back(space);
+    } else {
+      releaseSpace(space);
+    }
   } else {
     jsb_cp_collect(structure);
   }
@@ -383,7 +437,8 @@ bool jsb_cp_may_free(void* structure) {
     case JsbCpKind::Constraint:
       return !cpConstraintGetSpace(static_cast<cpConstraint*>(structure));
     case JsbCpKind::Space:
-      return !cpSpaceIsLocked(static_cast<cpSpace*>(structure));
+      return !cpSpaceIsLocked(static_cast<cpSpace*>(structure)) &&
+             !jsb_cp_space_running_post_steps(static_cast<cpSpace*>(structure));
     default:
       return false;
   }
@@ -446,9 +501,19 @@ bool jsb_cp_space_can_step(cpSpace* space, cpFloat dt) {
 
 void jsb_chipmunk_module_attach(JSContext* cx) { JS_AddExtraGCRootsTracer(cx, traceKeptObjects, nullptr); }
 
+void jsb_cp_release_dying_spaces() { releaseDyingSpaces(false); }
+
+void jsb_cp_space_step(cpSpace* space, cpFloat dt) {
+  cpSpaceStep(space, dt);
+  releaseDyingSpaces(false);
+}
+
 void jsb_chipmunk_module_tear_down(JSContext* cx) {
+  releaseDyingSpaces(true);
   userData().clear();
   jsb_cp_forget_all_members();
+  jsb_cp_drop_all_handlers();
+  jsb_cp_drop_post_steps(nullptr);
   JS_RemoveExtraGCRootsTracer(cx, traceKeptObjects, nullptr);
 }
 

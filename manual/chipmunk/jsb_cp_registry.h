@@ -32,6 +32,9 @@ void* jsb_cp_structure(int32_t id, JsbCpKind* kind = nullptr);
 JsbCpKind jsb_cp_kind_of(const void* structure);
 // Arbiters live inside their space: their ids go with it.
 int32_t jsb_cp_arbiter_id(cpArbiter* arbiter);
+// An arbiter handed to script is reused by the library: its id and objects
+// (`made`: the one made for the callback, or null) stop standing for it.
+void jsb_cp_forget_arbiter(cpArbiter* arbiter, JSObject* made);
 
 // Structures made through the bindings (constructors and the handle API).
 cpSpace* jsb_cp_space_new();

@@ -113,7 +113,13 @@ void jsb_unregister_handle_object(void* handle) {
 }
 
 void jsb_unregister_handle_object_of(void* handle, JSObject* obj) {
-  HandleObjectEntry *entry, *tmp;
+  HandleObjectEntry *entry = nullptr, *tmp;
+  // Usually the object is the one found for its handle.
+  if (g_table) HASH_FIND_PTR(g_table, &handle, entry);
+  if (entry && entry->object.unbarrieredGet() == obj) {
+    removeEntry(entry);
+    return;
+  }
   HASH_ITER(hh, g_table, entry, tmp) {
     if (entry->handle == handle && entry->object.unbarrieredGet() == obj) {
       removeEntry(entry);

@@ -7,6 +7,9 @@
 //   BM_Step1000FromScript / BM_Step1000InCpp: one step of a space of 1,000
 //     falling circles on a ground, from script (with the step's guard) and
 //     with the library called directly.
+//   BM_RestingStepPreSolveScript / BM_RestingStepNoHandler: one step of 1,000
+//     circles resting on a ground, with a pre-solve handler in script (called
+//     for every contact) and with no handler.
 // The call benchmarks run script loops of kCalls calls; items/s is calls/s.
 #include <benchmark/benchmark.h>
 #include <chipmunk/chipmunk.h>
@@ -57,7 +60,25 @@ const char* kSetup = R"(
     ball.setPosition({ x: (i % 100) * 12, y: 10 + Math.floor(i / 100) * 12 });
     world.addShape(new cp.CircleShape(ball, 5, { x: 0, y: 0 }));
   }
+  function restingWorld(withHandler) {
+    var space = new cp.Space();
+    space.setGravity({ x: 0, y: -100 });
+    var ground = new cp.SegmentShape(space.getStaticBody(), { x: -100000, y: 0 }, { x: 100000, y: 0 }, 0);
+    ground.setCollisionType(2);
+    space.addShape(ground);
+    for (var i = 0; i < 1000; i++) {
+      var ball = space.addBody(new cp.Body(1, cp.momentForCircle(1, 0, 5, { x: 0, y: 0 })));
+      ball.setPosition({ x: i * 12, y: 5 });
+      space.addShape(new cp.CircleShape(ball, 5, { x: 0, y: 0 })).setCollisionType(1);
+    }
+    if (withHandler) space.addCollisionHandler(1, 2, null, function (arb, sp) { return true; }, null, null);
+    for (var k = 0; k < 60; k++) space.step(1 / 60);
+    return space;
+  }
+  var restingPre = restingWorld(true), restingPlain = restingWorld(false);
   var bench = {
+    restingPre: function () { restingPre.step(1 / 60); },
+    restingPlain: function () { restingPlain.step(1 / 60); },
     empty: function (n) { for (var i = 0; i < n; i++) __bench.empty(a, b); },
     vneg: function (n) { for (var i = 0; i < n; i++) cp.vneg(a); },
     vadd: function (n) { for (var i = 0; i < n; i++) cp.vadd(a, b); },
@@ -150,6 +171,8 @@ static void BM_HandVadd(benchmark::State& s) { runLoop(s, "handVadd", kCalls); }
 static void BM_BodyGetPosition(benchmark::State& s) { runLoop(s, "getPosition", kCalls); }
 static void BM_HandGetPosition(benchmark::State& s) { runLoop(s, "handGetPosition", kCalls); }
 static void BM_Step1000FromScript(benchmark::State& s) { runLoop(s, "step", 1); }
+static void BM_RestingStepPreSolveScript(benchmark::State& s) { runLoop(s, "restingPre", 1); }
+static void BM_RestingStepNoHandler(benchmark::State& s) { runLoop(s, "restingPlain", 1); }
 static void BM_Step1000InCpp(benchmark::State& state) {
   NativeWorld world;
   for (auto _ : state) cpSpaceStep(world.space, 1.0 / 60);
@@ -163,6 +186,8 @@ BENCHMARK(BM_BodyGetPosition);
 BENCHMARK(BM_HandGetPosition);
 BENCHMARK(BM_Step1000FromScript);
 BENCHMARK(BM_Step1000InCpp);
+BENCHMARK(BM_RestingStepPreSolveScript);
+BENCHMARK(BM_RestingStepNoHandler);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
