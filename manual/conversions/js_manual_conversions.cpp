@@ -18,9 +18,9 @@
 #include <new>
 #include <unordered_map>
 
-#include "ScriptingCore.h"
 #include "deprecated/CCString.h"
 #include "jsb_conversions_internal.h"
+#include "jsb_host_state.h"
 #include "jsb_report.h"
 #include "jsb_utf8.h"
 
@@ -31,12 +31,12 @@ using namespace jsbconv;
 
 namespace jsbconv {
 
-JSContext* hostContext() { return ScriptingCore::shared()->getGlobalContext(); }
+JSContext* hostContext() { return jsb_host_context(); }
 
 HostRealmIfNone::HostRealmIfNone(JSContext* cx) {
   if (JS::GetCurrentRealmOrNull(cx)) return;
-  JSObject* global = ScriptingCore::shared()->getGlobalObject();
-  if (!global || ScriptingCore::shared()->getGlobalContext() != cx) {
+  JSObject* global = jsb_host_global();
+  if (!global || jsb_host_context() != cx) {
     _ok = false;
     return;
   }
@@ -52,7 +52,6 @@ namespace {
 // Keys of the record kinds made so far, for one runtime.
 struct RecordKeyCache {
   JSContext* cx = nullptr;
-  bool hookAdded = false;
   std::vector<std::pair<const char* const*, std::vector<JS::PropertyKey>>> kinds;
 };
 
@@ -61,24 +60,21 @@ RecordKeyCache& recordKeyCache() {
   return cache;
 }
 
+}  // namespace
+
 // The pinned atoms go with their runtime.
-void forgetRecordKeys(JSContext*) {
+void forgetRecordKeys(JSContext* cx) {
   RecordKeyCache& cache = recordKeyCache();
+  if (cache.cx != cx) return;
   cache.cx = nullptr;
   cache.kinds.clear();
 }
-}  // namespace
 
 const JS::PropertyKey* recordKeys(JSContext* cx, const char* const* names, size_t count) {
   RecordKeyCache& cache = recordKeyCache();
   if (cache.cx != cx) {
     cache.kinds.clear();
     cache.cx = cx;
-    ScriptingCore* core = ScriptingCore::shared();
-    if (!cache.hookAdded && core->getGlobalContext() == cx) {
-      core->addTearDownHook(forgetRecordKeys);
-      cache.hookAdded = true;
-    }
   }
   for (const auto& kind : cache.kinds)
     if (kind.first == names) return kind.second.data();
@@ -747,3 +743,5 @@ JS::Value jsb_make_std_string(JSContext* cx, const std::string& s) {
 }
 
 JS::Value jsb_make_cstring(JSContext* cx, const char* s) { return jsb_make_utf8_string(cx, s, -1); }
+
+void jsb_conversions_runtime_gone(JSContext* cx) { jsbconv::forgetRecordKeys(cx); }

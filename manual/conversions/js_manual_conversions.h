@@ -57,6 +57,11 @@ constexpr uint64_t kJsbContainerRepeatAllowance = uint64_t(1) << 20;
 constexpr uint64_t kJsbContainerRepeatFactor = 16;
 constexpr uint32_t kJsbMaxSequenceLength = uint32_t(1) << 24;
 
+// The runtime of `cx` is going: the layer forgets what it keeps for it (the
+// pinned property keys of the records). The teardown of the core module,
+// the first of the list, whose teardown runs last.
+void jsb_conversions_runtime_gone(JSContext* cx);
+
 // ---------------------------------------------------------------------------
 // Number rules, shared with natives that convert by hand.
 

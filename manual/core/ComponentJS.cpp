@@ -141,16 +141,10 @@ NS_CC_END
 
 bool js_cocos2dx_ComponentJS_create(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (argc != 1) {
-    jsb_report_plain(cx, "js_cocos2dx_ComponentJS_create : wrong number of arguments");
-    return false;
-  }
+  const char* native = "js_cocos2dx_ComponentJS_create";
+  if (argc != 1) return jsb_gen_no_match(cx, native);
   std::string path;
-  if (!jsb_read_std_string(cx, args[0], &path)) {
-    jsb_report_logged(cx, __FILE__, __LINE__, "js_cocos2dx_ComponentJS_create",
-                      "js_cocos2dx_ComponentJS_create : Error processing arguments");
-    return false;
-  }
+  if (jsb_gen_read(cx, args[0], path)) return jsb_gen_bad_args(cx, JSB_GEN_SITE(native));
   cocos2d::ComponentJS* component = cocos2d::ComponentJS::makeForScript(path);
   JSObject* obj = component ? component->scriptObject() : nullptr;
   args.rval().setObjectOrNull(obj);
@@ -160,11 +154,8 @@ bool js_cocos2dx_ComponentJS_create(JSContext* cx, unsigned argc, JS::Value* vp)
 bool js_cocos2dx_ComponentJS_ctor(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   std::string path;
-  if (!jsb_read_std_string(cx, args.get(0), &path)) {
-    jsb_report_logged(cx, __FILE__, __LINE__, "js_cocos2dx_ComponentJS_ctor",
-                      "js_cocos2d_ComponentJS_ctor : Error processing arguments");
-    return false;
-  }
+  if (jsb_gen_read(cx, args.get(0), path))
+    return jsb_gen_bad_args_as(cx, JSB_GEN_SITE("js_cocos2dx_ComponentJS_ctor"), "js_cocos2d_ComponentJS_ctor");
   cocos2d::ComponentJS::makeForScript(path);
   args.rval().setUndefined();
   if (!args.thisv().isObject()) return true;
@@ -180,29 +171,11 @@ bool js_cocos2dx_ComponentJS_ctor(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 bool js_cocos2dx_ComponentJS_getScriptObject(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  auto* component = jsb_gen_this<cocos2d::ComponentJS>(args);
-  if (!component) {
-    jsb_report_logged(cx, __FILE__, __LINE__, "js_cocos2dx_ComponentJS_getScriptObject",
-                      "js_cocos2dx_ComponentJS_getScriptObject : Invalid Native Object");
-    return false;
-  }
-  if (argc != 0) {
-    jsb_report_plain(cx, "js_cocos2dx_ComponentJS_getScriptObject : wrong number of arguments: %d, was expecting %d",
-                     argc, 0);
-    return false;
-  }
+  const char* native = "js_cocos2dx_ComponentJS_getScriptObject";
+  JsbCallHolds holds;
+  auto* component = jsb_gen_this<cocos2d::ComponentJS>(args, holds);
+  if (!component) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(native));
+  if (argc != 0) return jsb_gen_argc_report(cx, argc, 0, native);
   args.rval().setObjectOrNull(component->scriptObject());
   return true;
-}
-
-namespace {
-void tearDownComponents(JSContext*) { cocos2d::ComponentJS::dropAllScriptObjects(); }
-}  // namespace
-
-void jsb_component_module_start() {
-  static bool hooked = false;
-  if (!hooked) {
-    hooked = true;
-    ScriptingCore::shared()->addTearDownHook(tearDownComponents);
-  }
 }

@@ -51,10 +51,6 @@ class ComponentJS : public Component {
 
 NS_CC_END
 
-// Hooks the components' teardown (once). Called by the core manual module;
-// the rows of auto/cocos2dx_manual.bind define cc.ComponentJS.create and
-// cc.ComponentJS.prototype.getScriptObject and ctor.
-void jsb_component_module_start();
 bool js_cocos2dx_ComponentJS_create(JSContext* cx, unsigned argc, JS::Value* vp);
 bool js_cocos2dx_ComponentJS_ctor(JSContext* cx, unsigned argc, JS::Value* vp);
 bool js_cocos2dx_ComponentJS_getScriptObject(JSContext* cx, unsigned argc, JS::Value* vp);

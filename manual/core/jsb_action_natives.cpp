@@ -187,10 +187,7 @@ bool readActionList(JSContext* cx, const JS::CallArgs& args, Vector<FiniteTimeAc
   if (args.length() == 1 && jsb_js_array_to_vector<FiniteTimeAction>(cx, args[0], &list)) return true;
   for (unsigned i = 0; i < args.length(); ++i) {
     FiniteTimeAction* action = args[i].isObject() ? jsb_gen_native_as<FiniteTimeAction>(&args[i].toObject()) : nullptr;
-    if (!action) {
-      jsb_report_plain(cx, "Invalid Native Object");
-      return false;
-    }
+    if (!action) return jsb_gen_invalid_plain(cx);
     list.pushBack(action);
   }
   return true;
@@ -199,18 +196,14 @@ bool readActionList(JSContext* cx, const JS::CallArgs& args, Vector<FiniteTimeAc
 template <class T>
 bool createFromList(JSContext* cx, unsigned argc, JS::Value* vp, const char* name) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (argc == 0) {
-    jsb_report_plain(cx, "wrong number of arguments");
-    return false;
-  }
+  if (argc == 0) return jsb_gen_no_match_plain(cx);
   Vector<FiniteTimeAction*> list;
   if (!readActionList(cx, args, list)) return false;
   T* action = new (std::nothrow) T();
   if (!action) return jsb_gen_out_of_memory(cx);
   if (!action->init(list)) {
     action->release();
-    jsb_report_plain(cx, "wrong number of arguments");
-    return false;
+    return jsb_gen_no_match_plain(cx);
   }
   JSObject* obj = jsb_new_owning_wrapper(cx, action, jsb_find_type_record<T>(action), name);
   if (!obj) action->release();
@@ -440,7 +433,8 @@ bool js_cocos2dx_CallFunc_initWithFunction(JSContext* cx, unsigned argc, JS::Val
     jsb_report_plain(cx, "Invalid number of arguments");
     return false;
   }
-  CallFuncN* action = jsb_gen_this<CallFuncN>(args);
+  JsbCallHolds holds;  // storing the callback runs script (jsb.registerNativeRef)
+  CallFuncN* action = jsb_gen_this<CallFuncN>(args, holds);
   if (!action) return jsb_gen_invalid_object(cx, JSB_GEN_SITE("js_cocos2dx_CallFunc_initWithFunction"));
   JS::RootedObject obj(cx, &args.thisv().toObject());
   CallbackPtr wrapper = callbackWrapper(cx, obj, args);

@@ -1,7 +1,7 @@
 #include "jsb_event_listeners.h"
 
 #include "ScriptingCore.h"
-#include "jsb_report.h"
+#include "jsb_generated_support.h"
 #include "jsb_templates.h"
 
 using namespace cocos2d;
@@ -13,53 +13,53 @@ bool jsb_listener_forward_touch_began(EventListener* listener, Touch* touch, Eve
   JSContext* cx = core->getGlobalContext();
   if (!cx) return false;
   JS::RootedValue result(cx);
-  bool ok = core->forwardTouch(listener, 0, touch, event, &result);
+  bool ok = core->forwardTouch(listener, ScriptingCore::kTouchBegan, touch, event, &result);
   return ok && result.isBoolean() && result.toBoolean();
 }
 
 void jsb_listener_forward_touch_moved(EventListener* listener, Touch* touch, Event* event) {
-  ScriptingCore::shared()->forwardTouchNoResult(listener, 1, touch, event);
+  ScriptingCore::shared()->forwardTouchNoResult(listener, ScriptingCore::kTouchMoved, touch, event);
 }
 
 void jsb_listener_forward_touch_ended(EventListener* listener, Touch* touch, Event* event) {
-  ScriptingCore::shared()->forwardTouchNoResult(listener, 2, touch, event);
+  ScriptingCore::shared()->forwardTouchNoResult(listener, ScriptingCore::kTouchEnded, touch, event);
 }
 
 void jsb_listener_forward_touch_cancelled(EventListener* listener, Touch* touch, Event* event) {
-  ScriptingCore::shared()->forwardTouchNoResult(listener, 3, touch, event);
+  ScriptingCore::shared()->forwardTouchNoResult(listener, ScriptingCore::kTouchCancelled, touch, event);
 }
 
 void jsb_listener_forward_touches_began(EventListener* listener, const std::vector<Touch*>& touches, Event* event) {
-  ScriptingCore::shared()->forwardTouchesNoResult(listener, 0, touches, event);
+  ScriptingCore::shared()->forwardTouchesNoResult(listener, ScriptingCore::kTouchBegan, touches, event);
 }
 
 void jsb_listener_forward_touches_moved(EventListener* listener, const std::vector<Touch*>& touches, Event* event) {
-  ScriptingCore::shared()->forwardTouchesNoResult(listener, 1, touches, event);
+  ScriptingCore::shared()->forwardTouchesNoResult(listener, ScriptingCore::kTouchMoved, touches, event);
 }
 
 void jsb_listener_forward_touches_ended(EventListener* listener, const std::vector<Touch*>& touches, Event* event) {
-  ScriptingCore::shared()->forwardTouchesNoResult(listener, 2, touches, event);
+  ScriptingCore::shared()->forwardTouchesNoResult(listener, ScriptingCore::kTouchEnded, touches, event);
 }
 
 void jsb_listener_forward_touches_cancelled(EventListener* listener, const std::vector<Touch*>& touches,
                                             Event* event) {
-  ScriptingCore::shared()->forwardTouchesNoResult(listener, 3, touches, event);
+  ScriptingCore::shared()->forwardTouchesNoResult(listener, ScriptingCore::kTouchCancelled, touches, event);
 }
 
 void jsb_listener_forward_mouse_down(EventListener* listener, EventMouse* event) {
-  ScriptingCore::shared()->forwardMouseNoResult(listener, 1, event);
+  ScriptingCore::shared()->forwardMouseNoResult(listener, ScriptingCore::kMouseDown, event);
 }
 
 void jsb_listener_forward_mouse_up(EventListener* listener, EventMouse* event) {
-  ScriptingCore::shared()->forwardMouseNoResult(listener, 2, event);
+  ScriptingCore::shared()->forwardMouseNoResult(listener, ScriptingCore::kMouseUp, event);
 }
 
 void jsb_listener_forward_mouse_move(EventListener* listener, EventMouse* event) {
-  ScriptingCore::shared()->forwardMouseNoResult(listener, 3, event);
+  ScriptingCore::shared()->forwardMouseNoResult(listener, ScriptingCore::kMouseMove, event);
 }
 
 void jsb_listener_forward_mouse_scroll(EventListener* listener, EventMouse* event) {
-  ScriptingCore::shared()->forwardMouseNoResult(listener, 4, event);
+  ScriptingCore::shared()->forwardMouseNoResult(listener, ScriptingCore::kMouseScroll, event);
 }
 
 void jsb_listener_forward_key_pressed(EventListener* listener, EventKeyboard::KeyCode code, Event* event) {
@@ -78,9 +78,10 @@ void jsb_listener_forward_focus_changed(EventListener* listener, ui::Widget* los
 
 namespace {
 
+// True, after the count message, when arguments were given.
 bool refuseArguments(JSContext* cx, unsigned argc) {
   if (argc == 0) return false;
-  jsb_report_plain(cx, "wrong number of arguments: %d, was expecting %d", static_cast<int>(argc), 0);
+  jsb_gen_argc_plain(cx, argc, 0);
   return true;
 }
 

@@ -11,21 +11,13 @@
 #include "js_manual_conversions.h"
 #include "jsb_class.h"
 #include "jsb_event_listeners.h"
-#include "jsb_report.h"
+#include "jsb_generated_support.h"
 #include "jsb_templates.h"
 #include "jsb_touch_delegate.h"
 
 using namespace cocos2d;
 
 namespace {
-
-// The native of `this` as T (checked against its class), or null.
-template <class T>
-T* nativeThis(const JS::CallArgs& args) {
-  if (!args.thisv().isObject()) return nullptr;
-  ProxyRecord* record = jsb_find_proxy_by_jsobject(&args.thisv().toObject());
-  return record && record->ref() ? dynamic_cast<T*>(record->ref()) : nullptr;
-}
 
 bool trueGetter(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgsFromVp(argc, vp).rval().setBoolean(true);
@@ -56,21 +48,11 @@ bool js_cocos2dx_EventKeyboard_constructor(JSContext* cx, unsigned argc, JS::Val
     core->callOwnerMethodForResult(global, "parseKeyCode", argv, &result);
   }
   int32_t keyCode = 0;
-  JSB_PRECONDITION2(jsb_read_int32(cx, result, &keyCode), cx, false,
-                    "js_cocos2dx_EventKeyboard_constructor : Error processing arguments");
+  if (jsb_gen_read(cx, result, keyCode))
+    return jsb_gen_bad_args(cx, JSB_GEN_SITE("js_cocos2dx_EventKeyboard_constructor"));
   bool pressed = JS::ToBoolean(args.get(1));
   auto* event = new (std::nothrow) EventKeyboard(static_cast<EventKeyboard::KeyCode>(keyCode), pressed);
-  if (!event) {
-    JS_ReportOutOfMemory(cx);
-    return false;
-  }
-  JSObject* obj = jsb_new_owning_wrapper(cx, event, jsb_find_type_record<EventKeyboard>(event), "cocos2d::EventKeyboard");
-  if (!obj) {
-    event->release();
-    return false;
-  }
-  args.rval().setObject(*obj);
-  return true;
+  return jsb_gen_finish_owned(cx, args, event, "cocos2d::EventKeyboard");
 }
 
 void jsb_define_class_cc_EventKeyboard(JSContext* cx, JS::HandleObject cc) {
@@ -94,13 +76,11 @@ void jsb_define_class_cc_EventKeyboard(JSContext* cx, JS::HandleObject cc) {
 
 bool js_cocos2dx_EventTouch_getTouches(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  EventTouch* cobj = nativeThis<EventTouch>(args);
-  JSB_PRECONDITION2(cobj, cx, false, "js_cocos2dx_EventTouch_getTouches : Invalid Native Object");
-  if (argc != 0) {
-    jsb_report_plain(cx, "js_cocos2dx_EventTouch_getTouches : wrong number of arguments: %d, was expecting %d",
-                     static_cast<int>(argc), 0);
-    return false;
-  }
+  const char* native = "js_cocos2dx_EventTouch_getTouches";
+  JsbCallHolds holds;
+  EventTouch* cobj = jsb_gen_this<EventTouch>(args, holds);
+  if (!cobj) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(native));
+  if (argc != 0) return jsb_gen_argc_report(cx, argc, 0, native);
   JS::RootedObject array(cx, JS::NewArrayObject(cx, 0));
   if (!array) return false;
   std::vector<Touch*> touches = cobj->getTouches();
@@ -119,29 +99,15 @@ bool js_cocos2dx_EventTouch_getTouches(JSContext* cx, unsigned argc, JS::Value* 
 
 bool js_cocos2dx_EventTouch_setTouches(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  EventTouch* cobj = nativeThis<EventTouch>(args);
-  JSB_PRECONDITION2(cobj, cx, false, "js_cocos2dx_EventTouch_setTouches : Invalid Native Object");
-  if (argc != 1) {
-    jsb_report_plain(cx, "js_cocos2dx_EventTouch_setTouches : wrong number of arguments: %d, was expecting %d",
-                     static_cast<int>(argc), 1);
-    return false;
-  }
-  // Anything but an array fails without a message.
-  bool isArray = false;
-  if (!args[0].isObject() || !JS::IsArrayObject(cx, args[0], &isArray) || !isArray) return false;
-  JS::RootedObject array(cx, &args[0].toObject());
-  uint32_t length = 0;
-  if (!JS::GetArrayLength(cx, array, &length) || length > kJsbMaxSequenceLength) return false;
+  const char* native = "js_cocos2dx_EventTouch_setTouches";
+  JsbCallHolds holds;
+  EventTouch* cobj = jsb_gen_this<EventTouch>(args, holds);
+  if (!cobj) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(native));
+  if (argc != 1) return jsb_gen_argc_report(cx, argc, 1, native);
+  // Anything but an array fails without a message. Only touches are taken:
+  // any other engine object in the list is skipped.
   std::vector<Touch*> touches;
-  JS::RootedValue element(cx);
-  for (uint32_t i = 0; i < length; ++i) {
-    if (!JS_GetElement(cx, array, i, &element)) return false;
-    if (!element.isObject()) continue;
-    // Only touches are taken: any other engine object is skipped.
-    ProxyRecord* record = jsb_find_proxy_by_jsobject(&element.toObject());
-    if (Touch* touch = record && record->ref() ? dynamic_cast<Touch*>(record->ref()) : nullptr)
-      touches.push_back(touch);
-  }
+  if (!jsb_gen_object_elements<Touch>(cx, args[0], touches, holds)) return false;
   cobj->setTouches(touches);
   args.rval().setUndefined();
   return true;

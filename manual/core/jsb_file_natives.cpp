@@ -81,16 +81,10 @@ FileUtils* fileUtilsReceiver(JSContext* cx, const JS::CallArgs& args, unsigned e
     return nullptr;
   }
   if (args.length() != expected) {
-    jsb_report_plain(cx, "wrong number of arguments: %d, was expecting %d", static_cast<int>(args.length()),
-                     static_cast<int>(expected));
+    jsb_gen_argc_plain(cx, args.length(), expected);
     return nullptr;
   }
   return cobj;
-}
-
-bool badArguments(JSContext* cx, const JsbGenSite& site) {
-  jsb_report_logged(cx, site.file, site.line, site.native, "Error processing arguments");
-  return false;
 }
 
 using ListGetter = const std::vector<std::string>& (FileUtils::*)() const;
@@ -110,7 +104,7 @@ bool setList(JSContext* cx, unsigned argc, JS::Value* vp, ListSetter setter, con
   FileUtils* cobj = fileUtilsReceiver(cx, args, 1, site);
   if (!cobj) return false;
   std::vector<std::string> list;
-  if (!jsval_to_string_vector(cx, args[0], &list)) return badArguments(cx, site);
+  if (!jsval_to_string_vector(cx, args[0], &list)) return jsb_gen_bad_args_bare(cx, site);
   if (!jsb_gen_this_still(args, cobj)) return jsb_gen_invalid_object(cx, site);
   (cobj->*setter)(list);
   args.rval().setUndefined();
@@ -142,7 +136,7 @@ bool js_cocos2dx_FileUtils_createDictionaryWithContentsOfFile(JSContext* cx, uns
   const JsbGenSite site = JSB_GEN_SITE("js_cocos2dx_FileUtils_createDictionaryWithContentsOfFile");
   if (!fileUtilsReceiver(cx, args, 1, site)) return false;
   std::string path;
-  if (jsb_gen_read<std::string>(cx, args[0], path)) return badArguments(cx, site);
+  if (jsb_gen_read(cx, args[0], path)) return jsb_gen_bad_args_bare(cx, site);
   // Read through the singleton whatever the receiver is.
   cocos2d::ValueMap map = FileUtils::getInstance()->getValueMapFromFile(path);
   args.rval().set(jsb_make_value_map(cx, map));
@@ -155,7 +149,7 @@ bool js_cocos2dx_CCFileUtils_getDataFromFile(JSContext* cx, unsigned argc, JS::V
   FileUtils* cobj = fileUtilsReceiver(cx, args, 1, site);
   if (!cobj) return false;
   std::string path;
-  if (jsb_gen_read<std::string>(cx, args[0], path)) return badArguments(cx, site);
+  if (jsb_gen_read(cx, args[0], path)) return jsb_gen_bad_args_bare(cx, site);
   if (!jsb_gen_this_still(args, cobj)) return jsb_gen_invalid_object(cx, site);
   cocos2d::Data data = cobj->getDataFromFile(path);
   JS::RootedObject array(cx);

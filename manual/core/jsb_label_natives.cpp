@@ -68,13 +68,7 @@ bool js_cocos2dx_Label_createWithTTF(JSContext* cx, unsigned argc, JS::Value* vp
   if (!label) return jsb_gen_out_of_memory(cx);
   // A font that cannot be loaded leaves a label without a font.
   label->initWithTTF(config, text, static_cast<cocos2d::TextHAlignment>(alignment), maxLineWidth);
-  JSObject* obj = jsb_new_owning_wrapper(cx, label, jsb_find_type_record(label), "cocos2d::Label");
-  if (!obj) {
-    label->release();
-    return false;
-  }
-  args.rval().setObject(*obj);
-  return true;
+  return jsb_gen_finish_owned(cx, args, label, "cocos2d::Label");
 }
 
 bool js_cocos2dx_Label_setTTFConfig(JSContext* cx, unsigned argc, JS::Value* vp) {

@@ -10,7 +10,6 @@
 
 #include "cocos2d_specifics.h"
 #include "jsb_generated_support.h"
-#include "jsb_report.h"
 #include "math/CCRay.h"
 #include "renderer/ccGLStateCache.h"
 
@@ -40,12 +39,7 @@ struct Flags {
 
 bool readArg(JSContext* cx, JS::HandleValue v, Point* out) { return jsb_read_point(cx, v, &out->v); }
 bool readArg(JSContext* cx, JS::HandleValue v, StrictPoint* out) { return jsb_read_vec2(cx, v, &out->v); }
-bool readArg(JSContext* cx, JS::HandleValue v, Factor* out) {
-  double d;
-  if (!JS::ToNumber(cx, v, &d)) return false;
-  out->v = static_cast<float>(d);
-  return true;
-}
+bool readArg(JSContext* cx, JS::HandleValue v, Factor* out) { return jsb_gen_float_nan(cx, v, out->v) == 0; }
 bool readArg(JSContext* cx, JS::HandleValue v, Flags* out) { return jsb_read_uint32(cx, v, &out->v); }
 bool readArg(JSContext* cx, JS::HandleValue v, Vec3* out) { return jsb_read_vec3(cx, v, out); }
 bool readArg(JSContext* cx, JS::HandleValue v, Vec4* out) { return jsb_read_vec4(cx, v, out); }
@@ -110,8 +104,7 @@ bool readAndCompute(JSContext* cx, const JS::CallArgs& args, const char* native,
   // Every argument is read, even after one has failed.
   ((ok = readArg(cx, args[I], &std::get<I>(values)) && ok), ...);
   if (ok) ok = makeResult(cx, compute(std::get<I>(values)...), args.rval());
-  if (!ok) jsb_report_logged(cx, __FILE__, __LINE__, native, "Error processing arguments");
-  return ok;
+  return ok || jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(native));
 }
 
 // The common steps: the count (exact, or at least the parameters when
@@ -121,11 +114,7 @@ bool mathNative(JSContext* cx, unsigned argc, JS::Value* vp, const char* native,
                 unsigned reported = 0) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   constexpr unsigned n = sizeof...(A);
-  if (reported ? argc < n : argc != n) {
-    jsb_report_plain(cx, "wrong number of arguments: %d, was expecting %d", static_cast<int>(argc),
-                     static_cast<int>(reported ? reported : n));
-    return false;
-  }
+  if (reported ? argc < n : argc != n) return jsb_gen_argc_plain(cx, argc, reported ? reported : n);
   return readAndCompute(cx, args, native, compute, std::index_sequence_for<A...>());
 }
 

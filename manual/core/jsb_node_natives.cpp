@@ -1,10 +1,10 @@
 // Hand-written natives of nodes, layers, clipping nodes, node grids, scenes
 // and menus (see jsb_node_natives.h).
 //
-// Receivers and object arguments are taken as the engine class the native
-// works on only when their native is of that class: a native of another
-// class is refused like a missing one, so no engine method runs on an object
-// of the wrong type.
+// They use the generated natives' toolkit (jsb_generated_support.h): the
+// receiver and object arguments are taken only when their native is of the
+// class the native works on, and are held for the call, so script run by an
+// argument conversion cannot free them under the native.
 #include "jsb_node_natives.h"
 
 #include <cmath>
@@ -23,7 +23,6 @@
 #include "js_manual_conversions.h"
 #include "jsb_generated_support.h"
 #include "jsb_proxy.h"
-#include "jsb_report.h"
 #include "jsb_templates.h"
 #include "navmesh/CCNavMesh.h"
 #include "physics3d/CCPhysics3DWorld.h"
@@ -32,56 +31,16 @@ using cocos2d::Node;
 
 namespace {
 
-// The native of `this` as T, or null.
+// An object argument of a setter: true with `out` set (null only where
+// `nullAllowed`) and held for the call, else the native has reported and
+// must return false.
 template <class T>
-T* receiver(const JS::CallArgs& args) {
-  return jsb_gen_this<T>(args);
-}
-
-// Logged "<native> : Invalid Native Object".
-bool invalidThis(JSContext* cx, const char* file, int line, const char* native) {
-  jsb_report_logged(cx, file, line, native, "%s : Invalid Native Object", native);
-  return false;
-}
-#define JSB_INVALID_THIS(cx, native) invalidThis(cx, __FILE__, __LINE__, native)
-
-// Logged "<native> : Error processing arguments".
-bool badArguments(JSContext* cx, const char* file, int line, const char* native) {
-  jsb_report_logged(cx, file, line, native, "%s : Error processing arguments", native);
-  return false;
-}
-#define JSB_BAD_ARGUMENTS(cx, native) badArguments(cx, __FILE__, __LINE__, native)
-
-// Raised "<native> : wrong number of arguments: %d, was expecting %d".
-bool wrongCount(JSContext* cx, const char* native, unsigned argc, int expected) {
-  jsb_report_plain(cx, "%s : wrong number of arguments: %d, was expecting %d", native, static_cast<int>(argc),
-                   expected);
-  return false;
-}
-
-// An object argument of a setter: 0 with `out` set (null only where
-// `nullAllowed`), else the native has reported and must return false.
-template <class T>
-bool objectArgument(JSContext* cx, JS::HandleValue v, bool nullAllowed, const char* native, const char* file,
-                    int line, T*& out) {
-  if (v.isNull() && nullAllowed) {
-    out = nullptr;
-    return true;
-  }
-  if (v.isObject()) {
-    out = jsb_gen_native_as<T>(&v.toObject());
-    if (out) return true;
-    jsb_report_logged(cx, file, line, native, "Invalid Native Object");
-    return false;
-  }
-  return badArguments(cx, file, line, native);
-}
-
-// ToNumber of a value (NaN kept).
-bool toFloat(JSContext* cx, JS::HandleValue v, float* out) {
-  double d;
-  if (!JS::ToNumber(cx, v, &d)) return false;
-  *out = static_cast<float>(d);
+bool objectArgument(JSContext* cx, JS::HandleValue v, bool nullAllowed, const JsbGenSite& site, JsbCallHolds& holds,
+                    T*& out) {
+  if (v.isNull() && !nullAllowed) return jsb_gen_bad_args(cx, site);
+  int r = jsb_gen_object(cx, v, out, holds);
+  if (r == JSB_GEN_STOP) return jsb_gen_invalid_object(cx, site);
+  if (r != 0) return jsb_gen_bad_args(cx, site);
   return true;
 }
 
@@ -94,66 +53,69 @@ bool toFloat(JSContext* cx, JS::HandleValue v, float* out) {
 template <void (Node::*Handler)()>
 bool nodeEvent(JSContext* cx, unsigned argc, JS::Value* vp, const char* native) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Node* node = receiver<Node>(args);
-  if (!node) return JSB_INVALID_THIS(cx, native);
+  JsbCallHolds holds;  // the handler may drop the node's last other reference
+  Node* node = jsb_gen_this<Node>(args, holds);
+  if (!node) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(native));
   ScriptingCore* core = ScriptingCore::shared();
-  node->retain();  // the handler may drop the node's last other reference
   core->markCalledFromScript(true);
   (node->*Handler)();
   core->markCalledFromScript(false);
-  node->release();
   args.rval().setUndefined();
   return true;
 }
 
 // --- two-form setters -----------------------------------------------------------------
 
-// (point) or (x, y). `native` names the native in the location line only: the
-// messages of these three are bare.
-bool readPointForms(JSContext* cx, const JS::CallArgs& args, cocos2d::Vec2* out, const char* native) {
+// (record) or (a, b): the record's reader for one argument, two numbers (NaN
+// kept) otherwise. `native` names the native in the location line only: the
+// messages of these natives are bare.
+template <class Record>
+bool readTwoForms(JSContext* cx, const JS::CallArgs& args, Record* out, float Record::*first, float Record::*second,
+                  bool (*readRecord)(JSContext*, JS::HandleValue, Record*), const char* native) {
   bool ok;
   if (args.length() == 1) {
-    ok = jsb_read_point(cx, args[0], out);
+    ok = readRecord(cx, args[0], out);
   } else {
-    ok = toFloat(cx, args[0], &out->x);
-    ok = toFloat(cx, args[1], &out->y) && ok;
+    ok = jsb_gen_float_nan(cx, args[0], out->*first) == 0;
+    ok = jsb_gen_float_nan(cx, args[1], out->*second) == 0 && ok;
   }
-  if (!ok) jsb_report_logged(cx, __FILE__, __LINE__, native, "Error processing arguments");
-  return ok;
+  return ok || jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(native));
+}
+
+// setPosition, setAnchorPoint and setContentSize: plain messages for the
+// receiver and the count, one or two arguments.
+template <class Record, void (Node::*Setter)(const Record&)>
+bool twoFormSetter(JSContext* cx, unsigned argc, JS::Value* vp, float Record::*first, float Record::*second,
+                   bool (*readRecord)(JSContext*, JS::HandleValue, Record*), const char* native) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JsbCallHolds holds;
+  Node* node = jsb_gen_this<Node>(args, holds);
+  if (!node) return jsb_gen_invalid_plain(cx);
+  if (argc != 1 && argc != 2) return jsb_gen_argc_plain(cx, argc, 1);
+  Record value;
+  if (!readTwoForms(cx, args, &value, first, second, readRecord, native)) return false;
+  (node->*Setter)(value);
+  args.rval().setUndefined();
+  return true;
 }
 
 template <void (Node::*Setter)(const cocos2d::Vec2&)>
 bool pointSetter(JSContext* cx, unsigned argc, JS::Value* vp, const char* native) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Node* node = receiver<Node>(args);
-  if (!node) {
-    jsb_report_plain(cx, "Invalid Native Object");
-    return false;
-  }
-  if (argc != 1 && argc != 2) {
-    jsb_report_plain(cx, "wrong number of arguments: %d, was expecting %d", static_cast<int>(argc), 1);
-    return false;
-  }
-  cocos2d::Vec2 point;
-  if (!readPointForms(cx, args, &point, native)) return false;
-  (node->*Setter)(point);
-  args.rval().setUndefined();
-  return true;
+  return twoFormSetter<cocos2d::Vec2, Setter>(cx, argc, vp, &cocos2d::Vec2::x, &cocos2d::Vec2::y, jsb_read_point,
+                                              native);
 }
 
 // convertToWorldSpace and its AR twin: (), or (point) with NaN refused.
 template <cocos2d::Vec2 (Node::*Convert)(const cocos2d::Vec2&) const>
 bool convertToWorld(JSContext* cx, unsigned argc, JS::Value* vp, const char* native) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Node* node = receiver<Node>(args);
-  if (!node) return JSB_INVALID_THIS(cx, native);
-  if (argc > 1) {
-    jsb_report_plain(cx, "%s : wrong number of arguments: %d, was expecting 0 or 1", native, static_cast<int>(argc));
-    return false;
-  }
+  JsbCallHolds holds;
+  Node* node = jsb_gen_this<Node>(args, holds);
+  if (!node) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(native));
+  if (argc > 1) return jsb_gen_argc_expecting(cx, native, argc, "0 or 1");
   cocos2d::Vec2 point;
-  if (argc == 1 && !jsb_read_vec2(cx, args[0], &point)) return JSB_BAD_ARGUMENTS(cx, native);
-  args.rval().set(jsb_make_vec2(cx, (node->*Convert)(point)));
+  if (argc == 1 && jsb_gen_read(cx, args[0], point)) return jsb_gen_bad_args(cx, JSB_GEN_SITE(native));
+  jsb_gen_ret(cx, args.rval(), (node->*Convert)(point));
   return true;
 }
 
@@ -194,42 +156,20 @@ bool js_cocos2dx_CCNode_setAnchorPoint(JSContext* cx, unsigned argc, JS::Value* 
 }
 
 bool js_cocos2dx_CCNode_setContentSize(JSContext* cx, unsigned argc, JS::Value* vp) {
-  const char* native = "js_cocos2dx_CCNode_setContentSize";
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Node* node = receiver<Node>(args);
-  if (!node) {
-    jsb_report_plain(cx, "Invalid Native Object");
-    return false;
-  }
-  if (argc != 1 && argc != 2) {
-    jsb_report_plain(cx, "wrong number of arguments: %d, was expecting %d", static_cast<int>(argc), 1);
-    return false;
-  }
-  cocos2d::Size size;
-  bool ok;
-  if (argc == 1) {
-    ok = jsb_read_size(cx, args[0], &size);
-  } else {
-    ok = toFloat(cx, args[0], &size.width);
-    ok = toFloat(cx, args[1], &size.height) && ok;
-  }
-  if (!ok) {
-    jsb_report_logged(cx, __FILE__, __LINE__, native, "Error processing arguments");
-    return false;
-  }
-  node->setContentSize(size);
-  args.rval().setUndefined();
-  return true;
+  return twoFormSetter<cocos2d::Size, &Node::setContentSize>(cx, argc, vp, &cocos2d::Size::width,
+                                                             &cocos2d::Size::height, jsb_read_size,
+                                                             "js_cocos2dx_CCNode_setContentSize");
 }
 
 bool js_cocos2dx_CCNode_setColor(JSContext* cx, unsigned argc, JS::Value* vp) {
   const char* native = "js_cocos2dx_Node_setColor";
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Node* node = receiver<Node>(args);
-  if (!node) return JSB_INVALID_THIS(cx, native);
-  if (argc != 1) return wrongCount(cx, native, argc, 1);
+  JsbCallHolds holds;
+  Node* node = jsb_gen_this<Node>(args, holds);
+  if (!node) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(native));
+  if (argc != 1) return jsb_gen_argc_report(cx, argc, 1, native);
   cocos2d::Color3B color;
-  if (!jsb_read_color3b(cx, args[0], &color)) return JSB_BAD_ARGUMENTS(cx, native);
+  if (jsb_gen_read(cx, args[0], color)) return jsb_gen_bad_args(cx, JSB_GEN_SITE(native));
   node->setColor(color);
   args.rval().setUndefined();
   return true;
@@ -244,14 +184,14 @@ static bool readAdditionalTransform(JSContext* cx, Node* node, JS::HandleValue v
   if (v.isObject() && !JS::IsArrayObject(cx, v, &isArray)) return false;
   if (isArray) {
     cocos2d::Mat4 matrix;
-    if (!jsb_read_matrix(cx, v, &matrix)) return false;
+    if (jsb_gen_read(cx, v, matrix)) return false;
     for (float f : matrix.m)
       if (std::isnan(f)) return false;
     node->setAdditionalTransform(&matrix);
     return true;
   }
   cocos2d::AffineTransform affine;
-  if (!jsb_read_affine_transform(cx, v, &affine)) return false;
+  if (jsb_gen_read(cx, v, affine)) return false;
   for (float f : {affine.a, affine.b, affine.c, affine.d, affine.tx, affine.ty})
     if (std::isnan(f)) return false;
   node->setAdditionalTransform(affine);
@@ -261,16 +201,16 @@ static bool readAdditionalTransform(JSContext* cx, Node* node, JS::HandleValue v
 bool js_cocos2dx_Node_setAdditionalTransform(JSContext* cx, unsigned argc, JS::Value* vp) {
   const char* native = "js_cocos2dx_Node_setAdditionalTransform";
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Node* node = receiver<Node>(args);
-  if (!node) return JSB_INVALID_THIS(cx, native);
+  JsbCallHolds holds;
+  Node* node = jsb_gen_this<Node>(args, holds);
+  if (!node) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(native));
   if (argc == 1 && readAdditionalTransform(cx, node, args[0])) {
     args.rval().setUndefined();
     return true;
   }
   // Whatever a reader raised gives way to the native's own message.
-  JS_ClearPendingException(cx);
-  jsb_report_plain(cx, "%s : wrong number of arguments", native);
-  return false;
+  jsb_gen_next_signature(cx);
+  return jsb_gen_no_match(cx, native);
 }
 
 // ---------------------------------------------------------------------------
@@ -279,9 +219,10 @@ bool js_cocos2dx_Node_setAdditionalTransform(JSContext* cx, unsigned argc, JS::V
 bool js_cocos2dx_CCLayer_init(JSContext* cx, unsigned argc, JS::Value* vp) {
   const char* native = "js_cocos2dx_CCLayer_init";
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  auto* layer = receiver<cocos2d::Layer>(args);
-  if (!layer) return JSB_INVALID_THIS(cx, native);
-  if (argc != 0) return wrongCount(cx, native, argc, 0);
+  JsbCallHolds holds;
+  auto* layer = jsb_gen_this<cocos2d::Layer>(args, holds);
+  if (!layer) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(native));
+  if (argc != 0) return jsb_gen_argc_report(cx, argc, 0, native);
   args.rval().setBoolean(layer->init());
   return true;
 }
@@ -289,15 +230,16 @@ bool js_cocos2dx_CCLayer_init(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool js_cocos2dx_ClippingNode_init(JSContext* cx, unsigned argc, JS::Value* vp) {
   const char* native = "js_cocos2dx_ClippingNode_init";
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  auto* clipper = receiver<cocos2d::ClippingNode>(args);
-  if (!clipper) return JSB_INVALID_THIS(cx, native);
-  if (argc > 1) return wrongCount(cx, native, argc, 1);
+  JsbCallHolds holds;
+  auto* clipper = jsb_gen_this<cocos2d::ClippingNode>(args, holds);
+  if (!clipper) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(native));
+  if (argc > 1) return jsb_gen_argc_report(cx, argc, 1, native);
   if (argc == 0) {
     args.rval().setBoolean(clipper->init());
     return true;
   }
   Node* stencil = nullptr;
-  if (!objectArgument(cx, args[0], false, native, __FILE__, __LINE__, stencil)) return false;
+  if (!objectArgument(cx, args[0], false, JSB_GEN_SITE(native), holds, stencil)) return false;
   args.rval().setBoolean(clipper->init(stencil));
   return true;
 }
@@ -305,11 +247,12 @@ bool js_cocos2dx_ClippingNode_init(JSContext* cx, unsigned argc, JS::Value* vp) 
 bool js_cocos2dx_NodeGrid_setGrid(JSContext* cx, unsigned argc, JS::Value* vp) {
   const char* native = "js_cocos2dx_NodeGrid_setGrid";
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  auto* nodeGrid = receiver<cocos2d::NodeGrid>(args);
-  if (!nodeGrid) return JSB_INVALID_THIS(cx, native);
-  if (argc != 1) return wrongCount(cx, native, argc, 1);
+  JsbCallHolds holds;
+  auto* nodeGrid = jsb_gen_this<cocos2d::NodeGrid>(args, holds);
+  if (!nodeGrid) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(native));
+  if (argc != 1) return jsb_gen_argc_report(cx, argc, 1, native);
   cocos2d::GridBase* grid = nullptr;
-  if (!objectArgument(cx, args[0], true, native, __FILE__, __LINE__, grid)) return false;
+  if (!objectArgument(cx, args[0], true, JSB_GEN_SITE(native), holds, grid)) return false;
   nodeGrid->setGrid(grid);
   args.rval().setUndefined();
   return true;
@@ -320,21 +263,15 @@ bool js_cocos2dx_NodeGrid_setGrid(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 namespace {
 
-template <class T>
-JS::Value sceneService(JSContext* cx, T* service, const char* debugName) {
-  if (!service) return JS::NullValue();
-  JSObject* obj = jsb_find_or_new_retaining_wrapper(cx, service, jsb_find_type_record<T>(service), debugName);
-  return obj ? JS::ObjectValue(*obj) : JS::NullValue();
-}
-
 // A scene native without arguments.
 template <class F>
 bool sceneGetter(JSContext* cx, unsigned argc, JS::Value* vp, const char* native, F body) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  auto* scene = receiver<cocos2d::Scene>(args);
-  if (!scene) return JSB_INVALID_THIS(cx, native);
-  if (argc != 0) return wrongCount(cx, native, argc, 0);
-  args.rval().set(body(scene));
+  JsbCallHolds holds;
+  auto* scene = jsb_gen_this<cocos2d::Scene>(args, holds);
+  if (!scene) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(native));
+  if (argc != 0) return jsb_gen_argc_report(cx, argc, 0, native);
+  body(scene, args.rval());
   return true;
 }
 
@@ -342,11 +279,12 @@ bool sceneGetter(JSContext* cx, unsigned argc, JS::Value* vp, const char* native
 template <class T, class F>
 bool sceneSetter(JSContext* cx, unsigned argc, JS::Value* vp, const char* native, bool nullAllowed, F body) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  auto* scene = receiver<cocos2d::Scene>(args);
-  if (!scene) return JSB_INVALID_THIS(cx, native);
-  if (argc != 1) return wrongCount(cx, native, argc, 1);
+  JsbCallHolds holds;
+  auto* scene = jsb_gen_this<cocos2d::Scene>(args, holds);
+  if (!scene) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(native));
+  if (argc != 1) return jsb_gen_argc_report(cx, argc, 1, native);
   T* value = nullptr;
-  if (!objectArgument(cx, args[0], nullAllowed, native, __FILE__, __LINE__, value)) return false;
+  if (!objectArgument(cx, args[0], nullAllowed, JSB_GEN_SITE(native), holds, value)) return false;
   body(scene, value);
   args.rval().setUndefined();
   return true;
@@ -356,19 +294,23 @@ bool sceneSetter(JSContext* cx, unsigned argc, JS::Value* vp, const char* native
 
 bool js_cocos2dx_Scene_initWithPhysics(JSContext* cx, unsigned argc, JS::Value* vp) {
   return sceneGetter(cx, argc, vp, "js_cocos2dx_Scene_initWithPhysics",
-                     [](cocos2d::Scene* s) { return JS::BooleanValue(s->initWithPhysics()); });
+                     [cx](cocos2d::Scene* s, JS::MutableHandleValue rval) {
+                       jsb_gen_ret(cx, rval, s->initWithPhysics());
+                     });
 }
 
 bool js_cocos2dx_Scene_getNavMesh(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return sceneGetter(cx, argc, vp, "js_cocos2dx_Scene_getNavMesh", [cx](cocos2d::Scene* s) {
-    return sceneService(cx, s->getNavMesh(), "cocos2d::NavMesh");
-  });
+  return sceneGetter(cx, argc, vp, "js_cocos2dx_Scene_getNavMesh",
+                     [cx](cocos2d::Scene* s, JS::MutableHandleValue rval) {
+                       jsb_gen_ret_shared(cx, rval, s->getNavMesh(), "cocos2d::NavMesh");
+                     });
 }
 
 bool js_cocos2dx_Scene_getPhysics3DWorld(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return sceneGetter(cx, argc, vp, "js_cocos2dx_Scene_getPhysics3DWorld", [cx](cocos2d::Scene* s) {
-    return sceneService(cx, s->getPhysics3DWorld(), "cocos2d::Physics3DWorld");
-  });
+  return sceneGetter(cx, argc, vp, "js_cocos2dx_Scene_getPhysics3DWorld",
+                     [cx](cocos2d::Scene* s, JS::MutableHandleValue rval) {
+                       jsb_gen_ret_shared(cx, rval, s->getPhysics3DWorld(), "cocos2d::Physics3DWorld");
+                     });
 }
 
 bool js_cocos2dx_Scene_setNavMesh(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -393,80 +335,62 @@ bool js_cocos2dx_Scene_setPhysics3DDebugCamera(JSContext* cx, unsigned argc, JS:
 
 namespace {
 
-// The menu item behind argument `i`, or null (the caller raises).
-cocos2d::MenuItem* menuItemArgument(const JS::CallArgs& args, unsigned i) {
-  return args[i].isObject() ? jsb_gen_native_as<cocos2d::MenuItem>(&args[i].toObject()) : nullptr;
-}
-
-template <class T>
-bool finishOwned(JSContext* cx, const JS::CallArgs& args, T* native, const char* debugName) {
-  JSObject* obj = jsb_new_owning_wrapper(cx, native, jsb_find_type_record<T>(native), debugName);
-  if (!obj) {
-    native->release();
-    return jsb_gen_out_of_memory(cx);
-  }
-  args.rval().setObject(*obj);
-  return true;
+// The menu item behind argument `i`, held for the call, or null (the caller
+// raises).
+cocos2d::MenuItem* menuItemArgument(JSContext* cx, const JS::CallArgs& args, unsigned i, JsbCallHolds& holds) {
+  cocos2d::MenuItem* item = nullptr;
+  return jsb_gen_object_required(cx, args[i], item, holds) == 0 ? item : nullptr;
 }
 
 }  // namespace
 
 bool jsb_manual_Menu_create(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JsbCallHolds holds;
   cocos2d::Vector<cocos2d::MenuItem*> items;
   for (unsigned i = 0; i < argc; ++i) {
-    cocos2d::MenuItem* item = menuItemArgument(args, i);
-    if (!item) {
-      jsb_report_plain(cx, "Invalid Native Object");
-      return false;
-    }
+    cocos2d::MenuItem* item = menuItemArgument(cx, args, i, holds);
+    if (!item) return jsb_gen_invalid_plain(cx);
     items.pushBack(item);
   }
   auto* menu = new (std::nothrow) cocos2d::Menu();
   if (!menu) return jsb_gen_out_of_memory(cx);
   if (!menu->initWithArray(items)) {
     menu->release();
-    jsb_report_plain(cx, "wrong number of arguments");
-    return false;
+    return jsb_gen_no_match_plain(cx);
   }
-  return finishOwned(cx, args, menu, "cocos2d::Menu");
+  return jsb_gen_finish_owned(cx, args, menu, "cocos2d::Menu");
 }
 
 bool jsb_manual_MenuItemToggle_create(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (argc == 0) {
-    jsb_report_plain(cx, "wrong number of arguments");
-    return false;
-  }
+  if (argc == 0) return jsb_gen_no_match_plain(cx);
+  JsbCallHolds holds;
   auto* toggle = new (std::nothrow) cocos2d::MenuItemToggle();
   if (!toggle) return jsb_gen_out_of_memory(cx);
   if (!toggle->initWithItem(nullptr)) {
     toggle->release();
-    jsb_report_plain(cx, "wrong number of arguments");
-    return false;
+    return jsb_gen_no_match_plain(cx);
   }
   for (unsigned i = 0; i < argc; ++i) {
-    cocos2d::MenuItem* item = menuItemArgument(args, i);
+    cocos2d::MenuItem* item = menuItemArgument(cx, args, i, holds);
     if (!item) {
       toggle->release();
-      jsb_report_plain(cx, "Invalid Native Object");
-      return false;
+      return jsb_gen_invalid_plain(cx);
     }
     toggle->addSubItem(item);
   }
   toggle->setSelectedIndex(0);
-  return finishOwned(cx, args, toggle, "cocos2d::MenuItemToggle");
+  return jsb_gen_finish_owned(cx, args, toggle, "cocos2d::MenuItemToggle");
 }
 
 namespace {
 template <void (cocos2d::Menu::*Align)(const cocos2d::ValueVector&)>
 bool alignItems(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  auto* menu = receiver<cocos2d::Menu>(args);
-  if (!menu) {
-    jsb_report_plain(cx, "Invalid Native Object");
-    return false;
-  }
+  JsbCallHolds holds;
+  auto* menu = jsb_gen_this<cocos2d::Menu>(args, holds);
+  if (!menu) return jsb_gen_invalid_plain(cx);
   cocos2d::ValueVector values;
   // A value that cannot be read (a getter that throws) ends the call with
   // its exception.

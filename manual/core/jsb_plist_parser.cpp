@@ -120,16 +120,9 @@ bool js_PlistParser_parse(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   __JSPlistDelegator* delegator = __JSPlistDelegator::instance();
   if (!delegator) return jsb_gen_out_of_memory(cx);
-  if (argc != 1) {
-    jsb_report_plain(cx, "js_PlistParser_parse : wrong number of arguments: %d, was expecting %d",
-                     static_cast<int>(argc), 1);
-    return false;
-  }
+  if (argc != 1) return jsb_gen_argc_report(cx, argc, 1, "js_PlistParser_parse");
   std::string text;
-  if (!jsb_read_std_string(cx, args[0], &text)) {
-    jsb_report_logged(cx, __FILE__, __LINE__, "js_PlistParser_parse", "Error processing arguments");
-    return false;
-  }
+  if (jsb_gen_read(cx, args[0], text)) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE("js_PlistParser_parse"));
   std::string json = delegator->parseText(text);
   for (char& c : json) {
     if (c == '\n') c = ' ';

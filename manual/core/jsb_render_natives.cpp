@@ -12,7 +12,6 @@
 #include "ScriptingCore.h"
 #include "jsb_function_wrapper.h"
 #include "jsb_generated_support.h"
-#include "jsb_report.h"
 #include "renderer/CCGLProgram.h"
 #include "renderer/CCTexture2D.h"
 
@@ -21,24 +20,6 @@ using cocos2d::GLProgramState;
 using cocos2d::RenderTexture;
 
 namespace {
-
-bool wrongCount(JSContext* cx, unsigned argc, int expected) {
-  jsb_report_plain(cx, "wrong number of arguments: %d, was expecting %d", static_cast<int>(argc), expected);
-  return false;
-}
-
-bool badArguments(JSContext* cx, const JsbGenSite& site) {
-  jsb_report_logged(cx, site.file, site.line, site.native, "Error processing arguments");
-  return false;
-}
-
-// ToNumber with NaN kept, narrowed to a float.
-bool toFloat(JSContext* cx, JS::HandleValue v, float* out) {
-  double d;
-  if (!JS::ToNumber(cx, v, &d)) return false;
-  *out = static_cast<float>(d);
-  return true;
-}
 
 }  // namespace
 
@@ -49,7 +30,7 @@ bool js_cocos2dx_CCGLProgram_getProgram(JSContext* cx, unsigned argc, JS::Value*
   JsbCallHolds holds;
   auto* cobj = jsb_gen_this<GLProgram>(args, holds);
   if (!cobj) return jsb_gen_invalid_object(cx, JSB_GEN_SITE("js_cocos2dx_CCGLProgram_getProgram"));
-  if (argc != 0) return wrongCount(cx, argc, 0);
+  if (argc != 0) return jsb_gen_argc_plain(cx, argc, 0);
   args.rval().set(jsb_make_uint32(cobj->getProgram()));
   return true;
 }
@@ -66,8 +47,8 @@ bool js_cocos2dx_CCGLProgram_setUniformLocationWith4f(JSContext* cx, unsigned ar
   int32_t location = 0;
   bool ok = jsb_gen_read<int32_t>(cx, args[0], location) == 0;
   float f[4] = {0, 0, 0, 0};
-  for (unsigned i = 1; i < argc; ++i) ok = toFloat(cx, args[i], &f[i - 1]) && ok;
-  if (!ok) return badArguments(cx, site);
+  for (unsigned i = 1; i < argc; ++i) ok = jsb_gen_float_nan(cx, args[i], f[i - 1]) == 0 && ok;
+  if (!ok) return jsb_gen_bad_args_bare(cx, site);
   switch (argc) {
     case 2: cobj->setUniformLocationWith1f(location, f[0]); break;
     case 3: cobj->setUniformLocationWith2f(location, f[0], f[1]); break;
@@ -83,7 +64,7 @@ bool js_cocos2dx_CCGLProgram_setUniformLocationWithMatrixfvUnion(JSContext* cx, 
   JsbCallHolds holds;
   auto* cobj = jsb_gen_this<GLProgram>(args, holds);
   if (!cobj) return jsb_gen_invalid_object(cx, site);
-  if (argc != 4) return wrongCount(cx, argc, 4);
+  if (argc != 4) return jsb_gen_argc_plain(cx, argc, 4);
   int32_t location = 0;
   std::vector<float> values;
   uint32_t count = 0;
@@ -96,7 +77,7 @@ bool js_cocos2dx_CCGLProgram_setUniformLocationWithMatrixfvUnion(JSContext* cx, 
   // refused instead of being read past its end.
   if (!st && size >= 2 && size <= 4 && static_cast<uint64_t>(count) * size * size > values.size())
     st = JSB_GEN_BAD;
-  if (st) return badArguments(cx, site);
+  if (st) return jsb_gen_bad_args_bare(cx, site);
   switch (size) {
     case 2: cobj->setUniformLocationWithMatrix2fv(location, values.data(), count); break;
     case 3: cobj->setUniformLocationWithMatrix3fv(location, values.data(), count); break;
@@ -165,15 +146,12 @@ bool js_cocos2dx_CCTexture2D_setTexParameters(JSContext* cx, unsigned argc, JS::
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   JsbCallHolds holds;
   auto* cobj = jsb_gen_this<cocos2d::Texture2D>(args, holds);
-  if (!cobj) {
-    jsb_report_plain(cx, "Invalid Native Object");
-    return false;
-  }
-  if (argc != 4) return wrongCount(cx, argc, 4);
+  if (!cobj) return jsb_gen_invalid_plain(cx);
+  if (argc != 4) return jsb_gen_argc_plain(cx, argc, 4);
   uint32_t p[4] = {0, 0, 0, 0};
   int st = 0;
-  for (unsigned i = 0; i < 4; ++i) st |= jsb_gen_read<uint32_t>(cx, args[i], p[i]);
-  if (st) return badArguments(cx, JSB_GEN_SITE("js_cocos2dx_CCTexture2D_setTexParameters"));
+  for (unsigned i = 0; i < 4; ++i) st |= jsb_gen_read(cx, args[i], p[i]);
+  if (st) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE("js_cocos2dx_CCTexture2D_setTexParameters"));
   cobj->setTexParameters(cocos2d::Texture2D::_TexParams{p[0], p[1], p[2], p[3]});
   args.rval().setUndefined();
   return true;
@@ -255,6 +233,5 @@ bool js_cocos2dx_RenderTexture_saveToFile(JSContext* cx, unsigned argc, JS::Valu
     }
   }
   jsb_gen_next_signature(cx);
-  jsb_report_plain(cx, "%s : wrong number of arguments", kNative);
-  return false;
+  return jsb_gen_no_match(cx, kNative);
 }

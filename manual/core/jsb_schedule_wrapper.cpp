@@ -125,7 +125,6 @@ struct Tables {
   std::vector<ScriptTargetToken*> deadTokens;
   // The context whose collections sweep the tables.
   JSContext* cx = nullptr;
-  bool hookInstalled = false;
 };
 
 Tables& tables() {
@@ -140,7 +139,9 @@ void sweepTables(JSTracer* trc, void*) {
   t.tokens.sweep(trc, t.deadTokens);
 }
 
-void attachTables(JSContext* cx) {
+}  // namespace
+
+void jsb_schedule_tables_attach(JSContext* cx) {
   Tables& t = tables();
   if (t.cx == cx || !cx) return;
   if (t.cx) JS_RemoveWeakPointerZonesCallback(t.cx, sweepTables);
@@ -148,8 +149,10 @@ void attachTables(JSContext* cx) {
   JS_AddWeakPointerZonesCallback(cx, sweepTables, nullptr);
 }
 
+namespace {
+
 void ensureAttached() {
-  if (!tables().cx) attachTables(ScriptingCore::shared()->getGlobalContext());
+  if (!tables().cx) jsb_schedule_tables_attach(ScriptingCore::shared()->getGlobalContext());
 }
 
 // A number value for an elapsed time (NaN in canonical form).
@@ -221,9 +224,11 @@ void disposeDead() {
   for (ScriptTargetToken* token : tokens) delete token;
 }
 
+}  // namespace
+
 // Unschedules every recorded wrapper, empties the tables and frees the
 // tokens; before the context is destroyed.
-void tearDownTables(JSContext* cx) {
+void jsb_schedule_tables_tear_down(JSContext* cx) {
   Tables& t = tables();
   std::vector<__Array*> targets, callbacks;
   std::vector<ScriptTargetToken*> tokens;
@@ -246,6 +251,8 @@ void tearDownTables(JSContext* cx) {
   if (t.cx) JS_RemoveWeakPointerZonesCallback(t.cx, sweepTables);
   t.cx = nullptr;
 }
+
+namespace {
 
 ScriptTargetToken* tokenFor(JSObject* obj, bool create) {
   Tables& t = tables();
@@ -522,33 +529,7 @@ void JSScheduleWrapper::clearSchedulesOf(JSObject* target) {
 
 namespace {
 
-#define SCHEDULE_LOGGED(name, ...)                                       \
-  do {                                                                   \
-    jsb_report_logged(cx, __FILE__, __LINE__, name, __VA_ARGS__);        \
-    return false;                                                        \
-  } while (0)
-
-#define SCHEDULE_PLAIN(...)                  \
-  do {                                       \
-    jsb_report_plain(cx, __VA_ARGS__);       \
-    return false;                            \
-  } while (0)
-
-// ToNumber of the value (NaN accepted).
-bool readNumber(JSContext* cx, JS::HandleValue v, double* out) {
-  if (v.isNumber()) {
-    *out = v.toNumber();
-    return true;
-  }
-  return JS::ToNumber(cx, v, out);
-}
-
 bool isFunction(JS::HandleValue v) { return v.isObject() && JS::IsCallable(&v.toObject()); }
-
-template <class T>
-T* receiver(const JS::CallArgs& args) {
-  return jsb_gen_this<T>(args);
-}
 
 // The "update" property of an object: false (with nothing pending) when
 // asking for it failed; undefined when there is none.
@@ -621,19 +602,20 @@ JSScheduleWrapper* findOrMake(JSContext* cx, const NewWrapper& request) {
 // Shared by schedule and scheduleOnce.
 static bool nodeSchedule(JSContext* cx, unsigned argc, JS::Value* vp, const char* name, bool once) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (argc == 0) SCHEDULE_PLAIN("wrong number of arguments");
-  Node* node = receiver<Node>(args);
-  if (!node) SCHEDULE_LOGGED(name, "Invalid Native Object");
+  JsbCallHolds holds;
+  if (argc == 0) return jsb_gen_no_match_plain(cx);
+  Node* node = jsb_gen_this<Node>(args, holds);
+  if (!node) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(name));
   bool ok = isFunction(args[0]);
   double interval = 0, repeat = 0, delay = 0;
   if (once) {
-    if (argc >= 2) ok &= readNumber(cx, args[1], &delay);
+    if (argc >= 2) ok &= !jsb_gen_double_nan(cx, args[1], delay);
   } else {
-    if (argc >= 2) ok &= readNumber(cx, args[1], &interval);
-    if (argc >= 3) ok &= readNumber(cx, args[2], &repeat);
-    if (argc >= 4) ok &= readNumber(cx, args[3], &delay);
+    if (argc >= 2) ok &= !jsb_gen_double_nan(cx, args[1], interval);
+    if (argc >= 3) ok &= !jsb_gen_double_nan(cx, args[2], repeat);
+    if (argc >= 4) ok &= !jsb_gen_double_nan(cx, args[3], delay);
   }
-  if (!ok) SCHEDULE_LOGGED(name, "Error processing arguments");
+  if (!ok) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(name));
 
   JS::RootedObject thisObj(cx, &args.thisv().toObject());
   JSScheduleWrapper* wrapper = findOrMake(cx, {thisObj, args[0], false, node});
@@ -674,10 +656,11 @@ bool js_CCNode_scheduleOnce(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 bool js_CCNode_unschedule(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JsbCallHolds holds;
   args.rval().setUndefined();
   if (argc != 1) return true;
-  Node* node = receiver<Node>(args);
-  if (!node) SCHEDULE_LOGGED("js_CCNode_unschedule", "Invalid Native Object");
+  Node* node = jsb_gen_this<Node>(args, holds);
+  if (!node) return jsb_gen_invalid_object(cx, JSB_GEN_SITE("js_CCNode_unschedule"));
   if (!args[0].isObject()) return true;  // only functions are scheduled
   __Array* list = JSScheduleWrapper::wrappersForCallback(args[0]);
   if (!list) return true;
@@ -694,12 +677,13 @@ bool js_CCNode_unschedule(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 static bool nodeScheduleUpdate(JSContext* cx, unsigned argc, JS::Value* vp, const char* name, bool withPriority) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Node* node = receiver<Node>(args);
-  if (!node) SCHEDULE_LOGGED(name, "Invalid Native Object");
+  JsbCallHolds holds;
+  Node* node = jsb_gen_this<Node>(args, holds);
+  if (!node) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(name));
   unsigned expected = withPriority ? 1 : 0;
-  if (argc != expected) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, expected);
+  if (argc != expected) return jsb_gen_argc_plain(cx, argc, expected);
   int32_t priority = 0;
-  if (withPriority && !jsb_read_int32(cx, args[0], &priority)) SCHEDULE_LOGGED(name, "Error processing arguments");
+  if (withPriority && !jsb_read_int32(cx, args[0], &priority)) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(name));
 
   args.rval().setUndefined();
   JS::RootedObject thisObj(cx, &args.thisv().toObject());
@@ -729,9 +713,10 @@ bool js_cocos2dx_CCNode_scheduleUpdateWithPriority(JSContext* cx, unsigned argc,
 
 bool jsb_manual_Node_unscheduleUpdate(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Node* node = receiver<Node>(args);
-  if (!node) SCHEDULE_PLAIN("Invalid Native Object");
-  if (argc != 0) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, 0);
+  JsbCallHolds holds;
+  Node* node = jsb_gen_this<Node>(args, holds);
+  if (!node) return jsb_gen_invalid_plain(cx);
+  if (argc != 0) return jsb_gen_argc_plain(cx, argc, 0);
   args.rval().setUndefined();
   node->unscheduleUpdate();
   JS::RootedObject thisObj(cx, &args.thisv().toObject());
@@ -749,9 +734,10 @@ bool jsb_manual_Node_unscheduleUpdate(JSContext* cx, unsigned argc, JS::Value* v
 
 bool jsb_manual_Node_unscheduleAllCallbacks(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Node* node = receiver<Node>(args);
-  if (!node) SCHEDULE_PLAIN("Invalid Native Object");
-  if (argc != 0) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, 0);
+  JsbCallHolds holds;
+  Node* node = jsb_gen_this<Node>(args, holds);
+  if (!node) return jsb_gen_invalid_plain(cx);
+  if (argc != 0) return jsb_gen_argc_plain(cx, argc, 0);
   args.rval().setUndefined();
   node->unscheduleAllCallbacks();
   JS::RootedObject thisObj(cx, &args.thisv().toObject());
@@ -762,11 +748,12 @@ bool jsb_manual_Node_unscheduleAllCallbacks(JSContext* cx, unsigned argc, JS::Va
 
 static bool nodePauseOrResume(JSContext* cx, unsigned argc, JS::Value* vp, bool pause) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JsbCallHolds holds;
   const char* name = pause ? "js_cocos2dx_CCNode_pause" : "js_cocos2dx_CCNode_resume";
   const char* shown = pause ? "js_cocos2dx_Node_pause" : "js_cocos2dx_Node_resume";
-  Node* node = receiver<Node>(args);
-  if (!node) SCHEDULE_LOGGED(name, "%s : Invalid Native Object", shown);
-  if (argc != 0) SCHEDULE_PLAIN("%s : wrong number of arguments: %d, was expecting %d", shown, argc, 0);
+  Node* node = jsb_gen_this<Node>(args, holds);
+  if (!node) return jsb_gen_invalid_this_as(cx, JSB_GEN_SITE(name), shown);
+  if (argc != 0) return jsb_gen_argc_report(cx, argc, 0, shown);
   JS::RootedObject thisObj(cx, &args.thisv().toObject());
   if (pause) {
     JSScheduleWrapper::pauseSchedulesOf(thisObj);
@@ -791,10 +778,11 @@ bool js_cocos2dx_CCNode_resume(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 bool js_CCScheduler_schedule(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JsbCallHolds holds;
   static const char* name = "js_CCScheduler_schedule";
-  if (argc < 2) SCHEDULE_PLAIN("wrong number of arguments");
-  Scheduler* scheduler = receiver<Scheduler>(args);
-  if (!scheduler) SCHEDULE_LOGGED(name, "Invalid Native Object");
+  if (argc < 2) return jsb_gen_no_match_plain(cx);
+  Scheduler* scheduler = jsb_gen_this<Scheduler>(args, holds);
+  if (!scheduler) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(name));
 
   bool ok = true;
   JS::RootedValue callback(cx), target(cx);
@@ -812,19 +800,19 @@ bool js_CCScheduler_schedule(JSContext* cx, unsigned argc, JS::Value* vp) {
   double interval = 0, repeat = Scheduler::REPEAT_FOREVER, delay = 0;
   bool paused = false;
   std::string key;
-  if (argc >= 3) ok &= readNumber(cx, args[2], &interval);
-  if (argc >= 4) ok &= readNumber(cx, args[3], &repeat);
-  if (argc >= 5) ok &= readNumber(cx, args[4], &delay);
+  if (argc >= 3) ok &= !jsb_gen_double_nan(cx, args[2], interval);
+  if (argc >= 4) ok &= !jsb_gen_double_nan(cx, args[3], repeat);
+  if (argc >= 5) ok &= !jsb_gen_double_nan(cx, args[4], delay);
   if (argc >= 6) paused = JS::ToBoolean(args[5]);
   if (argc >= 7 && !jsb_read_std_string(cx, args[6], &key)) {
     key.clear();
     if (JS_IsExceptionPending(cx)) JS_ClearPendingException(cx);
   }
-  if (!ok) SCHEDULE_LOGGED(name, "Error processing arguments");
+  if (!ok) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(name));
 
   JS::RootedObject targetObj(cx, &target.toObject());
   ScriptTargetToken* token = tokenFor(targetObj, true);
-  if (!token) SCHEDULE_LOGGED(name, "Error processing arguments");
+  if (!token) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(name));
   token->remember(scheduler);
   auto function = std::make_shared<JSFunctionWrapper>(cx, targetObj, callback);
   scheduler->schedule(
@@ -842,18 +830,19 @@ bool js_CCScheduler_schedule(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 bool js_CCScheduler_scheduleCallbackForTarget(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JsbCallHolds holds;
   static const char* name = "js_CCScheduler_scheduleCallbackForTarget";
-  if (argc < 2) SCHEDULE_PLAIN("wrong number of arguments");
-  Scheduler* scheduler = receiver<Scheduler>(args);
-  if (!scheduler) SCHEDULE_LOGGED(name, "Invalid Native Object");
+  if (argc < 2) return jsb_gen_no_match_plain(cx);
+  Scheduler* scheduler = jsb_gen_this<Scheduler>(args, holds);
+  if (!scheduler) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(name));
   bool ok = args[0].isObject() && isFunction(args[1]);
   double interval = 0, repeat = Scheduler::REPEAT_FOREVER, delay = 0;
   bool paused = false;
-  if (argc >= 3) ok &= readNumber(cx, args[2], &interval);
-  if (argc >= 4) ok &= readNumber(cx, args[3], &repeat);
-  if (argc >= 5) ok &= readNumber(cx, args[4], &delay);
+  if (argc >= 3) ok &= !jsb_gen_double_nan(cx, args[2], interval);
+  if (argc >= 4) ok &= !jsb_gen_double_nan(cx, args[3], repeat);
+  if (argc >= 5) ok &= !jsb_gen_double_nan(cx, args[4], delay);
   if (argc >= 6) paused = JS::ToBoolean(args[5]);
-  if (!ok) SCHEDULE_LOGGED(name, "Error processing arguments");
+  if (!ok) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(name));
 
   JS::RootedObject target(cx, &args[0].toObject());
   NewWrapper request{target, args[1], true, nullptr};
@@ -867,11 +856,12 @@ bool js_CCScheduler_scheduleCallbackForTarget(JSContext* cx, unsigned argc, JS::
 
 bool js_CCScheduler_scheduleUpdateForTarget(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JsbCallHolds holds;
   static const char* name = "js_CCScheduler_scheduleUpdateForTarget";
-  if (argc == 0) SCHEDULE_PLAIN("wrong number of arguments");
-  Scheduler* scheduler = receiver<Scheduler>(args);
-  if (!scheduler) SCHEDULE_LOGGED(name, "Invalid Native Object");
-  if (!args[0].isObject()) SCHEDULE_LOGGED(name, "Error processing arguments");
+  if (argc == 0) return jsb_gen_no_match_plain(cx);
+  Scheduler* scheduler = jsb_gen_this<Scheduler>(args, holds);
+  if (!scheduler) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(name));
+  if (!args[0].isObject()) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(name));
   args.rval().setUndefined();
   JS::RootedObject target(cx, &args[0].toObject());
   JS::RootedValue update(cx);
@@ -882,7 +872,7 @@ bool js_CCScheduler_scheduleUpdateForTarget(JSContext* cx, unsigned argc, JS::Va
   bool ok = true;
   if (argc >= 2) ok &= jsb_read_int32(cx, args[1], &priority);
   if (argc >= 3) paused = JS::ToBoolean(args[2]);
-  if (!ok) SCHEDULE_LOGGED(name, "Error processing arguments");
+  if (!ok) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(name));
 
   NewWrapper request{target, update, true, nullptr};
   request.update = true;
@@ -895,14 +885,16 @@ bool js_CCScheduler_scheduleUpdateForTarget(JSContext* cx, unsigned argc, JS::Va
 
 bool js_CCScheduler_unscheduleCallbackForTarget(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Scheduler* scheduler = receiver<Scheduler>(args);
-  if (!scheduler) SCHEDULE_PLAIN("Invalid Native Object");
-  if (argc != 2) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, 2);
+  JsbCallHolds holds;
+  Scheduler* scheduler = jsb_gen_this<Scheduler>(args, holds);
+  if (!scheduler) return jsb_gen_invalid_plain(cx);
+  if (argc != 2) return jsb_gen_argc_plain(cx, argc, 2);
   args.rval().setUndefined();
   if (args[0].isString()) {
     std::string key;
     if (!jsb_read_std_string(cx, args[0], &key))
-      SCHEDULE_LOGGED("js_CCScheduler_unscheduleCallbackForTarget", "Error processing argument: key");
+      return jsb_gen_logged(cx, JSB_GEN_SITE("js_CCScheduler_unscheduleCallbackForTarget"),
+                            "Error processing argument: key");
     if (args[1].isObject()) {
       if (ScriptTargetToken* token = tokenFor(&args[1].toObject(), false)) scheduler->unschedule(key, token);
     }
@@ -924,8 +916,9 @@ bool js_CCScheduler_unscheduleCallbackForTarget(JSContext* cx, unsigned argc, JS
 
 bool jsb_manual_Scheduler_unscheduleUpdate(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (!receiver<Scheduler>(args)) SCHEDULE_PLAIN("Invalid Native Object");
-  if (argc != 1) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, 1);
+  JsbCallHolds holds;
+  if (!jsb_gen_this<Scheduler>(args, holds)) return jsb_gen_invalid_plain(cx);
+  if (argc != 1) return jsb_gen_argc_plain(cx, argc, 1);
   args.rval().setUndefined();
   if (!args[0].isObject()) return true;
   JS::RootedObject target(cx, &args[0].toObject());
@@ -943,8 +936,9 @@ bool jsb_manual_Scheduler_unscheduleUpdate(JSContext* cx, unsigned argc, JS::Val
 
 bool jsb_manual_Scheduler_unscheduleAllForTarget(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (!receiver<Scheduler>(args)) SCHEDULE_PLAIN("Invalid Native Object");
-  if (argc != 1) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, 1);
+  JsbCallHolds holds;
+  if (!jsb_gen_this<Scheduler>(args, holds)) return jsb_gen_invalid_plain(cx);
+  if (argc != 1) return jsb_gen_argc_plain(cx, argc, 1);
   args.rval().setUndefined();
   if (!args[0].isObject()) return true;
   JS::RootedObject target(cx, &args[0].toObject());
@@ -955,9 +949,10 @@ bool jsb_manual_Scheduler_unscheduleAllForTarget(JSContext* cx, unsigned argc, J
 
 bool js_cocos2dx_CCScheduler_unscheduleAll(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Scheduler* scheduler = receiver<Scheduler>(args);
-  if (!scheduler) SCHEDULE_LOGGED("js_cocos2dx_CCScheduler_unscheduleAll", "Invalid Native Object");
-  if (argc != 0) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, 0);
+  JsbCallHolds holds;
+  Scheduler* scheduler = jsb_gen_this<Scheduler>(args, holds);
+  if (!scheduler) return jsb_gen_invalid_object(cx, JSB_GEN_SITE("js_cocos2dx_CCScheduler_unscheduleAll"));
+  if (argc != 0) return jsb_gen_argc_plain(cx, argc, 0);
   scheduler->unscheduleAll();
   JSScheduleWrapper::forgetAll();
   args.rval().setUndefined();
@@ -966,12 +961,13 @@ bool js_cocos2dx_CCScheduler_unscheduleAll(JSContext* cx, unsigned argc, JS::Val
 
 bool js_cocos2dx_CCScheduler_unscheduleAllCallbacksWithMinPriority(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JsbCallHolds holds;
   static const char* name = "js_cocos2dx_CCScheduler_unscheduleAllCallbacksWithMinPriority";
-  Scheduler* scheduler = receiver<Scheduler>(args);
-  if (!scheduler) SCHEDULE_LOGGED(name, "Invalid Native Object");
-  if (argc != 1) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, 1);
+  Scheduler* scheduler = jsb_gen_this<Scheduler>(args, holds);
+  if (!scheduler) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(name));
+  if (argc != 1) return jsb_gen_argc_plain(cx, argc, 1);
   int32_t minimum = 0;
-  if (!jsb_read_int32(cx, args[0], &minimum)) SCHEDULE_LOGGED(name, "Error processing arguments");
+  if (!jsb_read_int32(cx, args[0], &minimum)) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(name));
   scheduler->unscheduleAllWithMinPriority(minimum);
   JSScheduleWrapper::forgetFromMinPriority(minimum);
   args.rval().setUndefined();
@@ -980,11 +976,12 @@ bool js_cocos2dx_CCScheduler_unscheduleAllCallbacksWithMinPriority(JSContext* cx
 
 static bool schedulerPauseOrResume(JSContext* cx, unsigned argc, JS::Value* vp, bool pause) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (argc != 1) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, 1);
-  Scheduler* scheduler = receiver<Scheduler>(args);
+  JsbCallHolds holds;
+  if (argc != 1) return jsb_gen_argc_plain(cx, argc, 1);
+  Scheduler* scheduler = jsb_gen_this<Scheduler>(args, holds);
   if (!scheduler)
-    SCHEDULE_LOGGED(pause ? "jsb_manual_Scheduler_pauseTarget" : "jsb_manual_Scheduler_resumeTarget",
-                    "Invalid Native Object");
+    return jsb_gen_invalid_object(
+        cx, JSB_GEN_SITE(pause ? "jsb_manual_Scheduler_pauseTarget" : "jsb_manual_Scheduler_resumeTarget"));
   args.rval().setUndefined();
   if (!args[0].isObject()) return true;
   JS::RootedObject target(cx, &args[0].toObject());
@@ -1010,9 +1007,10 @@ bool jsb_manual_Scheduler_resumeTarget(JSContext* cx, unsigned argc, JS::Value* 
 
 bool js_cocos2dx_CCScheduler_isTargetPaused(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  Scheduler* scheduler = receiver<Scheduler>(args);
-  if (!scheduler) SCHEDULE_LOGGED("js_cocos2dx_CCScheduler_isTargetPaused", "Invalid Native Object");
-  if (argc != 1) SCHEDULE_PLAIN("wrong number of arguments: %d, was expecting %d", argc, 1);
+  JsbCallHolds holds;
+  Scheduler* scheduler = jsb_gen_this<Scheduler>(args, holds);
+  if (!scheduler) return jsb_gen_invalid_object(cx, JSB_GEN_SITE("js_cocos2dx_CCScheduler_isTargetPaused"));
+  if (argc != 1) return jsb_gen_argc_plain(cx, argc, 1);
   bool paused = false;
   if (args[0].isObject()) {
     __Array* list = JSScheduleWrapper::wrappersForTargetObject(&args[0].toObject());
@@ -1040,25 +1038,15 @@ std::function<void()> js_cocos2dx_Scheduler_performFunctionInCocosThread_relay(J
 
 bool js_cocos2dx_Scheduler_performFunctionInCocosThread(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JsbCallHolds holds;
   static const char* name = "js_cocos2dx_Scheduler_performFunctionInCocosThread";
-  Scheduler* scheduler = receiver<Scheduler>(args);
-  if (!scheduler) SCHEDULE_LOGGED(name, "%s : Invalid Native Object", name);
-  if (argc != 1) SCHEDULE_PLAIN("%s : wrong number of arguments: %d, was expecting %d", name, argc, 1);
+  Scheduler* scheduler = jsb_gen_this<Scheduler>(args, holds);
+  if (!scheduler) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(name));
+  if (argc != 1) return jsb_gen_argc_report(cx, argc, 1, name);
   JS::RootedObject thisObj(cx, &args.thisv().toObject());
   // Anything but a function queues nothing.
   if (auto relay = js_cocos2dx_Scheduler_performFunctionInCocosThread_relay(cx, thisObj, args[0]))
     scheduler->performFunctionInCocosThread(std::move(relay));
   args.rval().setUndefined();
   return true;
-}
-
-// --- module start ------------------------------------------------------------------------
-
-void jsb_schedule_module_start(JSContext* cx) {
-  static bool hooked = false;
-  if (!hooked) {
-    hooked = true;
-    ScriptingCore::shared()->addTearDownHook(tearDownTables);
-  }
-  attachTables(cx);
 }

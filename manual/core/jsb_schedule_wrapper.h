@@ -117,9 +117,11 @@ class JSScheduleWrapper : public JSCallbackWrapper {
   std::vector<cocos2d::Scheduler*> _schedulers;
 };
 
-// Attaches the wrapper tables to the runtime (and, once, hooks their
-// teardown). Called by the core manual module before its rows.
-void jsb_schedule_module_start(JSContext* cx);
+// The wrapper tables' life on a context: attach sweeps them after each
+// collection of `cx`; tear-down unschedules every recorded wrapper and
+// empties them before the context is destroyed.
+void jsb_schedule_tables_attach(JSContext* cx);
+void jsb_schedule_tables_tear_down(JSContext* cx);
 
 // The natives, by the names their failures carry; the rows of
 // auto/cocos2dx_manual.bind define them on cc.Node.prototype and

@@ -6,7 +6,6 @@
 #include "jsb_class.h"
 #include "jsb_cocos2dx_manual_auto.h"
 #include "jsb_generated_support.h"
-#include "jsb_report.h"
 #include "renderer/CCTextureAtlas.h"
 
 using namespace cocos2d;
@@ -50,10 +49,7 @@ bool js_cocos2dx_Sprite_setPolygonInfo(JSContext* cx, unsigned argc, JS::Value* 
 bool jsb_manual_Sprite_textureLoaded(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   Sprite* sprite = jsb_gen_this<Sprite>(args);
-  if (!sprite) {
-    jsb_report_plain(cx, "Invalid Native Object");
-    return false;
-  }
+  if (!sprite) return jsb_gen_invalid_plain(cx);
   args.rval().setBoolean(sprite->getTexture() != nullptr);
   return true;
 }

@@ -7,7 +7,7 @@
 #include "base/CCEventDispatcher.h"
 #include "js_manual_conversions.h"
 #include "jsb_callback_wrapper.h"
-#include "jsb_report.h"
+#include "jsb_generated_support.h"
 
 using namespace cocos2d;
 
@@ -21,17 +21,6 @@ std::vector<JSTouchDelegate*>& liveDelegates() {
 std::vector<JSTouchDelegate*>& rememberedDelegates() {
   static std::vector<JSTouchDelegate*> list;
   return list;
-}
-
-// The script runtime a delegate's object belongs to is going away: every
-// delegate stops (its object is dropped without calling script).
-void stopAllDelegates(JSContext*);
-
-bool g_teardownHooked = false;
-void hookTeardown() {
-  if (g_teardownHooked) return;
-  g_teardownHooked = true;
-  ScriptingCore::shared()->addTearDownHook(stopAllDelegates);
 }
 
 // Keeps a delegate alive while one of its handlers runs (the handler may
@@ -168,17 +157,25 @@ bool JSTouchDelegate::handleTouchBegan(Touch* touch, Event*) {
   Hold hold(this);
   JS::RootedObject handler(cx, scriptObject());
   JS::RootedValue result(cx);
-  ScriptingCore::shared()->forwardDelegateTouchForResult(0, touch, handler, &result);
+  ScriptingCore::shared()->forwardDelegateTouchForResult(ScriptingCore::kTouchBegan, touch, handler, &result);
   return result.isBoolean() && result.toBoolean();
 }
 
-void JSTouchDelegate::handleTouchMoved(Touch* touch, Event*) { forwardOne(1, touch); }
-void JSTouchDelegate::handleTouchEnded(Touch* touch, Event*) { forwardOne(2, touch); }
-void JSTouchDelegate::handleTouchCancelled(Touch* touch, Event*) { forwardOne(3, touch); }
-void JSTouchDelegate::handleTouchesBegan(const std::vector<Touch*>& touches, Event*) { forwardAll(0, touches); }
-void JSTouchDelegate::handleTouchesMoved(const std::vector<Touch*>& touches, Event*) { forwardAll(1, touches); }
-void JSTouchDelegate::handleTouchesEnded(const std::vector<Touch*>& touches, Event*) { forwardAll(2, touches); }
-void JSTouchDelegate::handleTouchesCancelled(const std::vector<Touch*>& touches, Event*) { forwardAll(3, touches); }
+void JSTouchDelegate::handleTouchMoved(Touch* touch, Event*) { forwardOne(ScriptingCore::kTouchMoved, touch); }
+void JSTouchDelegate::handleTouchEnded(Touch* touch, Event*) { forwardOne(ScriptingCore::kTouchEnded, touch); }
+void JSTouchDelegate::handleTouchCancelled(Touch* touch, Event*) { forwardOne(ScriptingCore::kTouchCancelled, touch); }
+void JSTouchDelegate::handleTouchesBegan(const std::vector<Touch*>& touches, Event*) {
+  forwardAll(ScriptingCore::kTouchBegan, touches);
+}
+void JSTouchDelegate::handleTouchesMoved(const std::vector<Touch*>& touches, Event*) {
+  forwardAll(ScriptingCore::kTouchMoved, touches);
+}
+void JSTouchDelegate::handleTouchesEnded(const std::vector<Touch*>& touches, Event*) {
+  forwardAll(ScriptingCore::kTouchEnded, touches);
+}
+void JSTouchDelegate::handleTouchesCancelled(const std::vector<Touch*>& touches, Event*) {
+  forwardAll(ScriptingCore::kTouchCancelled, touches);
+}
 
 // --- the map ----------------------------------------------------------------------------
 
@@ -203,9 +200,7 @@ void JSTouchDelegate::forgetForObject(JS::HandleObject object) {
 
 size_t JSTouchDelegate::liveCount() { return liveDelegates().size(); }
 
-namespace {
-
-void stopAllDelegates(JSContext*) {
+void JSTouchDelegate::stopAll() {
   rememberedDelegates().clear();
   std::vector<JSTouchDelegate*> live = liveDelegates();
   for (JSTouchDelegate* delegate : live) {
@@ -214,8 +209,9 @@ void stopAllDelegates(JSContext*) {
   }
 }
 
+namespace {
+
 JSTouchDelegate* newDelegate() {
-  hookTeardown();
   auto* delegate = new JSTouchDelegate();
   liveDelegates().push_back(delegate);
   return delegate;
@@ -227,17 +223,14 @@ JSTouchDelegate* newDelegate() {
 
 bool jsb_manual_registerStandardDelegate(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (argc != 1 && argc != 2) {
-    jsb_report_plain(cx, "wrong number of arguments: %d, was expecting %d", static_cast<int>(argc), 2);
-    return false;
-  }
+  if (argc != 1 && argc != 2) return jsb_gen_argc_plain(cx, argc, 2);
   int32_t priority = 1;
   bool ok = args[0].isObject();
   if (argc == 2) ok &= jsb_read_int32(cx, args[1], &priority);
   // Fixed priority 0 is reserved for scene-graph listeners: the engine would
   // refuse the listener and the delegate would never hear a touch.
   ok &= priority != 0;
-  JSB_PRECONDITION2(ok, cx, false, "jsb_manual_registerStandardDelegate : Error processing arguments");
+  if (!ok) return jsb_gen_bad_args(cx, JSB_GEN_SITE("jsb_manual_registerStandardDelegate"));
   JS::RootedObject object(cx, &args[0].toObject());
   JSTouchDelegate* delegate = newDelegate();
   delegate->listenAllAtOnce(priority);
@@ -249,16 +242,13 @@ bool jsb_manual_registerStandardDelegate(JSContext* cx, unsigned argc, JS::Value
 
 bool jsb_manual_registerTargetedDelegate(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (argc != 3) {
-    jsb_report_plain(cx, "wrong number of arguments: %d, was expecting %d", static_cast<int>(argc), 3);
-    return false;
-  }
+  if (argc != 3) return jsb_gen_argc_plain(cx, argc, 3);
   int32_t priority = 0;
   bool ok = jsb_read_int32(cx, args[0], &priority);
   bool swallow = JS::ToBoolean(args[1]);
   ok &= args[2].isObject();
   ok &= priority != 0;  // reserved, as above
-  JSB_PRECONDITION2(ok, cx, false, "jsb_manual_registerTargetedDelegate : Error processing arguments");
+  if (!ok) return jsb_gen_bad_args(cx, JSB_GEN_SITE("jsb_manual_registerTargetedDelegate"));
   JS::RootedObject object(cx, &args[2].toObject());
   JSTouchDelegate* delegate = newDelegate();
   delegate->listenOneByOne(priority, swallow);
@@ -270,11 +260,8 @@ bool jsb_manual_registerTargetedDelegate(JSContext* cx, unsigned argc, JS::Value
 
 bool jsb_manual_unregisterTouchDelegate(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (argc != 1) {
-    jsb_report_plain(cx, "wrong number of arguments: %d, was expecting %d", static_cast<int>(argc), 1);
-    return false;
-  }
-  JSB_PRECONDITION2(args[0].isObject(), cx, false, "jsb_manual_unregisterTouchDelegate : Error processing arguments");
+  if (argc != 1) return jsb_gen_argc_plain(cx, argc, 1);
+  if (!args[0].isObject()) return jsb_gen_bad_args(cx, JSB_GEN_SITE("jsb_manual_unregisterTouchDelegate"));
   JS::RootedObject object(cx, &args[0].toObject());
   if (JSTouchDelegate* delegate = JSTouchDelegate::findForObject(object)) {
     JSTouchDelegate::forgetForObject(object);

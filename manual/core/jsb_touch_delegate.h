@@ -49,6 +49,9 @@ class JSTouchDelegate : public cocos2d::Ref {
   static void forgetForObject(JS::HandleObject object);
   // Number of delegates alive (tests).
   static size_t liveCount();
+  // The script runtime the delegates' objects belong to is going away:
+  // every delegate stops (its object is dropped without calling script).
+  static void stopAll();
 
  private:
   void forwardOne(int code, cocos2d::Touch* touch);

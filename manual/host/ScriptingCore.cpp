@@ -11,6 +11,7 @@
 #include "2d/CCNode.h"
 #include "base/CCDirector.h"
 #include "jsb_bytecode.h"
+#include "jsb_host_state.h"
 #include "jsb_proxy.h"
 #include "platform/CCApplication.h"
 #include "platform/CCCommon.h"
@@ -22,7 +23,7 @@ namespace {
 
 // --- process-wide state ------------------------------------------------------
 
-std::vector<ModuleRegistrar> module_registrars;
+std::vector<JsbModule> module_registrars;
 ScriptingCore* s_sharedCore = nullptr;
 
 // Compiled scripts by key (bytecode key or full source path). Each entry is
@@ -87,6 +88,12 @@ struct ScriptDepth {
 
 }  // namespace
 
+// --- the host's shared state ------------------------------------------------------------
+
+JSContext* jsb_host_context() { return s_sharedCore ? s_sharedCore->getGlobalContext() : nullptr; }
+
+JSObject* jsb_host_global() { return s_sharedCore ? s_sharedCore->getGlobalObject() : nullptr; }
+
 // --- ScriptingCore -------------------------------------------------------------------
 
 ScriptingCore* ScriptingCore::shared() {
@@ -116,20 +123,25 @@ ScriptingCore::~ScriptingCore() {
   if (s_sharedCore == this) s_sharedCore = nullptr;
 }
 
-void ScriptingCore::appendModuleRegistrar(ModuleRegistrar callback) { module_registrars.push_back(callback); }
+void ScriptingCore::appendModule(const JsbModule& module) { module_registrars.push_back(module); }
 
-const std::vector<ModuleRegistrar>& ScriptingCore::registrars() const { return module_registrars; }
+void ScriptingCore::appendModuleRegistrar(ModuleRegistrar callback) {
+  JsbModule module;
+  module.start = callback;
+  appendModule(module);
+}
+
+const std::vector<JsbModule>& ScriptingCore::registrars() const { return module_registrars; }
 
 void ScriptingCore::prepareRegistrarList() {
-  module_registrars.push_back(installCoreGlobals);
+  JsbModule host;
+  host.name = "host globals";
+  host.start = installCoreGlobals;
+  appendModule(host);
   // A restart releases the previous run loop before making a new one.
   if (_runLoop) _runLoop->release();
   _runLoop = new SimpleRunLoop();
 }
-
-void ScriptingCore::addTearDownHook(TearDownHook hook) { _tearDownHooks.push_back(hook); }
-
-void ScriptingCore::addAfterContextHook(AfterContextHook hook) { _afterContextHooks.push_back(hook); }
 
 JSObject* ScriptingCore::getGlobalObject() const { return _global ? _global->get() : nullptr; }
 
@@ -194,11 +206,14 @@ bool ScriptingCore::launch() {
   JS::RootedObject global(cx, *_global);
   {
     JSAutoRealm realm(cx, global);
+    // Modules may append to the list while they start; the modules of this
+    // launch are the ones listed now.
+    _started = module_registrars;
+    for (const JsbModule& module : _started)
+      if (module.attach) module.attach(cx);
     loadAndRunFile("script/jsb_prepare.js");
-    // Registrars may append to the list; iterate by index over a snapshot.
-    std::vector<ModuleRegistrar> registrars = module_registrars;
-    for (ModuleRegistrar registrar : registrars) {
-      registrar(cx, global);
+    for (const JsbModule& module : _started) {
+      if (module.start) module.start(cx, global);
       if (JS_IsExceptionPending(cx)) reportPendingException(cx);
     }
   }
@@ -219,8 +234,12 @@ void ScriptingCore::tearDown() {
   }
   requestCollection();
 
-  // Every root of this runtime goes before the context does.
-  for (auto it = _tearDownHooks.rbegin(); it != _tearDownHooks.rend(); ++it) (*it)(cx);
+  // Every root of this runtime goes before the context does: input
+  // forwarding's, the modules' (reverse order), then the object model's.
+  dropInputState(cx);
+  for (auto it = _started.rbegin(); it != _started.rend(); ++it)
+    if (it->tearDown) it->tearDown(cx);
+  jsb_object_model_detach(cx);
   script_cache.clear();
   delete _debugGlobal;
   _debugGlobal = nullptr;
@@ -231,7 +250,9 @@ void ScriptingCore::tearDown() {
   _cx = nullptr;
 
   jsb_free_log_buffer();
-  for (auto it = _afterContextHooks.rbegin(); it != _afterContextHooks.rend(); ++it) (*it)();
+  for (auto it = _started.rbegin(); it != _started.rend(); ++it)
+    if (it->afterContext) it->afterContext();
+  _started.clear();
   module_registrars.clear();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The script host: owns the JavaScript context and the main global object in
-// which every script runs, the list of module registrars, script loading and
+// which every script runs, the list of modules, script loading and
 // the compiled-script cache, and the engine's script-engine interface.
 #include <jsapi.h>
 
@@ -18,8 +18,31 @@ class Widget;
 }
 }  // namespace cocos2d
 
-// A module registration callback: (context, global object) -> nothing.
+// A module's start-up: defines its script surface on the new main global.
 using ModuleRegistrar = void (*)(JSContext* cx, JS::HandleObject global);
+
+// One module of the script layer, as the host runs it: everything the host
+// calls on the module's behalf, so no module hooks itself into the host.
+struct JsbModule {
+  // The module's name (logs and tests).
+  const char* name = nullptr;
+  // Start-up, run in list order once the main global exists.
+  ModuleRegistrar start = nullptr;
+  // Once the context exists, before any module starts: what the module
+  // installs on the context (collection callbacks). Null when nothing.
+  void (*attach)(JSContext* cx) = nullptr;
+  // At teardown, before the context is destroyed, in reverse list order:
+  // releases every root and script value the module keeps. Null when
+  // nothing.
+  void (*tearDown)(JSContext* cx) = nullptr;
+  // At teardown, right after the context is destroyed (its final collection
+  // has run): frees what finalizers still needed, such as JSClasses. Null
+  // when nothing.
+  void (*afterContext)() = nullptr;
+};
+// Records are the same module when they have the same start-up.
+inline bool operator==(const JsbModule& a, const JsbModule& b) { return a.start == b.start; }
+inline bool operator==(const JsbModule& a, ModuleRegistrar start) { return a.start == start; }
 
 // The host's run-loop object; no state and no behaviour of its own.
 class SimpleRunLoop : public cocos2d::Ref {
@@ -37,13 +60,21 @@ class ScriptingCore : public cocos2d::ScriptEngineProtocol {
   ~ScriptingCore() override;
 
   // --- lifecycle -----------------------------------------------------------
+  // The module list: the host's own globals first, then the modules in the
+  // order they are appended. It is emptied at teardown (a restart appends
+  // the modules again).
+  void appendModule(const JsbModule& module);
+  // A module with a start-up only.
   void appendModuleRegistrar(ModuleRegistrar callback);
   void prepareRegistrarList();
-  // Builds the context and main global, runs "script/jsb_prepare.js" and
-  // every registrar in order. Returns false (after a log line) when the
-  // JavaScript engine, the context or the global could not be made.
+  // Builds the context and main global, attaches every module to the
+  // context, runs "script/jsb_prepare.js" and starts every module in order.
+  // Returns false (after a log line) when the JavaScript engine, the context
+  // or the global could not be made.
   bool launch();
-  // Destroys all script state; a no-op unless launched.
+  // Destroys all script state: the modules' teardowns (reverse order), the
+  // object model, the context, then the modules' after-context hooks; a
+  // no-op unless launched.
   void tearDown();
   // The restart (script event 11): tear down, re-seed, launch again.
   void rebootEngine();
@@ -60,7 +91,7 @@ class ScriptingCore : public cocos2d::ScriptEngineProtocol {
   // The main global, or null when there is no runtime.
   JSObject* getGlobalObject() const;
   bool isRunning() const { return _needsTearDown; }
-  const std::vector<ModuleRegistrar>& registrars() const;
+  const std::vector<JsbModule>& registrars() const;
 
   // --- script loading and the compiled-script cache ------------------------
   void compileFileCached(const char* path, JS::HandleObject global, JSContext* cx = nullptr);
@@ -89,6 +120,12 @@ class ScriptingCore : public cocos2d::ScriptEngineProtocol {
   static void reportPendingException(JSContext* cx);
 
   // --- input forwarding (ScriptingCore_input.cpp) ----------------------------
+  // The handler a forwarded touch or mouse event goes to (the `code` of the
+  // forwarders): onTouchBegan / onTouchesBegan ... onTouchCancelled /
+  // onTouchesCancelled, and onMouseDown ... onMouseScroll. Touch phases are
+  // also the engine's own touch event codes.
+  enum TouchPhase : int { kTouchBegan = 0, kTouchMoved = 1, kTouchEnded = 2, kTouchCancelled = 3 };
+  enum MousePhase : int { kMouseDown = 1, kMouseUp = 2, kMouseMove = 3, kMouseScroll = 4 };
   // Call the handler named by `code` on the script object of an engine
   // listener, or of a node for touch script events (`listener` is the
   // reference-counted native, found by its pointer), with short-lived
@@ -135,15 +172,6 @@ class ScriptingCore : public cocos2d::ScriptEngineProtocol {
   // ended (ScriptingCore_input.cpp).
   void eventDispatchFinished() override;
 
-  // Called at teardown, before the context is destroyed, so every module can
-  // release the roots and script values it keeps. Hooks run in reverse order
-  // of registration; they stay registered across restarts.
-  using TearDownHook = void (*)(JSContext* cx);
-  void addTearDownHook(TearDownHook hook);
-  // Called at teardown right after the context is destroyed (its final
-  // collection has run), to free what finalizers needed, such as JSClasses.
-  using AfterContextHook = void (*)();
-  void addAfterContextHook(AfterContextHook hook);
 
  private:
   ScriptingCore();
@@ -156,15 +184,19 @@ class ScriptingCore : public cocos2d::ScriptEngineProtocol {
   bool _needsTearDown = false;
   bool _calledFromScript = false;
   bool _tearDownDeferred = false;
-  std::vector<TearDownHook> _tearDownHooks;
-  std::vector<AfterContextHook> _afterContextHooks;
+  // The modules of the running launch.
+  std::vector<JsbModule> _started;
+
+  // At teardown, before the modules' teardowns: lets go of what input
+  // forwarding keeps for the runtime (ScriptingCore_input.cpp).
+  static void dropInputState(JSContext* cx);
 
   // Node, component, touch and action events (everything but restart).
   int dispatchObjectEvent(cocos2d::ScriptEvent* event);
 };
 
-// Installs the host's own globals (require, log, __jsc__, ...); always the
-// first registrar.
+// Installs the host's own globals (require, log, __jsc__, ...); the start-up
+// of the first module of the list.
 void installCoreGlobals(JSContext* cx, JS::HandleObject global);
 
 // printf-style formatting into the log buffer; nothing is written anywhere.

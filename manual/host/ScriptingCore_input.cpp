@@ -27,6 +27,7 @@
 
 namespace {
 
+// Handler names by phase (ScriptingCore::TouchPhase, ScriptingCore::MousePhase).
 const char* const kTouchHandlers[] = {"onTouchBegan", "onTouchMoved", "onTouchEnded", "onTouchCancelled"};
 const char* const kTouchesHandlers[] = {"onTouchesBegan", "onTouchesMoved", "onTouchesEnded",
                                         "onTouchesCancelled"};
@@ -45,7 +46,7 @@ void unlinkWrapper(JSObject* obj) {
 
 // What the host keeps for its runtime: the wrappers kept until the current
 // dispatch is over, and the keys of the handler names. Both go with the
-// runtime (see forgetInputState).
+// runtime (the host's teardown calls ScriptingCore::dropInputState).
 using ObjectList = JS::GCVector<JSObject*, 8, js::SystemAllocPolicy>;
 struct InputState {
   JSContext* cx = nullptr;
@@ -56,7 +57,6 @@ struct InputState {
   std::vector<int> dispatchDepths;
   // Handler names (string constants of this file) and their keys; a handful.
   std::vector<std::pair<const char*, JS::PropertyKey>> handlerKeys;
-  bool hookAdded = false;
 };
 
 InputState g_input;
@@ -98,11 +98,6 @@ InputState& inputStateFor(JSContext* cx) {
   if (MOZ_UNLIKELY(state.cx != cx)) {
     forgetInputState(state.cx);
     state.cx = cx;
-    ScriptingCore* core = ScriptingCore::shared();
-    if (!state.hookAdded && core->getGlobalContext() == cx) {
-      core->addTearDownHook(forgetInputState);
-      state.hookAdded = true;
-    }
   }
   return state;
 }
@@ -241,6 +236,8 @@ class CallWrappers {
 };
 
 }  // namespace
+
+void ScriptingCore::dropInputState(JSContext* cx) { forgetInputState(cx); }
 
 // --- listener forwarders ---------------------------------------------------------
 

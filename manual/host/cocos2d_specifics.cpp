@@ -4,6 +4,7 @@
 #include <js/SourceText.h>
 
 #include "ScriptingCore.h"
+#include "jsb_host_state.h"
 
 void jsb_obtain_namespace_object(JSContext* cx, JS::HandleObject parent, const std::string& name,
                                  JS::MutableHandleObject out) {
@@ -28,10 +29,9 @@ void jsb_obtain_namespace_object(JSContext* cx, JS::HandleObject parent, const s
 }
 
 void jsb_obtain_object_at_path(const std::string& path, JS::MutableHandleObject out) {
-  ScriptingCore* core = ScriptingCore::shared();
-  JSContext* cx = core->getGlobalContext();
-  if (!cx || !core->getGlobalObject()) return;
-  JS::RootedObject current(cx, core->getGlobalObject());
+  JSContext* cx = jsb_host_context();
+  if (!cx || !jsb_host_global()) return;
+  JS::RootedObject current(cx, jsb_host_global());
   JSAutoRealm realm(cx, current);
   size_t start = 0;
   while (true) {

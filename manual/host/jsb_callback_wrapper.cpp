@@ -5,6 +5,7 @@
 
 #include "ScriptingCore.h"
 #include "cocos2d_specifics.h"
+#include "jsb_host_state.h"
 #include "jsb_proxy.h"
 
 namespace {
@@ -16,10 +17,9 @@ bool isSet(const JS::Value& v) { return !v.isNullOrUndefined(); }
 // collection is running, or `jsb` holds null.
 template <class F>
 void withJsb(F body) {
-  ScriptingCore* core = ScriptingCore::shared();
-  JSContext* cx = core->getGlobalContext();
-  if (!cx || !core->getGlobalObject() || JS::RuntimeHeapIsBusy()) return;
-  JS::RootedObject global(cx, core->getGlobalObject());
+  JSContext* cx = jsb_host_context();
+  if (!cx || !jsb_host_global() || JS::RuntimeHeapIsBusy()) return;
+  JS::RootedObject global(cx, jsb_host_global());
   JSAutoRealm realm(cx, global);
   JS::RootedObject jsb(cx);
   jsb_obtain_namespace_object(cx, global, "jsb", &jsb);
@@ -77,7 +77,7 @@ JSCallbackWrapper::JSCallbackWrapper(JS::HandleValue owner) {
 }
 
 JSCallbackWrapper::JSCallbackWrapper() {
-  JSContext* cx = ScriptingCore::shared()->getGlobalContext();
+  JSContext* cx = jsb_host_context();
   if (cx && !JS::RuntimeHeapIsBusy()) {
     JS::RootedObject root(cx);
     jsb_obtain_object_at_path("jsb._root", &root);

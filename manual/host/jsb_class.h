@@ -2,31 +2,34 @@
 // The one class-registration helper that every generated and hand-written
 // class registration calls.
 //
-// Example (what a generated registration looks like):
+// Example (what the generator emits for `class Node cocos2d::Node new ctor
+// extend` in auto/cocos2dx.bind; the prototype globals are defined in the
+// module's init unit and declared in its header):
 //
-//   JS::PersistentRootedObject jsb_cocos2d_Node_prototype;   // prototype global
+//   JsbPrototypeGlobal jsb_proto_cc_Node;
 //
-//   void jsb_define_class_cc_Node(JSContext* cx, JS::HandleObject cc) {
-//     static const JSFunctionSpec funcs[] = {
-//         JS_FN("addChild", js_cocos2dx_Node_addChild, 1, JSPROP_PERMANENT | JSPROP_ENUMERATE),
-//         JS_FS_END};
-//     static const JSFunctionSpec st_funcs[] = {
-//         JS_FN("create", js_cocos2dx_Node_create, 0, JSPROP_PERMANENT | JSPROP_ENUMERATE),
-//         JS_FS_END};
+//   static const JSFunctionSpec jsb_methods_cc_Node[] = {
+//       JS_FN("addChild", js_cocos2dx_Node_addChild, 1, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+//       JS_FS_END};
+//   static const JSFunctionSpec jsb_statics_cc_Node[] = {
+//       JS_FN("create", js_cocos2dx_Node_create, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+//       JS_FS_END};
+//
+//   void jsb_define_class_cc_Node(JSContext* cx, JS::HandleObject ns) {
 //     JsbClassDef def;
 //     def.name = "Node";
 //     def.namespacePath = "cc";
+//     def.className = "Node";
 //     def.constructor = js_cocos2dx_Node_constructor;
-//     def.methods = funcs;
-//     def.staticMethods = st_funcs;
+//     def.methods = jsb_methods_cc_Node;
+//     def.staticMethods = jsb_statics_cc_Node;
 //     def.isRef = true;
 //     def.extendable = true;
-//     jsb_register_class<cocos2d::Node>(cx, cc, def, nullptr, &jsb_cocos2d_Node_prototype);
+//     jsb_register_class<cocos2d::Node>(cx, ns, def, nullptr, &jsb_proto_cc_Node);
 //   }
 //
-// A subclass passes its parent's prototype global as parent:
-//     jsb_register_class<cocos2d::Sprite>(cx, cc, def, jsb_cocos2d_Node_prototype,
-//                                         &jsb_cocos2d_Sprite_prototype);
+// A subclass passes its parent's prototype global as the parent:
+//     jsb_register_class<cocos2d::Scene>(cx, ns, def, jsb_proto_cc_Node, &jsb_proto_cc_Scene);
 #include <jsapi.h>
 
 #include "jsb_proxy.h"

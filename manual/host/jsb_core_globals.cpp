@@ -7,6 +7,7 @@
 
 #include "ScriptingCore.h"
 #include "base/CCDirector.h"
+#include "jsb_generated_support.h"
 #include "jsb_proxy.h"
 #include "jsb_report.h"
 #include "platform/CCApplication.h"
@@ -100,9 +101,7 @@ bool JSB_core_restartVM(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   if (argc > 0) {
     jsb_log_location(__FILE__, __LINE__, "JSB_core_restartVM");
-    if (!JS_IsExceptionPending(cx))
-      JS_ReportErrorUTF8(cx, "JSB_core_restartVM : wrong number of arguments: %u, was expecting 0", argc);
-    return false;
+    return jsb_gen_argc_report(cx, argc, 0, "JSB_core_restartVM");
   }
   ScriptingCore::shared()->requestRestart();
   args.rval().setUndefined();

@@ -4,9 +4,9 @@
 #include <js/CallAndConstruct.h>
 #include <js/GCAPI.h>
 
-#include "ScriptingCore.h"
 #include "cocos2d_specifics.h"
 #include "jsb_callback_wrapper.h"
+#include "jsb_host_state.h"
 #include "jsb_proxy.h"
 
 JSFunctionWrapper::JSFunctionWrapper(JSContext* cx, JS::HandleObject jsthis, JS::HandleValue fval,
@@ -65,7 +65,7 @@ bool JSFunctionWrapper::callWithThis(unsigned argc, JS::Value* argv, JS::Mutable
 bool JSFunctionWrapper::callWithThis(const JS::HandleValueArray& args, JS::MutableHandleValue rval) {
   JSContext* cx = _values.context();
   if (!cx || JS::RuntimeHeapIsBusy()) return false;
-  JSObject* global = ScriptingCore::shared()->getGlobalObject();
+  JSObject* global = jsb_host_global();
   if (!global) global = JS::CurrentGlobalOrNull(cx);
   if (!global) return false;
   JSAutoRealm realm(cx, global);

@@ -3,31 +3,34 @@
 #include "ScriptingCore.h"
 #include "jsb_report.h"
 
+// Each message of the natives is spelled here once.
+#define JSB_MSG_INVALID "Invalid Native Object"
+#define JSB_MSG_BAD_ARGS "Error processing arguments"
+#define JSB_MSG_COUNT "wrong number of arguments"
+
 bool js_cocos2dx_constructor_unavailable(JSContext* cx, unsigned argc, JS::Value* vp) { return false; }
 
 bool jsb_gen_argc_report(JSContext* cx, unsigned argc, unsigned lo, const char* native) {
-  jsb_report_plain(cx, "%s : wrong number of arguments: %d, was expecting %d", native, static_cast<int>(argc),
+  jsb_report_plain(cx, "%s : " JSB_MSG_COUNT ": %d, was expecting %d", native, static_cast<int>(argc),
                    static_cast<int>(lo));
   return false;
 }
 
 bool jsb_gen_no_match(JSContext* cx, const char* native) {
-  jsb_report_plain(cx, "%s : wrong number of arguments", native);
+  jsb_report_plain(cx, "%s : " JSB_MSG_COUNT, native);
   return false;
 }
 
 bool jsb_gen_bad_args(JSContext* cx, const JsbGenSite& site) {
-  jsb_report_logged(cx, site.file, site.line, site.native, "%s : Error processing arguments", site.native);
-  return false;
+  return jsb_gen_bad_args_as(cx, site, site.native);
 }
 
 bool jsb_gen_invalid_this(JSContext* cx, const JsbGenSite& site) {
-  jsb_report_logged(cx, site.file, site.line, site.native, "%s : Invalid Native Object", site.native);
-  return false;
+  return jsb_gen_invalid_this_as(cx, site, site.native);
 }
 
 bool jsb_gen_invalid_object(JSContext* cx, const JsbGenSite& site) {
-  jsb_report_logged(cx, site.file, site.line, site.native, "Invalid Native Object");
+  jsb_report_logged(cx, site.file, site.line, site.native, JSB_MSG_INVALID);
   return false;
 }
 
@@ -83,9 +86,7 @@ bool jsb_gen_finish_construct_unowned(JSContext* cx, const JS::CallArgs& args, v
 }
 
 bool jsb_gen_ctor_this_check(JSContext* cx, const JS::CallArgs& args, const char* native) {
-  if (args.thisv().isObject()) return true;
-  jsb_report_logged(cx, __FILE__, __LINE__, native, "%s : Invalid Native Object", native);
-  return false;
+  return args.thisv().isObject() || jsb_gen_invalid_this(cx, JsbGenSite{native, __FILE__, __LINE__});
 }
 
 bool jsb_gen_finish_ctor(JSContext* cx, const JS::CallArgs& args, cocos2d::Ref* native, const char* name) {
@@ -108,4 +109,65 @@ void JsbCallHolds::holdMore(cocos2d::Ref* ref) {
 void JsbCallHolds::releaseMore() {
   for (cocos2d::Ref* ref : *_more) ref->release();
   delete _more;
+}
+
+// ---------------------------------------------------------------------------
+// Hand-written natives.
+
+bool jsb_gen_invalid_plain(JSContext* cx) {
+  jsb_report_plain(cx, JSB_MSG_INVALID);
+  return false;
+}
+
+bool jsb_gen_invalid_this_as(JSContext* cx, const JsbGenSite& site, const char* shown) {
+  jsb_report_logged(cx, site.file, site.line, site.native, "%s : " JSB_MSG_INVALID, shown);
+  return false;
+}
+
+bool jsb_gen_bad_args_bare(JSContext* cx, const JsbGenSite& site) {
+  jsb_report_logged(cx, site.file, site.line, site.native, JSB_MSG_BAD_ARGS);
+  return false;
+}
+
+bool jsb_gen_bad_args_plain(JSContext* cx) {
+  jsb_report_plain(cx, JSB_MSG_BAD_ARGS);
+  return false;
+}
+
+bool jsb_gen_bad_args_as(JSContext* cx, const JsbGenSite& site, const char* shown) {
+  jsb_report_logged(cx, site.file, site.line, site.native, "%s : " JSB_MSG_BAD_ARGS, shown);
+  return false;
+}
+
+bool jsb_gen_no_match_plain(JSContext* cx) {
+  jsb_report_plain(cx, JSB_MSG_COUNT);
+  return false;
+}
+
+bool jsb_gen_argc_plain(JSContext* cx, unsigned argc, unsigned expected) {
+  jsb_report_plain(cx, JSB_MSG_COUNT ": %d, was expecting %d", static_cast<int>(argc),
+                   static_cast<int>(expected));
+  return false;
+}
+
+bool jsb_gen_argc_expecting(JSContext* cx, const char* native, unsigned argc, const char* expected) {
+  jsb_report_plain(cx, "%s : " JSB_MSG_COUNT ": %d, was expecting %s", native, static_cast<int>(argc),
+                   expected);
+  return false;
+}
+
+bool jsb_gen_logged(JSContext* cx, const JsbGenSite& site, const char* message) {
+  jsb_report_logged(cx, site.file, site.line, site.native, "%s", message);
+  return false;
+}
+
+bool jsb_gen_finish_owned_ref(JSContext* cx, const JS::CallArgs& args, cocos2d::Ref* native,
+                              const NativeTypeRecord* type, const char* name) {
+  JSObject* obj = type ? jsb_new_owning_wrapper(cx, native, type, name) : nullptr;
+  if (!obj) {
+    native->release();
+    return JS_IsExceptionPending(cx) ? false : jsb_gen_out_of_memory(cx);
+  }
+  args.rval().setObject(*obj);
+  return true;
 }

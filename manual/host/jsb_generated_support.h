@@ -18,6 +18,7 @@
 // the run-time type information of the native), and any other native must
 // belong to a script object of exactly the class registered for it. A
 // native of the wrong class is refused like a missing one.
+#include <js/Array.h>
 #include <jsapi.h>
 #include <sys/types.h>
 
@@ -189,7 +190,7 @@ inline int jsb_gen_object(JSContext* cx, JS::HandleValue v, T*& out, JsbCallHold
 }
 
 // Array of engine objects into an engine vector (elements without a native
-// are skipped).
+// of the class are skipped).
 template <class T>
 inline int jsb_gen_vector(JSContext* cx, JS::HandleValue v, cocos2d::Vector<T*>& out) {
   return jsb_js_array_to_vector<T>(cx, v, &out) ? 0 : JSB_GEN_BAD;
@@ -285,6 +286,14 @@ struct JsbKind<const char*> {
 struct JsbCapacityKind {
   static bool read(JSContext* cx, JS::HandleValue v, ssize_t* out) { return jsb_read_ssize(cx, v, out) && *out >= 0; }
   static JS::Value make(JSContext* cx, ssize_t v) { return jsb_make_long(cx, v); }
+};
+// The finite kind: a number that is neither NaN nor infinite in single
+// precision (durations and factors of the actions).
+struct JsbFiniteKind {
+  static bool read(JSContext* cx, JS::HandleValue v, float* out) {
+    return JsbKind<float>::read(cx, v, out) && std::isfinite(*out);
+  }
+  static JS::Value make(JSContext*, float v) { return jsb_make_double(v); }
 };
 JSB_KIND(cocos2d::Vec2, jsb_read_vec2, jsb_make_vec2);
 JSB_KIND(cocos2d::Vec3, jsb_read_vec3, jsb_make_vec3);
@@ -402,3 +411,100 @@ inline bool jsb_gen_ctor(JSContext* cx, unsigned argc, JS::Value* vp, const char
   if (!object) return jsb_gen_out_of_memory(cx);
   return jsb_gen_finish_ctor(cx, args, object, name);
 }
+
+// ---------------------------------------------------------------------------
+// Hand-written natives.
+//
+// The reports and readers above serve hand-written natives too; these are the
+// message shapes that only hand-written natives use. Each returns false (the
+// native's result).
+
+// Plain "Invalid Native Object" (raised, nothing logged).
+bool jsb_gen_invalid_plain(JSContext* cx);
+// Logged "<shown> : Invalid Native Object", the location line naming the
+// site's native (for natives known to scripts by another name).
+bool jsb_gen_invalid_this_as(JSContext* cx, const JsbGenSite& site, const char* shown);
+// Logged bare "Error processing arguments".
+bool jsb_gen_bad_args_bare(JSContext* cx, const JsbGenSite& site);
+// Plain "Error processing arguments" (raised, nothing logged).
+bool jsb_gen_bad_args_plain(JSContext* cx);
+// Logged "<shown> : Error processing arguments", the location line naming
+// the site's native.
+bool jsb_gen_bad_args_as(JSContext* cx, const JsbGenSite& site, const char* shown);
+// Plain "wrong number of arguments".
+bool jsb_gen_no_match_plain(JSContext* cx);
+// Plain "wrong number of arguments: %d, was expecting %d".
+bool jsb_gen_argc_plain(JSContext* cx, unsigned argc, unsigned expected);
+// Plain "<native> : wrong number of arguments: %d, was expecting <expected>"
+// for counts that are not one number ("0 or 1").
+bool jsb_gen_argc_expecting(JSContext* cx, const char* native, unsigned argc, const char* expected);
+
+// A number argument whose NaN is taken as it is (ToNumber): 0, or
+// JSB_GEN_BAD when the conversion threw. The float form narrows it.
+inline int jsb_gen_double_nan(JSContext* cx, JS::HandleValue v, double& out) {
+  if (v.isNumber()) {
+    out = v.toNumber();
+    return 0;
+  }
+  return JS::ToNumber(cx, v, &out) ? 0 : JSB_GEN_BAD;
+}
+inline int jsb_gen_float_nan(JSContext* cx, JS::HandleValue v, float& out) {
+  double d;
+  if (jsb_gen_double_nan(cx, v, d)) return JSB_GEN_BAD;
+  out = static_cast<float>(d);
+  return 0;
+}
+
+// An object argument that must name an engine object of class T (null is
+// refused): 0 with `out` set and held for the call; JSB_GEN_BAD for a value
+// that is not an object; JSB_GEN_STOP for an object without a native of the
+// class.
+template <class T>
+inline int jsb_gen_object_required(JSContext* cx, JS::HandleValue v, T*& out, JsbCallHolds& holds) {
+  if (!v.isObject()) return JSB_GEN_BAD;
+  return jsb_gen_object(cx, v, out, holds);
+}
+
+// The elements of an array of engine objects of class T, appended to `out`
+// (a container with push_back) in order and held for the call. Elements
+// without a native of the class (numbers, plain objects, holes, objects
+// without a native, engine objects of another class) are skipped, as the
+// generated vector reader does. False, with `out` unchanged, when the value
+// is not an array of at most kJsbMaxSequenceLength elements or an element
+// cannot be read (its exception stays pending).
+template <class T, class Container>
+inline bool jsb_gen_object_elements(JSContext* cx, JS::HandleValue v, Container& out, JsbCallHolds& holds) {
+  bool isArray = false;
+  if (!v.isObject() || !JS::IsArrayObject(cx, v, &isArray) || !isArray) return false;
+  JS::RootedObject array(cx, &v.toObject());
+  uint32_t length = 0;
+  if (!JS::GetArrayLength(cx, array, &length) || length > kJsbMaxSequenceLength) return false;
+  std::vector<T*> taken;
+  JS::RootedValue element(cx);
+  for (uint32_t i = 0; i < length; ++i) {
+    // A getter may run script that lets go of the elements already taken:
+    // each is held as soon as it is read.
+    if (!JS_GetElement(cx, array, i, &element)) return false;
+    T* native = element.isObject() ? jsb_gen_native_as<T>(&element.toObject()) : nullptr;
+    if (!native) continue;
+    if constexpr (std::is_base_of_v<cocos2d::Ref, T>) holds.hold(native);
+    taken.push_back(native);
+  }
+  out.insert(out.end(), taken.begin(), taken.end());
+  return true;
+}
+
+// A hand-written factory's result: an owning wrapper that takes over the
+// fresh native's reference (no "_ctor" is called). When no wrapper can be
+// made the native is released and the call fails (out of memory unless the
+// failure raised its own error).
+bool jsb_gen_finish_owned_ref(JSContext* cx, const JS::CallArgs& args, cocos2d::Ref* native,
+                              const NativeTypeRecord* type, const char* name);
+template <class T>
+inline bool jsb_gen_finish_owned(JSContext* cx, const JS::CallArgs& args, T* native, const char* name) {
+  if (!native) return jsb_gen_out_of_memory(cx);
+  return jsb_gen_finish_owned_ref(cx, args, native, jsb_find_type_record<T>(native), name);
+}
+
+// Logged `message` as it stands (a native's own message).
+bool jsb_gen_logged(JSContext* cx, const JsbGenSite& site, const char* message);

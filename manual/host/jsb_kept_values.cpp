@@ -4,8 +4,8 @@
 #include <js/GCAPI.h>
 #include <js/TracingAPI.h>
 
-#include "ScriptingCore.h"
 #include "base/CCRef.h"
+#include "jsb_host_state.h"
 #include "jsb_proxy.h"
 
 namespace {
@@ -29,7 +29,7 @@ void sweepValue(JSTracer* trc, JS::Heap<JS::Value>& heap) {
 }  // namespace
 
 JSBKeptValues::JSBKeptValues(JSContext* cx) {
-  if (!cx && !jsb_object_model_context()) cx = ScriptingCore::shared()->getGlobalContext();
+  if (!cx && !jsb_object_model_context()) cx = jsb_host_context();
   if (cx) jsb_object_model_attach(cx);
   _cx = jsb_object_model_context();
   if (!_cx) return;

@@ -1,7 +1,9 @@
 #pragma once
-// The module registration callbacks, in the order the game shell appends
-// them after the host's own globals.
+// The modules of the script layer, in the order the game shell appends them
+// after the host's own globals.
 #include <jsapi.h>
+
+#include "ScriptingCore.h"
 
 void jsb_core_auto_module_init(JSContext* cx, JS::HandleObject global);
 void jsb_core_manual_module_init(JSContext* cx, JS::HandleObject global);
@@ -30,6 +32,13 @@ void jsb_navmesh_auto_module_init(JSContext* cx, JS::HandleObject global);
 void jsb_navmesh_manual_module_init(JSContext* cx, JS::HandleObject global);
 void jsb_audioengine_auto_module_init(JSContext* cx, JS::HandleObject global);
 
-// All 26, in order.
-using JsbModuleRegistrar = void (*)(JSContext*, JS::HandleObject);
-extern const JsbModuleRegistrar jsb_all_module_registrars[26];
+// The core manual module's context hooks (see JsbModule).
+void jsb_core_manual_module_attach(JSContext* cx);
+void jsb_core_manual_module_tear_down(JSContext* cx);
+
+// The core module's teardown: the conversion layer it stands on forgets the
+// runtime.
+void jsb_core_module_tear_down(JSContext* cx);
+
+// All 26 modules, in order.
+extern const JsbModule jsb_all_module_registrars[26];

@@ -13,9 +13,9 @@
 #include <new>
 #include <vector>
 
-#include "ScriptingCore.h"
 #include "jsb_class.h"
 #include "jsb_cstruct.h"
+#include "jsb_host_state.h"
 #include "jsb_kept_values.h"
 #include "jsb_ptr_map.h"
 #include "jsb_type_registry.h"
@@ -41,7 +41,6 @@ struct Registry {
   int32_t generation = 1;             // bumped by dropAllProxies: older hooks are inert
   size_t moves = 0;
   JS::GCNurseryCollectionCallback previousNurseryCallback = nullptr;
-  bool tearDownHookRegistered = false;
   jsid hookId;
   JsbPrototypeGlobal hookPrototype;
   // The ownerless hook that every bound wrapper carries as "__hook".
@@ -380,11 +379,9 @@ void nurseryCallback(JSContext* cx, JS::GCNurseryProgress progress, JS::GCReason
   if (g.previousNurseryCallback) g.previousNurseryCallback(cx, progress, reason);
 }
 
-void tearDownHook(JSContext* cx) { jsb_object_model_detach(cx); }
-
 JSContext* currentContext() {
   if (g.cx) return g.cx;
-  JSContext* cx = ScriptingCore::shared()->getGlobalContext();
+  JSContext* cx = jsb_host_context();
   if (cx) jsb_object_model_attach(cx);
   return cx;
 }
@@ -690,13 +687,6 @@ void jsb_object_model_attach(JSContext* cx) {
   JS_AddWeakPointerZonesCallback(cx, sweepWeak, nullptr);
   g.previousNurseryCallback = JS::SetGCNurseryCollectionCallback(cx, nurseryCallback);
   g.hookId = JS::PropertyKey::fromPinnedString(JS_AtomizeAndPinString(cx, "__hook"));
-  if (!g.tearDownHookRegistered) {
-    ScriptingCore* core = ScriptingCore::shared();
-    if (core->getGlobalContext() == cx) {
-      core->addTearDownHook(tearDownHook);
-      g.tearDownHookRegistered = true;
-    }
-  }
 }
 
 void jsb_object_model_detach(JSContext* cx) {

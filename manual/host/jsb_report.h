@@ -23,17 +23,3 @@ void jsb_log_location(const char* file, int line, const char* function);
 
 // Plain form: raises the formatted message as a script error (no log lines).
 void jsb_report_plain(JSContext* cx, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-// Checks `condition`; on failure reports in the logged form and returns
-// `ret` from the enclosing function.
-#define JSB_PRECONDITION2(condition, cx, ret, ...)                                  \
-  do {                                                                              \
-    if (!(condition)) {                                                             \
-      jsb_report_logged((cx), __FILE__, __LINE__, __func__, __VA_ARGS__);           \
-      return (ret);                                                                 \
-    }                                                                               \
-  } while (0)
-
-// The same without a message: only the location line and, unless an
-// exception is pending, nothing else.
-#define JSB_PRECONDITION3(condition, cx, ret, ...) JSB_PRECONDITION2(condition, cx, ret, __VA_ARGS__)

@@ -35,27 +35,13 @@ bool jsb_read_array(JSContext* cx, JS::HandleValue v, JS::MutableHandleObject ar
   return true;
 }
 
-namespace {
-
-ProxyRecord* elementRecord(JSContext* cx, JS::HandleObject array, uint32_t index) {
+ProxyRecord* jsb_array_element_record(JSContext* cx, JS::HandleObject array, uint32_t index) {
   JS::RootedValue element(cx);
   if (!JS_GetElement(cx, array, index, &element)) {
     JS_ClearPendingException(cx);
     return nullptr;
   }
   return element.isObject() ? jsb_find_proxy_by_jsobject(&element.toObject()) : nullptr;
-}
-
-}  // namespace
-
-void* jsb_array_element_native(JSContext* cx, JS::HandleObject array, uint32_t index) {
-  ProxyRecord* record = elementRecord(cx, array, index);
-  return record ? record->ptr : nullptr;
-}
-
-cocos2d::Ref* jsb_array_element_ref(JSContext* cx, JS::HandleObject array, uint32_t index) {
-  ProxyRecord* record = elementRecord(cx, array, index);
-  return record ? record->ref() : nullptr;
 }
 
 void jsb_set_string_property(JSContext* cx, JS::HandleObject obj, const std::string& key,

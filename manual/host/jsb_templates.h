@@ -17,11 +17,9 @@ bool jsb_set_array_element(JSContext* cx, JS::HandleObject array, uint32_t index
 // Whether `v` is an array object; when it is, its object and length (0 when
 // the length cannot be read).
 bool jsb_read_array(JSContext* cx, JS::HandleValue v, JS::MutableHandleObject array, uint32_t* length);
-// The native behind element `index` of `array`, or null (hole, non-object,
-// failed read, no native).
-void* jsb_array_element_native(JSContext* cx, JS::HandleObject array, uint32_t index);
-// The same as a reference-counted native (null when it is none).
-cocos2d::Ref* jsb_array_element_ref(JSContext* cx, JS::HandleObject array, uint32_t index);
+// The proxy record behind element `index` of `array`, or null (hole,
+// non-object, failed read, no record).
+ProxyRecord* jsb_array_element_record(JSContext* cx, JS::HandleObject array, uint32_t index);
 void jsb_set_string_property(JSContext* cx, JS::HandleObject obj, const std::string& key,
                              JS::HandleValue v);
 bool jsb_report_refusing_constructor(JSContext* cx);
@@ -80,26 +78,25 @@ inline JS::Value jsb_vector_to_js_array(JSContext* cx, const Container& vector) 
 }
 
 // Appends to an engine vector of T* (by pointer; its pushBack retains) the
-// natives behind the elements of a script array. False, with the vector
-// unchanged, when the value is not an array; true otherwise, also when
-// elements were skipped (holes, non-objects, objects without a native). For
-// reference-counted T an element whose native is not a T is skipped too (a
-// node in a list of actions would otherwise be used as an action); other
-// natives are taken as a T without a class check.
+// natives behind the elements of a script array, in order. Elements without
+// a native (holes, non-objects, objects without a native, failed reads) are
+// skipped, and so are elements whose native is not a T (a node in a list of
+// actions is never used as an action). False, with the vector unchanged,
+// when the value is not an array.
 template <class T, class Vector>
 inline bool jsb_js_array_to_vector(JSContext* cx, JS::HandleValue value, Vector* vector) {
+  static_assert(std::is_base_of_v<cocos2d::Ref, T>, "engine vectors hold reference-counted objects");
   JS::RootedObject array(cx);
   uint32_t length = 0;
   if (!vector || !jsb_read_array(cx, value, &array, &length)) return false;
+  // Holds the elements taken while reading the later ones runs script.
+  Vector taken;
   for (uint32_t i = 0; i < length; ++i) {
-    if constexpr (std::is_base_of_v<cocos2d::Ref, T>) {
-      T* native = dynamic_cast<T*>(jsb_array_element_ref(cx, array, i));
-      if (native) vector->pushBack(native);
-    } else {
-      void* native = jsb_array_element_native(cx, array, i);
-      if (native) vector->pushBack(static_cast<T*>(native));
-    }
+    ProxyRecord* record = jsb_array_element_record(cx, array, i);
+    cocos2d::Ref* ref = record ? record->ref() : nullptr;
+    if (T* native = ref ? dynamic_cast<T*>(ref) : nullptr) taken.pushBack(native);
   }
+  for (T* native : taken) vector->pushBack(native);
   return true;
 }
 

@@ -1,7 +1,7 @@
-// Modules whose bindings are not built yet. Each callback makes only the
+// Modules whose bindings are not built yet. Each start-up makes only the
 // namespace objects that later modules and scripts expect to find; the
-// module's classes and functions arrive with its own bindings, which then
-// replace the callback here.
+// module's classes and functions arrive with its own bindings, whose start-up
+// then replaces the one here in the module's record (jsb_modules.cpp).
 #include "cocos2d_specifics.h"
 #include "jsb_modules.h"
 

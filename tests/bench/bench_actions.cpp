@@ -9,6 +9,13 @@
 //     baseline of the frame).
 //   BM_CreateAndReleaseActions: 10,000 actions made from script
 //     (cc.DelayTime.create), dropped, collected and given back to the engine.
+//   BM_ManagerUpdateWithMoveAndRotate: 10,000 nodes each running one
+//     cc.MoveBy and one cc.RotateBy made from script; the action manager
+//     update of one frame (items: action updates).
+//   BM_ManagerUpdateWithNativeMoveAndRotate: the same with the two actions
+//     made by the engine (no script objects).
+//   BM_ManagerUpdateWithoutActions: the action manager update of a frame of
+//     the same nodes with no actions (its baseline).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -35,9 +42,14 @@ bool evaluate(const std::string& text) {
   return ok;
 }
 
-// A fresh scene with kNodes children, each running a sequence of two long
-// moves when `withActions`.
-bool setUpNodes(bool withActions) {
+// The script that starts each node's actions.
+const char* const kSequence =
+    "node.runAction(cc.Sequence.create(testActions.moveBy(1000, 100, 0), testActions.moveBy(1000, 0, 100)));";
+const char* const kMoveAndRotate =
+    "node.runAction(cc.MoveBy.create(1000, {x: 100, y: 0})); node.runAction(cc.RotateBy.create(1000, 360));";
+
+// A fresh scene with kNodes children, each running what `perNode` starts.
+bool setUpNodes(const char* perNode) {
   return evaluate(std::string(R"(
     var benchScene = new cc.Scene();
     var director = cc.Director.getInstance();
@@ -45,8 +57,7 @@ bool setUpNodes(bool withActions) {
     for (var i = 0; i < )") + std::to_string(kNodes) + R"(; i++) {
       var node = new cc.Node();
       benchScene.addChild(node);
-      if ()" + (withActions ? "true" : "false") + R"()
-        node.runAction(cc.Sequence.create(testActions.moveBy(1000, 100, 0), testActions.moveBy(1000, 0, 100)));
+      )" + perNode + R"(
     }
     null;
   )");
@@ -57,18 +68,18 @@ void tearDownNodes() {
   testhost::step(2);
 }
 
-bool start(benchmark::State& state, bool withActions) {
+bool start(benchmark::State& state, const char* perNode, int actionsPerNode) {
   if (!testhost::start()) {
     state.SkipWithError("the host did not start");
     return false;
   }
-  if (!setUpNodes(withActions)) {
+  if (!setUpNodes(perNode)) {
     state.SkipWithError("set-up script failed");
     return false;
   }
   testhost::step(2);  // the scene enters; every action's clock starts
   auto* manager = cocos2d::Director::getInstance()->getActionManager();
-  if (manager->getNumberOfRunningActions() != (withActions ? kNodes : 0)) {
+  if (manager->getNumberOfRunningActions() != static_cast<ssize_t>(actionsPerNode) * kNodes) {
     state.SkipWithError("the actions are not running");
     return false;
   }
@@ -76,14 +87,14 @@ bool start(benchmark::State& state, bool withActions) {
 }
 
 void BM_FrameWithSequences(benchmark::State& state) {
-  if (!start(state, true)) return;
+  if (!start(state, kSequence, 1)) return;
   for (auto _ : state) testhost::step(1);
   tearDownNodes();
 }
 BENCHMARK(BM_FrameWithSequences)->Unit(benchmark::kMillisecond);
 
 void BM_ManagerUpdateWithSequences(benchmark::State& state) {
-  if (!start(state, true)) return;
+  if (!start(state, kSequence, 1)) return;
   auto* manager = cocos2d::Director::getInstance()->getActionManager();
   for (auto _ : state) manager->update(1.0f / 60);
   tearDownNodes();
@@ -91,7 +102,7 @@ void BM_ManagerUpdateWithSequences(benchmark::State& state) {
 BENCHMARK(BM_ManagerUpdateWithSequences)->Unit(benchmark::kMillisecond);
 
 void BM_ManagerUpdateWithNativeSequences(benchmark::State& state) {
-  if (!start(state, false)) return;
+  if (!start(state, "", 0)) return;
   auto* director = cocos2d::Director::getInstance();
   for (cocos2d::Node* node : director->getRunningScene()->getChildren()) {
     node->runAction(cocos2d::Sequence::createWithTwoActions(cocos2d::MoveBy::create(1000, cocos2d::Vec2(100, 0)),
@@ -106,7 +117,7 @@ void BM_ManagerUpdateWithNativeSequences(benchmark::State& state) {
 BENCHMARK(BM_ManagerUpdateWithNativeSequences)->Unit(benchmark::kMillisecond);
 
 void BM_FrameWithoutActions(benchmark::State& state) {
-  if (!start(state, false)) return;
+  if (!start(state, "", 0)) return;
   for (auto _ : state) testhost::step(1);
   tearDownNodes();
 }
@@ -132,6 +143,39 @@ void BM_CreateAndReleaseActions(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(kNodes));
 }
 BENCHMARK(BM_CreateAndReleaseActions)->Unit(benchmark::kMillisecond);
+
+void BM_ManagerUpdateWithMoveAndRotate(benchmark::State& state) {
+  if (!start(state, kMoveAndRotate, 2)) return;
+  auto* manager = cocos2d::Director::getInstance()->getActionManager();
+  for (auto _ : state) manager->update(1.0f / 60);
+  state.SetItemsProcessed(state.iterations() * int64_t(2 * kNodes));
+  tearDownNodes();
+}
+BENCHMARK(BM_ManagerUpdateWithMoveAndRotate)->Unit(benchmark::kMillisecond);
+
+void BM_ManagerUpdateWithNativeMoveAndRotate(benchmark::State& state) {
+  if (!start(state, "", 0)) return;
+  auto* director = cocos2d::Director::getInstance();
+  for (cocos2d::Node* node : director->getRunningScene()->getChildren()) {
+    node->runAction(cocos2d::MoveBy::create(1000, cocos2d::Vec2(100, 0)));
+    node->runAction(cocos2d::RotateBy::create(1000, 360));
+  }
+  testhost::step(1);
+  auto* manager = director->getActionManager();
+  if (manager->getNumberOfRunningActions() < 2 * kNodes) state.SkipWithError("the actions are not running");
+  for (auto _ : state) manager->update(1.0f / 60);
+  state.SetItemsProcessed(state.iterations() * int64_t(2 * kNodes));
+  tearDownNodes();
+}
+BENCHMARK(BM_ManagerUpdateWithNativeMoveAndRotate)->Unit(benchmark::kMillisecond);
+
+void BM_ManagerUpdateWithoutActions(benchmark::State& state) {
+  if (!start(state, "", 0)) return;
+  auto* manager = cocos2d::Director::getInstance()->getActionManager();
+  for (auto _ : state) manager->update(1.0f / 60);
+  tearDownNodes();
+}
+BENCHMARK(BM_ManagerUpdateWithoutActions)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

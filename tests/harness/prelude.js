@@ -81,3 +81,34 @@ var assert = (function () {
     },
   };
 })();
+
+// Frames for the action tests: frames of 0.25 s (exact in single precision;
+// an interval action's first step starts its clock at time 0, so a 1 s action
+// is sampled at t = 0, 0.25, 0.5, 0.75, 1).
+var actionFrames = {
+  dt: 0.25,
+  step: function (count) {
+    harness.step(count, actionFrames.dt);
+  },
+  // A fresh running scene holding `node` (a new cc.Node when not given).
+  stage: function (node) {
+    var director = cc.Director.getInstance();
+    var scene = new cc.Scene();
+    if (director.getRunningScene()) director.replaceScene(scene);
+    else director.runWithScene(scene);
+    actionFrames.step(1);
+    node = node || new cc.Node();
+    scene.addChild(node);
+    return node;
+  },
+  // Runs `action` on `node` and returns read(node) after each of `count` frames.
+  trace: function (node, action, count, read) {
+    node.runAction(action);
+    var out = [];
+    for (var i = 0; i < count; i++) {
+      actionFrames.step(1);
+      out.push(read(node));
+    }
+    return out;
+  },
+};

@@ -75,7 +75,8 @@ test("a receiver without a native of its class is refused by name", () => {
 test("durations: a zero interval lasts the smallest float; elapsed and amplitude rate read back", () => {
   const a = moveBy(2, 0, 0);
   assert.eq(a.getDuration(), 2);
-  assert.eq(a.initWithDuration(0), true);
+  // cc.MoveBy has an initWithDuration of its own; the interval's is the base one.
+  assert.eq(cc.ActionInterval.prototype.initWithDuration.call(a, 0), true);
   assert.eq(a.getDuration(), FLT_EPSILON);
   a.setDuration(1.5);
   assert.eq(a.getDuration(), 1.5);

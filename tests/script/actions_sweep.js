@@ -1,4 +1,4 @@
-// Every native of the action classes called with values of every kind: each
+// Every native of the action classes (the interval actions too) called with values of every kind: each
 // call ends in a result or a script error, and the actions still run
 // through frames afterwards without harm.
 
@@ -11,7 +11,9 @@ function argumentSets() {
   return [[], [null], [undefined], [{}], [5], [-1], ["s"], [NaN], [true], [[1, 2, 3]], [node], [move],
           [[move, node, {}]], [move, 2], [node, move], [move, move], [node, 1], [1, "key", 2, 3],
           [1, 2, 3, () => {}], [() => {}, {}, 7], [{ tag: 0 }], [{ tag: 9 }, { tag: 18, param: 1 }],
-          [{ x: 1, y: 2 }], [node, { x: 0, y: 0, width: 5, height: 5 }], [1, 2, 3, 4, 5], [new cc.Action()]];
+          [{ x: 1, y: 2 }], [node, { x: 0, y: 0, width: 5, height: 5 }], [1, 2, 3, 4, 5], [new cc.Action()],
+          [1, [{ x: 0, y: 0 }, { x: 5, y: 5 }, { x: 9, y: 0 }], 0.5], [1, [], 0.5], [1, [{ x: 1, y: 1 }]],
+          [1, { x: 1, y: 2, z: 3 }], [1, 2, 3, 4, 5, 6, 7], [Infinity, 1, 1, 1], [1, -7]];
 }
 
 const makers = [
@@ -32,6 +34,22 @@ const makers = [
   ["FlipX", () => cc.FlipX.create(true)], ["FlipY", () => cc.FlipY.create(true)],
   ["Place", () => cc.Place.create({ x: 1, y: 1 })], ["_CallFunc", () => new cc._CallFunc()],
   ["CallFunc", () => cc.CallFunc.create(() => {})],
+  ["MoveBy", () => cc.MoveBy.create(0.5, { x: 1, y: 1, z: 1 })], ["MoveTo", () => cc.MoveTo.create(0.5, { x: 1, y: 1 })],
+  ["JumpBy", () => cc.JumpBy.create(0.5, { x: 1, y: 1 }, 2, 2)], ["JumpTo", () => cc.JumpTo.create(0.5, { x: 1, y: 1 }, 2, 2)],
+  ["BezierBy", () => cc.BezierBy.create(0.5, [{ x: 0, y: 1 }, { x: 1, y: 1 }, { x: 1, y: 0 }])],
+  ["BezierTo", () => cc.BezierTo.create(0.5, [{ x: 0, y: 1 }, { x: 1, y: 1 }, { x: 1, y: 0 }])],
+  ["CardinalSplineTo", () => cc.CardinalSplineTo.create(0.5, [{ x: 0, y: 0 }, { x: 3, y: 3 }], 0.2)],
+  ["CardinalSplineBy", () => cc.CardinalSplineBy.create(0.5, [{ x: 0, y: 0 }], 0.2)],
+  ["CatmullRomTo", () => cc.CatmullRomTo.create(0.5, [])],
+  ["CatmullRomBy", () => cc.CatmullRomBy.create(0.5, [{ x: 0, y: 0 }, { x: 3, y: 3 }, { x: 1, y: 0 }])],
+  ["RotateTo", () => cc.RotateTo.create(0.5, 90)], ["RotateBy", () => cc.RotateBy.create(0.5, { x: 1, y: 2, z: 3 })],
+  ["ScaleTo", () => cc.ScaleTo.create(0.5, 2, 3, 4)], ["ScaleBy", () => cc.ScaleBy.create(0.5, 0)],
+  ["SkewTo", () => cc.SkewTo.create(0.5, 10, 20)], ["SkewBy", () => cc.SkewBy.create(0.5, 10, 20)],
+  ["Blink", () => cc.Blink.create(0.5, 3)], ["FadeTo", () => cc.FadeTo.create(0.5, 9)],
+  ["FadeIn", () => cc.FadeIn.create(0.5)], ["FadeOut", () => cc.FadeOut.create(0.5)],
+  ["TintTo", () => cc.TintTo.create(0.5, 1, 2, 3)], ["TintBy", () => cc.TintBy.create(0.5, -1, 2, -3)],
+  ["ProgressTo", () => cc.ProgressTo.create(0.5, 50)], ["ProgressFromTo", () => cc.ProgressFromTo.create(0.5, 0, 50)],
+  ["ActionCamera", () => new cc.ActionCamera()], ["OrbitCamera", () => cc.OrbitCamera.create(0.5, 1, 0, 0, 90, 0, 0)],
 ];
 
 for (const [className, make] of makers) {

@@ -239,8 +239,12 @@ test("subclasses of the test class bind through ctor", () => {
   assert.eq(holder.getPeer(), s);
 });
 
-test("capacities and C strings", () => {
+test("capacities, finite numbers and C strings", () => {
   const b = new gentest.Base();
+  assert.eq([b.halve(3), b.halve("-1"), b.halve(2e38)], [1.5, -0.5, Math.fround(2e38) / 2]);
+  for (const bad of [Infinity, -Infinity, NaN, 1e39, "x"]) {
+    assert.throws(() => b.halve(bad), "js_gentest_Base_halve : Error processing arguments");
+  }
   assert.eq([b.reserve(0), b.reserve(12), b.reserve("3")], [0, 12, 3]);
   for (const bad of [-1, "x"]) {
     assert.throws(() => b.reserve(bad), "js_gentest_Base_reserve : Error processing arguments");

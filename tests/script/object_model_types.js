@@ -145,6 +145,15 @@ test("appending a mixed array takes the natives in order, each retained once, af
   assert.eq(sprite.refCount(), 2);
 });
 
+test("appending an array skips engine objects of another class, never taking them as the vector's class", () => {
+  for (const other of [new cc.Node(), omtest.Plain.getInstance()]) {
+    const parent = new omtest.Ref();
+    const [a, b] = [new omtest.Ref(), new omtest.Ref()];
+    assert.eq(parent.appendChildren([a, other, b]), true);
+    assert.eq(parent.getChildren(), [a, b]);
+  }
+});
+
 test("a string map gives one property per entry; the empty key adds nothing", () => {
   const parent = new omtest.Ref();
   const items = {};

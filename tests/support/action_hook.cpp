@@ -3,10 +3,14 @@
 //   testActions.moveBy(duration, x, y)   a new cc.MoveBy script object
 //   testActions.moveTo(duration, x, y)   a new cc.MoveTo script object
 //   testActions.runningIn(manager)       the manager's running actions, all targets
+//   testActions.position3D(node)         the node's {x, y, z} position
+//   testActions.rotation3D(node)         the node's {x, y, z} rotation (degrees)
 #include <jsapi.h>
 
 #include "2d/CCActionInterval.h"
 #include "2d/CCActionManager.h"
+#include "2d/CCNode.h"
+#include "js_manual_conversions.h"
 #include "jsb_proxy.h"
 #include "jsb_type_registry.h"
 #include "test_host.h"
@@ -34,10 +38,20 @@ bool runningIn(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+template <Vec3 (Node::*Read)() const>
+bool nodeVec3(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  auto* node = args.get(0).isObject() ? jsb_native_of<Node>(&args[0].toObject()) : nullptr;
+  args.rval().set(node ? jsb_make_vec3(cx, (node->*Read)()) : JS::NullValue());
+  return true;
+}
+
 const JSFunctionSpec kFunctions[] = {
     JS_FN("moveBy", makeMove<MoveBy>, 3, 0),
     JS_FN("moveTo", makeMove<MoveTo>, 3, 0),
     JS_FN("runningIn", runningIn, 1, 0),
+    JS_FN("position3D", nodeVec3<&Node::getPosition3D>, 1, 0),
+    JS_FN("rotation3D", nodeVec3<&Node::getRotation3D>, 1, 0),
     JS_FS_END,
 };
 

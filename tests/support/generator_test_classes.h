@@ -71,6 +71,7 @@ class Base : public cocos2d::Ref {
   int replaced() const { return 1; }
   int declared(int a, int b) const { return a - b; }
   ssize_t reserve(ssize_t capacity) const { return capacity; }
+  float halve(float v) const { return v / 2; }
   const char* label(bool present) const { return present ? "label" : nullptr; }
 
   ~Base() override;

@@ -943,9 +943,4 @@ void register_object_model_test_classes(JSContext* cx, JS::HandleObject global) 
   JS::RootedObject api(cx, JS_NewPlainObject(cx));
   if (!api || !JS_DefineFunctions(cx, api, kApi) || !JS_DefineProperty(cx, ns, "api", api, JSPROP_ENUMERATE))
     return;
-  static bool hookAdded = false;
-  if (!hookAdded) {
-    ScriptingCore::shared()->addTearDownHook([](JSContext*) { release_object_model_test_tables(); });
-    hookAdded = true;
-  }
 }

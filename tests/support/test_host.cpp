@@ -21,8 +21,8 @@
 namespace testhost {
 namespace {
 
-std::vector<Registrar>& extraRegistrars() {
-  static std::vector<Registrar> list;
+std::vector<JsbModule>& extraModules() {
+  static std::vector<JsbModule> list;
   return list;
 }
 
@@ -35,8 +35,12 @@ class TestApp : public AppDelegate {
  public:
   bool onLaunchFinished() override {
     ScriptingCore* host = ScriptingCore::shared();
-    for (Registrar registrar : extraRegistrars()) host->appendModuleRegistrar(registrar);
-    host->appendModuleRegistrar(register_test_classes);
+    for (const JsbModule& module : extraModules()) host->appendModule(module);
+    JsbModule testClasses;
+    testClasses.name = "test classes";
+    testClasses.start = register_test_classes;
+    testClasses.tearDown = [](JSContext*) { release_object_model_test_tables(); };
+    host->appendModule(testClasses);
     host->appendModuleRegistrar(install_harness_natives);
     return AppDelegate::onLaunchFinished();
   }
@@ -47,7 +51,13 @@ bool g_started = false;
 
 }  // namespace
 
-RegistrarAdder::RegistrarAdder(Registrar registrar) { extraRegistrars().push_back(registrar); }
+RegistrarAdder::RegistrarAdder(Registrar registrar) {
+  JsbModule module;
+  module.start = registrar;
+  extraModules().push_back(module);
+}
+
+ModuleAdder::ModuleAdder(const JsbModule& module) { extraModules().push_back(module); }
 
 bool start() {
   if (g_started) return ScriptingCore::shared()->getGlobalContext() != nullptr;

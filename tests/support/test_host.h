@@ -8,12 +8,19 @@
 #include <string>
 #include <vector>
 
+struct JsbModule;
+
 namespace testhost {
 
-// Extra registrars that tests add after the 26 modules (test classes).
+// Extra modules that tests add (test classes, hooks); they come after the
+// host's own globals and before the 26 modules.
 using Registrar = void (*)(JSContext*, JS::HandleObject);
 struct RegistrarAdder {
   explicit RegistrarAdder(Registrar registrar);
+};
+// The same for a whole module record (with its context hooks).
+struct ModuleAdder {
+  explicit ModuleAdder(const JsbModule& module);
 };
 
 // Launches once; later calls do nothing. False when the host did not start.

@@ -8,6 +8,9 @@
 #include "2d/CCAction.h"
 #include "base/CCVector.h"
 #include "math/Vec2.h"
+#include "math/Vec3.h"
+#include "base/ccTypes.h"
+#include <vector>
 
 NS_CC_BEGIN
 
@@ -217,13 +220,17 @@ class ActionFloat : public ActionInterval {
 };
 
 // Moves the target by a distance. Several moves on one node add up: each
-// update carries along what others moved since the last one.
+// update carries along what others moved since the last one. A move in the
+// plane leaves the target's z alone.
 class MoveBy : public ActionInterval {
  public:
   MoveBy() = default;
   static MoveBy* create(float duration, const Vec2& deltaPosition);
+  static MoveBy* create(float duration, const Vec3& deltaPosition);
   using ActionInterval::initWithDuration;
+  // False for a duration or a delta that is not finite.
   bool initWithDuration(float duration, const Vec2& deltaPosition);
+  bool initWithDuration(float duration, const Vec3& deltaPosition);
 
   MoveBy* clone() const override;
   MoveBy* reverse() const override;
@@ -231,9 +238,10 @@ class MoveBy : public ActionInterval {
   void update(float t) override;
 
  protected:
-  Vec2 _positionDelta;
-  Vec2 _startPosition;
-  Vec2 _previousPosition;
+  bool _is3D = false;
+  Vec3 _positionDelta;
+  Vec3 _startPosition;
+  Vec3 _previousPosition;
 };
 
 // Moves the target to a position.
@@ -241,95 +249,324 @@ class MoveTo : public MoveBy {
  public:
   MoveTo() = default;
   static MoveTo* create(float duration, const Vec2& position);
+  static MoveTo* create(float duration, const Vec3& position);
   using ActionInterval::initWithDuration;
   bool initWithDuration(float duration, const Vec2& position);
+  bool initWithDuration(float duration, const Vec3& position);
 
   MoveTo* clone() const override;
   MoveTo* reverse() const override { return nullptr; }
   void startWithTarget(Node* target) override;
 
  private:
-  Vec2 _endPosition;
+  Vec3 _endPosition;
 };
 
+// Moves the target by a distance in a number of parabolic jumps of a height.
 class JumpBy : public ActionInterval {
  public:
   JumpBy() = default;
+  static JumpBy* create(float duration, const Vec2& position, float height, int jumps);
+  using ActionInterval::initWithDuration;
+  // False for a non-finite duration, delta or height, or a negative count.
+  bool initWithDuration(float duration, const Vec2& position, float height, int jumps);
+
+  JumpBy* clone() const override;
+  JumpBy* reverse() const override;
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+
+ protected:
+  Vec2 _startPosition;
+  Vec2 _delta;
+  float _height = 0;
+  int _jumps = 0;
+  Vec2 _previousPos;
 };
 
+// Jumps to a position.
 class JumpTo : public JumpBy {
  public:
   JumpTo() = default;
+  static JumpTo* create(float duration, const Vec2& position, float height, int jumps);
+  using ActionInterval::initWithDuration;
+  bool initWithDuration(float duration, const Vec2& position, float height, int jumps);
+
+  JumpTo* clone() const override;
+  JumpTo* reverse() const override { return nullptr; }
+  void startWithTarget(Node* target) override;
+
+ private:
+  Vec2 _endPosition;
 };
 
+// A cubic Bezier path: two control points and the end point.
+typedef struct _ccBezierConfig {
+  Vec2 endPosition;
+  Vec2 controlPoint_1;
+  Vec2 controlPoint_2;
+} ccBezierConfig;
+
+// Moves the target along a cubic Bezier path relative to its position.
 class BezierBy : public ActionInterval {
  public:
   BezierBy() = default;
+  static BezierBy* create(float t, const ccBezierConfig& c);
+  using ActionInterval::initWithDuration;
+  // False for a non-finite duration or point.
+  bool initWithDuration(float t, const ccBezierConfig& c);
+  const ccBezierConfig& getConfig() const { return _config; }
+
+  BezierBy* clone() const override;
+  BezierBy* reverse() const override;
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+
+ protected:
+  ccBezierConfig _config;
+  Vec2 _startPosition;
+  Vec2 _previousPosition;
 };
 
+// Moves the target along a cubic Bezier path given in absolute points.
 class BezierTo : public BezierBy {
  public:
   BezierTo() = default;
+  static BezierTo* create(float t, const ccBezierConfig& c);
+  using ActionInterval::initWithDuration;
+  bool initWithDuration(float t, const ccBezierConfig& c);
+
+  BezierTo* clone() const override;
+  BezierTo* reverse() const override { return nullptr; }
+  void startWithTarget(Node* target) override;
+
+ private:
+  ccBezierConfig _toConfig;
 };
 
+// Rotates the target to an angle (degrees, clockwise) by the shorter way;
+// the plane forms turn the two skew rotations, the 3D form all three axes.
 class RotateTo : public ActionInterval {
  public:
   RotateTo() = default;
+  static RotateTo* create(float duration, float dstAngleX, float dstAngleY);
+  static RotateTo* create(float duration, float dstAngle);
+  static RotateTo* create(float duration, const Vec3& dstAngle3D);
+  using ActionInterval::initWithDuration;
+  bool initWithDuration(float duration, float dstAngleX, float dstAngleY);
+  bool initWithDuration(float duration, const Vec3& dstAngle3D);
+
+  RotateTo* clone() const override;
+  RotateTo* reverse() const override { return nullptr; }
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+
+ private:
+  bool _is3D = false;
+  Vec3 _dstAngle;
+  Vec3 _startAngle;
+  Vec3 _diffAngle;
 };
 
+// Rotates the target by an angle (degrees, clockwise).
 class RotateBy : public ActionInterval {
  public:
   RotateBy() = default;
+  static RotateBy* create(float duration, float deltaAngle);
+  static RotateBy* create(float duration, float deltaAngleZ_X, float deltaAngleZ_Y);
+  static RotateBy* create(float duration, const Vec3& deltaAngle3D);
+  using ActionInterval::initWithDuration;
+  bool initWithDuration(float duration, float deltaAngle);
+  bool initWithDuration(float duration, float deltaAngleZ_X, float deltaAngleZ_Y);
+  bool initWithDuration(float duration, const Vec3& deltaAngle3D);
+
+  RotateBy* clone() const override;
+  RotateBy* reverse() const override;
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+
+ private:
+  bool _is3D = false;
+  Vec3 _deltaAngle;
+  Vec3 _startAngle;
 };
 
+// Scales the target to factors.
 class ScaleTo : public ActionInterval {
  public:
   ScaleTo() = default;
+  static ScaleTo* create(float duration, float s);
+  static ScaleTo* create(float duration, float sx, float sy);
+  static ScaleTo* create(float duration, float sx, float sy, float sz);
+  using ActionInterval::initWithDuration;
+  bool initWithDuration(float duration, float s);
+  bool initWithDuration(float duration, float sx, float sy);
+  bool initWithDuration(float duration, float sx, float sy, float sz);
+
+  ScaleTo* clone() const override;
+  ScaleTo* reverse() const override { return nullptr; }
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+
+ protected:
+  float _scaleX = 1, _scaleY = 1, _scaleZ = 1;
+  float _startScaleX = 1, _startScaleY = 1, _startScaleZ = 1;
+  float _endScaleX = 1, _endScaleY = 1, _endScaleZ = 1;
+  float _deltaX = 0, _deltaY = 0, _deltaZ = 0;
 };
 
+// Multiplies the target's scale by factors.
 class ScaleBy : public ScaleTo {
  public:
   ScaleBy() = default;
+  static ScaleBy* create(float duration, float s);
+  static ScaleBy* create(float duration, float sx, float sy);
+  static ScaleBy* create(float duration, float sx, float sy, float sz);
+
+  ScaleBy* clone() const override;
+  ScaleBy* reverse() const override;
+  void startWithTarget(Node* target) override;
 };
 
+// Skews the target to angles (degrees) by the shorter way.
 class SkewTo : public ActionInterval {
  public:
   SkewTo() = default;
+  static SkewTo* create(float t, float sx, float sy);
+  using ActionInterval::initWithDuration;
+  bool initWithDuration(float t, float sx, float sy);
+
+  SkewTo* clone() const override;
+  SkewTo* reverse() const override { return nullptr; }
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+
+ protected:
+  float _skewX = 0, _skewY = 0;
+  float _startSkewX = 0, _startSkewY = 0;
+  float _endSkewX = 0, _endSkewY = 0;
+  float _deltaX = 0, _deltaY = 0;
 };
 
+// Skews the target by angles.
 class SkewBy : public SkewTo {
  public:
   SkewBy() = default;
+  static SkewBy* create(float t, float deltaSkewX, float deltaSkewY);
+  using ActionInterval::initWithDuration;
+  bool initWithDuration(float t, float deltaSkewX, float deltaSkewY);
+
+  SkewBy* clone() const override;
+  SkewBy* reverse() const override;
+  void startWithTarget(Node* target) override;
 };
 
+// Hides and shows the target a number of times; its visibility comes back
+// when the action stops.
 class Blink : public ActionInterval {
  public:
   Blink() = default;
+  static Blink* create(float duration, int blinks);
+  using ActionInterval::initWithDuration;
+  // False for a non-finite duration or a negative count.
+  bool initWithDuration(float duration, int blinks);
+
+  Blink* clone() const override;
+  Blink* reverse() const override;
+  void startWithTarget(Node* target) override;
+  void stop() override;
+  void update(float t) override;
+
+ private:
+  int _times = 0;
+  bool _originalState = false;
 };
 
+// Fades the target's opacity to a value.
 class FadeTo : public ActionInterval {
  public:
   FadeTo() = default;
+  ~FadeTo() override;
+  static FadeTo* create(float duration, GLubyte opacity);
+  using ActionInterval::initWithDuration;
+  bool initWithDuration(float duration, GLubyte opacity);
+
+  FadeTo* clone() const override;
+  FadeTo* reverse() const override { return nullptr; }
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+
+  // The fade whose starting opacity a fade in or out returns to. The link is
+  // weak: it clears itself when that fade is destroyed.
+  void setReverseAction(FadeTo* ac);
+  FadeTo* getReverseAction() const { return _reverseAction; }
+  // The opacity the target had when this fade started.
+  GLubyte getFromOpacity() const { return _fromOpacity; }
+
+ protected:
+  GLubyte _toOpacity = 0;
+  GLubyte _fromOpacity = 0;
+  FadeTo* _reverseAction = nullptr;
+
+ private:
+  std::vector<FadeTo*> _reversedBy;  // fades whose reverse action this is
 };
 
+// Fades the target in (to full opacity, or to where its reverse fade began).
 class FadeIn : public FadeTo {
  public:
   FadeIn() = default;
+  static FadeIn* create(float d);
+  FadeIn* clone() const override;
+  FadeTo* reverse() const override;
+  void startWithTarget(Node* target) override;
 };
 
+// Fades the target out (to transparent, or to where its reverse fade began).
 class FadeOut : public FadeTo {
  public:
   FadeOut() = default;
+  static FadeOut* create(float d);
+  FadeOut* clone() const override;
+  FadeTo* reverse() const override;
+  void startWithTarget(Node* target) override;
 };
 
+// Tints the target to a colour.
 class TintTo : public ActionInterval {
  public:
   TintTo() = default;
+  static TintTo* create(float duration, GLubyte red, GLubyte green, GLubyte blue);
+  static TintTo* create(float duration, const Color3B& color);
+  using ActionInterval::initWithDuration;
+  bool initWithDuration(float duration, GLubyte red, GLubyte green, GLubyte blue);
+
+  TintTo* clone() const override;
+  TintTo* reverse() const override { return nullptr; }
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+
+ private:
+  Color3B _to;
+  Color3B _from;
 };
 
+// Tints the target by channel deltas; channels stay within 0..255.
 class TintBy : public ActionInterval {
  public:
   TintBy() = default;
+  static TintBy* create(float duration, GLshort deltaRed, GLshort deltaGreen, GLshort deltaBlue);
+  using ActionInterval::initWithDuration;
+  bool initWithDuration(float duration, GLshort deltaRed, GLshort deltaGreen, GLshort deltaBlue);
+
+  TintBy* clone() const override;
+  TintBy* reverse() const override;
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+
+ private:
+  GLshort _deltaR = 0, _deltaG = 0, _deltaB = 0;
+  GLshort _fromR = 0, _fromG = 0, _fromB = 0;
 };
 
 class Animate : public ActionInterval {

@@ -8,6 +8,7 @@
 
 typedef unsigned int GLenum;
 typedef unsigned char GLubyte;
+typedef short GLshort;
 typedef float GLfloat;
 typedef int GLint;
 typedef unsigned int GLuint;

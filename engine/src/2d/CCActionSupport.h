@@ -1,6 +1,10 @@
 #pragma once
 // Helpers of the action classes' sources.
+#include <cmath>
 #include <new>
+
+#include "math/Vec2.h"
+#include "math/Vec3.h"
 
 #include "base/CCRef.h"
 
@@ -35,5 +39,15 @@ struct ActionHold {
   Ref* first;
   Ref* second;
 };
+
+// Whether values are finite: the actions refuse durations, positions and
+// factors that are not, so their interpolation never sees them.
+inline bool allFinite(float v) { return std::isfinite(v); }
+inline bool allFinite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+inline bool allFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+template <class First, class... Rest>
+inline bool allFinite(const First& first, const Rest&... rest) {
+  return allFinite(first) && allFinite(rest...);
+}
 
 NS_CC_END

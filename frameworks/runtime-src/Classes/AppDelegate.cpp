@@ -55,7 +55,7 @@ bool AppDelegate::onLaunchFinished() {
   installScreenshotHook(director);
 
   ScriptingCore* host = ScriptingCore::shared();
-  for (JsbModuleRegistrar registrar : jsb_all_module_registrars) host->appendModuleRegistrar(registrar);
+  for (const JsbModule& module : jsb_all_module_registrars) host->appendModule(module);
   if (!host->launch()) {
     cocos2d::log("The script host could not be started");
     return false;

@@ -27,6 +27,7 @@ long: long
 string: std::string
 cstring: std::string -> {}.c_str() => const char*
 capacity: ssize_t with JsbCapacityKind
+finite: float with JsbFiniteKind
 Vec2: cocos2d::Vec2
 Vec3: cocos2d::Vec3
 Size: cocos2d::Size
