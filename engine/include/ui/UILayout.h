@@ -8,6 +8,7 @@ namespace ui {
 
 class Layout : public Widget {
   CC_UI_WIDGET_FACTORY(Layout)
+  Layout() { setAnchorPoint(Vec2::ZERO); }  // a layout is placed by its lower left corner
   void setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
   bool isClippingEnabled() const { return _clippingEnabled; }
   bool isClippingEnabledForChildren() const override { return _clippingEnabled; }
