@@ -65,8 +65,10 @@ void callJsbMethod(ScriptingCore* core, JSContext* cx, JS::HandleObject jsb, con
   if (second) args[1].setObject(*second);
   JS::RootedValue jsbValue(cx, JS::ObjectValue(*jsb));
   JS::RootedValue result(cx);
-  core->callOwnerMethodForResult(jsbValue, name, JS::HandleValueArray::subarray(args, 0, second ? 2 : 1),
-                                 &result);
+  // A failing script side is reported here: the native that got here goes on.
+  if (!core->callOwnerMethodForResult(jsbValue, name, JS::HandleValueArray::subarray(args, 0, second ? 2 : 1),
+                                      &result))
+    ScriptingCore::reportPendingException(cx);
 }
 
 // Runs `body(cx, global)` inside the main global's realm, when there is a

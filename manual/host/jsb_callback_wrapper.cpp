@@ -32,7 +32,9 @@ void callJsb(JSContext* cx, JS::HandleObject jsb, const char* name, JS::HandleVa
   args[1].set(b);
   JS::RootedValue jsbValue(cx, JS::ObjectValue(*jsb));
   JS::RootedValue result(cx);
-  ScriptingCore::shared()->callOwnerMethodForResult(jsbValue, name, args, &result);
+  // A failing script side is reported here: the native that got here goes on.
+  if (!ScriptingCore::shared()->callOwnerMethodForResult(jsbValue, name, args, &result))
+    ScriptingCore::reportPendingException(cx);
 }
 
 bool hasProxy(const JS::Value& v) { return v.isObject() && jsb_find_proxy_by_jsobject(&v.toObject()); }

@@ -102,6 +102,29 @@ void jsb_unregister_handle_object(void* handle) {
   if (entry) removeEntry(entry);
 }
 
+void jsb_unregister_handle_object_of(void* handle, JSObject* obj) {
+  HandleObjectEntry *entry, *tmp;
+  HASH_ITER(hh, g_table, entry, tmp) {
+    if (entry->handle == handle && entry->object.unbarrieredGet() == obj) {
+      removeEntry(entry);
+      return;
+    }
+  }
+}
+
+void jsb_cstruct_forget_handle(void* handle) {
+  if (!handle) return;
+  for (CStructProxy* p = g_proxies; p; p = p->next) {
+    if (p->handle == handle) p->handle = nullptr;
+  }
+  HandleObjectEntry* entry = nullptr;
+  while (g_table) {
+    HASH_FIND_PTR(g_table, &handle, entry);
+    if (!entry) break;
+    removeEntry(entry);
+  }
+}
+
 size_t jsb_handle_table_count() { return g_entries; }
 size_t jsb_cstruct_proxy_count() { return g_proxyCount; }
 

@@ -48,6 +48,12 @@ JSObject* jsb_object_for_handle(void* handle);
 // last entry releases the table.
 void jsb_unregister_handle_object(void* handle);
 
+// Removes the entry handle -> obj, if there is one.
+void jsb_unregister_handle_object_of(void* handle, JSObject* obj);
+// The structure is gone: every record naming it loses its handle (its object
+// then stands for nothing) and every entry of the handle goes.
+void jsb_cstruct_forget_handle(void* handle);
+
 // Tests and teardown.
 size_t jsb_handle_table_count();
 size_t jsb_cstruct_proxy_count();

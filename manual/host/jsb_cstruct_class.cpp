@@ -12,7 +12,10 @@ std::unordered_map<const JSClass*, const JSClass*>& parents() {
   return map;
 }
 
-JSObject* newObject(JSContext* cx, void* handle, const JSClass* cls, JsbPrototypeGlobal& proto, uint32_t flags) {
+}  // namespace
+
+JSObject* jsb_gen_cstruct_new(JSContext* cx, void* handle, const JSClass* cls, JsbPrototypeGlobal& proto,
+                              uint32_t flags) {
   if (!proto.initialized() || !proto.get()) {
     JS_ReportErrorASCII(cx, "%s is not registered", cls->name);
     return nullptr;
@@ -24,8 +27,6 @@ JSObject* newObject(JSContext* cx, void* handle, const JSClass* cls, JsbPrototyp
   jsb_register_handle_object(cx, obj, handle);
   return obj;
 }
-
-}  // namespace
 
 bool jsb_gen_cstruct_register(JSContext* cx, JS::HandleObject ns, const JSClass* cls, const JSClass* parent,
                               JSNative constructor, unsigned nargs, const JSFunctionSpec* methods,
@@ -62,7 +63,7 @@ bool jsb_gen_cstruct_is(const JSClass* objClass, const JSClass* expected) {
 bool jsb_gen_cstruct_construct(JSContext* cx, const JS::CallArgs& args, void* handle, const JSClass* cls,
                                JsbPrototypeGlobal& proto) {
   if (!handle) return jsb_gen_out_of_memory(cx);
-  JSObject* obj = newObject(cx, handle, cls, proto, JSB_CSTRUCT_OWNED);
+  JSObject* obj = jsb_gen_cstruct_new(cx, handle, cls, proto, JSB_CSTRUCT_OWNED);
   if (!obj) return false;
   args.rval().setObject(*obj);
   return true;
@@ -76,7 +77,7 @@ bool jsb_gen_cstruct_refuse(JSContext* cx, unsigned, JS::Value*) {
 JSObject* jsb_gen_cstruct_object(JSContext* cx, void* handle, const JSClass* cls, JsbPrototypeGlobal& proto) {
   if (!handle) return nullptr;
   if (JSObject* existing = jsb_object_for_handle(handle)) return existing;
-  JSObject* obj = newObject(cx, handle, cls, proto, JSB_CSTRUCT_REFERENCE);
+  JSObject* obj = jsb_gen_cstruct_new(cx, handle, cls, proto, JSB_CSTRUCT_REFERENCE);
   if (!obj) JS_ClearPendingException(cx);  // a result without its object reads as null
   return obj;
 }
@@ -90,4 +91,30 @@ void jsb_gen_cstruct_forget(JSObject* obj, void (*release)(void*)) {
   // never hands out a collected object.
   jsb_detach_cstruct_proxy(obj);
   if (owned && release && handle) release(handle);
+}
+
+bool jsb_gen_bare_argc_report(JSContext* cx, const JsbGenSite& site) {
+  jsb_report_logged(cx, site.file, site.line, site.native, "Invalid number of arguments");
+  return false;
+}
+
+bool jsb_gen_bare_bad_args(JSContext* cx, const JsbGenSite& site) {
+  jsb_report_logged(cx, site.file, site.line, site.native, "Error processing arguments");
+  return false;
+}
+
+bool jsb_gen_bare_invalid_this(JSContext* cx, const JS::CallArgs& args, const JsbGenSite& site) {
+  jsb_report_logged(cx, site.file, site.line, site.native,
+                    args.thisv().isObject() ? "Invalid private object" : "Invalid jsthis object");
+  return false;
+}
+
+bool jsb_gen_bare_cstruct_refuse(JSContext* cx, unsigned argc, JS::Value*) {
+  jsb_report_logged(cx, __FILE__, __LINE__, __func__, argc ? "Invalid number of arguments" : "No constructor");
+  return false;
+}
+
+bool jsb_gen_bare_cstruct_refused(JSContext* cx, const JsbGenSite&) {
+  jsb_report_logged(cx, __FILE__, __LINE__, "jsval_to_c_class", "Error converting jsval to object");
+  return false;
 }

@@ -25,6 +25,10 @@ bool jsb_gen_cstruct_register(JSContext* cx, JS::HandleObject ns, const JSClass*
 // Whether an object of `objClass` may stand for a structure of `expected`.
 bool jsb_gen_cstruct_is(const JSClass* objClass, const JSClass* expected);
 
+// A new object of `cls` for `handle` with the given flags, registered for it
+// (null, with an exception pending, when it cannot be made).
+JSObject* jsb_gen_cstruct_new(JSContext* cx, void* handle, const JSClass* cls, JsbPrototypeGlobal& proto,
+                              uint32_t flags);
 // The end of a constructor: a new object of `cls` owning `handle` (a null
 // handle is an out-of-memory error).
 bool jsb_gen_cstruct_construct(JSContext* cx, const JS::CallArgs& args, void* handle, const JSClass* cls,
@@ -67,6 +71,35 @@ template <class T>
 inline void jsb_gen_ret_cstruct(JSContext* cx, JS::MutableHandleValue rval, T* handle, const JSClass* cls,
                                 JsbPrototypeGlobal& proto) {
   jsb_gen_set_object(rval, jsb_gen_cstruct_object(cx, const_cast<void*>(static_cast<const void*>(handle)), cls, proto));
+}
+
+// Bare messages (descriptions with `messages bare`, the Chipmunk
+// conventions): every report is logged with the native's name in the
+// location line and raises the message alone.
+// Count in [lo, hi], else "Invalid number of arguments".
+bool jsb_gen_bare_argc_report(JSContext* cx, const JsbGenSite& site);
+inline bool jsb_gen_bare_argc(JSContext* cx, unsigned argc, unsigned lo, unsigned hi, const JsbGenSite& site) {
+  return (argc >= lo && argc <= hi) || jsb_gen_bare_argc_report(cx, site);
+}
+// "Error processing arguments".
+bool jsb_gen_bare_bad_args(JSContext* cx, const JsbGenSite& site);
+// "Invalid jsthis object" when `this` is no object, else "Invalid private
+// object" (no record, a record of another class, or a structure that is gone).
+bool jsb_gen_bare_invalid_this(JSContext* cx, const JS::CallArgs& args, const JsbGenSite& site);
+// Refusing constructor: "Invalid number of arguments" with arguments, else
+// "No constructor".
+bool jsb_gen_bare_cstruct_refuse(JSContext* cx, unsigned argc, JS::Value* vp);
+// Structure argument: an object of the class (or a subclass) whose structure
+// still exists; anything else (null included) is reported as
+// "Error converting jsval to object" and gives JSB_GEN_BAD.
+bool jsb_gen_bare_cstruct_refused(JSContext* cx, const JsbGenSite& site);
+template <class T>
+inline int jsb_gen_bare_cstruct_arg(JSContext* cx, JS::HandleValue v, T*& out, const JSClass* cls,
+                                    const JsbGenSite& site) {
+  T* handle = v.isObject() ? static_cast<T*>(jsb_gen_cstruct_handle(&v.toObject(), cls)) : nullptr;
+  if (!handle) return jsb_gen_bare_cstruct_refused(cx, site), JSB_GEN_BAD;
+  out = handle;
+  return 0;
 }
 
 // Finalizers: an owned structure is freed with `release` (none: never) and

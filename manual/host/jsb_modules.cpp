@@ -7,7 +7,7 @@ const JsbModule jsb_all_module_registrars[26] = {
     {"local storage", jsb_local_storage_module_init},
     {"extension", jsb_extension_auto_module_init},
     {"extension manual", jsb_extension_manual_module_init},
-    {"chipmunk", jsb_chipmunk_module_init},
+    {"chipmunk", jsb_chipmunk_module_init, jsb_chipmunk_module_attach, jsb_chipmunk_module_tear_down},
     {"opengl", jsb_opengl_module_init},
     {"builder", jsb_builder_auto_module_init},
     {"builder manual", jsb_builder_manual_module_init},

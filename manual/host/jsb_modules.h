@@ -36,6 +36,10 @@ void jsb_audioengine_auto_module_init(JSContext* cx, JS::HandleObject global);
 void jsb_core_manual_module_attach(JSContext* cx);
 void jsb_core_manual_module_tear_down(JSContext* cx);
 
+// The Chipmunk module's context hooks: the roots of the objects it keeps.
+void jsb_chipmunk_module_attach(JSContext* cx);
+void jsb_chipmunk_module_tear_down(JSContext* cx);
+
 // The core module's teardown: the conversion layer it stands on forgets the
 // runtime.
 void jsb_core_module_tear_down(JSContext* cx);

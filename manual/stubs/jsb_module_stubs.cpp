@@ -29,10 +29,6 @@ void jsb_extension_manual_module_init(JSContext* cx, JS::HandleObject global) {
   obtain(cx, global, "cc");
   obtain(cx, global, "jsb");
 }
-void jsb_chipmunk_module_init(JSContext* cx, JS::HandleObject global) {
-  JS::RootedObject cp(cx);
-  replace(cx, global, "cp", &cp);
-}
 void jsb_opengl_module_init(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject gl(cx);
   replace(cx, global, "gl", &gl);

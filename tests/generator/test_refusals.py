@@ -84,6 +84,12 @@ define t t_define_more
             (HEAD + 'cstruct Box t_Box : Nothing refusing\n', 6, 'parent Nothing must be a C-structure class'),
             (HEAD + 'cstruct Box t_Box\n', 6, 'needs new(<kinds>)=<function> or refusing'),
             (HEAD + 'functions t.fn\n  static f=c_f()\n', 7, 'static, manual=, result policies'),
+            (HEAD + 'functions t.fn\n  f manual=x #0\n', 7, 'static, manual=, result policies'),
+            (HEAD + 'cstruct Box t_Box refusing free=f finalize=g\n', 6, 'takes free= or finalize=, not both'),
+            (HEAD + 'class T2 t::T2 new\n  g=get() -> int guard=ok\n', 7, 'guard= is for C functions'),
+            ('module t\nmessages loud\n', 2, 'messages reads "messages bare"'),
+            ('module t\nnamespace t\ninit i\nmessages bare\nfunctions t.fn\n  f=c_f(int) -> int\n'
+             '  f=c_f(int, int) -> int\n', 6, 'one signature'),
         ]
         for text, line, message in cases:
             with self.subTest(message=message):

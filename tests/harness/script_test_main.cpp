@@ -41,8 +41,10 @@ int runCases(JSContext* cx, JS::HandleObject global, int& passed, int& failed) {
       printf("ok - %s\n", caseName.c_str());
     } else {
       ++failed;
-      printf("FAIL - %s: %s\n", caseName.c_str(),
-             status == CallStatus::Threw ? message.c_str() : "stopped by a native failure that raised nothing");
+      std::string why = status == CallStatus::Threw     ? message
+                        : status == CallStatus::Pending ? "returned with an exception left pending: " + message
+                                                        : "stopped by a native failure that raised nothing";
+      printf("FAIL - %s: %s\n", caseName.c_str(), why.c_str());
       for (const auto& line : logs) printf("    log: %s\n", line.c_str());
     }
     fflush(stdout);

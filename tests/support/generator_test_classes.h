@@ -139,3 +139,11 @@ const char* gentest_name(int which);
 // The relay of `setCallback`: a script function becomes an engine callback
 // that calls it with the int; any other value an empty callback.
 std::function<void(int)> gentest_int_relay(JSContext* cx, JS::HandleObject owner, JS::HandleValue fn);
+
+// The C-structure conventions module (tests/generator/gentest_bare.bind):
+// counters made by its constructors, and the guards it names.
+gentest_Counter* gentest_bare_made(gentest_Counter* counter);
+bool gentest_bare_may_tick(gentest_Counter* counter);  // while the value is below 100
+bool gentest_bare_small(int a, int b);                 // both below 1000
+int gentest_bare_made_count();
+int gentest_bare_freed_count();

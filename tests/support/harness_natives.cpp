@@ -15,15 +15,6 @@
 
 namespace {
 
-bool stringOf(JSContext* cx, JS::HandleValue value, std::string& out) {
-  JS::RootedString str(cx, JS::ToString(cx, value));
-  if (!str) return false;
-  JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, str);
-  if (!chars) return false;
-  out = chars.get();
-  return true;
-}
-
 bool makeStringArray(JSContext* cx, const std::vector<std::string>& lines, JS::MutableHandleValue out) {
   JS::RootedObject array(cx, JS::NewArrayObject(cx, lines.size()));
   if (!array) return false;
@@ -57,7 +48,10 @@ bool harness_call(JSContext* cx, unsigned argc, JS::Value* vp) {
 
   JS::RootedObject report(cx, JS_NewPlainObject(cx));
   if (!report) return false;
-  const char* statusText = status == CallStatus::Ok ? "ok" : status == CallStatus::Threw ? "threw" : "stopped";
+  const char* statusText = status == CallStatus::Ok       ? "ok"
+                           : status == CallStatus::Threw  ? "threw"
+                           : status == CallStatus::Pending ? "pending"
+                                                          : "stopped";
   JS::RootedValue value(cx);
   JS::RootedString text(cx, JS_NewStringCopyZ(cx, statusText));
   value.setString(text);
@@ -127,7 +121,7 @@ bool harness_lastFormattedLog(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool harness_writeFile(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   std::string path, text;
-  if (!stringOf(cx, args.get(0), path) || !stringOf(cx, args.get(1), text)) return false;
+  if (!harness_to_utf8(cx, args.get(0), path) || !harness_to_utf8(cx, args.get(1), text)) return false;
   std::ofstream out(resolveWritable(path), std::ios::binary | std::ios::trunc);
   out << text;
   cocos2d::FileUtils::getInstance()->purgeCachedEntries();
@@ -139,8 +133,8 @@ bool harness_writeBytecode(JSContext* cx, unsigned argc, JS::Value* vp) {
   // (path, source text, build id?) -> writes a ".jsc" image of the source.
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   std::string path, text, buildId;
-  if (!stringOf(cx, args.get(0), path) || !stringOf(cx, args.get(1), text)) return false;
-  if (argc > 2 && !args[2].isUndefined() && !stringOf(cx, args[2], buildId)) return false;
+  if (!harness_to_utf8(cx, args.get(0), path) || !harness_to_utf8(cx, args.get(1), text)) return false;
+  if (argc > 2 && !args[2].isUndefined() && !harness_to_utf8(cx, args[2], buildId)) return false;
   std::vector<uint8_t> bytes;
   JS::BuildIdCharVector current;
   jsb_bytecode_build_id(&current);
@@ -161,7 +155,7 @@ bool harness_truncateFile(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   std::string path;
   int32_t length = 0;
-  if (!stringOf(cx, args.get(0), path) || !JS::ToInt32(cx, args.get(1), &length)) return false;
+  if (!harness_to_utf8(cx, args.get(0), path) || !JS::ToInt32(cx, args.get(1), &length)) return false;
   cocos2d::Data data = cocos2d::FileUtils::getInstance()->getDataFromFile(resolveWritable(path));
   std::ofstream out(resolveWritable(path), std::ios::binary | std::ios::trunc);
   if (!data.isNull() && length > 0)
@@ -174,7 +168,7 @@ bool harness_truncateFile(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool harness_removeFile(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   std::string path;
-  if (!stringOf(cx, args.get(0), path)) return false;
+  if (!harness_to_utf8(cx, args.get(0), path)) return false;
   bool removed = ::remove(resolveWritable(path).c_str()) == 0;
   cocos2d::FileUtils::getInstance()->purgeCachedEntries();
   args.rval().setBoolean(removed);
@@ -204,12 +198,22 @@ const JSFunctionSpec harness_functions[] = {
 
 }  // namespace
 
+bool harness_to_utf8(JSContext* cx, JS::HandleValue value, std::string& out) {
+  JS::RootedString str(cx, JS::ToString(cx, value));
+  if (!str) return false;
+  JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, str);
+  if (!chars) return false;
+  out = chars.get();
+  return true;
+}
+
 CallStatus harness_invoke(JSContext* cx, JS::HandleValue fn, JS::HandleValue thisv, const JS::HandleValueArray& args,
                           JS::MutableHandleValue result, std::string& message) {
   result.setUndefined();
   message.clear();
-  if (JS::Call(cx, thisv, fn, args, result)) return CallStatus::Ok;
-  if (!JS_IsExceptionPending(cx)) return CallStatus::Stopped;
+  bool returned = JS::Call(cx, thisv, fn, args, result);
+  if (returned && !JS_IsExceptionPending(cx)) return CallStatus::Ok;
+  if (!returned && !JS_IsExceptionPending(cx)) return CallStatus::Stopped;
   JS::RootedValue exception(cx);
   JS_GetPendingException(cx, &exception);
   JS_ClearPendingException(cx);
@@ -219,10 +223,10 @@ CallStatus harness_invoke(JSContext* cx, JS::HandleValue fn, JS::HandleValue thi
     JS::RootedValue messageValue(cx);
     if (JS_GetProperty(cx, obj, "message", &messageValue) && messageValue.isString()) text = messageValue;
   }
-  if (!stringOf(cx, text, message)) message = "(an exception that cannot be shown)";
+  if (!harness_to_utf8(cx, text, message)) message = "(an exception that cannot be shown)";
   JS_ClearPendingException(cx);
   result.set(exception);
-  return CallStatus::Threw;
+  return returned ? CallStatus::Pending : CallStatus::Threw;
 }
 
 void install_harness_natives(JSContext* cx, JS::HandleObject global) {

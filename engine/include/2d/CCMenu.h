@@ -2,6 +2,7 @@
 // Menus and menu items (CCMenu.cpp, CCMenuItem.cpp).
 #include <climits>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "2d/CCLayer.h"
@@ -88,6 +89,10 @@ class MenuItem : public Node {
   bool hasCallback() const { return static_cast<bool>(_callback); }
 
  protected:
+  // Slots of child nodes that the item holds (a label, images).
+  void replaceHeld(Node*& slot, Node* node);
+  static void releaseHeld(std::initializer_list<Node*> nodes);
+
   bool _selected = false;
   bool _enabled = false;  // until initialised
   ccMenuCallback _callback;
@@ -100,6 +105,7 @@ class MenuItemLabel : public MenuItem {
  public:
   static MenuItemLabel* create(Node* label, const ccMenuCallback& callback);
   MenuItemLabel() = default;
+  ~MenuItemLabel() override;
 
   bool initWithLabel(Node* label, const ccMenuCallback& callback);
   void setLabel(Node* label);
@@ -115,7 +121,7 @@ class MenuItemLabel : public MenuItem {
   void setEnabled(bool enabled) override;
 
  protected:
-  Node* _label = nullptr;  // a child
+  Node* _label = nullptr;  // a child, and held by the item
   Color3B _colorBackup = Color3B::WHITE;
   Color3B _disabledColor = Color3B(126, 126, 126);
   float _originalScale = 1;
@@ -155,6 +161,7 @@ class MenuItemFont : public MenuItemLabel {
 class MenuItemSprite : public MenuItem {
  public:
   MenuItemSprite() = default;
+  ~MenuItemSprite() override;
   bool initWithNormalSprite(Node* normalSprite, Node* selectedSprite, Node* disabledSprite,
                             const ccMenuCallback& callback);
   Node* getNormalImage() const { return _normalImage; }
@@ -172,7 +179,7 @@ class MenuItemSprite : public MenuItem {
   void replaceImage(Node*& slot, Node* image, int tag);
   void updateImagesVisibility();
 
-  Node* _normalImage = nullptr;  // children
+  Node* _normalImage = nullptr;  // children, and held by the item
   Node* _selectedImage = nullptr;
   Node* _disabledImage = nullptr;
 };

@@ -58,6 +58,26 @@ bool MenuItemLabel::initWithLabel(Node* label, const ccMenuCallback& callback) {
   return true;
 }
 
+// Puts `node` in `slot`, held by the item (a script that removes the item's
+// children must not leave the slot pointing at a freed node); the node that
+// was there leaves the item's children and is let go.
+void MenuItem::replaceHeld(Node*& slot, Node* node) {
+  if (node) node->retain();
+  Node* old = slot;
+  slot = node;
+  if (old) {
+    removeChild(old, true);
+    old->release();
+  }
+}
+
+void MenuItem::releaseHeld(std::initializer_list<Node*> nodes) {
+  for (Node* node : nodes)
+    if (node) node->release();
+}
+
+MenuItemLabel::~MenuItemLabel() { releaseHeld({_label}); }
+
 void MenuItemLabel::setLabel(Node* label) {
   if (label == _label) return;
   if (label) {
@@ -65,8 +85,7 @@ void MenuItemLabel::setLabel(Node* label) {
     label->setAnchorPoint(Vec2::ZERO);
     setContentSize(label->getContentSize());
   }
-  if (_label) removeChild(_label, true);
-  _label = label;
+  replaceHeld(_label, label);
 }
 
 namespace {
@@ -214,10 +233,11 @@ void MenuItemSprite::replaceImage(Node*& slot, Node* image, int tag) {
     addChild(image, 0, tag);
     image->setAnchorPoint(Vec2::ZERO);
   }
-  if (slot) removeChild(slot, true);
-  slot = image;
+  replaceHeld(slot, image);
   updateImagesVisibility();
 }
+
+MenuItemSprite::~MenuItemSprite() { releaseHeld({_normalImage, _selectedImage, _disabledImage}); }
 
 void MenuItemSprite::setNormalImage(Node* image) {
   replaceImage(_normalImage, image, kNormalTag);

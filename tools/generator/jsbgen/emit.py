@@ -53,6 +53,9 @@ class NativeWriter:
         # The name that prefixes the native's messages.
         self.label = member.message or self.name
         self.site = f'JSB_GEN_SITE({cstr(self.label)})'
+        # `messages bare`: the C-structure conventions (count first, then the
+        # receiver; messages without the native's name).
+        self.bare = module.bare and member.shape in ('cstruct', 'free')
 
     def w(self, text, indent=1):
         self.out.append('  ' * indent + text)
@@ -80,9 +83,8 @@ class NativeWriter:
         self.w('JS::CallArgs args = JS::CallArgsFromVp(argc, vp);')
         if self.needs_holds():
             self.w('JsbCallHolds holds;')
-        if m.shape == 'cstruct':
-            self.w(f'auto* cobj = jsb_gen_cstruct_this<{self.cls.ctype}>(args, &{cstruct_class(self.module, self.cls)});')
-            self.w(f'if (!cobj) return jsb_gen_invalid_this(cx, {self.site});')
+        if m.shape == 'cstruct' and not self.bare:
+            self.write_cstruct_this()
         elif m.shape == 'method' and not m.static:
             holds = ', holds' if self.cls.ref else ''
             self.w(f'auto* cobj = jsb_gen_this<{self.cls.engine}>(args{holds});')
@@ -95,6 +97,11 @@ class NativeWriter:
             self.write_overloaded()
         self.out.append('}')
         self.out.append('')
+
+    def write_cstruct_this(self):
+        self.w(f'auto* cobj = jsb_gen_cstruct_this<{self.cls.ctype}>(args, &{cstruct_class(self.module, self.cls)});')
+        fail = 'jsb_gen_bare_invalid_this(cx, args, ' if self.bare else 'jsb_gen_invalid_this(cx, '
+        self.w(f'if (!cobj) return {fail}{self.site});')
 
     # -- conversions ---------------------------------------------------------
 
@@ -126,6 +133,12 @@ class NativeWriter:
             return
         self.w(decl, indent)
         if k in ('object', 'cstruct'):
+            if k == 'cstruct' and self.bare and on_bad == 'st':
+                # Bare: a structure argument must be an object of its class;
+                # its failure is reported and the other arguments still convert.
+                self.w(f'{guard_stmt}st |= jsb_gen_bare_cstruct_arg(cx, {arg}, {var}, '
+                       f'&{cstruct_class(self.module, kind.cstruct)}, {self.site});', indent)
+                return
             call = (f'jsb_gen_object(cx, {arg}, {var}, holds)' if k == 'object' else
                     f'jsb_gen_cstruct_arg(cx, {arg}, {var}, &{cstruct_class(self.module, kind.cstruct)})')
             stop = f'return jsb_gen_invalid_object(cx, {self.site});'
@@ -157,6 +170,13 @@ class NativeWriter:
 
     def call_and_return(self, sig, indent):
         counts = list(range(sig.min_count, sig.max_count + 1))
+        if self.member.guard:
+            # The library would abort on these arguments: refuse them first.
+            if len(counts) != 1:
+                raise DescError(f'{self.member.line}: a guarded function has no optional parameters')
+            guarded = self.call_expr(sig, counts[0]).split('(', 1)[1]
+            bad = 'jsb_gen_bare_bad_args' if self.bare else 'jsb_gen_bad_args'
+            self.w(f'if (!{self.member.guard}({guarded}) return {bad}(cx, {self.site});', indent)
         if sig.result is None:
             if len(counts) == 1:
                 self.w(f'{self.call_expr(sig, counts[0])};', indent)
@@ -217,15 +237,21 @@ class NativeWriter:
     def write_single(self, sig):
         m = self.member
         lo, hi = sig.min_count, sig.max_count
-        check = 'jsb_gen_argc_static' if m.static else 'jsb_gen_argc'
-        self.w(f'if (!{check}(cx, argc, {lo}, {hi}, {cstr(self.label)})) return false;')
+        if self.bare:
+            self.w(f'if (!jsb_gen_bare_argc(cx, argc, {lo}, {hi}, {self.site})) return false;')
+            if m.shape == 'cstruct':
+                self.write_cstruct_this()
+        else:
+            check = 'jsb_gen_argc_static' if m.static else 'jsb_gen_argc'
+            self.w(f'if (!{check}(cx, argc, {lo}, {hi}, {cstr(self.label)})) return false;')
         fallible = [p for p in sig.params if p.kind.name not in ('bool', 'fn')]
         if fallible:
             self.w('int st = 0;')
         for i, p in enumerate(sig.params):
             self.convert(i, p.kind, p.optional, 'st')
         if fallible:
-            self.w(f'if (st) return jsb_gen_bad_args(cx, {self.site});')
+            bad = 'jsb_gen_bare_bad_args' if self.bare else 'jsb_gen_bad_args'
+            self.w(f'if (st) return {bad}(cx, {self.site});')
         if any(p.kind.name == 'opaque' for p in sig.params):
             self.w('return false;  // not reached: the conversion above always fails')
             return
@@ -233,6 +259,8 @@ class NativeWriter:
         self.call_and_return(sig, 1)
 
     def write_overloaded(self):
+        if self.bare:
+            raise DescError(f'{self.member.line}: with "messages bare" a C function has one signature')
         needs_r = any(p.kind.name in ('object', 'cstruct') for s in self.member.sigs for p in s.params)
         if needs_r:
             self.w('int r = 0;')
@@ -332,10 +360,12 @@ def write_value_group(module, group, out):
 
 def write_cstruct(module, c, out):
     cls_var = cstruct_class(module, c)
-    ctor = f'{module.prefix()}{c.script}_constructor'
+    ctor = f'{c.native_prefix(module)}{c.script}_constructor'
     out.append(f'// {module.namespace}.{c.script} (C structure {c.ctype})')
     out.append('')
-    if c.free_fn:
+    if c.finalize_fn:
+        finalize = c.finalize_fn
+    elif c.free_fn:
         finalize = f'jsb_gen_cstruct_finalize<{c.ctype}, {c.free_fn}>'
     else:
         finalize = 'jsb_gen_cstruct_finalize_unowned'
@@ -350,10 +380,14 @@ def write_cstruct(module, c, out):
         out.append(f'bool {ctor}(JSContext* cx, unsigned argc, JS::Value* vp) {{')
         out.append('  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);')
         n = len(c.construct_args)
-        out.append(f'  if (!jsb_gen_argc(cx, argc, {n}, {n}, {cstr(ctor)})) return false;')
         member = Member('constructor', True, c.line)
         member.native = ctor
+        member.shape = 'cstruct'
         writer = NativeWriter(module, c, member, out)
+        if writer.bare:
+            out.append(f'  if (!jsb_gen_bare_argc(cx, argc, {n}, {n}, {writer.site})) return false;')
+        else:
+            out.append(f'  if (!jsb_gen_argc(cx, argc, {n}, {n}, {cstr(ctor)})) return false;')
         fallible = [k for k in c.construct_args if k.name not in ('bool', 'fn')]
         if fallible:
             out.append('  int st = 0;')
@@ -364,23 +398,32 @@ def write_cstruct(module, c, out):
                 raise DescError(f'{c.line}: a C-structure constructor takes no callback')
             writer.convert(i, k, False, 'st')
         if fallible:
-            out.append(f'  if (st) return jsb_gen_bad_args(cx, {writer.site});')
+            bad = 'jsb_gen_bare_bad_args' if writer.bare else 'jsb_gen_bad_args'
+            out.append(f'  if (st) return {bad}(cx, {writer.site});')
         call_args = ', '.join(call_arg(k, f'a{i}') for i, k in enumerate(c.construct_args))
-        out.append(f'  return jsb_gen_cstruct_construct(cx, args, {c.construct_fn}({call_args}), &{cls_var}, '
+        made = f'{c.construct_fn}({call_args})'
+        if c.made_fn:
+            made = f'{c.made_fn}({made})'
+        out.append(f'  return jsb_gen_cstruct_construct(cx, args, {made}, &{cls_var}, '
                    f'{cstruct_proto(module, c)});')
         out.append('}')
         out.append('')
     for m in c.members:
-        NativeWriter(module, c, m, out).write()
+        if not m.manual:
+            NativeWriter(module, c, m, out).write()
     table = f'jsb_methods_cstruct_{module.namespace}_{c.script}'
     write_table(table, c.members, module, c, 'JSPROP_ENUMERATE | JSPROP_PERMANENT', out)
     parent = module.find_cstruct_by_script(c.parent) if c.parent else None
     out.append(f'bool jsb_define_cstruct_{module.namespace}_{c.script}(JSContext* cx, JS::HandleObject ns) {{')
     parent_args = (f'&{cstruct_class(module, parent)}', f'&{cstruct_proto(module, parent)}') if parent \
         else ('nullptr', 'nullptr')
-    constructor = ctor if c.construct == 'new' else 'jsb_gen_cstruct_refuse'
+    constructor = {'new': ctor, 'manual': c.construct_fn}.get(c.construct, 'jsb_gen_cstruct_refuse')
+    if module.bare and c.construct == 'refusing':
+        constructor = 'jsb_gen_bare_cstruct_refuse'
+    # Bare classes declare no constructor arguments.
+    nargs = 0 if module.bare else len(c.construct_args)
     out.append(f'  return jsb_gen_cstruct_register(cx, ns, &{cls_var}, {parent_args[0]}, {constructor}, '
-               f'{len(c.construct_args)}, {table}, {parent_args[1]}, &{cstruct_proto(module, c)});')
+               f'{nargs}, {table}, {parent_args[1]}, &{cstruct_proto(module, c)});')
     out.append('}')
     out.append('')
 
@@ -492,7 +535,11 @@ def block_declarations(module):
             out.append(f'extern JsbPrototypeGlobal {cstruct_proto(module, b)};')
             out.append(f'bool jsb_define_cstruct_{module.namespace}_{b.script}(JSContext* cx, JS::HandleObject ns);')
             if b.construct == 'new':
-                out.append(f'bool {module.prefix()}{b.script}_constructor(JSContext* cx, unsigned argc, JS::Value* vp);')
+                out.append(f'bool {b.native_prefix(module)}{b.script}_constructor(JSContext* cx, unsigned argc, JS::Value* vp);')
+            elif b.construct == 'manual':
+                out.append(f'bool {b.construct_fn}(JSContext* cx, unsigned argc, JS::Value* vp);')
+            if b.finalize_fn:
+                out.append(f'void {b.finalize_fn}(JS::GCContext* gcx, JSObject* obj);')
         elif isinstance(b, FunctionGroup):
             out.append(f'// {b.path}: free functions')
         else:

@@ -47,6 +47,30 @@ Value: cocos2d::Value
 ValueMap: cocos2d::ValueMap
 ValueVector: cocos2d::ValueVector
 StringVector: std::vector<std::string>
+cpfloat: JsbCpFloat -> cpFloat
+cpbool: JsbCpBool -> cpBool
+cpVect: cpVect
+cpBB: cpBB
+cpTransform: cpTransform
+cpShapeFilter: cpShapeFilter
+hSpace: JsbCpSpaceHandle -> cpSpace*
+hBody: JsbCpBodyHandle -> cpBody*
+hShape: JsbCpShapeHandle -> cpShape*
+hCircle: JsbCpCircleHandle -> cpShape*
+hSegment: JsbCpSegmentHandle -> cpShape*
+hPoly: JsbCpPolyHandle -> cpShape*
+hConstraint: JsbCpConstraintHandle -> cpConstraint*
+hPin: JsbCpPinHandle -> cpConstraint*
+hSlide: JsbCpSlideHandle -> cpConstraint*
+hPivot: JsbCpPivotHandle -> cpConstraint*
+hGroove: JsbCpGrooveHandle -> cpConstraint*
+hDampedSpring: JsbCpDampedSpringHandle -> cpConstraint*
+hDampedRotary: JsbCpDampedRotaryHandle -> cpConstraint*
+hRotaryLimit: JsbCpRotaryLimitHandle -> cpConstraint*
+hRatchet: JsbCpRatchetHandle -> cpConstraint*
+hGear: JsbCpGearHandle -> cpConstraint*
+hMotor: JsbCpMotorHandle -> cpConstraint*
+hArbiter: JsbCpArbiterHandle -> cpArbiter*
 '''
 
 

@@ -124,6 +124,7 @@ class Member:
         self.replaceable = False
         self.overloaded = False   # reports as an overloaded native even with one signature
         self.message = None       # the name its messages carry, when not its own
+        self.guard = None         # C functions: a predicate over the call's arguments, checked first
         self.is_ctor = False
         self.shape = 'method'     # 'method' of an engine class, 'free' function, 'cstruct' method
         self.line = line
@@ -236,10 +237,13 @@ class CStructClass:
         self.ctype = ctype
         self.engine = ctype
         self.parent = parent
-        self.construct = None     # 'new' or 'refusing'
+        self.construct = None     # 'new', 'manual' (a hand-written constructor) or 'refusing'
         self.construct_args = []
         self.construct_fn = None
         self.free_fn = None
+        self.finalize_fn = None   # a finalizer of the class's own (instead of free=)
+        self.made_fn = None       # applied to each structure the constructor made, before its object exists
+        self.prefix = None        # native prefix (default: the module's js_<word>_)
         self.members = []
         self.line = line
         self.member_shape = 'cstruct'
@@ -248,6 +252,10 @@ class CStructClass:
     @property
     def engine_short(self):
         return self.script
+
+    def native_prefix(self, module):
+        """Natives are <prefix><Script>_<method> and <prefix><Script>_constructor."""
+        return self.prefix or module.prefix()
 
 
 class Module:
@@ -265,6 +273,7 @@ class Module:
         self.rows = []            # Rows, in definition order
         self.uses = []            # Modules whose classes rows may name
         self.blocks = []          # FunctionGroups, ValueGroups and CStructClasses, in definition order
+        self.bare = False         # `messages bare`: C-structure and free-function natives report bare messages
         self.uses_relays = False  # any fn<...> kind: the units include jsb_relay.h
 
     # Short engine names ("Node") resolve against the module's classes;
@@ -306,6 +315,12 @@ def find_script_class(module, path):
     return None
 
 
+def find_cstruct_class(module, path):
+    """The C-structure class at `<namespace>.<script name>` of the module, or None."""
+    ns, _, script = path.rpartition('.')
+    return module.find_cstruct_by_script(script) if ns == module.namespace else None
+
+
 def resolve_rows(module, path):
     if module.rows and not module.rows_routine:
         raise DescError(f'{path}: rows need a "rows <routine>" statement')
@@ -315,6 +330,11 @@ def resolve_rows(module, path):
             row.owner, row.path = 'define', text
         elif text.endswith('.prototype'):
             found = find_script_class(module, text[:-len('.prototype')])
+            cstruct = find_cstruct_class(module, text[:-len('.prototype')])
+            if cstruct:
+                row.owner, row.path = 'prototype', text[:-len('.prototype')]
+                row.proto = f'jsb_cstruct_proto_{module.namespace}_{cstruct.script}'
+                continue
             if not found:
                 raise DescError(f'{row.line}: no class {text[:-len(".prototype")]} in this module or the ones it uses')
             m, c = found
@@ -349,10 +369,14 @@ def finish_blocks(module, path):
             seen[b.script] = b
             b.construct_args = [Kind(k, module, b.line) for k in b.construct_args]
             for m in b.members:
-                m.native = m.native or f'{module.prefix()}{b.script}_{m.script}'
+                m.native = m.native or f'{b.native_prefix(module)}{b.script}_{m.script}'
         elif isinstance(b, FunctionGroup):
             for m in b.members:
                 m.native = m.native or f'{b.prefix}{m.sigs[0].engine_method}'
+        if module.bare and isinstance(b, (FunctionGroup, CStructClass)):
+            for m in b.members:
+                if len(m.sigs) > 1:
+                    raise DescError(f'{m.line}: with "messages bare" a C function has one signature')
         elif isinstance(b, ValueGroup):
             names = {}
             for name, _, line in b.values:

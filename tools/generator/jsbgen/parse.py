@@ -95,6 +95,10 @@ def parse(path):
                 module.word = words[1]
             elif key == 'init':
                 module.init = words[1]
+            elif key == 'messages':
+                if words[1:] != ['bare']:
+                    raise DescError(f'{where}: messages reads "messages bare"')
+                module.bare = True
             elif key == 'units':
                 module.units = max(1, int(words[1]))
             elif key == 'include':
@@ -200,8 +204,11 @@ def parse_cstruct(module, text, where):
     if not m:
         raise DescError(f'{where}: cstruct reads "cstruct <Script> <C type> [: <parent>] <constructor> [free=...]"')
     c = CStructClass(m['script'], m['ctype'], m['parent'], where)
-    for tok in re.finditer(r'new\(([^)]*)\)=(\w+)|\S+', m['rest']):
-        if tok.group(0).startswith('new('):
+    for tok in re.finditer(r'new\(([^)]*)\)=(\w+)|new manual=\w+|\S+', m['rest']):
+        if tok.group(0).startswith('new manual='):
+            c.construct = 'manual'
+            c.construct_fn = tok.group(0)[len('new manual='):]
+        elif tok.group(0).startswith('new('):
             c.construct = 'new'
             c.construct_args = split_params(tok.group(1))
             c.construct_fn = tok.group(2)
@@ -209,10 +216,19 @@ def parse_cstruct(module, text, where):
             c.construct = 'refusing'
         elif tok.group(0).startswith('free='):
             c.free_fn = tok.group(0)[5:]
+        elif tok.group(0).startswith('finalize='):
+            c.finalize_fn = tok.group(0)[9:]
+        elif tok.group(0).startswith('made='):
+            c.made_fn = tok.group(0)[5:]
+        elif tok.group(0).startswith('prefix='):
+            c.prefix = tok.group(0)[7:]
         else:
             raise DescError(f'{where}: unknown cstruct flag "{tok.group(0)}"')
     if c.construct is None:
-        raise DescError(f'{where}: cstruct {c.script} needs new(<kinds>)=<function> or refusing')
+        raise DescError(f'{where}: cstruct {c.script} needs new(<kinds>)=<function> or refusing '
+                        f'(or new manual=<native>)')
+    if c.free_fn and c.finalize_fn:
+        raise DescError(f'{where}: cstruct {c.script} takes free= or finalize=, not both')
     module.blocks.append(c)
     return c
 
@@ -319,6 +335,7 @@ def parse_member(module, cls, text, where):
     replaceable = False
     overloaded = False
     message = None
+    guard = None
     for tok in rest:
         if tok.startswith('#'):
             declared = int(tok[1:])
@@ -336,11 +353,16 @@ def parse_member(module, cls, text, where):
             overloaded = True
         elif tok.startswith('message='):
             message = tok[8:]
+        elif tok.startswith('guard='):
+            guard = tok[6:]
         else:
             raise DescError(f'{where}: unknown member option "{tok}"')
 
-    if shape != 'method' and (static or manual or policy or replaceable):
-        raise DescError(f'{where}: static, manual=, result policies and replaceable are for class members')
+    if shape != 'method' and (static or policy or replaceable or (manual and shape == 'free')):
+        raise DescError(f'{where}: static, manual=, result policies and replaceable are for class members '
+                        f'(manual= also for C-structure members)')
+    if guard and shape == 'method':
+        raise DescError(f'{where}: guard= is for C functions')
     member = None
     for existing in cls.members:
         if existing.script == script and existing.static == static and not existing.is_ctor:
@@ -359,6 +381,8 @@ def parse_member(module, cls, text, where):
         member.overloaded = True
     if message:
         member.message = message
+    if guard:
+        member.guard = guard
 
     if manual:
         if mm['params'] is not None:

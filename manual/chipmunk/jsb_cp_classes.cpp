@@ -1,0 +1,388 @@
+// Hand-written natives of the `cp` classes: the constructors that do more
+// than call one library function, handles, space membership, arbiter and
+// shape queries.
+#include <chipmunk/chipmunk_structs.h>
+
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "jsb_chipmunk_auto.h"
+#include "jsb_cp_handle_api.h"
+#include "jsb_cp_natives.h"
+#include "jsb_cstruct_class.h"
+#include "jsb_report.h"
+
+bool jsb_cp_is_circle(const cpShape* shape) { return shape->klass->type == CP_CIRCLE_SHAPE; }
+bool jsb_cp_is_segment(const cpShape* shape) { return shape->klass->type == CP_SEGMENT_SHAPE; }
+bool jsb_cp_is_poly(const cpShape* shape) { return shape->klass->type == CP_POLY_SHAPE; }
+
+namespace {
+
+// Classes whose objects stand for one kind of structure.
+struct ClassKind {
+  const JSClass* cls;
+  JsbCpKind kind;
+};
+const ClassKind kClassKinds[] = {
+    {&jsb_cstruct_class_cp_Space, JsbCpKind::Space},
+    {&jsb_cstruct_class_cp_Body, JsbCpKind::Body},
+    {&jsb_cstruct_class_cp_Shape, JsbCpKind::Shape},
+    {&jsb_cstruct_class_cp_Constraint, JsbCpKind::Constraint},
+    {&jsb_cstruct_class_cp_Arbiter, JsbCpKind::Arbiter},
+};
+
+JsbCpKind kindOfClass(const JSClass* cls) {
+  for (const ClassKind& ck : kClassKinds) {
+    if (jsb_gen_cstruct_is(cls, ck.cls)) return ck.kind;
+  }
+  return JsbCpKind::None;  // cp.Base
+}
+
+// Whether an object of `cls` may stand for `structure` of `kind`: cp.Base for
+// anything, the others for their own kind (the shape and joint classes for
+// their own shape or joint type).
+bool classAccepts(const JSClass* cls, void* structure, JsbCpKind kind) {
+  JsbCpKind expected = kindOfClass(cls);
+  if (expected == JsbCpKind::None) return true;
+  if (expected != kind) return false;
+  if (kind == JsbCpKind::Shape) {
+    auto* shape = static_cast<cpShape*>(structure);
+    if (cls == &jsb_cstruct_class_cp_CircleShape) return jsb_cp_is_circle(shape);
+    if (cls == &jsb_cstruct_class_cp_SegmentShape) return jsb_cp_is_segment(shape);
+    if (cls == &jsb_cstruct_class_cp_PolyShape) return jsb_cp_is_poly(shape);
+  }
+  if (kind == JsbCpKind::Constraint) {
+    auto* c = static_cast<cpConstraint*>(structure);
+    static const std::pair<const JSClass*, cpBool (*)(const cpConstraint*)> joints[] = {
+        {&jsb_cstruct_class_cp_GrooveJoint, cpConstraintIsGrooveJoint},
+        {&jsb_cstruct_class_cp_SimpleMotor, cpConstraintIsSimpleMotor},
+        {&jsb_cstruct_class_cp_PivotJoint, cpConstraintIsPivotJoint},
+        {&jsb_cstruct_class_cp_PinJoint, cpConstraintIsPinJoint},
+        {&jsb_cstruct_class_cp_SlideJoint, cpConstraintIsSlideJoint},
+        {&jsb_cstruct_class_cp_GearJoint, cpConstraintIsGearJoint},
+        {&jsb_cstruct_class_cp_DampedRotarySpring, cpConstraintIsDampedRotarySpring},
+        {&jsb_cstruct_class_cp_DampedSpring, cpConstraintIsDampedSpring},
+        {&jsb_cstruct_class_cp_RatchetJoint, cpConstraintIsRatchetJoint},
+        {&jsb_cstruct_class_cp_RotaryLimitJoint, cpConstraintIsRotaryLimitJoint},
+    };
+    for (const auto& joint : joints) {
+      if (cls == joint.first) return joint.second(c);
+    }
+  }
+  return true;
+}
+
+bool construct(JSContext* cx, const JS::CallArgs& args, const JSClass* cls, JsbPrototypeGlobal& proto,
+               void* structure, JsbCpKind kind) {
+  jsb_cp_id(structure, kind);
+  jsb_cp_own(structure, kind);
+  JSObject* obj = jsb_gen_cstruct_new(cx, structure, cls, proto, JSB_CSTRUCT_OWNED);
+  if (!obj) {
+    jsb_cp_disown(structure);
+    return false;
+  }
+  args.rval().setObject(*obj);
+  return true;
+}
+
+// Space membership: the objects added to a space are kept alive while they
+// are in it.
+std::unordered_map<const cpSpace*, std::vector<JS::Heap<JSObject*>>>& members() {
+  static std::unordered_map<const cpSpace*, std::vector<JS::Heap<JSObject*>>> m;
+  return m;
+}
+
+}  // namespace
+
+// --- kept objects -----------------------------------------------------------------
+
+void jsb_cp_trace_members(JSTracer* trc) {
+  for (auto& space : members()) {
+    for (auto& obj : space.second) JS::TraceEdge(trc, &obj, "cp space member");
+  }
+}
+
+void jsb_cp_forget_members(const cpSpace* space) { members().erase(space); }
+
+void jsb_cp_forget_all_members() { members().clear(); }
+
+namespace {
+
+void keep(cpSpace* space, JSObject* obj) { members()[space].emplace_back(obj); }
+
+void unkeep(cpSpace* space, JSObject* obj) {
+  auto it = members().find(space);
+  if (it == members().end()) return;
+  auto& list = it->second;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].unbarrieredGet() == obj) {
+      list[i] = list.back();
+      list.pop_back();
+      break;
+    }
+  }
+  if (list.empty()) members().erase(it);
+}
+
+}  // namespace
+
+// --- constructors ------------------------------------------------------------------
+
+bool JSB_cpBase_constructor(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  if (argc != 1) return jsb_cp_fail(cx, "JSB_cpBase_constructor", "Invalid arguments. Expecting 1");
+  int32_t id = 0;
+  if (!jsb_read_int32_copy(cx, args[0], &id)) {
+    return jsb_cp_fail(cx, "JSB_cpBase_constructor", "Error converting arguments for JSB_cpBase_constructor");
+  }
+  void* structure = jsb_cp_structure(id);
+  if (!structure) return jsb_cp_fail(cx, "JSB_cpBase_constructor", "Error processing arguments");
+  JSObject* obj = jsb_gen_cstruct_new(cx, structure, &jsb_cstruct_class_cp_Base, jsb_cstruct_proto_cp_Base,
+                                      JSB_CSTRUCT_REFERENCE);
+  if (!obj) return false;
+  args.rval().setObject(*obj);
+  return true;
+}
+
+bool JSB_cpBody_constructor(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  if (argc != 2) return jsb_cp_fail(cx, "JSB_cpBody_constructor", "Invalid number of arguments");
+  double mass = 0, moment = 0;
+  bool ok = JS::ToNumber(cx, args[0], &mass);
+  ok = ok && JS::ToNumber(cx, args[1], &moment);
+  if (!ok) return jsb_cp_fail(cx, "JSB_cpBody_constructor", "Error processing arguments");
+  cpBody* body = (mass == INFINITY && moment == INFINITY)
+                     ? jsb_cp_body_new_static()
+                     : jsb_cp_body_new(jsb_cp_narrow(mass), jsb_cp_narrow(moment));
+  if (!body) return jsb_cp_fail(cx, "JSB_cpBody_constructor", "Error processing arguments");
+  return construct(cx, args, &jsb_cstruct_class_cp_Body, jsb_cstruct_proto_cp_Body, body, JsbCpKind::Body);
+}
+
+bool JSB_cpPolyShape_constructor(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  const char* fn = "JSB_cpPolyShape_constructor";
+  if (argc != 3 && argc != 4) return jsb_cp_fail(cx, fn, "Invalid number of arguments");
+  int st = 0;
+  cpBody* body = nullptr;
+  st |= jsb_gen_bare_cstruct_arg(cx, args[0], body, &jsb_cstruct_class_cp_Body, JSB_GEN_SITE(fn));
+  std::vector<cpVect> verts;
+  st |= jsval_to_array_of_cpvect(cx, args[1], &verts) ? 0 : JSB_GEN_BAD;
+  cpTransform transform = cpTransformIdentity;
+  cpFloat radius = 0;
+  if (argc == 4) {
+    st |= jsval_to_cpTransform(cx, args[2], &transform) ? 0 : JSB_GEN_BAD;
+    st |= jsb_cp_read_float(cx, args[3], &radius) ? 0 : JSB_GEN_BAD;
+  } else {
+    cpVect offset;
+    if (jsval_to_cpVect(cx, args[2], &offset)) {
+      transform = cpTransformTranslate(offset);
+    } else {
+      st |= JSB_GEN_BAD;
+    }
+  }
+  // The library reads past an empty list and keeps its hull on the stack.
+  if (st || !jsb_cp_poly_count_ok(verts.size())) return jsb_cp_fail(cx, fn, "Error processing arguments");
+  cpShape* shape = jsb_cp_shape_made(
+      cpPolyShapeNew(body, static_cast<int>(verts.size()), verts.data(), transform, radius));
+  return construct(cx, args, &jsb_cstruct_class_cp_PolyShape, jsb_cstruct_proto_cp_PolyShape, shape,
+                   JsbCpKind::Shape);
+}
+
+// --- handles ----------------------------------------------------------------------------
+
+bool JSB_cpBase_getHandle(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  const char* fn = "JSB_cpBase_getHandle";
+  if (!args.thisv().isObject()) return jsb_cp_fail(cx, fn, "Invalid jsthis object");
+  if (argc != 0) return jsb_cp_fail(cx, fn, "Invalid number of arguments");
+  JSObject* self = &args.thisv().toObject();
+  CStructProxy* proxy = jsb_cstruct_proxy_of(self);
+  if (!proxy || !proxy->handle) return jsb_cp_fail(cx, fn, "Invalid private object");
+  JsbCpKind kind = kindOfClass(JS::GetClass(self));
+  int32_t id = kind == JsbCpKind::None ? jsb_cp_existing_id(proxy->handle) : jsb_cp_id(proxy->handle, kind);
+  args.rval().setInt32(id);
+  return true;
+}
+
+bool JSB_cpBase_setHandle(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  const char* fn = "JSB_cpBase_setHandle";
+  if (!args.thisv().isObject()) return jsb_cp_fail(cx, fn, "Invalid jsthis object");
+  if (argc != 1) return jsb_cp_fail(cx, fn, "Invalid number of arguments");
+  int32_t id = 0;
+  if (!jsb_read_int32_copy(cx, args[0], &id)) return jsb_cp_fail(cx, fn, "Invalid parsing arguments");
+  JS::RootedObject self(cx, &args.thisv().toObject());
+  JsbCpKind kind = JsbCpKind::None;
+  void* structure = jsb_cp_structure(id, &kind);
+  const JSClass* cls = JS::GetClass(self);
+  bool cpClass = kindOfClass(cls) != JsbCpKind::None || jsb_gen_cstruct_is(cls, &jsb_cstruct_class_cp_Base);
+  // A structure of another kind than the receiver's class would reach the
+  // wrong library functions.
+  if (!structure || !cpClass || !classAccepts(cls, structure, kind)) {
+    return jsb_cp_fail(cx, fn, "Error processing arguments");
+  }
+  if (CStructProxy* proxy = jsb_cstruct_proxy_of(self)) {
+    // The record is re-pointed; a structure it owned is left alone.
+    if (proxy->handle) jsb_unregister_handle_object_of(proxy->handle, self);
+    proxy->handle = structure;
+    proxy->flags = JSB_CSTRUCT_REFERENCE;
+  } else {
+    jsb_attach_cstruct_proxy(cx, self, structure, JSB_CSTRUCT_REFERENCE);
+  }
+  jsb_register_handle_object(cx, self, structure);
+  args.rval().setUndefined();
+  return true;
+}
+
+// --- space membership --------------------------------------------------------------------
+
+namespace {
+
+// One membership native: the receiver space, one object of `cls`, a guard
+// and the library call.
+template <class T>
+bool membership(JSContext* cx, unsigned argc, JS::Value* vp, const char* fn, const JSClass* cls, bool add,
+                bool (*allowed)(cpSpace*, T*), void (*apply)(cpSpace*, T*)) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  if (argc != 1) return jsb_cp_fail(cx, fn, "Invalid number of arguments");
+  auto* space = jsb_gen_cstruct_this<cpSpace>(args, &jsb_cstruct_class_cp_Space);
+  if (!space) return jsb_gen_bare_invalid_this(cx, args, JSB_GEN_SITE(fn));
+  T* item = nullptr;
+  if (jsb_gen_bare_cstruct_arg(cx, args[0], item, cls, JSB_GEN_SITE(fn)) || !allowed(space, item)) {
+    return jsb_cp_fail(cx, fn, "Error processing arguments");
+  }
+  apply(space, item);
+  JSObject* obj = &args[0].toObject();
+  if (add) {
+    keep(space, obj);
+    args.rval().set(args[0]);
+  } else {
+    unkeep(space, obj);
+    jsb_cp_collect(item);
+    args.rval().setUndefined();
+  }
+  return true;
+}
+
+}  // namespace
+
+bool JSB_cpSpace_addBody(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return membership<cpBody>(
+      cx, argc, vp, "JSB_cpSpace_addBody", &jsb_cstruct_class_cp_Body, true,
+      [](cpSpace* s, cpBody* b) { return !cpSpaceIsLocked(s) && !cpBodyGetSpace(b); },
+      [](cpSpace* s, cpBody* b) { cpSpaceAddBody(s, b); });
+}
+bool JSB_cpSpace_addShape(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return membership<cpShape>(
+      cx, argc, vp, "JSB_cpSpace_addShape", &jsb_cstruct_class_cp_Shape, true,
+      [](cpSpace* s, cpShape* x) { return !cpSpaceIsLocked(s) && !cpShapeGetSpace(x) && cpShapeGetBody(x); },
+      [](cpSpace* s, cpShape* x) { cpSpaceAddShape(s, x); });
+}
+bool JSB_cpSpace_addConstraint(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return membership<cpConstraint>(
+      cx, argc, vp, "JSB_cpSpace_addConstraint", &jsb_cstruct_class_cp_Constraint, true,
+      [](cpSpace* s, cpConstraint* x) { return !cpSpaceIsLocked(s) && !cpConstraintGetSpace(x); },
+      [](cpSpace* s, cpConstraint* x) { cpSpaceAddConstraint(s, x); });
+}
+bool JSB_cpSpace_removeBody(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return membership<cpBody>(
+      cx, argc, vp, "JSB_cpSpace_removeBody", &jsb_cstruct_class_cp_Body, false,
+      jsb_cp_guard_space_remove_body,
+      [](cpSpace* s, cpBody* b) { cpSpaceRemoveBody(s, b); });
+}
+bool JSB_cpSpace_removeShape(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return membership<cpShape>(
+      cx, argc, vp, "JSB_cpSpace_removeShape", &jsb_cstruct_class_cp_Shape, false,
+      [](cpSpace* s, cpShape* x) { return !cpSpaceIsLocked(s) && cpSpaceContainsShape(s, x); },
+      [](cpSpace* s, cpShape* x) { cpSpaceRemoveShape(s, x); });
+}
+bool JSB_cpSpace_removeConstraint(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return membership<cpConstraint>(
+      cx, argc, vp, "JSB_cpSpace_removeConstraint", &jsb_cstruct_class_cp_Constraint, false,
+      [](cpSpace* s, cpConstraint* x) { return !cpSpaceIsLocked(s) && cpSpaceContainsConstraint(s, x); },
+      [](cpSpace* s, cpConstraint* x) { cpSpaceRemoveConstraint(s, x); });
+}
+
+// --- arbiters and shape queries ----------------------------------------------------------
+
+namespace {
+
+template <class T>
+bool arbiterPair(JSContext* cx, unsigned argc, JS::Value* vp, const char* fn, void (*get)(const cpArbiter*, T**, T**),
+                 const JSClass* cls, JsbPrototypeGlobal& proto) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  if (argc != 0) return jsb_cp_fail(cx, fn, "Invalid number of arguments");
+  auto* arbiter = jsb_gen_cstruct_this<cpArbiter>(args, &jsb_cstruct_class_cp_Arbiter);
+  if (!arbiter) return jsb_gen_bare_invalid_this(cx, args, JSB_GEN_SITE(fn));
+  T *a = nullptr, *b = nullptr;
+  get(arbiter, &a, &b);
+  JS::RootedValueArray<2> items(cx);
+  items[0].setObjectOrNull(jsb_gen_cstruct_object(cx, a, cls, proto));
+  items[1].setObjectOrNull(jsb_gen_cstruct_object(cx, b, cls, proto));
+  JSObject* array = JS::NewArrayObject(cx, items);
+  if (!array) return false;
+  args.rval().setObject(*array);
+  return true;
+}
+
+}  // namespace
+
+bool JSB_cpArbiter_getBodies(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return arbiterPair<cpBody>(cx, argc, vp, "JSB_cpArbiter_getBodies", cpArbiterGetBodies,
+                             &jsb_cstruct_class_cp_Body, jsb_cstruct_proto_cp_Body);
+}
+bool JSB_cpArbiter_getShapes(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return arbiterPair<cpShape>(cx, argc, vp, "JSB_cpArbiter_getShapes", cpArbiterGetShapes,
+                              &jsb_cstruct_class_cp_Shape, jsb_cstruct_proto_cp_Shape);
+}
+
+bool JSB_cpShape_pointQuery(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  const char* fn = "JSB_cpShape_pointQuery";
+  if (argc != 1) return jsb_cp_fail(cx, fn, "Invalid number of arguments");
+  auto* shape = jsb_gen_cstruct_this<cpShape>(args, &jsb_cstruct_class_cp_Shape);
+  if (!shape) return jsb_gen_bare_invalid_this(cx, args, JSB_GEN_SITE(fn));
+  cpVect point;
+  if (!jsval_to_cpVect(cx, args[0], &point)) return jsb_cp_fail(cx, fn, "Error processing arguments");
+  cpPointQueryInfo info;
+  cpShapePointQuery(shape, point, &info);
+  args.rval().set(jsb_make_cpPointQueryInfo(cx, info));
+  return true;
+}
+
+bool JSB_cpShape_segmentQuery(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  const char* fn = "JSB_cpShape_segmentQuery";
+  if (argc != 2 && argc != 3) return jsb_cp_fail(cx, fn, "Invalid number of arguments");
+  auto* shape = jsb_gen_cstruct_this<cpShape>(args, &jsb_cstruct_class_cp_Shape);
+  if (!shape) return jsb_gen_bare_invalid_this(cx, args, JSB_GEN_SITE(fn));
+  cpVect a, b;
+  cpFloat radius = 10;
+  bool ok = jsval_to_cpVect(cx, args[0], &a);
+  ok = jsval_to_cpVect(cx, args[1], &b) && ok;
+  if (argc == 3) ok = jsb_cp_read_float(cx, args[2], &radius) && ok;
+  if (!ok) return jsb_cp_fail(cx, fn, "Error processing arguments");
+  cpSegmentQueryInfo info = {nullptr, b, cpvzero, 1.0f};
+  cpShapeSegmentQuery(shape, a, b, radius, &info);
+  args.rval().set(jsb_make_cpSegmentQueryInfo(cx, info));
+  return true;
+}
+
+bool JSB_cpPolyShape_vertexList(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  const char* fn = "JSB_cpPolyShape_vertexList";
+  auto* shape = jsb_gen_cstruct_this<cpShape>(args, &jsb_cstruct_class_cp_PolyShape);
+  if (!shape) return jsb_gen_bare_invalid_this(cx, args, JSB_GEN_SITE(fn));
+  int count = cpPolyShapeGetCount(shape);
+  JS::RootedObject array(cx, JS::NewArrayObject(cx, 0));
+  if (!array) return false;
+  for (int i = 0; i < count; ++i) {
+    cpVect v = cpPolyShapeGetVert(shape, i);
+    if (!JS_SetElement(cx, array, 2 * i, jsb_cp_narrow(v.x)) || !JS_SetElement(cx, array, 2 * i + 1, jsb_cp_narrow(v.y))) {
+      return false;
+    }
+  }
+  args.rval().setObject(*array);
+  return true;
+}

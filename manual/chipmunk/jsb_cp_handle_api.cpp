@@ -1,0 +1,125 @@
+// Bookkeeping around the library calls of the handle API.
+#include "jsb_cp_handle_api.h"
+
+#include "jsb_cp_guards.h"
+#include "jsb_cp_registry.h"
+
+cpShape* jsb_cp_handle_circle_shape_new(cpBody* body, cpFloat radius, cpVect offset) {
+  return jsb_cp_shape_made(cpCircleShapeNew(body, radius, offset));
+}
+cpShape* jsb_cp_handle_segment_shape_new(cpBody* body, cpVect a, cpVect b, cpFloat radius) {
+  return jsb_cp_shape_made(cpSegmentShapeNew(body, a, b, radius));
+}
+cpShape* jsb_cp_handle_box_shape_new(cpBody* body, cpFloat width, cpFloat height, cpFloat radius) {
+  return jsb_cp_shape_made(cpBoxShapeNew(body, width, height, radius));
+}
+cpShape* jsb_cp_handle_box_shape_new2(cpBody* body, cpBB box, cpFloat radius) {
+  return jsb_cp_shape_made(cpBoxShapeNew2(body, box, radius));
+}
+cpConstraint* jsb_cp_handle_damped_rotary_spring_new(cpBody* a, cpBody* b, cpFloat restAngle, cpFloat stiffness,
+                                                      cpFloat damping) {
+  return jsb_cp_constraint_made(cpDampedRotarySpringNew(a, b, restAngle, stiffness, damping));
+}
+cpConstraint* jsb_cp_handle_damped_spring_new(cpBody* a, cpBody* b, cpVect anchorA, cpVect anchorB,
+                                              cpFloat restLength, cpFloat stiffness, cpFloat damping) {
+  return jsb_cp_constraint_made(cpDampedSpringNew(a, b, anchorA, anchorB, restLength, stiffness, damping));
+}
+cpConstraint* jsb_cp_handle_gear_joint_new(cpBody* a, cpBody* b, cpFloat phase, cpFloat ratio) {
+  return jsb_cp_constraint_made(cpGearJointNew(a, b, phase, ratio));
+}
+cpConstraint* jsb_cp_handle_groove_joint_new(cpBody* a, cpBody* b, cpVect grooveA, cpVect grooveB, cpVect anchorB) {
+  return jsb_cp_constraint_made(cpGrooveJointNew(a, b, grooveA, grooveB, anchorB));
+}
+cpConstraint* jsb_cp_handle_pin_joint_new(cpBody* a, cpBody* b, cpVect anchorA, cpVect anchorB) {
+  return jsb_cp_constraint_made(cpPinJointNew(a, b, anchorA, anchorB));
+}
+cpConstraint* jsb_cp_handle_pivot_joint_new(cpBody* a, cpBody* b, cpVect pivot) {
+  return jsb_cp_constraint_made(cpPivotJointNew(a, b, pivot));
+}
+cpConstraint* jsb_cp_handle_pivot_joint_new2(cpBody* a, cpBody* b, cpVect anchorA, cpVect anchorB) {
+  return jsb_cp_constraint_made(cpPivotJointNew2(a, b, anchorA, anchorB));
+}
+cpConstraint* jsb_cp_handle_ratchet_joint_new(cpBody* a, cpBody* b, cpFloat phase, cpFloat ratchet) {
+  return jsb_cp_constraint_made(cpRatchetJointNew(a, b, phase, ratchet));
+}
+cpConstraint* jsb_cp_handle_rotary_limit_joint_new(cpBody* a, cpBody* b, cpFloat min, cpFloat max) {
+  return jsb_cp_constraint_made(cpRotaryLimitJointNew(a, b, min, max));
+}
+cpConstraint* jsb_cp_handle_simple_motor_new(cpBody* a, cpBody* b, cpFloat rate) {
+  return jsb_cp_constraint_made(cpSimpleMotorNew(a, b, rate));
+}
+cpConstraint* jsb_cp_handle_slide_joint_new(cpBody* a, cpBody* b, cpVect anchorA, cpVect anchorB, cpFloat min,
+                                            cpFloat max) {
+  return jsb_cp_constraint_made(cpSlideJointNew(a, b, anchorA, anchorB, min, max));
+}
+bool jsb_cp_guard_body_new(cpFloat mass, cpFloat moment) { return mass >= 0 && mass < INFINITY && moment >= 0; }
+
+bool jsb_cp_guard_body_free(cpBody* body) { return jsb_cp_may_free(body); }
+bool jsb_cp_guard_shape_free(cpShape* shape) { return jsb_cp_may_free(shape); }
+bool jsb_cp_guard_constraint_free(cpConstraint* constraint) { return jsb_cp_may_free(constraint); }
+bool jsb_cp_guard_space_free(cpSpace* space) { return jsb_cp_may_free(space); }
+void jsb_cp_handle_body_free(cpBody* body) { jsb_cp_free(body); }
+void jsb_cp_handle_shape_free(cpShape* shape) { jsb_cp_free(shape); }
+void jsb_cp_handle_constraint_free(cpConstraint* constraint) { jsb_cp_free(constraint); }
+void jsb_cp_handle_space_free(cpSpace* space) { jsb_cp_free(space); }
+
+bool jsb_cp_guard_space_add_body(cpSpace* space, cpBody* body) {
+  return !cpSpaceIsLocked(space) && !cpBodyGetSpace(body);
+}
+bool jsb_cp_guard_space_add_shape(cpSpace* space, cpShape* shape) {
+  return !cpSpaceIsLocked(space) && !cpShapeGetSpace(shape) && cpShapeGetBody(shape);
+}
+bool jsb_cp_guard_space_add_constraint(cpSpace* space, cpConstraint* constraint) {
+  return !cpSpaceIsLocked(space) && !cpConstraintGetSpace(constraint);
+}
+bool jsb_cp_guard_space_remove_body(cpSpace* space, cpBody* body) {
+  return !cpSpaceIsLocked(space) && cpSpaceContainsBody(space, body) && body != cpSpaceGetStaticBody(space);
+}
+bool jsb_cp_guard_space_remove_shape(cpSpace* space, cpShape* shape) {
+  return !cpSpaceIsLocked(space) && cpSpaceContainsShape(space, shape);
+}
+bool jsb_cp_guard_space_remove_constraint(cpSpace* space, cpConstraint* constraint) {
+  return !cpSpaceIsLocked(space) && cpSpaceContainsConstraint(space, constraint);
+}
+void jsb_cp_handle_space_remove_body(cpSpace* space, cpBody* body) {
+  cpSpaceRemoveBody(space, body);
+  jsb_cp_collect(body);
+}
+void jsb_cp_handle_space_remove_shape(cpSpace* space, cpShape* shape) {
+  cpSpaceRemoveShape(space, shape);
+  jsb_cp_collect(shape);
+}
+void jsb_cp_handle_space_remove_constraint(cpSpace* space, cpConstraint* constraint) {
+  cpSpaceRemoveConstraint(space, constraint);
+  jsb_cp_collect(constraint);
+}
+
+void jsb_cp_message(const std::string& condition, const std::string& file, int line, int isError, int isHardError,
+                    const std::string& message) {
+  cpMessage(condition.c_str(), file.c_str(), line, isError, isHardError, "%s", message.c_str());
+}
+
+void jsb_cp_destroy_body(cpBody*) {}
+void jsb_cp_destroy_shape(cpShape*) {}
+void jsb_cp_destroy_constraint(cpConstraint*) {}
+void jsb_cp_destroy_space(cpSpace*) {}
+
+bool jsb_cp_guard_body_init(cpBody* body, cpFloat mass, cpFloat moment) {
+  // The library sets the mass before the type: only a dynamic body takes it.
+  return cpBodyGetType(body) == CP_BODY_TYPE_DYNAMIC && !cpBodyGetSpace(body) && !jsb_cp_body_in_use(body) &&
+         jsb_cp_guard_body_new(mass, moment);
+}
+
+// The library initialises a space's own static body as a dynamic one with a
+// mass, which it refuses for the static body already there: re-initialising
+// a space always ends the process, and is always refused.
+bool jsb_cp_guard_space_init(cpSpace*) { return false; }
+
+bool jsb_cp_guard_shape_set_body(cpShape* shape, cpBody*) { return !cpShapeGetSpace(shape); }
+
+void jsb_cp_shape_set_body(cpShape* shape, cpBody* body) { jsb_cp_rebind_shape(shape, body); }
+
+cpShapeFilter jsb_cp_shape_filter_new(cpShape* shape, cpBitmask categories, cpBitmask mask) {
+  return cpShapeFilterNew(static_cast<cpGroup>(static_cast<uint32_t>(jsb_cp_id(shape, JsbCpKind::Shape))), categories,
+                          mask);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Shared pieces of the hand-written `cp` natives.
+#include <chipmunk/chipmunk.h>
+#include <jsapi.h>
+
+#include "jsb_cp_records.h"
+#include "jsb_cp_registry.h"
+
+// Logged report of a bare message from `function` (with the caller's source
+// line); returns false.
+bool jsb_cp_fail_at(JSContext* cx, const char* file, int line, const char* function, const char* message);
+#define jsb_cp_fail(cx, function, message) jsb_cp_fail_at((cx), __FILE__, __LINE__, (function), (message))
+
+// Polygons: the library needs at least one vertex and keeps its hull on the
+// stack.
+constexpr size_t kJsbCpMaxPolyVerts = 4096;
+inline bool jsb_cp_poly_count_ok(size_t count) { return count >= 1 && count <= kJsbCpMaxPolyVerts; }
+
+// Objects kept alive while they are members of a space.
+void jsb_cp_trace_members(JSTracer* trc);
+void jsb_cp_forget_members(const cpSpace* space);
+void jsb_cp_forget_all_members();

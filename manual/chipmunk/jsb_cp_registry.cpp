@@ -1,0 +1,463 @@
+// Chipmunk structures seen from script: ids, kinds and the life of owned
+// structures.
+#include "jsb_cp_registry.h"
+
+#include <js/TracingAPI.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/CCCommon.h"
+#include "jsb_cp_natives.h"
+#include "jsb_cstruct.h"
+#include "jsb_modules.h"
+#include "jsb_report.h"
+
+namespace {
+
+struct IdEntry {
+  void* structure;  // null once the structure is gone
+  JsbCpKind kind;
+  cpSpace* space;   // arbiters: the space they live in
+};
+
+std::vector<IdEntry>& ids() {
+  static std::vector<IdEntry> v;
+  return v;
+}
+std::unordered_map<const void*, int32_t>& idOf() {
+  static std::unordered_map<const void*, int32_t> m;
+  return m;
+}
+
+// Owned structures: kind and whether the owning object has died.
+struct Life {
+  JsbCpKind kind;
+  bool gone;
+};
+std::unordered_map<void*, Life>& lives() {
+  static std::unordered_map<void*, Life> m;
+  return m;
+}
+// Bodies: how many shapes and constraints made through the bindings refer to
+// them.
+std::unordered_map<const cpBody*, int>& bodyRefs() {
+  static std::unordered_map<const cpBody*, int> m;
+  return m;
+}
+size_t g_freed = 0;
+
+// User data objects of bodies, kept while they are set (traced with the
+// space members by the module's roots tracer).
+std::unordered_map<const cpBody*, JS::Heap<JSObject*>>& userData() {
+  static std::unordered_map<const cpBody*, JS::Heap<JSObject*>> m;
+  return m;
+}
+void traceKeptObjects(JSTracer* trc, void*) {
+  for (auto& entry : userData()) JS::TraceEdge(trc, &entry.second, "cp body user data");
+  jsb_cp_trace_members(trc);
+}
+
+// The structure is gone for script: its id resolves no more and its objects
+// stand for nothing.
+void forget(void* structure) {
+  auto it = idOf().find(structure);
+  if (it != idOf().end()) {
+    ids()[it->second - 1].structure = nullptr;
+    idOf().erase(it);
+  }
+  userData().erase(static_cast<cpBody*>(structure));
+  jsb_cstruct_forget_handle(structure);
+}
+
+void unref(cpBody* body) {
+  auto it = bodyRefs().find(body);
+  if (it == bodyRefs().end()) return;
+  if (--it->second <= 0) {
+    bodyRefs().erase(it);
+    jsb_cp_collect(body);
+  }
+}
+
+void ref(cpBody* body) {
+  if (body) ++bodyRefs()[body];
+}
+
+void freeStructure(void* structure, JsbCpKind kind) {
+  forget(structure);
+  ++g_freed;
+  switch (kind) {
+    case JsbCpKind::Body:
+      cpBodyFree(static_cast<cpBody*>(structure));
+      break;
+    case JsbCpKind::Shape: {
+      auto* shape = static_cast<cpShape*>(structure);
+      cpBody* body = cpShapeGetBody(shape);
+      cpShapeFree(shape);
+      unref(body);
+      break;
+    }
+    case JsbCpKind::Constraint: {
+      auto* constraint = static_cast<cpConstraint*>(structure);
+      cpBody* a = cpConstraintGetBodyA(constraint);
+      cpBody* b = cpConstraintGetBodyB(constraint);
+      cpConstraintFree(constraint);
+      unref(a);
+      unref(b);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+template <class T>
+void collectInto(T* item, void* data) {
+  static_cast<std::vector<T*>*>(data)->push_back(item);
+}
+
+// The owning object of a space died: its members leave it (those whose
+// objects died go too), then the space goes.
+void releaseSpace(cpSpace* space) {
+  std::vector<cpConstraint*> constraints;
+  std::vector<cpShape*> shapes;
+  std::vector<cpBody*> bodies;
+  cpSpaceEachConstraint(space, collectInto<cpConstraint>, &constraints);
+  cpSpaceEachShape(space, collectInto<cpShape>, &shapes);
+  cpSpaceEachBody(space, collectInto<cpBody>, &bodies);
+  // (The library's lists can name an item twice, as after a sleeping group
+  // woke up: each is taken out once.)
+  for (cpConstraint* c : constraints) {
+    if (cpSpaceContainsConstraint(space, c)) cpSpaceRemoveConstraint(space, c);
+  }
+  for (cpShape* s : shapes) {
+    if (cpSpaceContainsShape(space, s)) cpSpaceRemoveShape(space, s);
+  }
+  for (cpBody* b : bodies) {
+    if (cpSpaceContainsBody(space, b) && b != cpSpaceGetStaticBody(space)) cpSpaceRemoveBody(space, b);
+  }
+  jsb_cp_forget_members(space);
+  // The space's own static body and its arbiters go with it.
+  forget(cpSpaceGetStaticBody(space));
+  for (IdEntry& e : ids()) {
+    if (e.kind == JsbCpKind::Arbiter && e.space == space && e.structure) forget(e.structure);
+  }
+  forget(space);
+  ++g_freed;
+  cpSpaceFree(space);
+  for (cpConstraint* c : constraints) jsb_cp_collect(c);
+  for (cpShape* s : shapes) jsb_cp_collect(s);
+  for (cpBody* b : bodies) jsb_cp_collect(b);
+}
+
+bool bounded(cpFloat d, cpFloat bound = 1e100) { return std::fabs(d) < bound; }
+bool finiteVect(cpVect v) { return bounded(v.x) && bounded(v.y); }
+
+void checkBody(cpBody* body, void* data) {
+  if (!jsb_cp_body_is_sane(body)) *static_cast<bool*>(data) = false;
+}
+
+bool notNaN(cpFloat f) { return !std::isnan(f); }
+
+void checkShape(cpShape* shape, void* data) {
+  if (!bounded(cpShapeGetFriction(shape)) || !bounded(cpShapeGetElasticity(shape)) ||
+      !finiteVect(cpShapeGetSurfaceVelocity(shape))) {
+    *static_cast<bool*>(data) = false;
+  }
+}
+
+// Every number a joint feeds into the solver.
+bool constraintIsSane(cpConstraint* c) {
+  if (!notNaN(cpConstraintGetMaxForce(c)) || !notNaN(cpConstraintGetMaxBias(c)) ||
+      !bounded(cpConstraintGetErrorBias(c))) {
+    return false;
+  }
+  if (cpConstraintIsPinJoint(c)) {
+    return finiteVect(cpPinJointGetAnchorA(c)) && finiteVect(cpPinJointGetAnchorB(c)) && bounded(cpPinJointGetDist(c));
+  }
+  if (cpConstraintIsSlideJoint(c)) {
+    return finiteVect(cpSlideJointGetAnchorA(c)) && finiteVect(cpSlideJointGetAnchorB(c)) &&
+           bounded(cpSlideJointGetMin(c)) && bounded(cpSlideJointGetMax(c));
+  }
+  if (cpConstraintIsPivotJoint(c)) return finiteVect(cpPivotJointGetAnchorA(c)) && finiteVect(cpPivotJointGetAnchorB(c));
+  if (cpConstraintIsGrooveJoint(c)) {
+    return finiteVect(cpGrooveJointGetGrooveA(c)) && finiteVect(cpGrooveJointGetGrooveB(c)) &&
+           finiteVect(cpGrooveJointGetAnchorB(c));
+  }
+  if (cpConstraintIsDampedSpring(c)) {
+    return finiteVect(cpDampedSpringGetAnchorA(c)) && finiteVect(cpDampedSpringGetAnchorB(c)) &&
+           bounded(cpDampedSpringGetRestLength(c)) && bounded(cpDampedSpringGetStiffness(c)) &&
+           bounded(cpDampedSpringGetDamping(c));
+  }
+  if (cpConstraintIsDampedRotarySpring(c)) {
+    return bounded(cpDampedRotarySpringGetRestAngle(c)) && bounded(cpDampedRotarySpringGetStiffness(c)) &&
+           bounded(cpDampedRotarySpringGetDamping(c));
+  }
+  if (cpConstraintIsRotaryLimitJoint(c)) return bounded(cpRotaryLimitJointGetMin(c)) && bounded(cpRotaryLimitJointGetMax(c));
+  if (cpConstraintIsRatchetJoint(c)) {
+    return bounded(cpRatchetJointGetAngle(c)) && bounded(cpRatchetJointGetPhase(c)) && bounded(cpRatchetJointGetRatchet(c));
+  }
+  if (cpConstraintIsGearJoint(c)) return bounded(cpGearJointGetPhase(c)) && bounded(cpGearJointGetRatio(c));
+  if (cpConstraintIsSimpleMotor(c)) return bounded(cpSimpleMotorGetRate(c));
+  return true;
+}
+
+void checkConstraint(cpConstraint* c, void* data) {
+  if (!constraintIsSane(c)) *static_cast<bool*>(data) = false;
+}
+
+}  // namespace
+
+int32_t jsb_cp_id(void* structure, JsbCpKind kind) {
+  if (!structure) return 0;
+  auto it = idOf().find(structure);
+  if (it != idOf().end()) return it->second;
+  if (ids().size() >= 0x7fffffff) return 0;
+  ids().push_back({structure, kind, nullptr});
+  auto id = static_cast<int32_t>(ids().size());
+  idOf()[structure] = id;
+  return id;
+}
+
+int32_t jsb_cp_existing_id(const void* structure) {
+  auto it = idOf().find(structure);
+  return it == idOf().end() ? 0 : it->second;
+}
+
+void* jsb_cp_structure(int32_t id, JsbCpKind* kind) {
+  if (id <= 0 || static_cast<size_t>(id) > ids().size()) return nullptr;
+  const IdEntry& e = ids()[id - 1];
+  if (kind) *kind = e.structure ? e.kind : JsbCpKind::None;
+  return e.structure;
+}
+
+JsbCpKind jsb_cp_kind_of(const void* structure) {
+  int32_t id = jsb_cp_existing_id(structure);
+  return id ? ids()[id - 1].kind : JsbCpKind::None;
+}
+
+int32_t jsb_cp_arbiter_id(cpArbiter* arbiter) {
+  int32_t id = jsb_cp_id(arbiter, JsbCpKind::Arbiter);
+  if (id) {
+    cpBody *a, *b;
+    cpArbiterGetBodies(arbiter, &a, &b);
+    ids()[id - 1].space = cpBodyGetSpace(a) ? cpBodyGetSpace(a) : cpBodyGetSpace(b);
+  }
+  return id;
+}
+
+cpSpace* jsb_cp_space_new() {
+  // The library announces itself on standard output when its first space is
+  // made: that text goes to the engine log instead.
+  static bool announced = false;
+  if (announced) return cpSpaceNew();
+  announced = true;
+  fflush(stdout);
+  FILE* capture = tmpfile();
+  int saved = capture ? dup(STDOUT_FILENO) : -1;
+  if (saved < 0 || dup2(fileno(capture), STDOUT_FILENO) < 0) {
+    if (saved >= 0) close(saved);
+    if (capture) fclose(capture);
+    return cpSpaceNew();
+  }
+  cpSpace* space = cpSpaceNew();
+  fflush(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  rewind(capture);
+  char line[512];
+  while (fgets(line, sizeof line, capture)) {
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (!text.empty()) cocos2d::log("%s", text.c_str());
+  }
+  fclose(capture);
+  return space;
+}
+
+cpBody* jsb_cp_body_new(cpFloat mass, cpFloat moment) {
+  // The library aborts on a mass outside [0, infinity) or a negative (or NaN)
+  // moment.
+  if (!(mass >= 0 && mass < INFINITY) || !(moment >= 0)) return nullptr;
+  return cpBodyNew(mass, moment);
+}
+
+cpBody* jsb_cp_body_new_static() { return cpBodyNewStatic(); }
+
+cpShape* jsb_cp_shape_made(cpShape* shape) {
+  if (shape) ref(cpShapeGetBody(shape));
+  return shape;
+}
+
+cpConstraint* jsb_cp_constraint_made(cpConstraint* constraint) {
+  if (constraint) {
+    ref(cpConstraintGetBodyA(constraint));
+    ref(cpConstraintGetBodyB(constraint));
+  }
+  return constraint;
+}
+
+cpSpace* jsb_cp_owned_space(cpSpace* space) {
+  jsb_cp_id(space, JsbCpKind::Space);
+  jsb_cp_own(space, JsbCpKind::Space);
+  return space;
+}
+
+cpShape* jsb_cp_owned_shape(cpShape* shape) {
+  jsb_cp_shape_made(shape);
+  jsb_cp_id(shape, JsbCpKind::Shape);
+  jsb_cp_own(shape, JsbCpKind::Shape);
+  return shape;
+}
+
+cpConstraint* jsb_cp_owned_constraint(cpConstraint* constraint) {
+  jsb_cp_constraint_made(constraint);
+  jsb_cp_id(constraint, JsbCpKind::Constraint);
+  jsb_cp_own(constraint, JsbCpKind::Constraint);
+  return constraint;
+}
+
+void jsb_cp_own(void* structure, JsbCpKind kind) {
+  if (structure) lives()[structure] = {kind, false};
+}
+
+void jsb_cp_disown(void* structure) {
+  auto it = lives().find(structure);
+  if (it == lives().end()) return;
+  it->second.gone = true;
+  if (it->second.kind == JsbCpKind::Space) {
+    lives().erase(it);
+    releaseSpace(static_cast<cpSpace*>(structure));
+  } else {
+    jsb_cp_collect(structure);
+  }
+}
+
+void jsb_cp_collect(void* structure) {
+  auto it = lives().find(structure);
+  if (it == lives().end() || !it->second.gone) return;
+  JsbCpKind kind = it->second.kind;
+  switch (kind) {
+    case JsbCpKind::Body: {
+      auto* body = static_cast<cpBody*>(structure);
+      if (cpBodyGetSpace(body) || bodyRefs().count(body)) return;
+      break;
+    }
+    case JsbCpKind::Shape:
+      if (cpShapeGetSpace(static_cast<cpShape*>(structure))) return;
+      break;
+    case JsbCpKind::Constraint:
+      if (cpConstraintGetSpace(static_cast<cpConstraint*>(structure))) return;
+      break;
+    default:
+      return;
+  }
+  lives().erase(it);
+  freeStructure(structure, kind);
+}
+
+bool jsb_cp_body_in_use(const cpBody* body) { return bodyRefs().count(body) > 0; }
+
+void jsb_cp_rebind_shape(cpShape* shape, cpBody* body) {
+  cpBody* old = cpShapeGetBody(shape);
+  ref(body);
+  cpShapeSetBody(shape, body);
+  unref(old);
+}
+
+bool jsb_cp_may_free(void* structure) {
+  if (lives().count(structure)) return false;
+  switch (jsb_cp_kind_of(structure)) {
+    case JsbCpKind::Body: {
+      auto* body = static_cast<cpBody*>(structure);
+      cpSpace* space = cpBodyGetSpace(body);
+      // A space's own static body goes with its space.
+      return !space && !bodyRefs().count(body);
+    }
+    case JsbCpKind::Shape:
+      return !cpShapeGetSpace(static_cast<cpShape*>(structure));
+    case JsbCpKind::Constraint:
+      return !cpConstraintGetSpace(static_cast<cpConstraint*>(structure));
+    case JsbCpKind::Space:
+      return !cpSpaceIsLocked(static_cast<cpSpace*>(structure));
+    default:
+      return false;
+  }
+}
+
+void jsb_cp_free(void* structure) {
+  JsbCpKind kind = jsb_cp_kind_of(structure);
+  if (kind == JsbCpKind::Space) {
+    releaseSpace(static_cast<cpSpace*>(structure));
+  } else {
+    freeStructure(structure, kind);
+  }
+}
+
+void jsb_cp_finalize(JS::GCContext*, JSObject* obj) {
+  CStructProxy* proxy = jsb_cstruct_proxy_of(obj);
+  if (!proxy) return;
+  void* handle = proxy->handle;
+  bool owned = proxy->flags == JSB_CSTRUCT_OWNED;
+  jsb_detach_cstruct_proxy(obj);
+  if (owned && handle) jsb_cp_disown(handle);
+}
+
+void jsb_cp_set_user_data(cpBody* body, JSObject* obj) {
+  if (obj) {
+    userData()[body] = obj;
+  } else {
+    userData().erase(body);
+  }
+  cpBodySetUserData(body, obj);
+}
+
+JSObject* jsb_cp_user_data(cpBody* body) {
+  auto it = userData().find(body);
+  return it == userData().end() ? nullptr : it->second.get();
+}
+
+bool jsb_cp_body_is_sane(const cpBody* body) {
+  cpFloat m = cpBodyGetMass(body), i = cpBodyGetMoment(body);
+  if (std::isnan(m) || std::isnan(i) || m < 0 || i < 0) return false;
+  if (cpBodyGetType(const_cast<cpBody*>(body)) == CP_BODY_TYPE_DYNAMIC && !(m > 0 && i > 0)) return false;
+  return finiteVect(cpBodyGetPosition(body)) && finiteVect(cpBodyGetVelocity(body)) &&
+         finiteVect(cpBodyGetForce(body)) && bounded(cpBodyGetAngle(body)) && bounded(cpBodyGetAngularVelocity(body)) &&
+         bounded(cpBodyGetTorque(body));
+}
+
+bool jsb_cp_space_can_step(cpSpace* space, cpFloat dt) {
+  if (!bounded(dt, 1e6) || cpSpaceIsLocked(space)) return false;
+  if (!finiteVect(cpSpaceGetGravity(space)) || !bounded(cpSpaceGetDamping(space)) || cpSpaceGetDamping(space) < 0 ||
+      !bounded(cpSpaceGetCollisionSlop(space)) || !bounded(cpSpaceGetCollisionBias(space)) ||
+      !notNaN(cpSpaceGetIdleSpeedThreshold(space)) || !notNaN(cpSpaceGetSleepTimeThreshold(space))) {
+    return false;
+  }
+  bool sane = true;
+  cpSpaceEachBody(space, checkBody, &sane);
+  if (sane) cpSpaceEachShape(space, checkShape, &sane);
+  if (sane) cpSpaceEachConstraint(space, checkConstraint, &sane);
+  return sane;
+}
+
+void jsb_chipmunk_module_attach(JSContext* cx) { JS_AddExtraGCRootsTracer(cx, traceKeptObjects, nullptr); }
+
+void jsb_chipmunk_module_tear_down(JSContext* cx) {
+  userData().clear();
+  jsb_cp_forget_all_members();
+  JS_RemoveExtraGCRootsTracer(cx, traceKeptObjects, nullptr);
+}
+
+bool jsb_cp_fail_at(JSContext* cx, const char* file, int line, const char* function, const char* message) {
+  jsb_report_logged(cx, file, line, function, "%s", message);
+  return false;
+}
+
+bool jsb_cp_finite_vect(cpBody*, cpVect v) { return finiteVect(v); }
+
+size_t jsb_cp_owned_count() { return lives().size(); }
+size_t jsb_cp_freed_count() { return g_freed; }

@@ -1,0 +1,83 @@
+#pragma once
+// Chipmunk structures seen from script: their integer handles and the life
+// of the structures that script objects own.
+//
+// Handles are ids, not addresses: a process-wide registry gives each
+// structure a stable int32 id (0 is none; the same structure always gives the
+// same id) and remembers its kind, so a handle can only ever name a live
+// structure of the kind a function expects.
+//
+// Owned structures are freed when their object has died and nothing in the
+// library still uses them: a body is kept while it is in a space or a shape
+// or constraint made through the bindings still refers to it; a shape or
+// constraint while it is in a space. A space whose object dies takes its
+// members out first (freeing those whose objects died) and then goes. Freeing
+// a structure forgets its id and leaves every script object that named it
+// without a structure ("Invalid private object" from then on).
+#include <chipmunk/chipmunk.h>
+#include <jsapi.h>
+
+#include <cstdint>
+
+enum class JsbCpKind : uint8_t { None, Space, Body, Shape, Constraint, Arbiter };
+
+// The id of a structure, issued on first use; 0 for null.
+int32_t jsb_cp_id(void* structure, JsbCpKind kind);
+// The id already issued for a structure, or 0.
+int32_t jsb_cp_existing_id(const void* structure);
+// The structure of an id, or null (never issued, or the structure is gone);
+// `kind` receives its kind when not null.
+void* jsb_cp_structure(int32_t id, JsbCpKind* kind = nullptr);
+// The kind of a structure the registry knows, or None.
+JsbCpKind jsb_cp_kind_of(const void* structure);
+// Arbiters live inside their space: their ids go with it.
+int32_t jsb_cp_arbiter_id(cpArbiter* arbiter);
+
+// Structures made through the bindings (constructors and the handle API).
+cpSpace* jsb_cp_space_new();
+cpBody* jsb_cp_body_new(cpFloat mass, cpFloat moment);  // null for a mass or moment the library refuses
+cpBody* jsb_cp_body_new_static();
+cpShape* jsb_cp_shape_made(cpShape* shape);
+cpConstraint* jsb_cp_constraint_made(cpConstraint* constraint);
+
+// The end of the generated constructors: the new structure gets its id and
+// is owned by the object being made.
+cpSpace* jsb_cp_owned_space(cpSpace* space);
+cpShape* jsb_cp_owned_shape(cpShape* shape);
+cpConstraint* jsb_cp_owned_constraint(cpConstraint* constraint);
+
+// Ownership by a script object: `jsb_cp_own` when a constructor made the
+// structure for its object, `jsb_cp_disown` when that object died or gave the
+// structure up.
+void jsb_cp_own(void* structure, JsbCpKind kind);
+void jsb_cp_disown(void* structure);
+// After a structure left a space: frees it when nothing keeps it any more.
+void jsb_cp_collect(void* structure);
+
+// The handle API's free functions: only structures that no script object
+// owns, that are in no space, that nothing made through the bindings uses
+// (bodies of shapes and joints) and, for spaces, that are not being stepped.
+// Freeing a space takes its members out first.
+bool jsb_cp_may_free(void* structure);
+void jsb_cp_free(void* structure);
+
+// Whether shapes or joints made through the bindings use the body.
+bool jsb_cp_body_in_use(const cpBody* body);
+// Gives a shape another body; the old body goes if nothing keeps it.
+void jsb_cp_rebind_shape(cpShape* shape, cpBody* body);
+
+// Finalizer of every `cp` class.
+void jsb_cp_finalize(JS::GCContext* gcx, JSObject* obj);
+
+// Body user data: the object is kept alive while it is the body's user data.
+void jsb_cp_set_user_data(cpBody* body, JSObject* obj);
+JSObject* jsb_cp_user_data(cpBody* body);
+
+// Guards: whether the library accepts these arguments without aborting.
+bool jsb_cp_body_is_sane(const cpBody* body);
+bool jsb_cp_space_can_step(cpSpace* space, cpFloat dt);
+bool jsb_cp_finite_vect(cpBody* body, cpVect v);
+
+// Tests: structures currently owned, and freed so far.
+size_t jsb_cp_owned_count();
+size_t jsb_cp_freed_count();

@@ -1,0 +1,173 @@
+// Cost of the cp bindings.
+//   BM_Empty: a native that does nothing (the cost of a call from script).
+//   BM_CpVneg, BM_CpVadd: generated free functions reading and making vector
+//     records; BM_HandVadd: a hand-written native doing the same conversions.
+//   BM_BodyGetPosition: a generated method (receiver lookup, class check,
+//     record made); BM_HandGetPosition: its hand-written twin.
+//   BM_Step1000FromScript / BM_Step1000InCpp: one step of a space of 1,000
+//     falling circles on a ground, from script (with the step's guard) and
+//     with the library called directly.
+// The call benchmarks run script loops of kCalls calls; items/s is calls/s.
+#include <benchmark/benchmark.h>
+#include <chipmunk/chipmunk.h>
+
+#include "jsb_chipmunk_auto.h"
+#include "jsb_cp_records.h"
+#include "jsb_cstruct_class.h"
+#include "test_host.h"
+
+namespace {
+
+constexpr int kCalls = 1000;
+constexpr int kBodies = 1000;
+
+bool bench_empty(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+  return true;
+}
+
+bool hand_vadd(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  if (argc != 2) return false;
+  cpVect a, b;
+  bool ok = jsval_to_cpVect(cx, args[0], &a);
+  ok = jsval_to_cpVect(cx, args[1], &b) && ok;
+  if (!ok) return false;
+  args.rval().set(jsb_make_cpVect(cx, cpvadd(a, b)));
+  return true;
+}
+
+bool hand_getPosition(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  if (argc != 0 || !args.thisv().isObject()) return false;
+  CStructProxy* proxy = jsb_cstruct_proxy_of(&args.thisv().toObject());
+  if (!proxy || !proxy->handle) return false;
+  args.rval().set(jsb_make_cpVect(cx, cpBodyGetPosition(static_cast<cpBody*>(proxy->handle))));
+  return true;
+}
+
+const char* kSetup = R"(
+  var a = { x: 1, y: 2 }, b = { x: 3, y: 4 };
+  var body = new cp.Body(1, 1);
+  var world = new cp.Space();
+  world.setGravity({ x: 0, y: -100 });
+  world.addShape(new cp.SegmentShape(world.getStaticBody(), { x: -10000, y: 0 }, { x: 10000, y: 0 }, 0));
+  for (var i = 0; i < 1000; i++) {
+    var ball = world.addBody(new cp.Body(1, cp.momentForCircle(1, 0, 5, { x: 0, y: 0 })));
+    ball.setPosition({ x: (i % 100) * 12, y: 10 + Math.floor(i / 100) * 12 });
+    world.addShape(new cp.CircleShape(ball, 5, { x: 0, y: 0 }));
+  }
+  var bench = {
+    empty: function (n) { for (var i = 0; i < n; i++) __bench.empty(a, b); },
+    vneg: function (n) { for (var i = 0; i < n; i++) cp.vneg(a); },
+    vadd: function (n) { for (var i = 0; i < n; i++) cp.vadd(a, b); },
+    handVadd: function (n) { for (var i = 0; i < n; i++) __bench.vadd(a, b); },
+    getPosition: function (n) { for (var i = 0; i < n; i++) body.getPosition(); },
+    handGetPosition: function (n) { for (var i = 0; i < n; i++) body.__handGetPosition(); },
+    step: function () { world.step(1 / 60); },
+  };
+)";
+
+bool g_ready = false;
+
+bool prepare() {
+  if (g_ready) return true;
+  if (!testhost::start()) return false;
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  JS::RootedObject natives(cx, JS_NewPlainObject(cx));
+  JS::RootedObject bodyProto(cx, jsb_cstruct_proto_cp_Body);
+  bool ok = natives && JS_DefineFunction(cx, natives, "empty", bench_empty, 2, 0) &&
+            JS_DefineFunction(cx, natives, "vadd", hand_vadd, 2, 0) &&
+            JS_DefineProperty(cx, global, "__bench", natives, 0) &&
+            JS_DefineFunction(cx, bodyProto, "__handGetPosition", hand_getPosition, 0, 0);
+  JS::RootedValue rval(cx);
+  if (!ok || !testhost::evaluate(cx, kSetup, "bench_chipmunk", &rval)) return false;
+  g_ready = true;
+  return true;
+}
+
+void runLoop(benchmark::State& state, const char* name, int calls) {
+  if (!prepare()) {
+    state.SkipWithError("the host did not start");
+    return;
+  }
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  JS::RootedValue benchValue(cx);
+  JS_GetProperty(cx, global, "bench", &benchValue);
+  JS::RootedObject bench(cx, &benchValue.toObject());
+  JS::RootedValueArray<1> argv(cx);
+  argv[0].setInt32(calls);
+  JS::RootedValue rval(cx);
+  for (auto _ : state) {
+    if (!JS_CallFunctionName(cx, bench, name, argv, &rval)) {
+      JS_ClearPendingException(cx);
+      state.SkipWithError("the loop failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * calls);
+}
+
+// The same world as the script's, made and stepped in C++.
+struct NativeWorld {
+  cpSpace* space = cpSpaceNew();
+  NativeWorld() {
+    cpSpaceSetGravity(space, cpv(0, -100));
+    cpSpaceAddShape(space, cpSegmentShapeNew(cpSpaceGetStaticBody(space), cpv(-10000, 0), cpv(10000, 0), 0));
+    for (int i = 0; i < kBodies; ++i) {
+      cpBody* body = cpSpaceAddBody(space, cpBodyNew(1, cpMomentForCircle(1, 0, 5, cpvzero)));
+      cpBodySetPosition(body, cpv((i % 100) * 12, 10 + (i / 100) * 12));
+      cpSpaceAddShape(space, cpCircleShapeNew(body, 5, cpvzero));
+    }
+  }
+  ~NativeWorld() {
+    cpSpaceEachShape(space, [](cpShape* shape, void* s) {
+      cpSpaceAddPostStepCallback(static_cast<cpSpace*>(s), [](cpSpace* sp, void* key, void*) {
+        cpSpaceRemoveShape(sp, static_cast<cpShape*>(key));
+        cpShapeFree(static_cast<cpShape*>(key));
+      }, shape, nullptr);
+    }, space);
+    cpSpaceEachBody(space, [](cpBody* body, void* s) {
+      cpSpaceAddPostStepCallback(static_cast<cpSpace*>(s), [](cpSpace* sp, void* key, void*) {
+        cpSpaceRemoveBody(sp, static_cast<cpBody*>(key));
+        cpBodyFree(static_cast<cpBody*>(key));
+      }, body, nullptr);
+    }, space);
+    cpSpaceFree(space);
+  }
+};
+
+}  // namespace
+
+static void BM_Empty(benchmark::State& s) { runLoop(s, "empty", kCalls); }
+static void BM_CpVneg(benchmark::State& s) { runLoop(s, "vneg", kCalls); }
+static void BM_CpVadd(benchmark::State& s) { runLoop(s, "vadd", kCalls); }
+static void BM_HandVadd(benchmark::State& s) { runLoop(s, "handVadd", kCalls); }
+static void BM_BodyGetPosition(benchmark::State& s) { runLoop(s, "getPosition", kCalls); }
+static void BM_HandGetPosition(benchmark::State& s) { runLoop(s, "handGetPosition", kCalls); }
+static void BM_Step1000FromScript(benchmark::State& s) { runLoop(s, "step", 1); }
+static void BM_Step1000InCpp(benchmark::State& state) {
+  NativeWorld world;
+  for (auto _ : state) cpSpaceStep(world.space, 1.0 / 60);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Empty);
+BENCHMARK(BM_CpVneg);
+BENCHMARK(BM_CpVadd);
+BENCHMARK(BM_HandVadd);
+BENCHMARK(BM_BodyGetPosition);
+BENCHMARK(BM_HandGetPosition);
+BENCHMARK(BM_Step1000FromScript);
+BENCHMARK(BM_Step1000InCpp);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  testhost::stop();
+  return 0;
+}

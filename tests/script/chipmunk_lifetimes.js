@@ -1,0 +1,138 @@
+// Who frees a Chipmunk structure, and when: owned objects under forced and
+// compacting collections, members of spaces, structures other structures use.
+
+const v0 = { x: 0, y: 0 };
+
+function collect(shrinking) {
+  harness.gc(shrinking);
+  harness.gc(shrinking);
+}
+
+for (const shrinking of [false, true]) {
+  const kind = shrinking ? "compacting" : "full";
+
+  test(`${kind}: dropped owned objects free their structures once`, () => {
+    collect(shrinking);
+    const owned = cpTest.owned(), freed = cpTest.freed();
+    (() => {
+      new cp.Body(1, 1);
+      new cp.Body(Infinity, Infinity);
+      new cp.Space();
+      const b = new cp.Body(1, 1);
+      new cp.CircleShape(b, 1, v0);
+      new cp.PivotJoint(b, new cp.Body(1, 1), v0);
+    })();
+    assert.eq(cpTest.owned(), owned + 7);
+    collect(shrinking);
+    assert.eq(cpTest.owned(), owned);
+    assert.eq(cpTest.freed(), freed + 7);
+  });
+
+  test(`${kind}: kept objects keep their structures and identity`, () => {
+    const bodies = [];
+    for (let i = 0; i < 200; i++) bodies.push(new cp.Body(i + 1, 1));
+    const shapes = bodies.map((b) => new cp.CircleShape(b, 1, v0));
+    for (let i = 0; i < 2000; i++) new cp.Body(1, 1);  // garbage between them
+    collect(shrinking);
+    shapes.forEach((s, i) => {
+      assert.eq(s.getBody(), bodies[i]);
+      assert.eq(bodies[i].getMass(), i + 1);
+    });
+  });
+
+  test(`${kind}: a space keeps its members' objects; dropping it frees all`, () => {
+    collect(shrinking);
+    const freed = cpTest.freed();
+    let space = new cp.Space();
+    let shape;
+    (() => {
+      const body = new cp.Body(1, 1);
+      body.marker = "kept";
+      space.addBody(body);
+      shape = space.addShape(new cp.CircleShape(body, 1, v0));
+    })();
+    collect(shrinking);
+    assert.eq(shape.getBody().marker, "kept");
+    assert.eq(cpTest.freed(), freed);
+    space = null;
+    shape = null;
+    collect(shrinking);
+    assert.eq(cpTest.freed(), freed + 3);
+  });
+
+  test(`${kind}: a body stays while a shape uses it`, () => {
+    collect(shrinking);
+    const freed = cpTest.freed();
+    let shape = (() => new cp.CircleShape(new cp.Body(5, 1), 1, v0))();
+    collect(shrinking);
+    assert.eq(cpTest.freed(), freed);
+    assert.eq(shape.getBody().getMass(), 5);
+    shape = null;
+    collect(shrinking);
+    assert.eq(cpTest.freed(), freed + 2);
+  });
+}
+
+test("removing a member whose object is gone frees it then", () => {
+  collect();
+  const space = new cp.Space();
+  const body = new cp.Body(1, 1);
+  space.addBody(body);
+  let shape = space.addShape(new cp.CircleShape(body, 1, v0));
+  const freed = cpTest.freed();
+  space.removeShape(shape);
+  shape = null;
+  collect();
+  assert.eq(cpTest.freed(), freed + 1);
+});
+
+test("objects of a freed structure stand for nothing; its id is refused", () => {
+  let body = new cp.Body(1, 1);
+  const h = body.getHandle();
+  const base = new cp.Base(h);
+  body = null;
+  collect();
+  assert.eq(harness.call(() => base.getHandle()).message, "Invalid private object");
+  assert.eq(harness.call(() => new cp.Base(h)).message, "Error processing arguments");
+  assert.eq(harness.call(() => cp.bodyGetUserData(h)).message, "Error processing arguments");
+});
+
+test("unowned objects never free: a static body object outlives nothing", () => {
+  const space = new cp.Space();
+  const freed = cpTest.freed();
+  (() => space.getStaticBody())();
+  collect();
+  assert.eq(cpTest.freed(), freed);
+  assert.eq(space.getStaticBody().getMass(), Infinity);
+});
+
+test("setHandle leaves an owned structure alone", () => {
+  collect();
+  const freed = cpTest.freed();
+  const a = new cp.Body(1, 1);
+  const keep = new cp.Body(2, 2);
+  a.setHandle(keep.getHandle());
+  collect();
+  assert.eq(cpTest.freed(), freed);
+  assert.eq(a.getMass(), 2);
+});
+
+const MEMBERSHIP = [
+  ["adding a body twice", (s, b) => { s.addBody(b); s.addBody(b); }],
+  ["adding a body of another space", (s, b) => { new cp.Space().addBody(b); s.addBody(b); }],
+  ["adding the space's static body", (s) => s.addBody(s.getStaticBody())],
+  ["removing a body that is absent", (s, b) => s.removeBody(b)],
+  ["removing the space's static body", (s) => s.removeBody(s.getStaticBody())],
+  ["adding a shape twice", (s, b) => { const c = new cp.CircleShape(b, 1, v0); s.addShape(c); s.addShape(c); }],
+  ["removing a shape that is absent", (s, b) => s.removeShape(new cp.CircleShape(b, 1, v0))],
+  ["adding a constraint twice", (s, b) => { const j = new cp.PivotJoint(b, s.getStaticBody(), v0); s.addConstraint(j); s.addConstraint(j); }],
+  ["removing a constraint that is absent", (s, b) => s.removeConstraint(new cp.PivotJoint(b, s.getStaticBody(), v0))],
+  ["adding a shape as a body", (s, b) => s.addBody(new cp.CircleShape(b, 1, v0)), "Error converting jsval to object"],
+  ["adding null", (s) => s.addShape(null), "Error converting jsval to object"],
+];
+for (const [what, fn, message = "Error processing arguments"] of MEMBERSHIP) {
+  test(`membership refuses ${what}`, () => {
+    const r = harness.call(fn, new cp.Space(), new cp.Body(1, 1));
+    assert.eq([r.status, r.message], ["threw", message]);
+  });
+}

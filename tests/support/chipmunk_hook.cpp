@@ -1,0 +1,41 @@
+// `cpTest`: what the Chipmunk tests read of the native side.
+//   cpTest.owned()      structures owned by script objects and not yet freed
+//   cpTest.freed()      structures the bindings have freed so far
+//   cpTest.handleEntries()  entries of the C-structure handle table
+#include <jsapi.h>
+
+#include "jsb_cp_registry.h"
+#include "jsb_cstruct.h"
+#include "test_host.h"
+
+namespace {
+
+bool owned(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgsFromVp(argc, vp).rval().setNumber(static_cast<double>(jsb_cp_owned_count()));
+  return true;
+}
+bool freed(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgsFromVp(argc, vp).rval().setNumber(static_cast<double>(jsb_cp_freed_count()));
+  return true;
+}
+bool handleEntries(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgsFromVp(argc, vp).rval().setNumber(static_cast<double>(jsb_handle_table_count()));
+  return true;
+}
+
+const JSFunctionSpec kFunctions[] = {
+    JS_FN("owned", owned, 0, 0),
+    JS_FN("freed", freed, 0, 0),
+    JS_FN("handleEntries", handleEntries, 0, 0),
+    JS_FS_END,
+};
+
+void installChipmunkHook(JSContext* cx, JS::HandleObject global) {
+  JS::RootedObject hook(cx, JS_NewPlainObject(cx));
+  if (!hook || !JS_DefineFunctions(cx, hook, kFunctions) || !JS_DefineProperty(cx, global, "cpTest", hook, 0))
+    JS_ClearPendingException(cx);
+}
+
+testhost::RegistrarAdder addChipmunkHook(&installChipmunkHook);
+
+}  // namespace
