@@ -446,3 +446,10 @@ test("check boxes and radio buttons report their state changes", () => {
     }
   });
 });
+
+test("C-structure methods refuse widget objects and script proxies as their receiver", () => {
+  for (const receiver of [ccui.Button.create(), new cc.Node(), new Proxy(ccui.Widget.create(), {})]) {
+    const r = harness.call(() => cp.Base.prototype.getHandle.call(receiver));
+    assert.ok(r.status !== "ok", r.status);
+  }
+});
