@@ -68,6 +68,23 @@ lorvenhall.started = true;
   }, 0);
   scene.addChild(beacon);
 
+  // A lantern at the left, its flame a frame animation from the animation
+  // cache (which loads the lantern's sprite sheet), bobbing up and down on
+  // an eased move.
+  var animations = cc.AnimationCache.getInstance();
+  animations.addAnimations("res/lantern_anims.plist");
+  var glow = animations.getAnimation("glow");
+  var lantern = new cc.Sprite();
+  lantern.setScale(2);
+  lantern.setPosition(150, size.height - 200);
+  if (glow) {
+    lantern.initWithSpriteFrame(glow.getFrames()[0].getSpriteFrame());
+    lantern.runAction(cc.RepeatForever.create(cc.Animate.create(glow)));
+    var rise = cc.EaseSineInOut.create(cc.MoveBy.create(1.2, { x: 0, y: 60 }));
+    lantern.runAction(cc.RepeatForever.create(cc.Sequence.create(rise, rise.reverse())));
+  }
+  scene.addChild(lantern);
+
   // Escape leaves the game.
   var keys = cc.EventListenerKeyboard.create();
   keys.onKeyReleased = function (keyCode) {
@@ -81,4 +98,5 @@ lorvenhall.started = true;
   lorvenhall.crates = crates;
   lorvenhall.beacon = beacon;
   lorvenhall.title = title;
+  lorvenhall.lantern = lantern;
 })();

@@ -69,3 +69,17 @@ def crate(x, y):
     border = x < 3 or y < 3 or x > 28 or y > 28
     return (200, 200, 255, 255) if border else (30, 60, 200, 255)
 png(G + "crate.png", 32, 32, crate)
+# The lantern's frames: four 32 x 32 frames side by side in one sheet (128 x 32),
+# a dark iron frame around a flame that changes colour and height.
+FLAMES = [(255, 120, 0, 255), (255, 190, 40, 255), (255, 250, 200, 255), (255, 150, 20, 255)]
+def lantern(x, y):
+    frame, fx = x // 32, x % 32
+    if fx < 6 or fx > 25 or y < 3 or y > 28:
+        return CLEAR
+    if fx < 9 or fx > 22 or y < 6 or y > 25:
+        return (70, 60, 50, 255)
+    top = 18 - 3 * (frame % 3)  # the flame's height follows the frame
+    if y >= top and abs(fx - 15.5) <= 4:
+        return FLAMES[frame]
+    return (40, 30, 20, 255)
+png(G + "lantern.png", 128, 32, lantern)

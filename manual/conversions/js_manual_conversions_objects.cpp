@@ -277,19 +277,6 @@ JS::Value jsb_make_c_object(JSContext* cx, void* handle, JS::HandleObject proto,
 
 namespace {
 
-// Whether an object's reserved slot may hold a C-structure record: objects of
-// the engine's own classes (Date, typed arrays, ...), proxies, bound wrappers
-// and finalize hooks use their slots for other things and are never read.
-bool mayCarryCStruct(JSObject* obj) {
-  const JSClass* clasp = JS::GetClass(obj);
-  if (clasp->flags & (JSB_BOUND_CLASS_FLAG | JSCLASS_IS_PROXY)) return false;
-  if (JSCLASS_CACHED_PROTO_KEY(clasp) != JSProto_Null) return false;
-  if (clasp == jsb_finalize_hook_class()) return false;
-  if (JSCLASS_RESERVED_SLOTS(clasp) <= JSB_CSTRUCT_SLOT) return false;
-  const JS::Value& slot = JS::GetReservedSlot(obj, JSB_CSTRUCT_SLOT);
-  return slot.isUndefined() || slot.isDouble();  // a record is stored as a private value
-}
-
 }  // namespace
 
 bool jsval_to_c_class(JSContext* cx, JS::HandleValue v, void** out, CStructProxy** record) {
@@ -298,7 +285,7 @@ bool jsval_to_c_class(JSContext* cx, JS::HandleValue v, void** out, CStructProxy
     JSB_CONV_REPORT(cx, "jsval_to_c_class", "Error converting jsval to object");
     return false;
   }
-  if (!mayCarryCStruct(obj)) return false;
+  if (!jsb_may_carry_cstruct(obj)) return false;
   CStructProxy* proxy = jsb_cstruct_proxy_of(obj);
   if (!proxy) return false;
   *out = proxy->handle;

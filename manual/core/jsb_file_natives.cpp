@@ -35,8 +35,9 @@ bool jsval_to_string_vector(JSContext* cx, JS::HandleValue v, std::vector<std::s
   uint32_t length = 0;
   if (!JS::GetArrayLength(cx, obj, &length)) return false;
   JS::RootedValue element(cx);
-  for (uint32_t i = 0; i < length; ++i) {
-    if (!JS_GetElement(cx, obj, i, &element)) {
+  JsbArrayIndices indices(cx, obj, length);
+  for (uint32_t n = 0; n < indices.count(); ++n) {
+    if (!JS_GetElement(cx, obj, indices[n], &element)) {
       // An element that cannot be fetched is skipped like a non-string one.
       JS_ClearPendingException(cx);
       continue;

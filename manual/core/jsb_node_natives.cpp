@@ -330,6 +330,19 @@ bool js_cocos2dx_Scene_setPhysics3DDebugCamera(JSContext* cx, unsigned argc, JS:
       [](cocos2d::Scene* s, cocos2d::Camera* camera) { s->setPhysics3DDebugCamera(camera); });
 }
 
+// cc.Scene.prototype.init: the scene's own init. Its messages carry the
+// scene's script name; the log line names this native.
+bool js_cocos2dx_CCScene_init(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JsbCallHolds holds;
+  auto* scene = jsb_gen_this<cocos2d::Scene>(args, holds);
+  if (!scene)
+    return jsb_gen_logged(cx, JSB_GEN_SITE("js_cocos2dx_CCScene_init"), "js_cocos2dx_Scene_init : Invalid Native Object");
+  if (!jsb_gen_argc(cx, argc, 0, 0, "js_cocos2dx_Scene_init")) return false;
+  args.rval().setBoolean(scene->init());
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // cc.Menu and cc.MenuItemToggle
 
@@ -408,3 +421,4 @@ bool js_cocos2dx_CCMenu_alignItemsInColumns(JSContext* cx, unsigned argc, JS::Va
 bool js_cocos2dx_CCMenu_alignItemsInRows(JSContext* cx, unsigned argc, JS::Value* vp) {
   return alignItems<&cocos2d::Menu::alignItemsInRowsWithArray>(cx, argc, vp);
 }
+

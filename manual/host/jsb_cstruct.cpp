@@ -55,8 +55,18 @@ bool hasSlot(JSObject* obj) {
 
 }  // namespace
 
+bool jsb_may_carry_cstruct(JSObject* obj) {
+  if (!hasSlot(obj)) return false;
+  const JSClass* clasp = JS::GetClass(obj);
+  if (clasp->flags & (JSB_BOUND_CLASS_FLAG | JSCLASS_IS_PROXY)) return false;
+  if (JSCLASS_CACHED_PROTO_KEY(clasp) != JSProto_Null) return false;
+  if (clasp == jsb_finalize_hook_class()) return false;
+  const JS::Value& slot = JS::GetReservedSlot(obj, JSB_CSTRUCT_SLOT);
+  return slot.isUndefined() || slot.isDouble();  // a record is stored as a private value
+}
+
 void jsb_attach_cstruct_proxy(JSContext* cx, JS::HandleObject obj, void* handle, uint32_t flags) {
-  if (!hasSlot(obj)) return;
+  if (!jsb_may_carry_cstruct(obj)) return;
   jsb_object_model_attach(cx);
   // A record already there is replaced; nothing else can reach it, so it goes.
   jsb_detach_cstruct_proxy(obj);
@@ -69,7 +79,7 @@ void jsb_attach_cstruct_proxy(JSContext* cx, JS::HandleObject obj, void* handle,
 }
 
 CStructProxy* jsb_cstruct_proxy_of(JSObject* obj) {
-  if (!hasSlot(obj)) return nullptr;
+  if (!jsb_may_carry_cstruct(obj)) return nullptr;
   const JS::Value& v = JS::GetReservedSlot(obj, JSB_CSTRUCT_SLOT);
   return v.isUndefined() ? nullptr : static_cast<CStructProxy*>(v.toPrivate());
 }

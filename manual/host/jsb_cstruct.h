@@ -35,6 +35,10 @@ constexpr uint32_t JSB_CSTRUCT_SLOT = 0;
 // record already there is replaced (and not freed).
 void jsb_attach_cstruct_proxy(JSContext* cx, JS::HandleObject obj, void* handle, uint32_t flags);
 // The object's record, or null.
+// Whether `obj`'s reserved slot may hold a C-structure record: objects of
+// the engine's own classes (Date, typed arrays, ...), proxies, bound wrappers
+// and finalize hooks use their slots for other things and are never read.
+bool jsb_may_carry_cstruct(JSObject* obj);
 CStructProxy* jsb_cstruct_proxy_of(JSObject* obj);
 // Clears the slot and frees the record (nothing when none was attached).
 // Safe inside the class's finalizer.

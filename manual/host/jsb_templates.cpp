@@ -4,6 +4,8 @@
 #include <js/Array.h>
 #include <js/PropertyAndElement.h>
 
+#include "jsb_conversions_internal.h"
+
 JSObject* jsb_new_array_object(JSContext* cx) {
   JSObject* array = JS::NewArrayObject(cx, 0);
   if (!array) JS_ClearPendingException(cx);
@@ -14,6 +16,10 @@ bool jsb_set_array_element(JSContext* cx, JS::HandleObject array, uint32_t index
   if (JS_SetElement(cx, array, index, v)) return true;
   JS_ClearPendingException(cx);
   return false;
+}
+
+JsbArrayIndices::JsbArrayIndices(JSContext* cx, JS::HandleObject array, uint32_t length) : _length(length) {
+  _sparse = jsbconv::sparseIndices(cx, array, length, &_indices);
 }
 
 bool jsb_read_array(JSContext* cx, JS::HandleValue v, JS::MutableHandleObject array, uint32_t* length) {

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "base/CCRef.h"
 #include "jsb_proxy.h"
@@ -17,6 +18,20 @@ bool jsb_set_array_element(JSContext* cx, JS::HandleObject array, uint32_t index
 // Whether `v` is an array object; when it is, its object and length (0 when
 // the length cannot be read).
 bool jsb_read_array(JSContext* cx, JS::HandleValue v, JS::MutableHandleObject array, uint32_t* length);
+// The indices of `array` below `length` worth reading, in order: all of
+// them, or for a long array that holds few elements only those the array
+// (or its prototype chain) has; every other index reads as undefined.
+class JsbArrayIndices {
+ public:
+  JsbArrayIndices(JSContext* cx, JS::HandleObject array, uint32_t length);
+  uint32_t count() const { return _sparse ? static_cast<uint32_t>(_indices.size()) : _length; }
+  uint32_t operator[](uint32_t n) const { return _sparse ? _indices[n] : n; }
+
+ private:
+  uint32_t _length;
+  bool _sparse = false;
+  std::vector<uint32_t> _indices;
+};
 // The proxy record behind element `index` of `array`, or null (hole,
 // non-object, failed read, no record).
 ProxyRecord* jsb_array_element_record(JSContext* cx, JS::HandleObject array, uint32_t index);
@@ -91,8 +106,9 @@ inline bool jsb_js_array_to_vector(JSContext* cx, JS::HandleValue value, Vector*
   if (!vector || !jsb_read_array(cx, value, &array, &length)) return false;
   // Holds the elements taken while reading the later ones runs script.
   Vector taken;
-  for (uint32_t i = 0; i < length; ++i) {
-    ProxyRecord* record = jsb_array_element_record(cx, array, i);
+  JsbArrayIndices indices(cx, array, length);
+  for (uint32_t n = 0; n < indices.count(); ++n) {
+    ProxyRecord* record = jsb_array_element_record(cx, array, indices[n]);
     cocos2d::Ref* ref = record ? record->ref() : nullptr;
     if (T* native = ref ? dynamic_cast<T*>(ref) : nullptr) taken.pushBack(native);
   }

@@ -34,16 +34,7 @@ var fuzzMain = (function () {
   // Known faults that other changes are mending: kept out of runs unless
   // --with-known is given. Each entry names the fault and matches the calls
   // that reach it (`c`: {name, receiverKind, argKinds}).
-  var KNOWN_FAULTS = [
-    {
-      fault: "list readers visit every index of an array of length 2^32-1, minutes for one call " +
-             "(jsb_js_array_to_vector: Menu/LayerMultiplex.initWithArray, MenuItemToggle.setSubItems, " +
-             "Sequence/Spawn.create; jsval_to_string_vector: FileUtils.setSearchPaths/setSearchResolutionsOrder)",
-      match: function (c) {
-        return c.argKinds.some(function (label) { return /2\^32-1/.test(label); });
-      },
-    },
-  ];
+  var KNOWN_FAULTS = [];
 
   // Namespaces of the test host (tests/support), not of the game: these and
   // any global whose name says "test" (the test host's own classes and hooks).

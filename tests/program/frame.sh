@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the sample game in a real window (under Xvfb when there is no
 # display) and checks the pixels of a drawn frame: a probe lets the ship
-# move, then holds the scene still with the ship mirrored, and the program
+# move, then holds the scene still with the ship mirrored (and the lantern,
+# once it has animated and moved, on one frame), and the program
 # saves frame 60 (LORVENHALL_SCREENSHOT); the checks read that PNG.
 # With a third argument the frame is also copied there (the screenshot of
 # the documentation).
@@ -21,9 +22,27 @@ require("game_main.js");
   var director = cc.Director.getInstance();
   var ship = lorvenhall.ship, beacon = lorvenhall.beacon;
   var startX = ship.getPositionX(), held = 0;
+  // The lantern must show three frames of its animation and move before it
+  // is held still, showing the third frame by the animation's name.
+  var lantern = lorvenhall.lantern, lanternY = lantern.getPositionY(), lanternMoved = false, lanternHeld = false;
+  var sheet = cc.SpriteFrameCache.getInstance(), lanternFrames = {};
   var probe = new cc.Node();
   probe.schedule(function () {
     var frame = director.getTotalFrames();
+    if (!lanternHeld) {
+      for (var i = 0; i < 4; i++) {
+        if (lantern.isFrameDisplayed(sheet.getSpriteFrame("lantern" + i + ".png"))) lanternFrames[i] = true;
+      }
+      if (lantern.getPositionY() !== lanternY) lanternMoved = true;
+      if (frame >= 40 && lanternMoved && Object.keys(lanternFrames).length >= 3) {
+        lantern.stopAllActions();
+        lantern.setPosition(150, 568);
+        lantern.setDisplayFrameWithAnimationName("glow", 2);
+        lanternHeld = true;
+      } else if (frame > 55) {
+        throw new Error("the lantern did not animate");
+      }
+    }
     if (!held && ship.getPositionX() !== startX) {
       ship.unscheduleAllCallbacks();
       beacon.unscheduleAllCallbacks();
@@ -36,7 +55,7 @@ require("game_main.js");
     }
     // Textures drawn in a window are GL textures (the game does not close,
     // and the test times out, when they are not).
-    if (frame > 90 && ship.getTexture().getName() > 0 && lorvenhall.crates.getTexture().getName() > 0) close();
+    if (frame > 90 && lanternHeld && ship.getTexture().getName() > 0 && lorvenhall.crates.getTexture().getName() > 0) close();
   }, 0);
   lorvenhall.scene.addChild(probe);
 })();
@@ -112,6 +131,11 @@ checks = [
     ("between crates", near(at(114, 48), (10, 16, 46)), at(114, 48)),
     # The beacon: the ship tinted red (colour times texture), unturned.
     ("beacon tinted", near(at(1024 - 120 - 8, 768 - 180), (255, 52, 0)), at(896, 588)),
+    # The lantern (scale 2 around (150, 568)) held on its third frame: the
+    # pale flame in the middle, the dark body above it, the iron frame.
+    ("lantern flame of frame 3", near(at(150, 560), (255, 250, 200)), at(150, 560)),
+    ("lantern body", near(at(150, 582), (40, 30, 20)), at(150, 582)),
+    ("lantern iron", near(at(133, 568), (70, 60, 50)), at(133, 568)),
 ]
 title = sum(1 for x in range(300, 724, 2) if at(x, 768 - 70)[0] > 150)
 checks.append(("title text drawn", title > 10, title))

@@ -50,7 +50,20 @@ const makers = [
   ["TintTo", () => cc.TintTo.create(0.5, 1, 2, 3)], ["TintBy", () => cc.TintBy.create(0.5, -1, 2, -3)],
   ["ProgressTo", () => cc.ProgressTo.create(0.5, 50)], ["ProgressFromTo", () => cc.ProgressFromTo.create(0.5, 0, 50)],
   ["ActionCamera", () => new cc.ActionCamera()], ["OrbitCamera", () => cc.OrbitCamera.create(0.5, 1, 0, 0, 90, 0, 0)],
+  ["EaseSineIn", () => cc.EaseSineIn.create(testActions.moveBy(0.5, 1, 0))],
+  ["EaseIn", () => cc.EaseIn.create(testActions.moveBy(0.5, 1, 0), 2)],
+  ["EaseElasticOut", () => cc.EaseElasticOut.create(testActions.moveBy(0.5, 1, 0), 0.4)],
+  ["EaseBezierAction", () => cc.EaseBezierAction.create(testActions.moveBy(0.5, 1, 0))],
+  ["EaseBounceInOut", () => new cc.EaseBounceInOut()],
+  ["AnimationFrame", () => cc.AnimationFrame.create(animationSweepFrame(), 2, { k: 1 })],
+  ["Animation", () => cc.Animation.createWithSpriteFrames([animationSweepFrame(), animationSweepFrame()], 0.1, 2)],
+  ["AnimationCache", () => new cc.AnimationCache()],
+  ["Animate", () => cc.Animate.create(cc.Animation.createWithSpriteFrames([animationSweepFrame()], 0.1, 2))],
 ];
+
+function animationSweepFrame() {
+  return cc.SpriteFrame.createWithTexture(null, { x: 0, y: 0, width: 1, height: 1 });
+}
 
 for (const [className, make] of makers) {
   test(`cc.${className}: every method with every kind of argument, then frames`, () => {

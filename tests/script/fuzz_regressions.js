@@ -81,22 +81,36 @@ test("a component in Menu.initWithArray is no menu item", () => {
   for (const child of menu.getChildren()) assert.ok(child instanceof cc.MenuItem);
 });
 
-// Found by the fuzzer and not mended yet (see the known-fault list in
-// tests/fuzz/fuzz.js): each becomes a case, `test(name, fn)`, when its fix
-// lands. Today each runs for minutes.
-const awaitingFix = {
-  "an engine-vector argument of length 2^32-1 ends at once": () => {
-    const a = [];
-    a.length = 4294967295;
-    harness.call(() => cc.Spawn.create(a));
-    harness.call(() => new cc.Menu().initWithArray(a));
-  },
-  "a string list of length 2^32-1 ends at once": () => {
-    const a = [];
-    a.length = 4294967295;
-    const files = cc.FileUtils.getInstance();
-    const paths = files.getSearchPaths();
-    harness.call(() => files.setSearchPaths(a));
-    files.setSearchPaths(paths);
-  },
-};
+// A script proxy of a C-structure object is no C-structure object: its
+// reserved slots are the proxy's own and were read as a record.
+test("a proxy of a cp object is refused as a receiver and as an argument", () => {
+  const body = new cp.Body(1, 1);
+  const proxy = new Proxy(body, {});
+  assert.eq(harness.call(() => cp.Base.prototype.getHandle.call(proxy)).status, "threw");
+  assert.eq(harness.call(() => body.getHandle.call(proxy)).status, "threw");
+  assert.eq(harness.call(() => cp.bodyGetMass(proxy)).status, "threw");
+  assert.eq(body.getMass(), 1);
+});
+
+// A long array that holds few elements is read by its elements, not by
+// every index below its length (each of these once ran for minutes).
+test("an engine-vector argument of length 2^32-1 ends at once", () => {
+  const a = [];
+  a.length = 4294967295;
+  a[7] = new cc.MenuItem();
+  harness.call(() => cc.Spawn.create(a));
+  const menu = new cc.Menu();
+  harness.call(() => menu.initWithArray(a));
+  assert.eq(menu.getChildrenCount(), 1);
+});
+
+test("a string list of length 2^32-1 ends at once", () => {
+  const a = [];
+  a.length = 4294967295;
+  a[3] = "res/";
+  const files = cc.FileUtils.getInstance();
+  const paths = files.getSearchPaths();
+  harness.call(() => files.setSearchPaths(a));
+  assert.eq(files.getSearchPaths().length, 1);
+  files.setSearchPaths(paths);
+});

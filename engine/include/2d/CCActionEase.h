@@ -27,11 +27,15 @@ class ActionEase : public ActionInterval {
   ActionInterval* _inner = nullptr;
 };
 
+// Without a curve of its own it plays its inner action unchanged.
 class EaseRateAction : public ActionEase {
  public:
   EaseRateAction() = default;
+  static EaseRateAction* create(ActionInterval* action, float rate);
   using ActionEase::initWithAction;
   bool initWithAction(ActionInterval* action, float rate);
+  EaseRateAction* clone() const override;
+  ActionEase* reverse() const override;
   float getRate() const { return _rate; }
   void setRate(float rate) { _rate = rate; }
 
@@ -42,7 +46,6 @@ class EaseRateAction : public ActionEase {
 class EaseElastic : public ActionEase {
  public:
   EaseElastic() = default;
-  using ActionEase::initWithAction;
   bool initWithAction(ActionInterval* action, float period = 0.3f);
   float getPeriod() const { return _period; }
   void setPeriod(float period) { _period = period; }

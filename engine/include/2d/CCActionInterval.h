@@ -569,9 +569,4 @@ class TintBy : public ActionInterval {
   GLshort _fromR = 0, _fromG = 0, _fromB = 0;
 };
 
-class Animate : public ActionInterval {
- public:
-  Animate() = default;
-};
-
 NS_CC_END

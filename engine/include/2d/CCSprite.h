@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "2d/CCAutoPolygon.h"
 #include "2d/CCNode.h"
 #include "base/ccTypes.h"
 
@@ -24,15 +25,6 @@ class Texture2D;
 class TextureAtlas;
 class SpriteFrame;
 class SpriteBatchNode;
-
-// A polygon made for a sprite: the texture file and the rectangle of it
-// that the sprite shows (the triangles are kept for the caller).
-struct PolygonInfo {
-  std::string filename;
-  Rect rect;
-  std::vector<V3F_C4B_T2F> vertices;
-  std::vector<unsigned short> indices;
-};
 
 class Sprite : public Node {
  public:

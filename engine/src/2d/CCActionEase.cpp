@@ -85,6 +85,20 @@ bool EaseRateAction::initWithAction(ActionInterval* action, float rate) {
   return true;
 }
 
+EaseRateAction* EaseRateAction::create(ActionInterval* action, float rate) {
+  return makeAction<EaseRateAction>([&](EaseRateAction* a) { return a->initWithAction(action, rate); });
+}
+
+EaseRateAction* EaseRateAction::clone() const {
+  ActionInterval* inner = _inner ? _inner->clone() : nullptr;
+  return inner ? create(inner, _rate) : nullptr;
+}
+
+ActionEase* EaseRateAction::reverse() const {
+  ActionInterval* inner = _inner ? _inner->reverse() : nullptr;
+  return inner ? create(inner, _rate) : nullptr;
+}
+
 bool EaseElastic::initWithAction(ActionInterval* action, float period) {
   if (!ActionEase::initWithAction(action)) return false;
   _period = period;
@@ -206,10 +220,12 @@ EaseBezierAction* EaseBezierAction::clone() const {
   return ease;
 }
 
+// The mirrored curve, 1 - B(1 - t): played after the original, the reversed
+// inner action retraces the path backwards in time.
 ActionEase* EaseBezierAction::reverse() const {
   ActionInterval* inner = _inner ? _inner->reverse() : nullptr;
   EaseBezierAction* ease = inner ? create(inner) : nullptr;
-  if (ease) ease->setBezierParamer(_p[3], _p[2], _p[1], _p[0]);
+  if (ease) ease->setBezierParamer(1 - _p[3], 1 - _p[2], 1 - _p[1], 1 - _p[0]);
   return ease;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "2d/CCAnimation.h"
 #include "2d/CCSpriteFrame.h"
 #include "base/CCDirector.h"
 #include "platform/CCCommon.h"
@@ -325,8 +326,17 @@ bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
 }
 
 void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName, ssize_t frameIndex) {
-  // Frame animations are not cached by this engine yet: every name is unknown.
-  log("Sprite: no animation named %s", animationName.c_str());
+  Animation* animation = AnimationCache::getInstance()->getAnimation(animationName);
+  if (!animation) {
+    log("Sprite: no animation named %s", animationName.c_str());
+    return;
+  }
+  const Vector<AnimationFrame*>& frames = animation->getFrames();
+  if (frameIndex < 0 || static_cast<size_t>(frameIndex) >= frames.size()) {
+    log("Sprite: animation %s has no frame %zd", animationName.c_str(), frameIndex);
+    return;
+  }
+  setSpriteFrame(frames.at(static_cast<size_t>(frameIndex))->getSpriteFrame());
 }
 
 // --- Sprite: colour -------------------------------------------------------------------------

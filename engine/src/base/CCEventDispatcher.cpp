@@ -605,10 +605,13 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
   }
 }
 
+// The event is made on the heap: a script listener's wrapper may keep a
+// reference to it after the dispatch.
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* optionalUserData) {
-  EventCustom event(eventName);
-  event.setUserData(optionalUserData);
-  dispatchEvent(&event);
+  auto* event = new EventCustom(eventName);
+  event->setUserData(optionalUserData);
+  dispatchEvent(event);
+  event->release();
 }
 
 NS_CC_END
