@@ -43,7 +43,15 @@ void removeEntry(HandleObjectEntry* entry) {
   --g_entries;
 }
 
-bool hasSlot(JSObject* obj) { return obj && JSCLASS_RESERVED_SLOTS(JS::GetClass(obj)) > JSB_CSTRUCT_SLOT; }
+// Objects of bound engine classes keep their ProxyRecord in the same slot,
+// and script proxies keep their own values in theirs: neither carries a
+// C-structure record.
+bool hasSlot(JSObject* obj) {
+  if (!obj) return false;
+  const JSClass* cls = JS::GetClass(obj);
+  if (cls->isProxyObject() || (cls->flags & JSB_BOUND_CLASS_FLAG)) return false;
+  return JSCLASS_RESERVED_SLOTS(cls) > JSB_CSTRUCT_SLOT;
+}
 
 }  // namespace
 

@@ -308,6 +308,7 @@ JSB_KIND(cocos2d::Acceleration, jsb_read_acceleration, jsb_make_acceleration);
 JSB_KIND(cocos2d::Quaternion, jsb_read_quaternion, jsb_make_quaternion);
 JSB_KIND(cocos2d::AffineTransform, jsb_read_affine_transform, jsb_make_affine_transform);
 JSB_KIND(cocos2d::FontDefinition, jsval_to_FontDefinition, jsb_make_font_definition);
+JSB_KIND(cocos2d::ResourceData, jsb_read_resource_data, jsb_make_resource_data);
 JSB_KIND(cocos2d::Value, jsb_read_value, jsb_make_value);
 JSB_KIND(cocos2d::ValueMap, jsb_read_value_map, jsb_make_value_map);
 JSB_KIND(cocos2d::ValueVector, jsb_read_value_vector, jsb_make_value_vector);

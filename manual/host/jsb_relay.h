@@ -49,7 +49,10 @@ struct JsbHasKind<T, std::void_t<decltype(sizeof(JsbKind<T>))>> : std::true_type
 // One engine argument as a script value.
 template <class T>
 inline JS::Value jsb_relay_arg(JSContext* cx, const T& value) {
-  if constexpr (std::is_pointer_v<T>) {
+  if constexpr (std::is_enum_v<T>) {
+    // Engine enumerations reach scripts as their numbers.
+    return JsbKind<int32_t>::make(cx, static_cast<int32_t>(value));
+  } else if constexpr (std::is_pointer_v<T>) {
     using U = std::remove_cv_t<std::remove_pointer_t<T>>;
     if constexpr (JsbHasKind<U>::value) {
       return JsbKind<U>::make(cx, value ? *value : U());

@@ -31,8 +31,6 @@ void jsb_extension_manual_module_init(JSContext* cx, JS::HandleObject global) {
 }
 void jsb_builder_auto_module_init(JSContext* cx, JS::HandleObject global) { obtain(cx, global, "cc"); }
 void jsb_builder_manual_module_init(JSContext* cx, JS::HandleObject global) { obtain(cx, global, "cc"); }
-void jsb_ui_auto_module_init(JSContext* cx, JS::HandleObject global) { obtain(cx, global, "ccui"); }
-void jsb_ui_manual_module_init(JSContext* cx, JS::HandleObject global) { obtain(cx, global, "ccui"); }
 void jsb_studio_auto_module_init(JSContext* cx, JS::HandleObject global) { obtain(cx, global, "ccs"); }
 void jsb_studio_manual_module_init(JSContext* cx, JS::HandleObject global) { obtain(cx, global, "ccs"); }
 void jsb_spine_auto_module_init(JSContext* cx, JS::HandleObject global) { obtain(cx, global, "sp"); }

@@ -480,7 +480,8 @@ def write_class(module, cls, out):
         out.append('};')
         out.append('')
 
-    parent = f'jsb_proto_{module.namespace}_{cls.parent}' if cls.parent else 'nullptr'
+    parent = getattr(cls, 'parent_proto', None) or \
+        (f'jsb_proto_{module.namespace}_{cls.parent}' if cls.parent else 'nullptr')
     out.append(f'void jsb_define_class_{module.namespace}_{cls.slot}(JSContext* cx, JS::HandleObject ns) {{')
     out.append('  JsbClassDef def;')
     out.append(f'  def.name = {cstr(cls.script)};')

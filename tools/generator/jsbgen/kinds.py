@@ -42,6 +42,7 @@ Acceleration: cocos2d::Acceleration
 Quaternion: cocos2d::Quaternion
 AffineTransform: cocos2d::AffineTransform
 FontDefinition: cocos2d::FontDefinition
+ResourceData: cocos2d::ResourceData
 Value: cocos2d::Value
 ValueMap: cocos2d::ValueMap
 ValueVector: cocos2d::ValueVector

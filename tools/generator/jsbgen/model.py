@@ -71,6 +71,8 @@ def relay_type(word, module, where, is_result):
         return 'void'
     if word.endswith('*'):
         return module.resolve_engine(word[:-1]) + '*'
+    if word.startswith('int:') and not is_result:
+        return word[4:]           # an engine enumeration, passed to scripts as its number
     if word in KINDS:
         return KINDS[word].engine_type()
     raise DescError(f'{where}: unknown type "{word}" in a relay signature')
@@ -403,7 +405,14 @@ def finish(module, path):
             m.is_ctor = True
             c.members.append(m)
         c.construct_args = [Kind(k, module, c.line) for k in c.construct_args]
-        if c.parent is not None and c.parent not in module.classes:
+        if c.parent is not None and '.' in c.parent:
+            # A parent of a module this one uses: its prototype slot, which
+            # that module's registrations filled before this module runs.
+            found = find_script_class(module, c.parent)
+            if not found or found[0] is module:
+                raise DescError(f'{c.line}: no class {c.parent} in the modules this one uses')
+            c.parent_proto = f'jsb_proto_{found[0].namespace}_{found[1].slot}'
+        elif c.parent is not None and c.parent not in module.classes:
             raise DescError(f'{c.line}: unknown parent slot {c.parent}')
         if c.unowned and c.ref:
             raise DescError(f'{c.line}: only classes that are not reference counted are unowned')
@@ -417,7 +426,7 @@ def finish(module, path):
         if slot in seen:
             raise DescError(f'{path}: order names {slot} twice')
         parent = module.classes[slot].parent
-        if parent is not None and parent not in seen:
+        if parent is not None and '.' not in parent and parent not in seen:
             raise DescError(f'{path}: {slot} is registered before its parent {parent}')
         seen.add(slot)
     missing = [c.slot for c in module.class_list if c.slot not in seen]

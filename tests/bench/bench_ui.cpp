@@ -1,0 +1,110 @@
+// Cost of a screen of widgets.
+//   BM_TouchOn200Buttons: one tap (began, ended) through the engine's input
+//     road on a running scene holding 200 touchable ccui.Button widgets in a
+//     20 x 10 grid; the dispatcher hit-tests them in scene-graph order and the
+//     one under the touch relays began, ended and a click to script.
+//   BM_Create200Buttons: a script making 200 buttons, sizing them and laying
+//     them out in percent positions inside a layout, then resizing the layout
+//     (every child follows).
+// items/s is buttons per second.
+#include <benchmark/benchmark.h>
+
+#include "base/CCDirector.h"
+#include "platform/CCInputDispatch.h"
+#include "test_host.h"
+
+namespace {
+
+constexpr int kButtons = 200;
+
+const char* kSetup = R"(
+  var benchClicks = 0;
+  var benchScene = new cc.Scene();
+  cc.Director.getInstance().runWithScene(benchScene);
+  var benchMake = function (parent) {
+    var layout = ccui.Layout.create();
+    layout.setContentSize(800, 400);
+    parent.addChild(layout);
+    for (var i = 0; i < 200; i++) {
+      var b = ccui.Button.create();
+      b.setContentSize(36, 36);
+      b.setPositionType(1);
+      b.setPositionPercent({ x: ((i % 20) + 0.5) / 20, y: (Math.floor(i / 20) + 0.5) / 10 });
+      b.addTouchEventListener(function (sender, type) {});
+      b.addClickEventListener(function (sender) { benchClicks++; });
+      layout.addChild(b);
+    }
+    layout.setContentSize(1000, 500);
+    return layout;
+  };
+  benchMake(benchScene);
+  var benchMakeAndDrop = function () { var node = new cc.Node(); benchMake(node); };
+)";
+
+bool g_ready = false;
+
+bool evaluate(JSContext* cx, const char* text, JS::MutableHandleValue rval) {
+  return testhost::evaluate(cx, text, "bench_ui", rval);
+}
+
+bool prepare() {
+  if (g_ready) return true;
+  if (!testhost::start()) return false;
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  JS::RootedValue rval(cx);
+  if (!evaluate(cx, kSetup, &rval)) return false;
+  testhost::step();
+  g_ready = true;
+  return true;
+}
+
+double clicks(JSContext* cx) {
+  JS::RootedValue rval(cx);
+  evaluate(cx, "benchClicks", &rval);
+  return rval.isNumber() ? rval.toNumber() : -1;
+}
+
+}  // namespace
+
+static void BM_TouchOn200Buttons(benchmark::State& state) {
+  if (!prepare()) return state.SkipWithError("the host did not start");
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  double before = clicks(cx);
+  // The middle of the button in column 10, row 5 (view coordinates, origin top left).
+  float height = cocos2d::Director::getInstance()->getWinSize().height;
+  for (auto _ : state) {
+    intptr_t id = 1;
+    float x = 525, y = height - 275;
+    cocos2d::InputDispatch::handleTouchesBegin(1, &id, &x, &y);
+    cocos2d::InputDispatch::handleTouchesEnd(1, &id, &x, &y);
+  }
+  if (clicks(cx) - before != static_cast<double>(state.iterations())) state.SkipWithError("clicks were missed");
+  state.SetItemsProcessed(state.iterations() * kButtons);
+}
+
+static void BM_Create200Buttons(benchmark::State& state) {
+  if (!prepare()) return state.SkipWithError("the host did not start");
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  JS::RootedValue rval(cx);
+  for (auto _ : state) {
+    if (!evaluate(cx, "benchMakeAndDrop()", &rval)) return state.SkipWithError("the script failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kButtons);
+}
+
+BENCHMARK(BM_TouchOn200Buttons);
+BENCHMARK(BM_Create200Buttons);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  testhost::stop();
+  return 0;
+}
