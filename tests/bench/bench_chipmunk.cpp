@@ -89,25 +89,15 @@ const char* kSetup = R"(
   };
 )";
 
-bool g_ready = false;
-
-bool prepare() {
-  if (g_ready) return true;
-  if (!testhost::start()) return false;
-  JSContext* cx = testhost::cx();
-  JS::RootedObject global(cx, testhost::global());
-  JSAutoRealm realm(cx, global);
+bool defineNatives(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject natives(cx, JS_NewPlainObject(cx));
   JS::RootedObject bodyProto(cx, jsb_cstruct_proto_cp_Body);
-  bool ok = natives && JS_DefineFunction(cx, natives, "empty", bench_empty, 2, 0) &&
-            JS_DefineFunction(cx, natives, "vadd", hand_vadd, 2, 0) &&
-            JS_DefineProperty(cx, global, "__bench", natives, 0) &&
-            JS_DefineFunction(cx, bodyProto, "__handGetPosition", hand_getPosition, 0, 0);
-  JS::RootedValue rval(cx);
-  if (!ok || !testhost::evaluate(cx, kSetup, "bench_chipmunk", &rval)) return false;
-  g_ready = true;
-  return true;
+  return natives && JS_DefineFunction(cx, natives, "empty", bench_empty, 2, 0) &&
+         JS_DefineFunction(cx, natives, "vadd", hand_vadd, 2, 0) && JS_DefineProperty(cx, global, "__bench", natives, 0) &&
+         JS_DefineFunction(cx, bodyProto, "__handGetPosition", hand_getPosition, 0, 0);
 }
+
+bool prepare() { return testhost::prepareScript(kSetup, "bench_chipmunk", defineNatives); }
 
 void runLoop(benchmark::State& state, const char* name, int calls) {
   if (!prepare()) {

@@ -103,8 +103,6 @@ bool hand_getInstance(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-bool g_ready = false;
-
 // The script side: one loop function per variant.
 const char* kSetup = R"(
   var director = cc.Director.getInstance();
@@ -124,12 +122,7 @@ const char* kSetup = R"(
   director.setAnimationInterval(1 / 60);
 )";
 
-bool prepare() {
-  if (g_ready) return true;
-  if (!testhost::start()) return false;
-  JSContext* cx = testhost::cx();
-  JS::RootedObject global(cx, testhost::global());
-  JSAutoRealm realm(cx, global);
+bool defineNatives(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject empty(cx, JS_NewPlainObject(cx));
   JS::RootedObject directorProto(cx, jsb_proto_cc_Director);
   JS::RootedObject componentProto(cx, jsb_proto_cc_Component);
@@ -147,12 +140,10 @@ bool prepare() {
   ok = JS_GetProperty(cx, cc, "Director", &directorCtor) && directorCtor.isObject();
   if (!ok) return false;
   JS::RootedObject ctor(cx, &directorCtor.toObject());
-  if (!JS_DefineFunction(cx, ctor, "__handGetInstance", hand_getInstance, 0, 0)) return false;
-  JS::RootedValue rval(cx);
-  if (!testhost::evaluate(cx, kSetup, "bench_generated", &rval)) return false;
-  g_ready = true;
-  return true;
+  return JS_DefineFunction(cx, ctor, "__handGetInstance", hand_getInstance, 0, 0);
 }
+
+bool prepare() { return testhost::prepareScript(kSetup, "bench_generated", defineNatives); }
 
 void runLoop(benchmark::State& state, const char* name) {
   if (!prepare()) {

@@ -56,20 +56,7 @@ const char* kSetup = R"(
   }
 )";
 
-bool g_ready = false;
-
-bool prepare() {
-  if (g_ready) return true;
-  if (!testhost::start()) return false;
-  JSContext* cx = testhost::cx();
-  JS::RootedObject global(cx, testhost::global());
-  JSAutoRealm realm(cx, global);
-  JS::RootedValue rval(cx);
-  if (!testhost::evaluate(cx, kSetup, "bench_labels", &rval)) return false;
-  testhost::step();
-  g_ready = true;
-  return true;
-}
+bool prepare() { return testhost::prepareScript(kSetup, "bench_labels"); }
 
 void callLoop(benchmark::State& state, const char* function) {
   if (!prepare()) {

@@ -84,23 +84,13 @@ const char* kSetup = R"(
   })();
 )";
 
-bool g_ready = false;
-
-bool prepare() {
-  if (g_ready) return true;
-  if (!testhost::start()) return false;
-  JSContext* cx = testhost::cx();
-  JS::RootedObject global(cx, testhost::global());
-  JSAutoRealm realm(cx, global);
+bool defineNatives(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject holder(cx, JS_NewPlainObject(cx));
-  if (!holder || !JS_DefineFunction(cx, holder, "empty", bench_empty, 2, 0) ||
-      !JS_DefineProperty(cx, global, "__nodeBench", holder, 0))
-    return false;
-  JS::RootedValue rval(cx);
-  if (!testhost::evaluate(cx, kSetup, "bench_node", &rval)) return false;
-  g_ready = true;
-  return true;
+  return holder && JS_DefineFunction(cx, holder, "empty", bench_empty, 2, 0) &&
+         JS_DefineProperty(cx, global, "__nodeBench", holder, 0);
 }
+
+bool prepare() { return testhost::prepareScript(kSetup, "bench_node", defineNatives); }
 
 bool call(JSContext* cx, const char* name) {
   JS::RootedObject global(cx, testhost::global());

@@ -41,24 +41,11 @@ const char* kSetup = R"(
   var benchMakeAndDrop = function () { var node = new cc.Node(); benchMake(node); };
 )";
 
-bool g_ready = false;
-
 bool evaluate(JSContext* cx, const char* text, JS::MutableHandleValue rval) {
   return testhost::evaluate(cx, text, "bench_ui", rval);
 }
 
-bool prepare() {
-  if (g_ready) return true;
-  if (!testhost::start()) return false;
-  JSContext* cx = testhost::cx();
-  JS::RootedObject global(cx, testhost::global());
-  JSAutoRealm realm(cx, global);
-  JS::RootedValue rval(cx);
-  if (!evaluate(cx, kSetup, &rval)) return false;
-  testhost::step();
-  g_ready = true;
-  return true;
-}
+bool prepare() { return testhost::prepareScript(kSetup, "bench_ui"); }
 
 double clicks(JSContext* cx) {
   JS::RootedValue rval(cx);

@@ -119,6 +119,22 @@ void step(int frames, float dt) {
   for (int i = 0; i < frames; ++i) director->mainLoop(dt);
 }
 
+bool prepareScript(const char* setup, const char* fileName, bool (*define)(JSContext*, JS::HandleObject)) {
+  static std::vector<std::string> prepared;
+  for (const std::string& name : prepared)
+    if (name == fileName) return true;
+  if (!start()) return false;
+  JSContext* context = cx();
+  JS::RootedObject main(context, global());
+  JSAutoRealm realm(context, main);
+  JS::RootedValue rval(context);
+  if (define && !define(context, main)) return false;
+  if (!evaluate(context, setup, fileName, &rval)) return false;
+  step();
+  prepared.push_back(fileName);
+  return true;
+}
+
 bool evaluate(JSContext* cx, const std::string& text, const char* fileName, JS::MutableHandleValue result) {
   JS::CompileOptions options(cx);
   options.setFileAndLine(fileName, 1);

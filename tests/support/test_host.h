@@ -45,6 +45,12 @@ const std::string& writableDir();
 // exception left pending) when it fails.
 bool evaluate(JSContext* cx, const std::string& text, const char* fileName, JS::MutableHandleValue result);
 
+// For benchmarks: starts the host and, the first time it is asked for
+// `fileName`, runs `define` (natives the benchmark adds to the main global;
+// may be null), evaluates `setup` there and runs one frame. False when a
+// step failed.
+bool prepareScript(const char* setup, const char* fileName, bool (*define)(JSContext*, JS::HandleObject) = nullptr);
+
 // Log lines captured since the last take (the host's cocos2d::log lines).
 std::vector<std::string> takeLogs();
 
