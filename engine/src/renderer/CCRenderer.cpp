@@ -63,7 +63,48 @@ void Renderer::clear() {
 void Renderer::addCommand(CustomCommand* command, Ref* owner) {
   if (!command) return;
   if (owner) owner->retain();
-  _commands.push_back(QueuedCommand{_batches.size(), command, owner});
+  _commands.push_back(QueuedCommand{_batches.size(), command, owner, nullptr});
+}
+
+void Renderer::addFunction(std::function<void()> func, Ref* owner) {
+  if (!func) return;
+  if (owner) owner->retain();
+  _commands.push_back(QueuedCommand{_batches.size(), nullptr, owner, std::move(func)});
+}
+
+namespace {
+
+void runCommand(const std::function<void()>& own, CustomCommand* command) {
+  if (command) {
+    if (command->func) command->func();
+  } else if (own) {
+    own();
+  }
+}
+
+}  // namespace
+
+Mat4 Renderer::windowProjection(float width, float height) {
+  Mat4 projection;
+  Mat4::createOrthographicOffCenter(0, width, 0, height, -1024, 1024, &projection);
+  return projection;
+}
+
+void Renderer::setProjection(const Mat4& projection) {
+  _projection = projection;
+  loadProjection();
+}
+
+void Renderer::pushProjection(const Mat4& projection) {
+  _projectionStack.push_back(_projection);
+  setProjection(projection);
+}
+
+void Renderer::popProjection() {
+  if (_projectionStack.empty()) return;
+  _projection = _projectionStack.back();
+  _projectionStack.pop_back();
+  loadProjection();
 }
 
 void Renderer::releaseCommands(std::vector<QueuedCommand>& commands) {
@@ -90,16 +131,17 @@ void Renderer::render(float viewWidth, float viewHeight) {
   commands.swap(_commands);
   _runCommands = commands.size();
   const bool gl = glfwGetCurrentContext() != nullptr;
+  _viewWidth = viewWidth;
+  _viewHeight = viewHeight;
+  _projectionStack.clear();
+  _projection = windowProjection(viewWidth, viewHeight);
   if ((_quads.empty() && commands.empty()) || !gl) {
-    for (const QueuedCommand& c : commands)
-      if (c.command->func) c.command->func();
+    for (const QueuedCommand& c : commands) runCommand(c.func, c.command);
     releaseCommands(commands);
     keepAsLastFrame();
     return;
   }
-  _viewWidth = viewWidth;
-  _viewHeight = viewHeight;
-  setProjection();
+  loadProjection();
 
   if (_indices.size() < _quads.size() * 6) {
     size_t quads = _quads.size();
@@ -120,17 +162,17 @@ void Renderer::render(float viewWidth, float viewHeight) {
   for (const QueuedCommand& c : commands) {
     drawBatches(next, c.beforeBatch);
     next = std::max(next, c.beforeBatch);
-    if (c.command->func) c.command->func();
+    runCommand(c.func, c.command);
   }
   drawBatches(next, _batches.size());
   releaseCommands(commands);
   keepAsLastFrame();
 }
 
-void Renderer::setProjection() {
+void Renderer::loadProjection() {
+  if (!glfwGetCurrentContext()) return;
   glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0.0, _viewWidth, 0.0, _viewHeight, -1024.0, 1024.0);
+  glLoadMatrixf(_projection.m);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }
@@ -144,7 +186,7 @@ void Renderer::drawBatches(size_t from, size_t to) {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   glActiveTexture(GL_TEXTURE0);
-  setProjection();
+  loadProjection();
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_BLEND);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
