@@ -39,6 +39,10 @@
   var square = sprite("res/red.png", 16, 16);
   square.retain();
 
+  // A begin without its end leaves the window drawable (frame 60 is checked).
+  var unbalanced = cc.RenderTexture.create(8, 8);
+  unbalanced.retain();
+
   var saved = [];
   var frame = 0;
   scene.schedule(function () {
@@ -57,6 +61,7 @@
       }) === true);
       check("an unknown format is refused", rt.saveToFile("rt_bad.png", 9) === false);
     }
+    if (frame === 4) unbalanced.begin();
     if (frame === 6) {
       check("callbacks ran once the files were written", JSON.stringify(saved) ===
         JSON.stringify([[true, true, "rt.png"], ["cb", "rt_cb.png"]]), saved);

@@ -189,6 +189,8 @@ void RenderTexture::onBegin() {
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glViewport(0, 0, _pixelsWide, _pixelsHigh);
   }
+  // begin() without end() frame after frame keeps only the recent states.
+  if (_saved.size() >= 64) _saved.erase(_saved.begin());
   _saved.push_back(saved);
   if (renderer) renderer->pushProjection(drawingProjection());
 }

@@ -142,6 +142,10 @@ void Renderer::render(float viewWidth, float viewHeight) {
     return;
   }
   loadProjection();
+  // A command may leave a frame buffer bound (a render texture's begin
+  // without its end): the frame ends on the window, as it began.
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
 
   if (_indices.size() < _quads.size() * 6) {
     size_t quads = _quads.size();
@@ -165,6 +169,8 @@ void Renderer::render(float viewWidth, float viewHeight) {
     runCommand(c.func, c.command);
   }
   drawBatches(next, _batches.size());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   releaseCommands(commands);
   keepAsLastFrame();
 }
