@@ -32,3 +32,8 @@ def read_png(path):
         rows.append(line)
         prev = line
     return width, height, lambda x, y: tuple(rows[y][x * channels:x * channels + 3])
+
+def read_scene(path):
+    """The frame's size and its pixels in scene coordinates (origin bottom left)."""
+    width, height, pixel = read_png(path)
+    return width, height, lambda x, y: pixel(x, height - 1 - y)
