@@ -188,6 +188,28 @@ test("while a pass draws, the projection is its camera's view-projection", () =>
   assert.eq(director.getMatrix(PROJECTION), before, "the director's own projection after the frame");
 });
 
+test("the default camera follows the window's size unless given another projection", () => {
+  const view = director.getOpenGLView();
+  const design = view.getDesignResolutionSize(), policy = view.getResolutionPolicy();
+  const scene = new cc.Scene();
+  director.replaceScene(scene);
+  harness.step(2);
+  const camera = scene.getDefaultCamera();
+  const size = director.getWinSize();
+  assert.near(camera.getProjectionMatrix(), orthographicMatrix(size.width, size.height, -1024, 1024), 1e-7);
+  try {
+    view.setDesignResolutionSize(800, 600, 0);
+    harness.step(1);
+    assert.near(camera.getProjectionMatrix(), orthographicMatrix(800, 600, -1024, 1024), 1e-7);
+    camera.initPerspective(60, 1, 1, 100);
+    view.setDesignResolutionSize(400, 300, 0);
+    harness.step(1);
+    assert.eq(camera.getType(), 1, "a projection the script chose stays");
+  } finally {
+    view.setDesignResolutionSize(design.width, design.height, policy);
+  }
+});
+
 test("background brushes: kinds, classes, values and messages", () => {
   const colour = cc.CameraBackgroundBrush.createColorBrush({r: 255, g: 0, b: 0, a: 255}, 1);
   assert.eq([colour._className, colour.getBrushType(), colour instanceof cc.CameraBackgroundDepthBrush], ["CameraBackgroundColorBrush", 2, true]);
