@@ -114,8 +114,10 @@ void Scene::render(Renderer* renderer) {
   if (!renderer) return;
   // A scene that has not entered (or whose cameras all left) still draws
   // through its default camera while that is its child.
-  std::vector<Camera*> cameras = getCameras();
-  if (cameras.empty() && _defaultCamera && _defaultCamera->getParent() == this) cameras.push_back(_defaultCamera);
+  // Held for the passes: nothing a visit runs can free one of them.
+  Vector<Camera*> cameras;
+  for (Camera* camera : getCameras()) cameras.pushBack(camera);
+  if (cameras.empty() && _defaultCamera && _defaultCamera->getParent() == this) cameras.pushBack(_defaultCamera);
   // The default camera keeps seeing the whole window when its size
   // changes, unless a script gave it another projection.
   Size win = Director::getInstance()->getWinSize();
