@@ -60,6 +60,10 @@ class Renderer {
   size_t getPendingQuads() const { return _quads.size(); }
   // Commands run by the last render().
   size_t getRunCommands() const { return _runCommands; }
+  // Whether render() is drawing with GL now (its commands run), and the
+  // projection it draws with: view coordinates, origin bottom left.
+  bool isRendering() const { return _rendering; }
+  const Mat4& getProjection() const { return _projection; }
 
  private:
   struct QueuedCommand {
@@ -85,6 +89,8 @@ class Renderer {
   size_t _runCommands = 0;
   float _viewWidth = 0.0f;
   float _viewHeight = 0.0f;
+  bool _rendering = false;
+  Mat4 _projection;
 };
 
 NS_CC_END

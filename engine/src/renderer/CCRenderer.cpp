@@ -100,6 +100,8 @@ void Renderer::render(float viewWidth, float viewHeight) {
   }
   _viewWidth = viewWidth;
   _viewHeight = viewHeight;
+  Mat4::createOrthographicOffCenter(0, viewWidth, 0, viewHeight, -1024, 1024, &_projection);
+  _rendering = true;
   setProjection();
 
   if (_indices.size() < _quads.size() * 6) {
@@ -124,14 +126,14 @@ void Renderer::render(float viewWidth, float viewHeight) {
     if (c.command->func) c.command->func();
   }
   drawBatches(next, _batches.size());
+  _rendering = false;
   releaseCommands(commands);
   keepAsLastFrame();
 }
 
 void Renderer::setProjection() {
   glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0.0, _viewWidth, 0.0, _viewHeight, -1024.0, 1024.0);
+  glLoadMatrixf(_projection.m);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }
