@@ -30,6 +30,7 @@ capacity: ssize_t with JsbCapacityKind
 finite: float with JsbFiniteKind
 Vec2: cocos2d::Vec2
 Vec3: cocos2d::Vec3
+Vec2List: std::vector<cocos2d::Vec2> -> {}.data() (parameter)
 Size: cocos2d::Size
 GridSize: cocos2d::Size with JsbGridSizeKind (parameter)
 Rect: cocos2d::Rect
