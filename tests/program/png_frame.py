@@ -32,3 +32,21 @@ def read_png(path):
         rows.append(line)
         prev = line
     return width, height, lambda x, y: tuple(rows[y][x * channels:x * channels + 3])
+
+
+def scene_pixels(path):
+    """(width, height, at): at(x, y) is the RGB pixel at scene coordinates
+    (origin bottom left)."""
+    width, height, pixel = read_png(path)
+    return width, height, lambda x, y: pixel(x, height - 1 - y)
+
+
+def report(checks):
+    """Prints one line per (name, ok, seen) check and the totals; exits with
+    1 when one failed."""
+    import sys
+    failed = [c for c in checks if not c[1]]
+    for name, ok, seen in checks:
+        print(("ok - " if ok else "FAIL - ") + name + ("" if ok else " (saw %s)" % (seen,)))
+    print("%d passed, %d failed" % (len(checks) - len(failed), len(failed)))
+    sys.exit(1 if failed else 0)

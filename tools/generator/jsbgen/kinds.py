@@ -45,6 +45,7 @@ FontDefinition: cocos2d::FontDefinition
 ResourceData: cocos2d::ResourceData
 Value: cocos2d::Value
 ValueMap: cocos2d::ValueMap
+ValueMapIntKey: cocos2d::ValueMapIntKey
 ValueVector: cocos2d::ValueVector
 StringVector: std::vector<std::string>
 cpfloat: JsbCpFloat -> cpFloat
