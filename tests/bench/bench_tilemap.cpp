@@ -95,7 +95,7 @@ void BM_LoadTileLayer(benchmark::State& state) {
   const std::string& dir = resourceDir();
   for (auto _ : state) {
     TMXTiledMap* map = TMXTiledMap::createWithXML(text, dir);
-    if (!map) {
+    if (!map || map->getLayer("ground")->getTileGIDAt(Vec2(255, 255)) == 0) {
       state.SkipWithError("the map was not read");
       return;
     }
@@ -125,6 +125,7 @@ void frames(benchmark::State& state, bool edit) {
     map->visit(&renderer, Mat4::IDENTITY, 0);
     benchmark::DoNotOptimize(renderer.getPendingQuads());
     state.PauseTiming();
+    state.counters["quads"] = static_cast<double>(renderer.getPendingQuads());
     renderer.clear();
     state.ResumeTiming();
   }
