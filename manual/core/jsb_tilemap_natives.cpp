@@ -24,12 +24,15 @@ bool js_cocos2dx_TMXLayer_getTileGIDAt(JSContext* cx, unsigned argc, JS::Value* 
   TMXLayer* layer = jsb_gen_this<TMXLayer>(args, holds);
   if (!layer) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kNative));
   if (!jsb_gen_argc(cx, argc, 1, 2, kNative)) return false;
+  // Both arguments are converted before a failure is reported.
+  int st = 0;
   Vec2 pos;
-  if (jsb_gen_read(cx, args[0], pos)) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
+  uint32_t unused = 0;
+  st |= jsb_gen_read(cx, args[0], pos);
+  if (argc == 2) st |= jsb_gen_read(cx, args[1], unused);
+  if (st) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
   uint32_t gid;
   if (argc == 2) {
-    uint32_t unused;
-    if (jsb_gen_read(cx, args[1], unused)) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
     TMXTileFlags flags;
     gid = layer->getTileGIDAt(pos, &flags);
   } else {

@@ -105,7 +105,10 @@ test("GIDs and flags: lookups, the flag slot and coordinates outside", () => {
   }
   assert.throws(() => layer.getTileGIDAt({x: 0, y: 0}, 0, 0),
                 "js_cocos2dx_TMXLayer_getTileGIDAt : wrong number of arguments: 3, was expecting 1");
-  assert.throws(() => layer.getTileGIDAt({x: NaN, y: 0}), "js_cocos2dx_TMXLayer_getTileGIDAt : Error processing arguments");
+  let flagsRead = false;
+  assert.throws(() => layer.getTileGIDAt({x: NaN, y: 0}, {valueOf() { flagsRead = true; return 0; }}),
+                "js_cocos2dx_TMXLayer_getTileGIDAt : Error processing arguments");
+  assert.ok(flagsRead, "both arguments converted before the report");
   assert.throws(() => layer.getTileFlagsAt(), "wrong number of arguments: 0, was expecting 1");
   assert.throws(() => layer.getTileFlagsAt(5), "Error processing arguments");
   assert.throws(() => layer.getTiles(1), "wrong number of arguments: 1, was expecting 0");
