@@ -243,6 +243,9 @@ test("maps from TMX text resolve file names against the resource path", () => {
   const other = new cc.TMXTiledMap();
   assert.eq(other.initWithXML(text, "maps/"), true);
   assert.eq(other.getLayerNum(), 1);
+  // Read again: the layers of the first reading go.
+  assert.eq(other.initWithTMXFile("maps/ortho.tmx"), true);
+  assert.eq([other.getLayerNum(), other.getChildrenCount(), other.getLayer("ground")], [5, 5, null]);
 });
 
 test("layers from reader records; layer and map setters", () => {

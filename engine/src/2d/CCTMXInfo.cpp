@@ -23,8 +23,8 @@ Rect TMXTilesetInfo::getRectForGID(uint32_t gid) const {
   gid = gid >= static_cast<uint32_t>(_firstGid) ? gid - static_cast<uint32_t>(_firstGid) : 0;
   float stepX = _tileSize.width + _spacing;
   float stepY = _tileSize.height + _spacing;
-  int columns = stepX > 0 ? static_cast<int>((_imageSize.width - _margin * 2 + _spacing) / stepX) : 1;
-  if (columns < 1) columns = 1;
+  float across = stepX > 0 ? (_imageSize.width - _margin * 2 + _spacing) / stepX : 1;
+  int columns = across >= 1 && across < 1e7f ? static_cast<int>(across) : 1;
   rect.origin.x = static_cast<float>(gid % static_cast<uint32_t>(columns)) * stepX + _margin;
   rect.origin.y = static_cast<float>(gid / static_cast<uint32_t>(columns)) * stepY + _margin;
   return rect;
@@ -164,7 +164,9 @@ class TMXReader {
     tileset->release();
     for (const XMLElement* tile = element->FirstChildElement("tile"); tile; tile = tile->NextSiblingElement("tile")) {
       _info->_parentElement = TMXPropertyTile;
-      _info->_parentGID = firstGid + tile->IntAttribute("id");
+      long long gid = static_cast<long long>(firstGid) + tile->IntAttribute("id");
+      if (gid < 1 || gid > 0x1FFFFFFF) return fail("tile id out of range");
+      _info->_parentGID = static_cast<int>(gid);
       ValueMap properties;
       readProperties(tile, properties);
       if (!properties.empty()) _info->_tileProperties[_info->_parentGID] = Value(std::move(properties));
@@ -185,7 +187,7 @@ class TMXReader {
     layer->_layerSize = Size(static_cast<float>(width), static_cast<float>(height));
     layer->_visible = element->IntAttribute("visible", 1) != 0;
     float opacity = element->FloatAttribute("opacity", 1.0f);
-    opacity = opacity < 0 ? 0 : (opacity > 1 ? 1 : opacity);
+    opacity = opacity >= 0 ? (opacity > 1 ? 1 : opacity) : 0;  // NaN too
     layer->_opacity = static_cast<unsigned char>(255.0f * opacity + 0.5f);
     layer->_offset = Vec2(element->FloatAttribute("offsetx"), -element->FloatAttribute("offsety"));
     _info->_parentElement = TMXPropertyLayer;

@@ -459,6 +459,11 @@ bool TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
     log("TMXTiledMap: the map's tilesets cannot be loaded");
     return false;
   }
+  // A map read again drops the layers of the earlier reading.
+  std::vector<Node*> earlier;
+  for (Node* child : _children)
+    if (dynamic_cast<TMXLayer*>(child)) earlier.push_back(child);
+  for (Node* child : earlier) removeChild(child, true);
   _mapSize = mapInfo->getMapSize();
   _tileSize = mapInfo->getTileSize();
   _mapOrientation = mapInfo->getOrientation();
