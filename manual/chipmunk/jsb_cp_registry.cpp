@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "extensions/physics-nodes/CCPhysicsSprite.h"
 #include "platform/CCCommon.h"
 #include "jsb_cp_natives.h"
 #include "jsb_cstruct.h"
@@ -57,8 +58,29 @@ std::unordered_map<const cpBody*, JS::Heap<JSObject*>>& userData() {
   static std::unordered_map<const cpBody*, JS::Heap<JSObject*>> m;
   return m;
 }
+// Holds of engine nodes: how many, and the script object kept meanwhile.
+struct Hold {
+  int count = 0;
+  JS::Heap<JSObject*> object;
+};
+// A space's own static body goes with its space: holding it holds the space.
+cpSpace* spaceOfStaticBody(cpBody* body) {
+  cpSpace* space = cpBodyGetSpace(body);
+  return space && cpSpaceGetStaticBody(space) == body ? space : nullptr;
+}
+std::unordered_map<const void*, Hold>& holds() {
+  static std::unordered_map<const void*, Hold> m;
+  return m;
+}
+// Held spaces whose owning object died: they go with their last hold.
+std::unordered_map<const void*, bool>& orphanedSpaces() {
+  static std::unordered_map<const void*, bool> m;
+  return m;
+}
+
 void traceKeptObjects(JSTracer* trc, void*) {
   for (auto& entry : userData()) JS::TraceEdge(trc, &entry.second, "cp body user data");
+  for (auto& entry : holds()) JS::TraceEdge(trc, &entry.second.object, "cp structure held by a node");
   jsb_cp_trace_members(trc);
   jsb_cp_trace_handlers(trc);
   jsb_cp_trace_post_steps(trc);
@@ -379,6 +401,10 @@ void jsb_cp_disown(void* structure) {
   if (it->second.kind == JsbCpKind::Space) {
     lives().erase(it);
     auto* space = static_cast<cpSpace*>(structure);
+    if (holds().count(space)) {
+      orphanedSpaces()[space] = true;
+      return;
+    }
     // A space that is stepping, being queried or running its queued
     // functions goes when that is over.
     if (spaceBusy(space)) {
@@ -437,7 +463,7 @@ bool jsb_cp_may_free(void* structure) {
     case JsbCpKind::Constraint:
       return !cpConstraintGetSpace(static_cast<cpConstraint*>(structure));
     case JsbCpKind::Space:
-      return !cpSpaceIsLocked(static_cast<cpSpace*>(structure)) &&
+      return !holds().count(structure) && !cpSpaceIsLocked(static_cast<cpSpace*>(structure)) &&
              !jsb_cp_space_running_post_steps(static_cast<cpSpace*>(structure));
     default:
       return false;
@@ -460,6 +486,46 @@ void jsb_cp_finalize(JS::GCContext*, JSObject* obj) {
   bool owned = proxy->flags == JSB_CSTRUCT_OWNED;
   jsb_detach_cstruct_proxy(obj);
   if (owned && handle) jsb_cp_disown(handle);
+}
+
+void jsb_cp_hold(void* structure) {
+  JsbCpKind kind = jsb_cp_kind_of(structure);
+  if (kind != JsbCpKind::Body && kind != JsbCpKind::Space) return;
+  if (kind == JsbCpKind::Body) {
+    auto* body = static_cast<cpBody*>(structure);
+    if (cpSpace* space = spaceOfStaticBody(body)) jsb_cp_hold(space);
+    ref(body);
+  }
+  Hold& hold = holds()[structure];
+  ++hold.count;
+  if (!hold.object) hold.object = jsb_object_for_handle(structure);
+}
+
+void jsb_cp_unhold(void* structure) {
+  auto it = holds().find(structure);
+  if (it == holds().end()) return;
+  if (--it->second.count > 0) return;
+  holds().erase(it);
+  if (jsb_cp_kind_of(structure) == JsbCpKind::Body) {
+    auto* body = static_cast<cpBody*>(structure);
+    cpSpace* space = spaceOfStaticBody(body);
+    unref(body);
+    if (space) jsb_cp_unhold(space);
+    return;
+  }
+  auto* space = static_cast<cpSpace*>(structure);
+  if (orphanedSpaces().erase(space)) {
+    if (spaceBusy(space)) {
+      dyingSpaces().push_back(space);
+    } else {
+      releaseSpace(space);
+    }
+  }
+}
+
+void jsb_cp_keep_held_object(const void* structure, JSObject* obj) {
+  auto it = holds().find(structure);
+  if (it != holds().end() && !it->second.object) it->second.object = obj;
 }
 
 void jsb_cp_set_user_data(cpBody* body, JSObject* obj) {
@@ -499,7 +565,10 @@ bool jsb_cp_space_can_step(cpSpace* space, cpFloat dt) {
   return sane;
 }
 
-void jsb_chipmunk_module_attach(JSContext* cx) { JS_AddExtraGCRootsTracer(cx, traceKeptObjects, nullptr); }
+void jsb_chipmunk_module_attach(JSContext* cx) {
+  JS_AddExtraGCRootsTracer(cx, traceKeptObjects, nullptr);
+  cocos2d::extension::setPhysicsStructureKeeper({jsb_cp_hold, jsb_cp_unhold});
+}
 
 void jsb_cp_release_dying_spaces() { releaseDyingSpaces(false); }
 
@@ -510,6 +579,10 @@ void jsb_cp_space_step(cpSpace* space, cpFloat dt) {
 
 void jsb_chipmunk_module_tear_down(JSContext* cx) {
   releaseDyingSpaces(true);
+  // Nodes that outlive the runtime let go of nothing any more.
+  cocos2d::extension::setPhysicsStructureKeeper({});
+  holds().clear();
+  orphanedSpaces().clear();
   userData().clear();
   jsb_cp_forget_all_members();
   jsb_cp_drop_all_handlers();
