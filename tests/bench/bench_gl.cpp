@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <cstdlib>
 
@@ -75,21 +74,7 @@ var bench = {};
 })();
 )";
 
-GLViewImpl* window() {
-  static GLViewImpl* view = nullptr;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    if (std::getenv("DISPLAY")) {
-      view = GLViewImpl::createWithRect("bench_gl", Rect(0, 0, 1024, 768), 1.0f, false);
-      if (view) {
-        view->retain();
-        glfwSwapInterval(0);
-      }
-    }
-  }
-  return view;
-}
+GLViewImpl* window() { return testhost::benchWindow("bench_gl"); }
 
 bool g_ready = false;
 
