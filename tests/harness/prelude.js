@@ -112,3 +112,19 @@ var actionFrames = {
     return out;
   },
 };
+
+// Runs `body(scene)` on a fresh running scene pushed over the current one;
+// afterwards cancels every touch still down and pops the scene.
+function onTouchStage(body) {
+  var director = cc.Director.getInstance();
+  var scene = new cc.Scene();
+  director.pushScene(scene);
+  harness.step();
+  try {
+    body(scene);
+  } finally {
+    engineInput.cancelAllTouches();
+    director.popScene();
+    harness.step();
+  }
+}

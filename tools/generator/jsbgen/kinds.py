@@ -44,6 +44,8 @@ Quaternion: cocos2d::Quaternion
 AffineTransform: cocos2d::AffineTransform
 FontDefinition: cocos2d::FontDefinition
 ResourceData: cocos2d::ResourceData
+UniformRecord: cocos2d::Uniform* with JsbUniformRecordKind
+VertexAttribRecord: cocos2d::VertexAttrib* with JsbVertexAttribRecordKind
 Value: cocos2d::Value
 ValueMap: cocos2d::ValueMap
 ValueVector: cocos2d::ValueVector
