@@ -8,16 +8,14 @@
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <cstdlib>
 
 #include "2d/CCNode.h"
-#include "bench_window.h"
+#include "test_host.h"
 #include "jsb_proxy.h"
 #include "platform/CCGLView.h"
 #include "renderer/CCRenderer.h"
-#include "test_host.h"
 
 using namespace cocos2d;
 
@@ -76,7 +74,7 @@ var bench = {};
 })();
 )";
 
-GLViewImpl* window() { return benchWindow("bench_gl"); }
+GLViewImpl* window() { return testhost::benchWindow("bench_gl"); }
 
 bool g_ready = false;
 
