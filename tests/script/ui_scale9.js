@@ -121,6 +121,7 @@ test("cap insets and the four insets follow each other", () => {
 test("state, rendering type, flips, blending", () => {
   const s = ccui.Scale9Sprite.create(SHEET, R16, CAPS);
   assert.eq([s.getState(), s.getRenderingType(), s.isScale9Enabled()], [0, 1, true]);
+  assert.eq([new ccui.Scale9Sprite().getAnchorPoint(), s.getAnchorPoint()], [{ x: 0.5, y: 0.5 }, { x: 0.5, y: 0.5 }]);
   s.setScale9Enabled(false);
   assert.eq([s.getRenderingType(), s.isScale9Enabled()], [0, false]);
   s.setRenderingType(1);

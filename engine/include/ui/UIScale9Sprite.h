@@ -35,7 +35,8 @@ class Scale9Sprite : public Node {
   static Scale9Sprite* createWithSpriteFrameName(const std::string& name);
   static Scale9Sprite* createWithSpriteFrameName(const std::string& name, const Rect& capInsets);
 
-  Scale9Sprite() = default;
+  // Centred anchor, colour and opacity cascading (also for scripts' `new`).
+  Scale9Sprite();
 
   // An empty sprite (draws nothing).
   bool init() override;

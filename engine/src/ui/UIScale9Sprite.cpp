@@ -71,6 +71,12 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, c
   return make([&](Scale9Sprite* s) { return s->initWithSpriteFrameName(name, capInsets); });
 }
 
+Scale9Sprite::Scale9Sprite() {
+  setAnchorPoint(Vec2(0.5f, 0.5f));
+  setCascadeColorEnabled(true);
+  setCascadeOpacityEnabled(true);
+}
+
 Scale9Sprite::~Scale9Sprite() { CC_SAFE_RELEASE_NULL(_scale9Image); }
 
 // --- initialisers ---------------------------------------------------------------------
@@ -89,9 +95,6 @@ bool Scale9Sprite::init(Sprite* sprite, const Rect& rect, bool rotated, const Re
 bool Scale9Sprite::init(Sprite* sprite, const Rect& rect, bool rotated, const Vec2&, const Size& originalSize,
                         const Rect& capInsets) {
   if (!Node::init()) return false;
-  setAnchorPoint(Vec2(0.5f, 0.5f));
-  setCascadeColorEnabled(true);
-  setCascadeOpacityEnabled(true);
   return setImage(sprite, rect, rotated, originalSize, capInsets, false);
 }
 
