@@ -86,14 +86,31 @@ void traceKeptObjects(JSTracer* trc, void*) {
   jsb_cp_trace_post_steps(trc);
 }
 
+// Ids of arbiters that are gone. The library reuses arbiters all the time
+// (a new one per contact), so their ids are reused too, among arbiters only:
+// a stale arbiter id can name another live arbiter, never a structure of
+// another kind or freed memory.
+std::vector<int32_t>& freeArbiterIds() {
+  static std::vector<int32_t> v;
+  return v;
+}
+
+// The id of `structure` resolves no more.
+void dropId(std::unordered_map<const void*, int32_t>::iterator it) {
+  IdEntry& e = ids()[it->second - 1];
+  e.structure = nullptr;
+  if (e.kind == JsbCpKind::Arbiter) {
+    e.space = nullptr;
+    freeArbiterIds().push_back(it->second);
+  }
+  idOf().erase(it);
+}
+
 // The structure is gone for script: its id resolves no more and its objects
 // stand for nothing.
 void forget(void* structure) {
   auto it = idOf().find(structure);
-  if (it != idOf().end()) {
-    ids()[it->second - 1].structure = nullptr;
-    idOf().erase(it);
-  }
+  if (it != idOf().end()) dropId(it);
   userData().erase(static_cast<cpBody*>(structure));
   jsb_cstruct_forget_handle(structure);
 }
@@ -264,9 +281,16 @@ int32_t jsb_cp_id(void* structure, JsbCpKind kind) {
   if (!structure) return 0;
   auto it = idOf().find(structure);
   if (it != idOf().end()) return it->second;
-  if (ids().size() >= 0x7fffffff) return 0;
-  ids().push_back({structure, kind, nullptr});
-  auto id = static_cast<int32_t>(ids().size());
+  int32_t id;
+  if (kind == JsbCpKind::Arbiter && !freeArbiterIds().empty()) {
+    id = freeArbiterIds().back();
+    freeArbiterIds().pop_back();
+    ids()[id - 1] = {structure, kind, nullptr};
+  } else {
+    if (ids().size() >= 0x7fffffff) return 0;
+    ids().push_back({structure, kind, nullptr});
+    id = static_cast<int32_t>(ids().size());
+  }
   idOf()[structure] = id;
   return id;
 }
@@ -313,10 +337,7 @@ void jsb_cp_forget_arbiter(cpArbiter* arbiter, JSObject* made) {
     return;
   }
   auto it = idOf().find(arbiter);
-  if (it != idOf().end()) {
-    ids()[it->second - 1].structure = nullptr;
-    idOf().erase(it);
-  }
+  if (it != idOf().end()) dropId(it);
 }
 
 cpSpace* jsb_cp_space_new() {
@@ -599,3 +620,4 @@ bool jsb_cp_finite_vect(cpBody*, cpVect v) { return finiteVect(v); }
 
 size_t jsb_cp_owned_count() { return lives().size(); }
 size_t jsb_cp_freed_count() { return g_freed; }
+size_t jsb_cp_id_count() { return ids().size(); }

@@ -94,3 +94,4 @@ bool jsb_cp_finite_vect(cpBody* body, cpVect v);
 // Tests: structures currently owned, and freed so far.
 size_t jsb_cp_owned_count();
 size_t jsb_cp_freed_count();
+size_t jsb_cp_id_count();
