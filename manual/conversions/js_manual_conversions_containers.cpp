@@ -21,6 +21,7 @@ namespace {
 // Reservations follow the array's length only up to this many elements; a
 // huge sparse length must not allocate before its elements are seen.
 constexpr uint32_t kMaxReserve = 1u << 16;
+constexpr uint32_t kMaxPoints = 1u << 24;
 
 enum class Elem { kValue, kNothing, kFailed };
 
@@ -480,6 +481,9 @@ bool jsb_read_vec2_vector(JSContext* cx, JS::HandleValue v, std::vector<Vec2>* o
   if (!arrayOf(cx, v, &array, &ok)) return false;
   uint32_t length = 0;
   if (!JS::GetArrayLength(cx, array, &length)) return false;
+  // Every element is tried, so a (sparse) list longer than any drawing
+  // needs fails at once instead of walking billions of holes.
+  if (length > kMaxPoints) return false;
   return guarded(cx, [&] {
     out->reserve(out->size() + std::min(length, kMaxReserve));
     bool allRead = true;
