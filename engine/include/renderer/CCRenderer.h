@@ -63,6 +63,8 @@ class Renderer {
   size_t getPendingQuads() const { return _quads.size(); }
   // Commands run by the last render().
   size_t getRunCommands() const { return _runCommands; }
+  // Whether render() is drawing with GL now (its commands run).
+  bool isRendering() const { return _rendering; }
 
   // While render() runs: the projection the following quads are drawn
   // with (world coordinates to clip space). Each render() starts with the
@@ -103,6 +105,7 @@ class Renderer {
   size_t _runCommands = 0;
   float _viewWidth = 0.0f;
   float _viewHeight = 0.0f;
+  bool _rendering = false;
   Mat4 _projection;
   std::vector<Mat4> _projectionStack;
   bool _directorProjectionPushed = false;

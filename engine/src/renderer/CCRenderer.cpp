@@ -159,6 +159,7 @@ void Renderer::render(float viewWidth, float viewHeight) {
     return;
   }
   loadProjection();
+  _rendering = true;
   // A command may leave a frame buffer bound (a render texture's begin
   // without its end): the frame ends on the window, as it began.
   GLint viewport[4];
@@ -186,6 +187,7 @@ void Renderer::render(float viewWidth, float viewHeight) {
     runCommand(c.func, c.command);
   }
   drawBatches(next, _batches.size());
+  _rendering = false;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   restoreDirectorProjection();
