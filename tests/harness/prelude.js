@@ -112,3 +112,48 @@ var actionFrames = {
     return out;
   },
 };
+
+// Widgets on a running scene, touched at GL points (origin bottom left).
+var widgetStage = {
+  // Runs body(scene) on a fresh scene pushed for it; touches left down are
+  // cancelled and the scene popped afterwards.
+  run: function (body) {
+    var director = cc.Director.getInstance();
+    if (!director.getRunningScene()) {
+      director.runWithScene(new cc.Scene());
+      harness.step();
+    }
+    var scene = new cc.Scene();
+    director.pushScene(scene);
+    harness.step();
+    try {
+      return body(scene);
+    } finally {
+      engineInput.cancelAllTouches();
+      director.popScene();
+      harness.step();
+    }
+  },
+  // [[id, viewX, viewY]] for a GL point.
+  at: function (id, x, y) {
+    return [[id, x, cc.Director.getInstance().getWinSize().height - y]];
+  },
+  // A touch going down at (x, y), moving through `moves` ([x, y] pairs) and
+  // ending where it last was.
+  drag: function (x, y, moves) {
+    engineInput.touchesBegin(widgetStage.at(0, x, y));
+    (moves || []).forEach(function (p) {
+      x = p[0];
+      y = p[1];
+      engineInput.touchesMove(widgetStage.at(0, x, y));
+    });
+    engineInput.touchesEnd(widgetStage.at(0, x, y));
+  },
+  // A widget with its lower left corner at (x, y) added to `parent`.
+  place: function (parent, widget, x, y) {
+    widget.setAnchorPoint(0, 0);
+    widget.setPosition(x, y);
+    parent.addChild(widget);
+    return widget;
+  },
+};

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "2d/CCLabel.h"
+#include "ui/UIEditBox.h"
+#include "ui/UITextField.h"
 #include "ui/UIWidget.h"
 
 NS_CC_BEGIN
@@ -28,22 +30,6 @@ class Slider : public Widget {
   ccSliderCallback _eventCallback;
 };
 
-class TextField : public Widget {
-  CC_UI_WIDGET_FACTORY(TextField)
-  enum class EventType { ATTACH_WITH_IME, DETACH_WITH_IME, INSERT_TEXT, DELETE_BACKWARD };
-  using ccTextFieldCallback = std::function<void(Ref*, EventType)>;
-  void addEventListener(const ccTextFieldCallback& callback) { _eventCallback = callback; }
-  bool hasListener() const { return static_cast<bool>(_eventCallback); }
-
- protected:
-  ccTextFieldCallback _eventCallback;
-};
-
-class UICCTextField : public TextFieldTTF {
- public:
-  static UICCTextField* create() { return autoreleaseIf(new (std::nothrow) UICCTextField(), true); }
-};
-
 class RichElement : public Ref {
  public:
   bool init() { return true; }
@@ -63,10 +49,6 @@ class RichElementCustomNode : public RichElement {
 
 class RichText : public Widget {
   CC_UI_WIDGET_FACTORY(RichText)
-};
-
-class EditBox : public Widget {
-  CC_UI_WIDGET_FACTORY(EditBox)
 };
 
 class Helper {
