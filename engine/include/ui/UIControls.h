@@ -5,6 +5,7 @@
 
 #include "2d/CCLabel.h"
 #include "ui/UIEditBox.h"
+#include "ui/UIRichText.h"
 #include "ui/UITextField.h"
 #include "ui/UIWidget.h"
 
@@ -28,27 +29,6 @@ class Slider : public Widget {
 
  protected:
   ccSliderCallback _eventCallback;
-};
-
-class RichElement : public Ref {
- public:
-  bool init() { return true; }
-};
-class RichElementText : public RichElement {
- public:
-  static RichElementText* create() { return autoreleaseIf(new (std::nothrow) RichElementText(), true); }
-};
-class RichElementImage : public RichElement {
- public:
-  static RichElementImage* create() { return autoreleaseIf(new (std::nothrow) RichElementImage(), true); }
-};
-class RichElementCustomNode : public RichElement {
- public:
-  static RichElementCustomNode* create() { return autoreleaseIf(new (std::nothrow) RichElementCustomNode(), true); }
-};
-
-class RichText : public Widget {
-  CC_UI_WIDGET_FACTORY(RichText)
 };
 
 class Helper {
