@@ -113,26 +113,37 @@ var actionFrames = {
   },
 };
 
+// Runs `body(scene)` on a fresh running scene pushed over the current one;
+// afterwards cancels every touch still down and pops the scene.
+function onTouchStage(body) {
+  var director = cc.Director.getInstance();
+  var scene = new cc.Scene();
+  director.pushScene(scene);
+  harness.step();
+  try {
+    body(scene);
+  } finally {
+    engineInput.cancelAllTouches();
+    director.popScene();
+    harness.step();
+  }
+}
+
 // Widgets on a running scene, touched at GL points (origin bottom left).
 var widgetStage = {
-  // Runs body(scene) on a fresh scene pushed for it; touches left down are
-  // cancelled and the scene popped afterwards.
+  // onTouchStage (a running scene first, when there is none), giving
+  // body's result.
   run: function (body) {
     var director = cc.Director.getInstance();
     if (!director.getRunningScene()) {
       director.runWithScene(new cc.Scene());
       harness.step();
     }
-    var scene = new cc.Scene();
-    director.pushScene(scene);
-    harness.step();
-    try {
-      return body(scene);
-    } finally {
-      engineInput.cancelAllTouches();
-      director.popScene();
-      harness.step();
-    }
+    var result;
+    onTouchStage(function (scene) {
+      result = body(scene);
+    });
+    return result;
   },
   // [[id, viewX, viewY]] for a GL point.
   at: function (id, x, y) {
