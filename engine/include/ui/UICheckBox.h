@@ -2,7 +2,9 @@
 // Check buttons: check boxes, radio buttons and their groups, tab headers
 // and tab controls. A check button toggles when a touch ends on it.
 #include <string>
+#include <vector>
 
+#include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
 #include "base/ccModuleRecords.h"
 #include "ui/UIWidget.h"
@@ -135,18 +137,89 @@ class RadioButtonGroup : public Widget {
   ccRadioButtonGroupCallback _radioButtonGroupEventCallback;
 };
 
+class TabControl;
+class Layout;
+
+// The header of one tab: a check button with a title. A touch selects its
+// tab in the tab control that holds it.
 class TabHeader : public AbstractCheckButton {
   CC_UI_WIDGET_FACTORY(TabHeader)
+  TabHeader();
+  ~TabHeader() override;
+  static TabHeader* create(const std::string& titleStr, const std::string& backGround, const std::string& cross,
+                           TextureResType texType = TextureResType::LOCAL);
+  static TabHeader* create(const std::string& titleStr, const std::string& backGround,
+                           const std::string& backGroundSelected, const std::string& cross,
+                           const std::string& backGroundDisabled, const std::string& frontCrossDisabled,
+                           TextureResType texType = TextureResType::LOCAL);
+  // -1 when no tab control holds it.
+  int getIndexInTabControl() const;
+  void setTitleText(const std::string& text);
+  std::string getTitleText() const;
+  void setTitleColor(const Color4B& color);
+  const Color4B& getTitleColor() const;
+  void setTitleFontName(const std::string& fontName);
+  std::string getTitleFontName() const { return _fontName; }
+  void setTitleFontSize(float size);
+  float getTitleFontSize() const { return _fontSize; }
+  Label* getTitleRenderer() const { return _title; }
+
+ protected:
+  friend class TabControl;
+  void releaseUpEvent() override;
+  void adaptRenderers() override;
+  void copySpecialProperties(Widget* model) override;
+  Label* _title = nullptr;
+  std::string _fontName = "Arial";
+  float _fontSize = 12;
+  TabControl* _control = nullptr;
 };
 
+// Tabs, each a header and a container; the selected tab's container shows.
+// Headers line up along one edge (the dock place), containers fill the rest.
 class TabControl : public Widget {
   CC_UI_WIDGET_FACTORY(TabControl)
+  enum class Dock { TOP, LEFT, BOTTOM, RIGHT };
   enum class EventType { SELECT_CHANGED };
   using ccTabControlCallback = std::function<void(int, EventType)>;
+  ~TabControl() override;
   void setTabChangedEventListener(const ccTabControlCallback& callback) { _tabChangedCallback = callback; }
   bool hasTabChangedListener() const { return static_cast<bool>(_tabChangedCallback); }
 
+  // A null container gets an empty layout; a header that is already a tab's,
+  // or an index past the end, changes nothing. The first tab is selected.
+  void insertTab(int index, TabHeader* header, Layout* container);
+  void removeTab(int index);
+  size_t getTabCount() const { return _tabs.size(); }
+  TabHeader* getTabHeader(int index) const;
+  Layout* getTabContainer(int index) const;
+  int indexOfTabHeader(const TabHeader* header) const;
+  void setSelectTab(int index);
+  void setSelectTab(TabHeader* header);
+  int getSelectedTabIndex() const { return _selected; }
+  void setHeaderWidth(float width);
+  float getHeaderWidth() const { return _headerWidth; }
+  void setHeaderHeight(float height);
+  int getHeaderHeight() const { return static_cast<int>(_headerHeight); }
+  void setHeaderSelectedZoom(float zoom);
+  float getHeaderSelectedZoom() const { return _selectedZoom; }
+  void setHeaderDockPlace(Dock dockPlace);
+  Dock getHeaderDockPlace() const { return _dock; }
+  void ignoreHeadersTextureSize(bool ignore);
+  bool isIgnoreHeadersTextureSize() const { return _ignoreHeadersTextureSize; }
+
  protected:
+  struct Tab {
+    TabHeader* header;
+    Layout* container;
+  };
+  void adaptRenderers() override;
+  void copySpecialProperties(Widget* model) override;
+  std::vector<Tab> _tabs;
+  int _selected = -1;
+  float _headerWidth = 50, _headerHeight = 20, _selectedZoom = 0.1f;
+  Dock _dock = Dock::TOP;
+  bool _ignoreHeadersTextureSize = true;
   ccTabControlCallback _tabChangedCallback;
 };
 

@@ -5,31 +5,14 @@
 
 #include "2d/CCLabel.h"
 #include "ui/UIEditBox.h"
+#include "ui/UIImageView.h"
 #include "ui/UIRichText.h"
+#include "ui/UISlider.h"
 #include "ui/UITextField.h"
 #include "ui/UIWidget.h"
 
 NS_CC_BEGIN
 namespace ui {
-
-class ImageView : public Widget {
-  CC_UI_WIDGET_FACTORY(ImageView)
-};
-
-class LoadingBar : public Widget {
-  CC_UI_WIDGET_FACTORY(LoadingBar)
-};
-
-class Slider : public Widget {
-  CC_UI_WIDGET_FACTORY(Slider)
-  enum class EventType { ON_PERCENTAGE_CHANGED, ON_SLIDEBALL_DOWN, ON_SLIDEBALL_UP, ON_SLIDEBALL_CANCEL };
-  using ccSliderCallback = std::function<void(Ref*, EventType)>;
-  void addEventListener(const ccSliderCallback& callback) { _eventCallback = callback; }
-  bool hasListener() const { return static_cast<bool>(_eventCallback); }
-
- protected:
-  ccSliderCallback _eventCallback;
-};
 
 class Helper {
  public:

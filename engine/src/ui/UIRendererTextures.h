@@ -5,6 +5,7 @@
 
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
+#include "ui/UIScale9Sprite.h"
 #include "ui/UIWidget.h"
 
 NS_CC_BEGIN
@@ -27,6 +28,23 @@ inline bool loadRendererTexture(Sprite* sprite, const std::string& name, Widget:
   }
   sprite->setTexture(static_cast<Texture2D*>(nullptr));
   sprite->setTextureRect(Rect::ZERO);
+  return false;
+}
+
+// An image into a scale-9 renderer, limited to `part` of it (in the image's
+// own coordinates; a zero rectangle takes all of it). Without an image the
+// renderer is emptied. True when an image was loaded.
+inline bool loadScale9Texture(Scale9Sprite* renderer, const std::string& name, Widget::TextureResType type,
+                              const Rect& part = Rect::ZERO) {
+  Sprite* sprite = name.empty() ? nullptr : Sprite::create();
+  if (sprite && loadRendererTexture(sprite, name, type)) {
+    Rect whole = sprite->getTextureRect();
+    Rect rect = part.equals(Rect::ZERO) ? Rect::ZERO
+                                         : Rect(whole.origin.x + part.origin.x, whole.origin.y + part.origin.y,
+                                                part.size.width, part.size.height);
+    return renderer->updateWithSprite(sprite, rect, false, renderer->getCapInsets());
+  }
+  renderer->resetRender();
   return false;
 }
 
