@@ -1,7 +1,7 @@
 // Check buttons (declared in ui/UICheckBox.h) and the layout component.
 #include "ui/UICheckBox.h"
 
-#include "UIRendererTextures.h"
+#include "UIRendererSupport.h"
 #include "ui/UILayout.h"
 
 NS_CC_BEGIN

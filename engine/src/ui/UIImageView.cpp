@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "UIRendererTextures.h"
+#include "UIRendererSupport.h"
 
 NS_CC_BEGIN
 namespace ui {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "UIRendererTextures.h"
+#include "UIRendererSupport.h"
 #include "base/CCTouch.h"
 
 NS_CC_BEGIN

@@ -1,7 +1,7 @@
 // Tab headers and tab controls (declared in ui/UICheckBox.h).
 #include <algorithm>
 
-#include "platform/CCFileUtils.h"
+#include "UIRendererSupport.h"
 #include "ui/UICheckBox.h"
 #include "ui/UILayout.h"
 
@@ -51,31 +51,15 @@ std::string TabHeader::getTitleText() const { return _title->getString(); }
 void TabHeader::setTitleColor(const Color4B& color) { _title->setTextColor(color); }
 const Color4B& TabHeader::getTitleColor() const { return _title->getTextColor(); }
 
-// A font file makes a TTF title; anything else names a system font.
 void TabHeader::setTitleFontName(const std::string& fontName) {
   _fontName = fontName;
-  if (FileUtils::getInstance()->isFileExist(fontName)) {
-    TTFConfig config = _title->getTTFConfig();
-    config.fontFilePath = fontName;
-    config.fontSize = _fontSize;
-    _title->setTTFConfig(config);
-  } else {
-    _title->setSystemFontName(fontName);
-    _title->requestSystemFontRefresh();
-    _title->setSystemFontSize(_fontSize);
-  }
+  setLabelFont(_title, _fontName, _fontSize);
   adaptRenderers();
 }
 
 void TabHeader::setTitleFontSize(float size) {
   _fontSize = size;
-  if (_title->getTTFConfig().fontFilePath.empty()) {
-    _title->setSystemFontSize(size);
-  } else {
-    TTFConfig config = _title->getTTFConfig();
-    config.fontSize = size;
-    _title->setTTFConfig(config);
-  }
+  setLabelFont(_title, _fontName, _fontSize);
   adaptRenderers();
 }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "../2d/CCLabelSupport.h"
-#include "platform/CCFileUtils.h"
+#include "UIRendererSupport.h"
 
 NS_CC_BEGIN
 namespace ui {
@@ -157,29 +157,13 @@ void TextField::setTextColor(const Color4B& color) {
 
 void TextField::setFontSize(int size) {
   _fontSize = size;
-  if (FileUtils::getInstance()->isFileExist(_fontName)) {
-    TTFConfig config = _renderer->getTTFConfig();
-    config.fontSize = static_cast<float>(size);
-    _renderer->setTTFConfig(config);
-  } else {
-    _renderer->setSystemFontSize(static_cast<float>(size));
-  }
+  setLabelFont(_renderer, _fontName, static_cast<float>(size));
   rendererChanged();
 }
 
-// A name that is a font file makes a TTF label; anything else a system font.
 void TextField::setFontName(const std::string& name) {
-  if (FileUtils::getInstance()->isFileExist(name)) {
-    TTFConfig config = _renderer->getTTFConfig();
-    config.fontFilePath = name;
-    config.fontSize = static_cast<float>(_fontSize);
-    _renderer->setTTFConfig(config);
-  } else {
-    _renderer->setSystemFontName(name);
-    _renderer->requestSystemFontRefresh();
-    _renderer->setSystemFontSize(static_cast<float>(_fontSize));
-  }
   _fontName = name;
+  setLabelFont(_renderer, name, static_cast<float>(_fontSize));
   rendererChanged();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
-// Loading an image into a widget's renderer sprite (shared by the widgets
-// that draw textures).
+// What the widgets' renderers share: loading an image into a sprite or a
+// scale-9 sprite, and choosing a label's font.
 #include <string>
 
+#include "2d/CCLabel.h"
 #include "2d/CCSprite.h"
 #include "2d/CCSpriteFrame.h"
+#include "platform/CCFileUtils.h"
 #include "ui/UIScale9Sprite.h"
 #include "ui/UIWidget.h"
 
@@ -46,6 +48,20 @@ inline bool loadScale9Texture(Scale9Sprite* renderer, const std::string& name, W
   }
   renderer->resetRender();
   return false;
+}
+
+// A font file makes the label a TTF label, any other name a system font.
+inline void setLabelFont(Label* label, const std::string& name, float size) {
+  if (FileUtils::getInstance()->isFileExist(name)) {
+    TTFConfig config = label->getTTFConfig();
+    config.fontFilePath = name;
+    config.fontSize = size;
+    label->setTTFConfig(config);
+  } else {
+    label->setSystemFontName(name);
+    label->requestSystemFontRefresh();
+    label->setSystemFontSize(size);
+  }
 }
 
 }  // namespace ui
