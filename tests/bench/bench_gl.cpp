@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "2d/CCNode.h"
+#include "bench_window.h"
 #include "jsb_proxy.h"
 #include "platform/CCGLView.h"
 #include "renderer/CCRenderer.h"
@@ -75,21 +76,7 @@ var bench = {};
 })();
 )";
 
-GLViewImpl* window() {
-  static GLViewImpl* view = nullptr;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    if (std::getenv("DISPLAY")) {
-      view = GLViewImpl::createWithRect("bench_gl", Rect(0, 0, 1024, 768), 1.0f, false);
-      if (view) {
-        view->retain();
-        glfwSwapInterval(0);
-      }
-    }
-  }
-  return view;
-}
+GLViewImpl* window() { return benchWindow("bench_gl"); }
 
 bool g_ready = false;
 

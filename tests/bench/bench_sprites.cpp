@@ -21,6 +21,7 @@
 #include "2d/CCScene.h"
 #include "2d/CCSprite.h"
 #include "base/CCDirector.h"
+#include "bench_window.h"
 #include "platform/CCGLView.h"
 #include "platform/CCImage.h"
 #include "renderer/CCRenderer.h"
@@ -93,21 +94,7 @@ void walk(benchmark::State& state, bool batched) {
 void BM_WalkSprites(benchmark::State& state) { walk(state, false); }
 void BM_WalkBatch(benchmark::State& state) { walk(state, true); }
 
-GLViewImpl* window() {
-  static GLViewImpl* view = nullptr;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    if (std::getenv("DISPLAY")) {
-      view = GLViewImpl::createWithRect("bench_sprites", Rect(0, 0, 1024, 768), 1.0f, false);
-      if (view) {
-        view->retain();
-        glfwSwapInterval(0);
-      }
-    }
-  }
-  return view;
-}
+GLViewImpl* window() { return benchWindow("bench_sprites"); }
 
 void draw(benchmark::State& state, bool batched) {
   if (!window()) {
