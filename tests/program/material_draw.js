@@ -3,14 +3,7 @@
 // window's context, and binding a pass sets the GL state its render states
 // name (unbinding puts the defaults back).
 var CAP = { BLEND: 0x0BE2, CULL_FACE: 0x0B44, DEPTH_TEST: 0x0B71 };
-var results = [];
-function check(name, ok, seen) {
-  results.push((ok ? "ok - " : "FAIL - ") + name + (ok ? "" : " (saw " + JSON.stringify(seen) + ")"));
-}
-function finish() {
-  cc.FileUtils.getInstance().writeStringToFile(results.join("\n") + "\n", "gl_result.txt");
-  close();
-}
+require("program_checks.js");
 function caps() {
   return [gl.isEnabled(CAP.BLEND), gl.isEnabled(CAP.CULL_FACE), gl.isEnabled(CAP.DEPTH_TEST)];
 }

@@ -3,14 +3,7 @@
 // window's context, and a sprite drawn with a custom program and program
 // state lands in the frame buffer.
 var GL = { RGBA: 0x1908, UNSIGNED_BYTE: 0x1401, FLOAT_VEC4: 0x8B52, FLOAT_VEC3: 0x8B51, NO_ERROR: 0 };
-var results = [];
-function check(name, ok, seen) {
-  results.push((ok ? "ok - " : "FAIL - ") + name + (ok ? "" : " (saw " + JSON.stringify(seen) + ")"));
-}
-function finish() {
-  cc.FileUtils.getInstance().writeStringToFile(results.join("\n") + "\n", "gl_result.txt");
-  close();
-}
+require("program_checks.js");
 function messageOf(fn) {
   try { fn(); return "no error"; } catch (e) { return e.message; }
 }
