@@ -8,10 +8,12 @@
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
+#include <GLFW/glfw3.h>
 
 #include <cstdlib>
 
 #include "2d/CCNode.h"
+#include "bench_window.h"
 #include "jsb_proxy.h"
 #include "platform/CCGLView.h"
 #include "renderer/CCRenderer.h"
@@ -74,7 +76,7 @@ var bench = {};
 })();
 )";
 
-GLViewImpl* window() { return testhost::benchWindow("bench_gl"); }
+GLViewImpl* window() { return benchWindow("bench_gl"); }
 
 bool g_ready = false;
 
