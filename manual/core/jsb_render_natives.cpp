@@ -118,8 +118,12 @@ bool js_cocos2dx_GLProgramState_setUniformVec4(JSContext* cx, unsigned argc, JS:
 
 namespace {
 
+// No GL program holds a longer uniform array.
+constexpr uint32_t kMaxUniformRecords = 1u << 16;
+
 // The records of a script array, each read with `read`; false when the
-// value is no array or any element fails.
+// value is no array, is longer than any uniform array, or an element fails
+// (the first failure ends the walk).
 template <class T>
 bool readRecords(JSContext* cx, JS::HandleValue v, std::vector<T>* out,
                  bool (*read)(JSContext*, JS::HandleValue, T*)) {
@@ -127,7 +131,7 @@ bool readRecords(JSContext* cx, JS::HandleValue v, std::vector<T>* out,
   if (!v.isObject() || !JS::IsArrayObject(cx, v, &isArray) || !isArray) return false;
   JS::RootedObject array(cx, &v.toObject());
   uint32_t length = 0;
-  if (!JS::GetArrayLength(cx, array, &length)) return false;
+  if (!JS::GetArrayLength(cx, array, &length) || length > kMaxUniformRecords) return false;
   out->assign(length, T());
   JS::RootedValue element(cx);
   for (uint32_t i = 0; i < length; ++i) {

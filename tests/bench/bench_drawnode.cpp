@@ -12,7 +12,7 @@
 #include "2d/CCScene.h"
 #include "platform/CCGLView.h"
 #include "renderer/CCRenderer.h"
-#include "bench_window.h"
+#include "test_host.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void BM_DrawNodeRecord10kSegments(benchmark::State& state) {
 }
 
 void frame(benchmark::State& state, bool recordEachTime) {
-  if (!benchWindow("bench_drawnode")) {
+  if (!testhost::benchWindow("bench_drawnode")) {
     state.SkipWithError("no display: run under xvfb-run");
     return;
   }

@@ -17,7 +17,7 @@
 #include "2d/CCRenderTexture.h"
 #include "2d/CCSprite.h"
 #include "base/CCDirector.h"
-#include "bench_window.h"
+#include "test_host.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCGLView.h"
 #include "renderer/CCRenderer.h"
@@ -27,7 +27,7 @@ using namespace cocos2d;
 
 namespace {
 
-GLViewImpl* window() { return benchWindow("bench_render_texture"); }
+GLViewImpl* window() { return testhost::benchWindow("bench_render_texture"); }
 
 // `count` sprites over 512 x 512 and the render texture they go into.
 struct Target {

@@ -10,7 +10,6 @@
 //     TextureCache (decode, texture made; no GL context).
 //   BM_LoadPngBareLibpng: the same file decoded by libpng alone.
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -21,7 +20,7 @@
 #include "2d/CCScene.h"
 #include "2d/CCSprite.h"
 #include "base/CCDirector.h"
-#include "bench_window.h"
+#include "test_host.h"
 #include "platform/CCGLView.h"
 #include "platform/CCImage.h"
 #include "renderer/CCRenderer.h"
@@ -94,7 +93,7 @@ void walk(benchmark::State& state, bool batched) {
 void BM_WalkSprites(benchmark::State& state) { walk(state, false); }
 void BM_WalkBatch(benchmark::State& state) { walk(state, true); }
 
-GLViewImpl* window() { return benchWindow("bench_sprites"); }
+GLViewImpl* window() { return testhost::benchWindow("bench_sprites"); }
 
 void draw(benchmark::State& state, bool batched) {
   if (!window()) {

@@ -26,7 +26,7 @@ save_frame
 
 PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$SOURCE/tests/program" python3 - "$WORK" <<'CHECK'
 import os, sys
-from png_frame import read_png
+from png_frame import read_png, report, scene_frame
 
 work = sys.argv[1]
 data = os.path.join(work, "data", "lorvenhall")
@@ -36,9 +36,7 @@ checks = [(line[5:] if line.startswith("ok") else line[7:], line.startswith("ok 
           for line in lines if line.startswith(("ok - ", "FAIL - "))]
 checks.append(("the script ran to its end", "render_texture done" in lines, lines[-3:]))
 
-width, height, pixel = read_png(os.path.join(work, "frame.png"))
-def at(x, y):  # scene coordinates: origin bottom left
-    return tuple(pixel(x, height - 1 - y)[:3])
+width, height, at = scene_frame(os.path.join(work, "frame.png"))
 def near(p, q, tolerance=8):
     return all(abs(a - b) <= tolerance for a, b in zip(p, q))
 PURPLE, BLUE, RED, GREEN = (40, 0, 40), (0, 0, 255), (255, 0, 0), (0, 255, 0)
@@ -80,9 +78,5 @@ checks.append(("rt_cb.png has the same pixels", cb is not None and near(cb[2](16
 checks.append(("rt.jpg is a JPEG", os.path.exists(jpg) and open(jpg, "rb").read(3) == b"\xff\xd8\xff", ""))
 checks.append(("nothing written for an unknown format", not os.path.exists(os.path.join(data, "rt_bad.png")), ""))
 
-failed = [c for c in checks if not c[1]]
-for name, ok, seen in checks:
-    print(("ok - " if ok else "FAIL - ") + name + ("" if ok else " (saw %s)" % (seen,)))
-print("%d passed, %d failed" % (len(checks) - len(failed), len(failed)))
-sys.exit(1 if failed else 0)
+report(checks)
 CHECK

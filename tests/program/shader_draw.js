@@ -4,14 +4,7 @@
 // state lands in the frame buffer.
 var GL = { RGBA: 0x1908, UNSIGNED_BYTE: 0x1401, FLOAT_VEC4: 0x8B52, FLOAT_VEC3: 0x8B51, NO_ERROR: 0,
   ARRAY_BUFFER: 0x8892, STATIC_DRAW: 0x88E4, FLOAT: 0x1406, TRIANGLES: 0x0004 };
-var results = [];
-function check(name, ok, seen) {
-  results.push((ok ? "ok - " : "FAIL - ") + name + (ok ? "" : " (saw " + JSON.stringify(seen) + ")"));
-}
-function finish() {
-  cc.FileUtils.getInstance().writeStringToFile(results.join("\n") + "\n", "gl_result.txt");
-  close();
-}
+require("program_checks.js");
 function messageOf(fn) {
   try { fn(); return "no error"; } catch (e) { return e.message; }
 }

@@ -163,6 +163,53 @@ test("each camera draws the nodes whose mask shares a bit with its flag, lower d
   assert.eq(drawnXs(), [100, 300]);
 });
 
+test("while a pass draws, the projection is its camera's view-projection", () => {
+  const PROJECTION = 1;
+  const before = director.getMatrix(PROJECTION);
+  const seen = [];
+  const node = new (cc.GLNode.extend({draw() { seen.push(director.getMatrix(PROJECTION)); }}))();
+  node.setCameraMask(3);
+  const scene = new cc.Scene();
+  scene.addChild(node);
+  const size = director.getWinSize();
+  const second = cc.Camera.createOrthographic(size.width, size.height, -1024, 1024);
+  second.setCameraFlag(2);
+  second.setDepth(3);
+  second.setPosition(-100, 50);
+  scene.addChild(second);
+  director.replaceScene(scene);
+  harness.step(2);
+  seen.length = 0;
+  harness.step(1);
+  assert.eq(seen.length, 2);
+  assert.near(seen[0], scene.getDefaultCamera().getViewProjectionMatrix(), 1e-6);
+  assert.near(seen[1], second.getViewProjectionMatrix(), 1e-6);
+  assert.near(seen[1], multiply(orthographicMatrix(size.width, size.height, -1024, 1024), translation(100, -50, 0)), 1e-6);
+  assert.eq(director.getMatrix(PROJECTION), before, "the director's own projection after the frame");
+});
+
+test("the default camera follows the window's size unless given another projection", () => {
+  const view = director.getOpenGLView();
+  const design = view.getDesignResolutionSize(), policy = view.getResolutionPolicy();
+  const scene = new cc.Scene();
+  director.replaceScene(scene);
+  harness.step(2);
+  const camera = scene.getDefaultCamera();
+  const size = director.getWinSize();
+  assert.near(camera.getProjectionMatrix(), orthographicMatrix(size.width, size.height, -1024, 1024), 1e-7);
+  try {
+    view.setDesignResolutionSize(800, 600, 0);
+    harness.step(1);
+    assert.near(camera.getProjectionMatrix(), orthographicMatrix(800, 600, -1024, 1024), 1e-7);
+    camera.initPerspective(60, 1, 1, 100);
+    view.setDesignResolutionSize(400, 300, 0);
+    harness.step(1);
+    assert.eq(camera.getType(), 1, "a projection the script chose stays");
+  } finally {
+    view.setDesignResolutionSize(design.width, design.height, policy);
+  }
+});
+
 test("background brushes: kinds, classes, values and messages", () => {
   const colour = cc.CameraBackgroundBrush.createColorBrush({r: 255, g: 0, b: 0, a: 255}, 1);
   assert.eq([colour._className, colour.getBrushType(), colour instanceof cc.CameraBackgroundDepthBrush], ["CameraBackgroundColorBrush", 2, true]);

@@ -111,6 +111,7 @@ test("location-or-name forms: what converts and what is refused", () => {
     [() => state.setUniformVec2v(0, 3, [{ x: 1, y: 2 }]), "setUniformVec2v"],
     [() => state.setUniformVec3v("u", 2, [{ x: 1, y: 2, z: 3 }]), "setUniformVec3v"],
     [() => state.setUniformVec3v("u", -1, []), "setUniformVec3v"],
+    [() => state.setUniformVec2v("u", 1, new Array(2 ** 32 - 1)), "setUniformVec2v"],
     [() => state.setUniformVec2v("u", 1, [{ x: 1 }]), "setUniformVec2v"],
     [() => state.setUniformVec2v("u", 1, { length: 1, 0: { x: 1, y: 2 } }), "setUniformVec2v"],
     [() => state.setUniformFloatv("u", 3, [1, 2]), "setUniformFloatv"],

@@ -110,6 +110,22 @@ test("auto-draw draws the children through the texture; the sprite shows it", ()
   assert.eq([corners(), rt.getSprite()], [[], null]);
 });
 
+test("between begin and end the projection maps world points to texture pixels", () => {
+  const seen = [];
+  const node = new (cc.GLNode.extend({draw() { seen.push(director.getMatrix(1)); }}))();
+  const rt = cc.RenderTexture.create(16, 8);
+  rt.begin();
+  node.visit();
+  rt.end();
+  node.visit();
+  harness.step(1);
+  const size = director.getWinSize();
+  const ortho = (w, h) => [2 / w, 0, 0, 0, 0, 2 / h, 0, 0, 0, 0, -1 / 1024, 0, -1, -1, 0, 1];
+  assert.eq(seen.length, 2);
+  assert.near(seen[0], ortho(16, 8), 1e-7);
+  assert.near(seen[1], ortho(size.width, size.height), 1e-7);
+});
+
 test("without a GL context there is nothing to read or save", () => {
   const rt = cc.RenderTexture.create(4, 4);
   assert.eq([rt.newImage(), rt.newImage(false), rt.saveToFile("headless.png")], [null, null, false]);

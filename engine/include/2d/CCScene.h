@@ -63,6 +63,7 @@ class Scene : public Node {
 
   Camera* _defaultCamera = nullptr;  // retained; a child of the scene until removed
   std::vector<Camera*> _cameras;     // weak: a camera leaves as it dies
+  Size _defaultCameraSize;           // the window size the default camera was made for
   bool _cameraOrderDirty = true;
   Physics3DWorld* _physics3DWorld = nullptr;
   Camera* _physics3dDebugCamera = nullptr;

@@ -105,6 +105,9 @@ class Properties {
   // A deep copy without a parent.
   Properties* clone() const;
 
+  // Namespaces alive in the process (leak checks).
+  static size_t getLiveCount();
+
  private:
   struct Entry {
     std::string name;

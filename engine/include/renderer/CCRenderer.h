@@ -69,7 +69,9 @@ class Renderer {
   // While render() runs: the projection the following quads are drawn
   // with (world coordinates to clip space). Each render() starts with the
   // window's orthographic projection; commands change it (a camera, a
-  // render texture) and restore what they pushed.
+  // render texture) and restore what they pushed. While the frame renders,
+  // the director's projection matrix follows it (for the programs' built-in
+  // uniforms).
   const Mat4& getProjection() const { return _projection; }
   void setProjection(const Mat4& projection);
   void pushProjection(const Mat4& projection);
@@ -89,6 +91,7 @@ class Renderer {
   void keepAsLastFrame();
   void drawBatches(size_t from, size_t to);
   void loadProjection();
+  void restoreDirectorProjection();
   void releaseCommands(std::vector<QueuedCommand>& commands);
 
   std::vector<V3F_C4B_T2F_Quad> _quads;
@@ -105,6 +108,7 @@ class Renderer {
   bool _rendering = false;
   Mat4 _projection;
   std::vector<Mat4> _projectionStack;
+  bool _directorProjectionPushed = false;
 };
 
 NS_CC_END

@@ -205,14 +205,24 @@ void Node::unlinkScriptRef(Ref* owner, Ref* target) {
 // ---------------------------------------------------------------------------
 // Hierarchy
 
+// A node still in a child list counts as having a parent even after
+// setParent(null) unlinked it, and the ancestors are walked through the lists
+// that hold them as well as through the parents: either way a new child may
+// never close a loop that visiting would follow forever.
 bool Node::canAdopt(Node* child, const char* what) const {
   if (!child) return false;
-  if (child->_parent) {
+  if (child->_parent || child->_heldBy) {
     log("%s: the node already has a parent; remove it from its parent first", what);
     return false;
   }
   for (const Node* ancestor = this; ancestor; ancestor = ancestor->_parent) {
     if (ancestor == child) {
+      log("%s: a node cannot be added to itself or to one of its descendants", what);
+      return false;
+    }
+  }
+  for (const Node* holder = _heldBy; holder; holder = holder->_heldBy) {
+    if (holder == child) {
       log("%s: a node cannot be added to itself or to one of its descendants", what);
       return false;
     }

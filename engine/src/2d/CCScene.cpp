@@ -24,6 +24,7 @@ Scene::Scene() {
     Size win = Director::getInstance()->getWinSize();
     if (win.width <= 0 || win.height <= 0) win = Size(1024, 768);
     _defaultCamera->initOrthographic(win.width, win.height, -1024, 1024);
+    _defaultCameraSize = win;
     _defaultCamera->setDepth(0);
     addChild(_defaultCamera);
   }
@@ -113,8 +114,19 @@ void Scene::render(Renderer* renderer) {
   if (!renderer) return;
   // A scene that has not entered (or whose cameras all left) still draws
   // through its default camera while that is its child.
-  std::vector<Camera*> cameras = getCameras();
-  if (cameras.empty() && _defaultCamera && _defaultCamera->getParent() == this) cameras.push_back(_defaultCamera);
+  // Held for the passes: nothing a visit runs can free one of them.
+  Vector<Camera*> cameras;
+  for (Camera* camera : getCameras()) cameras.pushBack(camera);
+  if (cameras.empty() && _defaultCamera && _defaultCamera->getParent() == this) cameras.pushBack(_defaultCamera);
+  // The default camera keeps seeing the whole window when its size
+  // changes, unless a script gave it another projection.
+  Size win = Director::getInstance()->getWinSize();
+  if (_defaultCamera && win.width > 0 && win.height > 0 && _defaultCamera->getType() == Camera::Type::ORTHOGRAPHIC &&
+      _defaultCamera->getProjectionMatrix() == Renderer::windowProjection(_defaultCameraSize.width, _defaultCameraSize.height) &&
+      !win.equals(_defaultCameraSize)) {
+    _defaultCamera->initOrthographic(win.width, win.height, -1024, 1024);
+    _defaultCameraSize = win;
+  }
   Camera* outer = Camera::getVisitingCamera();
   for (Camera* camera : cameras) {
     Mat4 viewProjection = camera->beginPass();
@@ -129,7 +141,6 @@ void Scene::render(Renderer* renderer) {
   }
   Camera::setVisitingCamera(outer);
   if (!cameras.empty()) {
-    Size win = Director::getInstance()->getWinSize();
     renderer->addFunction([renderer, win]() { renderer->setProjection(Renderer::windowProjection(win.width, win.height)); });
   }
 }

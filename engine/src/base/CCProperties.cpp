@@ -296,8 +296,13 @@ class Properties::Reader {
   size_t _line = 0;
 };
 
-Properties::Properties() = default;
-Properties::~Properties() = default;
+namespace {
+size_t g_liveCount = 0;
+}
+
+Properties::Properties() { ++g_liveCount; }
+Properties::~Properties() { --g_liveCount; }
+size_t Properties::getLiveCount() { return g_liveCount; }
 
 Properties* Properties::createFromText(const std::string& text, const std::string& origin) {
   return Reader(text, origin).read().release();

@@ -124,7 +124,7 @@ void RenderState::StateBlock::restore(uint32_t overrideBits) {
   }
 }
 
-// Applies one value of `from`, skipping GL when the value is already in place.
+// Applies one value of `from` (always: other drawing changes GL state too).
 void RenderState::StateBlock::applyValue(uint32_t bit, const StateBlock& from) {
   StateBlock& now = appliedState();
   const bool gl = glCurrent();

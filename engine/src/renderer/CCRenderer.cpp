@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "base/CCDirector.h"
 #include "base/CCRef.h"
 #include "renderer/CCCustomCommand.h"
 #include "renderer/CCGLProgram.h"
@@ -93,7 +94,21 @@ Mat4 Renderer::windowProjection(float width, float height) {
 
 void Renderer::setProjection(const Mat4& projection) {
   _projection = projection;
+  // Programs take their projection from the director's stack: while this
+  // frame renders, its top follows the renderer's (restored at the end).
+  Director* director = Director::getInstance();
+  if (!_directorProjectionPushed) {
+    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    _directorProjectionPushed = true;
+  }
+  director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
   loadProjection();
+}
+
+void Renderer::restoreDirectorProjection() {
+  if (!_directorProjectionPushed) return;
+  _directorProjectionPushed = false;
+  Director::getInstance()->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
 }
 
 void Renderer::pushProjection(const Mat4& projection) {
@@ -103,9 +118,9 @@ void Renderer::pushProjection(const Mat4& projection) {
 
 void Renderer::popProjection() {
   if (_projectionStack.empty()) return;
-  _projection = _projectionStack.back();
+  Mat4 projection = _projectionStack.back();
   _projectionStack.pop_back();
-  loadProjection();
+  setProjection(projection);
 }
 
 void Renderer::releaseCommands(std::vector<QueuedCommand>& commands) {
@@ -138,6 +153,7 @@ void Renderer::render(float viewWidth, float viewHeight) {
   _projection = windowProjection(viewWidth, viewHeight);
   if ((_quads.empty() && commands.empty()) || !gl) {
     for (const QueuedCommand& c : commands) runCommand(c.func, c.command);
+    restoreDirectorProjection();
     releaseCommands(commands);
     keepAsLastFrame();
     return;
@@ -174,6 +190,7 @@ void Renderer::render(float viewWidth, float viewHeight) {
   _rendering = false;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  restoreDirectorProjection();
   releaseCommands(commands);
   keepAsLastFrame();
 }
