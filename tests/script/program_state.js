@@ -51,6 +51,18 @@ test("node binding, program, counts and flags", () => {
   state.setNodeBinding(null);
   assert.eq(state.getNodeBinding(), null);
   assert.eq(state.getUniformCount(), 0);
+  // The binding is weak: a state (and its copy) forgets a node that dies.
+  const copy = (() => {
+    state.setNodeBinding(new cc.Node());
+    return state.clone();
+  })();
+  assert.ok(copy.getNodeBinding() instanceof cc.Node);
+  for (let i = 0; i < 2; i++) {
+    harness.gc();
+    harness.step();
+  }
+  assert.eq(state.getNodeBinding(), null);
+  assert.eq(copy.getNodeBinding(), null);
   state.setUniformFloat("u_a", 1);
   state.setUniformFloat(3, 1);
   state.setUniformInt("u_a", 2);

@@ -294,8 +294,12 @@ class GLProgramState : public Ref {
   void applyAutoBinding(const std::string& uniformName, const std::string& autoBinding);
   void setParameterAutoBinding(const std::string& uniformName, const std::string& autoBinding);
 
+  // The node this state draws for. The link is weak: it clears itself when
+  // that node is destroyed.
   Node* getNodeBinding() const { return _nodeBinding; }
-  void setNodeBinding(Node* node) { _nodeBinding = node; }
+  void setNodeBinding(Node* node);
+  // Called by every node as it dies: no state keeps it as its binding.
+  static void nodeDestroyed(Node* node);
 
   // Uniforms and attributes that have a value or a source.
   ssize_t getUniformCount() const { return static_cast<ssize_t>(_byName.size() + _byLocation.size()); }
@@ -323,7 +327,7 @@ class GLProgramState : public Ref {
   void applyEntry(GLProgram* program, GLint location, Uniform* uniform, UniformEntry& e);
 
   GLProgram* _program = nullptr;
-  Node* _nodeBinding = nullptr;  // not retained
+  Node* _nodeBinding = nullptr;  // weak, see setNodeBinding
   std::map<std::string, UniformEntry> _byName;
   std::map<GLint, UniformEntry> _byLocation;
   std::map<std::string, VertexAttrib> _attribs;

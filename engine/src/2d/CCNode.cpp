@@ -160,6 +160,7 @@ Node::~Node() {
   CC_SAFE_DELETE(_componentContainer);
   if (_actionManager) _actionManager->removeAllActionsFromTarget(this);
   Action::nodeDestroyed(this);  // actions that still name this node forget it
+  GLProgramState::nodeDestroyed(this);  // and so do program states bound to it
   if (_scheduler) _scheduler->unscheduleAllForTarget(this);
   CC_SAFE_RELEASE_NULL(_actionManager);
   CC_SAFE_RELEASE_NULL(_scheduler);

@@ -21,9 +21,17 @@ std::unordered_map<GLProgram*, GLProgramState*>& sharedStates() {
   return states;
 }
 
+// Which states name which node as their binding. Never destroyed, so states
+// that outlive static destruction stay safe.
+std::unordered_multimap<const Node*, GLProgramState*>& bindings() {
+  static auto* map = new std::unordered_multimap<const Node*, GLProgramState*>();
+  return *map;
+}
+
 }  // namespace
 
 GLProgramState::~GLProgramState() {
+  setNodeBinding(nullptr);
   auto& shared = sharedStates();
   for (auto it = shared.begin(); it != shared.end(); ++it) {
     if (it->second == this) {
@@ -86,7 +94,7 @@ GLProgramState* GLProgramState::clone() const {
   copy->_attribCallbacks = _attribCallbacks;
   copy->_autoBindings = _autoBindings;
   copy->_nextTextureUnit = _nextTextureUnit;
-  copy->_nodeBinding = _nodeBinding;
+  copy->setNodeBinding(_nodeBinding);
   copy->autorelease();
   return copy;
 }
@@ -96,6 +104,27 @@ void GLProgramState::setGLProgram(GLProgram* program) {
   CC_SAFE_RETAIN(program);
   CC_SAFE_RELEASE(_program);
   _program = program;
+}
+
+void GLProgramState::setNodeBinding(Node* node) {
+  if (node == _nodeBinding) return;
+  if (_nodeBinding) {
+    auto range = bindings().equal_range(_nodeBinding);
+    for (auto it = range.first; it != range.second; ++it) {
+      if (it->second == this) {
+        bindings().erase(it);
+        break;
+      }
+    }
+  }
+  _nodeBinding = node;
+  if (node) bindings().emplace(node, this);
+}
+
+void GLProgramState::nodeDestroyed(Node* node) {
+  auto range = bindings().equal_range(node);
+  for (auto it = range.first; it != range.second; ++it) it->second->_nodeBinding = nullptr;
+  bindings().erase(range.first, range.second);
 }
 
 // --- values ------------------------------------------------------------------
