@@ -4,6 +4,7 @@
 #include "jsb_cocos2dx_ui_auto.h"
 #include "jsb_generated_support.h"
 #include "jsb_modules.h"
+#include "jsb_ui_manual.h"
 #include "ui/CocosGUI.h"
 #include "2d/CCCamera.h"
 
@@ -47,4 +48,5 @@ bool js_cocos2dx_ui_ScrollViewBar_ctor(JSContext* cx, unsigned argc, JS::Value* 
 void jsb_ui_manual_module_init(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject ns(cx);
   jsb_obtain_namespace_object(cx, global, "ccui", &ns);
+  jsb_ui_define_edit_box_rows(cx);
 }

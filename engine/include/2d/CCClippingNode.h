@@ -5,7 +5,6 @@
 // (a threshold of 1 or more counts every drawn pixel). Clipping nodes nest:
 // each level uses a stencil bit of its own within its parent's region.
 #include "2d/CCNode.h"
-#include "renderer/CCCustomCommand.h"
 
 NS_CC_BEGIN
 
@@ -18,6 +17,8 @@ class ClippingNode : public Node {
   // Null is a clipping node without a stencil.
   virtual bool init(Node* stencil);
   Node* getStencil() const { return _stencil; }
+  // The node itself or one of its ancestors is refused (log line). A stencil
+  // that later comes to hold this node is drawn without it.
   virtual void setStencil(Node* stencil);
   // True when there are children to clip.
   virtual bool hasContent() const { return getChildrenCount() > 0; }
@@ -37,18 +38,18 @@ class ClippingNode : public Node {
 
  protected:
   ~ClippingNode() override;
-  void beginStencil();
-  void beginChildren();
-  void endClipping();
+  void visitClipped(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+  // The stencil level opened for one visit (-1 when none could be).
+  int beginStencil();
+  void beginChildren(int layer);
+  static void endClipping(int layer);
 
   Node* _stencil = nullptr;  // retained
   float _alphaThreshold = 1.0f;
   bool _inverted = false;
-  CustomCommand _beforeStencil;
-  CustomCommand _afterStencil;
-  CustomCommand _afterChildren;
-  // Set by beginStencil for the two commands after it.
-  int _layer = -1;
+  // Guards against a stencil that holds this node.
+  bool _visiting = false;
+  bool _passingToStencil = false;
 };
 
 NS_CC_END

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "2d/CCAction.h"
+#include "2d/CCCamera.h"
 #include "2d/CCActionManager.h"
 #include "2d/CCComponent.h"
 #include "2d/CCComponentContainer.h"
@@ -1149,7 +1150,17 @@ void Node::setPhysicsBody(PhysicsBody* body) {
   if (body) body->setNode(this);
 }
 
-void Node::visit() { visit(nullptr, Mat4::IDENTITY, 0); }
+bool Node::isVisitableByVisitingCamera() const {
+  Camera* camera = Camera::getVisitingCamera();
+  return !camera || camera->draws(_cameraMask);
+}
+
+void Node::visit() {
+  // On its own (as between a render texture's begin and end): into the
+  // director's renderer, under the director's model-view matrix.
+  Director* director = Director::getInstance();
+  visit(director->getRenderer(), director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), 0);
+}
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
   if (!_visible) return;
@@ -1166,7 +1177,7 @@ void Node::visitChildren(Renderer* renderer, const Mat4& transform, uint32_t fla
   size_t i = 0;
   for (; i < children.size() && children.at(i)->_localZOrder < 0; ++i) children.at(i)->visit(renderer, transform, flags);
   if (renderer) {
-    draw(renderer, transform, flags);
+    if (isVisitableByVisitingCamera()) draw(renderer, transform, flags);
   } else {
     draw();
   }
