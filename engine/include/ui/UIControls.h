@@ -1,6 +1,6 @@
 #pragma once
 // The remaining widget classes: image views, loading bars, sliders, text
-// fields, rich text with its elements, edit boxes and the helper.
+// fields, rich text with its elements and edit boxes.
 #include <string>
 
 #include "2d/CCLabel.h"
@@ -67,11 +67,6 @@ class RichText : public Widget {
 
 class EditBox : public Widget {
   CC_UI_WIDGET_FACTORY(EditBox)
-};
-
-class Helper {
- public:
-  Helper() = delete;
 };
 
 }  // namespace ui

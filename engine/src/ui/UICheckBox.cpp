@@ -68,14 +68,5 @@ void RadioButtonGroup::setSelectedButton(RadioButton* radioButton) {
   release();
 }
 
-LayoutComponent* LayoutComponent::bindLayoutComponent(Node* node) {
-  if (!node) return nullptr;
-  if (auto* existing = dynamic_cast<LayoutComponent*>(node->getComponent("__ui_layout"))) return existing;
-  LayoutComponent* component = create();
-  component->setName("__ui_layout");
-  if (!node->addComponent(component)) return nullptr;
-  return component;
-}
-
 }  // namespace ui
 NS_CC_END

@@ -43,6 +43,8 @@ Quaternion: cocos2d::Quaternion
 AffineTransform: cocos2d::AffineTransform
 FontDefinition: cocos2d::FontDefinition
 ResourceData: cocos2d::ResourceData
+point: cocos2d::Vec2 with JsbPointKind
+sizet: size_t with JsbSizeTKind (parameter)
 Value: cocos2d::Value
 ValueMap: cocos2d::ValueMap
 ValueVector: cocos2d::ValueVector
