@@ -112,3 +112,19 @@ var actionFrames = {
     return out;
   },
 };
+
+// Runs `body(scene)` on a fresh scene pushed over the running one (after one
+// frame), then lifts every touch, pops the scene and runs a frame.
+function onPushedScene(body) {
+  var director = cc.Director.getInstance();
+  var scene = new cc.Scene();
+  director.pushScene(scene);
+  harness.step();
+  try {
+    body(scene);
+  } finally {
+    engineInput.cancelAllTouches();
+    director.popScene();
+    harness.step();
+  }
+}

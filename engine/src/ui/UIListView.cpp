@@ -161,7 +161,6 @@ void ListView::onSizeChanged() {
 // The items one after the other from the top (left), `margin` apart, across
 // the view by the gravity; the container grows to hold them.
 void ListView::doLayout() {
-  _doLayoutDirty = false;
   if (!_innerContainer) return;
   retain();
   // Items taken out of the container by other means are no longer items.
@@ -208,6 +207,8 @@ void ListView::doLayout() {
     }
     item->setPosition(pos);
   }
+  // Last: growing the container above asks for another layout.
+  _doLayoutDirty = false;
   release();
 }
 

@@ -146,7 +146,8 @@ Vec2 ScrollView::getMinContainerPosition() const {
 
 Vec2 ScrollView::clampToBoundary(const Vec2& position) const {
   Vec2 lo = getMinContainerPosition();
-  return Vec2(clampf(position.x, lo.x, 0.0f), clampf(position.y, lo.y, 0.0f));
+  // (+ 0 turns a -0 edge into 0)
+  return Vec2(clampf(position.x, lo.x, 0.0f) + 0.0f, clampf(position.y, lo.y, 0.0f) + 0.0f);
 }
 
 // How far beyond its edges the container is (signed: the way back in).
