@@ -34,3 +34,7 @@ void jsb_cp_trace_post_steps(JSTracer* trc);
 void jsb_cp_drop_post_steps(const cpSpace* space);
 // Whether the space is running its queued functions now.
 bool jsb_cp_space_running_post_steps(const cpSpace* space);
+
+// cc.PhysicsSprite and cc.PhysicsDebugNode, registered on `cc` after `cp`.
+void jsb_chipmunk_physics_sprite_init(JSContext* cx, JS::HandleObject global);
+void jsb_chipmunk_physics_debug_node_init(JSContext* cx, JS::HandleObject global);

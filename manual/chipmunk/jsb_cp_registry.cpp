@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "extensions/physics-nodes/CCPhysicsSprite.h"
 #include "platform/CCCommon.h"
 #include "jsb_cp_natives.h"
 #include "jsb_cstruct.h"
@@ -57,21 +58,59 @@ std::unordered_map<const cpBody*, JS::Heap<JSObject*>>& userData() {
   static std::unordered_map<const cpBody*, JS::Heap<JSObject*>> m;
   return m;
 }
+// Holds of engine nodes: how many, and the script object kept meanwhile.
+struct Hold {
+  int count = 0;
+  JS::Heap<JSObject*> object;
+};
+// A space's own static body goes with its space: holding it holds the space.
+cpSpace* spaceOfStaticBody(cpBody* body) {
+  cpSpace* space = cpBodyGetSpace(body);
+  return space && cpSpaceGetStaticBody(space) == body ? space : nullptr;
+}
+std::unordered_map<const void*, Hold>& holds() {
+  static std::unordered_map<const void*, Hold> m;
+  return m;
+}
+// Held spaces whose owning object died: they go with their last hold.
+std::unordered_map<const void*, bool>& orphanedSpaces() {
+  static std::unordered_map<const void*, bool> m;
+  return m;
+}
+
 void traceKeptObjects(JSTracer* trc, void*) {
   for (auto& entry : userData()) JS::TraceEdge(trc, &entry.second, "cp body user data");
+  for (auto& entry : holds()) JS::TraceEdge(trc, &entry.second.object, "cp structure held by a node");
   jsb_cp_trace_members(trc);
   jsb_cp_trace_handlers(trc);
   jsb_cp_trace_post_steps(trc);
+}
+
+// Ids of arbiters that are gone. The library reuses arbiters all the time
+// (a new one per contact), so their ids are reused too, among arbiters only:
+// a stale arbiter id can name another live arbiter, never a structure of
+// another kind or freed memory.
+std::vector<int32_t>& freeArbiterIds() {
+  static std::vector<int32_t> v;
+  return v;
+}
+
+// The id of `structure` resolves no more.
+void dropId(std::unordered_map<const void*, int32_t>::iterator it) {
+  IdEntry& e = ids()[it->second - 1];
+  e.structure = nullptr;
+  if (e.kind == JsbCpKind::Arbiter) {
+    e.space = nullptr;
+    freeArbiterIds().push_back(it->second);
+  }
+  idOf().erase(it);
 }
 
 // The structure is gone for script: its id resolves no more and its objects
 // stand for nothing.
 void forget(void* structure) {
   auto it = idOf().find(structure);
-  if (it != idOf().end()) {
-    ids()[it->second - 1].structure = nullptr;
-    idOf().erase(it);
-  }
+  if (it != idOf().end()) dropId(it);
   userData().erase(static_cast<cpBody*>(structure));
   jsb_cstruct_forget_handle(structure);
 }
@@ -242,9 +281,16 @@ int32_t jsb_cp_id(void* structure, JsbCpKind kind) {
   if (!structure) return 0;
   auto it = idOf().find(structure);
   if (it != idOf().end()) return it->second;
-  if (ids().size() >= 0x7fffffff) return 0;
-  ids().push_back({structure, kind, nullptr});
-  auto id = static_cast<int32_t>(ids().size());
+  int32_t id;
+  if (kind == JsbCpKind::Arbiter && !freeArbiterIds().empty()) {
+    id = freeArbiterIds().back();
+    freeArbiterIds().pop_back();
+    ids()[id - 1] = {structure, kind, nullptr};
+  } else {
+    if (ids().size() >= 0x7fffffff) return 0;
+    ids().push_back({structure, kind, nullptr});
+    id = static_cast<int32_t>(ids().size());
+  }
   idOf()[structure] = id;
   return id;
 }
@@ -291,10 +337,7 @@ void jsb_cp_forget_arbiter(cpArbiter* arbiter, JSObject* made) {
     return;
   }
   auto it = idOf().find(arbiter);
-  if (it != idOf().end()) {
-    ids()[it->second - 1].structure = nullptr;
-    idOf().erase(it);
-  }
+  if (it != idOf().end()) dropId(it);
 }
 
 cpSpace* jsb_cp_space_new() {
@@ -379,6 +422,10 @@ void jsb_cp_disown(void* structure) {
   if (it->second.kind == JsbCpKind::Space) {
     lives().erase(it);
     auto* space = static_cast<cpSpace*>(structure);
+    if (holds().count(space)) {
+      orphanedSpaces()[space] = true;
+      return;
+    }
     // A space that is stepping, being queried or running its queued
     // functions goes when that is over.
     if (spaceBusy(space)) {
@@ -437,7 +484,7 @@ bool jsb_cp_may_free(void* structure) {
     case JsbCpKind::Constraint:
       return !cpConstraintGetSpace(static_cast<cpConstraint*>(structure));
     case JsbCpKind::Space:
-      return !cpSpaceIsLocked(static_cast<cpSpace*>(structure)) &&
+      return !holds().count(structure) && !cpSpaceIsLocked(static_cast<cpSpace*>(structure)) &&
              !jsb_cp_space_running_post_steps(static_cast<cpSpace*>(structure));
     default:
       return false;
@@ -460,6 +507,46 @@ void jsb_cp_finalize(JS::GCContext*, JSObject* obj) {
   bool owned = proxy->flags == JSB_CSTRUCT_OWNED;
   jsb_detach_cstruct_proxy(obj);
   if (owned && handle) jsb_cp_disown(handle);
+}
+
+void jsb_cp_hold(void* structure) {
+  JsbCpKind kind = jsb_cp_kind_of(structure);
+  if (kind != JsbCpKind::Body && kind != JsbCpKind::Space) return;
+  if (kind == JsbCpKind::Body) {
+    auto* body = static_cast<cpBody*>(structure);
+    if (cpSpace* space = spaceOfStaticBody(body)) jsb_cp_hold(space);
+    ref(body);
+  }
+  Hold& hold = holds()[structure];
+  ++hold.count;
+  if (!hold.object) hold.object = jsb_object_for_handle(structure);
+}
+
+void jsb_cp_unhold(void* structure) {
+  auto it = holds().find(structure);
+  if (it == holds().end()) return;
+  if (--it->second.count > 0) return;
+  holds().erase(it);
+  if (jsb_cp_kind_of(structure) == JsbCpKind::Body) {
+    auto* body = static_cast<cpBody*>(structure);
+    cpSpace* space = spaceOfStaticBody(body);
+    unref(body);
+    if (space) jsb_cp_unhold(space);
+    return;
+  }
+  auto* space = static_cast<cpSpace*>(structure);
+  if (orphanedSpaces().erase(space)) {
+    if (spaceBusy(space)) {
+      dyingSpaces().push_back(space);
+    } else {
+      releaseSpace(space);
+    }
+  }
+}
+
+void jsb_cp_keep_held_object(const void* structure, JSObject* obj) {
+  auto it = holds().find(structure);
+  if (it != holds().end() && !it->second.object) it->second.object = obj;
 }
 
 void jsb_cp_set_user_data(cpBody* body, JSObject* obj) {
@@ -499,7 +586,10 @@ bool jsb_cp_space_can_step(cpSpace* space, cpFloat dt) {
   return sane;
 }
 
-void jsb_chipmunk_module_attach(JSContext* cx) { JS_AddExtraGCRootsTracer(cx, traceKeptObjects, nullptr); }
+void jsb_chipmunk_module_attach(JSContext* cx) {
+  JS_AddExtraGCRootsTracer(cx, traceKeptObjects, nullptr);
+  cocos2d::extension::setPhysicsStructureKeeper({jsb_cp_hold, jsb_cp_unhold});
+}
 
 void jsb_cp_release_dying_spaces() { releaseDyingSpaces(false); }
 
@@ -510,6 +600,10 @@ void jsb_cp_space_step(cpSpace* space, cpFloat dt) {
 
 void jsb_chipmunk_module_tear_down(JSContext* cx) {
   releaseDyingSpaces(true);
+  // Nodes that outlive the runtime let go of nothing any more.
+  cocos2d::extension::setPhysicsStructureKeeper({});
+  holds().clear();
+  orphanedSpaces().clear();
   userData().clear();
   jsb_cp_forget_all_members();
   jsb_cp_drop_all_handlers();
@@ -526,3 +620,4 @@ bool jsb_cp_finite_vect(cpBody*, cpVect v) { return finiteVect(v); }
 
 size_t jsb_cp_owned_count() { return lives().size(); }
 size_t jsb_cp_freed_count() { return g_freed; }
+size_t jsb_cp_id_count() { return ids().size(); }

@@ -72,6 +72,16 @@ void jsb_cp_rebind_shape(cpShape* shape, cpBody* body);
 // Finalizer of every `cp` class.
 void jsb_cp_finalize(JS::GCContext* gcx, JSObject* obj);
 
+// Structures that engine nodes refer to (a physics sprite's body, a debug
+// node's space): while held, a structure is never freed (a held space whose
+// owning object dies goes when the last hold ends) and its script object is
+// kept alive, so the node keeps drawing from it and hands out the same
+// object.
+void jsb_cp_hold(void* structure);
+void jsb_cp_unhold(void* structure);
+// A script object made for a held structure after the hold began is kept too.
+void jsb_cp_keep_held_object(const void* structure, JSObject* obj);
+
 // Body user data: the object is kept alive while it is the body's user data.
 void jsb_cp_set_user_data(cpBody* body, JSObject* obj);
 JSObject* jsb_cp_user_data(cpBody* body);
@@ -84,3 +94,4 @@ bool jsb_cp_finite_vect(cpBody* body, cpVect v);
 // Tests: structures currently owned, and freed so far.
 size_t jsb_cp_owned_count();
 size_t jsb_cp_freed_count();
+size_t jsb_cp_id_count();

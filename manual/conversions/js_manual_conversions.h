@@ -39,6 +39,7 @@
 NS_CC_BEGIN
 class __Array;
 class __Dictionary;
+struct VertexAttrib;
 NS_CC_END
 
 struct CStructProxy;
@@ -284,6 +285,8 @@ bool jsb_with_typedarray_data(JSContext* cx, JS::HandleValue v, js::Scalar::Type
 
 JS::Value jsb_make_mesh_vertex_attrib(JSContext* cx, const cocos2d::MeshVertexAttrib& a);
 JS::Value jsb_make_uniform(JSContext* cx, const cocos2d::Uniform& u);
+// {index, size, type, name} of a shader program's vertex attribute.
+JS::Value jsb_make_vertex_attrib(JSContext* cx, const cocos2d::VertexAttrib& a);
 JS::Value jsb_make_resource_data(JSContext* cx, const cocos2d::ResourceData& r);
 JS::Value jsb_make_off_mesh_link_data(JSContext* cx, const cocos2d::OffMeshLinkData& d);
 JS::Value jsb_make_animation_info(JSContext* cx, const cocostudio::timeline::AnimationInfo& info);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "base/CCRef.h"
+#include "renderer/CCGLProgram.h"
 #include "jsb_conversions_internal.h"
 #include "jsb_report.h"
 
@@ -214,6 +215,16 @@ JS::Value jsb_make_uniform(JSContext* cx, const Uniform& u) {
   if (!obj) return JS::NullValue();
   if (!defineInt32(cx, obj, "location", u.location) || !defineInt32(cx, obj, "size", u.size) ||
       !defineUint32(cx, obj, "type", u.type) || !defineValue(cx, obj, "name", name))
+    return makerFailed(cx);
+  return JS::ObjectValue(*obj);
+}
+
+JS::Value jsb_make_vertex_attrib(JSContext* cx, const VertexAttrib& a) {
+  JS::RootedValue name(cx, jsb_make_std_string(cx, a.name));
+  JS::RootedObject obj(cx, newRecord(cx));
+  if (!obj) return JS::NullValue();
+  if (!defineUint32(cx, obj, "index", a.index) || !defineInt32(cx, obj, "size", a.size) ||
+      !defineUint32(cx, obj, "type", a.type) || !defineValue(cx, obj, "name", name))
     return makerFailed(cx);
   return JS::ObjectValue(*obj);
 }

@@ -2,10 +2,13 @@
 //   BM_TouchOn200Buttons: one tap (began, ended) through the engine's input
 //     road on a running scene holding 200 touchable ccui.Button widgets in a
 //     20 x 10 grid; the dispatcher hit-tests them in scene-graph order and the
-//     one under the touch relays began, ended and a click to script.
-//   BM_Create200Buttons: a script making 200 buttons, sizing them and laying
-//     them out in percent positions inside a layout, then resizing the layout
-//     (every child follows).
+//     one under the touch relays began, ended and a click to script (and
+//     switches its renderers to pressed and back).
+//   BM_Create200Buttons: a script making 200 buttons (normal and pressed
+//     images, scale-9), sizing them and laying them out in percent positions
+//     inside a layout, then resizing the layout (every child follows).
+//   BM_Create200TitledButtons: the same with a title on each button (a label
+//     whose text is measured with its font).
 // items/s is buttons per second.
 #include <benchmark/benchmark.h>
 
@@ -21,12 +24,14 @@ const char* kSetup = R"(
   var benchClicks = 0;
   var benchScene = new cc.Scene();
   cc.Director.getInstance().runWithScene(benchScene);
-  var benchMake = function (parent) {
+  var benchMake = function (parent, titled) {
     var layout = ccui.Layout.create();
     layout.setContentSize(800, 400);
     parent.addChild(layout);
     for (var i = 0; i < 200; i++) {
-      var b = ccui.Button.create();
+      var b = ccui.Button.create("res/crate.png", "res/ship.png");
+      b.setScale9Enabled(true);
+      if (titled) b.setTitleText("B" + i);
       b.setContentSize(36, 36);
       b.setPositionType(1);
       b.setPositionPercent({ x: ((i % 20) + 0.5) / 20, y: (Math.floor(i / 20) + 0.5) / 10 });
@@ -37,8 +42,8 @@ const char* kSetup = R"(
     layout.setContentSize(1000, 500);
     return layout;
   };
-  benchMake(benchScene);
-  var benchMakeAndDrop = function () { var node = new cc.Node(); benchMake(node); };
+  benchMake(benchScene, true);
+  var benchMakeAndDrop = function (titled) { var node = new cc.Node(); benchMake(node, titled); };
 )";
 
 bool evaluate(JSContext* cx, const char* text, JS::MutableHandleValue rval) {
@@ -73,20 +78,24 @@ static void BM_TouchOn200Buttons(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kButtons);
 }
 
-static void BM_Create200Buttons(benchmark::State& state) {
+static void createButtons(benchmark::State& state, const char* text) {
   if (!prepare()) return state.SkipWithError("the host did not start");
   JSContext* cx = testhost::cx();
   JS::RootedObject global(cx, testhost::global());
   JSAutoRealm realm(cx, global);
   JS::RootedValue rval(cx);
   for (auto _ : state) {
-    if (!evaluate(cx, "benchMakeAndDrop()", &rval)) return state.SkipWithError("the script failed");
+    if (!evaluate(cx, text, &rval)) return state.SkipWithError("the script failed");
   }
   state.SetItemsProcessed(state.iterations() * kButtons);
 }
 
+static void BM_Create200Buttons(benchmark::State& state) { createButtons(state, "benchMakeAndDrop(false)"); }
+static void BM_Create200TitledButtons(benchmark::State& state) { createButtons(state, "benchMakeAndDrop(true)"); }
+
 BENCHMARK(BM_TouchOn200Buttons);
 BENCHMARK(BM_Create200Buttons);
+BENCHMARK(BM_Create200TitledButtons);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -113,9 +113,9 @@ var actionFrames = {
   },
 };
 
-// Runs `body(scene)` on a fresh scene pushed over the running one (after one
-// frame), then lifts every touch, pops the scene and runs a frame.
-function onPushedScene(body) {
+// Runs `body(scene)` on a fresh running scene pushed over the current one;
+// afterwards cancels every touch still down and pops the scene.
+function onTouchStage(body) {
   var director = cc.Director.getInstance();
   var scene = new cc.Scene();
   director.pushScene(scene);

@@ -7,14 +7,8 @@
 # With a third argument the frame is also copied there (the screenshot of
 # the documentation).
 set -euo pipefail
-BIN="$(cd "$1" && pwd)"
-SOURCE="$(cd "$2" && pwd)"
-KEEP="${3:-}"
-if [ -n "$KEEP" ]; then KEEP="$(cd "$(dirname "$KEEP")" && pwd)/$(basename "$KEEP")"; fi
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-mkdir -p "$WORK/script"
-cp "$SOURCE/game/script/jsb_prepare.js" "$SOURCE/game/script/jsb_boot.js" "$WORK/script/"
+source "$(dirname "$0")/frame_support.sh"
+frame_work "$@"
 cp -r "$SOURCE/game/res" "$WORK/res"
 cp "$SOURCE/game/main.js" "$WORK/game_main.js"
 cat > "$WORK/main.js" <<'PROBE'
@@ -62,16 +56,13 @@ require("game_main.js");
 })();
 PROBE
 
-source "$SOURCE/tests/program/frame_support.sh"
 save_frame
 
-PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$SOURCE/tests/program" python3 - "$WORK/frame.png" <<'CHECK'
+check_frame <<'CHECK'
 import sys
-from png_frame import read_png
+from png_frame import report, scene_frame
 
-width, height, pixel = read_png(sys.argv[1])
-def at(x, y):  # scene coordinates: origin bottom left
-    return pixel(x, height - 1 - y)
+width, height, at = scene_frame(sys.argv[1])
 def near(actual, expected, tolerance=12):
     return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))
 
@@ -99,9 +90,5 @@ checks = [
 ]
 title = sum(1 for x in range(300, 724, 2) if at(x, 768 - 70)[0] > 150)
 checks.append(("title text drawn", title > 10, title))
-failed = [c for c in checks if not c[1]]
-for name, ok, seen in checks:
-    print(("ok - " if ok else "FAIL - ") + name + ("" if ok else " (saw %s)" % (seen,)))
-print("%d passed, %d failed" % (len(checks) - len(failed), len(failed)))
-sys.exit(1 if failed else 0)
+report(checks)
 CHECK

@@ -1,6 +1,22 @@
-# Sourced by the frame tests: runs the program in $WORK (under Xvfb when
-# there is no display), saves frame 60 as $WORK/frame.png and copies it to
-# $KEEP when that is set; a run that fails or saves nothing ends the test.
+# Sourced by the frame tests (arguments: the program's folder, the source
+# tree, optionally where to keep the frame).
+#
+# frame_work: sets BIN, SOURCE and KEEP from the arguments and makes $WORK
+# (removed on exit) with the boot scripts in $WORK/script.
+frame_work() {
+  BIN="$(cd "$1" && pwd)"
+  SOURCE="$(cd "$2" && pwd)"
+  KEEP="${3:-}"
+  if [ -n "$KEEP" ]; then KEEP="$(cd "$(dirname "$KEEP")" && pwd)/$(basename "$KEEP")"; fi
+  WORK="$(mktemp -d)"
+  trap 'rm -rf "$WORK"' EXIT
+  mkdir -p "$WORK/script"
+  cp "$SOURCE/game/script/jsb_prepare.js" "$SOURCE/game/script/jsb_boot.js" "$WORK/script/"
+}
+
+# save_frame: runs the program in $WORK (under Xvfb when there is no
+# display), saves frame 60 as $WORK/frame.png and copies it to $KEEP when
+# that is set; a run that fails or saves nothing ends the test.
 save_frame() {
   local status=0
   cd "$WORK"
@@ -16,4 +32,10 @@ save_frame() {
     exit 1
   fi
   if [ -n "$KEEP" ]; then cp "$WORK/frame.png" "$KEEP"; fi
+}
+
+# check_frame: runs the Python checks given on standard input with the
+# frame's path as argv[1] and png_frame importable.
+check_frame() {
+  PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$SOURCE/tests/program" python3 - "$WORK/frame.png"
 }

@@ -4,14 +4,9 @@
 # streak whose head sweeps left to right. Frame 60 is saved and its pixels
 # checked; with a third argument the frame is also copied there.
 set -euo pipefail
-BIN="$(cd "$1" && pwd)"
-SOURCE="$(cd "$2" && pwd)"
-KEEP="${3:-}"
-if [ -n "$KEEP" ]; then KEEP="$(cd "$(dirname "$KEEP")" && pwd)/$(basename "$KEEP")"; fi
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-mkdir -p "$WORK/script" "$WORK/res"
-cp "$SOURCE/game/script/jsb_prepare.js" "$SOURCE/game/script/jsb_boot.js" "$WORK/script/"
+source "$(dirname "$0")/frame_support.sh"
+frame_work "$@"
+mkdir -p "$WORK/res"
 cp "$SOURCE/game/res/crate.png" "$WORK/res/"
 cat > "$WORK/main.js" <<'SCENE'
 (function () {
@@ -43,16 +38,13 @@ cat > "$WORK/main.js" <<'SCENE'
 })();
 SCENE
 
-source "$SOURCE/tests/program/frame_support.sh"
 save_frame
 
-PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$SOURCE/tests/program" python3 - "$WORK/frame.png" <<'CHECK'
+check_frame <<'CHECK'
 import sys
-from png_frame import read_png
+from png_frame import report, scene_frame
 
-width, height, pixel = read_png(sys.argv[1])
-def at(x, y):  # scene coordinates: origin bottom left
-    return pixel(x, height - 1 - y)
+width, height, at = scene_frame(sys.argv[1])
 def lit(x0, y0, x1, y1, test):
     return sum(1 for x in range(x0, x1, 3) for y in range(y0, y1, 3) if test(at(x, y)))
 
@@ -65,9 +57,5 @@ checks = [
     ("streak drawn behind its head", streak > 50, streak),
     ("background clear", sum(at(900, 100)) < 30, at(900, 100)),
 ]
-failed = [c for c in checks if not c[1]]
-for name, ok, seen in checks:
-    print(("ok - " if ok else "FAIL - ") + name + ("" if ok else " (saw %s)" % (seen,)))
-print("%d passed, %d failed" % (len(checks) - len(failed), len(failed)))
-sys.exit(1 if failed else 0)
+report(checks)
 CHECK

@@ -1,5 +1,6 @@
 """Reads a saved frame (8-bit RGB or RGBA PNG) for the program tests."""
 import struct
+import sys
 import zlib
 
 def read_png(path):
@@ -32,3 +33,20 @@ def read_png(path):
         rows.append(line)
         prev = line
     return width, height, lambda x, y: tuple(rows[y][x * channels:x * channels + 3])
+
+
+def scene_frame(path):
+    """The frame's size and its pixels by scene coordinates (origin bottom left)."""
+    width, height, pixel = read_png(path)
+    return width, height, lambda x, y: pixel(x, height - 1 - y)
+
+def report(checks):
+    """Prints one line per (name, ok, seen) check and a total; exits 1 on a failure."""
+    failed = [c for c in checks if not c[1]]
+    for name, ok, seen in checks:
+        print(("ok - " if ok else "FAIL - ") + name + ("" if ok else " (saw %s)" % (seen,)))
+    print("%d passed, %d failed" % (len(checks) - len(failed), len(failed)))
+    sys.exit(1 if failed else 0)
+
+# The same view under the name the nine-slice test uses.
+read_scene = scene_frame

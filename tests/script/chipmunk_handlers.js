@@ -215,6 +215,22 @@ test("arbiters stop standing for anything once the callback returns", () => {
   assert.eq(msg(() => cp.arbiterGetCount(handle)), "Error processing arguments");
 });
 
+test("arbiter ids are reused among arbiters: resting contacts do not grow the id table", () => {
+  const w = world();
+  const handles = new Set();
+  w.space.addCollisionHandler(1, 2, null, (a) => { handles.add(a.getHandle()); return true; }, null, null);
+  for (let i = 0; i < 60; i++) w.space.step(1 / 60);
+  const ids = cpTest.ids();
+  for (let i = 0; i < 600; i++) w.space.step(1 / 60);
+  assert.ok(cpTest.ids() <= ids + 1, "ids grew from " + ids + " to " + cpTest.ids());
+  assert.ok(handles.size <= 3);
+  // A reused id names the arbiter of its own callback, never a body.
+  let kind = null;
+  w.space.addCollisionHandler(1, 2, null, (a) => { kind = cp.arbiterGetCount(a.getHandle()); return true; }, null, null);
+  w.space.step(1 / 60);
+  assert.eq(kind, 1);
+});
+
 // Hostile handlers: what they try is refused or harmless, the step goes on.
 const HOSTILE = [
   ["removes the ball's shape", (w) => w.space.removeShape(w.shape)],

@@ -136,3 +136,35 @@ for (const [what, fn, message = "Error processing arguments"] of MEMBERSHIP) {
     assert.eq([r.status, r.message], ["threw", message]);
   });
 }
+
+test("mixed APIs: handle-added members leave through the object API; counts; getSpace after the space went", () => {
+  const space = new cp.Space();
+  const body = new cp.Body(1, 1);
+  const shape = new cp.CircleShape(body, 1, v0);
+  cp.spaceAddBody(space.getHandle(), body.getHandle());
+  cp.spaceAddShape(space.getHandle(), shape.getHandle());
+  space.removeShape(shape);
+  assert.eq(shape.getSpace(), null);
+  assert.ok(body.getSpace() === space);
+  assert.eq(harness.call(() => space.addBody()).message, "Invalid number of arguments");
+  assert.eq(harness.call(() => space.addBody(5)).message, "Error converting jsval to object");
+  assert.ok(space.removeBody(body) === undefined);
+
+  // A kept body outlives its space's object: the space takes it out first.
+  let other = new cp.Space();
+  const kept = other.addBody(new cp.Body(1, 1));
+  other = null;
+  collect();
+  assert.eq(kept.getSpace(), null);
+
+  // An object made on demand for a handle-API space is a view: collecting it
+  // leaves the space and its members alone.
+  const h = cp.spaceNew();
+  const member = new cp.Body(2, 1);
+  cp.spaceAddBody(h, member.getHandle());
+  (() => member.getSpace())();
+  collect();
+  assert.eq(member.getSpace().getHandle(), h);
+  cp.spaceRemoveBody(h, member.getHandle());
+  cp.spaceFree(h);
+});

@@ -30,19 +30,7 @@ function menuOf(items) {
   return menu;
 }
 
-// Runs `body` with a fresh running scene, then leaves it.
-function onStage(body) {
-  const scene = new cc.Scene();
-  director.pushScene(scene);
-  harness.step();
-  try {
-    body(scene);
-  } finally {
-    engineInput.cancelAllTouches();
-    director.popScene();
-    harness.step();
-  }
-}
+const onStage = onTouchStage;  // a fresh running scene, then leaves it
 
 test("registration: tables and declared counts", () => {
   const rows = [

@@ -96,7 +96,7 @@ test("scroll view bar: constructor forms and its place for the view's scroll", (
   bar.onScrolled({ x: 0, y: 0 });
   assert.eq(pos(bar), [80, 20]);
   assert.eq([bar.getWidth(), bar.getPositionFromCorner(), bar.isAutoHideEnabled()], [4, { x: 20, y: 20 }, true]);
-  onPushedScene((scene) => {
+  onTouchStage((scene) => {
     scene.addChild(bar);
     bar.setAutoHideTime(0.125);
     assert.eq(bar.getAutoHideTime(), 0.125);
@@ -135,7 +135,7 @@ test("the inner container starts at the top and jumps to edges and percentages",
 });
 
 test("timed scrolls move over frames, attenuated or not, and report", () => {
-  onPushedScene((scene) => {
+  onTouchStage((scene) => {
     const [view, events] = scrollView(300);
     scene.addChild(view);
     view.scrollToBottom(1, false);
@@ -159,7 +159,7 @@ test("timed scrolls move over frames, attenuated or not, and report", () => {
 // --- drags ----------------------------------------------------------------------------------
 
 test("a drag moves the container with the finger; without inertia it stops on release", () => {
-  onPushedScene((scene) => {
+  onTouchStage((scene) => {
     const [view, events] = scrollView(300);
     view.setInertiaScrollEnabled(false);
     scene.addChild(view);
@@ -173,7 +173,7 @@ test("a drag moves the container with the finger; without inertia it stops on re
 });
 
 test("with inertia the container goes on after a quick drag and comes to rest", () => {
-  onPushedScene((scene) => {
+  onTouchStage((scene) => {
     const [view, events] = scrollView(1000);
     scene.addChild(view);
     drag([[50, 20], [50, 40], [50, 60], [50, 80]]);
@@ -192,7 +192,7 @@ test("with inertia the container goes on after a quick drag and comes to rest", 
 });
 
 test("beyond an edge a bouncing view follows half way and bounces back", () => {
-  onPushedScene((scene) => {
+  onTouchStage((scene) => {
     const [view, events] = scrollView(300);
     view.setBounceEnabled(true);
     view.setInertiaScrollEnabled(false);
@@ -213,7 +213,7 @@ test("beyond an edge a bouncing view follows half way and bounces back", () => {
 });
 
 test("a drag that starts on a child scrolls and takes the press from it", () => {
-  onPushedScene((scene) => {
+  onTouchStage((scene) => {
     const [view] = scrollView(300);
     view.setInertiaScrollEnabled(false);
     const child = new ccui.Widget();
@@ -321,7 +321,7 @@ test("a list lays its items out with margin and gravity and grows its container"
 });
 
 test("jumping and scrolling to items; items in view", () => {
-  onPushedScene((scene) => {
+  onTouchStage((scene) => {
     const [list, items] = listOf(5);  // 240 high
     scene.addChild(list);
     list.jumpToItem(2, half, half);
@@ -346,7 +346,7 @@ test("jumping and scrolling to items; items in view", () => {
 });
 
 test("a tap on an item selects it and reports start and end", () => {
-  onPushedScene((scene) => {
+  onTouchStage((scene) => {
     const [list, items] = listOf(3);
     for (const it of items) it.setTouchEnabled(true);
     const seen = [];
@@ -361,7 +361,7 @@ test("a tap on an item selects it and reports start and end", () => {
 });
 
 test("a magnetic list brings the nearest item to its point when it comes to rest", () => {
-  onPushedScene((scene) => {
+  onTouchStage((scene) => {
     const [list, items] = listOf(5);
     list.setMagneticType(1);  // centre
     list.setInertiaScrollEnabled(false);
@@ -425,7 +425,7 @@ test("pages take the view's size and are shown by index", () => {
 });
 
 test("pages turn by index over frames and by drag, reporting each turn", () => {
-  onPushedScene((scene) => {
+  onTouchStage((scene) => {
     const [view, , turns] = pages(3);
     scene.addChild(view);
     harness.step();

@@ -10,18 +10,7 @@ if (!director.getRunningScene()) {
 const winHeight = director.getWinSize().height;
 const BEGAN = 0, MOVED = 1, ENDED = 2, CANCELED = 3;
 
-function onStage(body) {
-  const scene = new cc.Scene();
-  director.pushScene(scene);
-  harness.step();
-  try {
-    body(scene);
-  } finally {
-    engineInput.cancelAllTouches();
-    director.popScene();
-    harness.step();
-  }
-}
+const onStage = onTouchStage;  // a fresh running scene, then leaves it
 
 // A touchable widget of `size` whose lower left corner is at (x, y), logging
 // "<name>:<phase>" and "<name>:click".

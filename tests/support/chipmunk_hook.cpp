@@ -2,6 +2,7 @@
 //   cpTest.owned()      structures owned by script objects and not yet freed
 //   cpTest.freed()      structures the bindings have freed so far
 //   cpTest.handleEntries()  entries of the C-structure handle table
+//   cpTest.ids()        ids issued so far and not reused
 #include <jsapi.h>
 
 #include "jsb_cp_registry.h"
@@ -23,10 +24,16 @@ bool handleEntries(JSContext*, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+bool ids(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgsFromVp(argc, vp).rval().setNumber(static_cast<double>(jsb_cp_id_count()));
+  return true;
+}
+
 const JSFunctionSpec kFunctions[] = {
     JS_FN("owned", owned, 0, 0),
     JS_FN("freed", freed, 0, 0),
     JS_FN("handleEntries", handleEntries, 0, 0),
+    JS_FN("ids", ids, 0, 0),
     JS_FS_END,
 };
 

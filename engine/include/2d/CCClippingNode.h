@@ -1,22 +1,54 @@
 #pragma once
-// The clipping node (CCClippingNode.cpp). Stand-ins: each class grows the methods its bindings call.
+// The clipping node: its children are drawn only where its stencil node
+// draws (or, inverted, only where it does not), with the stencil buffer.
+// Stencil pixels whose alpha is not above the alpha threshold do not count
+// (a threshold of 1 or more counts every drawn pixel). Clipping nodes nest:
+// each level uses a stencil bit of its own within its parent's region.
 #include "2d/CCNode.h"
+#include "renderer/CCCustomCommand.h"
 
 NS_CC_BEGIN
 
-// A node drawn through a stencil node (CCClippingNode.cpp).
 class ClippingNode : public Node {
  public:
   ClippingNode() = default;
+  static ClippingNode* create();
+  static ClippingNode* create(Node* stencil);
   bool init() override;
   // Null is a clipping node without a stencil.
   virtual bool init(Node* stencil);
   Node* getStencil() const { return _stencil; }
   virtual void setStencil(Node* stencil);
+  // True when there are children to clip.
+  virtual bool hasContent() const { return getChildrenCount() > 0; }
+  float getAlphaThreshold() const { return _alphaThreshold; }
+  void setAlphaThreshold(float alphaThreshold) { _alphaThreshold = alphaThreshold; }
+  bool isInverted() const { return _inverted; }
+  void setInverted(bool inverted) { _inverted = inverted; }
+
+  void onEnter() override;
+  void onExit() override;
+  // Without a (visible) stencil nothing lies inside: the children are drawn
+  // only when inverted.
+  void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+
+  // Nesting levels (stencil bits) in use while a frame is drawn.
+  static int getActiveLayers();
 
  protected:
   ~ClippingNode() override;
+  void beginStencil();
+  void beginChildren();
+  void endClipping();
+
   Node* _stencil = nullptr;  // retained
+  float _alphaThreshold = 1.0f;
+  bool _inverted = false;
+  CustomCommand _beforeStencil;
+  CustomCommand _afterStencil;
+  CustomCommand _afterChildren;
+  // Set by beginStencil for the two commands after it.
+  int _layer = -1;
 };
 
 NS_CC_END

@@ -18,6 +18,7 @@
 #include "2d/CCAutoPolygon.h"
 #include "2d/CCNode.h"
 #include "base/ccTypes.h"
+#include "renderer/CCCustomCommand.h"
 
 NS_CC_BEGIN
 
@@ -146,6 +147,9 @@ class Sprite : public Node {
   std::string _fileName;
   int _fileType = 0;
   PolygonInfo _polyInfo;
+  // Queued instead of the quad while a program state with a linked program
+  // draws the sprite.
+  CustomCommand _programCommand;
 
   friend class SpriteBatchNode;
 };

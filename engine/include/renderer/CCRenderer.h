@@ -13,6 +13,7 @@
 NS_CC_BEGIN
 
 class CustomCommand;
+class GLProgramState;
 class Ref;
 class Texture2D;
 
@@ -39,6 +40,13 @@ class Renderer {
   // context. `owner` (may be null) is kept alive until the command has run.
   void addCommand(CustomCommand* command, Ref* owner = nullptr);
   void render(float viewWidth, float viewHeight);
+  // Draws `count` quads given in node space at once with a node's program
+  // state: the state is applied with `modelView`, the quads' positions,
+  // colours and texture coordinates go to the attributes a_position,
+  // a_color and a_texCoord, the texture to unit 0. Only with a GL context
+  // and a linked program; from a command, at its place in the frame.
+  static void drawQuadsWithProgram(GLProgramState* state, Texture2D* texture, const BlendFunc& blend,
+                                   const V3F_C4B_T2F_Quad* quads, size_t count, const Mat4& modelView);
   void clear();
   // The quads (world coordinates) and batches of the last render(); the
   // batches hold their textures until the next render().
@@ -60,6 +68,7 @@ class Renderer {
     Ref* owner;
   };
 
+  static void drawQuadAttributes(const V3F_C4B_T2F_Quad* quads, size_t count);
   void keepAsLastFrame();
   void drawBatches(size_t from, size_t to);
   void setProjection();

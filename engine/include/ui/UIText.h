@@ -12,6 +12,12 @@
 NS_CC_BEGIN
 namespace ui {
 
+// The font of a widget's label: a name that is a font file makes a TTF label
+// of that file, anything else a system font of that name (`wasTTF`: the label
+// had a TTF font before). Answers whether the label is TTF now.
+bool setWidgetLabelFont(Label* label, const std::string& name, float size, bool wasTTF);
+void setWidgetLabelFontSize(Label* label, float size, bool ttf);
+
 // What the three text widgets share: the label and the size that follows it.
 class TextBase : public Widget {
  public:

@@ -12,11 +12,6 @@ namespace {
 ProgressTimer* timerOf(Node* target) { return dynamic_cast<ProgressTimer*>(target); }
 }  // namespace
 
-void ProgressTimer::setPercentage(float percentage) {
-  if (std::isnan(percentage)) return;
-  _percentage = std::min(100.0f, std::max(0.0f, percentage));
-}
-
 ProgressTo* ProgressTo::create(float duration, float percent) {
   return makeAction<ProgressTo>([&](ProgressTo* a) { return a->initWithDuration(duration, percent); });
 }

@@ -11,6 +11,7 @@
 #include "2d/CCSpriteFrame.h"
 #include "base/CCDirector.h"
 #include "platform/CCCommon.h"
+#include "renderer/CCGLProgram.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
 #include "renderer/CCTextureAtlas.h"
@@ -473,6 +474,15 @@ void Sprite::reorderChild(Node* child, int localZOrder) {
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
   if (!renderer || !_texture || _batchNode) return;
+  GLProgram* program = _glProgramState ? _glProgramState->getGLProgram() : nullptr;
+  if (program && program->getProgram()) {
+    _programCommand.init(_globalZOrder);
+    _programCommand.func = [this, transform]() {
+      Renderer::drawQuadsWithProgram(_glProgramState, _texture, _blendFunc, &_quad, 1, transform);
+    };
+    renderer->addCommand(&_programCommand, this);
+    return;
+  }
   renderer->addQuads(_texture, _blendFunc, &_quad, 1, transform);
 }
 

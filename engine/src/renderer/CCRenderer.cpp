@@ -8,6 +8,7 @@
 
 #include "base/CCRef.h"
 #include "renderer/CCCustomCommand.h"
+#include "renderer/CCGLProgram.h"
 #include "renderer/CCTexture2D.h"
 
 NS_CC_BEGIN
@@ -167,6 +168,53 @@ void Renderer::drawBatches(size_t from, size_t to) {
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Renderer::drawQuadsWithProgram(GLProgramState* state, Texture2D* texture, const BlendFunc& blend,
+                                    const V3F_C4B_T2F_Quad* quads, size_t count, const Mat4& modelView) {
+  if (!state || !texture || !quads || count == 0 || !glfwGetCurrentContext()) return;
+  GLProgram* program = state->getGLProgram();
+  if (!program || !program->getProgram() || !texture->ensureUploaded()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture->getName());
+  glEnable(GL_BLEND);
+  glBlendFunc(blend.src, blend.dst);
+  // Program, built-ins and the state's own uniforms first (a uniform texture
+  // binds its own unit), then the quads' attributes from client memory. A
+  // uniform callback may drop the state or reset the program meanwhile.
+  state->retain();
+  program->retain();
+  state->applyGLProgram(modelView);
+  state->applyUniforms();
+  if (program->getProgram()) {
+    state->applyAttributes();
+    program->use();
+    drawQuadAttributes(quads, count);
+    glUseProgram(0);
+  }
+  program->release();
+  state->release();
+}
+
+void Renderer::drawQuadAttributes(const V3F_C4B_T2F_Quad* quads, size_t count) {
+  const auto* base = reinterpret_cast<const unsigned char*>(quads);
+  const GLsizei stride = sizeof(V3F_C4B_T2F);
+  const GLuint position = GLProgram::VERTEX_ATTRIB_POSITION;
+  const GLuint color = GLProgram::VERTEX_ATTRIB_COLOR;
+  const GLuint texCoord = GLProgram::VERTEX_ATTRIB_TEX_COORD;
+  glEnableVertexAttribArray(position);
+  glEnableVertexAttribArray(color);
+  glEnableVertexAttribArray(texCoord);
+  glVertexAttribPointer(position, 3, GL_FLOAT, GL_FALSE, stride, base + offsetof(V3F_C4B_T2F, vertices));
+  glVertexAttribPointer(color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(V3F_C4B_T2F, colors));
+  glVertexAttribPointer(texCoord, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(V3F_C4B_T2F, texCoords));
+  for (size_t i = 0; i < count; ++i) glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(i * 4), 4);
+  // The state's own attributes were enabled too.
+  GLint max = 0;
+  glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &max);
+  for (GLint i = 0; i < max && i < 32; ++i) glDisableVertexAttribArray(static_cast<GLuint>(i));
 }
 
 NS_CC_END

@@ -74,32 +74,38 @@ void Text::setString(const std::string& text) {
   labelChanged();
 }
 
-void Text::setFontSize(float size) {
-  if (_type == Type::SYSTEM) {
-    _labelRenderer->setSystemFontSize(size);
-  } else {
-    TTFConfig config = _labelRenderer->getTTFConfig();
+bool setWidgetLabelFont(Label* label, const std::string& name, float size, bool wasTTF) {
+  if (FileUtils::getInstance()->isFileExist(name)) {
+    TTFConfig config = label->getTTFConfig();
+    config.fontFilePath = name;
     config.fontSize = size;
-    _labelRenderer->setTTFConfig(config);
+    label->setTTFConfig(config);
+    return true;
   }
+  label->setSystemFontName(name);
+  if (wasTTF) label->requestSystemFontRefresh();
+  label->setSystemFontSize(size);
+  return false;
+}
+
+void setWidgetLabelFontSize(Label* label, float size, bool ttf) {
+  if (!ttf) {
+    label->setSystemFontSize(size);
+    return;
+  }
+  TTFConfig config = label->getTTFConfig();
+  config.fontSize = size;
+  label->setTTFConfig(config);
+}
+
+void Text::setFontSize(float size) {
+  setWidgetLabelFontSize(_labelRenderer, size, _type == Type::TTF);
   _fontSize = size;
   labelChanged();
 }
 
-// A name that is a font file makes a TTF label; anything else a system font.
 void Text::setFontName(const std::string& name) {
-  if (FileUtils::getInstance()->isFileExist(name)) {
-    TTFConfig config = _labelRenderer->getTTFConfig();
-    config.fontFilePath = name;
-    config.fontSize = _fontSize;
-    _labelRenderer->setTTFConfig(config);
-    _type = Type::TTF;
-  } else {
-    _labelRenderer->setSystemFontName(name);
-    if (_type == Type::TTF) _labelRenderer->requestSystemFontRefresh();
-    _labelRenderer->setSystemFontSize(_fontSize);
-    _type = Type::SYSTEM;
-  }
+  _type = setWidgetLabelFont(_labelRenderer, name, _fontSize, _type == Type::TTF) ? Type::TTF : Type::SYSTEM;
   _fontName = name;
   labelChanged();
 }

@@ -175,12 +175,20 @@ class NativeWriter:
         if self.ready:
             self.w(f'if (!{self.ready}(cx, {self.site})) return false;', indent)
         if self.member.guard:
-            # The library would abort on these arguments: refuse them first.
             if len(counts) != 1:
                 raise DescError(f'{self.member.line}: a guarded function has no optional parameters')
-            guarded = self.call_expr(sig, counts[0]).split('(', 1)[1]
-            bad = 'jsb_gen_bare_bad_args' if self.bare else 'jsb_gen_bad_args'
-            self.w(f'if (!{self.member.guard}({guarded}) return {bad}(cx, {self.site});', indent)
+            if self.member.shape == 'method':
+                # Class members: the predicate sees the converted values (a
+                # list and its count together); refused, an overloaded
+                # native tries its next signature.
+                values = ', '.join(f'a{i}' for i in range(counts[0]))
+                refuse = 'break' if indent > 1 else f'return {self.bad_args()}'
+                self.w(f'if (!{self.member.guard}({values})) {refuse};', indent)
+            else:
+                # The library would abort on these arguments: refuse them first.
+                guarded = self.call_expr(sig, counts[0]).split('(', 1)[1]
+                bad = 'jsb_gen_bare_bad_args' if self.bare else 'jsb_gen_bad_args'
+                self.w(f'if (!{self.member.guard}({guarded}) return {bad}(cx, {self.site});', indent)
         if sig.result is not None and sig.result.name == 'ok':
             self.w(f'if (!{self.call_expr(sig, counts[-1])}) return {self.bad_args()};', indent)
             self.w('args.rval().setUndefined();', indent)

@@ -30,6 +30,7 @@ capacity: ssize_t with JsbCapacityKind
 finite: float with JsbFiniteKind
 Vec2: cocos2d::Vec2
 Vec3: cocos2d::Vec3
+Vec2List: std::vector<cocos2d::Vec2> -> {}.data() (parameter)
 Size: cocos2d::Size
 GridSize: cocos2d::Size with JsbGridSizeKind (parameter)
 Rect: cocos2d::Rect
@@ -45,6 +46,8 @@ FontDefinition: cocos2d::FontDefinition
 ResourceData: cocos2d::ResourceData
 point: cocos2d::Vec2 with JsbPointKind
 sizet: size_t with JsbSizeTKind (parameter)
+UniformRecord: cocos2d::Uniform* with JsbUniformRecordKind
+VertexAttribRecord: cocos2d::VertexAttrib* with JsbVertexAttribRecordKind
 Value: cocos2d::Value
 ValueMap: cocos2d::ValueMap
 ValueVector: cocos2d::ValueVector

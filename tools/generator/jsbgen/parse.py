@@ -362,8 +362,8 @@ def parse_member(module, cls, text, where):
     if shape != 'method' and (static or policy or replaceable):
         raise DescError(f'{where}: static, manual=, result policies and replaceable are for class members '
                         f'(manual= also for C-structure members and free functions)')
-    if guard and shape == 'method':
-        raise DescError(f'{where}: guard= is for C functions')
+    if guard and shape == 'method' and any(t.strip().startswith('[') for t in split_params(mm['params'] or '')):
+        raise DescError(f'{where}: a guarded member has no optional parameters')
     member = None
     for existing in cls.members:
         if existing.script == script and existing.static == static and not existing.is_ctor:
