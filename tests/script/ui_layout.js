@@ -280,17 +280,17 @@ test("background colour renderers follow type, colours, opacity, vector and size
 test("background image: file, type, size and removal", () => {
   const layout = ccui.Layout.create();
   layout.setContentSize(64, 32);
-  layout.setBackGroundImage("res/pick.png");
-  assert.eq(layout.getRenderFile(), { type: 0, file: "res/pick.png", plist: "" });
+  layout.setBackGroundImage("res/poly_frame.png");
+  assert.eq(layout.getRenderFile(), { type: 0, file: "res/poly_frame.png", plist: "" });
   const texture = layout.getBackGroundImageTextureSize();
-  assert.ok(texture.width > 0 && texture.height > 0);
+  assert.eq(texture, { width: 24, height: 24 });
   const image = imagePainter(layout);
-  assert.ok(image instanceof cc.Sprite);
-  assert.near([image.getScaleX(), image.getScaleY()], [64 / texture.width, 32 / texture.height]);
-  assert.eq(pos(image), [32, 16]);
+  assert.ok(image instanceof ccui.Scale9Sprite);
+  assert.eq([image.getContentSize(), pos(image)], [{ width: 64, height: 32 }, [32, 16]]);
   layout.setBackGroundImageColor({ r: 1, g: 2, b: 3 });
   layout.setBackGroundImageOpacity(511);
   assert.eq([layout.getBackGroundImageColor(), layout.getBackGroundImageOpacity()], [{ r: 1, g: 2, b: 3 }, 255]);
+  assert.eq([image.getColor(), image.getOpacity()], [{ r: 1, g: 2, b: 3 }, 255]);
   layout.setBackGroundImageCapInsets({ x: 1, y: 2, width: 3, height: 4 });
   layout.setBackGroundImageScale9Enabled(true);
   assert.eq([layout.getBackGroundImageCapInsets(), layout.isBackGroundImageScale9Enabled()],
@@ -299,6 +299,32 @@ test("background image: file, type, size and removal", () => {
   assert.eq(imagePainter(layout), null);
   assert.eq(layout.getRenderFile(), { type: 0, file: "", plist: "" });
   assert.eq(layout.getBackGroundImageTextureSize(), { width: 0, height: 0 });
+  layout.setBackGroundImage("no/such.png");
+  assert.eq(imagePainter(layout), null);
+});
+
+test("the background image is drawn stretched whole, or in nine slices by its cap insets", () => {
+  onTouchStage((scene) => {
+    const layout = ccui.Layout.create();
+    layout.setContentSize(64, 32);
+    layout.setBackGroundImage("res/poly_frame.png");
+    scene.addChild(layout);
+    harness.step();
+    const bounds = (quads) => {
+      const xs = quads.flatMap((q) => [q.bl[0], q.tr[0]]), ys = quads.flatMap((q) => [q.bl[1], q.tr[1]]);
+      return [Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)];
+    };
+    let quads = renderProbe.quads();
+    assert.eq([quads.length, bounds(quads)], [1, [0, 0, 64, 32]]);
+    const { width, height } = layout.getBackGroundImageTextureSize();
+    layout.setBackGroundImageCapInsets({ x: 2, y: 1, width: width - 4, height: height - 2 });
+    layout.setBackGroundImageScale9Enabled(true);
+    harness.step();
+    quads = renderProbe.quads();
+    assert.eq([quads.length, bounds(quads)], [9, [0, 0, 64, 32]]);
+    assert.ok(quads.some((q) => q.bl[0] === 0 && q.bl[1] === 0 && q.tr[0] === 2 && q.tr[1] === 1),
+      "the bottom left corner keeps its size");
+  });
 });
 
 test("a clipping layout scissors its children to its rectangle, nested ones to the overlap", () => {

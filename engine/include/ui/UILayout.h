@@ -16,6 +16,8 @@ class Sprite;
 
 namespace ui {
 
+class Scale9Sprite;
+
 class Layout : public Widget {
   CC_UI_WIDGET_FACTORY(Layout)
   enum class Type { ABSOLUTE = 0, VERTICAL, HORIZONTAL, RELATIVE };
@@ -57,7 +59,7 @@ class Layout : public Widget {
   void setBackGroundImageOpacity(GLubyte opacity);
   GLubyte getBackGroundImageOpacity() const { return _imageOpacity; }
   const Size& getBackGroundImageTextureSize() const { return _imageTextureSize; }
-  Node* getBackGroundImageRenderer() const { return _imageRenderer; }
+  Scale9Sprite* getBackGroundImageRenderer() const { return _imageRenderer; }
 
   // Clipping of the children (to the layout's rectangle).
   void setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
@@ -120,7 +122,7 @@ class Layout : public Widget {
   GLubyte _colorOpacity = 255;
   LayerColor* _colorRenderer = nullptr;        // protected child, or null
   LayerGradient* _gradientRenderer = nullptr;  // protected child, or null
-  Node* _imageRenderer = nullptr;              // protected child, or null
+  Scale9Sprite* _imageRenderer = nullptr;      // protected child, or null
   std::string _imageFile;
   TextureResType _imageTexType = TextureResType::LOCAL;
   bool _scale9Enabled = false;

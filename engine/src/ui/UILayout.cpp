@@ -10,6 +10,7 @@
 
 #include "2d/CCLayer.h"
 #include "2d/CCSprite.h"
+#include "ui/UIScale9Sprite.h"
 #include "2d/CCSpriteFrame.h"
 #include "base/CCDirector.h"
 #include "platform/CCGLView.h"
@@ -319,11 +320,11 @@ void Layout::setBackGroundColorVector(const Vec2& vector) {
 
 void Layout::setBackGroundImage(const std::string& fileName, TextureResType texType) {
   if (fileName.empty()) return;
-  Sprite* sprite = nullptr;
+  Scale9Sprite* sprite = nullptr;
   if (texType == TextureResType::PLIST) {
-    sprite = Sprite::createWithSpriteFrameName(fileName);
+    sprite = Scale9Sprite::createWithSpriteFrameName(fileName);
   } else {
-    sprite = Sprite::create(fileName);
+    sprite = Scale9Sprite::create(fileName);
   }
   if (_imageRenderer) {
     removeProtectedChild(_imageRenderer);
@@ -331,7 +332,7 @@ void Layout::setBackGroundImage(const std::string& fileName, TextureResType texT
   }
   _imageFile = fileName;
   _imageTexType = texType;
-  _imageTextureSize = sprite ? sprite->getContentSize() : Size();
+  _imageTextureSize = sprite ? sprite->getOriginalSize() : Size();
   if (sprite) {
     _imageRenderer = sprite;
     addProtectedChild(sprite, kImageRendererZ, BACKGROUND_IMAGE_RENDERER_TAG);
@@ -373,17 +374,18 @@ void Layout::setBackGroundImageOpacity(GLubyte opacity) {
   updateImageRenderer();
 }
 
-// The image fills the layout: scaled to it, centred on it.
+// The image fills the layout, centred on it: stretched whole, or cut in
+// nine slices by the cap insets when scale-9 is on.
 void Layout::updateImageRenderer() {
   if (!_imageRenderer) return;
+  _imageRenderer->setRenderingType(_scale9Enabled ? Scale9Sprite::RenderingType::SLICE
+                                                  : Scale9Sprite::RenderingType::SIMPLE);
+  if (_scale9Enabled) _imageRenderer->setCapInsets(_capInsets);
   _imageRenderer->setColor(_imageColor);
   _imageRenderer->setOpacity(_imageOpacity);
   _imageRenderer->setAnchorPoint(Vec2(0.5f, 0.5f));
   _imageRenderer->setPosition(Vec2(_contentSize.width / 2, _contentSize.height / 2));
-  if (_imageTextureSize.width > 0 && _imageTextureSize.height > 0) {
-    _imageRenderer->setScaleX(_contentSize.width / _imageTextureSize.width);
-    _imageRenderer->setScaleY(_contentSize.height / _imageTextureSize.height);
-  }
+  _imageRenderer->setPreferredSize(_contentSize);
 }
 
 // --- drawing and clipping ---------------------------------------------------------------
