@@ -47,6 +47,3 @@ def report(checks):
         print(("ok - " if ok else "FAIL - ") + name + ("" if ok else " (saw %s)" % (seen,)))
     print("%d passed, %d failed" % (len(checks) - len(failed), len(failed)))
     sys.exit(1 if failed else 0)
-
-# The same view under the name the nine-slice test uses.
-read_scene = scene_frame

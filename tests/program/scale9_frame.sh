@@ -50,9 +50,9 @@ save_frame
 
 PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$SOURCE/tests/program" python3 - "$WORK/frame.png" <<'CHECK'
 import sys
-from png_frame import read_scene
+from png_frame import scene_frame
 
-width, height, at = read_scene(sys.argv[1])
+width, height, at = scene_frame(sys.argv[1])
 RED, GREEN, BLUE, BLACK = (255, 0, 0), (0, 255, 0), (0, 0, 255), (0, 0, 0)
 def near(p, q):
     return all(abs(a - b) < 40 for a, b in zip(p, q))
