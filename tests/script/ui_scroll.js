@@ -107,6 +107,24 @@ test("scroll view bar: constructor forms and its place for the view's scroll", (
   });
 });
 
+test("views made with new work as created ones", () => {
+  const scroll = new ccui.ScrollView();
+  assert.ok(scroll.getInnerContainer() instanceof ccui.Layout);
+  assert.eq([scroll.isClippingEnabled(), scroll.isTouchEnabled(), scroll.getDirection()], [true, true, VERTICAL]);
+  const list = new ccui.ListView();
+  list.setContentSize(100, 100);
+  list.pushBackCustomItem(new ccui.Widget());
+  assert.eq(list.getItems().length, 1);
+  const child = new ccui.Widget();
+  child.setTag(4);
+  scroll.addChild(child);
+  const copy = scroll.clone();
+  assert.ok(copy instanceof ccui.ScrollView);
+  assert.eq(copy.getInnerContainer().getChildren().map((c) => c.getTag()), [4], "a clone copies the content");
+  const paged = new ccui.PageView();
+  assert.eq([paged.getDirection(), paged.getMagneticType(), paged.isInertiaScrollEnabled()], [HORIZONTAL, 1, false]);
+});
+
 // --- jumps and timed scrolls ----------------------------------------------------------------
 
 test("the inner container starts at the top and jumps to edges and percentages", () => {

@@ -118,6 +118,7 @@ class ScrollView : public Layout {
  protected:
   void onSizeChanged() override;
   void copySpecialProperties(Widget* model) override;
+  void copyClonedWidgetChildren(Widget* model) override;
   Vector<Node*>& getLayoutElements() override;
   Size getLayoutContentSize() const override;
 
@@ -314,7 +315,7 @@ class PageView : public ListView {
   enum class EventType { TURNING };
   using ccPageViewCallback = std::function<void(Ref*, EventType)>;
 
-  PageView() = default;
+  PageView();
   ~PageView() override;
   bool init() override;
 

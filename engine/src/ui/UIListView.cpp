@@ -16,17 +16,13 @@ constexpr float kMagneticTime = 0.2f;
 constexpr float kScrollToItemTime = 1.0f;
 }  // namespace
 
-ListView::ListView() { _direction = Direction::VERTICAL; }
+ListView::ListView() { setDirection(Direction::VERTICAL); }
 
 ListView::~ListView() {
   if (_model) _model->release();
 }
 
-bool ListView::init() {
-  if (!ScrollView::init()) return false;
-  setDirection(Direction::VERTICAL);
-  return true;
-}
+bool ListView::init() { return ScrollView::init(); }
 
 void ListView::setDirection(Direction direction) {
   // A list runs one way: vertical unless horizontal is asked for.

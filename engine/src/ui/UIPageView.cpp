@@ -18,16 +18,16 @@ constexpr float kTurnSpeed = 600.0f;
 const Vec2 kCenter(0.5f, 0.5f);
 }  // namespace
 
-PageView::~PageView() = default;
-
-bool PageView::init() {
-  if (!ListView::init()) return false;
+PageView::PageView() {
   setDirection(Direction::HORIZONTAL);
   setMagneticType(MagneticType::CENTER);
   setInertiaScrollEnabled(false);
   setScrollBarEnabled(false);
-  return true;
 }
+
+PageView::~PageView() = default;
+
+bool PageView::init() { return ListView::init(); }
 
 void PageView::removePage(Widget* page) {
   ssize_t index = getIndex(page);

@@ -22,7 +22,18 @@ float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : 
 bool finite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 }  // namespace
 
-ScrollView::ScrollView() = default;
+// Everything is made here, not in init(): scripts construct views with
+// `new`, which calls no init().
+ScrollView::ScrollView() {
+  _innerContainer = Layout::create();
+  if (_innerContainer) {
+    _innerContainer->setAnchorPoint(Vec2::ZERO);
+    addProtectedChild(_innerContainer, 1);
+  }
+  _clippingEnabled = true;
+  setTouchEnabled(true);
+  makeScrollBars();
+}
 
 ScrollView::~ScrollView() {
   // Bars that a script still holds must not reach this view any more.
@@ -30,19 +41,7 @@ ScrollView::~ScrollView() {
   if (_horizontalBar) _horizontalBar->_parentScroll = nullptr;
 }
 
-bool ScrollView::init() {
-  if (!Layout::init()) return false;
-  if (!_innerContainer) {
-    _innerContainer = Layout::create();
-    if (!_innerContainer) return false;
-    _innerContainer->setAnchorPoint(Vec2::ZERO);
-    addProtectedChild(_innerContainer, 1);
-  }
-  setClippingEnabled(true);
-  setTouchEnabled(true);
-  makeScrollBars();
-  return true;
-}
+bool ScrollView::init() { return Layout::init() && _innerContainer; }
 
 // --- children live in the inner container ---------------------------------------------------
 
@@ -568,6 +567,19 @@ void ScrollView::copySpecialProperties(Widget* model) {
   setScrollBarAutoHideEnabled(scroll->_barAutoHide);
   setScrollBarAutoHideTime(scroll->_barAutoHideTime);
   _eventCallback = scroll->_eventCallback;
+}
+
+// The content: clones of the widgets in the model's inner container.
+void ScrollView::copyClonedWidgetChildren(Widget* model) {
+  auto* scroll = dynamic_cast<ScrollView*>(model);
+  if (!scroll || !scroll->_innerContainer) {
+    Layout::copyClonedWidgetChildren(model);
+    return;
+  }
+  Vector<Node*> children = scroll->_innerContainer->getChildren();
+  for (Node* child : children)
+    if (auto* widget = dynamic_cast<Widget*>(child))
+      if (Widget* copy = widget->clone()) addChild(copy);
 }
 
 // --- the bar --------------------------------------------------------------------------------
