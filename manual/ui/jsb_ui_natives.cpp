@@ -4,6 +4,7 @@
 #include "jsb_cocos2dx_ui_auto.h"
 #include "jsb_generated_support.h"
 #include "jsb_modules.h"
+#include "jsb_ui_manual.h"
 #include "ui/CocosGUI.h"
 #include "2d/CCCamera.h"
 
@@ -120,8 +121,10 @@ void jsb_ui_manual_module_init(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject ns(cx);
   jsb_obtain_namespace_object(cx, global, "ccui", &ns);
   JS::RootedObject proto(cx, jsb_proto_ccui_LayoutParameter);
-  if (!proto) return;
-  const unsigned attrs = JSPROP_ENUMERATE | JSPROP_PERMANENT;
-  JS_DefineFunction(cx, proto, "setMargin", js_cocos2dx_LayoutParameter_setMargin, 1, attrs);
-  JS_DefineFunction(cx, proto, "getMargin", js_cocos2dx_LayoutParameter_getMargin, 0, attrs);
+  if (proto) {
+    const unsigned attrs = JSPROP_ENUMERATE | JSPROP_PERMANENT;
+    JS_DefineFunction(cx, proto, "setMargin", js_cocos2dx_LayoutParameter_setMargin, 1, attrs);
+    JS_DefineFunction(cx, proto, "getMargin", js_cocos2dx_LayoutParameter_getMargin, 0, attrs);
+  }
+  jsb_ui_define_edit_box_rows(cx);
 }

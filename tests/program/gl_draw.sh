@@ -14,6 +14,7 @@ trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/script"
 cp "$SOURCE/game/script/jsb_prepare.js" "$SOURCE/game/script/jsb_boot.js" "$WORK/script/"
 cp "$SOURCE/tests/program/$NAME.js" "$WORK/main.js"
+cp "$SOURCE/tests/program/program_checks.js" "$WORK/"
 cp -r "$SOURCE/tests/fixtures/game/images" "$WORK/"
 run() {
   if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi

@@ -24,6 +24,7 @@ NS_CC_BEGIN
 
 class Texture2D;
 class TextureAtlas;
+class Material;
 class SpriteFrame;
 class SpriteBatchNode;
 
@@ -120,6 +121,12 @@ class Sprite : public Node {
   void setOpacityModifyRGB(bool modify) override;
   void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
   std::string getDescription() const override;
+  // With a material the sprite is drawn once per pass of the material's
+  // current technique, each pass bound around its draw (its render states
+  // and its program state; the sprite's own program state, else the
+  // default textured program, for a pass without one).
+  void setMaterial(Material* material);
+  Material* getMaterial() const { return _material; }
 
  protected:
   ~Sprite() override;
@@ -150,6 +157,8 @@ class Sprite : public Node {
   // Queued instead of the quad while a program state with a linked program
   // draws the sprite.
   CustomCommand _programCommand;
+  Material* _material = nullptr;
+  CustomCommand _materialCommand;
 
   friend class SpriteBatchNode;
 };

@@ -12,6 +12,7 @@
 #include "base/CCDirector.h"
 #include "platform/CCCommon.h"
 #include "renderer/CCGLProgram.h"
+#include "renderer/CCRenderState.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
 #include "renderer/CCTextureAtlas.h"
@@ -87,6 +88,14 @@ Sprite::~Sprite() {
   CC_SAFE_RELEASE(_spriteFrame);
   CC_SAFE_RELEASE(_texture);
   CC_SAFE_RELEASE(_textureAtlas);
+  CC_SAFE_RELEASE(_material);
+}
+
+void Sprite::setMaterial(Material* material) {
+  if (material == _material) return;
+  CC_SAFE_RETAIN(material);
+  CC_SAFE_RELEASE(_material);
+  _material = material;
 }
 
 bool Sprite::init() { return initWithTexture(nullptr, Rect::ZERO); }
@@ -474,6 +483,26 @@ void Sprite::reorderChild(Node* child, int localZOrder) {
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
   if (!renderer || !_texture || _batchNode) return;
+  if (_material && _material->getTechnique()) {
+    _materialCommand.init(_globalZOrder);
+    _materialCommand.func = [this, transform]() {
+      // A pass's draw may run script (uniform callbacks): hold what it uses.
+      Technique* technique = _material ? _material->getTechnique() : nullptr;
+      if (!technique) return;
+      technique->retain();
+      Vector<Pass*> passes = technique->getPasses();
+      for (Pass* pass : passes) {
+        pass->bind(transform);
+        GLProgramState* state = pass->getGLProgramState() ? pass->getGLProgramState() : _glProgramState;
+        if (!state) state = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+        if (_texture) Renderer::drawQuadsWithProgram(state, _texture, pass->getBlendFunc(_blendFunc), &_quad, 1, transform);
+        pass->unbind();
+      }
+      technique->release();
+    };
+    renderer->addCommand(&_materialCommand, this);
+    return;
+  }
   GLProgram* program = _glProgramState ? _glProgramState->getGLProgram() : nullptr;
   if (program && program->getProgram()) {
     _programCommand.init(_globalZOrder);
@@ -810,7 +839,7 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uin
   Mat4 transform = parentTransform * getNodeToParentTransform();
   _transformUpdated = false;
   updateQuads();
-  draw(renderer, transform, parentFlags);
+  if (isVisitableByVisitingCamera()) draw(renderer, transform, parentFlags);
 }
 
 void SpriteBatchNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {

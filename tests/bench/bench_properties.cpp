@@ -1,0 +1,104 @@
+// Cost of reading a properties file of 1,000 entries:
+//   Parse       createNonRefCounted of the file: 50 namespaces of 20 values
+//               each (numbers, vectors, colours, text, a variable reference),
+//               one of them inheriting from another
+//   ParseText   the same text without the file read
+//   Getters     every value of the tree read once through the typed getters
+// The file lives in a temporary directory made for the run.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "base/CCProperties.h"
+#include "platform/CCFileUtils.h"
+
+using cocos2d::FileUtils;
+using cocos2d::Properties;
+
+namespace {
+
+std::string g_dir;
+std::string g_text;
+
+std::string makeText() {
+  std::string text = "// 1,000 values\nsettings all\n{\n    $scale = 2\n";
+  char line[160];
+  for (int ns = 0; ns < 50; ++ns) {
+    snprintf(line, sizeof line, "    group g%d%s\n    {\n", ns, ns == 49 ? " : g0" : "");
+    text += line;
+    for (int i = 0; i < 20; ++i) {
+      switch (i % 5) {
+        case 0: snprintf(line, sizeof line, "        number%d = %d.5\n", i, ns * 20 + i); break;
+        case 1: snprintf(line, sizeof line, "        vector%d = %d, 2.5, -3, 4\n", i, i); break;
+        case 2: snprintf(line, sizeof line, "        color%d = #ff80%02x\n", i, i); break;
+        case 3: snprintf(line, sizeof line, "        text%d = some words for value %d\n", i, i); break;
+        default: snprintf(line, sizeof line, "        scaled%d = ${scale}\n", i); break;
+      }
+      text += line;
+    }
+    text += "    }\n";
+  }
+  return text + "}\n";
+}
+
+void BM_Parse(benchmark::State& state) {
+  const std::string file = g_dir + "values.properties";
+  for (auto _ : state) {
+    std::unique_ptr<Properties> p(Properties::createNonRefCounted(file));
+    if (!p) state.SkipWithError("the file did not parse");
+    benchmark::DoNotOptimize(p.get());
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+void BM_ParseText(benchmark::State& state) {
+  for (auto _ : state) {
+    std::unique_ptr<Properties> p(Properties::createFromText(g_text, "values.properties"));
+    benchmark::DoNotOptimize(p.get());
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+void BM_Getters(benchmark::State& state) {
+  std::unique_ptr<Properties> p(Properties::createFromText(g_text, "values.properties"));
+  for (auto _ : state) {
+    double sum = 0;
+    p->rewind();
+    for (Properties* ns; (ns = p->getNextNamespace());) {
+      ns->rewind();
+      for (const char* name; (name = ns->getNextProperty());) {
+        cocos2d::Vec4 v;
+        switch (ns->getType()) {
+          case Properties::NUMBER: sum += ns->getFloat(); break;
+          case Properties::VECTOR4: ns->getVec4(name, &v); sum += v.x; break;
+          default: sum += ns->getColor(name, &v) ? v.z : std::strlen(ns->getString()); break;
+        }
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Parse);
+BENCHMARK(BM_ParseText);
+BENCHMARK(BM_Getters);
+
+int main(int argc, char** argv) {
+  char pattern[] = "/tmp/bench_properties_XXXXXX";
+  g_dir = std::string(mkdtemp(pattern)) + "/";
+  g_text = makeText();
+  FileUtils::getInstance()->writeStringToFile(g_text, g_dir + "values.properties");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  FileUtils::getInstance()->removeDirectory(g_dir);
+  FileUtils::destroyInstance();
+  return 0;
+}
