@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/ccModuleRecords.h"
-#include "renderer/CCCustomCommand.h"
 #include "ui/UILayoutComponent.h"
 #include "ui/UIWidget.h"
 
@@ -130,9 +129,6 @@ class Layout : public Widget {
   Color3B _imageColor = Color3B::WHITE;
   GLubyte _imageOpacity = 255;
   Size _imageTextureSize;
-  CustomCommand _clipBegin, _clipEnd;
-  Rect _savedScissor;
-  bool _savedScissorOn = false;
 };
 
 class HBox : public Layout {

@@ -411,20 +411,23 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     if (i == 0 || p.y > maxY) maxY = p.y;
   }
   Rect box(minX, minY, maxX - minX, maxY - minY);
-  _clipBegin.func = [box]() {
-    auto& stack = scissorStack();
-    Rect clip = stack.empty() ? box : intersection(stack.back(), box);
-    stack.push_back(clip);
-    applyScissor(&clip);
-  };
-  _clipEnd.func = []() {
-    auto& stack = scissorStack();
-    if (!stack.empty()) stack.pop_back();
-    applyScissor(stack.empty() ? nullptr : &stack.back());
-  };
-  renderer->addCommand(&_clipBegin, this);
+  // Functions per visit: a layout drawn twice in a frame clips both times.
+  renderer->addFunction(
+      [box]() {
+        auto& stack = scissorStack();
+        Rect clip = stack.empty() ? box : intersection(stack.back(), box);
+        stack.push_back(clip);
+        applyScissor(&clip);
+      },
+      this);
   Widget::visit(renderer, parentTransform, parentFlags);
-  renderer->addCommand(&_clipEnd, this);
+  renderer->addFunction(
+      []() {
+        auto& stack = scissorStack();
+        if (!stack.empty()) stack.pop_back();
+        applyScissor(stack.empty() ? nullptr : &stack.back());
+      },
+      this);
 }
 
 // --- focus ------------------------------------------------------------------------------
