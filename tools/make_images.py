@@ -4,6 +4,7 @@
 Standard library only (zlib); run from the repository root. The images are
 committed; run it again only to change them.
 """
+import base64
 import struct
 import zlib
 
@@ -83,3 +84,106 @@ def lantern(x, y):
         return FLAMES[frame]
     return (40, 30, 20, 255)
 png(G + "lantern.png", 128, 32, lantern)
+
+# --- tile maps ----------------------------------------------------------------------
+# Tilesets of 8 x 8 tiles: red, green, blue and a quartered tile (red top left,
+# green top right, blue bottom left, white bottom right), in a 16 x 16 image;
+# the same four with a margin of 1 and spacing of 2 (28 x 28, grey gaps); and
+# the tile-map atlas's map image.
+M = "tests/fixtures/game/maps/"
+def tile_pixel(index, x, y):
+    if index < 3:
+        return (RED, GREEN, BLUE)[index]
+    return (RED if y < 4 else BLUE) if x < 4 else (GREEN if y < 4 else WHITE)
+png(M + "tiles.png", 16, 16, lambda x, y: tile_pixel((y // 8) * 2 + x // 8, x % 8, y % 8))
+def spaced(x, y):
+    gx, gy = x - 1, y - 1
+    if gx < 0 or gy < 0 or gx % 10 >= 8 or gy % 10 >= 8 or gx >= 18 or gy >= 18:
+        return (128, 128, 128, 255)
+    return tile_pixel((gy // 10) * 2 + gx // 10, gx % 10, gy % 10)
+png(M + "tiles_spaced.png", 28, 28, spaced)
+
+
+def tga(path, width, height, cells, rle=False, top_down=False):
+    """cells[y][x] = (r, g, b), y from the bottom; 24-bit true colour."""
+    rows = list(reversed(cells)) if top_down else cells
+    data = bytearray()
+    for row in rows:
+        pixels = [bytes((b, g, r)) for (r, g, b) in row]
+        if rle:
+            for p in pixels:  # runs of one: packet headers 0x80 (repeat 1)
+                data += b"\x80" + p
+        else:
+            data += b"".join(pixels)
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 10 if rle else 2, 0, 0, 0, 0, 0, width, height, 24,
+                         0x20 if top_down else 0)
+    with open(path, "wb") as out:
+        out.write(header + bytes(data))
+MAP_CELLS = [[(1, 0, 0), (0, 0, 0), (2, 0, 0)], [(3, 0, 0), (1, 9, 9), (0, 0, 0)]]
+tga(M + "atlas_map.tga", 3, 2, MAP_CELLS)
+tga(M + "atlas_map_rle.tga", 3, 2, MAP_CELLS, rle=True, top_down=True)
+with open(M + "broken.tga", "wb") as out:
+    out.write(b"\x00\x00\x02" + b"\x00" * 9 + b"\x03\x00\x02\x00\x18\x00" + b"\x01\x02")
+
+
+# The maps: one layer's tiles in every encoding, rows from the top. GID 5 is
+# tile 4 of the first tileset; the flags are the horizontal, vertical and
+# diagonal bits.
+H, V, D = 0x80000000, 0x40000000, 0x20000000
+GRID = [1, 2, 3, 4,
+        2, 3, 4, 1,
+        3 | H, 4 | V, 4 | D, 0]
+def layer_data(encoding, gids):
+    raw = b"".join(struct.pack("<I", g) for g in gids)
+    if encoding == "csv":
+        return '<data encoding="csv">\n%s\n</data>' % ",".join(str(g) for g in gids)
+    if encoding == "xml":
+        return "<data>\n%s\n</data>" % "\n".join('<tile gid="%d"/>' % g for g in gids)
+    if encoding == "zlib":
+        raw = zlib.compress(raw)
+    elif encoding == "gzip":
+        import gzip
+        raw = gzip.compress(raw, mtime=0)
+    attrs = ' compression="%s"' % encoding if encoding in ("zlib", "gzip") else ""
+    return '<data encoding="base64"%s>\n%s\n</data>' % (attrs, base64.b64encode(raw).decode())
+def tmx(path, body, orientation="orthogonal", width=4, height=3, tile=(8, 8), props=""):
+    with open(path, "w") as out:
+        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<map version="1.0" orientation="%s" '
+                  'width="%d" height="%d" tilewidth="%d" tileheight="%d">\n%s%s</map>\n'
+                  % (orientation, width, height, tile[0], tile[1], props, body))
+TILESET = ('<tileset firstgid="1" name="colours" tilewidth="8" tileheight="8">\n'
+           ' <image source="tiles.png" width="16" height="16"/>\n'
+           ' <tile id="1"><properties><property name="kind" value="grass"/></properties></tile>\n'
+           '</tileset>\n')
+LAYERS = "".join('<layer name="%s" width="4" height="3"%s>\n%s%s\n</layer>\n'
+                 % (enc, attrs, props, layer_data(enc, GRID))
+                 for enc, attrs, props in [
+                     ("csv", ' opacity="0.5"', '<properties><property name="depth" value="2" type="int"/>'
+                                               '</properties>\n'),
+                     ("xml", ' visible="0"', ""), ("base64", "", ""), ("zlib", "", ""), ("gzip", "", "")])
+OBJECTS = ('<objectgroup name="things" offsetx="3" offsety="4">\n'
+           ' <properties><property name="team" value="blue"/></properties>\n'
+           ' <object id="1" name="spawn" type="start" x="8" y="4" width="4" height="2">\n'
+           '  <properties><property name="hp" value="7" type="int"/></properties>\n </object>\n'
+           ' <object id="2" name="fence" x="0" y="0"><polygon points="0,0 8,0 8,8"/></object>\n'
+           '</objectgroup>\n')
+MAP_PROPS = '<properties><property name="title" value="Test map"/></properties>\n'
+tmx(M + "ortho.tmx", TILESET + LAYERS + OBJECTS, props=MAP_PROPS)
+tmx(M + "iso.tmx", TILESET + '<layer name="ground" width="3" height="2">\n%s\n</layer>\n'
+    % layer_data("csv", [1, 2, 3, 4, 1, 2]), "isometric", 3, 2, (16, 8))
+tmx(M + "hex.tmx", TILESET + '<layer name="ground" width="3" height="2">\n%s\n</layer>\n'
+    % layer_data("csv", [1, 2, 3, 4, 1, 2]), "hexagonal", 3, 2, (8, 8))
+# The spaced tileset from an external file, second in the map (first gid 5).
+with open(M + "spaced.tsx", "w") as out:
+    out.write('<?xml version="1.0" encoding="UTF-8"?>\n<tileset name="spaced" tilewidth="8" tileheight="8" '
+              'spacing="2" margin="1">\n <image source="tiles_spaced.png" width="28" height="28"/>\n</tileset>\n')
+tmx(M + "external.tmx", TILESET + '<tileset firstgid="5" source="spaced.tsx"/>\n'
+    '<layer name="spaced" width="2" height="2">\n%s\n</layer>\n<layer name="empty" width="2" height="2">\n%s\n'
+    '</layer>\n' % (layer_data("csv", [5, 6, 7, 8]), layer_data("csv", [0, 0, 0, 0])), width=2, height=2)
+tmx(M + "no_image.tmx", TILESET.replace("tiles.png", "missing.png")
+    + '<layer name="a" width="1" height="1">\n%s\n</layer>\n' % layer_data("csv", [1]), width=1, height=1)
+tmx(M + "no_tsx.tmx", '<tileset firstgid="1" source="missing.tsx"/>\n', width=1, height=1)
+tmx(M + "short_data.tmx", TILESET + '<layer name="a" width="2" height="2">\n%s\n</layer>\n'
+    % layer_data("zlib", [1, 2, 3]), width=2, height=2)
+with open(M + "malformed.tmx", "w") as out:
+    out.write('<?xml version="1.0"?>\n<map orientation="orthogonal" width="1" height="1"><layer>\n')

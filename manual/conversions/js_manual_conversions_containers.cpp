@@ -479,13 +479,18 @@ bool jsb_read_vec2_vector(JSContext* cx, JS::HandleValue v, std::vector<Vec2>* o
   bool ok;
   if (!arrayOf(cx, v, &array, &ok)) return false;
   uint32_t length = 0;
-  if (!JS::GetArrayLength(cx, array, &length)) return false;
+  if (!JS::GetArrayLength(cx, array, &length) || length > kJsbMaxSequenceLength) return false;
   return guarded(cx, [&] {
-    out->reserve(out->size() + std::min(length, kMaxReserve));
-    bool allRead = true;
+    // Every element is tried, a failed one standing as (0, 0); a long sparse
+    // array fails for its holes without a point made for each of them.
+    std::vector<uint32_t> present;
+    bool holes = sparseIndices(cx, array, length, &present) && present.size() < length;
+    uint32_t count = holes ? static_cast<uint32_t>(present.size()) : length;
+    out->reserve(out->size() + std::min(count, kMaxReserve));
+    bool allRead = !holes;
     JS::RootedValue element(cx);
-    for (uint32_t i = 0; i < length; ++i) {
-      if (!JS_GetElement(cx, array, i, &element)) return false;
+    for (uint32_t n = 0; n < count; ++n) {
+      if (!JS_GetElement(cx, array, holes ? present[n] : n, &element)) return false;
       Vec2 point;
       if (!jsb_read_vec2(cx, element, &point)) {
         allRead = false;

@@ -116,6 +116,86 @@ bool js_cocos2dx_GLProgramState_setUniformVec4(JSContext* cx, unsigned argc, JS:
   return jsb_gen_argc_report(cx, argc, 2, kNative);
 }
 
+namespace {
+
+// No GL program holds a longer uniform array.
+constexpr uint32_t kMaxUniformRecords = 1u << 16;
+
+// The records of a script array, each read with `read`; false when the
+// value is no array, is longer than any uniform array, or an element fails
+// (the first failure ends the walk).
+template <class T>
+bool readRecords(JSContext* cx, JS::HandleValue v, std::vector<T>* out,
+                 bool (*read)(JSContext*, JS::HandleValue, T*)) {
+  bool isArray = false;
+  if (!v.isObject() || !JS::IsArrayObject(cx, v, &isArray) || !isArray) return false;
+  JS::RootedObject array(cx, &v.toObject());
+  uint32_t length = 0;
+  if (!JS::GetArrayLength(cx, array, &length) || length > kMaxUniformRecords) return false;
+  out->assign(length, T());
+  JS::RootedValue element(cx);
+  for (uint32_t i = 0; i < length; ++i) {
+    if (!JS_GetElement(cx, array, i, &element) || !read(cx, element, &(*out)[i])) return false;
+  }
+  return true;
+}
+
+bool readFloat(JSContext* cx, JS::HandleValue v, float* out) { return jsb_gen_read<float>(cx, v, *out) == 0; }
+
+// (location or name, count, array of records): the location form when the
+// first argument reads as an int, else the name form. The count must lie
+// within the array: the engine reads that many records.
+template <class T>
+bool uniformArrayNative(JSContext* cx, unsigned argc, JS::Value* vp, const char* native,
+                        bool (*read)(JSContext*, JS::HandleValue, T*),
+                        void (GLProgramState::*byLocation)(GLint, ssize_t, const T*),
+                        void (GLProgramState::*byName)(const std::string&, ssize_t, const T*)) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JsbCallHolds holds;
+  auto* cobj = jsb_gen_this<GLProgramState>(args, holds);
+  if (!cobj) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(native));
+  if (argc == 3) {
+    int32_t count = 0;
+    std::vector<T> records;
+    auto rest = [&]() {
+      return jsb_read_int32(cx, args[1], &count) && readRecords(cx, args[2], &records, read) && count >= 0 &&
+             static_cast<size_t>(count) <= records.size();
+    };
+    int32_t location = 0;
+    if (jsb_read_int32(cx, args[0], &location) && rest()) {
+      (cobj->*byLocation)(location, count, records.data());
+      args.rval().setUndefined();
+      return true;
+    }
+    jsb_gen_next_signature(cx);
+    std::string name;
+    if (jsb_read_std_string(cx, args[0], &name) && rest()) {
+      (cobj->*byName)(name, count, records.data());
+      args.rval().setUndefined();
+      return true;
+    }
+    jsb_gen_next_signature(cx);
+  }
+  return jsb_gen_no_match(cx, native);
+}
+
+}  // namespace
+
+bool js_cocos2dx_GLProgramState_setUniformVec2v(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return uniformArrayNative<cocos2d::Vec2>(cx, argc, vp, "js_cocos2dx_GLProgramState_setUniformVec2v", jsb_read_vec2,
+                                           &GLProgramState::setUniformVec2v, &GLProgramState::setUniformVec2v);
+}
+
+bool js_cocos2dx_GLProgramState_setUniformVec3v(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return uniformArrayNative<cocos2d::Vec3>(cx, argc, vp, "js_cocos2dx_GLProgramState_setUniformVec3v", jsb_read_vec3,
+                                           &GLProgramState::setUniformVec3v, &GLProgramState::setUniformVec3v);
+}
+
+bool js_cocos2dx_GLProgramState_setUniformFloatv(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return uniformArrayNative<float>(cx, argc, vp, "js_cocos2dx_GLProgramState_setUniformFloatv", readFloat,
+                                   &GLProgramState::setUniformFloatv, &GLProgramState::setUniformFloatv);
+}
+
 bool js_cocos2dx_GLProgramState_setVertexAttribPointer(JSContext* cx, unsigned argc, JS::Value* vp) {
   static const char* const kNative = "js_cocos2dx_GLProgramState_setVertexAttribPointer";
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);

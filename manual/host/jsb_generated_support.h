@@ -311,6 +311,7 @@ JSB_KIND(cocos2d::FontDefinition, jsval_to_FontDefinition, jsb_make_font_definit
 JSB_KIND(cocos2d::ResourceData, jsb_read_resource_data, jsb_make_resource_data);
 JSB_KIND(cocos2d::Value, jsb_read_value, jsb_make_value);
 JSB_KIND(cocos2d::ValueMap, jsb_read_value_map, jsb_make_value_map);
+JSB_KIND(cocos2d::ValueMapIntKey, jsb_read_value_map_int_key, jsb_make_value_map_int_key);
 JSB_KIND(cocos2d::ValueVector, jsb_read_value_vector, jsb_make_value_vector);
 JSB_KIND(std::vector<std::string>, jsb_read_std_string_vector, jsb_make_std_string_vector);
 

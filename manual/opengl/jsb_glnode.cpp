@@ -9,6 +9,7 @@
 #include "jsb_cocos2dx_auto.h"
 #include "jsb_generated_support.h"
 #include "jsb_report.h"
+#include "renderer/CCGLProgram.h"
 #include "renderer/CCRenderer.h"
 
 NS_CC_BEGIN
@@ -67,6 +68,9 @@ void GLNode::callScriptDraw(const Mat4& transform, uint32_t) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadMatrixf(transform.m);
+    // A program state given to the node is in use for its draw, with the
+    // node's transform in its built-in matrices.
+    if (_glProgramState) _glProgramState->apply(transform);
   }
   _inScriptDraw = true;
   ++_scriptDraws;

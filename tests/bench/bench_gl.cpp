@@ -2,21 +2,23 @@
 // without a display).
 //   BM_ScriptUniform1f / BM_BareUniform1f: gl.uniform1f called from a script
 //     loop against the bare glUniform1f from C++ (items/s is calls/s).
+//   BM_StateUniformByName / BM_StateUniformByLocation: setUniformFloat on a
+//     cc.GLProgramState from a script loop, by uniform name (kept for the
+//     next apply) and by location (also handed to the program at once).
 //   BM_GLNodeThousandTriangles: one frame of a cc.GLNode whose script draw
 //     issues 1,000 one-triangle draws (uniform4f + drawArrays each), rendered
 //     by the director's renderer and finished with glFinish.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <cstdlib>
 
 #include "2d/CCNode.h"
+#include "test_host.h"
 #include "jsb_proxy.h"
 #include "platform/CCGLView.h"
 #include "renderer/CCRenderer.h"
-#include "test_host.h"
 
 using namespace cocos2d;
 
@@ -52,6 +54,19 @@ var bench = {};
     gl._useProgram(program);
     for (var i = 0; i < n; i++) gl.uniform1f(value, i);
   };
+  var shaderProgram = new cc.GLProgram();
+  shaderProgram.initWithString("attribute vec4 a_position;\nvoid main() { gl_Position = CC_MVPMatrix * a_position; }\n",
+    "uniform float u_value;\nvoid main() { gl_FragColor = vec4(u_value); }\n");
+  shaderProgram.link();
+  shaderProgram.updateUniforms();
+  var programState = cc.GLProgramState.create(shaderProgram);
+  var valueAt = shaderProgram.getUniformLocation("u_value");
+  bench.stateByName = function (n) {
+    for (var i = 0; i < n; i++) programState.setUniformFloat("u_value", i);
+  };
+  bench.stateByLocation = function (n) {
+    for (var i = 0; i < n; i++) programState.setUniformFloat(valueAt, i);
+  };
   var Triangles = cc.GLNode.extend({
     draw: function () {
       gl._useProgram(program);
@@ -75,21 +90,7 @@ var bench = {};
 })();
 )";
 
-GLViewImpl* window() {
-  static GLViewImpl* view = nullptr;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    if (std::getenv("DISPLAY")) {
-      view = GLViewImpl::createWithRect("bench_gl", Rect(0, 0, 1024, 768), 1.0f, false);
-      if (view) {
-        view->retain();
-        glfwSwapInterval(0);
-      }
-    }
-  }
-  return view;
-}
+GLViewImpl* window() { return testhost::benchWindow("bench_gl"); }
 
 bool g_ready = false;
 
@@ -120,18 +121,19 @@ bool ready(benchmark::State& state) {
   return false;
 }
 
-void BM_ScriptUniform1f(benchmark::State& state) {
+// Calls the setup's `loop` function with kCalls per iteration.
+void runScriptLoop(benchmark::State& state, const char* loop) {
   if (!ready(state)) return;
   JSContext* cx = testhost::cx();
   JS::RootedObject global(cx, testhost::global());
   JSAutoRealm realm(cx, global);
-  JS::RootedValue benchObj(cx);
-  benchValue("uniformLoop", &benchObj);
+  JS::RootedValue fn(cx);
+  benchValue(loop, &fn);
   JS::RootedValueArray<1> argv(cx);
   argv[0].setInt32(kCalls);
   JS::RootedValue rval(cx);
   for (auto _ : state) {
-    if (!JS_CallFunctionValue(cx, nullptr, benchObj, argv, &rval)) {
+    if (!JS_CallFunctionValue(cx, nullptr, fn, argv, &rval)) {
       JS_ClearPendingException(cx);
       state.SkipWithError("the loop failed");
       break;
@@ -140,6 +142,10 @@ void BM_ScriptUniform1f(benchmark::State& state) {
   glFinish();
   state.SetItemsProcessed(state.iterations() * kCalls);
 }
+
+void BM_ScriptUniform1f(benchmark::State& state) { runScriptLoop(state, "uniformLoop"); }
+void BM_StateUniformByName(benchmark::State& state) { runScriptLoop(state, "stateByName"); }
+void BM_StateUniformByLocation(benchmark::State& state) { runScriptLoop(state, "stateByLocation"); }
 
 void BM_BareUniform1f(benchmark::State& state) {
   if (!ready(state)) return;
@@ -186,6 +192,8 @@ void BM_GLNodeThousandTriangles(benchmark::State& state) {
 
 BENCHMARK(BM_ScriptUniform1f);
 BENCHMARK(BM_BareUniform1f);
+BENCHMARK(BM_StateUniformByName);
+BENCHMARK(BM_StateUniformByLocation);
 BENCHMARK(BM_GLNodeThousandTriangles)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -10,7 +10,6 @@
 //     TextureCache (decode, texture made; no GL context).
 //   BM_LoadPngBareLibpng: the same file decoded by libpng alone.
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -21,6 +20,7 @@
 #include "2d/CCScene.h"
 #include "2d/CCSprite.h"
 #include "base/CCDirector.h"
+#include "test_host.h"
 #include "platform/CCGLView.h"
 #include "platform/CCImage.h"
 #include "renderer/CCRenderer.h"
@@ -93,21 +93,7 @@ void walk(benchmark::State& state, bool batched) {
 void BM_WalkSprites(benchmark::State& state) { walk(state, false); }
 void BM_WalkBatch(benchmark::State& state) { walk(state, true); }
 
-GLViewImpl* window() {
-  static GLViewImpl* view = nullptr;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    if (std::getenv("DISPLAY")) {
-      view = GLViewImpl::createWithRect("bench_sprites", Rect(0, 0, 1024, 768), 1.0f, false);
-      if (view) {
-        view->retain();
-        glfwSwapInterval(0);
-      }
-    }
-  }
-  return view;
-}
+GLViewImpl* window() { return testhost::benchWindow("bench_sprites"); }
 
 void draw(benchmark::State& state, bool batched) {
   if (!window()) {

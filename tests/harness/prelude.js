@@ -128,3 +128,18 @@ function onTouchStage(body) {
     harness.step();
   }
 }
+
+// Shows the given nodes (taken from any parent they have) in a fresh running
+// scene, draws a frame and returns the quads it drew (renderProbe.quads()).
+function drawnQuads() {
+  var director = cc.Director.getInstance();
+  var scene = new cc.Scene();
+  for (var i = 0; i < arguments.length; i++) {
+    arguments[i].removeFromParent();
+    scene.addChild(arguments[i]);
+  }
+  if (director.getRunningScene()) director.replaceScene(scene);
+  else director.runWithScene(scene);
+  harness.step(2);
+  return renderProbe.quads();
+}

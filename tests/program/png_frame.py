@@ -3,7 +3,9 @@ import struct
 import sys
 import zlib
 
-def read_png(path):
+def read_png(path, all_channels=False):
+    """(width, height, pixel(x, y)): RGB tuples, or every channel of the
+    file (RGBA when it has alpha) with `all_channels`."""
     data = open(path, "rb").read()
     pos, chunks = 8, {}
     idat = b""
@@ -32,7 +34,19 @@ def read_png(path):
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         rows.append(line)
         prev = line
-    return width, height, lambda x, y: tuple(rows[y][x * channels:x * channels + 3])
+    shown = channels if all_channels else 3
+    return width, height, lambda x, y: tuple(rows[y][x * channels:x * channels + shown])
+
+
+def write_png(path, width, height, rgba):
+    """Writes 8-bit RGBA pixels (rows top first) as a PNG."""
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    stride = width * 4
+    raw = b"".join(b"\0" + rgba[y * stride:(y + 1) * stride] for y in range(height))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
 def scene_frame(path):
@@ -47,6 +61,3 @@ def report(checks):
         print(("ok - " if ok else "FAIL - ") + name + ("" if ok else " (saw %s)" % (seen,)))
     print("%d passed, %d failed" % (len(checks) - len(failed), len(failed)))
     sys.exit(1 if failed else 0)
-
-# The same view under the name the nine-slice test uses.
-read_scene = scene_frame

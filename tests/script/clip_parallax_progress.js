@@ -91,6 +91,27 @@ test("clipping node frame: stencil first, then the children; no stencil shows th
   assert.eq(testDraw.clipLayers(), 0);
 });
 
+test("a stencil that holds its clipping node is refused or drawn without it", () => {
+  const outer = new cc.Node();
+  const clip = cc.ClippingNode.create();
+  outer.addChild(clip);
+  for (const bad of [clip, outer]) {
+    const logs = harness.logs(() => clip.setStencil(bad));
+    assert.eq(clip.getStencil(), null);
+    assert.ok(logs.some((l) => l.includes("itself or an ancestor")), logs.join("\n"));
+  }
+  const stencil = sprite();
+  clip.setStencil(stencil);
+  outer.removeChild(clip);
+  stencil.addChild(clip);  // now the stencil holds the clipping node
+  clip.addChild(sprite());
+  stage(stencil);
+  harness.step(2);
+  assert.eq(clip.isRunning(), true);
+  assert.eq(renderProbe.quads().length, 3);  // the stencil, and through it once more, the child
+  assert.eq(testDraw.clipLayers(), 0);
+});
+
 // --- Parallax node ---------------------------------------------------------------
 
 test("parallax node: forms and messages", () => {

@@ -77,10 +77,10 @@ const TABLE = `
 152 | cc.Scene.prototype | setPhysics3DDebugCamera 1, initWithPhysics 0, getPhysics3DWorld 0, getNavMesh 0, setNavMeshDebugCamera 1, setNavMesh 1 | 5
 `;
 
-// Rows whose natives come with other work (the tile maps). A pending row
-// may not be defined yet; once its natives land the row must be defined as
-// the table says and leave this list.
-const PENDING_ROWS = new Set([58, 99]);
+// Rows whose natives come with other work. A pending row may not be defined
+// yet; once its natives land the row must be defined as the table says and
+// leave this list.
+const PENDING_ROWS = new Set([]);
 
 // Names defined first by the generated class and replaced by the row: their
 // place in the property order is the generated one.

@@ -132,6 +132,8 @@ for (const [name, call, message] of [
   ["drawPolygon with a negative count", (n) => n.drawPolygon([p(0, 0), p(1, 0), p(1, 1)], -1, RED, 0, RED), `js_cocos2dx_DrawNode_drawPolygon : ${E}`],
   ["drawSolidPoly counting past the list", (n) => n.drawSolidPoly([], 1, RED), `js_cocos2dx_DrawNode_drawSolidPoly : ${E}`],
   ["drawSolidPoly with -1 (read as 2^32 - 1)", (n) => n.drawSolidPoly([p(0, 0), p(1, 0), p(1, 1)], -1, RED), `js_cocos2dx_DrawNode_drawSolidPoly : ${E}`],
+  ["drawSolidPoly with a sparse list of 2^32 - 1 holes", (n) => { const a = []; a.length = 2 ** 32 - 1; a[0] = p(0, 0); return n.drawSolidPoly(a, 1, RED); }, `js_cocos2dx_DrawNode_drawSolidPoly : ${E}`],
+  ["drawPolygon with a point that is no point", (n) => n.drawPolygon([p(0, 0), 7, p(1, 1)], 3, RED, 0, RED), `js_cocos2dx_DrawNode_drawPolygon : ${E}`],
   ["create with a string", () => cc.DrawNode.create("wide"), `js_cocos2dx_DrawNode_create : ${E}`],
   ["create with two arguments", () => cc.DrawNode.create(1, 2), `js_cocos2dx_DrawNode_create : ${W}`],
 ]) {

@@ -140,3 +140,13 @@ test("a transition inside its own scenes", () => {
   }
   assert.ok(director.getRunningScene());
 });
+
+test("a sparse point list of 2^32 - 1 elements is refused at once, not read", () => {
+  const sparse = [];
+  sparse.length = 4294967295;
+  const node = new cc.DrawNode();
+  const red = { r: 255, g: 0, b: 0, a: 255 };
+  assert.throws(() => node.drawSolidPoly(sparse, 0, red), "js_cocos2dx_DrawNode_drawSolidPoly : Error processing arguments");
+  assert.throws(() => node.drawPoints(sparse, 0, red), "js_cocos2dx_DrawNode_drawPoints : wrong number of arguments");
+  assert.eq(testDraw.triangles(node).length, 0);
+});

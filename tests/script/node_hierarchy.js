@@ -91,6 +91,29 @@ test("addChild refuses a child with a parent, the node itself and its ancestors"
   assert.eq(mid.getChildrenCount(), 1, "setParent alone does not touch the child list");
 });
 
+test("a child unlinked by setParent(null) stays held: no second list, no loop", () => {
+  const root = new cc.Node(), mid = new cc.Node(), leaf = new cc.Node(), other = new cc.Node();
+  root.addChild(mid);
+  mid.addChild(leaf);
+  mid.setParent(null);
+  leaf.setParent(null);
+  const holder = new cc.ProtectedNode(), kept = new cc.Node();
+  holder.addProtectedChild(kept);
+  kept.setParent(null);
+  const cases = [[other, leaf], [leaf, mid], [leaf, root], [mid, root], [other, kept], [kept, holder]];
+  for (const [parent, child] of cases) {
+    const before = parent.getChildrenCount();
+    const logs = harness.logs(() => parent.addChild(child));
+    assert.eq([parent.getChildrenCount() - before, logs.length], [0, 1], logs.join("|"));
+  }
+  mid.removeChild(leaf);
+  other.addChild(leaf);
+  assert.ok(leaf.getParent() === other, "once removed it can be adopted");
+  // Drawn, a loop would recurse without end.
+  actionFrames.stage(root);
+  harness.step();
+});
+
 // --- lookups and the child list ------------------------------------------------------------
 
 test("lookups by tag and name give the children's own objects", () => {

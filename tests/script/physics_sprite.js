@@ -190,3 +190,25 @@ test("a space's own static body held by a sprite keeps the space", () => {
   sprite._setCPBody(0);
   harness.gc();
 });
+
+test("the debug node records the space's shapes and joints afresh each frame", () => {
+  const w = fallingWorld();
+  const node = cc.PhysicsDebugNode._create(w.space.getHandle());
+  const scene = new cc.Scene();
+  scene.addChild(node);
+  const director = cc.Director.getInstance();
+  if (director.getRunningScene()) director.replaceScene(scene);
+  else director.runWithScene(scene);
+  harness.step(2);
+  const near = (tris, x, y) => tris.some((v) => Math.abs(v[0] - x) < 6 && Math.abs(v[1] - y) < 6);
+  assert.ok(near(testDraw.triangles(node), 10, 20), "the ball at its start");
+  for (let i = 0; i < 120; i++) w.space.step(1 / 60);
+  harness.step(1);
+  const tris = testDraw.triangles(node);
+  assert.ok(!near(tris, 10, 20) && near(tris, 10, w.ball.getPosition().y), "the ball where it rests");
+  assert.ok(near(tris, -100, 0) && near(tris, 100, 0), "the ground segment");
+  // Without a space nothing is drawn.
+  node._setSpace(0);
+  harness.step(1);
+  assert.eq(testDraw.triangles(node).length, 0);
+});

@@ -40,6 +40,13 @@ test("the cache: one instance, built-in programs by name, added programs", () =>
   assert.throws(() => cache.addProgram(mine, {}), "js_cocos2dx_GLProgramCache_addGLProgram : Error processing arguments");
   assert.throws(() => cache.getProgram(), "js_cocos2dx_GLProgramCache_getGLProgram : wrong number of arguments: 0, was expecting 1");
   assert.throws(() => cc.ShaderCache.getInstance(1), "js_cocos2dx_GLProgramCache_getInstance : wrong number of arguments");
+  const kept = cache.getProgram("ShaderPositionColor");
+  cc.ShaderCache.destroyInstance();
+  const fresh = cc.ShaderCache.getInstance();
+  assert.ok(fresh !== cache && fresh.getProgram("ShaderPositionColor") !== kept, "a new cache with new programs");
+  assert.eq(cache.getProgram("mine"), null, "the old cache object still answers");
+  assert.eq(kept.getProgram(), 0);
+  assert.throws(() => cc.ShaderCache.destroyInstance(1), "js_cocos2dx_GLProgramCache_destroyInstance : wrong number of arguments");
   cache.reloadDefaultShaders();
   cache.reloadDefaultGLProgramsRelativeToLights();
   assert.ok(cache.getProgram("ShaderPositionColor") instanceof cc.GLProgram);

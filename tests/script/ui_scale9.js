@@ -121,6 +121,7 @@ test("cap insets and the four insets follow each other", () => {
 test("state, rendering type, flips, blending", () => {
   const s = ccui.Scale9Sprite.create(SHEET, R16, CAPS);
   assert.eq([s.getState(), s.getRenderingType(), s.isScale9Enabled()], [0, 1, true]);
+  assert.eq([new ccui.Scale9Sprite().getAnchorPoint(), s.getAnchorPoint()], [{ x: 0.5, y: 0.5 }, { x: 0.5, y: 0.5 }]);
   s.setScale9Enabled(false);
   assert.eq([s.getRenderingType(), s.isScale9Enabled()], [0, false]);
   s.setRenderingType(1);
@@ -170,11 +171,21 @@ test("sliced smaller than its corners, simple, flipped, gray, rotated frames", (
   flipped.setFlippedX(true);
   assert.eq(drawn(flipped)[0].bl, [100, 56], "the top left slice lands at the right");
 
+  // Gray: a grayscale copy of the texture (alpha kept), the colour's luminance.
   const gray = ccui.Scale9Sprite.create(SHEET, R16);
   gray.setColor({ r: 255, g: 0, b: 0 });
   gray.setState(1);
-  const [r, g, b] = drawn(gray)[0].color;
-  assert.ok(r === g && g === b && r < 255, `gray tint ${[r, g, b]}`);
+  assert.eq(drawn(gray)[0].color.slice(0, 3), [76, 76, 76]);
+  const original = gray.getSprite().getTexture(), copy = renderProbe.batches()[0].texture;
+  assert.ok(copy !== original);
+  for (const [x, y] of [[0, 0], [5, 3], [20, 10], [40, 2], [63, 31]]) {
+    const [r, g, b, a] = renderProbe.pixel(copy, x, y), o = renderProbe.pixel(original, x, y);
+    assert.ok(r === g && g === b && a === o[3], `pixel ${x},${y}: ${[r, g, b, a]} from ${o}`);
+    assert.near(r, 0.299 * o[0] + 0.587 * o[1] + 0.114 * o[2], 1);
+  }
+  gray.setState(0);
+  harness.step(2);
+  assert.ok(renderProbe.batches()[0].texture === original);
 
   // c.png: 8 x 16, stored turned by 90 degrees at (32, 0) of the sheet.
   const turned = ccui.Scale9Sprite.createWithSpriteFrameName("c.png");

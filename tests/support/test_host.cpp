@@ -18,6 +18,8 @@
 #include "platform/CCFileUtils.h"
 #include "platform/CCGLView.h"
 
+#include <GLFW/glfw3.h>
+
 namespace testhost {
 namespace {
 
@@ -148,6 +150,22 @@ std::vector<std::string> takeLogs() {
   std::vector<std::string> logs;
   logs.swap(g_logs);
   return logs;
+}
+
+cocos2d::GLViewImpl* benchWindow(const char* title) {
+  static cocos2d::GLViewImpl* view = nullptr;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    if (std::getenv("DISPLAY")) {
+      view = cocos2d::GLViewImpl::createWithRect(title, cocos2d::Rect(0, 0, 1024, 768), 1.0f, false);
+      if (view) {
+        view->retain();
+        glfwSwapInterval(0);
+      }
+    }
+  }
+  return view;
 }
 
 }  // namespace testhost

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace cocos2d {
+class GLViewImpl;
+}
+
 struct JsbModule;
 
 namespace testhost {
@@ -50,6 +54,11 @@ bool evaluate(JSContext* cx, const std::string& text, const char* fileName, JS::
 // may be null), evaluates `setup` there and runs one frame. False when a
 // step failed.
 bool prepareScript(const char* setup, const char* fileName, bool (*define)(JSContext*, JS::HandleObject) = nullptr);
+
+// For benchmarks that draw: a 1024 x 768 window whose GL context is current,
+// without swap interval; made once (the first title names it). Null
+// without a display (run such benchmarks under xvfb-run).
+cocos2d::GLViewImpl* benchWindow(const char* title);
 
 // Log lines captured since the last take (the host's cocos2d::log lines).
 std::vector<std::string> takeLogs();

@@ -337,6 +337,11 @@ TEST_F(ContainerTest, PointVectorsAndArrays) {
   val("[{x: 1, y: 2}, {get x() { throw new Error('stop'); }}]", &v);
   EXPECT_FALSE(jsb_read_vec2_vector(cx(), v, &points));
   EXPECT_EQ(takeError(), "stop");
+  // A sparse list of 2^32 - 1 holes fails at once, not after walking them.
+  points.clear();
+  val("(() => { const a = []; a.length = 4294967295; return a; })()", &v);
+  EXPECT_FALSE(jsb_read_vec2_vector(cx(), v, &points));
+  EXPECT_TRUE(points.empty());
 
   Vec2* array = nullptr;
   int count = -1;

@@ -138,7 +138,10 @@ TEST_F(RenderNativesTest, TextureParametersAndVertexAttributeFlags) {
   eval("cc.glEnableVertexAttribs(0)");
 }
 
-TEST_F(RenderNativesTest, RenderTextureSavesRealFilesAndRelaysToTheCallback) {
+TEST_F(RenderNativesTest, RenderTextureSaveFormsFailWithoutAGLContext) {
+  // Headless there is no frame buffer to read: every form answers false,
+  // writes nothing and never calls back (the files and the callback relay
+  // are checked under a real window by program.render_texture).
   RenderTexture* texture = RenderTexture::create(4, 2);
   ASSERT_NE(texture, nullptr);
   expose("__rt", texture);
@@ -149,37 +152,16 @@ TEST_F(RenderNativesTest, RenderTextureSavesRealFilesAndRelaysToTheCallback) {
        "  __rt.saveToFile('rt_jpg_format.png', false),"
        "  __rt.saveToFile('rt_rgb.png', 1, false),"
        "  __rt.saveToFile('rt_cb.png', {}, function (t, path) { __calls.push([this === __rt, t === __rt, path]); }),"
-       "  __rt.saveToFile('rt_cb4.jpg', 0, true, function () { throw new Error('ignored'); }),"
+       "  __rt.saveToFile('rt_cb4.jpg', 0, true, function () { __calls.push(4); }),"
        "  __rt.saveToFile('rt_bad.png', 9),"
        "];");
   JS::RootedValue results(cx(), eval("String(__results)"));
-  EXPECT_EQ(str(results), "true,true,true,true,true,false");
-
-  struct Expect {
-    const char* name;
-    Image::Format type;
-    int bitsPerPixel;
-  };
-  for (const Expect& e : {Expect{"rt_one.png", Image::Format::PNG, 32}, Expect{"rt_jpg_format.png", Image::Format::JPG, 24},
-                          Expect{"rt_rgb.png", Image::Format::PNG, 24}, Expect{"rt_cb.png", Image::Format::PNG, 32},
-                          Expect{"rt_cb4.jpg", Image::Format::JPG, 24}}) {
-    Image image;
-    ASSERT_TRUE(image.initWithImageFile(dir + e.name)) << e.name;
-    EXPECT_EQ(image.getFileType(), e.type) << e.name;
-    EXPECT_EQ(image.getBitPerPixel(), e.bitsPerPixel) << e.name;
-    EXPECT_EQ(image.getWidth(), 4);
-    EXPECT_EQ(image.getHeight(), 2);
-    FileUtils::getInstance()->removeFile(dir + e.name);
-  }
-  EXPECT_FALSE(FileUtils::getInstance()->isFileExist(dir + "rt_bad.png"));
-
-  // The callbacks run at the next frame; a throwing one is reported and does
-  // not stop the others.
-  EXPECT_EQ(eval("__calls.length").toInt32(), 0);
+  EXPECT_EQ(str(results), "false,false,false,false,false,false");
+  for (const char* name : {"rt_one.png", "rt_jpg_format.png", "rt_rgb.png", "rt_cb.png", "rt_cb4.jpg", "rt_bad.png"})
+    EXPECT_FALSE(FileUtils::getInstance()->isFileExist(dir + name)) << name;
   Director::getInstance()->mainLoop(1.0f / 60);
-  JS::RootedValue calls(cx(), eval("JSON.stringify(__calls)"));
-  EXPECT_EQ(str(calls), "[[true,true,\"" + dir + "rt_cb.png\"]]");
-  EXPECT_FALSE(JS_IsExceptionPending(cx()));
+  EXPECT_EQ(eval("__calls.length").toInt32(), 0);
+  EXPECT_EQ(eval("__rt.newImage()").isNull(), true);
 
   EXPECT_EQ(evalError("__rt.saveToFile()"), "js_cocos2dx_RenderTexture_saveToFile : wrong number of arguments");
   EXPECT_EQ(evalError("__rt.saveToFile({toString: null, valueOf: null})"),
@@ -208,4 +190,98 @@ TEST_F(RenderNativesTest, ImagePngRoundTripKeepsEveryPixel) {
   ASSERT_EQ(back.getDataLen(), 18);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(0, memcmp(back.getData() + i * 3, pixels + i * 4, 3)) << i;
   FileUtils::getInstance()->removeFile(path);
+}
+
+TEST_F(RenderNativesTest, ProgramStateTakesTheLocationOrTheNameForm) {
+  auto* program = new GLProgram();
+  GLProgramState* state = GLProgramState::create(program);
+  program->release();
+  expose("__state", state);
+  eval("var __texture = new cc.Texture2D();"
+       "__state.setUniformInt('3', 7);"
+       "__state.setUniformInt('u_count', 8);"
+       "__state.setUniformFloat(null, 0.5);"
+       "__state.setUniformTexture(5, 12);"
+       "__state.setUniformTexture(6, __texture);"
+       "__state.setUniformTexture(9, 13);"
+       "__state.setUniformVec2v(1, 2, [{x: 1, y: 2}, {x: 3, y: 4}, {x: 5, y: 6}]);"
+       "__state.setUniformVec3v('u_v3', 1, [{x: 1, y: 2, z: 3}]);"
+       "__state.setUniformFloatv('u_f', 2, [0.5, 1.5, 9]);");
+  using Kind = GLProgramState::UniformEntry::Kind;
+  ASSERT_NE(state->getUniformEntry(3), nullptr) << "a numeric string is a location";
+  EXPECT_EQ(state->getUniformEntry(3)->intValue, 7);
+  EXPECT_EQ(state->getUniformEntry("3"), nullptr);
+  EXPECT_EQ(state->getUniformEntry("u_count")->intValue, 8);
+  ASSERT_NE(state->getUniformEntry(0), nullptr) << "null reads as location 0";
+  EXPECT_EQ(state->getUniformEntry(0)->values, (std::vector<float>{0.5f}));
+  EXPECT_EQ(program->getUniformValue(3)->kind, GLProgram::UniformValue::Kind::INTS) << "locations reach the program";
+  // setUniformTexture: a number first argument is a name in the first two forms.
+  ASSERT_NE(state->getUniformEntry("5"), nullptr);
+  EXPECT_EQ(state->getUniformEntry("5")->textureId, 12u);
+  EXPECT_EQ(state->getUniformEntry(5), nullptr);
+  ASSERT_NE(state->getUniformEntry("6"), nullptr);
+  EXPECT_NE(state->getUniformEntry("6")->texture, nullptr);
+  EXPECT_EQ(state->getUniformEntry("9")->textureId, 13u);
+  EXPECT_NE(state->getUniformEntry("5")->textureUnit, state->getUniformEntry("9")->textureUnit);
+  EXPECT_GE(state->getUniformEntry("5")->textureUnit, 1) << "unit 0 is the node's own texture";
+  EXPECT_EQ(state->getUniformEntry(1)->kind, Kind::VEC2V);
+  EXPECT_EQ(state->getUniformEntry(1)->values, (std::vector<float>{1, 2, 3, 4})) << "count records, not the list";
+  EXPECT_EQ(state->getUniformEntry("u_v3")->values, (std::vector<float>{1, 2, 3}));
+  EXPECT_EQ(state->getUniformEntry("u_f")->values, (std::vector<float>{0.5f, 1.5f}));
+  // A refused count leaves the value as it was.
+  evalError("__state.setUniformVec2v(1, 4, [{x: 9, y: 9}])");
+  EXPECT_EQ(state->getUniformEntry(1)->values, (std::vector<float>{1, 2, 3, 4}));
+}
+
+TEST_F(RenderNativesTest, ProgramStateCallbacksRelayWithTheirThisAndArguments) {
+  auto* program = new GLProgram();
+  GLProgramState* state = GLProgramState::create(program);
+  state->retain();  // held natively, as a node holds it
+  program->release();
+  expose("__state", state);
+  expose("__program", program);
+  eval("var __calls = [];"
+       "__state.setUniformCallback('u_time', function (p, u) {"
+       "  __calls.push([this === __state, p === __program, u.name, u.location, u.size, u.type]); });"
+       "__state.setVertexAttribCallback('a_extra', function (a) {"
+       "  __calls.push([this === __state, a.name, a.index, a.size, a.type]); });");
+  const GLProgramState::UniformEntry* entry = state->getUniformEntry("u_time");
+  ASSERT_NE(entry, nullptr);
+  ASSERT_TRUE(static_cast<bool>(entry->callback));
+  Uniform uniform;
+  uniform.name = "u_time";
+  uniform.location = 4;
+  uniform.size = 1;
+  uniform.type = 0x1406;
+  entry->callback(program, &uniform);
+  entry->callback(nullptr, &uniform);
+  VertexAttrib attrib;
+  attrib.name = "a_extra";
+  attrib.index = 3;
+  attrib.size = 2;
+  attrib.type = 0x1406;
+  ASSERT_NE(state->getVertexAttribCallback("a_extra"), nullptr);
+  (*state->getVertexAttribCallback("a_extra"))(&attrib);
+  JS::RootedValue calls(cx(), eval("JSON.stringify(__calls)"));
+  EXPECT_EQ(str(calls), "[[true,true,\"u_time\",4,1,5126],[true,false,\"u_time\",4,1,5126],"
+                        "[true,\"a_extra\",3,2,5126]]");
+  eval("__calls.length = 0");
+
+  // A throwing callback is reported and cleared.
+  eval("__state.setUniformCallback('u_time', function () { throw new Error('boom'); });");
+  state->getUniformEntry("u_time")->callback(program, &uniform);
+  EXPECT_FALSE(JS_IsExceptionPending(cx()));
+
+  // A replaced callback is dropped: its function can be collected and is
+  // never called again; the new one runs even after the state's script
+  // object is gone.
+  eval("__state.setUniformCallback('u_time', function () { __calls.push('new'); });"
+       "__state = null;");
+  JS_GC(cx(), JS::GCReason::API);
+  JS_GC(cx(), JS::GCReason::API);
+  state->getUniformEntry("u_time")->callback(program, &uniform);
+  JS::RootedValue after(cx(), eval("JSON.stringify(__calls)"));
+  EXPECT_EQ(str(after), "[\"new\"]");
+  eval("__state = null");
+  state->release();
 }

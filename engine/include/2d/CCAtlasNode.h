@@ -1,17 +1,89 @@
 #pragma once
-// Atlas nodes and the tile-map atlas. Stand-ins: each class grows the methods its bindings call.
+// Atlas nodes: quads of equally sized items of one texture, kept in a
+// texture atlas; and the tile-map atlas, whose items are laid out by a TGA
+// map image (each cell's red value picks the item, 0 leaves it empty).
+#include <string>
+#include <vector>
+
 #include "2d/CCNode.h"
 
 NS_CC_BEGIN
 
+class Texture2D;
+class TextureAtlas;
+
+// The decoded map image of a tile-map atlas: one RGB value per cell, rows
+// from the bottom.
+struct sImageTGA {
+  int status = 0;
+  unsigned char type = 0, pixelDepth = 0;
+  signed short width = 0, height = 0;
+  unsigned char* imageData = nullptr;
+  int flipped = 0;
+};
+
 class AtlasNode : public Node {
  public:
+  // Null when the image cannot be loaded or an item size is not positive.
+  static AtlasNode* create(const std::string& filename, int tileWidth, int tileHeight, int itemsToRender);
   AtlasNode() = default;
+
+  bool initWithTileFile(const std::string& tile, int tileWidth, int tileHeight, int itemsToRender);
+  bool initWithTexture(Texture2D* texture, int tileWidth, int tileHeight, int itemsToRender);
+  // Rebuilds the quads (nothing to do for a bare atlas node).
+  virtual void updateAtlasValues() {}
+
+  Texture2D* getTexture() const;
+  void setTexture(Texture2D* texture);
+  TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
+  void setTextureAtlas(TextureAtlas* textureAtlas);
+  const BlendFunc& getBlendFunc() const { return _blendFunc; }
+  void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
+  ssize_t getQuadsToDraw() const { return _quadsToDraw; }
+  void setQuadsToDraw(ssize_t quadsToDraw) { _quadsToDraw = quadsToDraw; }
+
+  void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+
+ protected:
+  ~AtlasNode() override;
+  void calculateMaxItems();
+  void updateBlendFunc();
+  Color4B quadColor() const;
+
+  int _itemWidth = 0, _itemHeight = 0;
+  int _itemsPerRow = 0, _itemsPerColumn = 0;
+  TextureAtlas* _textureAtlas = nullptr;  // retained
+  BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+  ssize_t _quadsToDraw = 0;
 };
 
 class TileMapAtlas : public AtlasNode {
  public:
+  // Null when the tile image or the map cannot be loaded.
+  static TileMapAtlas* create(const std::string& tile, const std::string& mapFile, int tileWidth, int tileHeight);
   TileMapAtlas() = default;
+
+  bool initWithTileFile(const std::string& tile, const std::string& mapFile, int tileWidth, int tileHeight);
+  // {0, 0, 0} outside the map (or once it is released).
+  Color3B getTileAt(const Vec2& position) const;
+  // Ignored (logged) outside the map.
+  void setTile(const Color3B& tile, const Vec2& position);
+  // Drops the map image: later reads give {0, 0, 0}, writes are ignored.
+  void releaseMap();
+  sImageTGA* getTGAInfo() const { return _tgaInfo; }
+  // Takes a copy of the cells of `info` (null releases the map).
+  void setTGAInfo(sImageTGA* info);
+
+  void updateAtlasValues() override;
+
+ protected:
+  ~TileMapAtlas() override;
+  bool loadTGA(const std::string& file);
+  void freeTGA();
+  bool cellIndex(const Vec2& position, size_t* index) const;
+
+  sImageTGA* _tgaInfo = nullptr;  // owned, RGB cells
+  int _itemsToRender = 0;
 };
 
 NS_CC_END

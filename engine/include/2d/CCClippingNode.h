@@ -18,6 +18,8 @@ class ClippingNode : public Node {
   // Null is a clipping node without a stencil.
   virtual bool init(Node* stencil);
   Node* getStencil() const { return _stencil; }
+  // The node itself or one of its ancestors is refused (log line). A stencil
+  // that later comes to hold this node is drawn without it.
   virtual void setStencil(Node* stencil);
   // True when there are children to clip.
   virtual bool hasContent() const { return getChildrenCount() > 0; }
@@ -37,6 +39,7 @@ class ClippingNode : public Node {
 
  protected:
   ~ClippingNode() override;
+  void visitClipped(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
   void beginStencil();
   void beginChildren();
   void endClipping();
@@ -49,6 +52,9 @@ class ClippingNode : public Node {
   CustomCommand _afterChildren;
   // Set by beginStencil for the two commands after it.
   int _layer = -1;
+  // Guards against a stencil that holds this node.
+  bool _visiting = false;
+  bool _passingToStencil = false;
 };
 
 NS_CC_END

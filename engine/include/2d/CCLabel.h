@@ -247,7 +247,6 @@ class LabelAtlas : public AtlasNode {
                             int startCharMap);
   static LabelAtlas* create(const std::string& string, const std::string& fntFile);
   LabelAtlas() = default;
-  ~LabelAtlas() override;
 
   bool initWithString(const std::string& string, const std::string& charMapFile, int itemWidth, int itemHeight,
                       int startCharMap);
@@ -259,14 +258,12 @@ class LabelAtlas : public AtlasNode {
   int getItemWidth() const { return _itemWidth; }
   int getItemHeight() const { return _itemHeight; }
   int getMapStartChar() const { return _mapStartChar; }
-  Texture2D* getTexture() const { return _texture; }
   const std::string& getCharMapFile() const { return _charMapFile; }
 
  protected:
   std::string _string;
   std::string _charMapFile;
-  Texture2D* _texture = nullptr;  // retained
-  int _itemWidth = 0, _itemHeight = 0, _mapStartChar = 0;
+  int _mapStartChar = 0;
 };
 
 // Bitmap-font text (a label inside).

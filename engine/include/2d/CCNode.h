@@ -257,6 +257,9 @@ class Node : public Ref {
   // --- camera mask ----------------------------------------------------------------------
   unsigned short getCameraMask() const { return _cameraMask; }
   virtual void setCameraMask(unsigned short mask, bool applyChildren = true);
+  // Whether the camera whose pass is being visited draws this node (true
+  // outside a camera's pass).
+  bool isVisitableByVisitingCamera() const;
 
   // --- actions ------------------------------------------------------------------------
   // The action manager, scheduler and event dispatcher come from the

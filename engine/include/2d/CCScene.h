@@ -4,6 +4,7 @@
 // as its first child. It may carry a 3D physics world and a navigation mesh,
 // which stepPhysicsAndNavigation advances.
 #include <string>
+#include <vector>
 
 #include "2d/CCNode.h"
 
@@ -29,7 +30,12 @@ class Scene : public Node {
   Camera* getDefaultCamera() const { return _defaultCamera; }
   void setCameraOrderDirty() { _cameraOrderDirty = true; }
   bool isCameraOrderDirty() const { return _cameraOrderDirty; }
-  // Draws the scene (null renderer: the engine's own drawing path).
+  // The cameras that draw the scene, in render order (those that entered
+  // it, or were given it with Camera::setScene).
+  const std::vector<Camera*>& getCameras();
+  // Draws the scene once per camera: each pass sets the camera's
+  // view-projection, lets its brush clear, and visits the tree with the
+  // camera as the visiting one (null renderer: the director's).
   virtual void render(Renderer* renderer);
   // Steps the 3D physics world and the navigation mesh, when there are any.
   void stepPhysicsAndNavigation(float deltaTime);
@@ -48,10 +54,16 @@ class Scene : public Node {
   // Public for the script constructors, which make scenes with `new`.
   Scene();
 
+  // Kept by Camera::setScene.
+  void addCamera(Camera* camera);
+  void removeCamera(Camera* camera);
+
  protected:
   ~Scene() override;
 
   Camera* _defaultCamera = nullptr;  // retained; a child of the scene until removed
+  std::vector<Camera*> _cameras;     // weak: a camera leaves as it dies
+  Size _defaultCameraSize;           // the window size the default camera was made for
   bool _cameraOrderDirty = true;
   Physics3DWorld* _physics3DWorld = nullptr;
   Camera* _physics3dDebugCamera = nullptr;

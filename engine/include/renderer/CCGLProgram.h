@@ -309,6 +309,10 @@ class GLProgramState : public Ref {
   const Vec4* getUniformVec4(const std::string& uniformName) const;
   const Vec4* getUniformVec4(GLint uniformLocation) const;
   const VertexAttrib* getVertexAttrib(const std::string& name) const;
+  const VertexAttribCallback* getVertexAttribCallback(const std::string& name) const {
+    auto it = _attribCallbacks.find(name);
+    return it == _attribCallbacks.end() ? nullptr : &it->second;
+  }
   const std::map<std::string, std::string>& getAutoBindings() const { return _autoBindings; }
 
  private:

@@ -5,6 +5,7 @@
 // OpenGL when a GL context is current (and only counts them without one),
 // and starts the next frame empty.
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "base/ccTypes.h"
@@ -39,6 +40,8 @@ class Renderer {
   // added before it and before those added after it, with or without a GL
   // context. `owner` (may be null) is kept alive until the command has run.
   void addCommand(CustomCommand* command, Ref* owner = nullptr);
+  // Queues a function the same way; the renderer keeps it until it ran.
+  void addFunction(std::function<void()> func, Ref* owner = nullptr);
   void render(float viewWidth, float viewHeight);
   // Draws `count` quads given in node space at once with a node's program
   // state: the state is applied with `modelView`, the quads' positions,
@@ -60,18 +63,35 @@ class Renderer {
   size_t getPendingQuads() const { return _quads.size(); }
   // Commands run by the last render().
   size_t getRunCommands() const { return _runCommands; }
+  // Whether render() is drawing with GL now (its commands run).
+  bool isRendering() const { return _rendering; }
+
+  // While render() runs: the projection the following quads are drawn
+  // with (world coordinates to clip space). Each render() starts with the
+  // window's orthographic projection; commands change it (a camera, a
+  // render texture) and restore what they pushed. While the frame renders,
+  // the director's projection matrix follows it (for the programs' built-in
+  // uniforms).
+  const Mat4& getProjection() const { return _projection; }
+  void setProjection(const Mat4& projection);
+  void pushProjection(const Mat4& projection);
+  void popProjection();
+  // The window's orthographic projection of the given size.
+  static Mat4 windowProjection(float width, float height);
 
  private:
   struct QueuedCommand {
     size_t beforeBatch;  // runs before the batch of this index
     CustomCommand* command;
     Ref* owner;
+    std::function<void()> func;  // for addFunction (command is null)
   };
 
   static void drawQuadAttributes(const V3F_C4B_T2F_Quad* quads, size_t count);
   void keepAsLastFrame();
   void drawBatches(size_t from, size_t to);
-  void setProjection();
+  void loadProjection();
+  void restoreDirectorProjection();
   void releaseCommands(std::vector<QueuedCommand>& commands);
 
   std::vector<V3F_C4B_T2F_Quad> _quads;
@@ -85,6 +105,10 @@ class Renderer {
   size_t _runCommands = 0;
   float _viewWidth = 0.0f;
   float _viewHeight = 0.0f;
+  bool _rendering = false;
+  Mat4 _projection;
+  std::vector<Mat4> _projectionStack;
+  bool _directorProjectionPushed = false;
 };
 
 NS_CC_END

@@ -87,6 +87,11 @@ class Texture2D : public Ref {
   // top; contentSize is in pixels. Converts nothing: the format is kept.
   bool initWithData(const void* data, ssize_t dataLen, PixelFormat format, int pixelsWide, int pixelsHigh,
                     const Size& contentSize);
+  // A texture that a render target draws into: a size and a format, no
+  // pixels of its own; `name` is its GL texture (0 until one is made, see
+  // setRenderTargetName), which the texture then owns.
+  bool initWithRenderTarget(int pixelsWide, int pixelsHigh, PixelFormat format, GLuint name);
+  void setRenderTargetName(GLuint name);
   // From a decoded image; `format` AUTO keeps the image's own format, or
   // the default alpha format for images with alpha. A null or empty image
   // fails (false).

@@ -7,6 +7,8 @@
 //
 // Cap insets are a rectangle in the region's own coordinates (origin top
 // left): the centre slice. The zero rectangle means the middle third both ways.
+// In the gray state the image is drawn from a grayscale copy of its texture
+// (luminance, alpha kept) with the colour's luminance.
 #include <string>
 #include <vector>
 
@@ -35,7 +37,8 @@ class Scale9Sprite : public Node {
   static Scale9Sprite* createWithSpriteFrameName(const std::string& name);
   static Scale9Sprite* createWithSpriteFrameName(const std::string& name, const Rect& capInsets);
 
-  Scale9Sprite() = default;
+  // Centred anchor, colour and opacity cascading (also for scripts' `new`).
+  Scale9Sprite();
 
   // An empty sprite (draws nothing).
   bool init() override;
@@ -114,6 +117,8 @@ class Scale9Sprite : public Node {
   void applyInsets();
   void rebuildQuads();
   Color4B vertexColor() const;
+  // The texture drawn: the image's, or in the gray state its grayscale copy.
+  Texture2D* drawnTexture();
 
   Sprite* _scale9Image = nullptr;  // retained; holds the texture
   Rect _rect;                      // the region in the texture, points
@@ -126,6 +131,8 @@ class Scale9Sprite : public Node {
   bool _flippedX = false;
   bool _flippedY = false;
   BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+  Texture2D* _graySource = nullptr;   // retained: the texture _grayTexture copies
+  Texture2D* _grayTexture = nullptr;  // retained, or null when none could be made
   std::vector<V3F_C4B_T2F_Quad> _quads;
   bool _quadsDirty = true;
 };

@@ -1,11 +1,134 @@
 #include "2d/CCCamera.h"
 
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
 #include <cmath>
 #include <new>
 
+#include "2d/CCCameraBackgroundBrush.h"
+#include "2d/CCScene.h"
 #include "base/CCDirector.h"
 
 NS_CC_BEGIN
+
+namespace experimental {
+
+FrameBuffer* FrameBuffer::create(unsigned int fid, unsigned int width, unsigned int height) {
+  auto* fbo = new (std::nothrow) FrameBuffer();
+  if (!fbo) return nullptr;
+  fbo->_fid = fid;
+  fbo->_width = width;
+  fbo->_height = height;
+  fbo->autorelease();
+  return fbo;
+}
+
+}  // namespace experimental
+
+Camera* Camera::_visitingCamera = nullptr;
+experimental::Viewport Camera::_defaultViewport;
+
+Camera::Camera() {
+  _brush = CameraBackgroundBrush::createDepthBrush(1.0f);
+  CC_SAFE_RETAIN(_brush);
+}
+
+Camera::~Camera() {
+  if (_visitingCamera == this) _visitingCamera = nullptr;
+  setScene(nullptr);
+  CC_SAFE_RELEASE_NULL(_brush);
+  CC_SAFE_RELEASE_NULL(_fbo);
+}
+
+Camera* Camera::getDefaultCamera() {
+  Scene* scene = Director::getInstance()->getRunningScene();
+  return scene ? scene->getDefaultCamera() : nullptr;
+}
+
+void Camera::setDepth(int8_t depth) {
+  if (_depth == depth) return;
+  _depth = depth;
+  if (_scene) _scene->setCameraOrderDirty();
+}
+
+int Camera::getRenderOrder() const {
+  int base = _fbo ? static_cast<int>(_fbo->getFID()) << 8 : 127 << 8;
+  return base + _depth;
+}
+
+void Camera::setScene(Scene* scene) {
+  if (_scene == scene) return;
+  if (_scene) _scene->removeCamera(this);
+  _scene = scene;
+  if (_scene) _scene->addCamera(this);
+}
+
+void Camera::onEnter() {
+  Node::onEnter();
+  if (!_scene) setScene(Node::getScene());
+}
+
+void Camera::onExit() {
+  setScene(nullptr);
+  Node::onExit();
+}
+
+void Camera::setBackgroundBrush(CameraBackgroundBrush* brush) {
+  if (brush == _brush) return;
+  CC_SAFE_RETAIN(brush);
+  CC_SAFE_RELEASE(_brush);
+  _brush = brush;
+}
+
+bool Camera::isBrushValid() const { return _brush && _brush->isValid(); }
+
+void Camera::clearBackground() {
+  if (_brush) _brush->drawBackground(this);
+}
+
+void Camera::setAdditionalProjection(const Mat4& projection) { _projection = _projection * projection; }
+
+void Camera::applyViewport() {
+  if (!glfwGetCurrentContext()) return;
+  float width, height;
+  if (_fbo) {
+    width = static_cast<float>(_fbo->getWidth());
+    height = static_cast<float>(_fbo->getHeight());
+  } else {
+    int w = 0, h = 0;
+    glfwGetFramebufferSize(glfwGetCurrentContext(), &w, &h);
+    width = static_cast<float>(w);
+    height = static_cast<float>(h);
+  }
+  glViewport(static_cast<GLint>(_viewport._left * width), static_cast<GLint>(_viewport._bottom * height),
+             static_cast<GLsizei>(_viewport._width * width), static_cast<GLsizei>(_viewport._height * height));
+}
+
+void Camera::applyFrameBufferObject() {
+  if (!glfwGetCurrentContext()) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, _fbo ? _fbo->getFID() : 0);
+}
+
+void Camera::apply() {
+  applyFrameBufferObject();
+  applyViewport();
+}
+
+void Camera::setFrameBufferObject(experimental::FrameBuffer* fbo) {
+  if (fbo == _fbo) return;
+  CC_SAFE_RETAIN(fbo);
+  CC_SAFE_RELEASE(_fbo);
+  _fbo = fbo;
+  if (_scene) _scene->setCameraOrderDirty();
+}
+
+Mat4 Camera::beginPass() {
+  Mat4 viewProjection = getViewProjectionMatrix();
+  _viewProjectionUpdated = viewProjection != _lastViewProjection;
+  _lastViewProjection = viewProjection;
+  return viewProjection;
+}
 
 namespace {
 
@@ -17,7 +140,7 @@ Camera* made(Init init) {
     camera->autorelease();
     return camera;
   }
-  delete camera;
+  if (camera) camera->release();
   return nullptr;
 }
 

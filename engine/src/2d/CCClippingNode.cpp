@@ -78,6 +78,12 @@ bool ClippingNode::init(Node* stencil) {
 
 void ClippingNode::setStencil(Node* stencil) {
   if (stencil == _stencil) return;
+  for (Node* n = this; stencil && n; n = n->getParent()) {
+    if (n == stencil) {
+      log("ClippingNode::setStencil: a clipping node cannot be clipped by itself or an ancestor");
+      return;
+    }
+  }
   CC_SAFE_RETAIN(stencil);
   Node* old = _stencil;
   _stencil = stencil;
@@ -90,18 +96,32 @@ void ClippingNode::setStencil(Node* stencil) {
 
 void ClippingNode::onEnter() {
   Node::onEnter();
-  if (_stencil && !_stencil->isRunning()) _stencil->onEnter();
+  if (_stencil && !_stencil->isRunning() && !_passingToStencil) {
+    _passingToStencil = true;
+    _stencil->onEnter();
+    _passingToStencil = false;
+  }
 }
 
 void ClippingNode::onExit() {
-  if (_stencil && _stencil->isRunning()) _stencil->onExit();
+  if (_stencil && _stencil->isRunning() && !_passingToStencil) {
+    _passingToStencil = true;
+    _stencil->onExit();
+    _passingToStencil = false;
+  }
   Node::onExit();
 }
 
 int ClippingNode::getActiveLayers() { return activeLayers; }
 
 void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
-  if (!_visible) return;
+  if (!_visible || _visiting) return;
+  _visiting = true;
+  visitClipped(renderer, parentTransform, parentFlags);
+  _visiting = false;
+}
+
+void ClippingNode::visitClipped(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
   if (!renderer || !_stencil || !_stencil->isVisible()) {
     if (_inverted || !renderer) Node::visit(renderer, parentTransform, parentFlags);
     return;

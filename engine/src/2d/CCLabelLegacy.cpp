@@ -40,10 +40,6 @@ LabelAtlas* LabelAtlas::create(const std::string& string, const std::string& fnt
   return autoreleaseIf(label, label && label->initWithString(string, fntFile));
 }
 
-LabelAtlas::~LabelAtlas() {
-  if (_texture) _texture->release();
-}
-
 bool LabelAtlas::initWithString(const std::string& string, const std::string& charMapFile, int itemWidth,
                                 int itemHeight, int startCharMap) {
   std::string path = existingFile(charMapFile, "LabelAtlas");
@@ -72,9 +68,7 @@ bool LabelAtlas::initWithString(const std::string& string, Texture2D* texture, i
     log("LabelAtlas: no texture, or item size %d x %d", itemWidth, itemHeight);
     return false;
   }
-  texture->retain();
-  if (_texture) _texture->release();
-  _texture = texture;
+  setTexture(texture);
   _itemWidth = itemWidth;
   _itemHeight = itemHeight;
   _mapStartChar = static_cast<unsigned char>(startCharMap);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "2d/CCAction.h"
+#include "2d/CCCamera.h"
 #include "2d/CCActionManager.h"
 #include "2d/CCComponent.h"
 #include "2d/CCComponentContainer.h"
@@ -204,14 +205,24 @@ void Node::unlinkScriptRef(Ref* owner, Ref* target) {
 // ---------------------------------------------------------------------------
 // Hierarchy
 
+// A node still in a child list counts as having a parent even after
+// setParent(null) unlinked it, and the ancestors are walked through the lists
+// that hold them as well as through the parents: either way a new child may
+// never close a loop that visiting would follow forever.
 bool Node::canAdopt(Node* child, const char* what) const {
   if (!child) return false;
-  if (child->_parent) {
+  if (child->_parent || child->_heldBy) {
     log("%s: the node already has a parent; remove it from its parent first", what);
     return false;
   }
   for (const Node* ancestor = this; ancestor; ancestor = ancestor->_parent) {
     if (ancestor == child) {
+      log("%s: a node cannot be added to itself or to one of its descendants", what);
+      return false;
+    }
+  }
+  for (const Node* holder = _heldBy; holder; holder = holder->_heldBy) {
+    if (holder == child) {
       log("%s: a node cannot be added to itself or to one of its descendants", what);
       return false;
     }
@@ -1139,7 +1150,17 @@ void Node::setPhysicsBody(PhysicsBody* body) {
   if (body) body->setNode(this);
 }
 
-void Node::visit() { visit(nullptr, Mat4::IDENTITY, 0); }
+bool Node::isVisitableByVisitingCamera() const {
+  Camera* camera = Camera::getVisitingCamera();
+  return !camera || camera->draws(_cameraMask);
+}
+
+void Node::visit() {
+  // On its own (as between a render texture's begin and end): into the
+  // director's renderer, under the director's model-view matrix.
+  Director* director = Director::getInstance();
+  visit(director->getRenderer(), director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), 0);
+}
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
   if (!_visible) return;
@@ -1156,7 +1177,7 @@ void Node::visitChildren(Renderer* renderer, const Mat4& transform, uint32_t fla
   size_t i = 0;
   for (; i < children.size() && children.at(i)->_localZOrder < 0; ++i) children.at(i)->visit(renderer, transform, flags);
   if (renderer) {
-    draw(renderer, transform, flags);
+    if (isVisitableByVisitingCamera()) draw(renderer, transform, flags);
   } else {
     draw();
   }

@@ -1,5 +1,6 @@
 #include "2d/CCScene.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -7,6 +8,7 @@
 #include "base/CCDirector.h"
 #include "navmesh/CCNavMesh.h"
 #include "physics3d/CCPhysics3DWorld.h"
+#include "renderer/CCRenderer.h"
 
 NS_CC_BEGIN
 
@@ -15,11 +17,23 @@ Scene::Scene() {
   setAnchorPoint(Vec2(0.5f, 0.5f));
   // Held by the scene as well as by the child list: a script may remove
   // every child and still ask for the camera.
+  // It sees the window as the renderer's own projection does: the
+  // orthographic view of the window, from the origin.
   _defaultCamera = new (std::nothrow) Camera();
-  if (_defaultCamera) addChild(_defaultCamera);
+  if (_defaultCamera) {
+    Size win = Director::getInstance()->getWinSize();
+    if (win.width <= 0 || win.height <= 0) win = Size(1024, 768);
+    _defaultCamera->initOrthographic(win.width, win.height, -1024, 1024);
+    _defaultCameraSize = win;
+    _defaultCamera->setDepth(0);
+    addChild(_defaultCamera);
+  }
 }
 
 Scene::~Scene() {
+  std::vector<Camera*> cameras;
+  cameras.swap(_cameras);
+  for (Camera* camera : cameras) camera->setScene(nullptr);
   CC_SAFE_RELEASE_NULL(_defaultCamera);
   CC_SAFE_RELEASE_NULL(_physics3DWorld);
   CC_SAFE_RELEASE_NULL(_physics3dDebugCamera);
@@ -75,7 +89,61 @@ std::string Scene::getDescription() const {
   return text;
 }
 
-void Scene::render(Renderer* renderer) { visit(renderer, Mat4::IDENTITY, 0); }
+void Scene::addCamera(Camera* camera) {
+  if (!camera || std::find(_cameras.begin(), _cameras.end(), camera) != _cameras.end()) return;
+  _cameras.push_back(camera);
+  _cameraOrderDirty = true;
+}
+
+void Scene::removeCamera(Camera* camera) {
+  auto it = std::find(_cameras.begin(), _cameras.end(), camera);
+  if (it != _cameras.end()) _cameras.erase(it);
+}
+
+const std::vector<Camera*>& Scene::getCameras() {
+  if (_cameraOrderDirty) {
+    std::stable_sort(_cameras.begin(), _cameras.end(),
+                     [](Camera* a, Camera* b) { return a->getRenderOrder() < b->getRenderOrder(); });
+    _cameraOrderDirty = false;
+  }
+  return _cameras;
+}
+
+void Scene::render(Renderer* renderer) {
+  if (!renderer) renderer = Director::getInstance()->getRenderer();
+  if (!renderer) return;
+  // A scene that has not entered (or whose cameras all left) still draws
+  // through its default camera while that is its child.
+  // Held for the passes: nothing a visit runs can free one of them.
+  Vector<Camera*> cameras;
+  for (Camera* camera : getCameras()) cameras.pushBack(camera);
+  if (cameras.empty() && _defaultCamera && _defaultCamera->getParent() == this) cameras.pushBack(_defaultCamera);
+  // The default camera keeps seeing the whole window when its size
+  // changes, unless a script gave it another projection.
+  Size win = Director::getInstance()->getWinSize();
+  if (_defaultCamera && win.width > 0 && win.height > 0 && _defaultCamera->getType() == Camera::Type::ORTHOGRAPHIC &&
+      _defaultCamera->getProjectionMatrix() == Renderer::windowProjection(_defaultCameraSize.width, _defaultCameraSize.height) &&
+      !win.equals(_defaultCameraSize)) {
+    _defaultCamera->initOrthographic(win.width, win.height, -1024, 1024);
+    _defaultCameraSize = win;
+  }
+  Camera* outer = Camera::getVisitingCamera();
+  for (Camera* camera : cameras) {
+    Mat4 viewProjection = camera->beginPass();
+    renderer->addFunction(
+        [renderer, camera, viewProjection]() {
+          renderer->setProjection(viewProjection);
+          camera->clearBackground();
+        },
+        camera);
+    Camera::setVisitingCamera(camera);
+    visit(renderer, Mat4::IDENTITY, 0);
+  }
+  Camera::setVisitingCamera(outer);
+  if (!cameras.empty()) {
+    renderer->addFunction([renderer, win]() { renderer->setProjection(Renderer::windowProjection(win.width, win.height)); });
+  }
+}
 
 void Scene::stepPhysicsAndNavigation(float deltaTime) {
   if (_physics3DWorld) _physics3DWorld->stepSimulate(deltaTime);

@@ -839,7 +839,7 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uin
   Mat4 transform = parentTransform * getNodeToParentTransform();
   _transformUpdated = false;
   updateQuads();
-  draw(renderer, transform, parentFlags);
+  if (isVisitableByVisitingCamera()) draw(renderer, transform, parentFlags);
 }
 
 void SpriteBatchNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {

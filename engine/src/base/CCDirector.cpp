@@ -262,7 +262,7 @@ void Director::drawScene(float dt) {
   }
   // The scene graph in tree order, then the notification node above it;
   // the renderer draws what the walk collected.
-  if (_runningScene) _runningScene->visit(_renderer, Mat4::IDENTITY, 0);
+  if (_runningScene) _runningScene->render(_renderer);
   if (_notificationNode) _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
   Size winSize = getWinSize();
   _renderer->render(winSize.width, winSize.height);

@@ -12,6 +12,7 @@
 #include "base/CCDirector.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
+#include "renderer/CCRenderer.h"
 
 NS_CC_BEGIN
 
@@ -394,7 +395,13 @@ void GLProgram::setUniformsForBuiltins() {
 
 void GLProgram::setUniformsForBuiltins(const Mat4& modelView) {
   if (!glReady()) return;
-  const Mat4 projection = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+  // While the renderer draws, the projection it draws with; else the
+  // director's.
+  Director* director = Director::getInstance();
+  Renderer* renderer = director->getRenderer();
+  const Mat4 projection = renderer && renderer->isRendering()
+                              ? renderer->getProjection()
+                              : director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
   if (_flags.usesP) setUniformLocationWithMatrix4fv(_builtin[UNIFORM_P_MATRIX], projection.m, 1);
   if (_flags.usesMV) setUniformLocationWithMatrix4fv(_builtin[UNIFORM_MV_MATRIX], modelView.m, 1);
   if (_flags.usesMVP) {

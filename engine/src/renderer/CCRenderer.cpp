@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "base/CCDirector.h"
 #include "base/CCRef.h"
 #include "renderer/CCCustomCommand.h"
 #include "renderer/CCGLProgram.h"
@@ -64,7 +65,62 @@ void Renderer::clear() {
 void Renderer::addCommand(CustomCommand* command, Ref* owner) {
   if (!command) return;
   if (owner) owner->retain();
-  _commands.push_back(QueuedCommand{_batches.size(), command, owner});
+  _commands.push_back(QueuedCommand{_batches.size(), command, owner, nullptr});
+}
+
+void Renderer::addFunction(std::function<void()> func, Ref* owner) {
+  if (!func) return;
+  if (owner) owner->retain();
+  _commands.push_back(QueuedCommand{_batches.size(), nullptr, owner, std::move(func)});
+}
+
+namespace {
+
+void runCommand(const std::function<void()>& own, CustomCommand* command) {
+  if (command) {
+    if (command->func) command->func();
+  } else if (own) {
+    own();
+  }
+}
+
+}  // namespace
+
+Mat4 Renderer::windowProjection(float width, float height) {
+  Mat4 projection;
+  Mat4::createOrthographicOffCenter(0, width, 0, height, -1024, 1024, &projection);
+  return projection;
+}
+
+void Renderer::setProjection(const Mat4& projection) {
+  _projection = projection;
+  // Programs take their projection from the director's stack: while this
+  // frame renders, its top follows the renderer's (restored at the end).
+  Director* director = Director::getInstance();
+  if (!_directorProjectionPushed) {
+    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    _directorProjectionPushed = true;
+  }
+  director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, projection);
+  loadProjection();
+}
+
+void Renderer::restoreDirectorProjection() {
+  if (!_directorProjectionPushed) return;
+  _directorProjectionPushed = false;
+  Director::getInstance()->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+}
+
+void Renderer::pushProjection(const Mat4& projection) {
+  _projectionStack.push_back(_projection);
+  setProjection(projection);
+}
+
+void Renderer::popProjection() {
+  if (_projectionStack.empty()) return;
+  Mat4 projection = _projectionStack.back();
+  _projectionStack.pop_back();
+  setProjection(projection);
 }
 
 void Renderer::releaseCommands(std::vector<QueuedCommand>& commands) {
@@ -91,16 +147,23 @@ void Renderer::render(float viewWidth, float viewHeight) {
   commands.swap(_commands);
   _runCommands = commands.size();
   const bool gl = glfwGetCurrentContext() != nullptr;
+  _viewWidth = viewWidth;
+  _viewHeight = viewHeight;
+  _projectionStack.clear();
+  _projection = windowProjection(viewWidth, viewHeight);
   if ((_quads.empty() && commands.empty()) || !gl) {
-    for (const QueuedCommand& c : commands)
-      if (c.command->func) c.command->func();
+    for (const QueuedCommand& c : commands) runCommand(c.func, c.command);
+    restoreDirectorProjection();
     releaseCommands(commands);
     keepAsLastFrame();
     return;
   }
-  _viewWidth = viewWidth;
-  _viewHeight = viewHeight;
-  setProjection();
+  loadProjection();
+  _rendering = true;
+  // A command may leave a frame buffer bound (a render texture's begin
+  // without its end): the frame ends on the window, as it began.
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
 
   if (_indices.size() < _quads.size() * 6) {
     size_t quads = _quads.size();
@@ -121,17 +184,21 @@ void Renderer::render(float viewWidth, float viewHeight) {
   for (const QueuedCommand& c : commands) {
     drawBatches(next, c.beforeBatch);
     next = std::max(next, c.beforeBatch);
-    if (c.command->func) c.command->func();
+    runCommand(c.func, c.command);
   }
   drawBatches(next, _batches.size());
+  _rendering = false;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  restoreDirectorProjection();
   releaseCommands(commands);
   keepAsLastFrame();
 }
 
-void Renderer::setProjection() {
+void Renderer::loadProjection() {
+  if (!glfwGetCurrentContext()) return;
   glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0.0, _viewWidth, 0.0, _viewHeight, -1024.0, 1024.0);
+  glLoadMatrixf(_projection.m);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }
@@ -145,7 +212,7 @@ void Renderer::drawBatches(size_t from, size_t to) {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   glActiveTexture(GL_TEXTURE0);
-  setProjection();
+  loadProjection();
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_BLEND);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);

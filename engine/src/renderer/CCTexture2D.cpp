@@ -167,6 +167,25 @@ bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat form
   return true;
 }
 
+bool Texture2D::initWithRenderTarget(int pixelsWide, int pixelsHigh, PixelFormat format, GLuint name) {
+  if (pixelsWide <= 0 || pixelsHigh <= 0 || !getPixelFormatInfo(format)) return false;
+  reset();
+  _pixelFormat = format;
+  _pixelsWide = pixelsWide;
+  _pixelsHigh = pixelsHigh;
+  _contentSize = Size(static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh));
+  _maxS = _maxT = 1.0f;
+  _hasPremultipliedAlpha = true;
+  setRenderTargetName(name);
+  return true;
+}
+
+void Texture2D::setRenderTargetName(GLuint name) {
+  releaseGLTexture();
+  _name = name;
+  applyTexParameters();
+}
+
 bool Texture2D::initWithImage(Image* image) { return initWithImage(image, PixelFormat::AUTO); }
 
 bool Texture2D::initWithImage(Image* image, PixelFormat format) {

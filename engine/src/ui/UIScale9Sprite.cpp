@@ -41,6 +41,33 @@ void bands(float first, float last, float size, float out[3]) {
 
 float finiteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
+GLubyte luminance(GLubyte r, GLubyte g, GLubyte b) {
+  return static_cast<GLubyte>((299 * r + 587 * g + 114 * b + 500) / 1000);
+}
+
+// A grayscale RGBA copy of `source` (a reference for the caller), or null
+// for a texture without readable pixels.
+Texture2D* grayCopy(Texture2D* source) {
+  int w = source->getPixelsWide(), h = source->getPixelsHigh();
+  const Texture2D::PixelFormatInfo* info = Texture2D::getPixelFormatInfo(source->getPixelFormat());
+  if (w <= 0 || h <= 0 || source->getPixels().empty() || !info || info->compressed) return nullptr;
+  std::vector<unsigned char> data(static_cast<size_t>(w) * h * 4);
+  unsigned char* out = data.data();
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x, out += 4) {
+      Color4B c = source->getPixelRGBA(x, y);
+      out[0] = out[1] = out[2] = luminance(c.r, c.g, c.b);
+      out[3] = c.a;
+    }
+  }
+  auto* gray = new (std::nothrow) Texture2D();
+  if (gray && gray->initWithData(data.data(), static_cast<ssize_t>(data.size()), Texture2D::PixelFormat::RGBA8888, w,
+                                 h, source->getContentSizeInPixels()))
+    return gray;
+  if (gray) gray->release();
+  return nullptr;
+}
+
 }  // namespace
 
 Scale9Sprite* Scale9Sprite::create() {
@@ -71,7 +98,17 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, c
   return make([&](Scale9Sprite* s) { return s->initWithSpriteFrameName(name, capInsets); });
 }
 
-Scale9Sprite::~Scale9Sprite() { CC_SAFE_RELEASE_NULL(_scale9Image); }
+Scale9Sprite::Scale9Sprite() {
+  setAnchorPoint(Vec2(0.5f, 0.5f));
+  setCascadeColorEnabled(true);
+  setCascadeOpacityEnabled(true);
+}
+
+Scale9Sprite::~Scale9Sprite() {
+  CC_SAFE_RELEASE_NULL(_scale9Image);
+  CC_SAFE_RELEASE_NULL(_graySource);
+  CC_SAFE_RELEASE_NULL(_grayTexture);
+}
 
 // --- initialisers ---------------------------------------------------------------------
 
@@ -89,9 +126,6 @@ bool Scale9Sprite::init(Sprite* sprite, const Rect& rect, bool rotated, const Re
 bool Scale9Sprite::init(Sprite* sprite, const Rect& rect, bool rotated, const Vec2&, const Size& originalSize,
                         const Rect& capInsets) {
   if (!Node::init()) return false;
-  setAnchorPoint(Vec2(0.5f, 0.5f));
-  setCascadeColorEnabled(true);
-  setCascadeOpacityEnabled(true);
   return setImage(sprite, rect, rotated, originalSize, capInsets, false);
 }
 
@@ -264,7 +298,7 @@ void Scale9Sprite::setFlippedY(bool flippedY) {
 Color4B Scale9Sprite::vertexColor() const {
   Color3B c = _displayedColor;
   if (_state == State::GRAY) {
-    auto y = static_cast<GLubyte>(std::lround(0.299 * c.r + 0.587 * c.g + 0.114 * c.b) / 2);
+    GLubyte y = luminance(c.r, c.g, c.b);
     c = Color3B(y, y, y);
   }
   Color4B color(c.r, c.g, c.b, _displayedOpacity);
@@ -348,10 +382,23 @@ const std::vector<V3F_C4B_T2F_Quad>& Scale9Sprite::getQuads() {
   return _quads;
 }
 
+Texture2D* Scale9Sprite::drawnTexture() {
+  Texture2D* texture = _scale9Image ? _scale9Image->getTexture() : nullptr;
+  if (!texture || _state != State::GRAY) return texture;
+  if (_graySource != texture) {
+    CC_SAFE_RELEASE_NULL(_grayTexture);
+    CC_SAFE_RELEASE_NULL(_graySource);
+    _graySource = texture;
+    _graySource->retain();
+    _grayTexture = grayCopy(texture);
+  }
+  return _grayTexture ? _grayTexture : texture;
+}
+
 void Scale9Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
   if (!renderer || !_scale9Image) return;
   const auto& quads = getQuads();
-  if (!quads.empty()) renderer->addQuads(_scale9Image->getTexture(), _blendFunc, quads.data(), quads.size(), transform);
+  if (!quads.empty()) renderer->addQuads(drawnTexture(), _blendFunc, quads.data(), quads.size(), transform);
 }
 
 }  // namespace ui

@@ -48,6 +48,7 @@ UniformRecord: cocos2d::Uniform* with JsbUniformRecordKind
 VertexAttribRecord: cocos2d::VertexAttrib* with JsbVertexAttribRecordKind
 Value: cocos2d::Value
 ValueMap: cocos2d::ValueMap
+ValueMapIntKey: cocos2d::ValueMapIntKey
 ValueVector: cocos2d::ValueVector
 StringVector: std::vector<std::string>
 cpfloat: JsbCpFloat -> cpFloat

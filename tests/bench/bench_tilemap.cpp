@@ -1,0 +1,145 @@
+// Cost of tile maps: a 256 x 256 tile layer.
+//   BM_LoadTileLayer/<encoding>: TMX text read into a map node (parse,
+//     decode, layer built; the tileset texture comes from the cache after the
+//     first run), encodings 0 = base64 + zlib, 1 = CSV, 2 = XML tiles.
+//   BM_TileLayerFrame: one frame's draw preparation of the map (scene walk,
+//     65,536 tile quads handed to the renderer in world space; no GL), the
+//     map moved before each frame.
+//   BM_TileLayerFrameAfterEdit: the same with one tile changed before each
+//     frame, so the layer's quads are built again.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "2d/CCTMXTiledMap.h"
+#include "base/CCAutoreleasePool.h"
+#include "base/CCDirector.h"
+#include "platform/CCImage.h"
+#include "renderer/CCRenderer.h"
+
+using namespace cocos2d;
+
+namespace {
+
+constexpr int kSide = 256;
+
+// A 64 x 64 tileset of 16 tiles, written once to a scratch directory.
+const std::string& resourceDir() {
+  static std::string dir;
+  if (dir.empty()) {
+    char pattern[] = "/tmp/bench_tilemap_XXXXXX";
+    if (!mkdtemp(pattern)) return dir;
+    std::vector<unsigned char> pixels(64 * 64 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 13);
+    auto* image = new Image();
+    image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), 64, 64, 8);
+    image->saveToFile(std::string(pattern) + "/tiles.png", false);
+    image->release();
+    dir = pattern;
+  }
+  return dir;
+}
+
+std::string base64(const std::string& bytes) {
+  static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                 static_cast<unsigned char>(bytes[i + 2]);
+    for (int s = 18; s >= 0; s -= 6) out += abc[(v >> s) & 63];
+  }
+  if (i < bytes.size()) {
+    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += abc[(v >> 18) & 63];
+    out += abc[(v >> 12) & 63];
+    out += i + 1 < bytes.size() ? abc[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+std::string mapText(int encoding) {
+  std::vector<uint32_t> gids(kSide * kSide);
+  for (size_t i = 0; i < gids.size(); ++i) gids[i] = 1 + static_cast<uint32_t>((i * 7 + i / kSide) % 16);
+  std::string data;
+  if (encoding == 0) {
+    std::string raw(reinterpret_cast<const char*>(gids.data()), gids.size() * 4);
+    uLongf size = compressBound(raw.size());
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()), raw.size());
+    packed.resize(size);
+    data = "<data encoding=\"base64\" compression=\"zlib\">" + base64(packed) + "</data>";
+  } else if (encoding == 1) {
+    data = "<data encoding=\"csv\">";
+    for (size_t i = 0; i < gids.size(); ++i) data += (i ? "," : "") + std::to_string(gids[i]);
+    data += "</data>";
+  } else {
+    data = "<data>";
+    for (uint32_t gid : gids) data += "<tile gid=\"" + std::to_string(gid) + "\"/>";
+    data += "</data>";
+  }
+  std::string side = std::to_string(kSide);
+  return "<map orientation=\"orthogonal\" width=\"" + side + "\" height=\"" + side +
+         "\" tilewidth=\"16\" tileheight=\"16\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" "
+         "tileheight=\"16\"><image source=\"tiles.png\" width=\"64\" height=\"64\"/></tileset>"
+         "<layer name=\"ground\" width=\"" + side + "\" height=\"" + side + "\">" + data + "</layer></map>";
+}
+
+void BM_LoadTileLayer(benchmark::State& state) {
+  const std::string text = mapText(static_cast<int>(state.range(0)));
+  const std::string& dir = resourceDir();
+  for (auto _ : state) {
+    TMXTiledMap* map = TMXTiledMap::createWithXML(text, dir);
+    if (!map || map->getLayer("ground")->getTileGIDAt(Vec2(255, 255)) == 0) {
+      state.SkipWithError("the map was not read");
+      return;
+    }
+    state.PauseTiming();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+void frames(benchmark::State& state, bool edit) {
+  TMXTiledMap* map = TMXTiledMap::createWithXML(mapText(0), resourceDir());
+  if (!map) {
+    state.SkipWithError("the map was not read");
+    return;
+  }
+  map->retain();
+  TMXLayer* layer = map->getLayer("ground");
+  Renderer renderer;
+  int frame = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ++frame;
+    map->setPosition(static_cast<float>(-(frame % 512)), 0);
+    if (edit) layer->setTileGID(1 + frame % 16, Vec2(static_cast<float>(frame % kSide), 0));
+    state.ResumeTiming();
+    map->visit(&renderer, Mat4::IDENTITY, 0);
+    benchmark::DoNotOptimize(renderer.getPendingQuads());
+    state.PauseTiming();
+    state.counters["quads"] = static_cast<double>(renderer.getPendingQuads());
+    renderer.clear();
+    state.ResumeTiming();
+  }
+  map->release();
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+void BM_TileLayerFrame(benchmark::State& state) { frames(state, false); }
+void BM_TileLayerFrameAfterEdit(benchmark::State& state) { frames(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_LoadTileLayer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TileLayerFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TileLayerFrameAfterEdit)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,80 @@
+// cc.AtlasNode and cc.TileMapAtlas: items of a texture, laid out by a TGA map.
+
+test("registration: AtlasNode has no ctor or extend, TileMapAtlas has both", () => {
+  assert.eq(cc.AtlasNode.extend, undefined);
+  assert.eq(Object.prototype.hasOwnProperty.call(cc.AtlasNode.prototype, "ctor"), false);
+  assert.eq(cc.TileMapAtlas.extend, cc.Class.extend);
+  const atlas = new cc.TileMapAtlas();
+  assert.ok(atlas instanceof cc.AtlasNode && atlas instanceof cc.Node);
+  assert.eq(atlas.getQuadsToDraw(), 0);
+  assert.eq(atlas.getTileAt({x: 0, y: 0}), {r: 0, g: 0, b: 0});
+  assert.eq(atlas.getTexture(), null);
+});
+
+test("atlas nodes: texture, items, blend function and quads to draw", () => {
+  const node = cc.AtlasNode.create("maps/tiles.png", 8, 8, 4);
+  assert.ok(node instanceof cc.AtlasNode);
+  assert.eq(node.getQuadsToDraw(), 4);
+  const texture = node.getTexture();
+  assert.ok(texture instanceof cc.Texture2D);
+  assert.eq(node.getBlendFunc(), {src: 770, dst: 771});
+  node.setBlendFunc({src: 1, dst: 1});
+  assert.eq(node.getBlendFunc(), {src: 1, dst: 1});
+  node.setQuadsToDraw(2);
+  assert.eq(node.getQuadsToDraw(), 2);
+  assert.eq(drawnQuads(node).length, 0);
+  assert.ok(node.getTextureAtlas() !== null);
+  node.setTexture(null);
+  assert.eq(node.getTexture(), null);
+  node.setTexture(texture);
+  assert.ok(node.getTexture() === texture);
+  assert.eq(cc.AtlasNode.create("maps/missing.png", 8, 8, 4), null);
+  assert.eq(cc.AtlasNode.create("maps/tiles.png", 0, 8, 4), null);
+  assert.eq(new cc.TileMapAtlas().initWithTexture(texture, 8, 8, 1), true);
+});
+
+for (const map of ["maps/atlas_map.tga", "maps/atlas_map_rle.tga"]) {
+  test(`tile-map atlas from ${map}: cells, quads and edits`, () => {
+    const atlas = cc.TileMapAtlas.create("maps/tiles.png", map, 8, 8);
+    assert.ok(atlas instanceof cc.TileMapAtlas);
+    assert.eq(atlas.getTileAt({x: 0, y: 0}), {r: 1, g: 0, b: 0});
+    assert.eq(atlas.getTileAt({x: 1, y: 1}), {r: 1, g: 9, b: 9});
+    assert.eq(atlas.getTileAt({x: 1, y: 0}), {r: 0, g: 0, b: 0});
+    assert.eq(atlas.getTileAt({x: 3, y: 0}), {r: 0, g: 0, b: 0});
+    assert.eq(atlas.getContentSize(), {width: 24, height: 16});
+    assert.eq(atlas.getQuadsToDraw(), 4);
+    let quads = drawnQuads(atlas);
+    assert.eq(quads.length, 4);
+    // Cell (0, 0) holds item 1: the second item of the first row.
+    assert.eq([quads[0].bl, quads[0].tr, quads[0].uv[0]], [[0, 0], [8, 8], [0.5, 0]]);
+    atlas.setTile({r: 300, g: 0, b: 0}, {x: 1, y: 0});
+    assert.eq(atlas.getTileAt({x: 1, y: 0}), {r: 44, g: 0, b: 0});
+    assert.eq(drawnQuads(atlas).length, 5);
+    const logs = harness.logs(() => atlas.setTile({r: 1, g: 0, b: 0}, {x: 5, y: 5}));
+    assert.eq(logs.length, 1);
+    atlas.releaseMap();
+    assert.eq(atlas.getTileAt({x: 0, y: 0}), {r: 0, g: 0, b: 0});
+    assert.eq(drawnQuads(atlas).length, 0);
+  });
+}
+
+test("refusals: maps that cannot be read, records without a script form, bad arguments", () => {
+  for (const map of ["maps/broken.tga", "maps/missing.tga", "maps/tiles.png"])
+    assert.eq(cc.TileMapAtlas.create("maps/tiles.png", map, 8, 8), null, map);
+  const atlas = cc.TileMapAtlas.create("maps/tiles.png", "maps/atlas_map.tga", 8, 8);
+  assert.eq(atlas.getTGAInfo(), null);
+  const cases = [
+    [() => atlas.getTGAInfo(1), "js_cocos2dx_TileMapAtlas_getTGAInfo : wrong number of arguments: 1, was expecting 0"],
+    [() => atlas.setTGAInfo(null), "js_cocos2dx_TileMapAtlas_setTGAInfo : Error processing arguments"],
+    [() => atlas.setTGAInfo(), "js_cocos2dx_TileMapAtlas_setTGAInfo : wrong number of arguments: 0, was expecting 1"],
+    [() => atlas.setTexture({}), "Invalid Native Object"],
+    [() => atlas.setTexture(5), "js_cocos2dx_AtlasNode_setTexture : Error processing arguments"],
+    [() => atlas.setQuadsToDraw("many"), "js_cocos2dx_AtlasNode_setQuadsToDraw : Error processing arguments"],
+    [() => atlas.initWithTexture(5, 8, 8, 1), "js_cocos2dx_AtlasNode_initWithTexture : Error processing arguments"],
+    [() => cc.TileMapAtlas.create("a", "b", 8), "js_cocos2dx_TileMapAtlas_create : wrong number of arguments"],
+    [() => cc.AtlasNode.create("a", 1, 2, "x"), "js_cocos2dx_AtlasNode_create : Error processing arguments"],
+  ];
+  for (const [fn, message] of cases) assert.throws(fn, message);
+  assert.eq(atlas.getTileAt({x: 0, y: 0}), {r: 1, g: 0, b: 0});
+  assert.eq(atlas.getQuadsToDraw(), 4);
+});
