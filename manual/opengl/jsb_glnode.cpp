@@ -17,9 +17,9 @@ NS_CC_BEGIN
 void GLNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
   // A script draw that visits this node again queues nothing more.
   if (_inScriptDraw || !renderer) return;
-  _customCommand.init(_globalZOrder);
-  _customCommand.func = [this, transform, flags]() { callScriptDraw(transform, flags); };
-  renderer->addCommand(&_customCommand, this);
+  // Each visit queues its own call: a node visited twice in a frame draws
+  // at both places.
+  renderer->addFunction([this, transform, flags]() { callScriptDraw(transform, flags); }, this);
 }
 
 namespace {

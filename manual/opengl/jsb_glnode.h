@@ -23,7 +23,6 @@ class GLNode : public Node {
   unsigned getScriptDraws() const { return _scriptDraws; }
 
  private:
-  CustomCommand _customCommand;
   bool _inScriptDraw = false;
   unsigned _scriptDraws = 0;
 };

@@ -143,3 +143,43 @@ function drawnQuads() {
   harness.step(2);
   return renderProbe.quads();
 }
+
+// Widgets on a running scene, touched at GL points (origin bottom left).
+var widgetStage = {
+  // onTouchStage (a running scene first, when there is none), giving
+  // body's result.
+  run: function (body) {
+    var director = cc.Director.getInstance();
+    if (!director.getRunningScene()) {
+      director.runWithScene(new cc.Scene());
+      harness.step();
+    }
+    var result;
+    onTouchStage(function (scene) {
+      result = body(scene);
+    });
+    return result;
+  },
+  // [[id, viewX, viewY]] for a GL point.
+  at: function (id, x, y) {
+    return [[id, x, cc.Director.getInstance().getWinSize().height - y]];
+  },
+  // A touch going down at (x, y), moving through `moves` ([x, y] pairs) and
+  // ending where it last was.
+  drag: function (x, y, moves) {
+    engineInput.touchesBegin(widgetStage.at(0, x, y));
+    (moves || []).forEach(function (p) {
+      x = p[0];
+      y = p[1];
+      engineInput.touchesMove(widgetStage.at(0, x, y));
+    });
+    engineInput.touchesEnd(widgetStage.at(0, x, y));
+  },
+  // A widget with its lower left corner at (x, y) added to `parent`.
+  place: function (parent, widget, x, y) {
+    widget.setAnchorPoint(0, 0);
+    widget.setPosition(x, y);
+    parent.addChild(widget);
+    return widget;
+  },
+};

@@ -2,13 +2,15 @@
 # Draw nodes, clipping nodes and a progress timer in a real window (under
 # Xvfb when there is no display). Frame 60 is saved and its pixels checked:
 # filled shapes, a wide line, a crate sprite clipped to a disc, one clipped
-# inverted by a square, and a quarter of a radial progress timer; with a
-# third argument the frame is also copied there.
+# inverted by a square, two clipped by the ship sprite (its transparent
+# corners cut away by an alpha threshold of 0.5, kept by one of 1), and a
+# quarter of a radial progress timer; with a third argument the frame is
+# also copied there.
 set -euo pipefail
 source "$(dirname "$0")/frame_support.sh"
 frame_work "$@"
 mkdir -p "$WORK/res"
-cp "$SOURCE/game/res/crate.png" "$WORK/res/"
+cp "$SOURCE/game/res/crate.png" "$SOURCE/game/res/ship.png" "$WORK/res/"
 cat > "$WORK/main.js" <<'SCENE'
 (function () {
   var director = cc.Director.getInstance();
@@ -48,6 +50,18 @@ cat > "$WORK/main.js" <<'SCENE'
   inverted.setPosition(500, 500);
   inverted.addChild(crate(200));
   scene.addChild(inverted);
+  // Crates seen through the ship sprite (a diamond on transparent corners),
+  // 128 wide: with an alpha threshold its corners do not count.
+  [[250, 0.5], [680, 1]].forEach(function (c) {
+    var ship = new cc.Sprite();
+    ship.initWithTexture(director.getTextureCache().addImage("res/ship.png"));
+    ship.setScale(4);
+    var byShip = cc.ClippingNode.create(ship);
+    byShip.setAlphaThreshold(c[1]);
+    byShip.setPosition(880, c[0]);
+    byShip.addChild(crate(160));
+    scene.addChild(byShip);
+  });
   // A quarter of a radial timer over a 160-wide crate.
   var timer = cc.ProgressTimer.create(crate(32));
   timer.setScale(5);
@@ -88,6 +102,9 @@ checks = [
     ("clipped crate cut outside the disc", dark(at(300, 500)) and dark(at(290, 590)), (at(300, 500), at(290, 590))),
     ("inverted: the hole is dark", dark(at(500, 500)) and dark(at(540, 540)), (at(500, 500), at(540, 540))),
     ("inverted: crate around the hole", lit(at(580, 500)) and lit(at(500, 420)), (at(580, 500), at(500, 420))),
+    ("alpha threshold: crate inside the ship", lit(at(880, 250)), at(880, 250)),
+    ("alpha threshold: transparent corner cut", dark(at(826, 304)) and dark(at(934, 196)), (at(826, 304), at(934, 196))),
+    ("threshold 1: the whole stencil quad counts", lit(at(826, 734)) and lit(at(880, 680)), (at(826, 734), at(880, 680))),
     ("radial timer: its first quarter shown", lit(at(830, 550)), at(830, 550)),
     ("radial timer: the rest hidden", dark(at(730, 550)) and dark(at(730, 450)) and dark(at(830, 450)),
      (at(730, 550), at(730, 450), at(830, 450))),

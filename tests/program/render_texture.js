@@ -39,6 +39,18 @@
   var square = sprite("res/red.png", 16, 16);
   square.retain();
 
+  // Auto-draw: a 32 x 32 texture centred at (800, 300) cleared yellow each
+  // frame, with a blue child whose centre is at (8, 8) of the texture: as
+  // between begin and end, texture pixels are window points from the
+  // origin, and the child is placed under its parent's transform.
+  var auto = cc.RenderTexture.create(32, 32);
+  auto.setPosition(800, 300);
+  auto.setAutoDraw(true);
+  auto.setClearFlags(0x4000);
+  auto.setClearColor({ r: 255, g: 255, b: 0, a: 255 });
+  auto.addChild(sprite("res/blue.png", 8 - 800, 8 - 300));
+  scene.addChild(auto);
+
   // A begin without its end leaves the window drawable (frame 60 is checked).
   var unbalanced = cc.RenderTexture.create(8, 8);
   unbalanced.retain();

@@ -50,6 +50,9 @@ checks += [
     ("the render texture shows its red square", near(at(568 + 16, 268 + 16), RED), at(584, 284)),
     ("the render texture shows its green clear", near(at(568 + 48, 268 + 48), GREEN), at(616, 316)),
     ("the square sits at the texture's lower left", near(at(568 + 16, 268 + 48), GREEN), at(584, 316)),
+    # Auto-draw: the texture's (0, 0) is at (784, 284).
+    ("auto-draw shows its child", near(at(784 + 8, 284 + 8), BLUE), at(792, 292)),
+    ("auto-draw shows its clear colour", near(at(784 + 24, 284 + 24), (255, 255, 0)), at(808, 308)),
 ]
 
 def image(name):

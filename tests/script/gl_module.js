@@ -94,3 +94,25 @@ test("a script draw runs once per frame with the node's transform, and throws ar
   assert.eq(draws, 3);
   scene.removeAllChildren();
 });
+
+test("a node drawn by two cameras runs its script draw once per pass, each with its pass's projection", () => {
+  const director = cc.Director.getInstance();
+  const scene = new cc.Scene();
+  const projections = [];
+  const Drawn = cc.GLNode.extend({ draw() { projections.push(director.getMatrix(1)[12]); } });
+  const node = new Drawn();
+  node.setCameraMask(3);
+  scene.addChild(node);
+  const size = director.getWinSize();
+  const second = cc.Camera.createOrthographic(size.width, size.height, -1024, 1024);
+  second.setCameraFlag(2);
+  second.setPosition(-200, 0);
+  scene.addChild(second);
+  if (director.getRunningScene()) director.replaceScene(scene);
+  else director.runWithScene(scene);
+  harness.step(2);
+  projections.length = 0;
+  harness.step(1);
+  assert.eq(projections.length, 2);
+  assert.ok(projections[0] !== projections[1], "two passes, two projections: " + projections);
+});

@@ -53,10 +53,10 @@ const CLASSES = [
   ["VBox", "ccui.Layout", "own", true, true],
   ["Slider", "ccui.Widget", "own", true, true],
   ["RadioButtonGroup", "ccui.Widget", "own", true, true],
-  ["TabControl", "ccui.Widget", "refusing", false, true],
+  ["TabControl", "ccui.Widget", "refusing", true, true],  // own ctor: subclasses get a tab control
   ["ScrollView", "ccui.Layout", "own", true, true],
   ["ListView", "ccui.ScrollView", "own", true, true],
-  ["TabHeader", "ccui.AbstractCheckButton", "refusing", false, true],
+  ["TabHeader", "ccui.AbstractCheckButton", "refusing", true, true],
   ["LayoutComponent", "cc.Component", "own", true, true],
   ["Button", "ccui.Widget", "own", true, true],
   ["LayoutParameter", null, "own", false, false],

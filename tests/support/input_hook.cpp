@@ -8,11 +8,15 @@
 //   engineInput.mouseDown(button, x, y)            mouseUp, mouseMove(button, x, y)
 //   engineInput.scroll(scrollX, scrollY, x, y)
 //   engineInput.key(keyCode, pressed)
+//   engineInput.text(string)                       typed text for the attached input field;
+//   engineInput.character(codePoint)               one typed character (as a window gives it)
+//   engineInput.deleteBackward()                   the backspace of a text input
 //   engineInput.acceleration(x, y, z, timestamp)
 //   engineInput.focus(losingWidget | null, gainingWidget | null)
 //   engineInput.listenerCount()                    listeners of the director's dispatcher
 //   engineInput.delegateCount()                    touch delegates alive
 #include <js/Array.h>
+#include <js/CharacterEncoding.h>
 
 #include <vector>
 
@@ -124,6 +128,32 @@ bool key(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+bool text(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JS::RootedString str(cx, JS::ToString(cx, args.get(0)));
+  if (!str) return false;
+  JS::UniqueChars utf8 = JS_EncodeStringToUTF8(cx, str);
+  if (!utf8) return false;
+  InputDispatch::handleText(utf8.get());
+  args.rval().setUndefined();
+  return true;
+}
+
+bool character(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  double code = 0;
+  if (!JS::ToNumber(cx, args.get(0), &code)) return false;
+  InputDispatch::handleCharacter(code >= 0 && code <= 0xffffffff ? static_cast<unsigned int>(code) : 0);
+  args.rval().setUndefined();
+  return true;
+}
+
+bool deleteBackward(JSContext* cx, unsigned argc, JS::Value* vp) {
+  InputDispatch::handleDeleteBackward();
+  JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+  return true;
+}
+
 bool acceleration(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   double d[4] = {0, 0, 0, 0};
@@ -175,6 +205,9 @@ const JSFunctionSpec kFunctions[] = {
     JS_FN("mouseMove", mouseMove, 3, 0),
     JS_FN("scroll", scroll, 4, 0),
     JS_FN("key", key, 2, 0),
+    JS_FN("text", text, 1, 0),
+    JS_FN("character", character, 1, 0),
+    JS_FN("deleteBackward", deleteBackward, 0, 0),
     JS_FN("acceleration", acceleration, 4, 0),
     JS_FN("focus", focus, 2, 0),
     JS_FN("listenerCount", listenerCount, 0, 0),

@@ -6,7 +6,6 @@
 // shares a bit with its camera mask, and each camera's background brush
 // clears before it draws.
 #include <cstdint>
-#include <vector>
 
 #include "2d/CCNode.h"
 #include "math/CCAABB.h"
@@ -64,7 +63,7 @@ class Camera : public Node {
   static Camera* createPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane);
   // The view volume's width and height, near and far distances.
   static Camera* createOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane);
-  // A perspective camera over the window, as a scene's default camera is.
+  // A 60-degree perspective camera that sees the window whole at z = 0.
   static Camera* create();
 
   Camera();

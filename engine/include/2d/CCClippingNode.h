@@ -5,7 +5,6 @@
 // (a threshold of 1 or more counts every drawn pixel). Clipping nodes nest:
 // each level uses a stencil bit of its own within its parent's region.
 #include "2d/CCNode.h"
-#include "renderer/CCCustomCommand.h"
 
 NS_CC_BEGIN
 
@@ -40,18 +39,14 @@ class ClippingNode : public Node {
  protected:
   ~ClippingNode() override;
   void visitClipped(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
-  void beginStencil();
-  void beginChildren();
-  void endClipping();
+  // The stencil level opened for one visit (-1 when none could be).
+  int beginStencil();
+  void beginChildren(int layer);
+  static void endClipping(int layer);
 
   Node* _stencil = nullptr;  // retained
   float _alphaThreshold = 1.0f;
   bool _inverted = false;
-  CustomCommand _beforeStencil;
-  CustomCommand _afterStencil;
-  CustomCommand _afterChildren;
-  // Set by beginStencil for the two commands after it.
-  int _layer = -1;
   // Guards against a stencil that holds this node.
   bool _visiting = false;
   bool _passingToStencil = false;

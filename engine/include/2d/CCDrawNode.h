@@ -9,7 +9,6 @@
 
 #include "2d/CCNode.h"
 #include "base/ccTypes.h"
-#include "renderer/CCCustomCommand.h"
 
 NS_CC_BEGIN
 
@@ -116,7 +115,6 @@ class DrawNode : public Node {
   int _lineWidth;
   unsigned _drawCount = 0;
   bool _warnedFull = false;
-  CustomCommand _customCommand;
 };
 
 NS_CC_END

@@ -346,9 +346,13 @@ class LabelTTF : public Node {
 };
 
 // What the engine's text input sends to whatever takes it.
+// At most one delegate is attached at a time: attaching one detaches the
+// one before it, and typed text goes to the attached one.
 class IMEDelegate {
  public:
-  virtual ~IMEDelegate() = default;
+  virtual ~IMEDelegate();
+  // The attached delegate, or null.
+  static IMEDelegate* attachedDelegate();
   virtual bool attachWithIME();
   virtual bool detachWithIME();
   virtual bool canAttachWithIME() { return false; }
@@ -362,6 +366,19 @@ class IMEDelegate {
 
  protected:
   bool _attached = false;
+};
+
+class TextFieldTTF;
+
+// Asked by a text field before it attaches, detaches, inserts or deletes:
+// true refuses the step.
+class TextFieldDelegate {
+ public:
+  virtual ~TextFieldDelegate() = default;
+  virtual bool onTextFieldAttachWithIME(TextFieldTTF* sender) { return false; }
+  virtual bool onTextFieldDetachWithIME(TextFieldTTF* sender) { return false; }
+  virtual bool onTextFieldInsertText(TextFieldTTF* sender, const char* text, size_t nLen) { return false; }
+  virtual bool onTextFieldDeleteBackward(TextFieldTTF* sender, const char* delText, size_t nLen) { return false; }
 };
 
 // A label that takes text input through the input-method calls.
@@ -414,9 +431,13 @@ class TextFieldTTF : public Label, public IMEDelegate {
   // What the label shows: the placeholder, the text or its password form,
   // with the cursor character when the cursor is on.
   const std::string& getDisplayedString() const { return Label::getString(); }
+  void setDelegate(TextFieldDelegate* delegate) { _delegate = delegate; }
+  TextFieldDelegate* getDelegate() const { return _delegate; }
 
  protected:
   void refreshDisplay();
+
+  TextFieldDelegate* _delegate = nullptr;
 
   std::string _inputText;
   std::string _placeHolder;

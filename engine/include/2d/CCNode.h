@@ -321,7 +321,10 @@ class Node : public Ref {
   virtual void draw() {}
   virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {}
   // Draws the node and its visible subtree in order: children with a
-  // negative local z order, the node, the other children.
+  // negative local z order, the node, the other children. Without
+  // arguments: into the director's renderer, under the director's
+  // model-view matrix. During a camera's pass, a node whose camera mask the
+  // camera does not draw skips its own draw (its children still visit).
   virtual void visit();
   virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
 

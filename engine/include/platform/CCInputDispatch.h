@@ -7,6 +7,7 @@
 // origin top left). Touches keep their points in design units, origin top
 // left; mouse events carry GL coordinates (origin bottom left).
 #include <cstdint>
+#include <string>
 
 #include "base/CCEvent.h"
 
@@ -33,6 +34,11 @@ class InputDispatch {
   static void handleMouseScroll(float scrollX, float scrollY, float viewX, float viewY);
 
   static void handleKey(EventKeyboard::KeyCode keyCode, bool pressed);
+  // Typed text for the input-method delegate that is attached (if any): one
+  // character by its Unicode code point, UTF-8 text, or a delete backward.
+  static void handleCharacter(unsigned int codePoint);
+  static void handleText(const std::string& utf8);
+  static void handleDeleteBackward();
   static void handleAcceleration(const Acceleration& acceleration);
   static void handleFocusChange(ui::Widget* losing, ui::Widget* gaining);
 

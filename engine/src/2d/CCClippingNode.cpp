@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <memory>
 #include <vector>
 
 #include "CCCreateSupport.h"
@@ -130,34 +131,25 @@ void ClippingNode::visitClipped(Renderer* renderer, const Mat4& parentTransform,
   if (_transformUpdated || _transformDirty) flags |= FLAGS_TRANSFORM_DIRTY;
   const Mat4 transform = parentTransform * getNodeToParentTransform();
 
-  _beforeStencil.init(_globalZOrder);
-  _beforeStencil.func = [this]() { beginStencil(); };
-  renderer->addCommand(&_beforeStencil, this);
-
+  // The three steps of this visit share the level the first one opens.
+  auto layer = std::make_shared<int>(-1);
+  renderer->addFunction([this, layer]() { *layer = beginStencil(); }, this);
   _stencil->visit(renderer, transform, flags);
-
-  _afterStencil.init(_globalZOrder);
-  _afterStencil.func = [this]() { beginChildren(); };
-  renderer->addCommand(&_afterStencil, this);
-
+  renderer->addFunction([this, layer]() { beginChildren(*layer); }, this);
   // The children (and this node's own draw) in the clipped region.
   Node::visit(renderer, parentTransform, parentFlags);
-
-  _afterChildren.init(_globalZOrder);
-  _afterChildren.func = [this]() { endClipping(); };
-  renderer->addCommand(&_afterChildren, this);
+  renderer->addFunction([layer]() { endClipping(*layer); }, this);
 }
 
-void ClippingNode::beginStencil() {
+int ClippingNode::beginStencil() {
   if (activeLayers >= kMaxLayers) {
     log("ClippingNode: more than %d nested clipping nodes; this one does not clip", kMaxLayers);
-    _layer = -1;
-    return;
+    return -1;
   }
-  _layer = activeLayers++;
-  if (!hasGL()) return;
+  const int layer = activeLayers++;
+  if (!hasGL()) return layer;
   savedStates.push_back(currentStencilState());
-  const GLuint bit = 1u << _layer;
+  const GLuint bit = 1u << layer;
   const GLuint below = bit - 1;  // the bits of the enclosing clipping nodes
   glEnable(GL_STENCIL_TEST);
   // Clear this level's bit, then set it where the stencil draws within the
@@ -173,11 +165,12 @@ void ClippingNode::beginStencil() {
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, _alphaThreshold);
   }
+  return layer;
 }
 
-void ClippingNode::beginChildren() {
-  if (_layer < 0 || !hasGL()) return;
-  const GLuint bit = 1u << _layer;
+void ClippingNode::beginChildren(int layer) {
+  if (layer < 0 || !hasGL()) return;
+  const GLuint bit = 1u << layer;
   const GLuint below = bit - 1;
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
@@ -188,10 +181,9 @@ void ClippingNode::beginChildren() {
   glStencilFunc(GL_EQUAL, static_cast<GLint>(_inverted ? below : (bit | below)), bit | below);
 }
 
-void ClippingNode::endClipping() {
-  if (_layer < 0) return;
+void ClippingNode::endClipping(int layer) {
+  if (layer < 0) return;
   --activeLayers;
-  _layer = -1;
   if (!hasGL() || savedStates.empty()) return;
   restoreStencilState(savedStates.back());
   savedStates.pop_back();

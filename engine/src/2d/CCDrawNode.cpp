@@ -277,13 +277,15 @@ void DrawNode::clear() {
 
 void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
   if (!renderer || (_triangles.empty() && _lines.empty() && _points.empty())) return;
-  _customCommand.init(_globalZOrder);
-  _customCommand.func = [this, transform, flags]() {
-    if (!_triangles.empty()) onDraw(transform, flags);
-    if (!_lines.empty()) onDrawGLLine(transform, flags);
-    if (!_points.empty()) onDrawGLPoint(transform, flags);
-  };
-  renderer->addCommand(&_customCommand, this);
+  // Each visit queues its own call: a node visited twice in a frame draws
+  // at both places.
+  renderer->addFunction(
+      [this, transform, flags]() {
+        if (!_triangles.empty()) onDraw(transform, flags);
+        if (!_lines.empty()) onDrawGLLine(transform, flags);
+        if (!_points.empty()) onDrawGLPoint(transform, flags);
+      },
+      this);
 }
 
 namespace {

@@ -123,6 +123,7 @@ bool RenderTexture::ensureFramebuffer() {
   if (!complete) {
     log("RenderTexture: the frame buffer of %dx%d pixels is not complete", _pixelsWide, _pixelsHigh);
     releaseFramebuffer();
+    _texture->setRenderTargetName(0);
     _framebufferFailed = true;
     return false;
   }
@@ -136,7 +137,8 @@ void RenderTexture::releaseFramebuffer() {
   }
   _fbo = 0;
   _depthStencil = 0;
-  if (_texture) _texture->setRenderTargetName(0);
+  // The colour texture stays with its Texture2D (a sprite elsewhere may
+  // still show it); the texture deletes it when it goes.
 }
 
 void RenderTexture::setSprite(Sprite* sprite) {

@@ -1,5 +1,6 @@
 // IMEDelegate and TextFieldTTF (declared in 2d/CCLabel.h).
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "2d/CCLabel.h"
@@ -14,14 +15,23 @@ using namespace labelsupport;
 
 namespace {
 constexpr size_t kMaxPasswordStyleBytes = 16;
+IMEDelegate* g_attached = nullptr;
 }
 
 // --- IMEDelegate -------------------------------------------------------------------------
 
+IMEDelegate::~IMEDelegate() {
+  if (g_attached == this) g_attached = nullptr;
+}
+
+IMEDelegate* IMEDelegate::attachedDelegate() { return g_attached; }
+
 bool IMEDelegate::attachWithIME() {
   if (_attached) return true;
   if (!canAttachWithIME()) return false;
+  if (g_attached && g_attached != this && !g_attached->detachWithIME()) return false;
   _attached = true;
+  g_attached = this;
   didAttachWithIME();
   return true;
 }
@@ -29,6 +39,7 @@ bool IMEDelegate::attachWithIME() {
 bool IMEDelegate::detachWithIME() {
   if (!_attached || !canDetachWithIME()) return false;
   _attached = false;
+  if (g_attached == this) g_attached = nullptr;
   didDetachWithIME();
   return true;
 }
@@ -113,12 +124,14 @@ void TextFieldTTF::refreshDisplay() {
 
 void TextFieldTTF::insertText(const char* text, size_t len) {
   if (!text || len == 0) return;
-  std::string insert(text, len);
+  std::string insert(text, strnlen(text, len));
   // A line break ends the input: the text before it is taken and the input
   // method detaches.
   size_t lineBreak = insert.find('\n');
   bool ends = lineBreak != std::string::npos;
   if (ends) insert.erase(lineBreak);
+  if (!insert.empty() && _delegate && _delegate->onTextFieldInsertText(this, insert.c_str(), insert.size())) return;
+  if (ends && _delegate && _delegate->onTextFieldInsertText(this, "\n", 1)) return;
   if (!insert.empty()) {
     size_t added = countUtf8Characters(insert);
     size_t at = _cursorEnabled ? utf8OffsetOfCharacter(_inputText, _cursorPosition) : _inputText.size();
@@ -136,6 +149,10 @@ void TextFieldTTF::deleteBackward() {
   if (position == 0) return;
   size_t from = utf8OffsetOfCharacter(_inputText, position - 1);
   size_t to = utf8OffsetOfCharacter(_inputText, position);
+  if (_delegate) {
+    std::string deleted = _inputText.substr(from, to - from);
+    if (_delegate->onTextFieldDeleteBackward(this, deleted.c_str(), deleted.size())) return;
+  }
   _inputText.erase(from, to - from);
   --_charCount;
   _cursorPosition = position - 1;
@@ -143,12 +160,14 @@ void TextFieldTTF::deleteBackward() {
 }
 
 bool TextFieldTTF::attachWithIME() {
+  if (!_attached && _delegate && _delegate->onTextFieldAttachWithIME(this)) return false;
   bool attached = IMEDelegate::attachWithIME();
   if (attached) refreshDisplay();
   return attached;
 }
 
 bool TextFieldTTF::detachWithIME() {
+  if (_attached && _delegate && _delegate->onTextFieldDetachWithIME(this)) return false;
   bool detached = IMEDelegate::detachWithIME();
   if (detached) refreshDisplay();
   return detached;

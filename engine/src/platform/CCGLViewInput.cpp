@@ -123,9 +123,16 @@ void onScroll(GLFWwindow* window, double x, double y) {
 }
 
 void onKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
+  // Editing keys reach the attached text input, repeats included.
+  if (action == GLFW_PRESS || action == GLFW_REPEAT) {
+    if (key == GLFW_KEY_BACKSPACE) InputDispatch::handleDeleteBackward();
+    else if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) InputDispatch::handleText("\n");
+  }
   if (action == GLFW_REPEAT) return;
   InputDispatch::handleKey(keyCodeOfGlfwKey(key), action == GLFW_PRESS);
 }
+
+void onCharacter(GLFWwindow* window, unsigned int codePoint) { InputDispatch::handleCharacter(codePoint); }
 
 }  // namespace
 
@@ -136,6 +143,7 @@ void installWindowInput(GLFWwindow* window) {
   glfwSetMouseButtonCallback(window, onMouseButton);
   glfwSetScrollCallback(window, onScroll);
   glfwSetKeyCallback(window, onKey);
+  glfwSetCharCallback(window, onCharacter);
 }
 
 NS_CC_END

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "2d/CCLabel.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCTouch.h"
@@ -157,6 +158,51 @@ void InputDispatch::handleMouseScroll(float scrollX, float scrollY, float viewX,
 
 void InputDispatch::handleKey(EventKeyboard::KeyCode keyCode, bool pressed) {
   dispatch(new EventKeyboard(keyCode, pressed));
+}
+
+namespace {
+// The attached delegate, kept alive while it works when it is a Ref.
+template <class Step>
+void withAttachedDelegate(Step step) {
+  IMEDelegate* delegate = IMEDelegate::attachedDelegate();
+  if (!delegate) return;
+  Ref* ref = dynamic_cast<Ref*>(delegate);
+  if (ref) ref->retain();
+  step(delegate);
+  if (ref) ref->release();
+}
+}  // namespace
+
+void InputDispatch::handleCharacter(unsigned int codePoint) {
+  // Control characters and what is no Unicode scalar value are not text.
+  if (codePoint < 0x20 || codePoint == 0x7f || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+    return;
+  std::string utf8;
+  if (codePoint < 0x80) {
+    utf8 += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    utf8 += static_cast<char>(0xc0 | (codePoint >> 6));
+    utf8 += static_cast<char>(0x80 | (codePoint & 0x3f));
+  } else if (codePoint < 0x10000) {
+    utf8 += static_cast<char>(0xe0 | (codePoint >> 12));
+    utf8 += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3f));
+    utf8 += static_cast<char>(0x80 | (codePoint & 0x3f));
+  } else {
+    utf8 += static_cast<char>(0xf0 | (codePoint >> 18));
+    utf8 += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3f));
+    utf8 += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3f));
+    utf8 += static_cast<char>(0x80 | (codePoint & 0x3f));
+  }
+  handleText(utf8);
+}
+
+void InputDispatch::handleText(const std::string& utf8) {
+  if (utf8.empty()) return;
+  withAttachedDelegate([&](IMEDelegate* delegate) { delegate->insertText(utf8.c_str(), utf8.size()); });
+}
+
+void InputDispatch::handleDeleteBackward() {
+  withAttachedDelegate([](IMEDelegate* delegate) { delegate->deleteBackward(); });
 }
 
 void InputDispatch::handleAcceleration(const Acceleration& acceleration) {

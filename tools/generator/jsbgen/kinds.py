@@ -27,6 +27,7 @@ long: long
 string: std::string
 cstring: std::string -> {}.c_str() => const char*
 capacity: ssize_t with JsbCapacityKind
+count: size_t
 finite: float with JsbFiniteKind
 Vec2: cocos2d::Vec2
 Vec3: cocos2d::Vec3
@@ -36,6 +37,7 @@ GridSize: cocos2d::Size with JsbGridSizeKind (parameter)
 Rect: cocos2d::Rect
 Color3B: cocos2d::Color3B
 Color4B: cocos2d::Color4B
+RGBA: cocos2d::Color4B with JsbColor4BWithAlphaKind (parameter)
 Color4F: cocos2d::Color4F
 BlendFunc: cocos2d::BlendFunc
 Mat4: cocos2d::Mat4
@@ -44,6 +46,7 @@ Quaternion: cocos2d::Quaternion
 AffineTransform: cocos2d::AffineTransform
 FontDefinition: cocos2d::FontDefinition
 ResourceData: cocos2d::ResourceData
+point: cocos2d::Vec2 with JsbPointKind
 UniformRecord: cocos2d::Uniform* with JsbUniformRecordKind
 VertexAttribRecord: cocos2d::VertexAttrib* with JsbVertexAttribRecordKind
 Value: cocos2d::Value

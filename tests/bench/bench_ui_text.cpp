@@ -1,0 +1,89 @@
+// Cost of text widgets.
+//   BM_Type10000Characters: 10,000 characters typed one by one into an
+//     attached ccui.TextField through the engine's input road (the attached
+//     input-method delegate, the inner field's delegate steps, the widget's
+//     insert event relayed to a script listener), from an empty field.
+//   BM_LayOut2000WordRichText: a ccui.RichText 400 wide holding 2,000 words
+//     in 20 text elements (varied words, two fonts sizes, some line breaks)
+//     laid out again from scratch: words measured, lines wrapped per word,
+//     one label per line piece.
+// items/s is characters typed, or words laid out, per second.
+#include <benchmark/benchmark.h>
+
+#include "platform/CCInputDispatch.h"
+#include "test_host.h"
+
+namespace {
+
+constexpr int kCharacters = 10000;
+
+const char* kSetup = R"(
+  var benchInserts = 0;
+  var benchTextScene = new cc.Scene();
+  cc.Director.getInstance().runWithScene(benchTextScene);
+  var benchField = ccui.TextField.create("Name", "Arial", 20);
+  benchField.addEventListener(function (sender, type) { if (type === 2) benchInserts++; });
+  benchTextScene.addChild(benchField);
+  var benchRich = ccui.RichText.create();
+  benchRich.ignoreContentAdaptWithSize(false);
+  benchRich.setContentSize(400, 300);
+  (function () {
+    var vocabulary = ["lorem", "ipsum", "a", "dolor", "sit", "amet,", "consectetur", "adipiscing", "elit.", "sed",
+                      "do", "eiusmod", "tempor", "incididunt", "ut", "labore", "et", "dolore", "magna", "aliqua."];
+    for (var e = 0; e < 20; e++) {
+      var words = [];
+      for (var w = 0; w < 100; w++) words.push(vocabulary[(e * 7 + w * 13) % vocabulary.length]);
+      if (e % 5 === 4) words[50] += "\n";
+      benchRich.pushBackElement(ccui.RichElementText.create(e, { r: 255, g: 255, b: 255 }, 255, words.join(" ") + " ",
+                                                            "Arial", e % 2 ? 16 : 20));
+    }
+  })();
+  benchTextScene.addChild(benchRich);
+)";
+
+double evaluateNumber(JSContext* cx, const char* text) {
+  JS::RootedValue rval(cx);
+  if (!testhost::evaluate(cx, text, "bench_ui_text", &rval) || !rval.isNumber()) return -1;
+  return rval.toNumber();
+}
+
+}  // namespace
+
+static void BM_Type10000Characters(benchmark::State& state) {
+  if (!testhost::prepareScript(kSetup, "bench_ui_text")) return state.SkipWithError("the host did not start");
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  double inserts = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    evaluateNumber(cx, "benchField.setString(''); benchField.attachWithIME(); benchInserts = 0");
+    state.ResumeTiming();
+    for (int i = 0; i < kCharacters; ++i) cocos2d::InputDispatch::handleCharacter('a' + i % 26);
+    state.PauseTiming();
+    inserts = evaluateNumber(cx, "benchInserts === benchField.getStringLength() ? benchInserts : -1");
+    state.ResumeTiming();
+  }
+  if (inserts != kCharacters) state.SkipWithError("characters were lost");
+  state.SetItemsProcessed(state.iterations() * kCharacters);
+}
+BENCHMARK(BM_Type10000Characters)->Unit(benchmark::kMillisecond);
+
+static void BM_LayOut2000WordRichText(benchmark::State& state) {
+  if (!testhost::prepareScript(kSetup, "bench_ui_text")) return state.SkipWithError("the host did not start");
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  for (auto _ : state) evaluateNumber(cx, "benchRich.formatText(); 0");
+  if (evaluateNumber(cx, "benchRich.getContentSize().height") <= 0) state.SkipWithError("nothing was laid out");
+  state.SetItemsProcessed(state.iterations() * 2000);
+}
+BENCHMARK(BM_LayOut2000WordRichText)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  testhost::stop();
+  return 0;
+}
