@@ -85,6 +85,101 @@ lorvenhall.started = true;
   }
   scene.addChild(lantern);
 
+  // Night sky: a few stars and a crescent moon, recorded once into a draw
+  // node.
+  var sky = new cc.DrawNode();
+  var stars = [[60, 700], [250, 640], [330, 750], [420, 600], [540, 640], [610, 620],
+               [700, 752], [760, 560], [990, 700], [40, 470], [470, 500], [980, 470]];
+  stars.forEach(function (p, i) {
+    sky.drawDot({ x: p[0], y: p[1] }, i % 3 ? 1.5 : 2.5, { r: 230, g: 230, b: 255, a: 255 });
+  });
+  sky.drawDot({ x: 820, y: 690 }, 26, { r: 255, g: 242, b: 191, a: 255 });
+  sky.drawDot({ x: 808, y: 698 }, 24, { r: 10, g: 16, b: 46, a: 255 });
+  scene.addChild(sky, -1);
+
+  // A little yard at the right: a tile-map ground strip between two posts,
+  // and crates falling onto it as sprites on Chipmunk bodies.
+  var yard = { left: 560, right: 1008, ground: 128, crateSize: 48, maxCrates: 12 };
+  var strip = cc.TMXTiledMap.create("res/ground.tmx");
+  if (strip) {
+    strip.setPosition(yard.left, yard.ground - 32);
+    scene.addChild(strip);
+  }
+  var posts = new cc.DrawNode();
+  [yard.left + 4, yard.right - 4].forEach(function (x) {
+    posts.drawSegment({ x: x, y: yard.ground }, { x: x, y: yard.ground + 90 }, 4,
+                      { r: 140, g: 97, b: 51, a: 255 });
+  });
+  scene.addChild(posts);
+
+  var space = new cp.Space();
+  space.setGravity({ x: 0, y: -900 });
+  var edges = [
+    [yard.left, yard.ground - 2, yard.right, yard.ground - 2, 2],
+    [yard.left + 4, yard.ground, yard.left + 4, yard.ground + 90, 4],
+    [yard.right - 4, yard.ground, yard.right - 4, yard.ground + 90, 4],
+  ];
+  edges.forEach(function (e) {
+    var edge = new cp.SegmentShape(space.getStaticBody(), { x: e[0], y: e[1] }, { x: e[2], y: e[3] }, e[4]);
+    edge.setFriction(0.8);
+    space.addShape(edge);
+  });
+
+  // Crates live in drop order; past the limit the oldest leaves the yard.
+  var physicsCrates = [];
+  var half = yard.crateSize / 2;
+  function dropCrate(x, y) {
+    if (physicsCrates.length >= yard.maxCrates) {
+      var oldest = physicsCrates.shift();
+      space.removeShape(oldest.shape);
+      space.removeBody(oldest.body);
+      oldest.sprite.removeFromParent();
+    }
+    var body = space.addBody(new cp.Body(1, cp.momentForBox(1, yard.crateSize, yard.crateSize)));
+    body.setPosition({ x: x, y: y });
+    var shape = new cp.PolyShape(body, [-half, -half, -half, half, half, half, half, -half], { x: 0, y: 0 });
+    shape.setFriction(0.8);
+    space.addShape(shape);
+    var sprite = cc.PhysicsSprite.create("res/crate.png");
+    sprite.setScale(yard.crateSize / 32);
+    sprite._setCPBody(body.getHandle());
+    scene.addChild(sprite);
+    var crate = { body: body, shape: shape, sprite: sprite };
+    physicsCrates.push(crate);
+    return crate;
+  }
+  dropCrate(660, 240);
+  dropCrate(800, 280);
+  dropCrate(806, 380);
+
+  // Fixed steps, one per frame, so the yard behaves the same on any machine.
+  var world = new cc.Node();
+  world.schedule(function () {
+    space.step(1 / 60);
+  }, 0);
+  scene.addChild(world);
+
+  // A scale-9 button that drops another crate from above the yard.
+  var button = ccui.Button.create("res/button.png");
+  button.setScale9Enabled(true);
+  button.setCapInsets({ x: 8, y: 8, width: 8, height: 8 });
+  button.setContentSize({ width: 200, height: 56 });
+  button.setPressedActionEnabled(true);
+  button.setPosition(380, 160);
+  // Its caption is text rendered into a texture, like the title's.
+  var captionTexture = new cc.Texture2D();
+  captionTexture.initWithString("Drop a crate", "Arial", 22);
+  var caption = new cc.Sprite();
+  caption.initWithTexture(captionTexture);
+  caption.setPosition(100, 28);
+  button.addChild(caption);
+  var drops = 0;
+  button.addClickEventListener(function () {
+    drops++;
+    dropCrate(yard.left + 60 + (drops * 97) % (yard.right - yard.left - 120), 560);
+  });
+  scene.addChild(button);
+
   // Escape leaves the game.
   var keys = cc.EventListenerKeyboard.create();
   keys.onKeyReleased = function (keyCode) {
@@ -99,4 +194,9 @@ lorvenhall.started = true;
   lorvenhall.beacon = beacon;
   lorvenhall.title = title;
   lorvenhall.lantern = lantern;
+  lorvenhall.space = space;
+  lorvenhall.world = world;
+  lorvenhall.yard = yard;
+  lorvenhall.physicsCrates = physicsCrates;
+  lorvenhall.button = button;
 })();

@@ -84,6 +84,34 @@ def lantern(x, y):
         return FLAMES[frame]
     return (40, 30, 20, 255)
 png(G + "lantern.png", 128, 32, lantern)
+# The button: a 24 x 24 green panel with a light rim and rounded corners, drawn
+# scale-9 with insets of 8 (corners and rim keep their size).
+def button(x, y):
+    cx, cy = min(max(x, 5.5), 17.5), min(max(y, 5.5), 17.5)
+    d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+    if d > 5.5:
+        return CLEAR
+    if d > 3.5 or (d > 0 and max(abs(x - 11.5), abs(y - 11.5)) > 9.5):
+        return (210, 240, 225, 255)
+    return (40, 150, 110, 255)
+png(G + "button.png", 24, 24, button)
+# The ground strip under the crates: three 16 x 16 tiles (grass over earth,
+# earth with a stone, earth) and a 28 x 2 tile map of them.
+def ground_tile(x, y):
+    tile, tx = x // 16, x % 16
+    if tile == 0 and y < 4:
+        return (70, 170, 60, 255) if (tx + y) % 5 else (110, 200, 80, 255)
+    if tile == 1 and 5 <= tx <= 9 and 6 <= y <= 9:
+        return (150, 140, 130, 255)
+    return (120, 80, 40, 255)
+png(G + "ground_tiles.png", 48, 16, ground_tile)
+with open(G + "ground.tmx", "w") as out:
+    rows = [[1] * 28, [2 if i % 4 == 1 else 3 for i in range(28)]]
+    out.write('<?xml version="1.0" encoding="UTF-8"?>\n<map version="1.0" orientation="orthogonal" width="28" '
+              'height="2" tilewidth="16" tileheight="16">\n<tileset firstgid="1" name="ground" tilewidth="16" '
+              'tileheight="16">\n <image source="ground_tiles.png" width="48" height="16"/>\n</tileset>\n'
+              '<layer name="ground" width="28" height="2">\n<data encoding="csv">\n%s\n</data>\n</layer>\n</map>\n'
+              % ",\n".join(",".join(str(g) for g in row) for row in rows))
 
 # --- tile maps ----------------------------------------------------------------------
 # Tilesets of 8 x 8 tiles: red, green, blue and a quartered tile (red top left,

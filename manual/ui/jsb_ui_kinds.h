@@ -1,5 +1,5 @@
 #pragma once
-// Value kinds of the widget module (kind words `count` and `RGBA`).
+// Value kinds of the widget module (kind words `count`, `RGBA` and `point`).
 #include "jsb_generated_support.h"
 
 // A count of characters or elements: a size_t.
@@ -19,4 +19,10 @@ struct JsbColor4BWithAlphaKind {
     }
     return hasAlpha && jsb_read_color4b(cx, v, out);
   }
+};
+
+// A point {x, y} whose coordinates may be NaN.
+struct JsbPointKind {
+  static bool read(JSContext* cx, JS::HandleValue v, cocos2d::Vec2* out) { return jsb_read_point(cx, v, out); }
+  static JS::Value make(JSContext* cx, const cocos2d::Vec2& v) { return jsb_make_point(cx, v); }
 };

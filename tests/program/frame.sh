@@ -2,7 +2,8 @@
 # Runs the sample game in a real window (under Xvfb when there is no
 # display) and checks the pixels of a drawn frame: a probe lets the ship
 # move, then holds the scene still with the ship mirrored (and the lantern,
-# once it has animated and moved, on one frame), and the program
+# once it has animated and moved, on one frame), checks that the crates of
+# the yard have come to rest on their ground, and the program
 # saves frame 60 (LORVENHALL_SCREENSHOT); the checks read that PNG.
 # With a third argument the frame is also copied there (the screenshot of
 # the documentation).
@@ -48,6 +49,16 @@ require("game_main.js");
       held = frame;
       if (held > 50) throw new Error("the ship did not move in time");
     }
+    // The yard's crates have landed by frame 50: two on the ground strip,
+    // the third on the second; the checks look for them there.
+    if (frame >= 50) {
+      var rests = [[660, 152], [800, 152], [806, 200]];
+      lorvenhall.physicsCrates.forEach(function (crate, i) {
+        var p = crate.body.getPosition();
+        if (Math.abs(p.x - rests[i][0]) > 3 || Math.abs(p.y - rests[i][1]) > 2 || Math.abs(crate.body.getAngle()) > 0.05)
+          throw new Error("crate " + i + " rests at " + p.x + ", " + p.y);
+      });
+    }
     // Textures drawn in a window are GL textures (the game does not close,
     // and the test times out, when they are not).
     if (frame > 90 && lanternHeld && ship.getTexture().getName() > 0 && lorvenhall.crates.getTexture().getName() > 0) close();
@@ -88,6 +99,33 @@ checks = [
     ("lantern body", near(at(150, 582), (40, 30, 20)), at(150, 582)),
     ("lantern iron", near(at(133, 568), (70, 60, 50)), at(133, 568)),
 ]
+checks += [
+    # The night sky of the draw node: the crescent moon, its dark inside.
+    ("moon", near(at(840, 680), (255, 242, 191)), at(840, 680)),
+    ("moon's crescent", near(at(808, 698), (10, 16, 46)), at(808, 698)),
+    # The yard: the tile-map strip (grass over earth) and the posts.
+    ("grass tile", at(600, 126)[1] > 150 and at(600, 126)[0] < 130, at(600, 126)),
+    ("earth tile", near(at(600, 104), (120, 80, 40)), at(600, 104)),
+    ("post", near(at(564, 200), (140, 97, 51)), at(564, 200)),
+    # Crates on bodies (scale 1.5, 48 x 48) where the probe found the
+    # bodies resting: their blue inside, their border on the grass, and
+    # nothing left where they started.
+    ("yard crate on the ground", near(at(660, 152), (30, 60, 200)), at(660, 152)),
+    ("its border on the grass", near(at(660, 130), (200, 200, 255)), at(660, 130)),
+    ("no crate where it fell from", near(at(660, 240), (10, 16, 46)), at(660, 240)),
+    ("second yard crate", near(at(800, 152), (30, 60, 200)), at(800, 152)),
+    ("crate stacked on it", near(at(806, 200), (30, 60, 200)), at(806, 200)),
+    ("above the stack", near(at(806, 240), (10, 16, 46)), at(806, 240)),
+    # The scale-9 button (200 x 56 around (380, 160)): green panel, light
+    # rim kept thin at the stretched edges, rounded corner left clear.
+    ("button panel", near(at(292, 145), (40, 150, 110)), at(292, 145)),
+    ("button rim", near(at(281, 160), (210, 240, 225), 30), at(281, 160)),
+    ("button rim thin", near(at(287, 160), (40, 150, 110)), at(287, 160)),
+    ("button corner clear", near(at(280, 133), (10, 16, 46), 20), at(280, 133)),
+    ("outside the button", near(at(380, 200), (10, 16, 46)), at(380, 200)),
+]
+label = sum(1 for x in range(300, 460) for y in range(150, 172) if min(at(x, y)) > 200)
+checks.append(("button title drawn", label > 40, label))
 title = sum(1 for x in range(300, 724, 2) if at(x, 768 - 70)[0] > 150)
 checks.append(("title text drawn", title > 10, title))
 report(checks)

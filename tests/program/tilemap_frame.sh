@@ -39,7 +39,7 @@ SCENE
 source "$SOURCE/tests/program/frame_support.sh"
 save_frame
 
-PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$SOURCE/tests/program" python3 - "$WORK/frame.png" <<'CHECK'
+check_frame <<'CHECK'
 import sys
 from png_frame import report, scene_frame
 

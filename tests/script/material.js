@@ -75,6 +75,21 @@ test("getTopmost walks up from a pass; setParent relinks", () => {
   assert.eq(p.getTopmost(null), p);
 });
 
+test("parents: a cycle is refused; a parent that goes away leaves no link", () => {
+  const m = load();
+  const t = m.getTechnique();
+  const r = harness.call(() => m.setParent(t.getPassByIndex(0)));
+  assert.eq(r.logs, ["RenderState: a render state cannot be its own parent"]);
+  assert.eq(m.getTopmost(null), m);
+  const loose = cc.Technique.create(cc.Material.createWithFilename(FILE));
+  const pass = cc.Pass.create(loose);
+  harness.gc();
+  harness.step(2);
+  harness.gc();
+  harness.step(2);
+  assert.eq([loose.getTopmost(null), pass.getTopmost(null)], [loose, loose]);
+});
+
 test("setTechnique chooses by name; an unknown name keeps the current one", () => {
   const m = load();
   m.setTechnique("plain");

@@ -19,6 +19,7 @@ function drawn(...nodes) {
   const scene = new cc.Scene();
   for (const n of nodes) {
     n.setAnchorPoint(0, 0);
+    n.removeFromParent();
     scene.addChild(n);
   }
   if (director.getRunningScene()) director.replaceScene(scene);
@@ -192,6 +193,28 @@ test("sliced smaller than its corners, simple, flipped, gray, rotated frames", (
   turned.setRenderingType(0);
   const [t] = drawn(turned);
   assert.eq([t.tr, t.uv], [[8, 16], [[0.75, 0], [0.5, 0], [0.75, 0.25], [0.5, 0.25]]]);
+});
+
+test("trimmed frames: the region sits at its offset in the untrimmed image, as a sprite draws it", () => {
+  // b.png: 16 x 8 of a 20 x 12 image, offset (2, -1).
+  const frame = cc.SpriteFrameCache.getInstance().getSpriteFrame("b.png");
+  const sprite = new cc.Sprite();
+  sprite.initWithSpriteFrame(frame);
+  const simple = ccui.Scale9Sprite.createWithSpriteFrame(frame);
+  simple.setRenderingType(0);
+  const sliced = ccui.Scale9Sprite.createWithSpriteFrameName("b.png");
+  const [fromSprite] = drawn(sprite);
+  const [fromSimple] = drawn(simple);
+  assert.eq([fromSimple.bl, fromSimple.tr, fromSimple.uv], [fromSprite.bl, fromSprite.tr, fromSprite.uv]);
+  assert.eq([fromSprite.bl, fromSprite.tr], [[4, 1], [20, 9]]);
+  const pieces = drawn(sliced);
+  const xs = pieces.flatMap((q) => [q.bl[0], q.tr[0]]), ys = pieces.flatMap((q) => [q.bl[1], q.tr[1]]);
+  assert.near([Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)], [4, 1, 20, 9], 1e-4);
+  assert.eq(sliced.getInsetLeft(), Math.fround(20 / 3), "insets on the untrimmed size");
+  // Stretched to twice the size, the trimmed margins stretch with it.
+  simple.setPreferredSize(size(40, 24));
+  const [big] = drawn(simple);
+  assert.eq([big.bl, big.tr], [[8, 2], [40, 18]]);
 });
 
 test("a sprite handed in outlives the scale-9 sprite and the other way round", () => {

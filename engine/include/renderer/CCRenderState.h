@@ -33,6 +33,7 @@
 //   }
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/CCRef.h"
 #include "base/CCVector.h"
@@ -181,7 +182,9 @@ class RenderState : public Ref {
   // has no parent); null when this is `below`. getTopmost(nullptr) is the
   // material; getTopmost(material) the technique of a pass.
   RenderState* getTopmost(RenderState* below);
-  void setParent(RenderState* parent) { _parent = parent; }
+  // Not retained: a render state that goes away unlinks the states whose
+  // parent it is. A parent that would make a cycle is refused (log line).
+  void setParent(RenderState* parent);
   RenderState* getParent() const { return _parent; }
   StateBlock* getStateBlock() const { return _state; }
   void setStateBlock(StateBlock* state);
@@ -195,7 +198,8 @@ class RenderState : public Ref {
   RenderState();
   void copyInto(RenderState* other) const;
 
-  RenderState* _parent = nullptr;  // not retained: the parent owns this
+  RenderState* _parent = nullptr;
+  std::vector<RenderState*> _children;  // the states whose parent this is
   StateBlock* _state = nullptr;
   Texture2D* _texture = nullptr;
   std::string _name;

@@ -1,6 +1,6 @@
 #pragma once
 // The remaining widget classes: image views, loading bars, sliders, text
-// fields, rich text with its elements, edit boxes and the helper.
+// fields, rich text with its elements and edit boxes.
 #include <string>
 
 #include "2d/CCLabel.h"
@@ -10,14 +10,3 @@
 #include "ui/UISlider.h"
 #include "ui/UITextField.h"
 #include "ui/UIWidget.h"
-
-NS_CC_BEGIN
-namespace ui {
-
-class Helper {
- public:
-  Helper() = delete;
-};
-
-}  // namespace ui
-NS_CC_END

@@ -5,8 +5,9 @@
 // (when the preferred size is smaller than the corners, they shrink in
 // proportion). Simple, the whole region is stretched.
 //
-// Cap insets are a rectangle in the region's own coordinates (origin top
-// left): the centre slice. The zero rectangle means the middle third both ways.
+// Cap insets are a rectangle in the image's untrimmed coordinates (origin top
+// left): the centre slice; a trimmed frame's region sits at its offset inside
+// the untrimmed image and the slices cut it where they cross it. The zero rectangle means the middle third both ways.
 // In the gray state the image is drawn from a grayscale copy of its texture
 // (luminance, alpha kept) with the colour's luminance.
 #include <string>
@@ -110,8 +111,11 @@ class Scale9Sprite : public Node {
 
  protected:
   ~Scale9Sprite() override;
-  bool setImage(Sprite* sprite, const Rect& rect, bool rotated, const Size& originalSize, const Rect& capInsets,
-                bool keepSize);
+  bool setImage(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset, const Size& originalSize,
+                const Rect& capInsets, bool keepSize);
+  // The untrimmed size the slices are measured on (the region's size when
+  // there is none).
+  Size domainSize() const;
   // Insets from the cap rectangle, and back.
   void updateInsets();
   void applyInsets();
@@ -124,6 +128,7 @@ class Scale9Sprite : public Node {
   Rect _rect;                      // the region in the texture, points
   bool _rotated = false;
   Size _originalSize;
+  Vec2 _offset;  // the region's centre from the untrimmed image's centre (trimmed frames)
   Rect _capInsets;
   float _insetLeft = 0, _insetTop = 0, _insetRight = 0, _insetBottom = 0;
   State _state = State::NORMAL;

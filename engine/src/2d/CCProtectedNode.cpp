@@ -47,6 +47,7 @@ void ProtectedNode::insertProtectedChild(Node* child, int z) {
   _protectedChildren.pushBack(child);
   child->_heldBy = this;
   child->_localZOrder = z;
+  sceneGraphChanged();  // the event dispatcher orders protected children too
 }
 
 Node* ProtectedNode::getProtectedChildByTag(int tag) {
@@ -67,6 +68,7 @@ void ProtectedNode::removeProtectedChild(Node* child, bool cleanup) {
   child->setParent(nullptr);
   child->_heldBy = nullptr;
   _protectedChildren.eraseObject(child);
+  sceneGraphChanged();
 }
 
 void ProtectedNode::removeProtectedChildByTag(int tag, bool cleanup) {
@@ -80,6 +82,7 @@ void ProtectedNode::removeProtectedChildByTag(int tag, bool cleanup) {
 void ProtectedNode::removeAllProtectedChildrenWithCleanup(bool cleanup) {
   Vector<Node*> children;
   children.swap(_protectedChildren);
+  sceneGraphChanged();
   for (Node* child : children) {
     child->_heldBy = nullptr;
     if (_running) {
@@ -97,6 +100,7 @@ void ProtectedNode::reorderProtectedChild(Node* child, int localZOrder) {
   _reorderProtectedChildDirty = true;
   child->updateOrderOfArrival();
   child->_localZOrder = localZOrder;
+  sceneGraphChanged();
 }
 
 void ProtectedNode::reorderChild(Node* child, int localZOrder) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "2d/CCNode.h"
+#include "2d/CCProtectedNode.h"
 #include "2d/CCScene.h"
 #include "base/CCDirector.h"
 #include "base/CCScriptSupport.h"
@@ -404,21 +405,27 @@ void EventDispatcher::computeSceneOrder() {
 }
 
 // Nodes in drawing order: children below their parent (negative z) first,
-// then the parent, then the other children.
+// then the parent, then the other children; a protected node's protected
+// children below it come before all of that and the others after it.
 void EventDispatcher::visitTarget(Node* node) {
-  const auto& children = node->getChildren();
+  auto inDrawingOrder = [](const Vector<Node*>& list, std::vector<Node*>& sorted) {
+    sorted.assign(list.begin(), list.end());
+    if (!std::is_sorted(sorted.begin(), sorted.end(), drawnBefore))
+      std::stable_sort(sorted.begin(), sorted.end(), drawnBefore);
+  };
+  std::vector<Node*> guarded;
+  auto* protectedNode = dynamic_cast<ProtectedNode*>(node);
+  if (protectedNode) inDrawingOrder(protectedNode->getProtectedChildren(), guarded);
+  auto g = guarded.cbegin();
+  for (; g != guarded.cend() && (*g)->getLocalZOrder() < 0; ++g) visitTarget(*g);
   std::vector<Node*> sorted;
-  bool inOrder = std::is_sorted(children.begin(), children.end(), drawnBefore);
-  if (!inOrder) {
-    sorted.assign(children.begin(), children.end());
-    std::stable_sort(sorted.begin(), sorted.end(), drawnBefore);
-  }
-  auto it = inOrder ? children.begin() : sorted.cbegin();
-  auto end = inOrder ? children.end() : sorted.cend();
-  for (; it != end && (*it)->getLocalZOrder() < 0; ++it) visitTarget(*it);
+  inDrawingOrder(node->getChildren(), sorted);
+  auto it = sorted.cbegin();
+  for (; it != sorted.cend() && (*it)->getLocalZOrder() < 0; ++it) visitTarget(*it);
   auto found = _nodeListenersMap.find(node);
   if (found != _nodeListenersMap.end()) _drawnNodes.push_back(DrawnNode{node->getGlobalZOrder(), &found->second});
-  for (; it != end; ++it) visitTarget(*it);
+  for (; it != sorted.cend(); ++it) visitTarget(*it);
+  for (; g != guarded.cend(); ++g) visitTarget(*g);
 }
 
 void EventDispatcher::sortSceneGraph(ListenerVector& listeners) {

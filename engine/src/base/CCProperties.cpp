@@ -226,6 +226,7 @@ class Properties::Reader {
     if (w.empty() || w.size() > 2 || !isName(w[0]) || (w.size() == 2 && !isName(w[1]))) {
       return fail("bad namespace '" + header + "'", _line) != nullptr;
     }
+    if (open.size() > kMaxDepth) return fail("namespaces nested deeper than " + std::to_string(kMaxDepth), _line) != nullptr;
     auto child = std::make_unique<Properties>();
     child->_namespace = w[0];
     if (w.size() == 2) child->_id = w[1];
@@ -256,10 +257,16 @@ class Properties::Reader {
       }
       Properties* base = findById(top, ns->_parentId, ns);
       if (!base) return fail("no namespace '" + ns->_parentId + "' to inherit from", 0) != nullptr;
+      if (_resolving.size() >= kMaxDepth) return fail("inheritance deeper than " + std::to_string(kMaxDepth), 0) != nullptr;
       _resolving.push_back(ns);
       bool ok = resolveInheritance(top, base);
       _resolving.pop_back();
       if (!ok) return false;
+      // Copies can multiply (a namespace of copies copied again): the whole
+      // file gets a budget of copied entries.
+      size_t cost = entries(*base);
+      if (cost > _copyBudget) return fail("inheritance makes the tree too large", 0) != nullptr;
+      _copyBudget -= cost;
       ns->inheritFrom(*base);
       ns->_parentId.clear();
     }
@@ -267,6 +274,12 @@ class Properties::Reader {
       if (!resolveInheritance(top, child.get())) return false;
     }
     return true;
+  }
+
+  static size_t entries(const Properties& ns) {
+    size_t n = ns._properties.size() + ns._variables.size() + 1;
+    for (const auto& child : ns._namespaces) n += entries(*child);
+    return n;
   }
 
   static Properties* findById(Properties* ns, const std::string& id, const Properties* except) {
@@ -290,6 +303,8 @@ class Properties::Reader {
   std::string _origin;
   std::vector<std::string> _lines;
   std::vector<size_t> _lineNumbers;
+  static constexpr size_t kMaxDepth = 100;
+  size_t _copyBudget = 1u << 20;
   size_t _blockCommentLine = 0;  // where an unterminated block comment starts
   std::vector<size_t> _openedAt;  // the line of each open namespace
   std::vector<Properties*> _resolving;

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -313,6 +314,8 @@ RenderState::RenderState() {
 }
 
 RenderState::~RenderState() {
+  setParent(nullptr);
+  for (RenderState* child : _children) child->_parent = nullptr;
   if (_state) _state->release();
   if (_texture) _texture->release();
 }
@@ -325,6 +328,22 @@ RenderState* RenderState::getTopmost(RenderState* below) {
     if (rs->_parent == below || !rs->_parent) return rs;
   }
   return nullptr;
+}
+
+void RenderState::setParent(RenderState* parent) {
+  if (parent == _parent) return;
+  for (RenderState* above = parent; above; above = above->_parent) {
+    if (above == this) {
+      log("RenderState: a render state cannot be its own parent");
+      return;
+    }
+  }
+  if (_parent) {
+    auto& siblings = _parent->_children;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+  }
+  _parent = parent;
+  if (parent) parent->_children.push_back(this);
 }
 
 void RenderState::setStateBlock(StateBlock* state) { assignRetained(_state, state); }
@@ -354,7 +373,7 @@ void RenderState::copyInto(RenderState* other) const {
 
 Pass* Pass::create(Technique* parent) {
   auto* pass = new Pass();
-  pass->_parent = parent;
+  pass->setParent(parent);
   pass->autorelease();
   return pass;
 }
@@ -431,7 +450,7 @@ Technique* Pass::getTechnique() const { return dynamic_cast<Technique*>(_parent)
 
 Technique* Technique::create(Material* parent) {
   auto* technique = new Technique();
-  technique->_parent = parent;
+  technique->setParent(parent);
   technique->autorelease();
   return technique;
 }
@@ -443,11 +462,7 @@ Technique* Technique::createWithGLProgramState(Material* parent, GLProgramState*
   return technique;
 }
 
-Technique::~Technique() {
-  for (Pass* pass : _passes) {
-    if (pass->getParent() == this) pass->setParent(nullptr);
-  }
-}
+Technique::~Technique() = default;
 
 void Technique::addPass(Pass* pass) {
   if (!pass) return;
@@ -495,11 +510,7 @@ Material* Material::createWithProperties(Properties* materialProperties) {
   return material;
 }
 
-Material::~Material() {
-  for (Technique* technique : _techniques) {
-    if (technique->getParent() == this) technique->setParent(nullptr);
-  }
-}
+Material::~Material() = default;
 
 bool Material::initWithProperties(Properties* properties) {
   Properties* ns = properties;

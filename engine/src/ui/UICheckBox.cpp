@@ -251,14 +251,5 @@ void RadioButtonGroup::copySpecialProperties(Widget* model) {
   if (auto* group = dynamic_cast<RadioButtonGroup*>(model)) _allowedNoSelection = group->_allowedNoSelection;
 }
 
-LayoutComponent* LayoutComponent::bindLayoutComponent(Node* node) {
-  if (!node) return nullptr;
-  if (auto* existing = dynamic_cast<LayoutComponent*>(node->getComponent("__ui_layout"))) return existing;
-  LayoutComponent* component = create();
-  component->setName("__ui_layout");
-  if (!node->addComponent(component)) return nullptr;
-  return component;
-}
-
 }  // namespace ui
 NS_CC_END

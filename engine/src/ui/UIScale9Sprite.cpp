@@ -123,10 +123,10 @@ bool Scale9Sprite::init(Sprite* sprite, const Rect& rect, bool rotated, const Re
   return init(sprite, rect, rotated, Vec2::ZERO, original, capInsets);
 }
 
-bool Scale9Sprite::init(Sprite* sprite, const Rect& rect, bool rotated, const Vec2&, const Size& originalSize,
+bool Scale9Sprite::init(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset, const Size& originalSize,
                         const Rect& capInsets) {
   if (!Node::init()) return false;
-  return setImage(sprite, rect, rotated, originalSize, capInsets, false);
+  return setImage(sprite, rect, rotated, offset, originalSize, capInsets, false);
 }
 
 bool Scale9Sprite::updateWithSprite(Sprite* sprite, const Rect& rect, bool rotated, const Rect& capInsets) {
@@ -134,22 +134,32 @@ bool Scale9Sprite::updateWithSprite(Sprite* sprite, const Rect& rect, bool rotat
   return updateWithSprite(sprite, rect, rotated, Vec2::ZERO, original, capInsets);
 }
 
-bool Scale9Sprite::updateWithSprite(Sprite* sprite, const Rect& rect, bool rotated, const Vec2&,
+bool Scale9Sprite::updateWithSprite(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset,
                                     const Size& originalSize, const Rect& capInsets) {
   if (!sprite) return false;
-  return setImage(sprite, rect, rotated, originalSize, capInsets, true);
+  return setImage(sprite, rect, rotated, offset, originalSize, capInsets, true);
 }
 
-bool Scale9Sprite::setImage(Sprite* sprite, const Rect& rect, bool rotated, const Size& originalSize,
-                            const Rect& capInsets, bool keepSize) {
+// A zero `rect` takes the sprite's own region, rotation, untrimmed size and
+// offset.
+bool Scale9Sprite::setImage(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset,
+                            const Size& originalSize, const Rect& capInsets, bool keepSize) {
   bool hadSize = keepSize && _scale9Image && !_contentSize.equals(_originalSize);
   if (sprite) sprite->retain();
   CC_SAFE_RELEASE_NULL(_scale9Image);
   _scale9Image = sprite;
   if (sprite) {
-    _rect = rect.equals(Rect::ZERO) ? sprite->getTextureRect() : rect;
-    _rotated = rect.equals(Rect::ZERO) ? sprite->isTextureRectRotated() : rotated;
-    _originalSize = rect.equals(Rect::ZERO) ? sprite->getContentSize() : originalSize;
+    bool own = rect.equals(Rect::ZERO);
+    _rect = own ? sprite->getTextureRect() : rect;
+    _rotated = own ? sprite->isTextureRectRotated() : rotated;
+    _originalSize = own ? sprite->getContentSize() : originalSize;
+    _offset = offset;
+    if (own) {
+      // The sprite keeps where its region's lower left corner sits.
+      const Vec2& corner = sprite->getOffsetPosition();
+      _offset = Vec2(corner.x - (_originalSize.width - _rect.size.width) / 2,
+                     corner.y - (_originalSize.height - _rect.size.height) / 2);
+    }
     Texture2D* texture = sprite->getTexture();
     bool premultiplied = texture && texture->hasPremultipliedAlpha();
     _blendFunc = premultiplied ? BlendFunc::ALPHA_PREMULTIPLIED : BlendFunc::ALPHA_NON_PREMULTIPLIED;
@@ -158,6 +168,7 @@ bool Scale9Sprite::setImage(Sprite* sprite, const Rect& rect, bool rotated, cons
     _rect = Rect::ZERO;
     _rotated = false;
     _originalSize = Size::ZERO;
+    _offset = Vec2::ZERO;
   }
   _capInsets = capInsets;
   updateInsets();
@@ -209,15 +220,17 @@ bool Scale9Sprite::initWithSpriteFrameName(const std::string& name) { return ini
 void Scale9Sprite::setSpriteFrame(SpriteFrame* spriteFrame, const Rect& capInsets) {
   Sprite* sprite = spriteFrame ? Sprite::createWithSpriteFrame(spriteFrame) : nullptr;
   if (!sprite) return;
-  setImage(sprite, spriteFrame->getRect(), spriteFrame->isRotated(), spriteFrame->getOriginalSize(), capInsets, true);
+  setImage(sprite, spriteFrame->getRect(), spriteFrame->isRotated(), spriteFrame->getOffset(),
+           spriteFrame->getOriginalSize(), capInsets, true);
 }
 
 Scale9Sprite* Scale9Sprite::resizableSpriteWithCapInsets(const Rect& capInsets) const {
   Sprite* image = _scale9Image;
   Rect rect = _rect;
   bool rotated = _rotated;
+  Vec2 offset = _offset;
   Size original = _originalSize;
-  return make([&](Scale9Sprite* s) { return s->init(image, rect, rotated, Vec2::ZERO, original, capInsets); });
+  return make([&](Scale9Sprite* s) { return s->init(image, rect, rotated, offset, original, capInsets); });
 }
 
 void Scale9Sprite::resetRender() {
@@ -225,14 +238,22 @@ void Scale9Sprite::resetRender() {
   _rect = Rect::ZERO;
   _rotated = false;
   _originalSize = Size::ZERO;
+  _offset = Vec2::ZERO;
   _quadsDirty = true;
 }
 
 // --- insets, size, state ---------------------------------------------------------------
 
+Size Scale9Sprite::domainSize() const {
+  const Size& o = _originalSize;
+  if (std::isfinite(o.width) && std::isfinite(o.height) && o.width > 0 && o.height > 0) return o;
+  return _rect.size;
+}
+
 // The cap rectangle as four insets; zero means the middle third.
 void Scale9Sprite::updateInsets() {
-  float w = _rect.size.width, h = _rect.size.height;
+  Size domain = domainSize();
+  float w = domain.width, h = domain.height;
   Rect caps = _capInsets;
   if (caps.equals(Rect::ZERO)) caps = Rect(w / 3, h / 3, w / 3, h / 3);
   _insetLeft = caps.origin.x;
@@ -243,7 +264,8 @@ void Scale9Sprite::updateInsets() {
 }
 
 void Scale9Sprite::applyInsets() {
-  float w = _rect.size.width, h = _rect.size.height;
+  Size domain = domainSize();
+  float w = domain.width, h = domain.height;
   _capInsets = Rect(_insetLeft, _insetTop, w - _insetLeft - _insetRight, h - _insetTop - _insetBottom);
   _quadsDirty = true;
 }
@@ -315,25 +337,29 @@ void Scale9Sprite::rebuildQuads() {
   _quadsDirty = false;
   Texture2D* texture = _scale9Image ? _scale9Image->getTexture() : nullptr;
   if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return;
-  float w = _rect.size.width, h = _rect.size.height;
-  if (!(w > 0) || !(h > 0)) return;
+  float w = _rect.size.width, h = _rect.size.height;  // the region in the texture
+  Size domain = domainSize();                         // the untrimmed image
+  float ow = domain.width, oh = domain.height;
+  if (!(w > 0) || !(h > 0) || !(ow > 0) || !(oh > 0)) return;
+  // The region's top left corner in the untrimmed image (top down).
+  float rx = (ow - w) / 2 + finiteOrZero(_offset.x), ry = (oh - h) / 2 - finiteOrZero(_offset.y);
 
-  // Source bands (region coordinates, top down) and target bands (node
-  // space, bottom up).
+  // Source bands (untrimmed image, top down) and target bands (node space,
+  // top down from the node's top).
   float srcX[3], srcY[3], dstX[3], dstY[3];
   float W = finiteOrZero(_contentSize.width), H = finiteOrZero(_contentSize.height);
   if (_renderingType == RenderingType::SLICE) {
-    float l = std::clamp(finiteOrZero(_insetLeft), 0.0f, w), r = std::clamp(finiteOrZero(_insetRight), 0.0f, w - l);
-    float t = std::clamp(finiteOrZero(_insetTop), 0.0f, h), b = std::clamp(finiteOrZero(_insetBottom), 0.0f, h - t);
-    srcX[0] = l, srcX[1] = w - l - r, srcX[2] = r;
-    srcY[0] = t, srcY[1] = h - t - b, srcY[2] = b;
+    float l = std::clamp(finiteOrZero(_insetLeft), 0.0f, ow), r = std::clamp(finiteOrZero(_insetRight), 0.0f, ow - l);
+    float t = std::clamp(finiteOrZero(_insetTop), 0.0f, oh), b = std::clamp(finiteOrZero(_insetBottom), 0.0f, oh - t);
+    srcX[0] = l, srcX[1] = ow - l - r, srcX[2] = r;
+    srcY[0] = t, srcY[1] = oh - t - b, srcY[2] = b;
     bands(l, r, W, dstX);
     float rows[3];
     bands(b, t, H, rows);  // bottom, middle, top
     dstY[0] = rows[2], dstY[1] = rows[1], dstY[2] = rows[0];
   } else {
     srcX[0] = srcX[2] = srcY[0] = srcY[2] = 0;
-    srcX[1] = w, srcY[1] = h;
+    srcX[1] = ow, srcY[1] = oh;
     dstX[0] = dstX[2] = dstY[0] = dstY[2] = 0;
     dstX[1] = W, dstY[1] = H;
   }
@@ -342,22 +368,27 @@ void Scale9Sprite::rebuildQuads() {
   if (!(scale > 0)) scale = 1;
   float atlasW = static_cast<float>(texture->getPixelsWide()), atlasH = static_cast<float>(texture->getPixelsHigh());
   float x0 = _rect.origin.x * scale, y0 = _rect.origin.y * scale;
-  // Texture coordinates of the point (u, v) of the region, in points from
-  // its top left corner.
+  // Texture coordinates of the point (u, v) of the untrimmed image, in points
+  // from its top left corner.
   auto tex = [&](float u, float v) {
-    u *= scale, v *= scale;
+    u = (u - rx) * scale, v = (v - ry) * scale;
     if (_rotated) return Tex2F((x0 + (h * scale - v)) / atlasW, (y0 + u) / atlasH);
     return Tex2F((x0 + u) / atlasW, (y0 + v) / atlasH);
   };
-  // Where each band starts: along the region and down from the node's top.
+  // Where each band starts.
   float srcX0[3] = {0, srcX[0], srcX[0] + srcX[1]}, srcY0[3] = {0, srcY[0], srcY[0] + srcY[1]};
   float dstX0[3] = {0, dstX[0], dstX[0] + dstX[1]}, dstY0[3] = {0, dstY[0], dstY[0] + dstY[1]};
   Color4B color = vertexColor();
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
       if (!(srcX[col] > 0) || !(srcY[row] > 0) || !(dstX[col] > 0) || !(dstY[row] > 0)) continue;
-      float su = srcX0[col], sv = srcY0[row];
-      float left = dstX0[col], right = left + dstX[col], top = H - dstY0[row], bottom = top - dstY[row];
+      // The part of the cell the region covers (all of it when untrimmed).
+      float u0 = std::max(srcX0[col], rx), u1 = std::min(srcX0[col] + srcX[col], rx + w);
+      float v0 = std::max(srcY0[row], ry), v1 = std::min(srcY0[row] + srcY[row], ry + h);
+      if (!(u1 > u0) || !(v1 > v0)) continue;
+      float kx = dstX[col] / srcX[col], ky = dstY[row] / srcY[row];
+      float left = dstX0[col] + (u0 - srcX0[col]) * kx, right = dstX0[col] + (u1 - srcX0[col]) * kx;
+      float top = H - (dstY0[row] + (v0 - srcY0[row]) * ky), bottom = H - (dstY0[row] + (v1 - srcY0[row]) * ky);
       if (_flippedX) left = W - left, right = W - right;
       if (_flippedY) top = H - top, bottom = H - bottom;
       V3F_C4B_T2F_Quad quad;
@@ -365,10 +396,10 @@ void Scale9Sprite::rebuildQuads() {
       quad.tr.vertices = Vec3(right, top, 0);
       quad.bl.vertices = Vec3(left, bottom, 0);
       quad.br.vertices = Vec3(right, bottom, 0);
-      quad.tl.texCoords = tex(su, sv);
-      quad.tr.texCoords = tex(su + srcX[col], sv);
-      quad.bl.texCoords = tex(su, sv + srcY[row]);
-      quad.br.texCoords = tex(su + srcX[col], sv + srcY[row]);
+      quad.tl.texCoords = tex(u0, v0);
+      quad.tr.texCoords = tex(u1, v0);
+      quad.bl.texCoords = tex(u0, v1);
+      quad.br.texCoords = tex(u1, v1);
       quad.tl.colors = quad.tr.colors = quad.bl.colors = quad.br.colors = color;
       _quads.push_back(quad);
     }

@@ -7,6 +7,7 @@
 #include "base/CCEventListener.h"
 #include "base/CCTouch.h"
 #include "base/ccAutoreleaseIf.h"
+#include "ui/UILayout.h"
 #include "ui/UILayoutParameter.h"
 
 NS_CC_BEGIN
@@ -236,6 +237,7 @@ void Widget::setContentSize(const Size& contentSize) {
 }
 
 void Widget::onSizeChanged() {
+  if (auto* layout = dynamic_cast<Layout*>(_parent)) layout->requestDoLayout();
   adaptRenderers();
   for (Node* child : _children)
     if (auto* widget = dynamic_cast<Widget*>(child)) widget->updateSizeAndPosition(_contentSize);
@@ -312,6 +314,7 @@ void Widget::setLayoutParameter(LayoutParameter* parameter) {
   if (parameter) parameter->retain();
   if (_layoutParameter) _layoutParameter->release();
   _layoutParameter = parameter;
+  if (auto* layout = dynamic_cast<Layout*>(_parent)) layout->requestDoLayout();
 }
 
 void Widget::onEnter() {
@@ -376,6 +379,9 @@ void Widget::copyProperties(Widget* model) {
   _touchEventCallback = model->_touchEventCallback;
   _clickEventListener = model->_clickEventListener;
   _ccEventCallback = model->_ccEventCallback;
+  if (model->_layoutParameter) {
+    if (LayoutParameter* parameter = model->_layoutParameter->clone()) setLayoutParameter(parameter);
+  }
   copySpecialProperties(model);
 }
 
