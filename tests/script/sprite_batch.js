@@ -231,3 +231,25 @@ test("what scripts can do to a batch does not break it", () => {
   big.addChild(spriteOf(t));
   assert.eq(big.getDescendants().length, 1);
 });
+
+// A sprite may hold other nodes before it joins a batch: they stay its
+// children but are no part of the atlas, and leave like any other child.
+test("a batched sprite's children that are not sprites", () => {
+  const t = texture(8, 8);
+  const batch = cc.SpriteBatchNode.createWithTexture(t);
+  const [a, b, c] = [0, 1, 2].map(() => spriteOf(t));
+  const [x, y] = [new cc.Node(), new cc.Node()];
+  a.addChild(x);
+  a.addChild(b);
+  b.addChild(y);
+  batch.addChild(a);
+  assert.eq(batch.getDescendants().length, 2);
+  harness.logs(() => a.addChild(c));  // a sprite that joins later does enter the atlas
+  assert.eq(batch.getDescendants().length, 3);
+  a.removeChild(x);
+  assert.eq([x.getParent(), a.getChildrenCount(), batch.getDescendants().length], [null, 2, 3]);
+  b.removeAllChildren();
+  a.removeAllChildren();
+  assert.eq([b.getBatchNode(), c.getBatchNode(), batch.getDescendants().length], [null, null, 1]);
+  assert.eq(drawn(batch).length, 1);
+});

@@ -461,14 +461,15 @@ void Sprite::addChild(Node* child, int localZOrder, const std::string& name) {
 
 void Sprite::removeChild(Node* child, bool cleanup) {
   if (!child || child->getParent() != this) return;
-  if (_batchNode) _batchNode->removeSpriteFromAtlas(static_cast<Sprite*>(child));
+  // Nodes that were its children before it joined the batch are no sprites.
+  if (_batchNode) _batchNode->removeSpriteFromAtlas(asSprite(child));
   Node::removeChild(child, cleanup);
 }
 
 void Sprite::removeAllChildrenWithCleanup(bool cleanup) {
   if (_batchNode) {
     Vector<Node*> children = _children;
-    for (Node* child : children) _batchNode->removeSpriteFromAtlas(static_cast<Sprite*>(child));
+    for (Node* child : children) _batchNode->removeSpriteFromAtlas(asSprite(child));
   }
   Node::removeAllChildrenWithCleanup(cleanup);
 }
@@ -659,7 +660,7 @@ void SpriteBatchNode::removeSpriteFromAtlas(Sprite* sprite) {
 
 void SpriteBatchNode::removeChild(Node* child, bool cleanup) {
   if (!child || child->getParent() != this) return;
-  removeSpriteFromAtlas(static_cast<Sprite*>(child));
+  removeSpriteFromAtlas(asSprite(child));
   Node::removeChild(child, cleanup);
 }
 
