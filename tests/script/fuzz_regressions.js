@@ -150,3 +150,17 @@ test("a sparse point list of 2^32 - 1 elements is refused at once, not read", ()
   assert.throws(() => node.drawPoints(sparse, 0, red), "js_cocos2dx_DrawNode_drawPoints : wrong number of arguments");
   assert.eq(testDraw.triangles(node).length, 0);
 });
+
+// A scroll view's inner container is one of its protected children, which a
+// script may remove: the view still holds it.
+test("a scroll view after removeAllProtectedChildren", () => {
+  const view = new ccui.ScrollView();
+  view.removeAllProtectedChildren();
+  for (let i = 0; i < 2; i++) {
+    harness.gc();
+    harness.step();
+  }
+  view.addChild(new ccui.Widget());
+  view.forceDoLayout();
+  assert.eq(view.getInnerContainer().getChildrenCount(), 1);
+});

@@ -146,7 +146,7 @@ class ScrollView : public Layout {
   void updateScrollBars(const Vec2& outOfBoundaryAmount);
   void makeScrollBars();
 
-  Layout* _innerContainer = nullptr;  // protected child
+  Layout* _innerContainer = nullptr;  // protected child, and retained
   Direction _direction = Direction::VERTICAL;
   bool _bounceEnabled = false;
   bool _inertiaScrollEnabled = true;

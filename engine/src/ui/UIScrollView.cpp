@@ -27,6 +27,8 @@ bool finite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 ScrollView::ScrollView() {
   _innerContainer = Layout::create();
   if (_innerContainer) {
+    // Held by the view too: a script may remove its protected children.
+    _innerContainer->retain();
     _innerContainer->setAnchorPoint(Vec2::ZERO);
     addProtectedChild(_innerContainer, 1);
   }
@@ -39,6 +41,7 @@ ScrollView::~ScrollView() {
   // Bars that a script still holds must not reach this view any more.
   if (_verticalBar) _verticalBar->_parentScroll = nullptr;
   if (_horizontalBar) _horizontalBar->_parentScroll = nullptr;
+  CC_SAFE_RELEASE(_innerContainer);
 }
 
 bool ScrollView::init() { return Layout::init() && _innerContainer; }
