@@ -26,7 +26,7 @@ function inked(texture, color) {
   return count;
 }
 
-test("a TTF label queues one quad over its box, in the node's colour, its text rendered in the text colour", () => {
+test("a TTF label queues one quad of its rendered text over its box, in the node colour times the text colour", () => {
   const label = ttf("Hi");
   label.setPosition(200, 100);
   label.setColor({ r: 255, g: 128, b: 0 });
@@ -38,18 +38,31 @@ test("a TTF label queues one quad over its box, in the node's colour, its text r
   const near = (a, b) => a.every((v, i) => Math.abs(v - b[i]) < 1e-3);
   assert.ok(near(quads[0].bl, [200 - w / 2, 100 - h / 2]) && near(quads[0].tr, [200 + w / 2, 100 + h / 2]),
             JSON.stringify([corners(quads[0]), w, h]));
-  assert.eq(quads[0].color, [255, 128, 0, 200]);
+  // The node's colour and opacity times the text colour.
+  assert.eq(quads[0].color, [0, 128, 0, 200]);
   const texture = drawnTexture();
   assert.eq([texture.getPixelsWide(), texture.getPixelsHigh()], [Math.ceil(w), Math.ceil(h)]);
-  const ink = inked(texture, [0, 255, 0]);
+  const ink = inked(texture, [255, 255, 255]);
   assert.ok(ink > 100 && ink < w * h / 2, ink);
   assert.eq([renderProbe.batches()[0].src, renderProbe.batches()[0].dst], [0x0302, 0x0303], "straight alpha");
-  // The text and its colour render again when they change.
-  label.setTextColor({ r: 255, g: 255, b: 255, a: 255 });
+  // The text renders again when it changes.
+  label.setTextColor({ r: 255, g: 255, b: 255, a: 128 });
   label.setString("Hi Hi Hi");
   const wider = drawnQuads(label)[0];
   assert.ok(wider.tr[0] - wider.bl[0] > 2 * w, JSON.stringify(corners(wider)));
+  assert.eq(wider.color, [255, 128, 0, 100]);
   assert.ok(inked(drawnTexture(), [255, 255, 255]) > 2 * ink);
+});
+
+test("a shadow queues the text again under it, offset and in the shadow colour", () => {
+  const label = ttf("Hi");
+  label.setOpacity(128);
+  label.enableShadow({ r: 0, g: 0, b: 255, a: 255 }, { width: 3, height: -4 });
+  const [shadow, text] = drawnQuads(label);
+  assert.eq([shadow.bl[0] - text.bl[0], shadow.bl[1] - text.bl[1], shadow.tr[0] - text.tr[0]], [3, -4, 3]);
+  assert.eq([shadow.color, text.color], [[0, 0, 255, 128], [255, 255, 255, 128]]);
+  label.disableEffect();
+  assert.eq(drawnQuads(label).length, 1);
 });
 
 test("the glyphs land where the layout puts them: a right-aligned line inks only the box's right side", () => {

@@ -816,11 +816,7 @@ void Label::removeAllChildrenWithCleanup(bool cleanup) {
 
 // --- colour and effects ----------------------------------------------------------------
 
-void Label::setTextColor(const Color4B& color) {
-  if (color.r != _textColor.r || color.g != _textColor.g || color.b != _textColor.b || color.a != _textColor.a)
-    _quadsDirty = true;
-  _textColor = color;
-}
+void Label::setTextColor(const Color4B& color) { _textColor = color; }
 
 void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int blurRadius) {
   _shadowEnabled = true;
@@ -907,7 +903,8 @@ V3F_C4B_T2F_Quad quadOver(const Rect& rect, float u0, float v0, float u1, float 
 }  // namespace
 
 // Renders the laid-out glyphs of a FreeType font into an RGBA image of the
-// content size (text colour, coverage as alpha, not premultiplied).
+// content size: white, coverage as alpha (not premultiplied); the text
+// colour is the quad's.
 void Label::renderTextTexture() {
   if (_textTexture) _textTexture->release();
   _textTexture = nullptr;
@@ -952,10 +949,8 @@ void Label::renderTextTexture() {
   if (!inked) return;
   std::vector<unsigned char> rgba(coverage.size() * 4);
   for (size_t i = 0; i < coverage.size(); ++i) {
-    rgba[i * 4] = _textColor.r;
-    rgba[i * 4 + 1] = _textColor.g;
-    rgba[i * 4 + 2] = _textColor.b;
-    rgba[i * 4 + 3] = static_cast<unsigned char>(coverage[i] * _textColor.a / 255);
+    rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
+    rgba[i * 4 + 3] = coverage[i];
   }
   auto* texture = new (std::nothrow) Texture2D();
   if (texture && texture->initWithData(rgba.data(), static_cast<ssize_t>(rgba.size()), Texture2D::PixelFormat::RGBA8888,
@@ -1005,15 +1000,34 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
   if (!texture || _quads.empty()) return;
   BlendFunc blend = _blendFunc;
   Color4B color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
+  auto times = [](GLubyte a, GLubyte b) { return static_cast<GLubyte>(a * b / 255); };
+  if (texture == _textTexture) {
+    // Rendered text takes the text colour over the node's.
+    color = Color4B(times(color.r, _textColor.r), times(color.g, _textColor.g), times(color.b, _textColor.b),
+                    times(color.a, _textColor.a));
+  }
   if (texture->hasPremultipliedAlpha()) {
-    color.r = static_cast<GLubyte>(color.r * color.a / 255);
-    color.g = static_cast<GLubyte>(color.g * color.a / 255);
-    color.b = static_cast<GLubyte>(color.b * color.a / 255);
+    color.r = times(color.r, color.a);
+    color.g = times(color.g, color.a);
+    color.b = times(color.b, color.a);
   } else if (blend == BlendFunc::ALPHA_PREMULTIPLIED) {
     // The default blending assumes premultiplied pixels; these are not.
     blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
   }
   for (V3F_C4B_T2F_Quad& quad : _quads) quad.bl.colors = quad.br.colors = quad.tl.colors = quad.tr.colors = color;
+  if (texture == _textTexture && _shadowEnabled) {
+    // The shadow: the same text in the shadow colour, offset, under it.
+    V3F_C4B_T2F_Quad both[2] = {_quads[0], _quads[0]};
+    Color4B shadow(_shadowColor4F);
+    shadow.a = times(shadow.a, _displayedOpacity);
+    for (V3F_C4B_T2F* corner : {&both[0].bl, &both[0].br, &both[0].tl, &both[0].tr}) {
+      corner->vertices.x += _shadowOffset.width;
+      corner->vertices.y += _shadowOffset.height;
+      corner->colors = shadow;
+    }
+    renderer->addQuads(texture, blend, both, 2, transform);
+    return;
+  }
   renderer->addQuads(texture, blend, _quads.data(), _quads.size(), transform);
 }
 
