@@ -122,3 +122,16 @@ test("a char-map label takes each character's item from the image, rows of items
   bare.setString("1");
   assert.eq(drawnQuads(bare).length, 0);
 });
+
+test("a LabelAtlas queues one item quad per character that has one, in the node's colour", () => {
+  const atlas = cc.LabelAtlas._create("1x9", "fonts/digits.png", 16, 24, 48);
+  atlas.setPosition(0, 0);
+  atlas.setColor({ r: 10, g: 20, b: 30 });
+  const quads = drawnQuads(atlas);
+  // "x" is past the ten items: its place stays empty.
+  assert.eq(quads.map((q) => [q.bl[0] - quads[0].bl[0], q.tr[0] - q.bl[0], q.tr[1] - q.bl[1]]), [[0, 16, 24], [32, 16, 24]]);
+  assert.eq(quads.map((q) => [q.uv[0][0], q.uv[3][0]]), [[0.1, 0.2], [0.9, 1]]);
+  assert.eq(quads[0].color, [10, 20, 30, 255]);
+  atlas.setString("");
+  assert.eq(drawnQuads(atlas).length, 0);
+});

@@ -274,6 +274,10 @@ class LabelAtlas : public AtlasNode {
   int getItemHeight() const { return _itemHeight; }
   int getMapStartChar() const { return _mapStartChar; }
   const std::string& getCharMapFile() const { return _charMapFile; }
+  // One quad per character with an item in the image.
+  void updateAtlasValues() override;
+  void updateDisplayedColor(const Color3B& parentColor) override;
+  void updateDisplayedOpacity(GLubyte parentOpacity) override;
 
  protected:
   std::string _string;
