@@ -65,6 +65,25 @@ test("a shadow queues the text again under it, offset and in the shadow colour",
   assert.eq(drawnQuads(label).length, 1);
 });
 
+test("an outline queues the text grown by its size under it, in the outline colour", () => {
+  const label = ttf("Hi");
+  label.enableOutline({ r: 255, g: 0, b: 0, a: 255 }, 3);
+  const [ring, text] = drawnQuads(label);
+  assert.eq([ring.bl, ring.tr, ring.color], [text.bl, text.tr, [255, 0, 0, 255]]);
+  const [outline, glyphs] = renderProbe.batches().map((b) => b.texture);
+  // Each inked pixel of the text lies inside the outline, which reaches 3 pixels further.
+  const alpha = (t, x, y) => renderProbe.pixel(t, x, y)[3];
+  let grown = 0;
+  for (let y = 0; y < glyphs.getPixelsHigh(); y += 1)
+    for (let x = 0; x < glyphs.getPixelsWide(); x += 1) {
+      if (alpha(glyphs, x, y) > 0) assert.ok(alpha(outline, x, y) >= alpha(glyphs, x, y), x + "," + y);
+      else if (alpha(outline, x, y) > 0) grown += 1;
+    }
+  assert.ok(grown > 100, grown);
+  label.disableEffect();
+  assert.eq(drawnQuads(label).length, 1);
+});
+
 test("the glyphs land where the layout puts them: a right-aligned line inks only the box's right side", () => {
   const label = cc.Label.createWithSystemFont("l", "DejaVu Sans", 40, { width: 200, height: 60 }, 2, 2);
   drawnQuads(label);

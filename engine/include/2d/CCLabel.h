@@ -250,6 +250,7 @@ class Label : public Node {
   // colour changed.
   bool _quadsDirty = true;
   Texture2D* _textTexture = nullptr;  // the rendered text of TTF and system-font labels
+  Texture2D* _outlineTexture = nullptr;  // its outline, when the font has one
   std::vector<V3F_C4B_T2F_Quad> _quads;
 };
 

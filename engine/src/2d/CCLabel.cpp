@@ -336,6 +336,7 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment) : _hAlignment
 Label::~Label() {
   for (auto& entry : _letterSprites) entry.second->release();
   if (_textTexture) _textTexture->release();
+  if (_outlineTexture) _outlineTexture->release();
 }
 
 Label* Label::create() {
@@ -838,6 +839,7 @@ void Label::enableOutline(const Color4B& outlineColor, int outlineSize) {
     _outlineSize = outlineSize;
   }
   _currLabelEffect = LabelEffect::OUTLINE;
+  _quadsDirty = true;
 }
 
 void Label::enableGlow(const Color4B& glowColor) {
@@ -875,6 +877,7 @@ void Label::disableEffect(LabelEffect effect) {
     }
     _outlineSize = 0;
     _currLabelEffect = LabelEffect::NORMAL;
+    _quadsDirty = true;
   }
   if ((all || effect == LabelEffect::GLOW) && _currLabelEffect == LabelEffect::GLOW)
     _currLabelEffect = LabelEffect::NORMAL;
@@ -902,12 +905,54 @@ V3F_C4B_T2F_Quad quadOver(const Rect& rect, float u0, float v0, float u1, float 
 
 }  // namespace
 
+namespace {
+
+// A white RGBA texture with `coverage` as its alpha (not premultiplied).
+Texture2D* coverageTexture(const std::vector<unsigned char>& coverage, int width, int height) {
+  std::vector<unsigned char> rgba(coverage.size() * 4);
+  for (size_t i = 0; i < coverage.size(); ++i) {
+    rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
+    rgba[i * 4 + 3] = coverage[i];
+  }
+  auto* texture = new (std::nothrow) Texture2D();
+  if (texture && !texture->initWithData(rgba.data(), static_cast<ssize_t>(rgba.size()), Texture2D::PixelFormat::RGBA8888,
+                                        width, height, Size(static_cast<float>(width), static_cast<float>(height)))) {
+    texture->release();
+    texture = nullptr;
+  }
+  return texture;
+}
+
+// `coverage` grown by `radius` pixels in every direction (a square max filter, rows then columns).
+std::vector<unsigned char> dilated(const std::vector<unsigned char>& coverage, int width, int height, int radius) {
+  std::vector<unsigned char> rows(coverage.size()), out(coverage.size());
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      unsigned char m = 0;
+      for (int k = std::max(0, x - radius); k <= std::min(width - 1, x + radius); ++k)
+        m = std::max(m, coverage[static_cast<size_t>(y) * width + k]);
+      rows[static_cast<size_t>(y) * width + x] = m;
+    }
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      unsigned char m = 0;
+      for (int k = std::max(0, y - radius); k <= std::min(height - 1, y + radius); ++k)
+        m = std::max(m, rows[static_cast<size_t>(k) * width + x]);
+      out[static_cast<size_t>(y) * width + x] = m;
+    }
+  return out;
+}
+
+}  // namespace
+
 // Renders the laid-out glyphs of a FreeType font into an RGBA image of the
 // content size: white, coverage as alpha (not premultiplied); the text
 // colour is the quad's.
 void Label::renderTextTexture() {
-  if (_textTexture) _textTexture->release();
-  _textTexture = nullptr;
+  for (Texture2D** texture : {&_textTexture, &_outlineTexture}) {
+    if (*texture) (*texture)->release();
+    *texture = nullptr;
+  }
   auto* source = dynamic_cast<FreeTypeSource*>(_source.get());
   if (!source) return;
   const Size size = getContentSize();
@@ -947,18 +992,12 @@ void Label::renderTextTexture() {
     }
   }
   if (!inked) return;
-  std::vector<unsigned char> rgba(coverage.size() * 4);
-  for (size_t i = 0; i < coverage.size(); ++i) {
-    rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
-    rgba[i * 4 + 3] = coverage[i];
-  }
-  auto* texture = new (std::nothrow) Texture2D();
-  if (texture && texture->initWithData(rgba.data(), static_cast<ssize_t>(rgba.size()), Texture2D::PixelFormat::RGBA8888,
-                                       width, height, Size(static_cast<float>(width), static_cast<float>(height)))) {
-    _textTexture = texture;
-  } else if (texture) {
-    texture->release();
-  }
+  _textTexture = coverageTexture(coverage, width, height);
+  // The outline: the one the font's boxes leave room for, else (system fonts) the label's own.
+  int radius = static_cast<int>(std::lround(outline));
+  if (radius == 0 && _currLabelEffect == LabelEffect::OUTLINE) radius = static_cast<int>(std::lround(_outlineSize * scale));
+  radius = std::min(radius, 64);  // the filter's cost grows with it
+  if (_textTexture && radius > 0) _outlineTexture = coverageTexture(dilated(coverage, width, height, radius), width, height);
 }
 
 void Label::rebuildQuads() {
@@ -972,8 +1011,7 @@ void Label::rebuildQuads() {
                               size.height / _textTexture->getPixelsHigh()));
     return;
   }
-  if (_textTexture) _textTexture->release();
-  _textTexture = nullptr;
+  renderTextTexture();  // drops the rendered text of a font before
   Texture2D* page = _source ? _source->page() : nullptr;
   if (!page || page->getPixelsWide() <= 0 || page->getPixelsHigh() <= 0) return;
   const float pw = static_cast<float>(page->getPixelsWide()), ph = static_cast<float>(page->getPixelsHigh());
@@ -1015,19 +1053,22 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
   }
   for (V3F_C4B_T2F_Quad& quad : _quads) quad.bl.colors = quad.br.colors = quad.tl.colors = quad.tr.colors = color;
-  if (texture == _textTexture && _shadowEnabled) {
-    // The shadow: the same text in the shadow colour, offset, under it.
-    V3F_C4B_T2F_Quad both[2] = {_quads[0], _quads[0]};
-    Color4B shadow(_shadowColor4F);
-    shadow.a = times(shadow.a, _displayedOpacity);
-    for (V3F_C4B_T2F* corner : {&both[0].bl, &both[0].br, &both[0].tl, &both[0].tr}) {
-      corner->vertices.x += _shadowOffset.width;
-      corner->vertices.y += _shadowOffset.height;
-      corner->colors = shadow;
+  // Under rendered text: its shadow (offset, in the shadow colour), then its outline (the text
+  // grown by the outline size, in the effect colour).
+  auto under = [&](Texture2D* drawn, const Color4F& tint, const Size& offset) {
+    V3F_C4B_T2F_Quad quad = _quads[0];
+    Color4B c(tint);
+    c.a = times(c.a, _displayedOpacity);
+    for (V3F_C4B_T2F* corner : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
+      corner->vertices.x += offset.width;
+      corner->vertices.y += offset.height;
+      corner->colors = c;
     }
-    renderer->addQuads(texture, blend, both, 2, transform);
-    return;
-  }
+    renderer->addQuads(drawn, blend, &quad, 1, transform);
+  };
+  if (texture == _textTexture && _shadowEnabled) under(texture, _shadowColor4F, _shadowOffset);
+  if (texture == _textTexture && _outlineTexture && _currLabelEffect == LabelEffect::OUTLINE)
+    under(_outlineTexture, _effectColorF, Size::ZERO);
   renderer->addQuads(texture, blend, _quads.data(), _quads.size(), transform);
 }
 
