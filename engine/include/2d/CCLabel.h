@@ -185,6 +185,13 @@ class Label : public Node {
 
   void removeAllChildrenWithCleanup(bool cleanup) override;
 
+  // Queues the text: one quad of the rendered text (TTF and system fonts)
+  // or one quad per visible glyph of the font's page (bitmap fonts, char maps).
+  void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+  // The texture the label draws with (rendering the text first when it
+  // changed); null when there is nothing to draw.
+  Texture2D* getDrawTexture();
+
  public:
   // Where the glyph metrics come from (a FreeType font, a bitmap font, a char map).
   struct Source;
@@ -195,6 +202,8 @@ class Label : public Node {
   void layoutOnce(float scale);
   void placeLetterSprites();
   void loadSystemFont();
+  void rebuildQuads();
+  void renderTextTexture();
 
   std::shared_ptr<Source> _source;
   LabelType _currentLabelType = LabelType::STRING_TEXTURE;
@@ -236,6 +245,13 @@ class Label : public Node {
   Color4F _effectColorF = Color4F::BLACK;
   bool _italicsEnabled = false, _boldEnabled = false, _underlineEnabled = false, _strikethroughEnabled = false;
   BlendFunc _blendFunc;
+
+  // What draw() queues (node space), rebuilt when the layout or the text
+  // colour changed.
+  bool _quadsDirty = true;
+  Texture2D* _textTexture = nullptr;  // the rendered text of TTF and system-font labels
+  Texture2D* _outlineTexture = nullptr;  // its outline, when the font has one
+  std::vector<V3F_C4B_T2F_Quad> _quads;
 };
 
 // Text drawn from a char-map image: one item of `itemWidth` by `itemHeight`
@@ -259,6 +275,10 @@ class LabelAtlas : public AtlasNode {
   int getItemHeight() const { return _itemHeight; }
   int getMapStartChar() const { return _mapStartChar; }
   const std::string& getCharMapFile() const { return _charMapFile; }
+  // One quad per character with an item in the image.
+  void updateAtlasValues() override;
+  void updateDisplayedColor(const Color3B& parentColor) override;
+  void updateDisplayedOpacity(GLubyte parentOpacity) override;
 
  protected:
   std::string _string;

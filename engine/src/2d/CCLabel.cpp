@@ -15,7 +15,10 @@
 #include "CCLabelSupport.h"
 #include "base/ccAutoreleaseIf.h"
 #include "2d/CCSprite.h"
+#include "base/CCDirector.h"
 #include "platform/CCCommon.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/CCTexture2D.h"
 #include "platform/CCFileUtils.h"
 
 NS_CC_BEGIN
@@ -136,9 +139,31 @@ struct Label::Source {
   virtual float ascender() const = 0;
   virtual bool glyph(char32_t c, float* advance, Rect* box) = 0;
   virtual float kerning(char32_t, char32_t) { return 0; }
+  // Fonts drawn from an image: the image, and a glyph's rectangle in its pixels.
+  virtual Texture2D* page() { return nullptr; }
+  virtual bool pageRect(char32_t, Rect*) { return false; }
 };
 
 namespace {
+
+// A font image from the director's texture cache, held by a glyph source.
+struct PageTexture {
+  Texture2D* texture = nullptr;
+  PageTexture() = default;
+  PageTexture(const PageTexture&) = delete;
+  PageTexture& operator=(const PageTexture&) = delete;
+  ~PageTexture() { set(nullptr); }
+  void set(Texture2D* t) {
+    if (t) t->retain();
+    if (texture) texture->release();
+    texture = t;
+  }
+  void load(const std::string& fullPath) {
+    Director* director = Director::getInstance();
+    TextureCache* cache = director ? director->getTextureCache() : nullptr;
+    set(cache && !fullPath.empty() ? cache->addImage(fullPath) : nullptr);
+  }
+};
 
 struct FreeTypeSource : Label::Source {
   std::shared_ptr<FontFreeType> font;
@@ -168,6 +193,7 @@ struct BMFontSource : Label::Source {
   std::unordered_map<char32_t, Char> chars;
   std::map<std::pair<char32_t, char32_t>, float> kernings;
   std::string pageFile;
+  PageTexture pageTexture;
 
   float fontSize() const override { return size; }
   float lineHeight() const override { return lineHeightPx; }
@@ -183,6 +209,13 @@ struct BMFontSource : Label::Source {
   float kerning(char32_t a, char32_t b) override {
     auto it = kernings.find({a, b});
     return it == kernings.end() ? 0 : it->second;
+  }
+  Texture2D* page() override { return pageTexture.texture; }
+  bool pageRect(char32_t c, Rect* rect) override {
+    auto it = chars.find(c);
+    if (it == chars.end()) return false;
+    *rect = Rect(it->second.x, it->second.y, it->second.width, it->second.height);
+    return true;
   }
 
   // Values of "key=value" pairs on one line of the description.
@@ -233,6 +266,12 @@ struct BMFontSource : Label::Source {
       return nullptr;
     }
     if (source->size <= 0) source->size = source->lineHeightPx;
+    // The page image lies beside the description.
+    if (!source->pageFile.empty()) {
+      std::string page = source->pageFile[0] == '/' ? source->pageFile
+                                                     : path.substr(0, path.find_last_of('/') + 1) + source->pageFile;
+      source->pageTexture.load(existingFile(page, "Label bitmap font"));
+    }
     return source;
   }
 };
@@ -242,6 +281,19 @@ struct CharMapSource : Label::Source {
   float itemWidth = 0, itemHeight = 0;
   char32_t first = 0;
   long items = -1;  // -1: unknown (no image size)
+  PageTexture pageTexture;
+
+  Texture2D* page() override { return pageTexture.texture; }
+  bool pageRect(char32_t c, Rect* rect) override {
+    Texture2D* texture = pageTexture.texture;
+    if (!texture || c < first) return false;
+    long columns = static_cast<long>(texture->getPixelsWide() / itemWidth);
+    if (columns <= 0) return false;
+    long index = static_cast<long>(c - first);
+    *rect = Rect(static_cast<float>(index % columns) * itemWidth, static_cast<float>(index / columns) * itemHeight,
+                 itemWidth, itemHeight);
+    return true;
+  }
 
   float fontSize() const override { return itemHeight; }
   float lineHeight() const override { return itemHeight; }
@@ -283,6 +335,8 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment) : _hAlignment
 
 Label::~Label() {
   for (auto& entry : _letterSprites) entry.second->release();
+  if (_textTexture) _textTexture->release();
+  if (_outlineTexture) _outlineTexture->release();
 }
 
 Label* Label::create() {
@@ -426,8 +480,9 @@ bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHe
   if (path.empty()) return false;
   Size image;
   bool known = pngSize(path, &image);
-  return useSource(CharMapSource::make(itemWidth, itemHeight, startCharMap, known ? &image : nullptr),
-                   LabelType::CHARMAP);
+  auto source = CharMapSource::make(itemWidth, itemHeight, startCharMap, known ? &image : nullptr);
+  if (source) source->pageTexture.load(path);
+  return useSource(source, LabelType::CHARMAP);
 }
 
 bool Label::setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
@@ -435,7 +490,9 @@ bool Label::setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int st
     log("Label char map: no texture");
     return false;
   }
-  return useSource(CharMapSource::make(itemWidth, itemHeight, startCharMap, nullptr), LabelType::CHARMAP);
+  auto source = CharMapSource::make(itemWidth, itemHeight, startCharMap, nullptr);
+  if (source) source->pageTexture.set(texture);
+  return useSource(source, LabelType::CHARMAP);
 }
 
 bool Label::setCharMap(const std::string& plistFile) {
@@ -734,6 +791,7 @@ void Label::placeLetterSprites() {
     sprite->setContentSize(_letters[index].size);
     ++it;
   }
+  _quadsDirty = true;
 }
 
 Sprite* Label::getLetter(int letterIndex) {
@@ -781,6 +839,7 @@ void Label::enableOutline(const Color4B& outlineColor, int outlineSize) {
     _outlineSize = outlineSize;
   }
   _currLabelEffect = LabelEffect::OUTLINE;
+  _quadsDirty = true;
 }
 
 void Label::enableGlow(const Color4B& glowColor) {
@@ -818,9 +877,199 @@ void Label::disableEffect(LabelEffect effect) {
     }
     _outlineSize = 0;
     _currLabelEffect = LabelEffect::NORMAL;
+    _quadsDirty = true;
   }
   if ((all || effect == LabelEffect::GLOW) && _currLabelEffect == LabelEffect::GLOW)
     _currLabelEffect = LabelEffect::NORMAL;
+}
+
+// --- drawing ------------------------------------------------------------------------------
+
+namespace {
+
+// A quad over `rect` (node space) showing `uv` (texture coordinates, v down
+// from the image's top row).
+V3F_C4B_T2F_Quad quadOver(const Rect& rect, float u0, float v0, float u1, float v1) {
+  V3F_C4B_T2F_Quad quad;
+  float x1 = rect.origin.x, y1 = rect.origin.y, x2 = x1 + rect.size.width, y2 = y1 + rect.size.height;
+  quad.bl.vertices = Vec3(x1, y1, 0);
+  quad.br.vertices = Vec3(x2, y1, 0);
+  quad.tl.vertices = Vec3(x1, y2, 0);
+  quad.tr.vertices = Vec3(x2, y2, 0);
+  quad.bl.texCoords = Tex2F(u0, v1);
+  quad.br.texCoords = Tex2F(u1, v1);
+  quad.tl.texCoords = Tex2F(u0, v0);
+  quad.tr.texCoords = Tex2F(u1, v0);
+  return quad;
+}
+
+}  // namespace
+
+namespace {
+
+// A white RGBA texture with `coverage` as its alpha (not premultiplied).
+Texture2D* coverageTexture(const std::vector<unsigned char>& coverage, int width, int height) {
+  std::vector<unsigned char> rgba(coverage.size() * 4);
+  for (size_t i = 0; i < coverage.size(); ++i) {
+    rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
+    rgba[i * 4 + 3] = coverage[i];
+  }
+  auto* texture = new (std::nothrow) Texture2D();
+  if (texture && !texture->initWithData(rgba.data(), static_cast<ssize_t>(rgba.size()), Texture2D::PixelFormat::RGBA8888,
+                                        width, height, Size(static_cast<float>(width), static_cast<float>(height)))) {
+    texture->release();
+    texture = nullptr;
+  }
+  return texture;
+}
+
+// `coverage` grown by `radius` pixels in every direction (a square max filter, rows then columns).
+std::vector<unsigned char> dilated(const std::vector<unsigned char>& coverage, int width, int height, int radius) {
+  std::vector<unsigned char> rows(coverage.size()), out(coverage.size());
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      unsigned char m = 0;
+      for (int k = std::max(0, x - radius); k <= std::min(width - 1, x + radius); ++k)
+        m = std::max(m, coverage[static_cast<size_t>(y) * width + k]);
+      rows[static_cast<size_t>(y) * width + x] = m;
+    }
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      unsigned char m = 0;
+      for (int k = std::max(0, y - radius); k <= std::min(height - 1, y + radius); ++k)
+        m = std::max(m, rows[static_cast<size_t>(k) * width + x]);
+      out[static_cast<size_t>(y) * width + x] = m;
+    }
+  return out;
+}
+
+}  // namespace
+
+// Renders the laid-out glyphs of a FreeType font into an RGBA image of the
+// content size: white, coverage as alpha (not premultiplied); the text
+// colour is the quad's.
+void Label::renderTextTexture() {
+  for (Texture2D** texture : {&_textTexture, &_outlineTexture}) {
+    if (*texture) (*texture)->release();
+    *texture = nullptr;
+  }
+  auto* source = dynamic_cast<FreeTypeSource*>(_source.get());
+  if (!source) return;
+  const Size size = getContentSize();
+  const double w = std::ceil(size.width), h = std::ceil(size.height);
+  if (!(w >= 1 && h >= 1)) return;
+  if (w > 16384 || h > 16384 || w * h > 16777216.0) {
+    log("Label: a text texture of %.0f x %.0f pixels is refused", w, h);
+    return;
+  }
+  const int width = static_cast<int>(w), height = static_cast<int>(h);
+  std::vector<unsigned char> coverage(static_cast<size_t>(width) * height, 0);
+  FontFreeType& font = *source->font;
+  const float scale = _fontScale > 0 ? _fontScale : 1;
+  const float outline = font.getOutline() * scale;
+  FontFreeType::Bitmap glyph;
+  bool inked = false;
+  for (const LabelLetter& letter : _letters) {
+    if (!letter.visible || !font.renderGlyph(letter.character, &glyph) || glyph.width <= 0 || glyph.rows <= 0) continue;
+    // The glyph's top left corner: its box's, inside the outline; image rows
+    // run down from the content's top edge.
+    const long x0 = std::lround(letter.position.x - letter.size.width / 2 + outline);
+    const long y0 = std::lround(size.height - (letter.position.y + letter.size.height / 2 - outline));
+    const long dw = std::max(1L, std::lround(glyph.width * scale)), dh = std::max(1L, std::lround(glyph.rows * scale));
+    for (long row = 0; row < dh; ++row) {
+      const long y = y0 + row;
+      if (y < 0 || y >= height) continue;
+      const long srcRow = std::min<long>(glyph.rows - 1, static_cast<long>(row / scale));
+      for (long col = 0; col < dw; ++col) {
+        const long x = x0 + col;
+        if (x < 0 || x >= width) continue;
+        const long srcCol = std::min<long>(glyph.width - 1, static_cast<long>(col / scale));
+        unsigned char value = glyph.coverage[static_cast<size_t>(srcRow) * glyph.width + srcCol];
+        unsigned char& dst = coverage[static_cast<size_t>(y) * width + x];
+        if (value > dst) dst = value;
+        inked = inked || value > 0;
+      }
+    }
+  }
+  if (!inked) return;
+  _textTexture = coverageTexture(coverage, width, height);
+  // The outline: the one the font's boxes leave room for, else (system fonts) the label's own.
+  int radius = static_cast<int>(std::lround(outline));
+  if (radius == 0 && _currLabelEffect == LabelEffect::OUTLINE) radius = static_cast<int>(std::lround(_outlineSize * scale));
+  radius = std::min(radius, 64);  // the filter's cost grows with it
+  if (_textTexture && radius > 0) _outlineTexture = coverageTexture(dilated(coverage, width, height, radius), width, height);
+}
+
+void Label::rebuildQuads() {
+  _quadsDirty = false;
+  _quads.clear();
+  if (dynamic_cast<FreeTypeSource*>(_source.get())) {
+    renderTextTexture();
+    if (!_textTexture) return;
+    const Size size = getContentSize();
+    _quads.push_back(quadOver(Rect(Vec2::ZERO, size), 0, 0, size.width / _textTexture->getPixelsWide(),
+                              size.height / _textTexture->getPixelsHigh()));
+    return;
+  }
+  renderTextTexture();  // drops the rendered text of a font before
+  Texture2D* page = _source ? _source->page() : nullptr;
+  if (!page || page->getPixelsWide() <= 0 || page->getPixelsHigh() <= 0) return;
+  const float pw = static_cast<float>(page->getPixelsWide()), ph = static_cast<float>(page->getPixelsHigh());
+  for (const LabelLetter& letter : _letters) {
+    Rect r;
+    if (!letter.visible || !_source->pageRect(letter.character, &r)) continue;
+    Rect at(letter.position.x - letter.size.width / 2, letter.position.y - letter.size.height / 2, letter.size.width,
+            letter.size.height);
+    _quads.push_back(quadOver(at, r.origin.x / pw, r.origin.y / ph, (r.origin.x + r.size.width) / pw,
+                              (r.origin.y + r.size.height) / ph));
+  }
+}
+
+Texture2D* Label::getDrawTexture() {
+  updateContent();
+  if (_quadsDirty) rebuildQuads();
+  if (_textTexture) return _textTexture;
+  return _source && !_quads.empty() ? _source->page() : nullptr;
+}
+
+void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+  if (!renderer) return;
+  Texture2D* texture = getDrawTexture();
+  if (!texture || _quads.empty()) return;
+  BlendFunc blend = _blendFunc;
+  Color4B color(_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity);
+  auto times = [](GLubyte a, GLubyte b) { return static_cast<GLubyte>(a * b / 255); };
+  if (texture == _textTexture) {
+    // Rendered text takes the text colour over the node's.
+    color = Color4B(times(color.r, _textColor.r), times(color.g, _textColor.g), times(color.b, _textColor.b),
+                    times(color.a, _textColor.a));
+  }
+  if (texture->hasPremultipliedAlpha()) {
+    color.r = times(color.r, color.a);
+    color.g = times(color.g, color.a);
+    color.b = times(color.b, color.a);
+  } else if (blend == BlendFunc::ALPHA_PREMULTIPLIED) {
+    // The default blending assumes premultiplied pixels; these are not.
+    blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+  }
+  for (V3F_C4B_T2F_Quad& quad : _quads) quad.bl.colors = quad.br.colors = quad.tl.colors = quad.tr.colors = color;
+  // Under rendered text: its shadow (offset, in the shadow colour), then its outline (the text
+  // grown by the outline size, in the effect colour).
+  auto under = [&](Texture2D* drawn, const Color4F& tint, const Size& offset) {
+    V3F_C4B_T2F_Quad quad = _quads[0];
+    Color4B c(tint);
+    c.a = times(c.a, _displayedOpacity);
+    for (V3F_C4B_T2F* corner : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
+      corner->vertices.x += offset.width;
+      corner->vertices.y += offset.height;
+      corner->colors = c;
+    }
+    renderer->addQuads(drawn, blend, &quad, 1, transform);
+  };
+  if (texture == _textTexture && _shadowEnabled) under(texture, _shadowColor4F, _shadowOffset);
+  if (texture == _textTexture && _outlineTexture && _currLabelEffect == LabelEffect::OUTLINE)
+    under(_outlineTexture, _effectColorF, Size::ZERO);
+  renderer->addQuads(texture, blend, _quads.data(), _quads.size(), transform);
 }
 
 NS_CC_END

@@ -1,5 +1,7 @@
 // LabelAtlas, LabelBMFont and LabelTTF (declared in 2d/CCLabel.h).
 #include "2d/CCLabel.h"
+#include "base/CCDirector.h"
+#include "renderer/CCTextureAtlas.h"
 #include "CCLabelSupport.h"
 #include "base/ccAutoreleaseIf.h"
 #include "platform/CCCommon.h"
@@ -52,6 +54,7 @@ bool LabelAtlas::initWithString(const std::string& string, const std::string& ch
   _itemWidth = itemWidth;
   _itemHeight = itemHeight;
   _mapStartChar = static_cast<unsigned char>(startCharMap);
+  if (Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(path)) setTexture(texture);
   setString(string);
   return true;
 }
@@ -80,6 +83,46 @@ void LabelAtlas::setString(const std::string& label) {
   _string = label;
   // One item per byte: char maps hold single-byte characters.
   setContentSize(Size(static_cast<float>(label.size() * _itemWidth), static_cast<float>(_itemHeight)));
+  updateAtlasValues();
+}
+
+void LabelAtlas::updateAtlasValues() {
+  if (!_textureAtlas) return;
+  _textureAtlas->removeAllQuads();
+  _quadsToDraw = 0;
+  Texture2D* texture = getTexture();
+  if (!texture || _itemsPerRow <= 0 || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return;
+  const float texW = static_cast<float>(texture->getPixelsWide()), texH = static_cast<float>(texture->getPixelsHigh());
+  const long items = static_cast<long>(_itemsPerRow) * _itemsPerColumn;
+  const Color4B color = quadColor();
+  for (size_t i = 0; i < _string.size(); ++i) {
+    long index = static_cast<long>(static_cast<unsigned char>(_string[i])) - _mapStartChar;
+    if (index < 0 || index >= items) continue;  // no item for this character
+    float left = (index % _itemsPerRow) * _itemWidth / texW, top = (index / _itemsPerRow) * _itemHeight / texH;
+    V3F_C4B_T2F_Quad quad;
+    float x0 = static_cast<float>(i * _itemWidth);
+    quad.bl.vertices = Vec3(x0, 0, 0);
+    quad.br.vertices = Vec3(x0 + _itemWidth, 0, 0);
+    quad.tl.vertices = Vec3(x0, static_cast<float>(_itemHeight), 0);
+    quad.tr.vertices = Vec3(x0 + _itemWidth, static_cast<float>(_itemHeight), 0);
+    quad.tl.texCoords = Tex2F(left, top);
+    quad.tr.texCoords = Tex2F(left + _itemWidth / texW, top);
+    quad.bl.texCoords = Tex2F(left, top + _itemHeight / texH);
+    quad.br.texCoords = Tex2F(left + _itemWidth / texW, top + _itemHeight / texH);
+    quad.tl.colors = quad.tr.colors = quad.bl.colors = quad.br.colors = color;
+    _textureAtlas->insertQuad(quad, _textureAtlas->getTotalQuads());
+  }
+  _quadsToDraw = _textureAtlas->getTotalQuads();
+}
+
+void LabelAtlas::updateDisplayedColor(const Color3B& parentColor) {
+  AtlasNode::updateDisplayedColor(parentColor);
+  updateAtlasValues();
+}
+
+void LabelAtlas::updateDisplayedOpacity(GLubyte parentOpacity) {
+  AtlasNode::updateDisplayedOpacity(parentOpacity);
+  updateAtlasValues();
 }
 
 // --- LabelBMFont -----------------------------------------------------------------------------

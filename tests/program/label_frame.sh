@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# A large white system-font label drawn in a real window (under Xvfb when
+# there is no display), a smaller red one beside it, an outlined one and a
+# bitmap-font label: frame 60 is saved and its pixels checked. Text lights pixels
+# inside each label's box and none outside; with a third argument the
+# frame is also copied there.
+set -euo pipefail
+source "$(dirname "$0")/frame_support.sh"
+frame_work "$@"
+mkdir -p "$WORK/fonts"
+cp "$SOURCE/tests/fixtures/game/fonts/tiny.fnt" "$SOURCE/tests/fixtures/game/fonts/tiny.png" "$WORK/fonts/"
+cat > "$WORK/main.js" <<'SCENE'
+(function () {
+  var director = cc.Director.getInstance();
+  director.setClearColor({ r: 0, g: 0, b: 0, a: 255 });
+  var scene = new cc.Scene();
+  // Boxes: x 100..700, y 300..450 and x 100..400, y 100..200.
+  var big = cc.Label.createWithSystemFont("HELLO", "DejaVu Sans", 96, { width: 600, height: 150 }, 0, 0);
+  big.setAnchorPoint(0, 0);
+  big.setPosition(100, 300);
+  scene.addChild(big);
+  var red = cc.Label.createWithSystemFont("red", "DejaVu Sans", 60, { width: 300, height: 100 }, 1, 1);
+  red.setTextColor({ r: 255, g: 0, b: 0, a: 255 });
+  red.setAnchorPoint(0, 0);
+  red.setPosition(100, 100);
+  scene.addChild(red);
+  // White text with a blue outline: box x 750..1000, y 550..650.
+  var outlined = cc.Label.createWithSystemFont("Ab", "DejaVu Sans", 60, { width: 250, height: 100 }, 0, 0);
+  outlined.enableOutline({ r: 0, g: 0, b: 255, a: 255 }, 4);
+  outlined.setAnchorPoint(0, 0);
+  outlined.setPosition(750, 550);
+  scene.addChild(outlined);
+  var bitmap = cc.Label.createWithBMFont("fonts/tiny.fnt", "ABAB");
+  bitmap.setAnchorPoint(0, 0);
+  bitmap.setPosition(600, 100);
+  bitmap.setScale(8);
+  scene.addChild(bitmap);
+  scene.schedule(function () {
+    if (director.getTotalFrames() > 70) close();
+  }, 0);
+  director.runWithScene(scene);
+})();
+SCENE
+
+save_frame
+
+check_frame <<'CHECK'
+import sys
+from png_frame import report, scene_frame
+
+width, height, at = scene_frame(sys.argv[1])
+def lit(p): return sum(p) > 150
+
+def pixels(x0, y0, x1, y1):
+    return [(x, y) for y in range(y0, y1) for x in range(x0, x1)]
+
+white = [p for p in pixels(100, 300, 700, 450) if sum(at(*p)) > 600]
+red = [p for p in pixels(100, 100, 400, 200) if at(*p)[0] > 200 and at(*p)[1] < 60]
+outline = [p for p in pixels(750, 550, 1000, 650) if at(*p)[2] > 200 and at(*p)[0] < 60]
+inner = [p for p in pixels(750, 550, 1000, 650) if sum(at(*p)) > 600]
+boxes = [(100, 300, 700, 450), (100, 100, 400, 200), (600, 100, 1000, 300), (750, 550, 1000, 650)]
+def inside(x, y): return any(b[0] - 1 <= x <= b[2] and b[1] - 1 <= y <= b[3] for b in boxes)
+stray = [(x, y) for y in range(0, height, 2) for x in range(0, width, 2) if not inside(x, y) and lit(at(x, y))]
+bitmap = [p for p in pixels(600, 100, 1000, 300) if lit(at(*p))]
+
+checks = [
+    ("white text lights its box", len(white) > 3000, len(white)),
+    ("white text starts at the left edge", any(x < 130 for x, _ in white), min(white) if white else None),
+    ("white text within its top line", all(y > 330 for _, y in white), min((y for _, y in white), default=None)),
+    ("red text coloured and centred", len(red) > 500 and 150 < sum(x for x, _ in red) / max(len(red), 1) < 350,
+     (len(red), sum(x for x, _ in red) / max(len(red), 1))),
+    ("bitmap-font glyphs drawn", len(bitmap) > 200, len(bitmap)),
+    ("outlined text: white inside a blue outline", len(inner) > 300 and len(outline) > 300, (len(inner), len(outline))),
+    ("nothing lit outside the boxes", not stray, stray[:5]),
+]
+report(checks)
+CHECK

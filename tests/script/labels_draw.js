@@ -1,0 +1,156 @@
+// cc.Label drawing: the quads a label hands the renderer (the rendered text
+// of TTF and system fonts, one glyph quad per letter of bitmap fonts and
+// char maps), their place, size, colour and texture.
+
+const SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const ttf = (text, size = 40) => cc.Label.createWithTTF(
+  { fontFilePath: SANS, fontSize: size, outlineSize: 0, glyphs: 0, customGlyphs: "", distanceFieldEnable: false }, text);
+const corners = (q) => [q.bl, q.tr];
+// The texture of the last frame's only batch and its pixels.
+function drawnTexture() {
+  const batches = renderProbe.batches();
+  assert.eq(batches.length, 1);
+  return batches[0].texture;
+}
+function inked(texture, color) {
+  const w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+  let count = 0;
+  for (let y = 0; y < h; y += 1)
+    for (let x = 0; x < w; x += 1) {
+      const p = renderProbe.pixel(texture, x, y);
+      if (p[3] > 0) {
+        assert.eq(p.slice(0, 3), color, "glyph pixel colour at " + x + "," + y);
+        count += 1;
+      }
+    }
+  return count;
+}
+
+test("a TTF label queues one quad of its rendered text over its box, in the node colour times the text colour", () => {
+  const label = ttf("Hi");
+  label.setPosition(200, 100);
+  label.setColor({ r: 255, g: 128, b: 0 });
+  label.setOpacity(200);
+  label.setTextColor({ r: 0, g: 255, b: 0, a: 255 });
+  const { width: w, height: h } = label.getContentSize();
+  const quads = drawnQuads(label);
+  assert.eq(quads.length, 1);
+  const near = (a, b) => a.every((v, i) => Math.abs(v - b[i]) < 1e-3);
+  assert.ok(near(quads[0].bl, [200 - w / 2, 100 - h / 2]) && near(quads[0].tr, [200 + w / 2, 100 + h / 2]),
+            JSON.stringify([corners(quads[0]), w, h]));
+  // The node's colour and opacity times the text colour.
+  assert.eq(quads[0].color, [0, 128, 0, 200]);
+  const texture = drawnTexture();
+  assert.eq([texture.getPixelsWide(), texture.getPixelsHigh()], [Math.ceil(w), Math.ceil(h)]);
+  const ink = inked(texture, [255, 255, 255]);
+  assert.ok(ink > 100 && ink < w * h / 2, ink);
+  assert.eq([renderProbe.batches()[0].src, renderProbe.batches()[0].dst], [0x0302, 0x0303], "straight alpha");
+  // The text renders again when it changes.
+  label.setTextColor({ r: 255, g: 255, b: 255, a: 128 });
+  label.setString("Hi Hi Hi");
+  const wider = drawnQuads(label)[0];
+  assert.ok(wider.tr[0] - wider.bl[0] > 2 * w, JSON.stringify(corners(wider)));
+  assert.eq(wider.color, [255, 128, 0, 100]);
+  assert.ok(inked(drawnTexture(), [255, 255, 255]) > 2 * ink);
+});
+
+test("a shadow queues the text again under it, offset and in the shadow colour", () => {
+  const label = ttf("Hi");
+  label.setOpacity(128);
+  label.enableShadow({ r: 0, g: 0, b: 255, a: 255 }, { width: 3, height: -4 });
+  const [shadow, text] = drawnQuads(label);
+  assert.eq([shadow.bl[0] - text.bl[0], shadow.bl[1] - text.bl[1], shadow.tr[0] - text.tr[0]], [3, -4, 3]);
+  assert.eq([shadow.color, text.color], [[0, 0, 255, 128], [255, 255, 255, 128]]);
+  label.disableEffect();
+  assert.eq(drawnQuads(label).length, 1);
+});
+
+test("an outline queues the text grown by its size under it, in the outline colour", () => {
+  const label = ttf("Hi");
+  label.enableOutline({ r: 255, g: 0, b: 0, a: 255 }, 3);
+  const [ring, text] = drawnQuads(label);
+  assert.eq([ring.bl, ring.tr, ring.color], [text.bl, text.tr, [255, 0, 0, 255]]);
+  const [outline, glyphs] = renderProbe.batches().map((b) => b.texture);
+  // Each inked pixel of the text lies inside the outline, which reaches 3 pixels further.
+  const alpha = (t, x, y) => renderProbe.pixel(t, x, y)[3];
+  let grown = 0;
+  for (let y = 0; y < glyphs.getPixelsHigh(); y += 1)
+    for (let x = 0; x < glyphs.getPixelsWide(); x += 1) {
+      if (alpha(glyphs, x, y) > 0) assert.ok(alpha(outline, x, y) >= alpha(glyphs, x, y), x + "," + y);
+      else if (alpha(outline, x, y) > 0) grown += 1;
+    }
+  assert.ok(grown > 100, grown);
+  label.disableEffect();
+  assert.eq(drawnQuads(label).length, 1);
+});
+
+test("the glyphs land where the layout puts them: a right-aligned line inks only the box's right side", () => {
+  const label = cc.Label.createWithSystemFont("l", "DejaVu Sans", 40, { width: 200, height: 60 }, 2, 2);
+  drawnQuads(label);
+  const texture = drawnTexture();
+  let left = 200, top = 60;
+  for (let y = 0; y < 60; y += 1)
+    for (let x = 0; x < 200; x += 1)
+      if (renderProbe.pixel(texture, x, y)[3] > 0) {
+        left = Math.min(left, x);
+        top = Math.min(top, y);
+      }
+  assert.ok(left > 180 && left < 200, left);
+  assert.ok(top > 10 && top < 40, top);
+});
+
+test("nothing is queued for empty text, blank text, a label without font or an invisible one", () => {
+  const hidden = ttf("x");
+  hidden.setVisible(false);
+  for (const label of [ttf(""), ttf("   "), new cc.Label(), hidden]) assert.eq(drawnQuads(label).length, 0);
+});
+
+test("a bitmap-font label queues one quad per visible glyph from the font's page", () => {
+  const label = cc.Label.createWithBMFont("fonts/tiny.fnt", "AB C");
+  label.setAnchorPoint(0, 0);
+  label.setPosition(10, 20);
+  label.setOpacity(128);
+  const quads = drawnQuads(label);
+  // Boxes 10 x 14 at x offset 1, baseline 4 up (base 16 in a line of 20): A at pen 0,
+  // B at 12 (its kerning with A shortens its own step), C after the space at 28.
+  assert.eq(quads.map((q) => [q.bl, q.tr]),
+            [[[11, 24], [21, 38]], [[23, 24], [33, 38]], [[39, 24], [49, 38]]]);
+  assert.eq(quads.map((q) => [q.uv[0], q.uv[3]]),
+            [[[0, 0], [10 / 64, 14 / 32]], [[12 / 64, 0], [22 / 64, 14 / 32]], [[24 / 64, 0], [34 / 64, 14 / 32]]]
+              .map((p) => p.map((uv) => uv.map((v) => Math.round(v * 1e4) / 1e4))));
+  assert.eq(quads[0].color, [255, 255, 255, 128]);
+  assert.eq([drawnTexture().getPixelsWide(), drawnTexture().getPixelsHigh()], [64, 32]);
+  label.setBMFontSize(32);
+  const scaled = drawnQuads(label);
+  assert.eq([scaled[0].bl, scaled[0].tr], [[12, 28], [32, 56]]);
+});
+
+test("a char-map label takes each character's item from the image, rows of items included", () => {
+  const label = cc.Label.createWithCharMap("fonts/digits.png", 16, 12, 48);
+  label.setString("09");
+  const quads = drawnQuads(label);
+  const w = label.getContentSize().width;
+  assert.eq(w, 32);
+  // 10 items of 16 across the 160-wide image: "0" is the first item, "9" the last of the row.
+  assert.eq(quads.map((q) => [q.uv[0], q.uv[3]]), [[[0, 0], [0.1, 0.5]], [[0.9, 0], [1, 0.5]]]);
+  label.setCharMap("fonts/digits.png", 80, 12, 48);
+  label.setString("2");
+  assert.eq(drawnQuads(label).map((q) => [q.uv[0], q.uv[3]]), [[[0, 0.5], [0.5, 1]]]);
+  // An empty texture has no items to show.
+  const bare = cc.Label.createWithCharMap(new cc.Texture2D(), 16, 24, 48);
+  bare.setString("1");
+  assert.eq(drawnQuads(bare).length, 0);
+});
+
+test("a LabelAtlas queues one item quad per character that has one, in the node's colour", () => {
+  const atlas = cc.LabelAtlas._create("1x9", "fonts/digits.png", 16, 24, 48);
+  atlas.setPosition(0, 0);
+  atlas.setColor({ r: 10, g: 20, b: 30 });
+  const quads = drawnQuads(atlas);
+  // "x" is past the ten items: its place stays empty.
+  assert.eq(quads.map((q) => [q.bl[0] - quads[0].bl[0], q.tr[0] - q.bl[0], q.tr[1] - q.bl[1]]), [[0, 16, 24], [32, 16, 24]]);
+  assert.eq(quads.map((q) => [q.uv[0][0], q.uv[3][0]]), [[0.1, 0.2], [0.9, 1]]);
+  assert.eq(quads[0].color, [10, 20, 30, 255]);
+  atlas.setString("");
+  assert.eq(drawnQuads(atlas).length, 0);
+});
