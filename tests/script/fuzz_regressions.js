@@ -164,3 +164,22 @@ test("a scroll view after removeAllProtectedChildren", () => {
   view.forceDoLayout();
   assert.eq(view.getInnerContainer().getChildrenCount(), 1);
 });
+
+// So are a layout's background renderers.
+test("a layout's background after removeAllProtectedChildren", () => {
+  const layout = new ccui.Layout();
+  layout.setBackGroundColorType(1);  // solid
+  layout.setBackGroundImage("res/poly_frame.png");
+  layout.removeAllProtectedChildren();
+  for (let i = 0; i < 2; i++) {
+    harness.gc();
+    harness.step();
+  }
+  layout.setBackGroundColor({ r: 1, g: 2, b: 3 });
+  layout.setContentSize({ width: 20, height: 10 });
+  layout.setBackGroundColorType(2);  // gradient
+  assert.eq(layout.getBackGroundColorType(), 2);
+  assert.ok(layout.getBackGroundImageTextureSize().width > 0);
+  layout.removeBackGroundImage();
+  assert.eq(layout.getBackGroundImageTextureSize().width, 0);
+});

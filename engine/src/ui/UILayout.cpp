@@ -52,7 +52,13 @@ Rect intersection(const Rect& a, const Rect& b) {
 Widget* asWidget(Node* node) { return dynamic_cast<Widget*>(node); }
 }  // namespace
 
-Layout::~Layout() = default;
+// The background renderers are protected children, which a script may
+// remove; the layout holds them too, for as long as it keeps them.
+Layout::~Layout() {
+  CC_SAFE_RELEASE(_colorRenderer);
+  CC_SAFE_RELEASE(_gradientRenderer);
+  CC_SAFE_RELEASE(_imageRenderer);
+}
 
 // --- children ---------------------------------------------------------------------------
 
@@ -257,18 +263,20 @@ void Layout::setBackGroundColorType(BackGroundColorType type) {
   if (_colorType == type) return;
   if (_colorRenderer) {
     removeProtectedChild(_colorRenderer);
-    _colorRenderer = nullptr;
+    CC_SAFE_RELEASE_NULL(_colorRenderer);
   }
   if (_gradientRenderer) {
     removeProtectedChild(_gradientRenderer);
-    _gradientRenderer = nullptr;
+    CC_SAFE_RELEASE_NULL(_gradientRenderer);
   }
   _colorType = type;
   if (type == BackGroundColorType::SOLID) {
     _colorRenderer = LayerColor::create();
+    CC_SAFE_RETAIN(_colorRenderer);
     if (_colorRenderer) addProtectedChild(_colorRenderer, kColorRendererZ, BACKGROUND_COLOR_RENDERER_TAG);
   } else if (type == BackGroundColorType::GRADIENT) {
     _gradientRenderer = LayerGradient::create();
+    CC_SAFE_RETAIN(_gradientRenderer);
     if (_gradientRenderer) addProtectedChild(_gradientRenderer, kColorRendererZ, BACKGROUND_COLOR_RENDERER_TAG);
   }
   updateColorRenderer();
@@ -328,13 +336,14 @@ void Layout::setBackGroundImage(const std::string& fileName, TextureResType texT
   }
   if (_imageRenderer) {
     removeProtectedChild(_imageRenderer);
-    _imageRenderer = nullptr;
+    CC_SAFE_RELEASE_NULL(_imageRenderer);
   }
   _imageFile = fileName;
   _imageTexType = texType;
   _imageTextureSize = sprite ? sprite->getOriginalSize() : Size();
   if (sprite) {
     _imageRenderer = sprite;
+    sprite->retain();
     addProtectedChild(sprite, kImageRendererZ, BACKGROUND_IMAGE_RENDERER_TAG);
   }
   updateImageRenderer();
@@ -343,7 +352,7 @@ void Layout::setBackGroundImage(const std::string& fileName, TextureResType texT
 void Layout::removeBackGroundImage() {
   if (_imageRenderer) {
     removeProtectedChild(_imageRenderer);
-    _imageRenderer = nullptr;
+    CC_SAFE_RELEASE_NULL(_imageRenderer);
   }
   _imageFile.clear();
   _imageTexType = TextureResType::LOCAL;
