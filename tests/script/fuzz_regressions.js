@@ -165,7 +165,7 @@ test("a scroll view after removeAllProtectedChildren", () => {
   assert.eq(view.getInnerContainer().getChildrenCount(), 1);
 });
 
-// So are a layout's background renderers.
+// So are a layout's background renderers and a page view's indicator.
 test("a layout's background after removeAllProtectedChildren", () => {
   const layout = new ccui.Layout();
   layout.setBackGroundColorType(1);  // solid
@@ -182,4 +182,17 @@ test("a layout's background after removeAllProtectedChildren", () => {
   assert.ok(layout.getBackGroundImageTextureSize().width > 0);
   layout.removeBackGroundImage();
   assert.eq(layout.getBackGroundImageTextureSize().width, 0);
+});
+
+test("a page view's indicator after removeAllProtectedChildren", () => {
+  const view = new ccui.PageView();
+  view.setIndicatorEnabled(true);
+  view.removeAllProtectedChildren();
+  for (let i = 0; i < 2; i++) {
+    harness.gc();
+    harness.step();
+  }
+  view.setIndicatorPosition({ x: 5, y: 6 });
+  view.setIndicatorEnabled(false);
+  assert.eq(view.getIndicatorEnabled(), false);
 });

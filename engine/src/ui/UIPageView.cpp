@@ -25,7 +25,9 @@ PageView::PageView() {
   setScrollBarEnabled(false);
 }
 
-PageView::~PageView() = default;
+// The indicator is a protected child, which a script may remove; the view
+// holds it too while it is enabled.
+PageView::~PageView() { CC_SAFE_RELEASE(_indicator); }
 
 bool PageView::init() { return ListView::init(); }
 
@@ -125,10 +127,11 @@ void PageView::setIndicatorEnabled(bool enabled) {
   if (enabled == (_indicator != nullptr)) return;
   if (enabled) {
     _indicator = ProtectedNode::create();
+    CC_SAFE_RETAIN(_indicator);
     if (_indicator) addProtectedChild(_indicator, 10000);
   } else {
     removeProtectedChild(_indicator);
-    _indicator = nullptr;
+    CC_SAFE_RELEASE_NULL(_indicator);
   }
   refreshIndicator();
 }
