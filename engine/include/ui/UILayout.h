@@ -119,9 +119,9 @@ class Layout : public Widget {
   Color3B _endColor = Color3B::WHITE;
   Vec2 _alongVector = Vec2(0.0f, -1.0f);
   GLubyte _colorOpacity = 255;
-  LayerColor* _colorRenderer = nullptr;        // protected child, or null
-  LayerGradient* _gradientRenderer = nullptr;  // protected child, or null
-  Scale9Sprite* _imageRenderer = nullptr;      // protected child, or null
+  LayerColor* _colorRenderer = nullptr;        // protected child (also held by the layout), or null
+  LayerGradient* _gradientRenderer = nullptr;  // protected child (also held by the layout), or null
+  Scale9Sprite* _imageRenderer = nullptr;      // protected child (also held by the layout), or null
   std::string _imageFile;
   TextureResType _imageTexType = TextureResType::LOCAL;
   bool _scale9Enabled = false;
