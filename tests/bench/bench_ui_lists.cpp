@@ -71,29 +71,22 @@ void flick() {
 
 }  // namespace
 
-static void BM_ListView1000Layout(benchmark::State& state) {
+// Runs `text` once per iteration, a list of kItems items each time.
+static void runEach(benchmark::State& state, const char* text) {
   if (!prepare()) return state.SkipWithError("the host did not start");
   JSContext* cx = testhost::cx();
   JS::RootedObject global(cx, testhost::global());
   JSAutoRealm realm(cx, global);
   JS::RootedValue rval(cx);
   for (auto _ : state) {
-    if (!evaluate(cx, "benchRelayout()", &rval)) return state.SkipWithError("the script failed");
+    if (!evaluate(cx, text, &rval)) return state.SkipWithError("the script failed");
   }
   state.SetItemsProcessed(state.iterations() * kItems);
 }
 
-static void BM_ListView1000Fill(benchmark::State& state) {
-  if (!prepare()) return state.SkipWithError("the host did not start");
-  JSContext* cx = testhost::cx();
-  JS::RootedObject global(cx, testhost::global());
-  JSAutoRealm realm(cx, global);
-  JS::RootedValue rval(cx);
-  for (auto _ : state) {
-    if (!evaluate(cx, "benchFill(); undefined", &rval)) return state.SkipWithError("the script failed");
-  }
-  state.SetItemsProcessed(state.iterations() * kItems);
-}
+static void BM_ListView1000Layout(benchmark::State& state) { runEach(state, "benchRelayout()"); }
+
+static void BM_ListView1000Fill(benchmark::State& state) { runEach(state, "benchFill(); undefined"); }
 
 static void BM_ListView1000InertiaFrame(benchmark::State& state) {
   if (!prepare()) return state.SkipWithError("the host did not start");
