@@ -178,11 +178,3 @@ void BM_ManagerUpdateWithoutActions(benchmark::State& state) {
 BENCHMARK(BM_ManagerUpdateWithoutActions)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  testhost::stop();
-  return 0;
-}

@@ -145,11 +145,3 @@ void BM_FrameEasedMoveAndAnimate(benchmark::State& state) {
 BENCHMARK(BM_FrameEasedMoveAndAnimate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  testhost::stop();
-  return 0;
-}

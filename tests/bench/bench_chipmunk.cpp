@@ -17,6 +17,7 @@
 #include "jsb_chipmunk_auto.h"
 #include "jsb_cp_records.h"
 #include "jsb_cstruct_class.h"
+#include "bench_support.h"
 #include "test_host.h"
 
 namespace {
@@ -100,27 +101,7 @@ bool defineNatives(JSContext* cx, JS::HandleObject global) {
 bool prepare() { return testhost::prepareScript(kSetup, "bench_chipmunk", defineNatives); }
 
 void runLoop(benchmark::State& state, const char* name, int calls) {
-  if (!prepare()) {
-    state.SkipWithError("the host did not start");
-    return;
-  }
-  JSContext* cx = testhost::cx();
-  JS::RootedObject global(cx, testhost::global());
-  JSAutoRealm realm(cx, global);
-  JS::RootedValue benchValue(cx);
-  JS_GetProperty(cx, global, "bench", &benchValue);
-  JS::RootedObject bench(cx, &benchValue.toObject());
-  JS::RootedValueArray<1> argv(cx);
-  argv[0].setInt32(calls);
-  JS::RootedValue rval(cx);
-  for (auto _ : state) {
-    if (!JS_CallFunctionName(cx, bench, name, argv, &rval)) {
-      JS_ClearPendingException(cx);
-      state.SkipWithError("the loop failed");
-      break;
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * calls);
+  benchsupport::callEach(state, prepare(), name, calls);
 }
 
 // The same world as the script's, made and stepped in C++.
@@ -178,11 +159,3 @@ BENCHMARK(BM_Step1000FromScript);
 BENCHMARK(BM_Step1000InCpp);
 BENCHMARK(BM_RestingStepPreSolveScript);
 BENCHMARK(BM_RestingStepNoHandler);
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  testhost::stop();
-  return 0;
-}

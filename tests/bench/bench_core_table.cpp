@@ -94,11 +94,3 @@ static void BM_GeneratePolygon512Traced(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(maker.generateTriangles());
 }
 BENCHMARK(BM_GeneratePolygon512Traced)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  testhost::stop();
-  return 0;
-}

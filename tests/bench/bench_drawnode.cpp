@@ -77,10 +77,3 @@ void BM_DrawNodeDraw10kSegments(benchmark::State& state) { frame(state, false); 
 BENCHMARK(BM_DrawNodeRecord10kSegments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawNodeFrame10kSegments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawNodeDraw10kSegments)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -131,11 +131,3 @@ BENCHMARK(BM_PlainCallFromNative);
 BENCHMARK(BM_PlainCallInScript);
 BENCHMARK(BM_TouchTo1000SceneGraphListeners);
 BENCHMARK(BM_CustomEventTo1000Listeners);
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  testhost::stop();
-  return 0;
-}

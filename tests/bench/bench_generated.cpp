@@ -17,6 +17,7 @@
 #include "base/CCDirector.h"
 #include "jsb_cocos2dx_auto.h"
 #include "jsb_proxy.h"
+#include "bench_support.h"
 #include "test_host.h"
 
 namespace {
@@ -145,29 +146,7 @@ bool defineNatives(JSContext* cx, JS::HandleObject global) {
 
 bool prepare() { return testhost::prepareScript(kSetup, "bench_generated", defineNatives); }
 
-void runLoop(benchmark::State& state, const char* name) {
-  if (!prepare()) {
-    state.SkipWithError("the host did not start");
-    return;
-  }
-  JSContext* cx = testhost::cx();
-  JS::RootedObject global(cx, testhost::global());
-  JSAutoRealm realm(cx, global);
-  JS::RootedValue benchValue(cx);
-  JS_GetProperty(cx, global, "bench", &benchValue);
-  JS::RootedObject bench(cx, &benchValue.toObject());
-  JS::RootedValueArray<1> argv(cx);
-  argv[0].setInt32(kCalls);
-  JS::RootedValue rval(cx);
-  for (auto _ : state) {
-    if (!JS_CallFunctionName(cx, bench, name, argv, &rval)) {
-      JS_ClearPendingException(cx);
-      state.SkipWithError("the loop failed");
-      break;
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * kCalls);
-}
+void runLoop(benchmark::State& state, const char* name) { benchsupport::callEach(state, prepare(), name, kCalls); }
 
 }  // namespace
 
@@ -217,12 +196,3 @@ static void BM_CoreModuleRegistration(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CoreModuleRegistration)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  // The JavaScript engine must be shut down before the process exits.
-  testhost::stop();
-  return 0;
-}

@@ -195,11 +195,3 @@ BENCHMARK(BM_BareUniform1f);
 BENCHMARK(BM_StateUniformByName);
 BENCHMARK(BM_StateUniformByLocation);
 BENCHMARK(BM_GLNodeThousandTriangles)->Unit(benchmark::kMillisecond);
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  // The JavaScript engine must be shut down before the process exits.
-  testhost::stop();
-  return 0;
-}

@@ -111,11 +111,3 @@ void BM_TransitionFade1000Nodes(benchmark::State& state) {
 BENCHMARK(BM_TransitionFade1000Nodes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  testhost::stop();
-  return 0;
-}

@@ -121,11 +121,3 @@ static void BM_MenuFrame100Items(benchmark::State& state) {
 BENCHMARK(BM_TtfLabelCreate);
 BENCHMARK(BM_TtfLabelSetString)->Arg(12)->Arg(1000);
 BENCHMARK(BM_MenuFrame100Items);
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  testhost::stop();
-  return 0;
-}

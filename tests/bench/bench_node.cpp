@@ -190,11 +190,3 @@ static void BM_WrapperMemory(benchmark::State& state) {
   state.counters["native_bytes_per_node"] = mallocPerNode;
 }
 BENCHMARK(BM_WrapperMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  testhost::stop();
-  return 0;
-}

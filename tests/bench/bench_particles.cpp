@@ -53,11 +53,3 @@ void BM_ParticleUpdate10kRadius(benchmark::State& state) { runUpdate(state, Part
 
 BENCHMARK(BM_ParticleUpdate10k);
 BENCHMARK(BM_ParticleUpdate10kRadius);
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  testhost::stop();
-  return 0;
-}

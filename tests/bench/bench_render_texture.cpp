@@ -103,5 +103,3 @@ void BM_RenderTextureSave(benchmark::State& state) {
 
 BENCHMARK(BM_RenderTextureFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderTextureSave)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

@@ -114,11 +114,3 @@ void BM_RestartWithAllModules(benchmark::State& state) {
 BENCHMARK(BM_RestartWithAllModules)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  testhost::stop();
-  return 0;
-}

@@ -187,5 +187,3 @@ BENCHMARK(BM_DrawSprites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPngThroughCache)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPngBareLibpng)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

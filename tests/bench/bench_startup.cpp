@@ -62,11 +62,3 @@ static void BM_RelaunchInProcess(benchmark::State& state) {
   for (auto _ : state) ScriptingCore::shared()->rebootEngine();
 }
 BENCHMARK(BM_RelaunchInProcess)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  testhost::stop();
-  return 0;
-}

@@ -141,5 +141,3 @@ void BM_TileLayerFrameAfterEdit(benchmark::State& state) { frames(state, true); 
 BENCHMARK(BM_LoadTileLayer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileLayerFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileLayerFrameAfterEdit)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

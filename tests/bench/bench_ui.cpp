@@ -14,6 +14,7 @@
 
 #include "base/CCDirector.h"
 #include "platform/CCInputDispatch.h"
+#include "bench_support.h"
 #include "test_host.h"
 
 namespace {
@@ -79,15 +80,7 @@ static void BM_TouchOn200Buttons(benchmark::State& state) {
 }
 
 static void createButtons(benchmark::State& state, const char* text) {
-  if (!prepare()) return state.SkipWithError("the host did not start");
-  JSContext* cx = testhost::cx();
-  JS::RootedObject global(cx, testhost::global());
-  JSAutoRealm realm(cx, global);
-  JS::RootedValue rval(cx);
-  for (auto _ : state) {
-    if (!evaluate(cx, text, &rval)) return state.SkipWithError("the script failed");
-  }
-  state.SetItemsProcessed(state.iterations() * kButtons);
+  benchsupport::evaluateEach(state, prepare(), text, "bench_ui", kButtons);
 }
 
 static void BM_Create200Buttons(benchmark::State& state) { createButtons(state, "benchMakeAndDrop(false)"); }
@@ -96,11 +89,3 @@ static void BM_Create200TitledButtons(benchmark::State& state) { createButtons(s
 BENCHMARK(BM_TouchOn200Buttons);
 BENCHMARK(BM_Create200Buttons);
 BENCHMARK(BM_Create200TitledButtons);
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  testhost::stop();
-  return 0;
-}

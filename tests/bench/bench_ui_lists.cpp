@@ -12,6 +12,7 @@
 
 #include "base/CCDirector.h"
 #include "platform/CCInputDispatch.h"
+#include "bench_support.h"
 #include "test_host.h"
 
 namespace {
@@ -73,15 +74,7 @@ void flick() {
 
 // Runs `text` once per iteration, a list of kItems items each time.
 static void runEach(benchmark::State& state, const char* text) {
-  if (!prepare()) return state.SkipWithError("the host did not start");
-  JSContext* cx = testhost::cx();
-  JS::RootedObject global(cx, testhost::global());
-  JSAutoRealm realm(cx, global);
-  JS::RootedValue rval(cx);
-  for (auto _ : state) {
-    if (!evaluate(cx, text, &rval)) return state.SkipWithError("the script failed");
-  }
-  state.SetItemsProcessed(state.iterations() * kItems);
+  benchsupport::evaluateEach(state, prepare(), text, "bench_ui_lists", kItems);
 }
 
 static void BM_ListView1000Layout(benchmark::State& state) { runEach(state, "benchRelayout()"); }
@@ -122,11 +115,3 @@ static void BM_ListView1000InertiaFrame(benchmark::State& state) {
 BENCHMARK(BM_ListView1000Layout);
 BENCHMARK(BM_ListView1000Fill);
 BENCHMARK(BM_ListView1000InertiaFrame);
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  testhost::stop();
-  return 0;
-}
