@@ -195,25 +195,23 @@ GL_SHARED(JSB_glGetProgramInfoLog, textQuery, TextOf::PROGRAM_LOG)
 GL_SHARED(JSB_glGetShaderInfoLog, textQuery, TextOf::SHADER_LOG)
 GL_SHARED(JSB_glGetShaderSource, textQuery, TextOf::SHADER_SOURCE)
 
-bool JSB_glGetProgramiv(JSContext* cx, unsigned argc, JS::Value* vp) {
-  GL_ENTER("JSB_glGetProgramiv", 2, "");
-  uint32_t program = 0, name = 0;
-  GL_ARGS_OK("JSB_glGetProgramiv", twoUints(cx, args, &program, &name), "");
+// glGetProgramiv / glGetShaderiv: an object and a parameter name, one int.
+enum class IntOf { PROGRAM, SHADER };
+bool objectIntQuery(JSContext* cx, unsigned argc, JS::Value* vp, const char* native, IntOf what) {
+  GL_ENTER(native, 2, "");
+  uint32_t object = 0, name = 0;
+  GL_ARGS_OK(native, twoUints(cx, args, &object, &name), "");
   GLint value = 0;
-  glGetProgramiv(program, name, &value);
+  if (what == IntOf::PROGRAM) {
+    glGetProgramiv(object, name, &value);
+  } else {
+    glGetShaderiv(object, name, &value);
+  }
   args.rval().setInt32(value);
   return true;
 }
-
-bool JSB_glGetShaderiv(JSContext* cx, unsigned argc, JS::Value* vp) {
-  GL_ENTER("JSB_glGetShaderiv", 2, "");
-  uint32_t shader = 0, name = 0;
-  GL_ARGS_OK("JSB_glGetShaderiv", twoUints(cx, args, &shader, &name), "");
-  GLint value = 0;
-  glGetShaderiv(shader, name, &value);
-  args.rval().setInt32(value);
-  return true;
-}
+GL_SHARED(JSB_glGetProgramiv, objectIntQuery, IntOf::PROGRAM)
+GL_SHARED(JSB_glGetShaderiv, objectIntQuery, IntOf::SHADER)
 
 bool JSB_glGetTexParameterfv(JSContext* cx, unsigned argc, JS::Value* vp) {
   GL_ENTER("JSB_glGetTexParameterfv", 2, "JSB_glGetTexParameterfv: ");
