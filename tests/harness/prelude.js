@@ -183,3 +183,10 @@ var widgetStage = {
     return widget;
   },
 };
+
+// A texture of `w` x `h` pixels (a text texture with a fixed size).
+function sizedTexture(w, h) {
+  var t = new cc.Texture2D();
+  assert.eq(t.initWithString("#", "Arial", 12, { width: w, height: h }), true);
+  return t;
+}

@@ -116,8 +116,7 @@ test("factories, the default and the visiting camera", () => {
 
 // A 4x4 sprite at (x, 10) with the given camera mask.
 function marker(x, mask) {
-  const t = new cc.Texture2D();
-  assert.eq(t.initWithString("#", "Arial", 12, {width: 4, height: 4}), true);
+  const t = sizedTexture(4, 4);
   const s = new cc.Sprite();
   s.initWithTexture(t);
   s.setPosition(x, 10);

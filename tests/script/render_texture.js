@@ -78,8 +78,7 @@ test("clear settings: colours on both scales, depth, stencil, flags, auto-draw",
 });
 
 test("auto-draw draws the children through the texture; the sprite shows it", () => {
-  const t = new cc.Texture2D();
-  assert.eq(t.initWithString("#", "Arial", 12, {width: 4, height: 4}), true);
+  const t = sizedTexture(4, 4);
   const rt = cc.RenderTexture.create(16, 16);
   rt.setPosition(100, 100);
   const child = new cc.Sprite();

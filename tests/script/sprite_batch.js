@@ -3,11 +3,7 @@
 
 const director = cc.Director.getInstance();
 
-function texture(w, h) {
-  const t = new cc.Texture2D();
-  assert.eq(t.initWithString("#", "Arial", 12, { width: w, height: h }), true);
-  return t;
-}
+const texture = sizedTexture;
 
 function spriteOf(t) {
   const s = new cc.Sprite();
@@ -15,14 +11,7 @@ function spriteOf(t) {
   return s;
 }
 
-function drawn(...nodes) {
-  const scene = new cc.Scene();
-  for (const n of nodes) scene.addChild(n);
-  if (director.getRunningScene()) director.replaceScene(scene);
-  else director.runWithScene(scene);
-  harness.step(2);
-  return renderProbe.quads();
-}
+const drawn = drawnQuads;
 
 test("createWithTexture: capacity 29 by default, or the one given", () => {
   const t = texture(8, 8);

@@ -4,12 +4,7 @@
 const director = cc.Director.getInstance();
 const NON_PREMULTIPLIED = { src: 0x0302, dst: 0x0303 };
 
-// A texture of `w` x `h` pixels (a text texture with a fixed size).
-function texture(w, h) {
-  const t = new cc.Texture2D();
-  assert.eq(t.initWithString("#", "Arial", 12, { width: w, height: h }), true);
-  return t;
-}
+const texture = sizedTexture;
 
 function sprite(t, rect) {
   const s = new cc.Sprite();
@@ -17,15 +12,7 @@ function sprite(t, rect) {
   return s;
 }
 
-// Shows `nodes` in a fresh scene and draws one frame.
-function drawn(...nodes) {
-  const scene = new cc.Scene();
-  for (const n of nodes) scene.addChild(n);
-  if (director.getRunningScene()) director.replaceScene(scene);
-  else director.runWithScene(scene);
-  harness.step(2);
-  return renderProbe.quads();
-}
+const drawn = drawnQuads;
 
 test("registration facts: no statics, ctor and extend", () => {
   assert.eq(cc.Sprite.create, undefined);
