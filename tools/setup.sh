@@ -12,6 +12,8 @@ PACKAGES=(
   libtinyxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core libopenal-dev libsndfile1-dev
+  libcurl4-openssl-dev libwebsockets-dev libssl-dev
+  libbullet-dev librecast-dev libtinyobjloader-dev libtinygltf-dev
 )
 
 missing=()

@@ -1,0 +1,10 @@
+// Start-up stand-ins until this module's bindings are built.
+#include "jsb_stub_support.h"
+
+using jsb_stub::obtain;
+
+void jsb_extension_auto_module_init(JSContext* cx, JS::HandleObject global) { obtain(cx, global, "cc"); }
+void jsb_extension_manual_module_init(JSContext* cx, JS::HandleObject global) {
+  obtain(cx, global, "cc");
+  obtain(cx, global, "jsb");
+}
