@@ -216,7 +216,7 @@ test("a pushed, highlighted button zooms by its scale ratio, animated", () => {
     const button = placedButton(scene);
     assert.near(button.getScaleRatio(), 1.1, 1e-6);
     engineInput.touchesBegin(widgetStage.at(0, 100, 100));
-    harness.step(1, 0.01);
+    harness.step(2, 0.01);
     const mid = button.getScale();
     assert.ok(mid > 1 && mid < 1.1, `zooming: ${mid}`);
     harness.step(5, 0.05);

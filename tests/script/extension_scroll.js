@@ -104,7 +104,7 @@ test("animated offsets move over frames and end where asked", () => {
     const seen = [];
     view.setDelegate({ scrollViewDidScroll: (v) => seen.push(v.getContentOffset().x) });
     view.setContentOffset({ x: -100, y: -50 }, true);
-    harness.step(1, 0.05);
+    harness.step(2, 0.05);
     const mid = off(view).x;
     assert.ok(mid < 0 && mid > -100, `part way: ${mid}`);
     harness.step(5, 0.05);
@@ -173,6 +173,7 @@ test("a collected delegate is never called", () => {
   const view = makeView();
   (() => view.setDelegate({ scrollViewDidScroll() { throw new Error("called"); } }))();
   view._delegate = null;
+  harness.step();  // the autorelease pool lets go of the new view
   harness.gc();
   harness.gc(true);
   const r = harness.call(() => view.setContentOffset({ x: -1, y: 0 }));
@@ -201,7 +202,7 @@ test("a drag scrolls past a small threshold; release decelerates and stays withi
     assert.eq(off(view), { x: 0, y: start + 30 }, "vertical only, 10 per move");
     engineInput.touchesEnd(widgetStage.at(0, 60, 95));
     assert.eq(view.isDragging(), false);
-    harness.step();
+    harness.step(2);
     const coasting = off(view).y;
     assert.ok(coasting > start + 30, `coasts on: ${coasting}`);
     harness.step(120);
@@ -276,7 +277,7 @@ test("setZoomScale keeps the point under the view's centre; animated zoom runs o
     view.setZoomScale(0.1);
     assert.eq(view.getZoomScale(), 0.5, "at least the min scale");
     view.setZoomScale(1, true);
-    harness.step(1, 0.05);
+    harness.step(2, 0.05);
     const mid = view.getZoomScale();
     assert.ok(mid > 0.5 && mid < 1, `part way: ${mid}`);
     harness.step(5, 0.05);

@@ -228,6 +228,7 @@ test("a collected data source is never called", () => {
   const table = cc.TableView.create(source(labels(3)), { width: 100, height: 100 });
   (() => table.setDataSource({ numberOfCellsInTableView() { throw new Error("called"); } }))();
   table._dataSource = null;
+  harness.step();  // the autorelease pool lets go of the new view
   harness.gc();
   harness.gc(true);
   const r = harness.call(() => table.reloadData());
