@@ -8,15 +8,20 @@ require("program_checks.js");
 
 try {
   var scene = new cc.Scene();
-  var red = { r: 255, g: 0, b: 0, a: 255 };
+  // A w x h rectangle of colour c ([r, g, b]), drawn by a draw node.
+  function paint(w, h, c) {
+    var node = new cc.DrawNode();
+    node.drawSolidRect({ x: 0, y: 0 }, { x: w, y: h }, { r: c[0], g: c[1], b: c[2], a: 255 });
+    node.setContentSize(w, h);
+    return node;
+  }
 
   // Two 100 x 100 views over a 300 x 300 red container: the first clips.
   function scrollView(x, clipping) {
     var view = cc.ScrollView.create({ width: 100, height: 100 });
     view.setPosition(x, 50);
     view.setClippingToBounds(clipping);
-    var paint = new cc.LayerColor(red, 300, 300);
-    view.addChild(paint);
+    view.addChild(paint(300, 300, [255, 0, 0]));
     view.setContentSize({ width: 300, height: 300 });
     view.setContentOffset({ x: -100, y: -100 });
     scene.addChild(view);
@@ -36,7 +41,7 @@ try {
       var cell = t.dequeueCell() || new cc.TableViewCell();
       cell.removeAllChildren();
       var c = COLOURS[idx];
-      cell.addChild(new cc.LayerColor({ r: c[0], g: c[1], b: c[2], a: 255 }, 100, 20));
+      cell.addChild(paint(100, 20, c));
       return cell;
     },
   }, { width: 100, height: 60 });
