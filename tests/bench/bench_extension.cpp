@@ -11,6 +11,7 @@
 
 #include <js/CallAndConstruct.h>
 
+#include "2d/CCScene.h"
 #include "base/CCDirector.h"
 #include "bench_support.h"
 #include "extensions/cocos-ext.h"
