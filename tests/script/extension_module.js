@@ -11,7 +11,7 @@ const CLASSES = [
   ["ControlStepper", "ControlStepper", cc.Control.prototype, true],
   ["ControlColourPicker", "ControlColourPicker", cc.Control.prototype, true],
   ["ControlButton", "ControlButton", cc.Control.prototype, true, 39, 1],
-  ["ControlSlider", "ControlSlider", cc.Control.prototype, true],
+  ["ControlSlider", "ControlSlider", cc.Control.prototype, true, 21, 1],
   ["ControlSaturationBrightnessPicker", "ControlSaturationBrightnessPicker", cc.Control.prototype, false],
   ["ScrollView", "ScrollView", cc.Layer.prototype, true, 34, 1],
   ["Manifest", "Manifest", Object.prototype, false],
