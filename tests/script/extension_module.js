@@ -8,7 +8,7 @@ const CLASSES = [
   ["Control", "Control", cc.Layer.prototype, false, 14, 1],
   ["ControlHuePicker", "ControlHuePicker", cc.Control.prototype, false],
   ["TableViewCell", "TableViewCell", cc.Node.prototype, true, 4, 1],
-  ["ControlStepper", "ControlStepper", cc.Control.prototype, true],
+  ["ControlStepper", "ControlStepper", cc.Control.prototype, true, 21, 1],
   ["ControlColourPicker", "ControlColourPicker", cc.Control.prototype, true],
   ["ControlButton", "ControlButton", cc.Control.prototype, true, 39, 1],
   ["ControlSlider", "ControlSlider", cc.Control.prototype, true, 21, 1],

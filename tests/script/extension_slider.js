@@ -3,19 +3,9 @@
 // x across the background through the engine's input road, the progress
 // sprite drawn up to the thumb.
 
-const director = cc.Director.getInstance();
-if (!director.getRunningScene()) {
-  director.runWithScene(new cc.Scene());
-  harness.step();
-}
 const VALUE_CHANGED = 256;
 
-// A sprite of w x h from a sized text texture.
-function sprite(w, h) {
-  const s = new cc.Sprite();
-  s.initWithTexture(sizedTexture(w, h));
-  return s;
-}
+const sprite = sizedSprite;
 const slider3 = () => cc.ControlSlider.create(sprite(200, 20), sprite(200, 20), sprite(20, 20));
 
 test("create forms and their messages", () => {

@@ -8,6 +8,7 @@
 
 NS_CC_BEGIN
 class Sprite;
+class Label;
 
 namespace extension {
 
@@ -78,9 +79,67 @@ class ControlSlider : public Control {
   Rect _progressRect;                      // the progress sprite's whole rectangle
 };
 
+// A stepper: a minus and a plus half side by side, labelled "-" and "+". A
+// tap on a half steps the value down or up within [min, max] (wrapping to
+// the other end when it wraps); a touch held down repeats the step. A change
+// sends VALUE_CHANGED.
 class ControlStepper : public Control {
  public:
+  enum class Part { MINUS, PLUS, NONE };
+  static ControlStepper* create(Sprite* minusSprite, Sprite* plusSprite);
   ControlStepper() = default;
+  ~ControlStepper() override;
+
+  // Null sprites give halves of no size (no value from touches).
+  virtual bool initWithMinusSpriteAndPlusSprite(Sprite* minusSprite, Sprite* plusSprite);
+
+  void setValue(double value) { setValueWithSendingEvent(value, true); }
+  double getValue() const { return _value; }
+  // A value past an end stops there, or wraps to the other end.
+  void setValueWithSendingEvent(double value, bool send);
+  // A minimum not below the maximum (or the other way round) is refused.
+  void setMinimumValue(double value);
+  void setMaximumValue(double value);
+  // A step that is not above 0 is refused.
+  void setStepValue(double value);
+  void setWraps(bool wraps);
+  bool isContinuous() const { return _continuous; }
+  void startAutorepeat();
+  void stopAutorepeat();
+  // Which half a location (in the stepper's space) is on, shown pressed.
+  void updateLayoutUsingTouchLocation(Vec2 location);
+
+  Sprite* getMinusSprite() const { return _minusSprite; }
+  void setMinusSprite(Sprite* sprite);
+  Sprite* getPlusSprite() const { return _plusSprite; }
+  void setPlusSprite(Sprite* sprite);
+  Label* getMinusLabel() const { return _minusLabel; }
+  void setMinusLabel(Label* label);
+  Label* getPlusLabel() const { return _plusLabel; }
+  void setPlusLabel(Label* label);
+
+  bool onTouchBegan(Touch* touch, Event* event) override;
+  void onTouchMoved(Touch* touch, Event* event) override;
+  void onTouchEnded(Touch* touch, Event* event) override;
+  void onTouchCancelled(Touch* touch, Event* event) override;
+
+ protected:
+  void step(Part part, bool send);
+  float minusWidth() const;
+
+  double _value = 0.0;
+  double _minimumValue = 0.0;
+  double _maximumValue = 100.0;
+  double _stepValue = 1.0;
+  bool _wraps = false;
+  bool _continuous = true;
+  bool _autorepeat = true;
+  bool _repeating = false;
+  Part _touchedPart = Part::NONE;
+  Sprite* _minusSprite = nullptr;  // held
+  Sprite* _plusSprite = nullptr;   // held
+  Label* _minusLabel = nullptr;    // held
+  Label* _plusLabel = nullptr;     // held
 };
 
 class ControlSwitch : public Control {
