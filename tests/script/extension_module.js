@@ -19,7 +19,7 @@ const CLASSES = [
   ["EventAssetsManager", "EventAssetsManagerEx", cc.EventCustom.prototype, false],
   ["TableView", "TableView", cc.ScrollView.prototype, true, 16, 1],
   ["EventListenerAssetsManager", "EventListenerAssetsManagerEx", cc.EventListenerCustom.prototype, false],
-  ["ControlSwitch", "ControlSwitch", cc.Control.prototype, true],
+  ["ControlSwitch", "ControlSwitch", cc.Control.prototype, true, 6, 1],
 ];
 
 for (const [name, className, parent, extendable, methods, statics] of CLASSES) {

@@ -142,9 +142,55 @@ class ControlStepper : public Control {
   Label* _plusLabel = nullptr;     // held
 };
 
+// An on/off switch: a thumb at the right end when on, at the left when
+// off, the on sprite left of it and the off sprite right of it, all drawn
+// inside the mask's rectangle. A tap toggles it; a drag moves the thumb and
+// the release sets the side it is on. A change sends VALUE_CHANGED.
 class ControlSwitch : public Control {
  public:
+  static ControlSwitch* create(Sprite* mask, Sprite* on, Sprite* off, Sprite* thumb);
+  static ControlSwitch* create(Sprite* mask, Sprite* on, Sprite* off, Sprite* thumb, Label* onLabel, Label* offLabel);
   ControlSwitch() = default;
+  ~ControlSwitch() override;
+
+  // Null sprites give a switch of no size.
+  bool initWithMaskSprite(Sprite* mask, Sprite* on, Sprite* off, Sprite* thumb);
+  bool initWithMaskSprite(Sprite* mask, Sprite* on, Sprite* off, Sprite* thumb, Label* onLabel, Label* offLabel);
+
+  void setOn(bool on) { setOn(on, false); }
+  void setOn(bool on, bool animated);
+  bool isOn() const { return _on; }
+  bool hasMoved() const { return _moved; }
+  // A touch's location in the switch's space ({0, 0} for null).
+  Vec2 locationFromTouch(Touch* touch);
+  // The thumb's centre along the switch.
+  float getSliderX() const { return _sliderX; }
+  void setEnabled(bool enabled) override;
+  void needsLayout() override;
+
+  bool onTouchBegan(Touch* touch, Event* event) override;
+  void onTouchMoved(Touch* touch, Event* event) override;
+  void onTouchEnded(Touch* touch, Event* event) override;
+  void onTouchCancelled(Touch* touch, Event* event) override;
+
+  void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+  using Node::visit;
+
+ protected:
+  float minX() const;
+  float maxX() const;
+  void finishTouch(bool moved);
+
+  bool _on = true;
+  bool _moved = false;
+  float _sliderX = 0.0f;
+  float _initialTouchX = 0.0f;
+  Sprite* _maskSprite = nullptr;  // held
+  Sprite* _onSprite = nullptr;    // held
+  Sprite* _offSprite = nullptr;   // held
+  Sprite* _thumbSprite = nullptr; // held
+  Label* _onLabel = nullptr;      // held
+  Label* _offLabel = nullptr;     // held
 };
 
 class ControlPotentiometer : public Control {
