@@ -467,6 +467,18 @@ test("pages turn by index over frames and by drag, reporting each turn", () => {
   });
 });
 
+test("the indicator's position reads back as it was set, whatever the view's size", () => {
+  for (const size of [{ width: 0, height: 0 }, { width: 100, height: 100 }, { width: 333, height: 77 }]) {
+    const view = new ccui.PageView();
+    view.setContentSize(size);
+    view.setIndicatorEnabled(true);
+    view.setIndicatorPosition({ x: 5, y: 6 });
+    assert.eq(view.getIndicatorPosition(), { x: 5, y: 6 }, JSON.stringify(size));
+    view.addPage(new ccui.Layout());
+    assert.eq(view.getIndicatorPosition(), { x: 5, y: 6 }, "after a page was added");
+  }
+});
+
 test("the indicator: switch, position, anchor, spacing and selected colour", () => {
   const [view] = pages(3);
   assert.eq(view.getIndicatorEnabled(), false);
