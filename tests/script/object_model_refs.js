@@ -40,8 +40,27 @@ test("a handler that is undefined is not called", () => {
   assert.eq(api.callOwnerMethod({}, "onEnter"), { ok: false, value: -12345 });
 });
 
-test("a handler defined as null is called and fails", () => {
-  assert.throws(() => api.callOwnerMethod({ onEnter: null }, "onEnter"), /not a function/);
+// A hook that is not a function is absent: nothing is called, nothing is
+// raised, and the value's text is never built (a huge array would take minutes).
+for (const [name, value] of [["null", null], ["a number", 5], ["a plain object", {}],
+  ["a huge sparse array", new Array(2 ** 32 - 1)],
+  ["an object whose toString throws", { toString() { throw new Error("read"); } }]]) {
+  test(`a handler defined as ${name} is not called`, () => {
+    assert.eq(api.callOwnerMethod({ onEnter: value }, "onEnter"), { ok: false, value: -12345 });
+  });
+}
+
+test("a _ctor hook that is not a function is left alone by the constructor", () => {
+  const saved = Object.getOwnPropertyDescriptor(cc.Node.prototype, "_ctor");
+  cc.Node.prototype._ctor = new Array(2 ** 32 - 1);
+  try {
+    const r = harness.call(() => new cc.Node());
+    assert.eq(r.status, "ok");
+    assert.ok(r.value instanceof cc.Node);
+  } finally {
+    if (saved) Object.defineProperty(cc.Node.prototype, "_ctor", saved);
+    else delete cc.Node.prototype._ctor;
+  }
 });
 
 test("an inherited handler is found and called with the arguments", () => {
