@@ -19,7 +19,7 @@ void jsb_register_native_ref(JS::HandleValue owner, JS::HandleValue target);
 // holders registered with one owner stays until both withdrew it, so every
 // withdrawal must pair with a registration.
 void jsb_unregister_native_ref(JS::HandleValue owner, JS::HandleValue target);
-// Withdraws it for any object target (a plain function included).
+// The same as jsb_unregister_native_ref (every object target is withdrawn).
 void jsb_withdraw_native_ref(JS::HandleValue owner, JS::HandleValue target);
 // The same with jsb._root as owner (made as an empty object when missing).
 void jsb_register_root_ref(JS::HandleValue target);
