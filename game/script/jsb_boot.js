@@ -6,13 +6,16 @@ var jsb = jsb || {};
 jsb._root = jsb._root || {};
 
 (function () {
-  // Each owner keeps its targets in a Set (insertion order, no duplicates),
-  // so that registering and withdrawing one costs the same for an owner of
-  // ten thousand children as for an owner of one.
+  // Each owner keeps its targets in a Map from target to the number of
+  // registrations (insertion order), so that registering and withdrawing one
+  // costs the same for an owner of ten thousand children as for an owner of
+  // one, and a target that two holders registered (a node that is both a
+  // child and the user object of its parent, one function set as two
+  // listeners) stays until both have withdrawn it.
   function refsOf(owner, create) {
     var refs = owner.__nativeRefs;
     if (!refs && create) {
-      refs = new Set();
+      refs = new Map();
       Object.defineProperty(owner, "__nativeRefs", { value: refs, writable: true, enumerable: false, configurable: true });
     }
     return refs;
@@ -22,17 +25,23 @@ jsb._root = jsb._root || {};
     return !!owner && (typeof owner === "object" || typeof owner === "function");
   }
 
-  // Keeps `target` alive as long as `owner` is.
+  // Keeps `target` alive as long as `owner` is, until withdrawn as many
+  // times as it was registered.
   jsb.registerNativeRef = function (owner, target) {
     if (!isOwner(owner)) return;
     if (target === undefined || target === null) return;
-    refsOf(owner, true).add(target);
+    var refs = refsOf(owner, true);
+    refs.set(target, (refs.get(target) || 0) + 1);
   };
 
   jsb.unregisterNativeRef = function (owner, target) {
     if (!isOwner(owner)) return;
     var refs = refsOf(owner, false);
-    if (refs) refs.delete(target);
+    if (!refs) return;
+    var count = refs.get(target);
+    if (count === undefined) return;
+    if (count > 1) refs.set(target, count - 1);
+    else refs.delete(target);
   };
 
   jsb.unregisterAllNativeRefs = function (owner) {

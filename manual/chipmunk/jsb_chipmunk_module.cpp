@@ -13,6 +13,7 @@ void jsb_chipmunk_module_init(JSContext* cx, JS::HandleObject global) {
     return;
   }
   jsb_chipmunk_auto_module_init(cx, global);
+  jsb_cp_register_base_view();
   jsb_chipmunk_manual_rows(cx, global);
   jsb_chipmunk_physics_sprite_init(cx, global);
   jsb_chipmunk_physics_debug_node_init(cx, global);

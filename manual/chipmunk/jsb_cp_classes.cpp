@@ -73,6 +73,13 @@ bool classAccepts(const JSClass* cls, void* structure, JsbCpKind kind) {
   return true;
 }
 
+// cp.Base as a view: its structure may be the receiver of the methods of the
+// class that stands for the structure's kind (and shape or joint type).
+bool baseViewAccepts(void* structure, const JSClass* expected) {
+  JsbCpKind want = kindOfClass(expected);
+  return want != JsbCpKind::None && jsb_cp_kind_of(structure) == want && classAccepts(expected, structure, want);
+}
+
 bool construct(JSContext* cx, const JS::CallArgs& args, const JSClass* cls, JsbPrototypeGlobal& proto,
                void* structure, JsbCpKind kind) {
   jsb_cp_id(structure, kind);
@@ -128,6 +135,8 @@ void unkeep(cpSpace* space, JSObject* obj) {
 }  // namespace
 
 // --- constructors ------------------------------------------------------------------
+
+void jsb_cp_register_base_view() { jsb_gen_cstruct_set_view(&jsb_cstruct_class_cp_Base, baseViewAccepts); }
 
 bool JSB_cpBase_constructor(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);

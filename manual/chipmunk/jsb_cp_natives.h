@@ -35,6 +35,10 @@ void jsb_cp_drop_post_steps(const cpSpace* space);
 // Whether the space is running its queued functions now.
 bool jsb_cp_space_running_post_steps(const cpSpace* space);
 
+// Lets a cp.Base object be the receiver of the methods of its structure's
+// kind (called once the classes are registered).
+void jsb_cp_register_base_view();
+
 // cc.PhysicsSprite and cc.PhysicsDebugNode, registered on `cc` after `cp`.
 void jsb_chipmunk_physics_sprite_init(JSContext* cx, JS::HandleObject global);
 void jsb_chipmunk_physics_debug_node_init(JSContext* cx, JS::HandleObject global);

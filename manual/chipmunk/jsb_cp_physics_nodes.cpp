@@ -120,7 +120,8 @@ bool JSPROXY_CCPhysicsSprite_spriteWithFile_rect__static(JSContext* cx, unsigned
   cocos2d::Rect rect;
   bool ok = jsb_read_std_string(cx, args[0], &file);
   if (argc == 2) ok = jsb_read_rect(cx, args[1], &rect) && ok;
-  if (!ok) return jsb_gen_bad_args(cx, site);
+  // Bare, as every Chipmunk message: the native's name goes to the log line only.
+  if (!ok) return jsb_gen_bad_args_bare(cx, site);
   PhysicsSprite* sprite = argc == 1 ? PhysicsSprite::create(file) : PhysicsSprite::create(file, rect);
   return factoryResult(cx, args, sprite, kSpriteName);
 }

@@ -232,7 +232,7 @@ void callStored(const JSCallbackWrapper& wrapper, Node* node) {
   JS::RootedObject global(cx, ScriptingCore::shared()->getGlobalObject());
   JSAutoRealm realm(cx, global);
   JS::RootedValue fn(cx, wrapper.callbackFunction());
-  if (fn.isNullOrUndefined()) return;
+  if (!fn.isObject() || !JS::IsCallable(&fn.toObject())) return;
   JS::RootedValue self(cx, wrapper.callbackThis());
   JS::RootedObject thisObj(cx, self.isObject() ? &self.toObject() : nullptr);
   JS::RootedValueArray<2> argv(cx);

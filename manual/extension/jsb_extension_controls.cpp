@@ -111,15 +111,6 @@ JSB_ControlButtonTarget* findRegistration(JSContext* cx, Control* control, JS::H
   return nullptr;
 }
 
-// Whether another registration of the control uses `value` as its target
-// object or function.
-bool stillUsed(JSContext* cx, Control* control, JSB_ControlButtonTarget* except, JS::HandleValue value) {
-  for (JSB_ControlButtonTarget* t : liveTargets()) {
-    if (t == except || t->control() != control) continue;
-    if (sameValue(cx, t->target(), value) || sameValue(cx, t->callback(), value)) return true;
-  }
-  return false;
-}
 
 // The checks both natives share: the control, three arguments, the event
 // mask, a target object (null or undefined read as null). False once
@@ -187,9 +178,9 @@ bool js_cocos2dx_CCControl_removeTargetWithActionForControlEvents(JSContext* cx,
     JSB_ControlButtonTarget* found = findRegistration(cx, control, target, args[1], events);
     if (!found) return true;  // never added: nothing changes
     cocos2d::RefHold hold(found);
-    JS::RootedValue callback(cx, args[1]);
-    if (callback.isObject() && !stillUsed(cx, control, found, callback)) jsb_withdraw_native_ref(args.thisv(), callback);
-    if (target.isObject() && !stillUsed(cx, control, found, target)) jsb_withdraw_native_ref(args.thisv(), target);
+    // Registrations are counted: this one's two go, those of the others stay.
+    jsb_unregister_native_ref(args.thisv(), args[1]);
+    jsb_unregister_native_ref(args.thisv(), target);
     control->removeTargetWithActionForControlEvents(found, kHandler, events);
     return true;
   });

@@ -259,8 +259,8 @@ bool finishCall(JSContext* cx, bool ok) {
   return ok;
 }
 
-// The handler `name` of `owner`: false when the owner does not define it (or
-// defines it as undefined), so no call is made and no wrapper is needed.
+// The handler `name` of `owner`: false when the owner does not define it as
+// a function, so no call is made and no wrapper is needed.
 bool findHandler(JSContext* cx, JS::HandleValue owner, const char* name, JS::MutableHandleValue handler) {
   handler.setUndefined();
   if (!owner.isObject() || !*name) return false;
@@ -273,7 +273,8 @@ bool findHandler(JSContext* cx, JS::HandleValue owner, const char* name, JS::Mut
     ScriptingCore::reportPendingException(cx);
     return false;
   }
-  return !handler.isUndefined();
+  // A handler that is not a function is absent (see callOwnerMethodForResult).
+  return handler.isObject() && JS::IsCallable(&handler.toObject());
 }
 
 // Calls a handler found by findHandler on its owner; a failure is reported

@@ -13,6 +13,8 @@
 
 // --- calls into script objects ------------------------------------------------
 
+// Calls owner[name] on owner; false without a call when the owner is not an
+// object or the property is missing or not callable.
 bool ScriptingCore::callOwnerMethodForResult(JS::HandleValue owner, const char* name,
                                              const JS::HandleValueArray& args,
                                              JS::MutableHandleValue result) {
@@ -24,7 +26,11 @@ bool ScriptingCore::callOwnerMethodForResult(JS::HandleValue owner, const char* 
   if (!JS_HasProperty(cx, obj, name, &found) || !found) return false;
   JS::RootedValue method(cx);
   if (!JS_GetProperty(cx, obj, name, &method) || method.isUndefined()) return false;
-  return JS_CallFunctionName(cx, obj, name, args, result);
+  // A hook that is not a function is absent: calling it would only build an
+  // "is not a function" message from the value's text, which for a huge
+  // array or a throwing toString costs minutes or runs script.
+  if (!method.isObject() || !JS::IsCallable(&method.toObject())) return false;
+  return JS::Call(cx, obj, method, args, result);
 }
 
 bool ScriptingCore::callOwnerMethod(JS::HandleValue owner, const char* name,

@@ -37,8 +37,6 @@ void callJsb(JSContext* cx, JS::HandleObject jsb, const char* name, JS::HandleVa
     ScriptingCore::reportPendingException(cx);
 }
 
-bool hasProxy(const JS::Value& v) { return v.isObject() && jsb_find_proxy_by_jsobject(&v.toObject()); }
-
 }  // namespace
 
 void jsb_register_native_ref(JS::HandleValue owner, JS::HandleValue target) {
@@ -48,14 +46,10 @@ void jsb_register_native_ref(JS::HandleValue owner, JS::HandleValue target) {
 
 void jsb_unregister_native_ref(JS::HandleValue owner, JS::HandleValue target) {
   if (!target.isObject()) return;
-  if (!hasProxy(owner) || !hasProxy(target)) return;
   withJsb([&](JSContext* cx, JS::HandleObject jsb) { callJsb(cx, jsb, "unregisterNativeRef", owner, target); });
 }
 
-void jsb_withdraw_native_ref(JS::HandleValue owner, JS::HandleValue target) {
-  if (!target.isObject()) return;
-  withJsb([&](JSContext* cx, JS::HandleObject jsb) { callJsb(cx, jsb, "unregisterNativeRef", owner, target); });
-}
+void jsb_withdraw_native_ref(JS::HandleValue owner, JS::HandleValue target) { jsb_unregister_native_ref(owner, target); }
 
 static void rootRefCall(JS::HandleValue target, const char* name) {
   withJsb([&](JSContext* cx, JS::HandleObject jsb) {
@@ -72,7 +66,7 @@ void jsb_register_root_ref(JS::HandleValue target) {
 }
 
 void jsb_unregister_root_ref(JS::HandleValue target) {
-  if (!hasProxy(target)) return;
+  if (!target.isObject()) return;
   rootRefCall(target, "unregisterNativeRef");
 }
 
@@ -101,18 +95,24 @@ JSCallbackWrapper::~JSCallbackWrapper() {
   JS::RootedValue v(cx);
   for (int index : {kFunction, kThis, kExtra}) {
     v = _values.get(index);
-    if (isSet(v)) jsb_unregister_native_ref(owner, v);
+    if (_registered[index] && isSet(v)) jsb_unregister_native_ref(owner, v);
   }
 }
 
+// Each field withdraws only what it registered itself, so that a value
+// stored by two holders stays registered for the one that still keeps it:
+// storing null withdraws the current value but leaves it in the field, and
+// the destructor does not withdraw it a second time.
 void JSCallbackWrapper::store(int index, JS::HandleValue value) {
   JSContext* cx = _values.context();
   if (!cx) return;
   JS::RootedValue owner(cx, _values.owner());
   if (isSet(owner)) {
     JS::RootedValue current(cx, _values.get(index));
-    if (isSet(current)) jsb_unregister_native_ref(owner, current);
+    if (_registered[index] && isSet(current)) jsb_unregister_native_ref(owner, current);
+    _registered[index] = false;
     jsb_register_native_ref(owner, value);
+    _registered[index] = value.isObject();
   }
   if (isSet(value)) _values.set(index, value);
 }

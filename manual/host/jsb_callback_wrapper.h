@@ -14,10 +14,12 @@
 // Asks the script side to keep `target` alive for `owner` (nothing for a
 // target that is not an object).
 void jsb_register_native_ref(JS::HandleValue owner, JS::HandleValue target);
-// Withdraws it, only when both owner and target are objects with a proxy
-// record (a plain function or jsb._root stays registered).
+// Withdraws one registration of it (nothing for a target that is not an
+// object). Registrations are counted on the script side: a target that two
+// holders registered with one owner stays until both withdrew it, so every
+// withdrawal must pair with a registration.
 void jsb_unregister_native_ref(JS::HandleValue owner, JS::HandleValue target);
-// Withdraws it for any object target (a plain function included).
+// The same as jsb_unregister_native_ref (every object target is withdrawn).
 void jsb_withdraw_native_ref(JS::HandleValue owner, JS::HandleValue target);
 // The same with jsb._root as owner (made as an empty object when missing).
 void jsb_register_root_ref(JS::HandleValue target);
@@ -35,9 +37,9 @@ class JSCallbackWrapper : public cocos2d::Ref {
   JSCallbackWrapper();
   ~JSCallbackWrapper() override;
 
-  // When the owner is neither null nor undefined: the old value (when set)
-  // is withdrawn and the new one registered. A null or undefined value
-  // leaves the stored one in place.
+  // When the owner is neither null nor undefined: the old value (when set
+  // and still registered by this wrapper) is withdrawn and the new one
+  // registered. A null or undefined value leaves the stored one in place.
   void storeCallbackFunction(JS::HandleValue value);
   void storeCallbackThis(JS::HandleValue value);
   void storeExtraValue(JS::HandleValue value);
@@ -51,4 +53,5 @@ class JSCallbackWrapper : public cocos2d::Ref {
   enum { kFunction = 0, kThis = 1, kExtra = 2 };
   void store(int index, JS::HandleValue value);
   JSBKeptValues _values;
+  bool _registered[JSBKeptValues::kValueCount] = {false, false, false};
 };

@@ -1,6 +1,7 @@
 #include "jsb_cstruct_class.h"
 
 #include <unordered_map>
+#include <vector>
 
 #include "jsb_report.h"
 
@@ -58,6 +59,38 @@ bool jsb_gen_cstruct_is(const JSClass* objClass, const JSClass* expected) {
     objClass = it->second;
   }
   return false;
+}
+
+namespace {
+struct ViewClass {
+  const JSClass* cls;
+  JsbCstructViewCheck accepts;
+};
+std::vector<ViewClass>& viewClasses() {
+  static std::vector<ViewClass> views;
+  return views;
+}
+}  // namespace
+
+void jsb_gen_cstruct_set_view(const JSClass* viewClass, JsbCstructViewCheck accepts) {
+  for (ViewClass& view : viewClasses()) {
+    if (view.cls == viewClass) {
+      view.accepts = accepts;
+      return;
+    }
+  }
+  viewClasses().push_back({viewClass, accepts});
+}
+
+void* jsb_gen_cstruct_view_handle(JSObject* obj, const JSClass* cls) {
+  const JSClass* objClass = JS::GetClass(obj);
+  for (const ViewClass& view : viewClasses()) {
+    if (objClass != view.cls) continue;
+    CStructProxy* proxy = jsb_cstruct_proxy_of(obj);
+    if (!proxy || !proxy->handle || !view.accepts(proxy->handle, cls)) return nullptr;
+    return proxy->handle;
+  }
+  return nullptr;
 }
 
 bool jsb_gen_cstruct_construct(JSContext* cx, const JS::CallArgs& args, void* handle, const JSClass* cls,

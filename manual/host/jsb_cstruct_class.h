@@ -46,9 +46,25 @@ inline void* jsb_gen_cstruct_handle(JSObject* obj, const JSClass* cls) {
   return proxy ? proxy->handle : nullptr;
 }
 
+// View classes: a class whose objects may stand for a structure of any kind
+// (a handle seen through a general object). `accepts` tells whether the
+// structure behind such an object is one that a method of `expected` may
+// take as its receiver.
+using JsbCstructViewCheck = bool (*)(void* handle, const JSClass* expected);
+void jsb_gen_cstruct_set_view(const JSClass* viewClass, JsbCstructViewCheck accepts);
+// The structure behind an object of a view class when its check accepts it
+// for `cls`, else null.
+void* jsb_gen_cstruct_view_handle(JSObject* obj, const JSClass* cls);
+
+// The receiver's structure: an object of `cls` (or a subclass), or of a
+// view class whose structure is of the kind `cls` stands for.
 template <class T>
 inline T* jsb_gen_cstruct_this(const JS::CallArgs& args, const JSClass* cls) {
-  return args.thisv().isObject() ? static_cast<T*>(jsb_gen_cstruct_handle(&args.thisv().toObject(), cls)) : nullptr;
+  if (!args.thisv().isObject()) return nullptr;
+  JSObject* obj = &args.thisv().toObject();
+  void* handle = jsb_gen_cstruct_handle(obj, cls);
+  if (!handle) handle = jsb_gen_cstruct_view_handle(obj, cls);
+  return static_cast<T*>(handle);
 }
 
 // Argument: null gives a null structure; an object of the class its

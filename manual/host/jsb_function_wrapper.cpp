@@ -74,5 +74,11 @@ bool JSFunctionWrapper::callWithThis(const JS::HandleValueArray& args, JS::Mutab
   // A function or this-object that the collector took is never called.
   if (_hasThis && !self) return false;
   if (_functionWasObject && !fn.isObject()) return false;
+  // Raised here, cheaply: the engine's own message would be built from the
+  // value's text (minutes for a huge array, script for a toString).
+  if (!fn.isObject() || !JS::IsCallable(&fn.toObject())) {
+    JS_ReportErrorASCII(cx, "the callback is not a function");
+    return false;
+  }
   return JS_CallFunctionValue(cx, self, fn, args, rval);
 }

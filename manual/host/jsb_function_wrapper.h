@@ -28,8 +28,7 @@ class JSFunctionWrapper {
   // The owner is the object at "jsb._root" (null when there is none; then
   // nothing is registered).
   JSFunctionWrapper(JSContext* cx, JS::HandleObject jsthis, JS::HandleValue fval);
-  // Withdraws the two registrations (which jsb_unregister_native_ref only
-  // does when both sides are bound to natives).
+  // Withdraws the two registrations.
   ~JSFunctionWrapper();
 
   JSFunctionWrapper(const JSFunctionWrapper&) = delete;

@@ -1,6 +1,7 @@
 #include "jsb_generated_support.h"
 
 #include "ScriptingCore.h"
+#include "jsb_made_native.h"
 #include "jsb_report.h"
 
 // Each message of the natives is spelled here once.
@@ -82,6 +83,7 @@ bool jsb_gen_finish_construct_unowned(JSContext* cx, const JS::CallArgs& args, v
                                       const NativeTypeRecord* type, const char* name) {
   JS::RootedObject obj(cx, type ? jsb_new_unowned_wrapper(cx, native, type, name) : nullptr);
   if (!obj && JS_IsExceptionPending(cx)) return false;
+  if (obj) jsb_remember_made_native(obj, native);
   return jsb_gen_after_construct(cx, args, obj);
 }
 

@@ -17,6 +17,7 @@
 #include "jsb_cstruct.h"
 #include "jsb_host_state.h"
 #include "jsb_kept_values.h"
+#include "jsb_made_native.h"
 #include "jsb_ptr_map.h"
 #include "jsb_type_registry.h"
 
@@ -634,6 +635,17 @@ void jsb_unroot_proxy(ProxyRecord* record) {
 
 // =============================================================================
 // Bound classes.
+
+void jsb_remember_made_native(JSObject* obj, void* native) {
+  if (obj && (JS::GetClass(obj)->flags & JSB_BOUND_CLASS_FLAG))
+    JS::SetReservedSlot(obj, JSB_MADE_NATIVE_SLOT, JS::PrivateValue(native));
+}
+
+void* jsb_made_native(JSObject* obj) {
+  if (!obj || !(JS::GetClass(obj)->flags & JSB_BOUND_CLASS_FLAG)) return nullptr;
+  const JS::Value& v = JS::GetReservedSlot(obj, JSB_MADE_NATIVE_SLOT);
+  return v.isUndefined() ? nullptr : v.toPrivate();
+}
 
 void jsb_bound_object_finalized(JSObject* obj) {
   const JS::Value& v = JS::GetReservedSlot(obj, JSB_PROXY_SLOT);

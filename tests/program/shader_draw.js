@@ -64,13 +64,20 @@ try {
   state.setUniformVec3("u_tint", { x: 1, y: 0.5, z: 1 });
   state.setUniformTexture("u_mask", cc.Director.getInstance().getTextureCache().addImage("images/gray.png"));
   var callbackCalls = 0, callbackThis = false, callbackArgs = null;
+  // A uniform set by name and set again by its location is one uniform:
+  // the callback set by name is replaced, never called.
   state.setUniformCallback("u_scale", function () { throw new Error("a replaced callback ran"); });
-  state.setUniformCallback("u_scale", function (p, u) {
+  state.setUniformCallback(program.getUniformLocation("u_scale"), function (p, u) {
     callbackCalls++;
     callbackThis = this === state;
     callbackArgs = [p === program, u.name, u.location === program.getUniformLocation("u_scale")];
     p.setUniformLocationWith1f(u.location, 0.5);
   });
+  var countBefore = state.getUniformCount();
+  state.setUniformVec3(program.getUniformLocation("u_tint"), { x: 0, y: 0, z: 0 });
+  state.setUniformVec3("u_tint", { x: 1, y: 0.5, z: 1 });
+  check("one entry per uniform, by name or by location", countBefore === 3 && state.getUniformCount() === 3,
+    [countBefore, state.getUniformCount()]);
   var scene = new cc.Scene();
   var shaded = new cc.Sprite();
   shaded.initWithFile("images/quad.png");

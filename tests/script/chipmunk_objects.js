@@ -140,7 +140,33 @@ test("cp.Base stands for a structure by its handle", () => {
   assert.eq(base.getHandle(), h);
   assert.eq(cp.Base(String(h)).getHandle(), h);
   assert.eq(cp.Body.prototype.getMass.call(body), 3);
-  assert.eq(msg(() => cp.Body.prototype.getMass.call(base)), "Invalid private object");
+});
+
+test("a cp.Base object is the receiver of the methods of its structure's kind, and of no other", () => {
+  const space = new cp.Space();
+  const body = new cp.Body(3, 1);
+  const circle = new cp.CircleShape(body, 5, v0);
+  const pin = new cp.PinJoint(body, space.getStaticBody(), v0, v0);
+  const view = (obj) => new cp.Base(obj.getHandle());
+  // Results meet the object made last for a structure: compared by handle.
+  const h = (obj) => obj.getHandle();
+  assert.eq(cp.Body.prototype.getMass.call(view(body)), 3);
+  assert.eq(h(cp.Shape.prototype.getBody.call(view(circle))), h(body));
+  assert.eq(cp.CircleShape.prototype.getRadius.call(view(circle)), 5);
+  assert.eq(h(cp.Space.prototype.getStaticBody.call(view(space))), h(space.getStaticBody()));
+  assert.eq(h(cp.Constraint.prototype.getBodyA.call(view(pin))), h(body));
+  const repointed = view(body);
+  repointed.setHandle(circle.getHandle());
+  assert.eq(h(cp.Shape.prototype.getBody.call(repointed)), h(body), "re-pointed by setHandle");
+  for (const [what, fn] of [
+    ["a body method on a shape", () => cp.Body.prototype.getMass.call(view(circle))],
+    ["a shape method on a body", () => cp.Shape.prototype.getBody.call(view(body))],
+    ["a polygon method on a circle", () => cp.PolyShape.prototype.getCount.call(view(circle))],
+    ["a slide joint method on a pin joint", () => cp.SlideJoint.prototype.getMin.call(view(pin))],
+    ["a space method on a body", () => cp.Space.prototype.getGravity.call(view(body))],
+  ]) {
+    assert.eq(msg(fn), "Invalid private object", what);
+  }
 });
 
 const BASE_BAD = [

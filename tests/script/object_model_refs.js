@@ -10,7 +10,7 @@ function collect() {
 }
 
 function refsOf(owner) {
-  return owner.__nativeRefs ? Array.from(owner.__nativeRefs) : [];
+  return owner.__nativeRefs ? Array.from(owner.__nativeRefs.keys()) : [];
 }
 
 // Records the calls of jsb's native-reference functions while fn runs.
@@ -40,8 +40,27 @@ test("a handler that is undefined is not called", () => {
   assert.eq(api.callOwnerMethod({}, "onEnter"), { ok: false, value: -12345 });
 });
 
-test("a handler defined as null is called and fails", () => {
-  assert.throws(() => api.callOwnerMethod({ onEnter: null }, "onEnter"), /not a function/);
+// A hook that is not a function is absent: nothing is called, nothing is
+// raised, and the value's text is never built (a huge array would take minutes).
+for (const [name, value] of [["null", null], ["a number", 5], ["a plain object", {}],
+  ["a huge sparse array", new Array(2 ** 32 - 1)],
+  ["an object whose toString throws", { toString() { throw new Error("read"); } }]]) {
+  test(`a handler defined as ${name} is not called`, () => {
+    assert.eq(api.callOwnerMethod({ onEnter: value }, "onEnter"), { ok: false, value: -12345 });
+  });
+}
+
+test("a _ctor hook that is not a function is left alone by the constructor", () => {
+  const saved = Object.getOwnPropertyDescriptor(cc.Node.prototype, "_ctor");
+  cc.Node.prototype._ctor = new Array(2 ** 32 - 1);
+  try {
+    const r = harness.call(() => new cc.Node());
+    assert.eq(r.status, "ok");
+    assert.ok(r.value instanceof cc.Node);
+  } finally {
+    if (saved) Object.defineProperty(cc.Node.prototype, "_ctor", saved);
+    else delete cc.Node.prototype._ctor;
+  }
 });
 
 test("an inherited handler is found and called with the arguments", () => {
@@ -125,15 +144,33 @@ test("unlinkAllNativeRefsOf empties the owner's references", () => {
 
 // --- jsb_register_native_ref and kin -----------------------------------------------------
 
-for (const [name, fn, expected] of [
-  ["a number target", () => api.registerNativeRef({}, 5), []],
-  ["an undefined root target", () => api.registerRootRef(undefined), []],
-  ["withdrawing a plain function", () => api.unregisterNativeRef(new omtest.Ref(), function () {}), []],
-  ["withdrawing from a plain owner", () => api.unregisterNativeRef({}, new omtest.Ref()), []],
-  ["withdrawing a plain object from the root", () => api.unregisterRootRef({}), []],
+for (const [name, fn] of [
+  ["a number target", () => api.registerNativeRef({}, 5)],
+  ["an undefined root target", () => api.registerRootRef(undefined)],
+  ["withdrawing a number", () => api.unregisterNativeRef(new omtest.Ref(), 5)],
+  ["withdrawing null from the root", () => api.unregisterRootRef(null)],
 ]) {
-  test(`${name} calls nothing`, () => assert.eq(recording(fn), expected));
+  test(`${name} calls nothing`, () => assert.eq(recording(fn), []));
 }
+
+// Whatever the owner and the target are bound to, a withdrawal reaches the
+// script side: a replaced plain function must not stay with its owner.
+const plainFunction = function () {};
+const plainObject = {};
+const engineObject = new omtest.Ref();
+for (const [name, fn, owner, target] of [
+  ["a plain function", () => api.unregisterNativeRef(engineObject, plainFunction), engineObject, plainFunction],
+  ["from a plain owner", () => api.unregisterNativeRef(plainObject, engineObject), plainObject, engineObject],
+]) {
+  test(`withdrawing ${name} calls unregisterNativeRef`, () => {
+    assert.eq(recording(fn), [["unregisterNativeRef", owner, target]]);
+  });
+}
+
+test("withdrawing a plain object from the root calls unregisterNativeRef with the root", () => {
+  const calls = recording(() => api.unregisterRootRef(plainObject));
+  assert.eq(calls, [["unregisterNativeRef", jsb._root, plainObject]]);
+});
 
 test("registering with the root on a runtime without jsb._root makes it; withdrawing uses the same root", () => {
   const saved = jsb._root;
@@ -246,20 +283,16 @@ test("a callback wrapper starts with null values", () => {
   api.cbRelease(id);
 });
 
-for (const [name, makeOld, withdrawn] of [
-  ["a plain function", () => function () {}, false],
-  ["a wrapped engine object", () => new omtest.Ref(), true],
-]) {
-  test(`storing null after ${name}: kept, withdrawn only when both sides have natives, nothing registered`, () => {
+for (const name of ["a plain function", "a wrapped engine object"]) {
+  test(`storing null after ${name}: kept, withdrawn once, nothing registered`, () => {
     const owner = new omtest.Ref();
-    const old = makeOld();
+    const old = name === "a plain function" ? function () {} : new omtest.Ref();
     const id = api.newCallbackWrapper(owner);
     api.cbStore(id, "extra", old);
     const calls = recording(() => api.cbStore(id, "extra", null));
     assert.eq(api.cbGet(id).extra, old);
-    const expected = withdrawn ? [["unregisterNativeRef", owner, old]] : [];
-    assert.eq(calls.filter((c) => c[0] !== "registerNativeRef" || c[2] !== null), expected);
-    api.cbRelease(id);
+    assert.eq(calls.filter((c) => c[0] !== "registerNativeRef" || c[2] !== null), [["unregisterNativeRef", owner, old]]);
+    assert.eq(recording(() => api.cbRelease(id)), [], "the destruction does not withdraw it again");
   });
 }
 
@@ -288,7 +321,7 @@ test("a function wrapper with a null this registers only the function and calls 
   api.fwDestroy(id);
 });
 
-test("a function wrapper with the root owner registers both values; its destruction withdraws neither", () => {
+test("a function wrapper with the root owner registers both values; its destruction withdraws both", () => {
   const self = new omtest.Ref();
   const fn = function (a) {
     return this.getId() + a;
@@ -297,7 +330,7 @@ test("a function wrapper with the root owner registers both values; its destruct
   const calls = recording(() => (id = api.newFunctionWrapper(self, fn)));
   assert.eq(calls, [["registerNativeRef", jsb._root, self], ["registerNativeRef", jsb._root, fn]]);
   assert.eq(api.fwCall(id, 1), { ok: true, value: self.getId() + 1 });
-  assert.eq(recording(() => api.fwDestroy(id)), []);
+  assert.eq(recording(() => api.fwDestroy(id)), [["unregisterNativeRef", jsb._root, self], ["unregisterNativeRef", jsb._root, fn]]);
 });
 
 test("a function wrapper whose function is undefined registers only its this; calling it fails", () => {
@@ -317,7 +350,7 @@ test("copies of one callback share the wrapper; the withdrawal happens once, wit
   const copy = api.fwCopy(id);
   assert.eq(recording(() => api.fwDestroy(id)), []);
   const calls = recording(() => api.fwDestroy(copy));
-  assert.eq(calls.map((c) => c[0]), ["unregisterNativeRef"]);
+  assert.eq(calls.map((c) => c[0]), ["unregisterNativeRef", "unregisterNativeRef"]);
   assert.eq(calls[0][2], self);
 });
 

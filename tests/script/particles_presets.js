@@ -161,3 +161,32 @@ test("particle data relinked by another class's ctor is collected without harm",
   harness.gc();
   assert.eq(new cc.ParticleData().init(1), true);
 });
+
+// Each way a script-made record can lose its object's record: freed all the same.
+for (const [how, take] of [
+  ["relinked by cc.Node's ctor", (d) => cc.Node.prototype.ctor.call(d)],
+  ["relinked by a particle system's ctor", (d) => cc.ParticleSun.prototype.ctor.call(d)],
+  ["handed to a finalize hook", (d) => new jsb.FinalizeHook(d)],
+  ["kept as it was", () => {}],
+]) {
+  test(`particle data ${how} is freed with its object`, () => {
+    const settle = () => {
+      for (let i = 0; i < 3; i++) {
+        harness.gc();
+        harness.step();
+      }
+    };
+    settle();
+    const before = harness.liveParticleData();
+    (function () {
+      for (let i = 0; i < 20; i++) {
+        const d = new cc.ParticleData();
+        d.init(16);
+        take(d);
+      }
+    })();
+    assert.eq(harness.liveParticleData(), before + 20);
+    settle();
+    assert.eq(harness.liveParticleData(), before);
+  });
+}

@@ -58,7 +58,12 @@ test("factories: counts, files, rects, frames and missing frames", () => {
   assert.eq(cc.PhysicsSprite.create("images/none.png"), null);
   assert.throws(() => cc.PhysicsSprite.createWithSpriteFrameName(), "wrong number of arguments: 0, was expecting 1");
   assert.throws(() => cc.PhysicsSprite.createWithSpriteFrame({}), "Invalid Native Object");
-  assert.throws(() => cc.PhysicsSprite.create("a", 5), /Error processing arguments/);
+  // The raised text is bare; the native's name goes to the log line only.
+  for (const args of [["a", 5], [Symbol("file")], [Symbol("file"), { x: 0, y: 0, width: 2, height: 2 }]]) {
+    const r = call(() => cc.PhysicsSprite.create(...args));
+    assert.eq([r.status, r.message], ["threw", "Error processing arguments"], String(args.length));
+    assert.ok(r.logs.some((line) => line.includes("JSPROXY_CCPhysicsSprite_spriteWithFile_rect__static")), "logged");
+  }
   const frame = cc.SpriteFrame.create("images/quad.png", { x: 0, y: 0, width: 3, height: 1 });
   assert.eq(cc.PhysicsSprite.createWithSpriteFrame(frame).getContentSize().width, 3);
 });

@@ -463,6 +463,25 @@ test("layout component: edges, margins and stretching", () => {
   ccui.Helper.changeLayoutSystemActiveState(true);
 });
 
+test("layout component: each margin reads back as it was set", () => {
+  const parent = new cc.Node();
+  parent.setContentSize(300, 200);
+  const node = new cc.Node();
+  node.setContentSize(50, 20);
+  node.setPosition(40, 30);
+  parent.addChild(node);
+  const c = ccui.LayoutComponent.bindLayoutComponent(node);
+  for (const side of ["Left", "Right", "Top", "Bottom"]) {
+    c["set" + side + "Margin"]("12");
+    assert.eq(c["get" + side + "Margin"](), 12, side);
+    c["set" + side + "Margin"](-3.5);
+    assert.eq(c["get" + side + "Margin"](), -3.5, side);
+  }
+  const loose = ccui.LayoutComponent.create();
+  loose.setLeftMargin("12");
+  assert.eq(loose.getLeftMargin(), 12, "without an owner");
+});
+
 test("layout component natives: readers and counts", () => {
   const c = ccui.LayoutComponent.create();
   c.setPosition({ x: NaN, y: 0 });

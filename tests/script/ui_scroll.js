@@ -467,6 +467,40 @@ test("pages turn by index over frames and by drag, reporting each turn", () => {
   });
 });
 
+test("dropped scroll, list and page views leave nothing behind", () => {
+  const settle = () => {
+    for (let i = 0; i < 3; i++) {
+      harness.gc();
+      harness.step();
+    }
+  };
+  for (const View of [ccui.ScrollView, ccui.ListView, ccui.PageView]) {
+    settle();
+    const before = harness.liveRefs();
+    (function () {
+      for (let i = 0; i < 100; i++) {
+        const view = new View();
+        view.setContentSize(50, 50);
+        view.addChild(new ccui.Widget());
+      }
+    })();
+    settle();
+    assert.eq(harness.liveRefs(), before, View.prototype._className);
+  }
+});
+
+test("the indicator's position reads back as it was set, whatever the view's size", () => {
+  for (const size of [{ width: 0, height: 0 }, { width: 100, height: 100 }, { width: 333, height: 77 }]) {
+    const view = new ccui.PageView();
+    view.setContentSize(size);
+    view.setIndicatorEnabled(true);
+    view.setIndicatorPosition({ x: 5, y: 6 });
+    assert.eq(view.getIndicatorPosition(), { x: 5, y: 6 }, JSON.stringify(size));
+    view.addPage(new ccui.Layout());
+    assert.eq(view.getIndicatorPosition(), { x: 5, y: 6 }, "after a page was added");
+  }
+});
+
 test("the indicator: switch, position, anchor, spacing and selected colour", () => {
   const [view] = pages(3);
   assert.eq(view.getIndicatorEnabled(), false);

@@ -13,6 +13,11 @@
 #include "platform/CCFileUtils.h"
 #include "test_host.h"
 
+namespace cocos2d {
+// Particle data records holding their arrays (beside ParticleData's methods).
+size_t particleDataHeldCount();
+}  // namespace cocos2d
+
 namespace {
 
 bool makeStringArray(JSContext* cx, const std::vector<std::string>& lines, JS::MutableHandleValue out) {
@@ -109,6 +114,12 @@ bool harness_liveRefs(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+bool harness_liveParticleData(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  args.rval().setNumber(static_cast<double>(cocos2d::particleDataHeldCount()));
+  return true;
+}
+
 bool harness_lastFormattedLog(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   const char* text = jsb_last_formatted_log();
@@ -187,6 +198,7 @@ const JSFunctionSpec harness_functions[] = {
     JS_FN("step", harness_step, 0, 0),
     JS_FN("gc", harness_gc, 0, 0),
     JS_FN("liveRefs", harness_liveRefs, 0, 0),
+    JS_FN("liveParticleData", harness_liveParticleData, 0, 0),
     JS_FN("lastFormattedLog", harness_lastFormattedLog, 0, 0),
     JS_FN("writeFile", harness_writeFile, 2, 0),
     JS_FN("writeBytecode", harness_writeBytecode, 2, 0),

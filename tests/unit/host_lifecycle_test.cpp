@@ -148,11 +148,13 @@ TEST_F(LifecycleTest, NativeRefsFromTheBootScripts) {
     jsb.registerNativeRef(owner, a); jsb.registerNativeRef(owner, a); jsb.registerNativeRef(owner, b);
     var counts = [owner.__nativeRefs.size];
     jsb.unregisterNativeRef(owner, a); counts.push(owner.__nativeRefs.size);
+    jsb.unregisterNativeRef(owner, a); counts.push(owner.__nativeRefs.size);
     jsb.unregisterAllNativeRefs(owner); counts.push(owner.__nativeRefs.size);
     jsb.registerNativeRef(null, a); jsb.unregisterNativeRef(undefined, a); jsb.unregisterAllNativeRefs(5);
     counts.join(",") + "," + Object.keys(owner).length
   )"));
-  EXPECT_EQ(str(result), "2,1,0,0");
+  // a was registered twice: it goes with the second withdrawal.
+  EXPECT_EQ(str(result), "2,2,1,0,0");
 }
 
 TEST_F(LifecycleTest, BackgroundAndForegroundSendTheirCustomEvents) {

@@ -203,6 +203,13 @@ bool ParticleRain::initWithTotalParticles(int n) {
 
 // --- ParticleData ------------------------------------------------------------------------------
 
+namespace {
+size_t g_heldParticleData = 0;  // records holding arrays now
+}  // namespace
+
+// For leak checks (tests): how many records hold their arrays now.
+size_t particleDataHeldCount() { return g_heldParticleData; }
+
 bool ParticleData::init(int count) {
   release();
   if (count <= 0 || count > ParticleSystem::kMaxParticles) {
@@ -219,10 +226,12 @@ bool ParticleData::init(int count) {
     return false;
   }
   maxCount = static_cast<unsigned>(count);
+  ++g_heldParticleData;
   return true;
 }
 
 void ParticleData::release() {
+  if (maxCount > 0) --g_heldParticleData;
   delete[] posx;
   delete[] posy;
   delete[] size;

@@ -129,8 +129,42 @@ void GLProgramState::nodeDestroyed(Node* node) {
 
 // --- values ------------------------------------------------------------------
 
-GLProgramState::UniformEntry& GLProgramState::entry(const std::string& name) { return _byName[name]; }
-GLProgramState::UniformEntry& GLProgramState::entry(GLint location) { return _byLocation[location]; }
+namespace {
+// Where the program has the uniform `name`, or -1.
+GLint locationOf(GLProgram* program, const std::string& name) {
+  if (!program) return -1;
+  if (const Uniform* u = program->getUniform(name)) return u->location;
+  return program->getUniformLocation(name);
+}
+}  // namespace
+
+// A uniform set by name and the same uniform set by location are one entry:
+// a name the program knows is kept under its location. Either way a uniform is set, what was set for it the other way goes
+// (a replaced callback is never called again).
+GLProgramState::UniformEntry& GLProgramState::entry(const std::string& name) {
+  GLint location = locationOf(_program, name);
+  if (location < 0) return _byName[name];
+  auto it = _byName.find(name);
+  if (it != _byName.end()) {
+    CC_SAFE_RELEASE(it->second.texture);
+    _byName.erase(it);
+  }
+  return _byLocation[location];
+}
+
+GLProgramState::UniformEntry& GLProgramState::entry(GLint location) {
+  if (location >= 0) {
+    for (auto it = _byName.begin(); it != _byName.end();) {
+      if (locationOf(_program, it->first) == location) {
+        CC_SAFE_RELEASE(it->second.texture);
+        it = _byName.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  return _byLocation[location];
+}
 
 void GLProgramState::setNumbers(UniformEntry& e, UniformEntry::Kind kind, const float* values, size_t count) {
   CC_SAFE_RELEASE_NULL(e.texture);
@@ -280,7 +314,9 @@ uint32_t GLProgramState::getVertexAttribsFlags() const {
 
 const GLProgramState::UniformEntry* GLProgramState::getUniformEntry(const std::string& name) const {
   auto it = _byName.find(name);
-  return it == _byName.end() ? nullptr : &it->second;
+  if (it != _byName.end()) return &it->second;
+  GLint location = locationOf(_program, name);
+  return location < 0 ? nullptr : getUniformEntry(location);
 }
 
 const GLProgramState::UniformEntry* GLProgramState::getUniformEntry(GLint location) const {

@@ -147,24 +147,32 @@ void LayoutComponent::setPercentContentSize(const Vec2& percent) {
 
 // --- margins and stretching -------------------------------------------------------------
 
+// The refresh makes the margins follow the owner's new place; the one just
+// set keeps the value given, so that it reads back as it was set even when
+// no edge is bound to it (the owner then stays where it was).
+
 void LayoutComponent::setLeftMargin(float margin) {
   _leftMargin = margin;
   refreshLayout();
+  _leftMargin = margin;
 }
 
 void LayoutComponent::setRightMargin(float margin) {
   _rightMargin = margin;
   refreshLayout();
+  _rightMargin = margin;
 }
 
 void LayoutComponent::setTopMargin(float margin) {
   _topMargin = margin;
   refreshLayout();
+  _topMargin = margin;
 }
 
 void LayoutComponent::setBottomMargin(float margin) {
   _bottomMargin = margin;
   refreshLayout();
+  _bottomMargin = margin;
 }
 
 void LayoutComponent::setStretchWidthEnabled(bool enabled) {

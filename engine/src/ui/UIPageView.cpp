@@ -36,8 +36,10 @@ void PageView::removePage(Widget* page) {
   if (index >= 0) removeItem(index);
 }
 
+// The indicator keeps its place relative to the view's size.
 void PageView::onSizeChanged() {
   ListView::onSizeChanged();
+  _indicatorPosition = Vec2(_contentSize.width * _indicatorAnchor.x, _contentSize.height * _indicatorAnchor.y);
   refreshIndicator();
 }
 
@@ -163,7 +165,6 @@ void PageView::setIndicatorSelectedIndexColor(const Color3B& color) {
 // centred on the indicator's position; the current page's in the selected
 // colour.
 void PageView::refreshIndicator() {
-  _indicatorPosition = Vec2(_contentSize.width * _indicatorAnchor.x, _contentSize.height * _indicatorAnchor.y);
   if (!_indicator) return;
   _indicator->setPosition(_indicatorPosition);
   const size_t count = _items.size();
@@ -191,6 +192,7 @@ void PageView::copySpecialProperties(Widget* model) {
   if (!pages) return;
   setIndicatorEnabled(pages->getIndicatorEnabled());
   _indicatorAnchor = pages->_indicatorAnchor;
+  _indicatorPosition = pages->_indicatorPosition;
   _indicatorSpace = pages->_indicatorSpace;
   _indicatorSelectedColor = pages->_indicatorSelectedColor;
   _pageViewEventCallback = pages->_pageViewEventCallback;

@@ -473,7 +473,10 @@ void ScrollView::makeScrollBars() {
     if (want && !bar) {
       bar = new (std::nothrow) ScrollViewBar(this, direction);
       if (!bar) return;
+      // The view holds its bars: a bar that held the view too would keep
+      // both alive for ever, so the reference it took is given back.
       bar->_ownsParent = false;
+      release();
       bar->init();
       bar->setPositionFromCorner(corner);
       bar->setWidth(_barWidth);
