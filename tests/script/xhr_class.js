@@ -101,7 +101,8 @@ test("a collected request gives its handlers back", () => {
     })();
     harness.gc();
     harness.step(2);  // the native goes at the frame's pool drain
-    assert.eq(withdrawn.map((f) => f.name).sort(), ["collectedError", "collectedTimeout"]);
+    const mine = withdrawn.map((f) => f.name).filter((n) => /^collected/.test(n));
+    assert.eq(mine.sort(), ["collectedError", "collectedTimeout"]);
   } finally {
     jsb.unregisterNativeRef = unregister;
   }

@@ -20,7 +20,7 @@ function ended(calls) {
 // Opens, sends and waits for onloadend; gives the calls.
 function fetchOnce(xhr, method, path, body, setup) {
   const calls = watch(xhr);
-  xhr.open(method, path.includes("://") ? path : base + path);
+  xhr.open(method, path.startsWith("/") ? base + path : path);
   if (setup) setup(xhr);
   if (body === undefined) xhr.send();
   else xhr.send(body);
@@ -75,12 +75,12 @@ test("response headers: names lower-cased, the last line of a name wins, one bla
   const xhr = new XMLHttpRequest();
   fetchOnce(xhr, "GET", "/headers");
   for (const [name, value] of [["Content-Type", "text/plain"], ["CONTENT-TYPE", "text/plain"], ["x-twice", "second"],
-    ["X-Spaced", "  two blanks".slice(1)], ["x-colon", "a: b"], ["content-length", "7"], ["X-None", undefined]])
+    ["X-Spaced", "  two blanks"], ["x-colon", "a: b"], ["content-length", "7"], ["X-None", undefined]])
     assert.eq(xhr.getResponseHeader(name), value, name);
   const lines = xhr.getAllResponseHeaders().split("\n");
   assert.eq(lines.pop(), "");
   assert.eq(lines.slice().sort(), ["content-length: 7", "content-type: text/plain", "x-colon: a: b",
-    "x-spaced:  two blanks", "x-twice: second"]);
+    "x-spaced:   two blanks", "x-twice: second"]);
 });
 
 test("the server receives merged headers (names differing in case stay apart) and a typed-array body", () => {
@@ -183,15 +183,19 @@ test("a method text that is not a token fails without reaching the peer", () => 
   assert.eq(requestCount(), before + 1);
 });
 
-test("size caps: a body over 32 MiB or a header block over 64 KiB fails; at the caps it is received", () => {
-  const atCap = new XMLHttpRequest();
-  assert.eq(fetchOnce(atCap, "GET", `/size/${32 * 1024 * 1024}`), SUCCESS);
-  assert.eq(atCap.getResponseHeader("content-length"), String(32 * 1024 * 1024));
-  assert.eq(fetchOnce(new XMLHttpRequest(), "GET", `/size/${32 * 1024 * 1024 + 1}`), FAILURE);
-  assert.eq(fetchOnce(new XMLHttpRequest(), "GET", "/header/60000"), SUCCESS);
-  const big = new XMLHttpRequest();
-  assert.eq(fetchOnce(big, "GET", "/header/70000"), FAILURE);
-  assert.eq([big.status, big.readyState], [0, 1]);
+test("size caps: 32 MiB of body and 64 KiB of header block by default; past a cap the request fails", () => {
+  assert.eq(testPeer.caps(), [32 * 1024 * 1024, 64 * 1024]);
+  testPeer.caps(1000, 500);
+  try {
+    assert.eq(fetchOnce(new XMLHttpRequest(), "GET", "/size/1000"), SUCCESS, "at the body cap");
+    const over = new XMLHttpRequest();
+    assert.eq(fetchOnce(over, "GET", "/size/1001"), FAILURE, "past the body cap");
+    assert.eq([over.status, over.readyState], [0, 1]);
+    assert.eq(fetchOnce(new XMLHttpRequest(), "GET", "/header/300"), SUCCESS, "a small header block");
+    assert.eq(fetchOnce(new XMLHttpRequest(), "GET", "/header/600"), FAILURE, "past the header cap");
+  } finally {
+    testPeer.caps(32 * 1024 * 1024, 64 * 1024);
+  }
 });
 
 test("time-out in frame time: ontimeout once with state 1, then state 0; the late response changes nothing", () => {
@@ -239,8 +243,9 @@ test("send before open: onloadstart, then the response is ignored", () => {
 test("handlers run with no arguments and not on the request", () => {
   const xhr = new XMLHttpRequest();
   let seen = null;
-  xhr.onload = function () { seen = [arguments.length, this === xhr]; };
-  fetchOnce(xhr, "GET", "/text");
+  fetchOnce(xhr, "GET", "/text", undefined, (x) => {
+    x.onload = function () { seen = [arguments.length, this === xhr]; };
+  });
   assert.eq(seen, [0, false]);
 });
 

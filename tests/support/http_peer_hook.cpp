@@ -7,10 +7,14 @@
 //                              after `ms` (default 5000) wall milliseconds
 //   testPeer.pending()      -> requests the HTTP client has not called back yet
 //   testPeer.sleep(ms)      -> sleeps (at most one second)
+//   testPeer.caps([body, header]) -> the HTTP client's size caps [body, header]
+//                              after setting them when both are given
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+
+#include <js/Array.h>
 
 #include "base/CCDirector.h"
 #include "http_peer.h"
@@ -85,9 +89,27 @@ bool peerSleep(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+bool peerCaps(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  auto* client = cocos2d::network::HttpClient::getInstance();
+  if (argc >= 2) {
+    double body = 0, header = 0;
+    if (!JS::ToNumber(cx, args[0], &body) || !JS::ToNumber(cx, args[1], &header)) return false;
+    client->setMaxResponseBodySize(static_cast<size_t>(body));
+    client->setMaxResponseHeaderSize(static_cast<size_t>(header));
+  }
+  JS::RootedValueArray<2> caps(cx);
+  caps[0].setNumber(static_cast<double>(client->getMaxResponseBodySize()));
+  caps[1].setNumber(static_cast<double>(client->getMaxResponseHeaderSize()));
+  JSObject* array = JS::NewArrayObject(cx, caps);
+  if (!array) return false;
+  args.rval().setObject(*array);
+  return true;
+}
+
 const JSFunctionSpec kFunctions[] = {
     JS_FN("start", peerStart, 0, 0),   JS_FN("stop", peerStop, 0, 0),   JS_FN("until", peerUntil, 2, 0),
-    JS_FN("pending", peerPending, 0, 0), JS_FN("sleep", peerSleep, 1, 0), JS_FS_END,
+    JS_FN("pending", peerPending, 0, 0), JS_FN("sleep", peerSleep, 1, 0), JS_FN("caps", peerCaps, 2, 0), JS_FS_END,
 };
 
 void installPeerHook(JSContext* cx, JS::HandleObject global) {
