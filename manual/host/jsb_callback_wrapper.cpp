@@ -70,6 +70,11 @@ void jsb_unregister_root_ref(JS::HandleValue target) {
   rootRefCall(target, "unregisterNativeRef");
 }
 
+void jsb_withdraw_root_ref(JS::HandleValue target) {
+  if (!target.isObject()) return;
+  rootRefCall(target, "unregisterNativeRef");
+}
+
 // =============================================================================
 
 JSCallbackWrapper::JSCallbackWrapper(JS::HandleValue owner) {

@@ -24,6 +24,9 @@ void jsb_withdraw_native_ref(JS::HandleValue owner, JS::HandleValue target);
 // The same with jsb._root as owner (made as an empty object when missing).
 void jsb_register_root_ref(JS::HandleValue target);
 void jsb_unregister_root_ref(JS::HandleValue target);
+// Withdraws any object from jsb._root, with or without a proxy record (a
+// plain function a native stored and now lets go of).
+void jsb_withdraw_root_ref(JS::HandleValue target);
 
 // A reference-counted holder of four script values for native code that
 // calls back: owner, callback function, this-object, extra value. Values are

@@ -35,6 +35,7 @@
 #include "ScriptingCore.h"
 #include "base/CCDirector.h"
 #include "harness_natives.h"
+#include "network/HttpClient.h"
 #include "platform/CCCommon.h"
 #include "test_host.h"
 
@@ -453,6 +454,8 @@ int main(int argc, char** argv) {
     printf("FUZZ FAILURE: could not make the working directory\n");
     return 1;
   }
+  // Requests that the calls make never leave this machine.
+  cocos2d::network::HttpClient::getInstance()->setAllowedHosts({"127.0.0.1"});
   if (!testhost::start()) {
     printf("FUZZ FAILURE: the host did not start\n");
     return 1;

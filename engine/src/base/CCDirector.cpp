@@ -9,6 +9,7 @@
 #include "base/CCConfiguration.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCScheduler.h"
+#include "network/HttpClient.h"
 #include "base/CCScriptSupport.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCGLView.h"
@@ -35,6 +36,8 @@ Director* Director::getInstance() {
 void Director::destroyInstance() {
   if (!s_sharedDirector) return;
   Director* director = s_sharedDirector;
+  // Responses come back through this director's scheduler: the client goes first.
+  network::HttpClient::destroyInstance();
   director->reset();
   CC_SAFE_RELEASE_NULL(director->_openGLView);
   s_sharedDirector = nullptr;

@@ -1,0 +1,49 @@
+#pragma once
+// What the HttpClient hands back for one request: whether the transfer
+// succeeded, the response code (0 when nothing was received), the raw header
+// bytes as received (status lines and header lines, line ends included) and
+// the body bytes.
+#include <string>
+#include <vector>
+
+#include "network/HttpRequest.h"
+
+NS_CC_BEGIN
+namespace network {
+
+class HttpResponse : public Ref {
+ public:
+  // Holds the request for as long as the response lives.
+  explicit HttpResponse(HttpRequest* request) : _request(request) {
+    if (_request) _request->retain();
+  }
+  ~HttpResponse() override {
+    if (_request) _request->release();
+  }
+
+  HttpRequest* getHttpRequest() const { return _request; }
+
+  bool isSucceed() const { return _succeed; }
+  void setSucceed(bool succeed) { _succeed = succeed; }
+  long getResponseCode() const { return _responseCode; }
+  void setResponseCode(long code) { _responseCode = code; }
+
+  std::vector<char>* getResponseData() { return &_data; }
+  std::vector<char>* getResponseHeader() { return &_header; }
+  std::string getResponseDataString() const { return std::string(_data.begin(), _data.end()); }
+
+  // Why the transfer failed (empty when it did not).
+  const char* getErrorBuffer() const { return _error.c_str(); }
+  void setErrorBuffer(const std::string& error) { _error = error; }
+
+ private:
+  HttpRequest* _request;
+  bool _succeed = false;
+  long _responseCode = 0;
+  std::vector<char> _data;
+  std::vector<char> _header;
+  std::string _error;
+};
+
+}  // namespace network
+NS_CC_END

@@ -1,0 +1,447 @@
+#include "network/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_set>
+
+#include "base/CCDirector.h"
+#include "base/CCScheduler.h"
+
+NS_CC_BEGIN
+namespace network {
+
+// Everything one transfer needs, copied from the request at send (main
+// thread), and what it brought back (worker thread).
+struct HttpClient::Transfer {
+  // Held from send until the callback has run (touched on the main thread only).
+  HttpRequest* request = nullptr;
+  Ref* target = nullptr;
+  SEL_HttpResponse selector = nullptr;
+  ccHttpRequestCallback callback;
+
+  std::string url;
+  HttpRequest::Type type = HttpRequest::Type::GET;
+  std::string method;  // the text of an UNKNOWN request
+  std::vector<char> body;
+  std::vector<std::string> headers;
+  long connectTimeout = 0;
+  long readTimeout = 0;
+  size_t maxBody = 0;
+  size_t maxHeader = 0;
+  bool restricted = false;  // an allow-list of hosts is in force
+
+  bool succeed = false;
+  long code = 0;
+  bool overCap = false;
+  std::vector<char> header;
+  std::vector<char> data;
+  std::string error;
+
+  CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
+  char errorBuffer[CURL_ERROR_SIZE] = {0};
+};
+
+namespace {
+
+HttpClient* s_instance = nullptr;
+HttpClient* s_retiring = nullptr;  // destroyed while it was calling back
+
+bool isTokenChar(unsigned char c) {
+  return std::isalnum(c) || std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+}
+
+bool isToken(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return isTokenChar(c); });
+}
+
+bool hasLineBreakOrNul(const std::string& text) {
+  return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
+
+// The URL's scheme (lower case) and host, or false when it does not parse.
+bool splitUrl(const std::string& url, std::string& scheme, std::string& host) {
+  CURLU* handle = curl_url();
+  if (!handle) return false;
+  bool ok = false;
+  char* part = nullptr;
+  if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(handle, CURLUPART_SCHEME, &part, 0) == CURLUE_OK) {
+    scheme = part;
+    curl_free(part);
+    part = nullptr;
+    if (curl_url_get(handle, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+      host = part;
+      curl_free(part);
+      ok = true;
+    }
+  }
+  curl_url_cleanup(handle);
+  return ok;
+}
+
+// Loopback is never sent through a proxy; the environment's own list is kept.
+std::string noProxyList() {
+  std::string list = "127.0.0.1,localhost,::1";
+  for (const char* name : {"no_proxy", "NO_PROXY"}) {
+    if (const char* value = getenv(name); value && *value) {
+      list += ",";
+      list += value;
+      break;
+    }
+  }
+  return list;
+}
+
+size_t appendCapped(std::vector<char>& out, const char* bytes, size_t length, size_t cap, bool& overCap) {
+  if (length > cap || out.size() > cap - length) {
+    overCap = true;
+    return 0;  // stops the transfer
+  }
+  out.insert(out.end(), bytes, bytes + length);
+  return length;
+}
+
+size_t onBody(char* bytes, size_t size, size_t count, void* userData) {
+  auto* t = static_cast<HttpClient::Transfer*>(userData);
+  return appendCapped(t->data, bytes, size * count, t->maxBody, t->overCap);
+}
+
+size_t onHeader(char* bytes, size_t size, size_t count, void* userData) {
+  auto* t = static_cast<HttpClient::Transfer*>(userData);
+  return appendCapped(t->header, bytes, size * count, t->maxHeader, t->overCap);
+}
+
+// Sets the easy handle up; false (with the error set) when curl refuses.
+bool setUp(HttpClient::Transfer& t) {
+  static const std::string noProxy = noProxyList();
+  CURL* e = curl_easy_init();
+  if (!e) {
+    t.error = "cannot make a transfer";
+    return false;
+  }
+  t.easy = e;
+  curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, t.restricted ? 0L : 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 8L);
+  curl_easy_setopt(e, CURLOPT_NOPROXY, noProxy.c_str());
+  if (t.restricted) curl_easy_setopt(e, CURLOPT_PROXY, "");
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, t.connectTimeout);
+  curl_easy_setopt(e, CURLOPT_TIMEOUT, t.readTimeout);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+
+  for (const std::string& line : t.headers) t.headerList = curl_slist_append(t.headerList, line.c_str());
+  // No "Expect: 100-continue" round trip before a large body.
+  t.headerList = curl_slist_append(t.headerList, "Expect:");
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+
+  static const char kEmpty[] = "";
+  const char* body = t.body.empty() ? kEmpty : t.body.data();
+  switch (t.type) {
+    case HttpRequest::Type::GET:
+      curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+      break;
+    case HttpRequest::Type::PUT:
+      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT");
+      [[fallthrough]];
+    case HttpRequest::Type::POST:
+      curl_easy_setopt(e, CURLOPT_POST, 1L);
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, body);
+      break;
+    case HttpRequest::Type::DELETE:
+      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "DELETE");
+      break;
+    case HttpRequest::Type::UNKNOWN:
+      if (t.method == "HEAD") {
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);  // waits for no body
+      } else if (!t.method.empty()) {
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, t.method.c_str());
+      }
+      break;
+  }
+  return true;
+}
+
+void tearDownEasy(HttpClient::Transfer& t) {
+  if (t.easy) curl_easy_cleanup(t.easy);
+  t.easy = nullptr;
+  curl_slist_free_all(t.headerList);
+  t.headerList = nullptr;
+}
+
+void complete(HttpClient::Transfer& t, CURLcode result) {
+  long code = 0;
+  curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
+  t.code = code;
+  t.succeed = result == CURLE_OK;
+  if (t.overCap) {
+    t.succeed = false;
+    t.code = 0;
+    t.error = "the response is larger than the client accepts";
+  } else if (!t.succeed) {
+    t.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(result);
+  }
+}
+
+void releaseHeld(HttpClient::Transfer& t) {
+  if (t.target) t.target->release();
+  if (t.request) t.request->release();
+  t.target = nullptr;
+  t.request = nullptr;
+}
+
+void initCurlOnce() {
+  static bool done = false;
+  if (!done) {
+    done = true;
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  }
+}
+
+}  // namespace
+
+HttpClient* HttpClient::getInstance() {
+  if (!s_instance) s_instance = new HttpClient();
+  return s_instance;
+}
+
+HttpClient* HttpClient::getInstanceIfAlive() { return s_instance; }
+
+void HttpClient::destroyInstance() {
+  HttpClient* client = s_instance;
+  if (!client) return;
+  s_instance = nullptr;
+  if (client->_delivering) {
+    s_retiring = client;  // deleted when its delivery returns
+    return;
+  }
+  delete client;
+}
+
+HttpClient::HttpClient() { initCurlOnce(); }
+
+HttpClient::~HttpClient() {
+  stopWorker();
+  if (_multi) curl_multi_cleanup(static_cast<CURLM*>(_multi));
+  // Nothing is called back any more; what was held is let go.
+  for (auto* queue : {&_incoming, &_finished}) {
+    for (auto& t : *queue) {
+      tearDownEasy(*t);
+      releaseHeld(*t);
+    }
+    queue->clear();
+  }
+  if (_scheduler) _scheduler->release();
+}
+
+void HttpClient::setAllowedHosts(const std::vector<std::string>& hosts) { _allowedHosts = hosts; }
+
+void HttpClient::send(HttpRequest* request) { sendImmediate(request); }
+
+void HttpClient::sendImmediate(HttpRequest* request) {
+  if (!request) return;
+  // Responses go through the director's scheduler of the moment.
+  Scheduler* scheduler = Director::getInstance()->getScheduler();
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (scheduler != _scheduler) {
+      if (scheduler) scheduler->retain();
+      if (_scheduler) _scheduler->release();
+      _scheduler = scheduler;
+    }
+  }
+
+  auto t = std::make_unique<Transfer>();
+  request->retain();
+  t->request = request;
+  t->target = request->getTarget();
+  t->selector = request->getSelector();
+  if (t->target) t->target->retain();
+  t->callback = request->getCallback();
+  t->url = request->getUrl();
+  t->type = request->getRequestType();
+  t->method = request->getCustomMethod();
+  if (request->getRequestDataSize() > 0)
+    t->body.assign(request->getRequestData(), request->getRequestData() + request->getRequestDataSize());
+  t->headers = request->getHeaders();
+  t->connectTimeout = _connectTimeout;
+  t->readTimeout = _readTimeout;
+  t->maxBody = _maxBodySize;
+  t->maxHeader = _maxHeaderSize;
+  t->restricted = !_allowedHosts.empty();
+  ++_pending;
+
+  // What is refused is refused before anything leaves the machine.
+  std::string scheme, host;
+  if (!splitUrl(t->url, scheme, host)) {
+    t->error = "not a URL: " + t->url;
+  } else if (scheme != "http" && scheme != "https") {
+    t->error = "only http and https URLs are fetched";
+  } else if (t->restricted && std::find(_allowedHosts.begin(), _allowedHosts.end(), host) == _allowedHosts.end()) {
+    t->error = "the host is not allowed: " + host;
+  } else if (t->type == HttpRequest::Type::UNKNOWN && !t->method.empty() && !isToken(t->method)) {
+    t->error = "not a method name: " + t->method;
+  } else if (std::any_of(t->headers.begin(), t->headers.end(), hasLineBreakOrNul)) {
+    t->error = "a header line holds a line break or NUL";
+  }
+  if (!t->error.empty()) {
+    finish(std::move(t));
+    return;
+  }
+  postDelivery();  // responses left waiting by a dropped delivery go with this one's
+
+  startWorker();
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _incoming.push_back(std::move(t));
+  }
+  curl_multi_wakeup(static_cast<CURLM*>(_multi));
+}
+
+void HttpClient::startWorker() {
+  if (_worker.joinable()) return;
+  // A program that ends without destroying the client still stops its
+  // worker before the libraries' own exit handlers run.
+  static const bool stopsAtExit = std::atexit([] {
+    if (s_instance) s_instance->stopWorker();
+  }) == 0;
+  (void)stopsAtExit;
+  if (!_multi) _multi = curl_multi_init();
+  _worker = std::thread([this] { workerLoop(); });
+}
+
+void HttpClient::stopWorker() {
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _quit = true;
+  }
+  if (_multi) curl_multi_wakeup(static_cast<CURLM*>(_multi));
+  if (_worker.joinable()) _worker.join();
+}
+
+void HttpClient::workerLoop() {
+  CURLM* multi = static_cast<CURLM*>(_multi);
+  std::unordered_set<Transfer*> active;
+  for (;;) {
+    std::deque<std::unique_ptr<Transfer>> fresh;
+    bool waiting = false;
+    {
+      std::lock_guard<std::mutex> lock(_mutex);
+      if (_quit) break;
+      fresh.swap(_incoming);
+      waiting = !_finished.empty();
+    }
+    if (waiting) postDelivery();
+    for (auto& t : fresh) {
+      if (!setUp(*t) || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+        if (t->error.empty()) t->error = "cannot start the transfer";
+        tearDownEasy(*t);
+        finish(std::move(t));
+        continue;
+      }
+      active.insert(t.release());
+    }
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      Transfer* t = nullptr;
+      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+      complete(*t, message->data.result);
+      curl_multi_remove_handle(multi, t->easy);
+      tearDownEasy(*t);
+      active.erase(t);
+      finish(std::unique_ptr<Transfer>(t));
+    }
+    curl_multi_poll(multi, nullptr, 0, waiting ? 50 : 1000, nullptr);
+  }
+  // Stopping: transfers under way end here, without a callback; the main
+  // thread lets go of what they hold.
+  std::lock_guard<std::mutex> lock(_mutex);
+  for (Transfer* t : active) {
+    curl_multi_remove_handle(multi, t->easy);
+    tearDownEasy(*t);
+    _incoming.push_back(std::unique_ptr<Transfer>(t));
+  }
+}
+
+void HttpClient::finish(std::unique_ptr<Transfer> transfer) {
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _finished.push_back(std::move(transfer));
+  }
+  postDelivery();
+}
+
+void HttpClient::postDelivery() {
+  std::lock_guard<std::mutex> lock(_mutex);
+  if (!_scheduler || _quit) return;
+  // A delivery queued on the scheduler can be dropped (the director empties
+  // that queue when the game restarts): one that has not run for a while is
+  // asked for again.
+  auto now = std::chrono::steady_clock::now();
+  if (_deliveryPosted && now - _postedAt < std::chrono::milliseconds(250)) return;
+  _deliveryPosted = true;
+  _postedAt = now;
+  // The function may outlive this client: it finds the live one.
+  _scheduler->performFunctionInCocosThread([] {
+    if (s_instance) s_instance->deliver();
+  });
+}
+
+void HttpClient::deliver() {
+  std::deque<std::unique_ptr<Transfer>> batch;
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _deliveryPosted = false;
+    batch.swap(_finished);
+  }
+  _delivering = true;
+  for (auto& t : batch) {
+    if (s_retiring == this) {
+      releaseHeld(*t);  // destroyed by an earlier callback: no more calls
+      continue;
+    }
+    callBack(*t);
+  }
+  _delivering = false;
+  if (s_retiring == this) {
+    s_retiring = nullptr;
+    delete this;
+  }
+}
+
+void HttpClient::callBack(Transfer& t) {
+  auto* response = new HttpResponse(t.request);
+  response->setSucceed(t.succeed);
+  response->setResponseCode(t.code);
+  response->getResponseHeader()->swap(t.header);
+  response->getResponseData()->swap(t.data);
+  response->setErrorBuffer(t.error);
+  --_pending;
+  if (t.target && t.selector) {
+    (t.target->*t.selector)(this, response);
+  } else if (t.callback) {
+    t.callback(this, response);
+  }
+  response->release();
+  releaseHeld(t);
+}
+
+}  // namespace network
+NS_CC_END

@@ -1,0 +1,72 @@
+// sys.localStorage against its database file and across restarts of the
+// script runtime (driven from here: a restart cannot be stepped from a
+// script; the restart test is named to run last).
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "host_fixture.h"
+#include "jsb_modules.h"
+#include "storage/LocalStorage.h"
+
+namespace {
+
+class LocalStorageTest : public HostTest {
+ protected:
+  std::string text(const std::string& expression) {
+    JS::RootedValue v(cx(), eval(expression));
+    return str(v);
+  }
+};
+
+// The value stored under `key` in the database file, read with SQLite
+// itself; "(absent)" when there is none.
+std::string valueInFile(const std::string& path, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::string value = "(no file)";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* select = nullptr;
+    value = "(no table)";
+    if (sqlite3_prepare_v2(db, "SELECT value FROM data WHERE key=?", -1, &select, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(select, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+      value = "(absent)";
+      if (sqlite3_step(select) == SQLITE_ROW)
+        value.assign(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)), sqlite3_column_bytes(select, 0));
+      sqlite3_finalize(select);
+    }
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+TEST_F(LocalStorageTest, AStoredPairIsInTheDatabaseFileUnderTheWritablePath) {
+  const std::string path = testhost::writableDir() + "/jsb.sqlite";
+  eval("sys.localStorage.setItem('file key', \"it's in the file\")");
+  EXPECT_EQ(valueInFile(path, "file key"), "it's in the file");
+  eval("sys.localStorage.removeItem('file key')");
+  EXPECT_EQ(valueInFile(path, "file key"), "(absent)");
+}
+
+TEST_F(LocalStorageTest, TheStartUpReplacesSysWithoutLookingAtTheOldOne) {
+  eval("sys.localStorage.setItem('kept', 'yes'); var oldSys = sys; sys = { extra: 1, localStorage: 2 };");
+  jsb_local_storage_module_init(cx(), global());
+  EXPECT_EQ(text("Object.keys(sys).join()"), "localStorage");
+  EXPECT_EQ(text("sys !== oldSys && sys.localStorage !== oldSys.localStorage"), "true");
+  EXPECT_EQ(text("sys.localStorage.getItem('kept')"), "yes");
+  eval("sys = oldSys; sys.localStorage.removeItem('kept');");
+}
+
+TEST_F(LocalStorageTest, ZzDataSurvivesARestartInAFreshSys) {
+  eval("sys.localStorage.setItem('across', 'the restart'); var before = sys;");
+  eval("__restartVM()");
+  TearDown();
+  testhost::step();  // the director restarts at this frame, outside any script
+  SetUp();
+  EXPECT_TRUE(localStorageIsOpen());
+  EXPECT_EQ(text("typeof before"), "undefined");
+  EXPECT_EQ(text("sys.localStorage.getItem('across')"), "the restart");
+  eval("sys.localStorage.clear()");
+}
+
+}  // namespace
