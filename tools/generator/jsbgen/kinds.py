@@ -79,6 +79,9 @@ hGear: JsbCpGearHandle -> cpConstraint*
 hMotor: JsbCpMotorHandle -> cpConstraint*
 hArbiter: JsbCpArbiterHandle -> cpArbiter*
 text: std::string -> {}.c_str() with JsbGlTextKind (parameter)
+AnimationInfo: cocostudio::timeline::AnimationInfo
+StringMap: JsbStudioStringMap with JsbStudioStringMapKind
+BoneMap: JsbStudioBoneMap with JsbStudioBoneMapKind
 glview: JsbGlView (parameter)
 glfloats: JsbGlFloats (parameter)
 glints: JsbGlInts (parameter)

@@ -284,9 +284,12 @@ def parse_class(module, words, where):
         rest = rest[2:]
     c = ClassDesc(script, slot, engine, parent, where)
     flags = ' '.join(rest)
-    for m in re.finditer(r'new\(([^)]*)\)|\S+', flags):
+    for m in re.finditer(r'new\(([^)]*)\)|new manual=\w+|\S+', flags):
         tok = m.group(0)
-        if tok.startswith('new('):
+        if tok.startswith('new manual='):
+            c.construct = 'manual'
+            c.construct_fn = tok[len('new manual='):]
+        elif tok.startswith('new('):
             c.construct = 'new'
             c.construct_args = split_params(m.group(1))
         elif tok in ('new', 'silent', 'refusing'):
@@ -306,7 +309,8 @@ def parse_class(module, words, where):
         else:
             raise DescError(f'{where}: unknown class flag "{tok}"')
     if c.construct is None:
-        raise DescError(f'{where}: class {script} needs a constructor kind (new, silent or refusing)')
+        raise DescError(f'{where}: class {script} needs a constructor kind (new, new manual=<native>, silent or '
+                        f'refusing)')
     if slot in module.classes:
         raise DescError(f'{where}: prototype slot {slot} defined twice')
     module.classes[slot] = c
