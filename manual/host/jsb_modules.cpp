@@ -27,5 +27,5 @@ const JsbModule jsb_all_module_registrars[26] = {
     {"physics3d manual", jsb_physics3d_manual_module_init},
     {"navmesh", jsb_navmesh_auto_module_init},
     {"navmesh manual", jsb_navmesh_manual_module_init},
-    {"audio engine", jsb_audioengine_auto_module_init},
+    {"audio engine", jsb_audioengine_auto_module_init, nullptr, jsb_audioengine_module_tear_down},
 };
