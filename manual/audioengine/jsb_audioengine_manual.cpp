@@ -100,7 +100,8 @@ void forgetEngineProfile(cocos2d::experimental::AudioProfile* profile) {
 
 void jsb_audio_profile_finalize(JS::GCContext*, JSObject* obj) {
   ProxyRecord* record = jsb_find_proxy_by_jsobject(obj);
-  if (!record) return;
+  // An object relinked to an engine object (a `ctor` called on it) no longer owns a profile.
+  if (!record || record->ref()) return;
   auto* profile = static_cast<AudioProfile*>(record->ptr);
   // The registry unlinks the record after this finalizer.
   if (!AudioEngine::ownsProfile(profile)) delete profile;

@@ -57,6 +57,10 @@ test("AudioProfile: constructor, _ctor, accessors and their messages", () => {
     delete jsb.AudioProfile.prototype._ctor;
   }
   assert.eq(seen, [1, "two"]);
+  // A profile object relinked to a node by its ctor leaves the node alone when collected.
+  (() => { cc.Node.prototype.ctor.call(new jsb.AudioProfile()); })();
+  harness.gc();
+  harness.gc(true);
 });
 
 test("play2d plays the file: samples in the output, silence paused, at volume 0 and stopped", () => {

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <jsapi.h>
+#include <js/CharacterEncoding.h>
 #include <js/JSON.h>
 #include <poll.h>
 #include <signal.h>
@@ -160,7 +161,7 @@ bool lines(JSContext* cx, unsigned argc, JS::Value* vp) {
     json += line;
   }
   json += "]";
-  JS::RootedString source(cx, JS_NewStringCopyN(cx, json.data(), json.size()));
+  JS::RootedString source(cx, JS_NewStringCopyUTF8N(cx, JS::UTF8Chars(json.data(), json.size())));
   if (!source) return false;
   return JS_ParseJSON(cx, source, args.rval());
 }

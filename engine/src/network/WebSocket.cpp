@@ -248,7 +248,8 @@ class Hub {
   std::atomic<bool> _stop{false};
 };
 
-void writeNext(lws* wsi, WebSocketConnection* c) {
+// Sends the next queued message; -1 when the connection is to close now.
+int writeNext(lws* wsi, WebSocketConnection* c) {
   Hub& hub = Hub::get();
   std::pair<std::string, bool> message;
   bool have = false, more = false, closing = false;
@@ -272,8 +273,9 @@ void writeNext(lws* wsi, WebSocketConnection* c) {
   } else if (closing) {
     c->setState(WebSocket::State::CLOSING);
     lws_close_reason(wsi, LWS_CLOSE_STATUS_NORMAL, nullptr, 0);
-    lws_set_timeout(wsi, PENDING_TIMEOUT_CLOSE_SEND, 2);
+    return -1;  // lws sends the close frame and waits for the peer's
   }
+  return 0;
 }
 
 int serviceCallback(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t len) {
@@ -312,8 +314,7 @@ int serviceCallback(lws* wsi, lws_callback_reasons reason, void* user, void* in,
     }
     case LWS_CALLBACK_CLIENT_WRITEABLE:
       if (!known) return -1;
-      writeNext(wsi, c);
-      return 0;
+      return writeNext(wsi, c);
     case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE:
       if (known) c->setState(WebSocket::State::CLOSING);
       return 0;
