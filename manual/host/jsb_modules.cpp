@@ -18,7 +18,7 @@ const JsbModule jsb_all_module_registrars[26] = {
     {"spine", jsb_spine_auto_module_init},
     {"spine manual", jsb_spine_manual_module_init},
     {"xml http request", jsb_xml_http_request_module_init},
-    {"websocket", jsb_websocket_module_init},
+    {"websocket", jsb_websocket_module_init, nullptr, jsb_websocket_module_tear_down},
     {"socket.io", jsb_socketio_module_init},
     {"3d", jsb_3d_auto_module_init},
     {"3d manual", jsb_3d_manual_module_init},
@@ -27,5 +27,5 @@ const JsbModule jsb_all_module_registrars[26] = {
     {"physics3d manual", jsb_physics3d_manual_module_init},
     {"navmesh", jsb_navmesh_auto_module_init},
     {"navmesh manual", jsb_navmesh_manual_module_init},
-    {"audio engine", jsb_audioengine_auto_module_init},
+    {"audio engine", jsb_audioengine_auto_module_init, nullptr, jsb_audioengine_module_tear_down},
 };

@@ -44,5 +44,11 @@ void jsb_chipmunk_module_tear_down(JSContext* cx);
 // runtime.
 void jsb_core_module_tear_down(JSContext* cx);
 
+// The WebSocket module's teardown: every socket still open closes without calling script.
+void jsb_websocket_module_tear_down(JSContext* cx);
+
+// The audio engine module's teardown: its sounds and callbacks go with the runtime.
+void jsb_audioengine_module_tear_down(JSContext* cx);
+
 // All 26 modules, in order.
 extern const JsbModule jsb_all_module_registrars[26];

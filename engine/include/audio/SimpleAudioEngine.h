@@ -75,7 +75,6 @@ class SimpleAudioEngine {
   void sweepEffects();
   void applyMusicGain();
 
-  void* _device = nullptr;
   void* _context = nullptr;
   std::map<std::string, unsigned int> _buffers;  // full path -> buffer (1 without a device)
   std::string _musicPath;

@@ -2,7 +2,6 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
+#include "AudioShared.h"
 
 namespace CocosDenshion {
 
@@ -19,15 +19,7 @@ using cocos2d::log;
 namespace {
 SimpleAudioEngine* s_engine = nullptr;
 
-// Longest file decoded: ten minutes of 48 kHz stereo.
-constexpr sf_count_t kMaxFrames = 48000LL * 60 * 10;
-
-std::string fullPathOf(const char* filePath) {
-  if (!filePath || !*filePath) return {};
-  cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
-  std::string path = files->fullPathForFilename(filePath);
-  return !path.empty() && files->isFileExist(path) ? path : std::string();
-}
+std::string fullPathOf(const char* filePath) { return cocos2d::audio::fullPathOf(filePath ? filePath : ""); }
 
 ALint sourceState(unsigned int source) {
   ALint state = AL_STOPPED;
@@ -56,20 +48,11 @@ void SimpleAudioEngine::end() {
 }
 
 SimpleAudioEngine::SimpleAudioEngine() {
-  ALCdevice* device = alcOpenDevice(nullptr);
-  if (!device) {
+  if (!cocos2d::audio::acquireDevice()) {
     log("SimpleAudioEngine: no audio device, playing silently");
     return;
   }
-  ALCcontext* context = alcCreateContext(device, nullptr);
-  if (!context || !alcMakeContextCurrent(context)) {
-    log("SimpleAudioEngine: cannot start OpenAL on the audio device");
-    if (context) alcDestroyContext(context);
-    alcCloseDevice(device);
-    return;
-  }
-  _device = device;
-  _context = context;
+  _context = alcGetCurrentContext();
 }
 
 SimpleAudioEngine::~SimpleAudioEngine() {
@@ -79,9 +62,7 @@ SimpleAudioEngine::~SimpleAudioEngine() {
   if (_musicSource) alDeleteSources(1, &_musicSource);
   for (auto& entry : _buffers) alDeleteBuffers(1, &entry.second);
   _buffers.clear();
-  alcMakeContextCurrent(nullptr);
-  alcDestroyContext(static_cast<ALCcontext*>(_context));
-  alcCloseDevice(static_cast<ALCdevice*>(_device));
+  cocos2d::audio::releaseDevice();
 }
 
 // --- decoding ------------------------------------------------------------------------------
@@ -94,40 +75,8 @@ unsigned int SimpleAudioEngine::bufferFor(const std::string& filePath) {
   }
   auto found = _buffers.find(path);
   if (found != _buffers.end()) return found->second;
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) {
-    log("SimpleAudioEngine: cannot decode \"%s\": %s", filePath.c_str(), sf_strerror(nullptr));
-    return 0;
-  }
-  bool usable = info.frames > 0 && info.frames <= kMaxFrames && (info.channels == 1 || info.channels == 2) &&
-                info.samplerate > 0;
-  std::vector<short> samples;
-  if (usable) {
-    samples.resize(static_cast<size_t>(info.frames * info.channels));
-    sf_count_t got = sf_readf_short(file, samples.data(), info.frames);
-    samples.resize(static_cast<size_t>(std::max<sf_count_t>(got, 0) * info.channels));
-    usable = got > 0;
-  }
-  sf_close(file);
-  if (!usable) {
-    log("SimpleAudioEngine: cannot decode \"%s\" (%d channels, %lld frames)", filePath.c_str(), info.channels,
-        static_cast<long long>(info.frames));
-    return 0;
-  }
-  unsigned int buffer = 1;  // a stand-in id without a device
-  if (_context) {
-    alGetError();
-    alGenBuffers(1, &buffer);
-    alBufferData(buffer, info.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples.data(),
-                 static_cast<ALsizei>(samples.size() * sizeof(short)), info.samplerate);
-    if (alGetError() != AL_NO_ERROR) {
-      alDeleteBuffers(1, &buffer);
-      log("SimpleAudioEngine: OpenAL refused the data of \"%s\"", filePath.c_str());
-      return 0;
-    }
-  }
-  _buffers[path] = buffer;
+  unsigned int buffer = cocos2d::audio::decodeToBuffer(path, "SimpleAudioEngine").buffer;
+  if (buffer) _buffers[path] = buffer;
   return buffer;
 }
 
