@@ -197,3 +197,98 @@ function sizedSprite(w, h) {
   s.initWithTexture(sizedTexture(w, h));
   return s;
 }
+// Model files for the 3D tests, written into the scratch folder.
+var models3d = {
+  // A cube of side `size` around the origin (faces counter-clockwise seen
+  // from outside), with normals and texture coordinates; `mtl` ({Kd, map})
+  // adds a material file named after the model.
+  cube: function (path, size, mtl) {
+    var h = size / 2;
+    var lines = [];
+    var base = path.replace(/\.obj$/, "");
+    if (mtl) lines.push("mtllib " + base.split("/").pop() + ".mtl");
+    lines.push("o cube");
+    var corners = [[-h, -h, -h], [h, -h, -h], [h, h, -h], [-h, h, -h], [-h, -h, h], [h, -h, h], [h, h, h], [-h, h, h]];
+    corners.forEach(function (c) { lines.push("v " + c.join(" ")); });
+    lines.push("vt 0 0", "vt 1 0", "vt 1 1", "vt 0 1");
+    var faces = [[[4, 5, 6, 7], [0, 0, 1]], [[1, 0, 3, 2], [0, 0, -1]], [[5, 1, 2, 6], [1, 0, 0]],
+                 [[0, 4, 7, 3], [-1, 0, 0]], [[7, 6, 2, 3], [0, 1, 0]], [[0, 1, 5, 4], [0, -1, 0]]];
+    faces.forEach(function (f) { lines.push("vn " + f[1].join(" ")); });
+    if (mtl) lines.push("usemtl skin");
+    faces.forEach(function (f, n) {
+      lines.push("f " + f[0].map(function (v, k) { return (v + 1) + "/" + (k + 1) + "/" + (n + 1); }).join(" "));
+    });
+    harness.writeFile(path, lines.join("\n") + "\n");
+    if (mtl) {
+      var m = ["newmtl skin", "Kd " + (mtl.Kd || [1, 1, 1]).join(" ")];
+      if (mtl.map) m.push("map_Kd " + mtl.map);
+      harness.writeFile(base + ".mtl", m.join("\n") + "\n");
+    }
+  },
+  base64: function (bytes) {
+    var abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    var out = "";
+    for (var i = 0; i < bytes.length; i += 3) {
+      var n = (bytes[i] << 16) | ((bytes[i + 1] || 0) << 8) | (bytes[i + 2] || 0);
+      out += abc[(n >> 18) & 63] + abc[(n >> 12) & 63] + (i + 1 < bytes.length ? abc[(n >> 6) & 63] : "=") +
+        (i + 2 < bytes.length ? abc[n & 63] : "=");
+    }
+    return out;
+  },
+  // A glTF file of a quad (x -0.5..0.5, y 0..1 at z 0, base colour `color`)
+  // skinned wholly to the joint "arm" (child of "root", resting at y 1),
+  // with the animations "move" (arm from x 0 to 2 over a second, linear) and
+  // "hop" (arm up to y 3 at 0.5 s, step).
+  skinnedQuad: function (path, color) {
+    var floats = [], shorts = [], views = [], accessors = [];
+    function add(values, type, count, component, target) {
+      var list = component === 5126 ? floats : shorts;
+      var offset = list.length * (component === 5126 ? 4 : 2);
+      values.forEach(function (v) { list.push(v); });
+      accessors.push({ view: component === 5126 ? 0 : 1, offset: offset, type: type, count: count,
+                       componentType: component });
+      return accessors.length - 1;
+    }
+    var pos = add([-0.5, 0, 0, 0.5, 0, 0, 0.5, 1, 0, -0.5, 1, 0], "VEC3", 4, 5126);
+    var nor = add([0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1], "VEC3", 4, 5126);
+    var uv = add([0, 1, 1, 1, 1, 0, 0, 0], "VEC2", 4, 5126);
+    var wts = add([1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0], "VEC4", 4, 5126);
+    var ibm = add([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,
+                   1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1], "MAT4", 2, 5126);
+    var t2 = add([0, 1], "SCALAR", 2, 5126);
+    var moveOut = add([0, 1, 0, 2, 1, 0], "VEC3", 2, 5126);
+    var hopIn = add([0, 0.5], "SCALAR", 2, 5126);
+    var hopOut = add([0, 1, 0, 0, 3, 0], "VEC3", 2, 5126);
+    var jts = add([1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0], "VEC4", 4, 5123);
+    var idx = add([0, 1, 2, 0, 2, 3], "SCALAR", 6, 5123);
+    var bytes = new Uint8Array(floats.length * 4 + shorts.length * 2);
+    new Float32Array(bytes.buffer, 0, floats.length).set(floats);
+    new Uint16Array(bytes.buffer, floats.length * 4, shorts.length).set(shorts);
+    var gltf = {
+      asset: { version: "2.0" },
+      scene: 0,
+      scenes: [{ nodes: [0, 2] }],
+      nodes: [{ name: "root", children: [1] }, { name: "arm", translation: [0, 1, 0] },
+              { name: "quad", mesh: 0, skin: 0 }],
+      meshes: [{ name: "quad", primitives: [{ attributes: { POSITION: pos, NORMAL: nor, TEXCOORD_0: uv,
+                                                           JOINTS_0: jts, WEIGHTS_0: wts },
+                                              indices: idx, material: 0 }] }],
+      materials: [{ name: "paint", pbrMetallicRoughness: { baseColorFactor: color || [1, 1, 1, 1] } }],
+      skins: [{ joints: [0, 1], inverseBindMatrices: ibm }],
+      animations: [
+        { name: "move", samplers: [{ input: t2, output: moveOut, interpolation: "LINEAR" }],
+          channels: [{ sampler: 0, target: { node: 1, path: "translation" } }] },
+        { name: "hop", samplers: [{ input: hopIn, output: hopOut, interpolation: "STEP" }],
+          channels: [{ sampler: 0, target: { node: 1, path: "translation" } }] }],
+      buffers: [{ byteLength: bytes.length,
+                  uri: "data:application/octet-stream;base64," + models3d.base64(bytes) }],
+      bufferViews: [{ buffer: 0, byteOffset: 0, byteLength: floats.length * 4 },
+                    { buffer: 0, byteOffset: floats.length * 4, byteLength: shorts.length * 2 }],
+      accessors: accessors.map(function (a) {
+        return { bufferView: a.view, byteOffset: a.offset, componentType: a.componentType, count: a.count,
+                 type: a.type };
+      }),
+    };
+    harness.writeFile(path, JSON.stringify(gltf));
+  },
+};

@@ -17,6 +17,13 @@ class TextureCube : public Texture2D {
                              const std::string& positiveZ, const std::string& negativeZ);
   TextureCube() = default;
   int getFaceSize() const { return _faceSize; }
+  // Reads the six faces again (a lost GL context); false when one is gone.
+  bool reloadTexture();
+  // Filters and wraps of the cube map (GL values).
+  void setTexParameters(const TexParams& params);
+  // Binds the cube map (uploading it first when it was made without a GL
+  // context); false without one.
+  bool bindCube();
   unsigned int getCubeName() const { return _cubeName; }
 
  protected:
@@ -24,6 +31,7 @@ class TextureCube : public Texture2D {
 
  private:
   bool init(const std::string* faces);
+  std::string _faces[6];
   int _faceSize = 0;
   unsigned int _cubeName = 0;
 };

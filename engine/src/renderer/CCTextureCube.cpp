@@ -25,6 +25,7 @@ TextureCube* TextureCube::create(const std::string& positiveX, const std::string
 }
 
 bool TextureCube::init(const std::string* faces) {
+  for (int i = 0; i < 6; ++i) _faces[i] = faces[i];
   Image images[6];
   for (int i = 0; i < 6; ++i) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(faces[i]);
@@ -39,6 +40,7 @@ bool TextureCube::init(const std::string* faces) {
   }
   _faceSize = images[0].getWidth();
   if (!glfwGetCurrentContext()) return true;
+  if (_cubeName) glDeleteTextures(1, &_cubeName);
   glGenTextures(1, &_cubeName);
   glBindTexture(GL_TEXTURE_CUBE_MAP, _cubeName);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -55,8 +57,30 @@ bool TextureCube::init(const std::string* faces) {
   }
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
   return true;
+}
+
+bool TextureCube::reloadTexture() { return init(_faces); }
+
+bool TextureCube::bindCube() {
+  if (!glfwGetCurrentContext()) return false;
+  if (!_cubeName && !init(_faces)) return false;
+  glBindTexture(GL_TEXTURE_CUBE_MAP, _cubeName);
+  return _cubeName != 0;
+}
+
+void TextureCube::setTexParameters(const TexParams& params) {
+  _texParams = params;
+  if (!_cubeName || !glfwGetCurrentContext()) return;
+  glBindTexture(GL_TEXTURE_CUBE_MAP, _cubeName);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(params.minFilter));
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(params.magFilter));
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, static_cast<GLint>(params.wrapS));
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, static_cast<GLint>(params.wrapT));
+  glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
 }
 
 TextureCube::~TextureCube() {

@@ -1,0 +1,657 @@
+#include "3d/CCBundle3D.h"
+
+#include <GL/glew.h>
+#include <tiny_gltf.h>
+#include <tiny_obj_loader.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <tuple>
+
+#include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
+
+NS_CC_BEGIN
+
+bool MeshData::hasAttrib(int kind) const { return attribOffset(kind) >= 0; }
+
+int MeshData::attribOffset(int kind) const {
+  int offset = 0;
+  for (const MeshVertexAttrib& a : attribs) {
+    if (a.vertexAttrib == kind) return offset;
+    offset += a.size;
+  }
+  return -1;
+}
+
+namespace {
+
+MeshVertexAttrib floatAttrib(int kind, int size) {
+  MeshVertexAttrib a;
+  a.size = size;
+  a.type = GL_FLOAT;
+  a.vertexAttrib = kind;
+  a.attribSizeBytes = size * static_cast<int>(sizeof(float));
+  return a;
+}
+
+std::string folderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string lowerExtension(const std::string& path) {
+  size_t dot = path.find_last_of('.');
+  size_t slash = path.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+  std::string ext = path.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext;
+}
+
+bool isFiniteVec(const float* v, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(v[i])) return false;
+  return true;
+}
+
+// --- Wavefront OBJ ------------------------------------------------------------------
+
+bool loadObjModel(const std::string& fullPath, ModelData* out, std::string* error, const char* mtlBase) {
+  tinyobj::ObjReaderConfig config;
+  config.triangulate = true;
+  config.vertex_color = false;
+  config.mtl_search_path = mtlBase ? std::string(mtlBase) : folderOf(fullPath);
+  tinyobj::ObjReader reader;
+  if (!reader.ParseFromFile(fullPath, config)) {
+    *error = reader.Error().empty() ? "cannot be parsed" : reader.Error();
+    return false;
+  }
+  const tinyobj::attrib_t& attrib = reader.GetAttrib();
+  const std::string folder = folderOf(fullPath);
+  for (const tinyobj::material_t& m : reader.GetMaterials()) {
+    MaterialData material;
+    material.name = m.name;
+    material.diffuse = Vec4(m.diffuse[0], m.diffuse[1], m.diffuse[2], m.dissolve);
+    if (!m.diffuse_texname.empty()) {
+      std::string tex = m.diffuse_texname;
+      std::replace(tex.begin(), tex.end(), '\\', '/');
+      material.texturePath = (!tex.empty() && tex[0] == '/') ? tex : folder + tex;
+    }
+    out->materials.push_back(material);
+  }
+  const bool haveNormals = !attrib.normals.empty();
+  const bool haveTexCoords = !attrib.texcoords.empty();
+  const size_t positions = attrib.vertices.size() / 3;
+  const size_t normals = attrib.normals.size() / 3;
+  const size_t texcoords = attrib.texcoords.size() / 2;
+
+  for (const tinyobj::shape_t& shape : reader.GetShapes()) {
+    const tinyobj::mesh_t& mesh = shape.mesh;
+    const size_t faces = mesh.num_face_vertices.size();
+    // One mesh per material used by the shape, in order of first use.
+    std::vector<int> order;
+    std::map<int, size_t> byMaterial;
+    for (size_t f = 0; f < faces; ++f) {
+      int mat = f < mesh.material_ids.size() ? mesh.material_ids[f] : -1;
+      if (mat >= static_cast<int>(out->materials.size())) mat = -1;
+      if (!byMaterial.count(mat)) {
+        byMaterial[mat] = order.size();
+        order.push_back(mat);
+      }
+    }
+    std::vector<MeshData> parts(order.size());
+    std::vector<std::map<std::tuple<int, int, int>, unsigned int>> seen(order.size());
+    for (size_t p = 0; p < parts.size(); ++p) {
+      MeshData& md = parts[p];
+      md.name = shape.name;
+      if (parts.size() > 1 && order[p] >= 0) md.name += "_" + out->materials[order[p]].name;
+      md.materialIndex = order[p];
+      md.attribs.push_back(floatAttrib(MESH_ATTRIB_POSITION, 3));
+      if (haveNormals) md.attribs.push_back(floatAttrib(MESH_ATTRIB_NORMAL, 3));
+      if (haveTexCoords) md.attribs.push_back(floatAttrib(MESH_ATTRIB_TEX_COORD, 2));
+      md.vertexSizeInFloats = 3 + (haveNormals ? 3 : 0) + (haveTexCoords ? 2 : 0);
+    }
+    size_t index = 0;
+    for (size_t f = 0; f < faces; ++f) {
+      const int count = mesh.num_face_vertices[f];
+      int mat = f < mesh.material_ids.size() ? mesh.material_ids[f] : -1;
+      if (mat >= static_cast<int>(out->materials.size())) mat = -1;
+      const size_t p = byMaterial[mat];
+      MeshData& md = parts[p];
+      if (count != 3) {  // what triangulation could not split
+        index += count;
+        continue;
+      }
+      for (int k = 0; k < 3; ++k, ++index) {
+        const tinyobj::index_t& idx = mesh.indices[index];
+        if (idx.vertex_index < 0 || static_cast<size_t>(idx.vertex_index) >= positions) {
+          *error = "a face refers to a vertex that does not exist";
+          return false;
+        }
+        int n = haveNormals ? idx.normal_index : -1;
+        int t = haveTexCoords ? idx.texcoord_index : -1;
+        if (n >= static_cast<int>(normals)) n = -1;
+        if (t >= static_cast<int>(texcoords)) t = -1;
+        auto key = std::make_tuple(idx.vertex_index, n, t);
+        auto found = seen[p].find(key);
+        if (found != seen[p].end()) {
+          md.indices.push_back(found->second);
+          continue;
+        }
+        unsigned int vi = static_cast<unsigned int>(md.vertexCount());
+        const float* pos = &attrib.vertices[3 * idx.vertex_index];
+        md.vertices.insert(md.vertices.end(), pos, pos + 3);
+        if (haveNormals) {
+          if (n >= 0) {
+            md.vertices.insert(md.vertices.end(), &attrib.normals[3 * n], &attrib.normals[3 * n] + 3);
+          } else {
+            md.vertices.insert(md.vertices.end(), {0.0f, 0.0f, 1.0f});
+          }
+        }
+        if (haveTexCoords) {
+          float u = t >= 0 ? attrib.texcoords[2 * t] : 0.0f;
+          float v = t >= 0 ? attrib.texcoords[2 * t + 1] : 0.0f;
+          md.vertices.push_back(u);
+          md.vertices.push_back(1.0f - v);  // OBJ's v runs up the image
+        }
+        seen[p][key] = vi;
+        md.indices.push_back(vi);
+      }
+    }
+    for (MeshData& md : parts)
+      if (!md.indices.empty()) out->meshes.push_back(std::move(md));
+  }
+  return true;
+}
+
+// --- glTF 2.0 -------------------------------------------------------------------------
+
+// Reads element `i` of an accessor as up to `n` floats (normalized integers
+// scaled to 0..1 when the accessor says so, other integers as they are).
+class AccessorReader {
+ public:
+  AccessorReader(const tinygltf::Model& model, int index) {
+    if (index < 0 || index >= static_cast<int>(model.accessors.size())) return;
+    const tinygltf::Accessor& acc = model.accessors[index];
+    if (acc.bufferView < 0 || acc.bufferView >= static_cast<int>(model.bufferViews.size())) return;
+    const tinygltf::BufferView& view = model.bufferViews[acc.bufferView];
+    if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size())) return;
+    const tinygltf::Buffer& buffer = model.buffers[view.buffer];
+    _components = tinygltf::GetNumComponentsInType(acc.type);
+    _componentSize = tinygltf::GetComponentSizeInBytes(acc.componentType);
+    if (_components <= 0 || _componentSize <= 0) return;
+    _type = acc.componentType;
+    _normalized = acc.normalized;
+    _count = acc.count;
+    _stride = acc.ByteStride(view);
+    if (_stride <= 0) return;
+    const size_t start = view.byteOffset + acc.byteOffset;
+    const size_t need = _count == 0 ? 0 : (_count - 1) * _stride + _components * _componentSize;
+    if (start > buffer.data.size() || need > buffer.data.size() - start || need > view.byteLength) return;
+    _data = buffer.data.data() + start;
+    _ok = true;
+  }
+  bool ok() const { return _ok; }
+  size_t count() const { return _count; }
+  int components() const { return _components; }
+  float get(size_t i, int c) const {
+    if (!_ok || i >= _count || c >= _components) return 0.0f;
+    const unsigned char* p = _data + i * _stride + c * _componentSize;
+    switch (_type) {
+      case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+        float f;
+        std::memcpy(&f, p, 4);
+        return f;
+      }
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        return _normalized ? *p / 255.0f : *p;
+      case TINYGLTF_COMPONENT_TYPE_BYTE:
+        return _normalized ? std::max(static_cast<signed char>(*p) / 127.0f, -1.0f) : static_cast<signed char>(*p);
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+        unsigned short s;
+        std::memcpy(&s, p, 2);
+        return _normalized ? s / 65535.0f : s;
+      }
+      case TINYGLTF_COMPONENT_TYPE_SHORT: {
+        short s;
+        std::memcpy(&s, p, 2);
+        return _normalized ? std::max(s / 32767.0f, -1.0f) : s;
+      }
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+        unsigned int u;
+        std::memcpy(&u, p, 4);
+        return static_cast<float>(u);
+      }
+      default:
+        return 0.0f;
+    }
+  }
+  unsigned int getIndex(size_t i) const {
+    if (!_ok || i >= _count) return 0;
+    const unsigned char* p = _data + i * _stride;
+    switch (_type) {
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        return *p;
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+        unsigned short s;
+        std::memcpy(&s, p, 2);
+        return s;
+      }
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+        unsigned int u;
+        std::memcpy(&u, p, 4);
+        return u;
+      }
+      default:
+        return 0xffffffffu;
+    }
+  }
+
+ private:
+  const unsigned char* _data = nullptr;
+  size_t _count = 0;
+  int _stride = 0;
+  int _components = 0;
+  int _componentSize = 0;
+  int _type = 0;
+  bool _normalized = false;
+  bool _ok = false;
+};
+
+void nodeRestPose(const tinygltf::Node& node, Vec3* t, Quaternion* r, Vec3* s) {
+  *t = Vec3::ZERO;
+  *r = Quaternion::identity();
+  *s = Vec3(1, 1, 1);
+  if (node.matrix.size() == 16) {
+    Mat4 m;
+    for (int i = 0; i < 16; ++i) m.m[i] = static_cast<float>(node.matrix[i]);
+    m.decompose(s, r, t);
+    return;
+  }
+  if (node.translation.size() == 3) t->set(node.translation[0], node.translation[1], node.translation[2]);
+  if (node.rotation.size() == 4)
+    r->set(node.rotation[0], node.rotation[1], node.rotation[2], node.rotation[3]);
+  if (node.scale.size() == 3) s->set(node.scale[0], node.scale[1], node.scale[2]);
+}
+
+Mat4 composePose(const Vec3& t, const Quaternion& r, const Vec3& s) {
+  Mat4 m;
+  Mat4::createTranslation(t, &m);
+  m.rotate(r);
+  m.scale(s);
+  return m;
+}
+
+Mat4 nodeLocalMatrix(const tinygltf::Node& node) {
+  if (node.matrix.size() == 16) {
+    Mat4 m;
+    for (int i = 0; i < 16; ++i) m.m[i] = static_cast<float>(node.matrix[i]);
+    return m;
+  }
+  Vec3 t, s;
+  Quaternion r;
+  nodeRestPose(node, &t, &r, &s);
+  return composePose(t, r, s);
+}
+
+bool ignoreImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
+                 void*) {
+  return true;  // textures are decoded by the engine from the image's file
+}
+
+std::string nodeName(const tinygltf::Model& model, int index) {
+  const std::string& name = model.nodes[index].name;
+  return name.empty() ? "node" + std::to_string(index) : name;
+}
+
+bool loadGltfModel(const std::string& fullPath, bool binary, ModelData* out, std::string* error) {
+  tinygltf::TinyGLTF loader;
+  loader.SetImageLoader(ignoreImage, nullptr);
+  tinygltf::Model model;
+  std::string err, warn;
+  bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, fullPath)
+                   : loader.LoadASCIIFromFile(&model, &err, &warn, fullPath);
+  if (!ok) {
+    *error = err.empty() ? "cannot be parsed" : err;
+    return false;
+  }
+  const std::string folder = folderOf(fullPath);
+  const int nodeCount = static_cast<int>(model.nodes.size());
+
+  // Parents and world transforms of the node tree.
+  std::vector<int> parent(nodeCount, -1);
+  for (int i = 0; i < nodeCount; ++i)
+    for (int c : model.nodes[i].children)
+      if (c >= 0 && c < nodeCount && parent[c] == -1 && c != i) parent[c] = i;
+  std::vector<Mat4> world(nodeCount);
+  std::vector<int> state(nodeCount, 0);  // 0 new, 1 computing, 2 done
+  std::function<const Mat4&(int)> worldOf = [&](int i) -> const Mat4& {
+    if (state[i] == 2) return world[i];
+    if (state[i] == 1) {  // a cycle: treat as a root
+      world[i] = nodeLocalMatrix(model.nodes[i]);
+      state[i] = 2;
+      return world[i];
+    }
+    state[i] = 1;
+    Mat4 local = nodeLocalMatrix(model.nodes[i]);
+    world[i] = parent[i] >= 0 ? worldOf(parent[i]) * local : local;
+    state[i] = 2;
+    return world[i];
+  };
+  for (int i = 0; i < nodeCount; ++i) worldOf(i);
+
+  // Materials.
+  for (const tinygltf::Material& m : model.materials) {
+    MaterialData material;
+    material.name = m.name;
+    const std::vector<double>& f = m.pbrMetallicRoughness.baseColorFactor;
+    if (f.size() == 4) material.diffuse = Vec4(f[0], f[1], f[2], f[3]);
+    int tex = m.pbrMetallicRoughness.baseColorTexture.index;
+    if (tex >= 0 && tex < static_cast<int>(model.textures.size())) {
+      int src = model.textures[tex].source;
+      if (src >= 0 && src < static_cast<int>(model.images.size())) {
+        const std::string& uri = model.images[src].uri;
+        if (!uri.empty() && uri.compare(0, 5, "data:") != 0) material.texturePath = folder + uri;
+      }
+    }
+    out->materials.push_back(material);
+  }
+
+  // The skin (the first one): joints named after their nodes.
+  std::map<int, int> jointOfNode;
+  if (!model.skins.empty()) {
+    const tinygltf::Skin& skin = model.skins[0];
+    AccessorReader ibm(model, skin.inverseBindMatrices);
+    for (size_t j = 0; j < skin.joints.size(); ++j) {
+      int n = skin.joints[j];
+      if (n < 0 || n >= nodeCount) {
+        *error = "a joint refers to a node that does not exist";
+        return false;
+      }
+      jointOfNode[n] = static_cast<int>(j);
+    }
+    SkinData& sd = out->skin;
+    bool rootSet = false;
+    for (size_t j = 0; j < skin.joints.size(); ++j) {
+      int n = skin.joints[j];
+      sd.boneNames.push_back(nodeName(model, n));
+      auto p = jointOfNode.find(parent[n]);
+      sd.parents.push_back(p == jointOfNode.end() ? -1 : p->second);
+      if (p == jointOfNode.end() && !rootSet && parent[n] >= 0) {
+        sd.rootTransform = world[parent[n]];
+        rootSet = true;
+      }
+      Mat4 inv;
+      if (ibm.ok() && ibm.components() == 16 && j < ibm.count()) {
+        for (int k = 0; k < 16; ++k) inv.m[k] = ibm.get(j, k);
+      } else {
+        inv = world[n].getInversed();
+      }
+      sd.inverseBindPoses.push_back(inv);
+      Vec3 t, s;
+      Quaternion r;
+      nodeRestPose(model.nodes[n], &t, &r, &s);
+      sd.translations.push_back(t);
+      sd.rotations.push_back(r);
+      sd.scales.push_back(s);
+    }
+  }
+
+  // Meshes: every node that holds one, each primitive a mesh.
+  for (int ni = 0; ni < nodeCount; ++ni) {
+    const tinygltf::Node& node = model.nodes[ni];
+    if (node.mesh < 0 || node.mesh >= static_cast<int>(model.meshes.size())) continue;
+    const tinygltf::Mesh& mesh = model.meshes[node.mesh];
+    const bool skinned = node.skin >= 0 && !out->skin.empty();
+    for (size_t pi = 0; pi < mesh.primitives.size(); ++pi) {
+      const tinygltf::Primitive& prim = mesh.primitives[pi];
+      if (prim.mode != -1 && prim.mode != TINYGLTF_MODE_TRIANGLES) continue;
+      auto attr = [&](const char* name) {
+        auto it = prim.attributes.find(name);
+        return it == prim.attributes.end() ? -1 : it->second;
+      };
+      AccessorReader pos(model, attr("POSITION"));
+      if (!pos.ok() || pos.components() != 3) continue;
+      AccessorReader nor(model, attr("NORMAL"));
+      AccessorReader uv(model, attr("TEXCOORD_0"));
+      AccessorReader joints(model, attr("JOINTS_0"));
+      AccessorReader weights(model, attr("WEIGHTS_0"));
+      const size_t count = pos.count();
+      const bool hasN = nor.ok() && nor.components() == 3 && nor.count() == count;
+      const bool hasT = uv.ok() && uv.components() == 2 && uv.count() == count;
+      const bool hasSkin = skinned && joints.ok() && weights.ok() && joints.count() == count &&
+                           weights.count() == count && joints.components() == 4 && weights.components() == 4;
+      MeshData md;
+      md.name = mesh.name.empty() ? nodeName(model, ni) : mesh.name;
+      if (mesh.primitives.size() > 1) md.name += "_" + std::to_string(pi);
+      md.materialIndex = prim.material < static_cast<int>(out->materials.size()) ? prim.material : -1;
+      md.skinned = hasSkin;
+      md.attribs.push_back(floatAttrib(MESH_ATTRIB_POSITION, 3));
+      if (hasN) md.attribs.push_back(floatAttrib(MESH_ATTRIB_NORMAL, 3));
+      if (hasT) md.attribs.push_back(floatAttrib(MESH_ATTRIB_TEX_COORD, 2));
+      if (hasSkin) {
+        md.attribs.push_back(floatAttrib(MESH_ATTRIB_BLEND_WEIGHT, 4));
+        md.attribs.push_back(floatAttrib(MESH_ATTRIB_BLEND_INDEX, 4));
+      }
+      md.vertexSizeInFloats = 3 + (hasN ? 3 : 0) + (hasT ? 2 : 0) + (hasSkin ? 8 : 0);
+      // A mesh without a skin is placed by its node; a skinned one by its joints.
+      const Mat4& place = hasSkin ? Mat4::IDENTITY : world[ni];
+      Mat4 normalMat = place.getInversed().getTransposed();
+      const float jointCount = static_cast<float>(out->skin.boneNames.size());
+      md.vertices.reserve(count * md.vertexSizeInFloats);
+      for (size_t v = 0; v < count; ++v) {
+        Vec3 p(pos.get(v, 0), pos.get(v, 1), pos.get(v, 2));
+        place.transformPoint(&p);
+        md.vertices.insert(md.vertices.end(), {p.x, p.y, p.z});
+        if (hasN) {
+          Vec3 n(nor.get(v, 0), nor.get(v, 1), nor.get(v, 2));
+          normalMat.transformVector(&n);
+          n.normalize();
+          md.vertices.insert(md.vertices.end(), {n.x, n.y, n.z});
+        }
+        if (hasT) md.vertices.insert(md.vertices.end(), {uv.get(v, 0), uv.get(v, 1)});
+        if (hasSkin) {
+          for (int k = 0; k < 4; ++k) md.vertices.push_back(weights.get(v, k));
+          for (int k = 0; k < 4; ++k) {
+            float j = joints.get(v, k);
+            md.vertices.push_back(j >= 0 && j < jointCount ? j : 0.0f);
+          }
+        }
+      }
+      if (!isFiniteVec(md.vertices.data(), static_cast<int>(md.vertices.size()))) {
+        *error = "a vertex is not a finite number";
+        return false;
+      }
+      if (prim.indices >= 0) {
+        AccessorReader idx(model, prim.indices);
+        if (!idx.ok()) {
+          *error = "unreadable indices";
+          return false;
+        }
+        for (size_t i = 0; i + 2 < idx.count(); i += 3)
+          for (int k = 0; k < 3; ++k) {
+            unsigned int value = idx.getIndex(i + k);
+            if (value >= count) {
+              *error = "an index refers to a vertex that does not exist";
+              return false;
+            }
+            md.indices.push_back(value);
+          }
+      } else {
+        for (size_t i = 0; i + 2 < count; i += 3)
+          for (int k = 0; k < 3; ++k) md.indices.push_back(static_cast<unsigned int>(i + k));
+      }
+      if (!md.indices.empty()) out->meshes.push_back(std::move(md));
+    }
+  }
+
+  // Animations: translation, rotation and scale channels of the joints' nodes.
+  for (size_t ai = 0; ai < model.animations.size(); ++ai) {
+    const tinygltf::Animation& anim = model.animations[ai];
+    Animation3DData data;
+    data.name = anim.name.empty() ? "animation" + std::to_string(ai) : anim.name;
+    for (const tinygltf::AnimationChannel& ch : anim.channels) {
+      if (ch.target_node < 0 || ch.target_node >= nodeCount) continue;
+      if (ch.sampler < 0 || ch.sampler >= static_cast<int>(anim.samplers.size())) continue;
+      const tinygltf::AnimationSampler& sampler = anim.samplers[ch.sampler];
+      AccessorReader input(model, sampler.input);
+      AccessorReader output(model, sampler.output);
+      if (!input.ok() || !output.ok() || input.components() != 1) continue;
+      const bool step = sampler.interpolation == "STEP";
+      const bool cubic = sampler.interpolation == "CUBICSPLINE";
+      const size_t keys = input.count();
+      if (output.count() < keys * (cubic ? 3 : 1)) continue;
+      AnimationCurveData& curve = data.curves[nodeName(model, ch.target_node)];
+      std::vector<float> times;
+      for (size_t k = 0; k < keys; ++k) {
+        float t = input.get(k, 0);
+        if (!std::isfinite(t)) t = 0;
+        times.push_back(t);
+        data.duration = std::max(data.duration, t);
+      }
+      auto at = [&](size_t k, int c) { return output.get(cubic ? 3 * k + 1 : k, c); };
+      if (ch.target_path == "translation" && output.components() == 3) {
+        curve.translationTimes = times;
+        curve.translationStep = step;
+        for (size_t k = 0; k < keys; ++k) curve.translations.emplace_back(at(k, 0), at(k, 1), at(k, 2));
+      } else if (ch.target_path == "rotation" && output.components() == 4) {
+        curve.rotationTimes = times;
+        curve.rotationStep = step;
+        for (size_t k = 0; k < keys; ++k) curve.rotations.emplace_back(at(k, 0), at(k, 1), at(k, 2), at(k, 3));
+      } else if (ch.target_path == "scale" && output.components() == 3) {
+        curve.scaleTimes = times;
+        curve.scaleStep = step;
+        for (size_t k = 0; k < keys; ++k) curve.scales.emplace_back(at(k, 0), at(k, 1), at(k, 2));
+      }
+    }
+    out->animations.push_back(std::move(data));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool loadModelFile(const std::string& fullPath, ModelData* out, std::string* error) {
+  out->clear();
+  std::string why;
+  bool ok = false;
+  {
+    std::ifstream probe(fullPath, std::ios::binary);
+    if (fullPath.empty() || !probe.good()) {
+      *error = "no such file";
+      return false;
+    }
+  }
+  const std::string ext = lowerExtension(fullPath);
+  if (ext == ".obj") {
+    ok = loadObjModel(fullPath, out, &why, nullptr);
+  } else if (ext == ".gltf" || ext == ".glb") {
+    ok = loadGltfModel(fullPath, ext == ".glb", out, &why);
+  } else {
+    why = "not a model format this engine reads (.obj, .gltf, .glb)";
+  }
+  if (ok && out->meshes.empty()) {
+    ok = false;
+    why = "no triangle";
+  }
+  if (!ok) {
+    out->clear();
+    *error = why;
+  }
+  return ok;
+}
+
+// --- Bundle3D -------------------------------------------------------------------------
+
+Bundle3D* Bundle3D::createBundle() { return new (std::nothrow) Bundle3D(); }
+
+void Bundle3D::destroyBundle(Bundle3D* bundle) { delete bundle; }
+
+void Bundle3D::clear() {
+  _model.clear();
+  _path.clear();
+  _loaded = false;
+}
+
+bool Bundle3D::load(const std::string& path) {
+  clear();
+  std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+  std::string error;
+  if (!loadModelFile(full, &_model, &error)) {
+    log("Bundle3D: cannot load \"%s\": %s", path.c_str(), error.c_str());
+    return false;
+  }
+  _path = full;
+  _loaded = true;
+  return true;
+}
+
+bool Bundle3D::loadSkinData(const std::string&, SkinData* skindata) {
+  if (!_loaded || !skindata) return false;
+  *skindata = _model.skin;
+  return !_model.skin.empty();
+}
+
+bool Bundle3D::loadMeshDatas(MeshDatas& meshdatas) {
+  if (!_loaded) return false;
+  meshdatas = _model.meshes;
+  return true;
+}
+
+bool Bundle3D::loadNodes(NodeDatas& nodedatas) {
+  if (!_loaded) return false;
+  nodedatas.nodeNames.clear();
+  for (const MeshData& m : _model.meshes) nodedatas.nodeNames.push_back(m.name);
+  return true;
+}
+
+bool Bundle3D::loadMaterials(MaterialDatas& materialdatas) {
+  if (!_loaded) return false;
+  materialdatas = _model.materials;
+  return true;
+}
+
+bool Bundle3D::loadAnimationData(const std::string& id, Animation3DData* animationdata) {
+  if (!_loaded || !animationdata) return false;
+  for (const Animation3DData& a : _model.animations) {
+    if (id.empty() || a.name == id) {
+      *animationdata = a;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Bundle3D::loadObj(MeshDatas& meshdatas, MaterialDatas& materialdatas, NodeDatas& nodedatas,
+                       const std::string& fullPath, const char* mtlBasePath) {
+  ModelData model;
+  std::string error;
+  if (!loadObjModel(fullPath, &model, &error, mtlBasePath) || model.meshes.empty()) return false;
+  meshdatas = model.meshes;
+  materialdatas = model.materials;
+  nodedatas.nodeNames.clear();
+  for (const MeshData& m : model.meshes) nodedatas.nodeNames.push_back(m.name);
+  return true;
+}
+
+std::vector<Vec3> Bundle3D::getTrianglesList(const std::string& path) {
+  std::vector<Vec3> points;
+  ModelData model;
+  std::string error;
+  if (!loadModelFile(FileUtils::getInstance()->fullPathForFilename(path), &model, &error)) return points;
+  for (const MeshData& m : model.meshes) {
+    const int stride = m.vertexSizeInFloats;
+    for (unsigned int i : m.indices) {
+      const float* p = &m.vertices[static_cast<size_t>(i) * stride];
+      points.emplace_back(p[0], p[1], p[2]);
+    }
+  }
+  return points;
+}
+
+NS_CC_END

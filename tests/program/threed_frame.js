@@ -1,0 +1,92 @@
+// Run as main.js by threed_frame.sh: 3D sprites from model files drawn with
+// depth under a perspective camera, a skinned quad moved by its animation
+// and a sky box. Writes the screen points to check (at_<name> x y, origin
+// bottom left) and its own checks to threed_result.txt.
+var harness = {
+  writeFile: function (path, text) { cc.FileUtils.getInstance().writeStringToFile(text, path); },
+};
+require("prelude.js");
+
+(function () {
+  var director = cc.Director.getInstance();
+  director.setClearColor({ r: 0, g: 0, b: 0, a: 255 });
+  var win = director.getWinSize();
+  var phase = cc.FileUtils.getInstance().getStringFromFile("phase.txt").trim();
+  var lines = [];
+  function check(name, ok) { lines.push((ok ? "ok - " : "FAIL - ") + name); }
+  var scene = new cc.Scene();
+  var camera = cc.Camera.createPerspective(60, win.width / win.height, 1, 1000);
+  camera.setCameraFlag(2);
+  camera.setPosition3D({ x: 0, y: 0, z: 0 });
+  if (phase === "east") camera.lookAt({ x: 1, y: 0, z: 0 });
+  scene.addChild(camera);
+
+  var sky = jsb.Skybox.create("res/px.png", "res/nx.png", "res/py.png", "res/ny.png", "res/pz.png", "res/nz.png");
+  check("the sky box loads", sky instanceof jsb.Skybox);
+  scene.addChild(sky);
+
+  function cube(path, size, mtl, x, y, z) {
+    models3d.cube(path, size, mtl);
+    var s = jsb.Sprite3D.create(path);
+    check("loads " + path, s instanceof jsb.Sprite3D);
+    s.setPosition3D({ x: x, y: y, z: z });
+    s.setLightMask(1);
+    scene.addChild(s);
+    return s;
+  }
+  // The small cube is visited first, the larger one behind it after.
+  cube("m/small.obj", 2, { Kd: [1, 0, 0] }, -3, 0, -10);
+  cube("m/big.obj", 6, { Kd: [0, 1, 0] }, -3, 0, -20);
+  cube("m/textured.obj", 2, { map: "../res/tex.png" }, 4, 2, -12);
+  var lit = cube("m/lit.obj", 2, { Kd: [1, 1, 1] }, 4, -3, -12);
+  lit.setLightMask(2);
+  var light = cc.DirectionLight.create({ x: 0, y: 0, z: -1 }, { r: 200, g: 100, b: 0 });
+  light.setLightFlag(2);
+  scene.addChild(light);
+  var ambient = cc.AmbientLight.create({ r: 40, g: 40, b: 40 });
+  ambient.setLightFlag(2);
+  scene.addChild(ambient);
+  var hidden = cube("m/hidden.obj", 2, { Kd: [1, 1, 1] }, 0, 3, -10);
+  hidden.getMesh().setVisible(false);
+
+  models3d.skinnedQuad("m/quad.gltf", [1, 1, 0, 1]);
+  var quad = jsb.Sprite3D.create("m/quad.gltf");
+  check("the skinned quad loads", quad instanceof jsb.Sprite3D);
+  quad.setPosition3D({ x: -3, y: -5.5, z: -10 });
+  quad.setScale(2);
+  quad.setLightMask(1);
+  scene.addChild(quad);
+  var animate = jsb.Animate3D.create(jsb.Animation3D.create("m/quad.gltf", "move"));
+  animate.setSpeed(4);
+  quad.runAction(animate);
+
+  scene.setCameraMask(2);
+  camera.setCameraFlag(2);
+
+  function at(name, x, y, z) {
+    var p = camera.projectGL({ x: x, y: y, z: z });
+    lines.push("at_" + name + " " + p.x + " " + p.y);
+  }
+  var frame = 0;
+  scene.schedule(function () {
+    frame += 1;
+    if (frame === 40) {
+      at("small", -3, 0, -9);
+      at("big", -3, 0, -17);
+      var c = camera.projectGL({ x: -3, y: 0, z: -9 }).x;
+      lines.push("at_small_half " + (camera.projectGL({ x: -2, y: 0, z: -9 }).x - c) + " 0");
+      var b = camera.projectGL({ x: -3, y: 0, z: -17 }).x;
+      lines.push("at_big_half " + (camera.projectGL({ x: 0, y: 0, z: -17 }).x - b) + " 0");
+      at("textured", 4, 2, -11);
+      at("lit", 4, -3, -11);
+      at("lit_side", 3, -3, -12);
+      at("rest", -3, -4.5, -10);
+      at("moved", 1, -4.5, -10);
+      at("hidden", 0, 3, -9);
+      check("the animation ran to its end", animate.isDone());
+      cc.FileUtils.getInstance().writeStringToFile(lines.join("\n") + "\n", "threed_result.txt");
+    }
+    if (director.getTotalFrames() > 70) close();
+  }, 0);
+  director.runWithScene(scene);
+})();
