@@ -536,7 +536,7 @@ def write_header(module):
     out.append('// Natives, by class.')
     for c in module.class_list:
         names = []
-        if c.construct == 'new':
+        if c.construct in ('new', 'manual'):
             names.append(constructor_name(module, c))
         for m in c.members:
             names.append(native_name(module, c, m))

@@ -82,6 +82,8 @@ text: std::string -> {}.c_str() with JsbGlTextKind (parameter)
 glview: JsbGlView (parameter)
 glfloats: JsbGlFloats (parameter)
 glints: JsbGlInts (parameter)
+spSkeleton: spine::spSkeleton* with JsbSpSkeletonKind
+spAnimationState: spine::spAnimationState* with JsbSpAnimationStateKind
 '''
 
 

@@ -149,8 +149,9 @@ class ClassDesc:
         self.parent = parent
         self.line = line
         self.ref = True
-        self.construct = None     # 'new', 'silent', 'refusing'
+        self.construct = None     # 'new', 'manual' (hand-written), 'silent', 'refusing'
         self.construct_args = []  # Kinds of a 'new(...)' constructor
+        self.construct_fn = None  # the hand-written constructor of 'manual'
         self.unowned = False
         self.has_ctor = False
         self.extend = False
@@ -465,6 +466,8 @@ def constructor_name(module, cls):
         return 'js_cocos2dx_constructor_unavailable'
     if cls.construct == 'refusing':
         return f'jsb_refusing_constructor<{cls.engine}>'
+    if cls.construct == 'manual':
+        return cls.construct_fn
     return f'{module.prefix()}{cls.engine_short}_constructor'
 
 

@@ -284,11 +284,14 @@ def parse_class(module, words, where):
         rest = rest[2:]
     c = ClassDesc(script, slot, engine, parent, where)
     flags = ' '.join(rest)
-    for m in re.finditer(r'new\(([^)]*)\)|\S+', flags):
+    for m in re.finditer(r'new\(([^)]*)\)|new manual=\w+|\S+', flags):
         tok = m.group(0)
         if tok.startswith('new('):
             c.construct = 'new'
             c.construct_args = split_params(m.group(1))
+        elif tok.startswith('new manual='):
+            c.construct = 'manual'
+            c.construct_fn = tok[len('new manual='):]
         elif tok in ('new', 'silent', 'refusing'):
             c.construct = tok
         elif tok == 'noref':
@@ -306,7 +309,7 @@ def parse_class(module, words, where):
         else:
             raise DescError(f'{where}: unknown class flag "{tok}"')
     if c.construct is None:
-        raise DescError(f'{where}: class {script} needs a constructor kind (new, silent or refusing)')
+        raise DescError(f'{where}: class {script} needs a constructor kind (new, new manual=<native>, silent or refusing)')
     if slot in module.classes:
         raise DescError(f'{where}: prototype slot {slot} defined twice')
     module.classes[slot] = c
