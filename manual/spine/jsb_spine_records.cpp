@@ -24,19 +24,44 @@ JS::Value cString(JSContext* cx, const char* s) {
   return s ? jsb_make_utf8_string(cx, s, static_cast<ptrdiff_t>(std::strlen(s))) : JS::NullValue();
 }
 
-// A plain object with the fields, or null when anything fails (the nested
-// values were made before, and a null among them stands as it is).
+// Property keys of the snapshots, made once per runtime: pinned atoms
+// (names need no lookup per object). The module's tear-down forgets them.
+unsigned gKeysGeneration = 1;
+
 template <size_t N>
-JS::Value snapshot(JSContext* cx, const Field (&fields)[N]) {
+struct Keys {
+  unsigned generation = 0;
+  jsid ids[N];
+};
+
+template <size_t N>
+bool keysOf(JSContext* cx, Keys<N>& keys, const Field (&fields)[N]) {
+  if (keys.generation == gKeysGeneration) return true;
+  for (size_t i = 0; i < N; ++i) {
+    JSString* atom = JS_AtomizeAndPinString(cx, fields[i].name);
+    if (!atom) return false;
+    keys.ids[i] = JS::PropertyKey::fromPinnedString(atom);
+  }
+  keys.generation = gKeysGeneration;
+  return true;
+}
+
+// A plain object with the fields, or null when anything fails (the nested
+// values were made before, and a null among them stands as it is). Each
+// maker keeps its own keys (its fields always come in one order).
+template <size_t N>
+JS::Value snapshot(JSContext* cx, const Field (&fields)[N], Keys<N>& keys) {
   JS::RootedValueArray<N> values(cx);
   for (size_t i = 0; i < N; ++i) values[i].set(fields[i].value);
   JS::RootedObject obj(cx, JS_NewPlainObject(cx));
-  if (!obj) {
+  if (!obj || !keysOf(cx, keys, fields)) {
     JS_ClearPendingException(cx);
     return JS::NullValue();
   }
+  JS::RootedId id(cx);
   for (size_t i = 0; i < N; ++i) {
-    if (!JS_DefineProperty(cx, obj, fields[i].name, values[i], JSPROP_ENUMERATE | JSPROP_PERMANENT)) {
+    id = keys.ids[i];
+    if (!JS_DefinePropertyById(cx, obj, id, values[i], JSPROP_ENUMERATE | JSPROP_PERMANENT)) {
       JS_ClearPendingException(cx);
       return JS::NullValue();
     }
@@ -49,7 +74,8 @@ JS::Value snapshot(JSContext* cx, const Field (&fields)[N]) {
 JS::Value jsb_make_spTimeline(JSContext* cx, const spTimeline* timeline) {
   if (!timeline) return JS::NullValue();
   const Field fields[] = {{"type", integer(timeline->type)}};
-  return snapshot(cx, fields);
+  static Keys<sizeof(fields) / sizeof(fields[0])> keys;
+  return snapshot(cx, fields, keys);
 }
 
 JS::Value jsb_make_spAnimation(JSContext* cx, const spAnimation* animation) {
@@ -62,20 +88,23 @@ JS::Value jsb_make_spAnimation(JSContext* cx, const spAnimation* animation) {
                           {"timelineCount", integer(animation->timelinesCount())},
                           {"name", name},
                           {"timelines", timelines}};
-  return snapshot(cx, fields);
+  static Keys<sizeof(fields) / sizeof(fields[0])> keys;
+  return snapshot(cx, fields, keys);
 }
 
 JS::Value jsb_make_spAnimationState(JSContext* cx, const spAnimationState* state) {
   if (!state) return JS::NullValue();
   const Field fields[] = {{"timeScale", number(state->timeScale)}, {"trackCount", integer(state->tracksCount())}};
-  return snapshot(cx, fields);
+  static Keys<sizeof(fields) / sizeof(fields[0])> keys;
+  return snapshot(cx, fields, keys);
 }
 
 JS::Value jsb_make_spAttachment(JSContext* cx, const spAttachment* attachment) {
   if (!attachment) return JS::NullValue();
   JS::RootedValue name(cx, cString(cx, attachment->name.c_str()));
   const Field fields[] = {{"name", name}, {"type", integer(attachment->type)}};
-  return snapshot(cx, fields);
+  static Keys<sizeof(fields) / sizeof(fields[0])> keys;
+  return snapshot(cx, fields, keys);
 }
 
 namespace {
@@ -104,7 +133,8 @@ JS::Value boneDataOnly(JSContext* cx, const spBoneData* data, JS::HandleValue pa
                           {"scaleY", number(data->scaleY)},
                           {"inheritScale", integer(data->inheritScale)},
                           {"inheritRotation", integer(data->inheritRotation)}};
-  return snapshot(cx, fields);
+  static Keys<sizeof(fields) / sizeof(fields[0])> keys;
+  return snapshot(cx, fields, keys);
 }
 
 }  // namespace
@@ -139,7 +169,8 @@ JS::Value boneOnly(JSContext* cx, const spBone* bone, JS::HandleValue parent) {
                           {"worldRotation", number(bone->worldRotation)},
                           {"worldScaleX", number(bone->worldScaleX)},
                           {"worldScaleY", number(bone->worldScaleY)}};
-  return snapshot(cx, fields);
+  static Keys<sizeof(fields) / sizeof(fields[0])> keys;
+  return snapshot(cx, fields, keys);
 }
 
 }  // namespace
@@ -160,7 +191,8 @@ JS::Value jsb_make_spEventData(JSContext* cx, const spEventData* data) {
                           {"intValue", integer(data->intValue)},
                           {"floatValue", number(data->floatValue)},
                           {"stringValue", string}};
-  return snapshot(cx, fields);
+  static Keys<sizeof(fields) / sizeof(fields[0])> keys;
+  return snapshot(cx, fields, keys);
 }
 
 JS::Value jsb_make_spEvent(JSContext* cx, const spEvent* event) {
@@ -171,7 +203,8 @@ JS::Value jsb_make_spEvent(JSContext* cx, const spEvent* event) {
                           {"intValue", integer(event->intValue)},
                           {"floatValue", number(event->floatValue)},
                           {"stringValue", string}};
-  return snapshot(cx, fields);
+  static Keys<sizeof(fields) / sizeof(fields[0])> keys;
+  return snapshot(cx, fields, keys);
 }
 
 JS::Value jsb_make_spSkeleton(JSContext* cx, const spSkeleton* skeleton) {
@@ -183,7 +216,8 @@ JS::Value jsb_make_spSkeleton(JSContext* cx, const spSkeleton* skeleton) {
                           {"time", number(skeleton->time)},
                           {"boneCount", integer(skeleton->bonesCount())},
                           {"slotCount", integer(skeleton->slotsCount())}};
-  return snapshot(cx, fields);
+  static Keys<sizeof(fields) / sizeof(fields[0])> keys;
+  return snapshot(cx, fields, keys);
 }
 
 JS::Value jsb_make_spSlotData(JSContext* cx, const spSlotData* data) {
@@ -199,7 +233,8 @@ JS::Value jsb_make_spSlotData(JSContext* cx, const spSlotData* data) {
                           {"a", number(data->a)},
                           {"blendMode", integer(data->blendMode)},
                           {"boneData", boneData}};
-  return snapshot(cx, fields);
+  static Keys<sizeof(fields) / sizeof(fields[0])> keys;
+  return snapshot(cx, fields, keys);
 }
 
 JS::Value jsb_make_spSlot(JSContext* cx, const spSlot* slot) {
@@ -214,7 +249,8 @@ JS::Value jsb_make_spSlot(JSContext* cx, const spSlot* slot) {
                           {"bone", bone},
                           {"attachment", attachment},
                           {"data", data}};
-  return snapshot(cx, fields);
+  static Keys<sizeof(fields) / sizeof(fields[0])> keys;
+  return snapshot(cx, fields, keys);
 }
 
 namespace {
@@ -231,7 +267,8 @@ JS::Value entryOnly(JSContext* cx, const spTrackEntry* entry, JS::HandleValue ne
                           {"animation", animation},
                           {"next", next},
                           {"previous", previous}};
-  return snapshot(cx, fields);
+  static Keys<sizeof(fields) / sizeof(fields[0])> keys;
+  return snapshot(cx, fields, keys);
 }
 
 // An entry and the entries queued after it, made from the last one back (a
@@ -261,3 +298,5 @@ JS::Value jsb_make_spTrackEntry(JSContext* cx, const spTrackEntry* entry) {
   std::unordered_set<const spTrackEntry*> seen;
   return trackEntry(cx, entry, seen);
 }
+
+void jsb_spine_manual_module_tear_down(JSContext*) { ++gKeysGeneration; }

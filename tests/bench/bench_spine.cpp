@@ -4,7 +4,10 @@
 //   BM_UpdateNative: the same update of an equal node called in C++.
 //   BM_FindBoneDeep: node.findBone of a bone 10 levels below the root, a fresh
 //     snapshot of the whole chain each call (items: calls).
-//   BM_BuildNestedObject: a script building the same nested object itself.
+//   BM_BuildNestedObject: a script building the same nested object itself
+//     (the same properties, permanent, through Object.defineProperty).
+//   BM_BuildNestedLiteral: the same shape as object literals (configurable
+//     properties), for scale.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -67,12 +70,30 @@ const char* const kSetup = R"(
     return node;
   }
   var benchSpine = benchNode();
+  // The same nested object as findBone gives: the same properties in the
+  // same order, enumerable, writable and permanent.
+  function define(fields) {
+    var o = {};
+    for (var i = 0; i < fields.length; i += 2)
+      Object.defineProperty(o, fields[i], { value: fields[i + 1], enumerable: true, writable: true, configurable: false });
+    return o;
+  }
   function boneData(d) {
-    return { name: "b" + d, parent: d > 0 ? boneData(d - 1) : undefined, length: 5, x: 3, y: 2, rotation: 0,
-             scaleX: 1, scaleY: 1, inheritScale: 1, inheritRotation: 1 };
+    return define(["name", "b" + d, "parent", d > 0 ? boneData(d - 1) : undefined, "length", 5, "x", 3, "y", 2,
+                   "rotation", 0, "scaleX", 1, "scaleY", 1, "inheritScale", 1, "inheritRotation", 1]);
   }
   function bone(d) {
-    return { data: boneData(d), parent: d > 0 ? bone(d - 1) : undefined, x: 3, y: 2, rotation: 0, scaleX: 1,
+    return define(["data", boneData(d), "parent", d > 0 ? bone(d - 1) : undefined, "x", 3, "y", 2, "rotation", 0,
+                   "scaleX", 1, "scaleY", 1, "m00", 1, "m01", 0, "worldX", 3 * d, "m10", 0, "m11", 1, "worldY", 2 * d,
+                   "worldRotation", 0, "worldScaleX", 1, "worldScaleY", 1]);
+  }
+  // The same shape as plain literals (configurable properties), for scale.
+  function literalData(d) {
+    return { name: "b" + d, parent: d > 0 ? literalData(d - 1) : undefined, length: 5, x: 3, y: 2, rotation: 0,
+             scaleX: 1, scaleY: 1, inheritScale: 1, inheritRotation: 1 };
+  }
+  function literal(d) {
+    return { data: literalData(d), parent: d > 0 ? literal(d - 1) : undefined, x: 3, y: 2, rotation: 0, scaleX: 1,
              scaleY: 1, m00: 1, m01: 0, worldX: 3 * d, m10: 0, m11: 1, worldY: 2 * d, worldRotation: 0,
              worldScaleX: 1, worldScaleY: 1 };
   }
@@ -80,6 +101,7 @@ const char* const kSetup = R"(
     update: function (n) { for (var i = 0; i < n; i++) benchSpine.update(1 / 60); },
     findBone: function (n) { var b; for (var i = 0; i < n; i++) b = benchSpine.findBone("b10"); return b; },
     build: function (n) { var b; for (var i = 0; i < n; i++) b = bone(10); return b; },
+    literal: function (n) { var b; for (var i = 0; i < n; i++) b = literal(10); return b; },
   };
 )";
 
@@ -112,5 +134,8 @@ BENCHMARK(BM_FindBoneDeep)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildNestedObject(benchmark::State& state) { benchsupport::callEach(state, prepared(), "build", kCalls); }
 BENCHMARK(BM_BuildNestedObject)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildNestedLiteral(benchmark::State& state) { benchsupport::callEach(state, prepared(), "literal", kCalls); }
+BENCHMARK(BM_BuildNestedLiteral)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
