@@ -16,7 +16,7 @@ const JsbModule jsb_all_module_registrars[26] = {
     {"studio", jsb_studio_auto_module_init},
     {"studio manual", jsb_studio_manual_module_init},
     {"spine", jsb_spine_auto_module_init},
-    {"spine manual", jsb_spine_manual_module_init},
+    {"spine manual", jsb_spine_manual_module_init, nullptr, jsb_spine_manual_module_tear_down},
     {"xml http request", jsb_xml_http_request_module_init},
     {"websocket", jsb_websocket_module_init, nullptr, jsb_websocket_module_tear_down},
     {"socket.io", jsb_socketio_module_init},

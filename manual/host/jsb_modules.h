@@ -36,6 +36,9 @@ void jsb_audioengine_auto_module_init(JSContext* cx, JS::HandleObject global);
 void jsb_core_manual_module_attach(JSContext* cx);
 void jsb_core_manual_module_tear_down(JSContext* cx);
 
+// The skeletal-animation module's tear-down: forgets the snapshot keys.
+void jsb_spine_manual_module_tear_down(JSContext* cx);
+
 // The Chipmunk module's context hooks: the roots of the objects it keeps.
 void jsb_chipmunk_module_attach(JSContext* cx);
 void jsb_chipmunk_module_tear_down(JSContext* cx);

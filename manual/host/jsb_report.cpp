@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/CCCommon.h"
@@ -32,7 +33,11 @@ const char* jsb_source_name(const char* file) {
   // file's own name is shown. Relative source names stay as given.
   bool absolute = file[0] == '/' || file[0] == '\\' ||
                   (((file[0] | 0x20) >= 'a' && (file[0] | 0x20) <= 'z') && file[1] == ':');
-  if (!absolute) return file;
+  // A compiler cache may hand the compiler those paths relative to the
+  // build folder instead: the source tree as "../", the build's own
+  // generated sources as "generated/". They name the same files.
+  bool fromBuild = std::strncmp(file, "../", 3) == 0 || std::strncmp(file, "generated/", 10) == 0;
+  if (!absolute && !fromBuild) return file;
   const char* name = file;
   for (const char* p = file; *p; ++p)
     if (*p == '/' || *p == '\\') name = p + 1;

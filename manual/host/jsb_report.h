@@ -14,8 +14,9 @@ void jsb_report_logged(JSContext* cx, const char* file, int line, const char* fu
 
 // The source name that a location line shows for `file`: the file's own
 // name for an absolute path (as __FILE__ gives for a build with absolute
-// paths), else `file` as given (a relative source name such as the
-// conversion layer's).
+// paths) or a path relative to the build folder ("../...", "generated/...",
+// as __FILE__ gives when a compiler cache rewrites absolute paths), else
+// `file` as given (a relative source name such as the conversion layer's).
 const char* jsb_source_name(const char* file);
 
 // Writes only the location line (no message, no script error).

@@ -197,6 +197,7 @@ function sizedSprite(w, h) {
   s.initWithTexture(sizedTexture(w, h));
   return s;
 }
+
 // Model files for the 3D tests, written into the scratch folder.
 var models3d = {
   // A cube of side `size` around the origin (faces counter-clockwise seen

@@ -1,5 +1,6 @@
 #include "harness_natives.h"
 
+#include <js/Array.h>
 #include <js/Exception.h>
 #include <js/experimental/TypedData.h>
 
@@ -140,6 +141,33 @@ bool harness_writeFile(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+bool harness_writeBytes(JSContext* cx, unsigned argc, JS::Value* vp) {
+  // (path, [byte, ...]) -> writes the low 8 bits of each number.
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  std::string path;
+  if (!harness_to_utf8(cx, args.get(0), path)) return false;
+  bool isArray = false;
+  if (!args.get(1).isObject() || !JS::IsArrayObject(cx, args[1], &isArray) || !isArray) {
+    JS_ReportErrorASCII(cx, "harness.writeBytes(path, bytes): bytes must be an array");
+    return false;
+  }
+  JS::RootedObject array(cx, &args[1].toObject());
+  uint32_t length = 0;
+  if (!JS::GetArrayLength(cx, array, &length)) return false;
+  std::string bytes(length, '\0');
+  JS::RootedValue element(cx);
+  for (uint32_t i = 0; i < length; ++i) {
+    int32_t byte = 0;
+    if (!JS_GetElement(cx, array, i, &element) || !JS::ToInt32(cx, element, &byte)) return false;
+    bytes[i] = static_cast<char>(byte & 0xff);
+  }
+  std::ofstream out(resolveWritable(path), std::ios::binary | std::ios::trunc);
+  out << bytes;
+  cocos2d::FileUtils::getInstance()->purgeCachedEntries();
+  args.rval().setBoolean(static_cast<bool>(out));
+  return true;
+}
+
 bool harness_writeBytecode(JSContext* cx, unsigned argc, JS::Value* vp) {
   // (path, source text, build id?) -> writes a ".jsc" image of the source.
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
@@ -201,6 +229,7 @@ const JSFunctionSpec harness_functions[] = {
     JS_FN("liveParticleData", harness_liveParticleData, 0, 0),
     JS_FN("lastFormattedLog", harness_lastFormattedLog, 0, 0),
     JS_FN("writeFile", harness_writeFile, 2, 0),
+    JS_FN("writeBytes", harness_writeBytes, 2, 0),
     JS_FN("writeBytecode", harness_writeBytecode, 2, 0),
     JS_FN("truncateFile", harness_truncateFile, 2, 0),
     JS_FN("removeFile", harness_removeFile, 1, 0),

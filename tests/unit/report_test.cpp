@@ -14,6 +14,8 @@ TEST(ReportTest, LocationLinesNameSourcesWithoutMachinePaths) {
       {"..\\manual\\js_manual_conversions", "..\\manual\\js_manual_conversions"},
       {"manual/jsb_opengl_functions", "manual/jsb_opengl_functions"},
       {"jsb_cocos2dx_auto_0.cpp", "jsb_cocos2dx_auto_0.cpp"},
+      {"../manual/core/jsb_node_natives.cpp", "jsb_node_natives.cpp"},
+      {"generated/jsb_cocos2dx_auto_1.cpp", "jsb_cocos2dx_auto_1.cpp"},
       {"", ""},
   };
   for (const auto& [file, shown] : cases) EXPECT_EQ(std::string(jsb_source_name(file)), shown) << file;

@@ -85,6 +85,8 @@ BoneMap: JsbStudioBoneMap with JsbStudioBoneMapKind
 glview: JsbGlView (parameter)
 glfloats: JsbGlFloats (parameter)
 glints: JsbGlInts (parameter)
+spSkeleton: spine::spSkeleton* with JsbSpSkeletonKind
+spAnimationState: spine::spAnimationState* with JsbSpAnimationStateKind
 '''
 
 

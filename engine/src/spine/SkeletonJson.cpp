@@ -1,0 +1,407 @@
+// Loading skeleton data and atlases from their JSON files.
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/CCDirector.h"
+#include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
+#include "renderer/CCTexture2D.h"
+#include "spine/SkeletonData.h"
+
+using cocos2d::log;
+using rapidjson::Value;
+
+namespace spine {
+
+namespace {
+
+// Why a file was refused (the first problem found).
+struct LoadError {
+  std::string message;
+};
+
+[[noreturn]] void refuse(const std::string& message) { throw LoadError{message}; }
+
+bool parseFile(const std::string& file, rapidjson::Document& doc) {
+  auto* files = cocos2d::FileUtils::getInstance();
+  if (file.empty() || !files->isFileExist(file)) refuse("cannot be read");
+  std::string text = files->getStringFromFile(file);
+  doc.Parse(text.c_str(), text.size());
+  if (doc.HasParseError() || !doc.IsObject()) refuse("is not a JSON object");
+  return true;
+}
+
+const Value* member(const Value& object, const char* name) {
+  if (!object.IsObject()) return nullptr;
+  auto it = object.FindMember(name);
+  return it == object.MemberEnd() || it->value.IsNull() ? nullptr : &it->value;
+}
+
+float number(const Value& object, const char* name, float fallback) {
+  const Value* v = member(object, name);
+  if (!v) return fallback;
+  if (!v->IsNumber()) refuse(std::string("\"") + name + "\" is not a number");
+  double d = v->GetDouble();
+  if (!std::isfinite(d)) refuse(std::string("\"") + name + "\" is not finite");
+  return static_cast<float>(d);
+}
+
+int integer(const Value& object, const char* name, int fallback) {
+  const Value* v = member(object, name);
+  if (!v) return fallback;
+  if (v->IsInt()) return v->GetInt();
+  if (v->IsNumber()) {
+    double d = v->GetDouble();
+    if (std::isfinite(d) && d > -2147483649.0 && d < 2147483648.0) return static_cast<int>(d);
+  }
+  refuse(std::string("\"") + name + "\" is not an integer");
+}
+
+int flag(const Value& object, const char* name, int fallback) {
+  const Value* v = member(object, name);
+  if (!v) return fallback;
+  if (v->IsBool()) return v->GetBool() ? 1 : 0;
+  if (v->IsNumber()) return v->GetDouble() != 0 ? 1 : 0;
+  refuse(std::string("\"") + name + "\" is not a flag");
+}
+
+std::string text(const Value& object, const char* name, const std::string& fallback) {
+  const Value* v = member(object, name);
+  if (!v) return fallback;
+  if (!v->IsString()) refuse(std::string("\"") + name + "\" is not a string");
+  return std::string(v->GetString(), v->GetStringLength());
+}
+
+spOptionalString optionalText(const Value& object, const char* name) {
+  spOptionalString out;
+  if (member(object, name)) out.value = text(object, name, "");
+  return out;
+}
+
+const Value& objectAt(const Value& object, const char* name) {
+  static const Value empty(rapidjson::kObjectType);
+  const Value* v = member(object, name);
+  if (!v) return empty;
+  if (!v->IsObject()) refuse(std::string("\"") + name + "\" is not an object");
+  return *v;
+}
+
+const Value& arrayAt(const Value& object, const char* name) {
+  static const Value empty(rapidjson::kArrayType);
+  const Value* v = member(object, name);
+  if (!v) return empty;
+  if (!v->IsArray()) refuse(std::string("\"") + name + "\" is not an array");
+  return *v;
+}
+
+// [r, g, b, a] in 0..1.
+void colour(const Value& v, float* out) {
+  if (!v.IsArray() || v.Size() != 4) refuse("a colour is not [r, g, b, a]");
+  for (unsigned i = 0; i < 4; ++i) {
+    if (!v[i].IsNumber() || !std::isfinite(v[i].GetDouble())) refuse("a colour value is not a number");
+    out[i] = static_cast<float>(v[i].GetDouble());
+  }
+}
+
+std::string key(const Value& name) { return std::string(name.GetString(), name.GetStringLength()); }
+
+std::string directoryOf(const std::string& file) {
+  size_t slash = file.find_last_of('/');
+  return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
+}  // namespace
+
+// --- atlas -------------------------------------------------------------------------------
+
+spAtlas::~spAtlas() {
+  for (cocos2d::Texture2D* texture : _textures) texture->release();
+}
+
+const spAtlasRegion* spAtlas::findRegion(const std::string& name) const {
+  auto it = _regions.find(name);
+  return it == _regions.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<spAtlas> spAtlas::load(const std::string& file) {
+  auto atlas = std::make_shared<spAtlas>();
+  try {
+    rapidjson::Document doc;
+    parseFile(file, doc);
+    const Value& pages = arrayAt(doc, "pages");
+    for (const Value& page : pages.GetArray()) {
+      if (!page.IsObject()) refuse("a page is not an object");
+      std::string image = text(page, "image", "");
+      if (image.empty()) refuse("a page has no image");
+      std::string path = image[0] == '/' ? image : directoryOf(file) + image;
+      cocos2d::Texture2D* texture = cocos2d::Director::getInstance()->getTextureCache()->addImage(path);
+      if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0)
+        refuse("its image \"" + image + "\" does not load");
+      texture->retain();
+      atlas->_textures.push_back(texture);
+      float w = static_cast<float>(texture->getPixelsWide()), h = static_cast<float>(texture->getPixelsHigh());
+      for (const auto& region : objectAt(page, "regions").GetObject()) {
+        float r[4];
+        const Value& rect = region.value;
+        if (!rect.IsArray() || rect.Size() != 4) refuse("region \"" + key(region.name) + "\" is not [x, y, width, height]");
+        for (unsigned i = 0; i < 4; ++i) {
+          if (!rect[i].IsNumber() || !std::isfinite(rect[i].GetDouble())) refuse("region \"" + key(region.name) + "\" has a bad number");
+          r[i] = static_cast<float>(rect[i].GetDouble());
+        }
+        spAtlasRegion out;
+        out.name = key(region.name);
+        out.texture = texture;
+        out.u = r[0] / w;
+        out.v = r[1] / h;
+        out.u2 = (r[0] + r[2]) / w;
+        out.v2 = (r[1] + r[3]) / h;
+        atlas->_regions[out.name] = out;
+      }
+    }
+  } catch (const LoadError& e) {
+    log("spine: the atlas \"%s\" %s", file.c_str(), e.message.c_str());
+    return nullptr;
+  }
+  return atlas;
+}
+
+// --- skeleton data -------------------------------------------------------------------------
+
+namespace {
+
+spBlendMode blendMode(const std::string& name) {
+  if (name == "normal") return SP_BLEND_MODE_NORMAL;
+  if (name == "additive") return SP_BLEND_MODE_ADDITIVE;
+  if (name == "multiply") return SP_BLEND_MODE_MULTIPLY;
+  if (name == "screen") return SP_BLEND_MODE_SCREEN;
+  refuse("blend mode \"" + name + "\" is unknown");
+}
+
+// The keys of one timeline, each read by `read` after its "time"; sorted by time.
+template <class Read>
+std::unique_ptr<spTimeline> keyed(spTimelineType type, int target, const Value& keys, Read read) {
+  if (!keys.IsArray()) refuse("a timeline is not an array");
+  auto timeline = std::make_unique<spTimeline>();
+  timeline->type = type;
+  timeline->target = target;
+  for (const Value& k : keys.GetArray()) {
+    if (!k.IsObject()) refuse("a key is not an object");
+    spKey out;
+    out.time = number(k, "time", 0);
+    read(k, out);
+    timeline->keys.push_back(out);
+  }
+  std::stable_sort(timeline->keys.begin(), timeline->keys.end(),
+                   [](const spKey& a, const spKey& b) { return a.time < b.time; });
+  return timeline;
+}
+
+void readAnimation(spSkeletonData& data, const std::string& name, const Value& json, float scale) {
+  if (!json.IsObject()) refuse("animation \"" + name + "\" is not an object");
+  auto animation = std::make_unique<spAnimation>();
+  animation->name = name;
+  auto& timelines = animation->timelines;
+  for (const auto& bone : objectAt(json, "bones").GetObject()) {
+    int index = data.findBoneIndex(key(bone.name));
+    if (index < 0) refuse("animation \"" + name + "\" names bone \"" + key(bone.name) + "\", which does not exist");
+    const Value& kinds = bone.value;
+    if (!kinds.IsObject()) refuse("the bone timelines of \"" + key(bone.name) + "\" are not an object");
+    if (const Value* v = member(kinds, "rotate"))
+      timelines.push_back(keyed(SP_TIMELINE_ROTATE, index, *v, [](const Value& k, spKey& out) {
+        out.values[0] = number(k, "angle", 0);
+      }));
+    if (const Value* v = member(kinds, "translate"))
+      timelines.push_back(keyed(SP_TIMELINE_TRANSLATE, index, *v, [scale](const Value& k, spKey& out) {
+        out.values[0] = number(k, "x", 0) * scale;
+        out.values[1] = number(k, "y", 0) * scale;
+      }));
+    if (const Value* v = member(kinds, "scale"))
+      timelines.push_back(keyed(SP_TIMELINE_SCALE, index, *v, [](const Value& k, spKey& out) {
+        out.values[0] = number(k, "x", 1);
+        out.values[1] = number(k, "y", 1);
+      }));
+  }
+  for (const auto& slot : objectAt(json, "slots").GetObject()) {
+    int index = data.findSlotIndex(key(slot.name));
+    if (index < 0) refuse("animation \"" + name + "\" names slot \"" + key(slot.name) + "\", which does not exist");
+    const Value& kinds = slot.value;
+    if (!kinds.IsObject()) refuse("the slot timelines of \"" + key(slot.name) + "\" are not an object");
+    if (const Value* v = member(kinds, "color"))
+      timelines.push_back(keyed(SP_TIMELINE_COLOR, index, *v, [](const Value& k, spKey& out) {
+        if (const Value* c = member(k, "color")) {
+          colour(*c, out.values);
+        } else {
+          std::fill(out.values, out.values + 4, 1.0f);
+        }
+      }));
+    if (const Value* v = member(kinds, "attachment"))
+      timelines.push_back(keyed(SP_TIMELINE_ATTACHMENT, index, *v, [](const Value& k, spKey& out) {
+        out.name = optionalText(k, "name");
+      }));
+  }
+  const Value& events = arrayAt(json, "events");
+  if (!events.Empty()) {
+    auto timeline = std::make_unique<spTimeline>();
+    timeline->type = SP_TIMELINE_EVENT;
+    for (const Value& k : events.GetArray()) {
+      if (!k.IsObject()) refuse("an event key is not an object");
+      std::string eventName = text(k, "name", "");
+      const spEventData* eventData = data.findEvent(eventName);
+      if (!eventData) refuse("animation \"" + name + "\" keys event \"" + eventName + "\", which does not exist");
+      spEvent event;
+      event.data = eventData;
+      event.time = number(k, "time", 0);
+      event.intValue = integer(k, "int", eventData->intValue);
+      event.floatValue = number(k, "float", eventData->floatValue);
+      event.stringValue = member(k, "string") ? optionalText(k, "string") : eventData->stringValue;
+      timeline->events.push_back(event);
+    }
+    std::stable_sort(timeline->events.begin(), timeline->events.end(),
+                     [](const spEvent& a, const spEvent& b) { return a.time < b.time; });
+    timelines.push_back(std::move(timeline));
+  }
+  // An animation lasts until its last key.
+  for (const auto& timeline : timelines) {
+    for (const spKey& k : timeline->keys) animation->duration = std::max(animation->duration, k.time);
+    for (const spEvent& e : timeline->events) animation->duration = std::max(animation->duration, e.time);
+  }
+  data.animations.push_back(std::move(animation));
+}
+
+void readSkeleton(spSkeletonData& data, const Value& root, float scale) {
+  for (const Value& bone : arrayAt(root, "bones").GetArray()) {
+    if (!bone.IsObject()) refuse("a bone is not an object");
+    auto out = std::make_unique<spBoneData>();
+    out->name = text(bone, "name", "");
+    if (data.findBoneIndex(out->name) >= 0) refuse("bone \"" + out->name + "\" is defined twice");
+    if (const Value* parent = member(bone, "parent")) {
+      if (!parent->IsString()) refuse("the parent of bone \"" + out->name + "\" is not a name");
+      int index = data.findBoneIndex(key(*parent));
+      if (index < 0) refuse("bone \"" + out->name + "\" names parent \"" + key(*parent) + "\", which does not exist");
+      out->parent = data.bones[index].get();
+    }
+    out->length = number(bone, "length", 0) * scale;
+    out->x = number(bone, "x", 0) * scale;
+    out->y = number(bone, "y", 0) * scale;
+    out->rotation = number(bone, "rotation", 0);
+    out->scaleX = number(bone, "scaleX", 1);
+    out->scaleY = number(bone, "scaleY", 1);
+    out->inheritScale = flag(bone, "inheritScale", 1);
+    out->inheritRotation = flag(bone, "inheritRotation", 1);
+    data.bones.push_back(std::move(out));
+  }
+  for (const Value& slot : arrayAt(root, "slots").GetArray()) {
+    if (!slot.IsObject()) refuse("a slot is not an object");
+    auto out = std::make_unique<spSlotData>();
+    out->name = text(slot, "name", "");
+    if (data.findSlotIndex(out->name) >= 0) refuse("slot \"" + out->name + "\" is defined twice");
+    std::string bone = text(slot, "bone", "");
+    out->boneIndex = data.findBoneIndex(bone);
+    if (out->boneIndex < 0) refuse("slot \"" + out->name + "\" names bone \"" + bone + "\", which does not exist");
+    out->boneData = data.bones[out->boneIndex].get();
+    out->attachmentName = optionalText(slot, "attachment");
+    if (const Value* c = member(slot, "color")) {
+      float rgba[4];
+      colour(*c, rgba);
+      out->r = rgba[0], out->g = rgba[1], out->b = rgba[2], out->a = rgba[3];
+    }
+    out->blendMode = blendMode(text(slot, "blend", "normal"));
+    data.slots.push_back(std::move(out));
+  }
+  for (const auto& skin : objectAt(root, "skins").GetObject()) {
+    auto out = std::make_unique<spSkin>();
+    out->name = key(skin.name);
+    if (!skin.value.IsObject()) refuse("skin \"" + out->name + "\" is not an object");
+    for (const auto& slot : skin.value.GetObject()) {
+      int slotIndex = data.findSlotIndex(key(slot.name));
+      if (slotIndex < 0) refuse("skin \"" + out->name + "\" names slot \"" + key(slot.name) + "\", which does not exist");
+      if (!slot.value.IsObject()) refuse("the attachments of slot \"" + key(slot.name) + "\" are not an object");
+      for (const auto& attachment : slot.value.GetObject()) {
+        const Value& json = attachment.value;
+        if (!json.IsObject()) refuse("attachment \"" + key(attachment.name) + "\" is not an object");
+        if (text(json, "type", "region") != "region") refuse("attachment \"" + key(attachment.name) + "\" is not a region");
+        auto region = std::make_unique<spRegionAttachment>();
+        region->name = key(attachment.name);
+        region->type = SP_ATTACHMENT_REGION;
+        std::string regionName = text(json, "region", region->name);
+        region->region = data.atlas->findRegion(regionName);
+        if (!region->region) refuse("attachment \"" + region->name + "\" names region \"" + regionName + "\", which does not exist");
+        region->x = number(json, "x", 0) * scale;
+        region->y = number(json, "y", 0) * scale;
+        region->rotation = number(json, "rotation", 0);
+        region->scaleX = number(json, "scaleX", 1);
+        region->scaleY = number(json, "scaleY", 1);
+        region->width = number(json, "width", 0) * scale;
+        region->height = number(json, "height", 0) * scale;
+        region->updateOffset();
+        out->attachments[{slotIndex, region->name}] = std::move(region);
+      }
+    }
+    if (out->name == "default") data.defaultSkin = out.get();
+    data.skins.push_back(std::move(out));
+  }
+  for (const auto& event : objectAt(root, "events").GetObject()) {
+    auto out = std::make_unique<spEventData>();
+    out->name = key(event.name);
+    if (!event.value.IsObject()) refuse("event \"" + out->name + "\" is not an object");
+    out->intValue = integer(event.value, "int", 0);
+    out->floatValue = number(event.value, "float", 0);
+    out->stringValue = optionalText(event.value, "string");
+    data.events.push_back(std::move(out));
+  }
+  for (const auto& animation : objectAt(root, "animations").GetObject())
+    readAnimation(data, key(animation.name), animation.value, scale);
+}
+
+}  // namespace
+
+std::shared_ptr<spSkeletonData> spSkeletonData::load(const std::string& skeletonFile, const std::string& atlasFile,
+                                                     float scale) {
+  auto data = std::make_shared<spSkeletonData>();
+  data->atlas = spAtlas::load(atlasFile);
+  if (!data->atlas) return nullptr;
+  try {
+    if (!std::isfinite(scale)) refuse("cannot be loaded with a scale that is not finite");
+    rapidjson::Document doc;
+    parseFile(skeletonFile, doc);
+    readSkeleton(*data, doc, scale);
+  } catch (const LoadError& e) {
+    log("spine: the skeleton \"%s\" %s", skeletonFile.c_str(), e.message.c_str());
+    return nullptr;
+  }
+  return data;
+}
+
+int spSkeletonData::findBoneIndex(const std::string& name) const {
+  for (size_t i = 0; i < bones.size(); ++i)
+    if (bones[i]->name == name) return static_cast<int>(i);
+  return -1;
+}
+
+int spSkeletonData::findSlotIndex(const std::string& name) const {
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (slots[i]->name == name) return static_cast<int>(i);
+  return -1;
+}
+
+const spSkin* spSkeletonData::findSkin(const std::string& name) const {
+  for (const auto& skin : skins)
+    if (skin->name == name) return skin.get();
+  return nullptr;
+}
+
+const spAnimation* spSkeletonData::findAnimation(const std::string& name) const {
+  for (const auto& animation : animations)
+    if (animation->name == name) return animation.get();
+  return nullptr;
+}
+
+const spEventData* spSkeletonData::findEvent(const std::string& name) const {
+  for (const auto& event : events)
+    if (event->name == name) return event.get();
+  return nullptr;
+}
+
+}  // namespace spine
