@@ -237,7 +237,13 @@ class CallWrappers {
 
 }  // namespace
 
-void ScriptingCore::dropInputState(JSContext* cx) { forgetInputState(cx); }
+// The action events' remembered "update" lookups (ScriptingCore_events.cpp).
+void jsb_forget_update_lookups();
+
+void ScriptingCore::dropInputState(JSContext* cx) {
+  forgetInputState(cx);
+  jsb_forget_update_lookups();
+}
 
 JS::PropertyKey ScriptingCore::handlerKey(JSContext* cx, const char* name) { return ::handlerKey(cx, name); }
 
