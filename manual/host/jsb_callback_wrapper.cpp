@@ -52,6 +52,11 @@ void jsb_unregister_native_ref(JS::HandleValue owner, JS::HandleValue target) {
   withJsb([&](JSContext* cx, JS::HandleObject jsb) { callJsb(cx, jsb, "unregisterNativeRef", owner, target); });
 }
 
+void jsb_withdraw_native_ref(JS::HandleValue owner, JS::HandleValue target) {
+  if (!target.isObject()) return;
+  withJsb([&](JSContext* cx, JS::HandleObject jsb) { callJsb(cx, jsb, "unregisterNativeRef", owner, target); });
+}
+
 static void rootRefCall(JS::HandleValue target, const char* name) {
   withJsb([&](JSContext* cx, JS::HandleObject jsb) {
     JS::RootedObject root(cx);

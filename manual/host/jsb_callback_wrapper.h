@@ -17,6 +17,8 @@ void jsb_register_native_ref(JS::HandleValue owner, JS::HandleValue target);
 // Withdraws it, only when both owner and target are objects with a proxy
 // record (a plain function or jsb._root stays registered).
 void jsb_unregister_native_ref(JS::HandleValue owner, JS::HandleValue target);
+// Withdraws it for any object target (a plain function included).
+void jsb_withdraw_native_ref(JS::HandleValue owner, JS::HandleValue target);
 // The same with jsb._root as owner (made as an empty object when missing).
 void jsb_register_root_ref(JS::HandleValue target);
 void jsb_unregister_root_ref(JS::HandleValue target);

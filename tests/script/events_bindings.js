@@ -8,7 +8,7 @@ function assertLogged(call, message, fn) {
   const r = harness.call(call);
   assert.eq([r.status, r.message], ["threw", message]);
   assert.eq(r.logs.length, 2, message);
-  assert.ok(new RegExp(`^jsb: ERROR: File [\\w.]+: Line: \\d+, Function: ${fn}$`).test(r.logs[0]), r.logs[0]);
+  assert.ok(new RegExp(`^jsb: ERROR: File [\\w./]+: Line: \\d+, Function: ${fn}$`).test(r.logs[0]), r.logs[0]);
   assert.eq(r.logs[1], message);
 }
 

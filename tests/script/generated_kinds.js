@@ -1,7 +1,7 @@
 // Every parameter and result kind and every shape the generator emits, on
 // the generator's test module (gentest, tests/generator/gentest.bind).
 
-const LOCATION = /^jsb: ERROR: File jsb_gentest_auto_0\.cpp: Line: (\d+), Function: (\w+)$/;
+const LOCATION = /^jsb: ERROR: File (?:[\w.]+\/)*jsb_gentest_auto_0\.cpp: Line: (\d+), Function: (\w+)$/;
 
 test("registration of the test module", () => {
   assert.eq(gentest.Base.prototype._className, "Base");

@@ -2,7 +2,7 @@
 // object arguments, overloads, defaults and result policies.
 
 const director = cc.Director.getInstance();
-const LOCATION = /^jsb: ERROR: File jsb_cocos2dx_auto_\d\.cpp: Line: \d+, Function: (\w+)$/;
+const LOCATION = /^jsb: ERROR: File (?:[\w.]+\/)*jsb_cocos2dx_auto_\d\.cpp: Line: \d+, Function: (\w+)$/;
 
 // The native's name on the location line of a logged report.
 function loggedBy(r) {

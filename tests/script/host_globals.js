@@ -71,7 +71,7 @@ test("__cleanScript argument rules", () => {
   for (const bad of [undefined, null, 5, {}]) {
     const r = assert.throws(() => __cleanScript(bad), "Error js file in clean script");
     assert.eq(r.logs.length, 2);
-    assert.ok(/^jsb: ERROR: File jsb_core_globals\.cpp: Line: \d+, Function: JSB_cleanScript$/.test(r.logs[0]), r.logs[0]);
+    assert.ok(/^jsb: ERROR: File (?:[\w.]+\/)*jsb_core_globals\.cpp: Line: \d+, Function: JSB_cleanScript$/.test(r.logs[0]), r.logs[0]);
     assert.eq(r.logs[1], "Error js file in clean script");
   }
   assert.eq(__cleanScript("never/loaded.js"), undefined);

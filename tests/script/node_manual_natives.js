@@ -62,7 +62,7 @@ for (const name of ["setPosition", "setAnchorPoint", "setContentSize"]) {
     assert.throws(() => n[name](), "wrong number of arguments: 0, was expecting 1");
     const r = assert.throws(() => n[name](5), "Error processing arguments");
     assert.eq(r.logs.length, 2);
-    assert.ok(/^jsb: ERROR: File jsb_node_natives\.cpp: Line: \d+, /.test(r.logs[0]), r.logs[0]);
+    assert.ok(/^jsb: ERROR: File (?:[\w.]+\/)*jsb_node_natives\.cpp: Line: \d+, /.test(r.logs[0]), r.logs[0]);
     assert.ok(r.logs[0].endsWith(`Function: js_cocos2dx_CCNode_${name}`), r.logs[0]);
     assert.eq(r.logs[1], "Error processing arguments");
     const plain = assert.throws(() => cc.Node.prototype[name].call({}, 1, 2), "Invalid Native Object");

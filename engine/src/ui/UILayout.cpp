@@ -15,6 +15,7 @@
 #include "base/CCDirector.h"
 #include "platform/CCGLView.h"
 #include "renderer/CCRenderer.h"
+#include "renderer/CCScissorStack.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/UILayoutParameter.h"
 
@@ -25,29 +26,6 @@ namespace {
 // Z orders of the background renderers (below every child).
 constexpr int kColorRendererZ = -2;
 constexpr int kImageRendererZ = -1;
-
-// The scissor boxes of the clipping layouts being drawn, outermost first.
-std::vector<Rect>& scissorStack() {
-  static std::vector<Rect> stack;
-  return stack;
-}
-
-void applyScissor(const Rect* box) {
-  GLView* view = Director::getInstance()->getOpenGLView();
-  const bool gl = glfwGetCurrentContext() != nullptr;
-  if (!box) {
-    if (gl) glDisable(GL_SCISSOR_TEST);
-    return;
-  }
-  if (gl) glEnable(GL_SCISSOR_TEST);
-  if (view) view->setScissorInPoints(box->origin.x, box->origin.y, box->size.width, box->size.height);
-}
-
-Rect intersection(const Rect& a, const Rect& b) {
-  float x0 = std::max(a.getMinX(), b.getMinX()), y0 = std::max(a.getMinY(), b.getMinY());
-  float x1 = std::min(a.getMaxX(), b.getMaxX()), y1 = std::min(a.getMaxY(), b.getMaxY());
-  return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
-}
 
 Widget* asWidget(Node* node) { return dynamic_cast<Widget*>(node); }
 }  // namespace
@@ -407,36 +385,10 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     return;
   }
   // The layout's rectangle in world space (its bounding box when rotated).
-  Mat4 world = parentTransform * getNodeToParentTransform();
-  Vec3 corners[4] = {Vec3(0, 0, 0), Vec3(_contentSize.width, 0, 0), Vec3(0, _contentSize.height, 0),
-                     Vec3(_contentSize.width, _contentSize.height, 0)};
-  float minX = 0, minY = 0, maxX = 0, maxY = 0;
-  for (int i = 0; i < 4; ++i) {
-    Vec3 p;
-    world.transformPoint(corners[i], &p);
-    if (i == 0 || p.x < minX) minX = p.x;
-    if (i == 0 || p.y < minY) minY = p.y;
-    if (i == 0 || p.x > maxX) maxX = p.x;
-    if (i == 0 || p.y > maxY) maxY = p.y;
-  }
-  Rect box(minX, minY, maxX - minX, maxY - minY);
-  // Functions per visit: a layout drawn twice in a frame clips both times.
-  renderer->addFunction(
-      [box]() {
-        auto& stack = scissorStack();
-        Rect clip = stack.empty() ? box : intersection(stack.back(), box);
-        stack.push_back(clip);
-        applyScissor(&clip);
-      },
-      this);
+  Rect box = scissor::worldBox(parentTransform * getNodeToParentTransform(), _contentSize);
+  scissor::queuePush(renderer, box, this);
   Widget::visit(renderer, parentTransform, parentFlags);
-  renderer->addFunction(
-      []() {
-        auto& stack = scissorStack();
-        if (!stack.empty()) stack.pop_back();
-        applyScissor(stack.empty() ? nullptr : &stack.back());
-      },
-      this);
+  scissor::queuePop(renderer, this);
 }
 
 // --- focus ------------------------------------------------------------------------------
