@@ -6,13 +6,7 @@
 // the host's own native of that name). Around the calls the node's (or
 // component's) script schedules are resumed after enter, paused after exit
 // and cleared before cleanup.
-#include <js/GCAPI.h>
-#include <js/Proxy.h>
-#include <js/shadow/Object.h>
-
-#include <array>
 #include <cmath>
-#include <cstdint>
 
 #include "ScriptingCore.h"
 #include "base/CCEvent.h"
@@ -121,89 +115,6 @@ int forwardComponentEvent(JSContext* cx, void* data) {
 
 const char kUpdate[] = "update";
 
-// The "update" lookups of actions' script objects, remembered by the shape
-// of the object. A shape fixes an object's prototype and the names and kinds
-// of its own properties, so while the object and every prototype the lookup
-// passed keep their shapes, "update" still comes from the same holder, and
-// reading it there (one own property, its value may have been replaced)
-// gives what the whole lookup would. An entry is trusted only within the
-// collection it was made in (shapes and objects move or go only in a
-// collection, minor or major): the collection number is part of the entry.
-// Proxies, objects with lazy properties and accessors are looked up whole.
-struct UpdateLookup {
-  static constexpr size_t kChain = 8;
-  const void* shape = nullptr;  // the object's
-  uint32_t gcNumber = 0;
-  size_t depth = 0;             // prototypes passed, the holder last
-  std::array<JSObject*, kChain> chain{};
-  std::array<const void*, kChain> chainShapes{};
-};
-
-std::array<UpdateLookup, 64> g_updateLookups;
-
-}  // namespace
-
-// Called when a script runtime goes: its shapes and objects go with it.
-void jsb_forget_update_lookups() { g_updateLookups.fill(UpdateLookup()); }
-
-namespace {
-
-const void* shapeOf(JSObject* obj) { return reinterpret_cast<JS::shadow::Object*>(obj)->shape; }
-
-bool plainForLookup(JSObject* obj) { return !js::IsProxy(obj) && !JS::GetClass(obj)->getResolve(); }
-
-// obj["update"] by the remembered holder when the entry still holds, else by
-// a whole lookup that fills the entry.
-bool readUpdate(JSContext* cx, JS::HandleObject obj, JS::HandleId key, JS::MutableHandleValue out) {
-  const void* shape = shapeOf(obj);
-  UpdateLookup& entry = g_updateLookups[(reinterpret_cast<uintptr_t>(shape) >> 4) % g_updateLookups.size()];
-  const bool collecting = JS::IsIncrementalGCInProgress(cx);
-  const uint32_t gcNumber = JS_GetGCParameter(cx, JSGC_NUMBER);
-  if (!collecting && entry.shape == shape && entry.gcNumber == gcNumber && entry.depth > 0) {
-    bool same = true;
-    for (size_t i = 0; i < entry.depth && same; ++i) same = shapeOf(entry.chain[i]) == entry.chainShapes[i];
-    if (same) {
-      JS::RootedObject holder(cx, entry.chain[entry.depth - 1]);
-      return JS_GetPropertyById(cx, holder, key, out);
-    }
-  }
-  entry.shape = nullptr;
-  if (!JS_GetPropertyById(cx, obj, key, out)) return false;
-  if (collecting || !plainForLookup(obj)) return true;
-  // Find the holder: the first object on the chain that has its own "update".
-  JS::RootedObject current(cx, obj);
-  UpdateLookup found;
-  for (size_t i = 0; i <= UpdateLookup::kChain; ++i) {
-    JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> desc(cx);
-    if (!JS_GetOwnPropertyDescriptorById(cx, current, key, &desc)) {
-      JS_ClearPendingException(cx);
-      return true;
-    }
-    if (current != obj) {
-      found.chain[found.depth] = current;
-      found.chainShapes[found.depth] = shapeOf(current);
-      ++found.depth;
-    }
-    if (desc.isSome()) {
-      // Remembered only for a data property on a prototype.
-      if (current == obj || !desc->isDataDescriptor()) return true;
-      found.shape = shape;
-      found.gcNumber = gcNumber;
-      entry = found;
-      return true;
-    }
-    if (found.depth == UpdateLookup::kChain) return true;
-    JS::RootedObject proto(cx);
-    if (!JS_GetPrototype(cx, current, &proto)) {
-      JS_ClearPendingException(cx);
-      return true;
-    }
-    if (!proto || !plainForLookup(proto)) return true;
-    current = proto;
-  }
-  return true;
-}
-
 // `found` is the action's script object (looked up by the caller). Every
 // running action made by script asks each frame: its "update" is read by a
 // key pinned once, not by name.
@@ -218,7 +129,7 @@ int forwardActionEvent(JSContext* cx, void* data, JSObject* found) {
     JS::HandleId key = JS::HandleId::fromMarkedLocation(&id);
     JS::RootedValue method(cx);
     JSAutoRealm realm(cx, obj);
-    if (!readUpdate(cx, obj, key, &method)) {
+    if (!JS_GetPropertyById(cx, obj, key, &method)) {
       reportAndClear(cx);
       return 0;
     }

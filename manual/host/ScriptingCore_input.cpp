@@ -237,13 +237,7 @@ class CallWrappers {
 
 }  // namespace
 
-// The action events' remembered "update" lookups (ScriptingCore_events.cpp).
-void jsb_forget_update_lookups();
-
-void ScriptingCore::dropInputState(JSContext* cx) {
-  forgetInputState(cx);
-  jsb_forget_update_lookups();
-}
+void ScriptingCore::dropInputState(JSContext* cx) { forgetInputState(cx); }
 
 JS::PropertyKey ScriptingCore::handlerKey(JSContext* cx, const char* name) { return ::handlerKey(cx, name); }
 
