@@ -153,6 +153,9 @@ void BM_TileLayerInWindow(benchmark::State& state) {
   }
   map->retain();
   Renderer renderer;
+  // The layer's quads are built once, at its first draw: not a frame's cost.
+  map->visit(&renderer, Mat4::IDENTITY, 0);
+  renderer.clear();
   int frame = 0;
   for (auto _ : state) {
     ++frame;
