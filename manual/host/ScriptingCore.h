@@ -118,6 +118,9 @@ class ScriptingCore : public cocos2d::ScriptEngineProtocol {
   // Reports (through the silent error reporter) and clears a pending
   // exception; does nothing when none is pending.
   static void reportPendingException(JSContext* cx);
+  // The property key of a handler name that is a string constant (compared
+  // by address), pinned once per script runtime; void when it cannot be made.
+  static JS::PropertyKey handlerKey(JSContext* cx, const char* name);
 
   // --- input forwarding (ScriptingCore_input.cpp) ----------------------------
   // The handler a forwarded touch or mouse event goes to (the `code` of the

@@ -113,13 +113,30 @@ int forwardComponentEvent(JSContext* cx, void* data) {
   return result;
 }
 
-// `found` is the action's script object (looked up by the caller).
+const char kUpdate[] = "update";
+
+// `found` is the action's script object (looked up by the caller). Every
+// running action made by script asks each frame: its "update" is read by a
+// key pinned once, not by name.
 int forwardActionEvent(JSContext* cx, void* data, JSObject* found) {
   auto* event = static_cast<cocos2d::ActionObjectScriptData*>(data);
   if (!found || !event->eventType || !event->param) return 0;
   if (*event->eventType != cocos2d::kActionUpdate) return 0;
   JS::RootedObject obj(cx, found);
-  if (!isOverriddenInScript(cx, obj, "update", js_cocos2dx_Action_update)) return 0;
+  {
+    JS::PropertyKey id = ScriptingCore::handlerKey(cx, kUpdate);
+    if (id.isVoid()) return 0;
+    JS::HandleId key = JS::HandleId::fromMarkedLocation(&id);
+    JS::RootedValue method(cx);
+    JSAutoRealm realm(cx, obj);
+    if (!JS_GetPropertyById(cx, obj, key, &method)) {
+      reportAndClear(cx);
+      return 0;
+    }
+    if (!method.isObject() || !JS::IsCallable(&method.toObject()) ||
+        JS_IsNativeFunction(&method.toObject(), js_cocos2dx_Action_update))
+      return 0;
+  }
   double dt = *static_cast<float*>(event->param);
   JS::RootedValue elapsed(cx, std::isnan(dt) ? JS::NaNValue() : JS::DoubleValue(dt));
   return callHandler(cx, obj, "update", elapsed);

@@ -239,6 +239,8 @@ class CallWrappers {
 
 void ScriptingCore::dropInputState(JSContext* cx) { forgetInputState(cx); }
 
+JS::PropertyKey ScriptingCore::handlerKey(JSContext* cx, const char* name) { return ::handlerKey(cx, name); }
+
 // --- listener forwarders ---------------------------------------------------------
 
 // The common frame of the listener forwarders: the main global's realm, the

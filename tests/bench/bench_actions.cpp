@@ -73,13 +73,16 @@ bool start(benchmark::State& state, const char* perNode, int actionsPerNode) {
     state.SkipWithError("the host did not start");
     return false;
   }
+  // Actions the host runs by itself (a fresh host has a few) are not the
+  // benchmark's: only the ones its nodes add count.
+  auto* manager = cocos2d::Director::getInstance()->getActionManager();
+  const ssize_t before = manager->getNumberOfRunningActions();
   if (!setUpNodes(perNode)) {
     state.SkipWithError("set-up script failed");
     return false;
   }
   testhost::step(2);  // the scene enters; every action's clock starts
-  auto* manager = cocos2d::Director::getInstance()->getActionManager();
-  if (manager->getNumberOfRunningActions() != static_cast<ssize_t>(actionsPerNode) * kNodes) {
+  if (manager->getNumberOfRunningActions() - before != static_cast<ssize_t>(actionsPerNode) * kNodes) {
     state.SkipWithError("the actions are not running");
     return false;
   }

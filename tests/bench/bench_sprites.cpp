@@ -3,6 +3,10 @@
 //     (CPU only, no GL) over kSprites sprites of one texture, as children of
 //     a scene or of a batch node; every sprite moved before each frame (the
 //     moves are not timed), so every transform is computed again.
+//   BM_PlainQuadLoop: the floor of BM_WalkSprites: a plain C++ loop over the
+//     same kSprites sprites' positions (moved the same way), rotations and
+//     scales (their sines and cosines kept, as the nodes keep their
+//     rotation), filling the same world-space quads into a vector.
 //   BM_DrawSprites / BM_DrawBatch: the same frame drawn into a real window
 //     with glFinish (Xvfb's software GL when run under xvfb-run); skipped
 //     without a display. The GL time is this minus the walk.
@@ -13,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -91,6 +96,55 @@ void walk(benchmark::State& state, bool batched) {
 }
 
 void BM_WalkSprites(benchmark::State& state) { walk(state, false); }
+
+void BM_PlainQuadLoop(benchmark::State& state) {
+  struct Placed {
+    float x, y, cosScaled, sinScaled;
+  };
+  std::vector<Placed> placed(kSprites);
+  for (int i = 0; i < kSprites; ++i) {
+    const float radians = -static_cast<float>(i % 360) * 3.14159265f / 180.0f, scale = 0.5f + (i % 4) * 0.25f;
+    placed[i] = Placed{0, 0, std::cos(radians) * scale, std::sin(radians) * scale};
+  }
+  // The corners, colours and texture coordinates of a 32 x 32 sprite.
+  V3F_C4B_T2F_Quad model;
+  model.bl.vertices = Vec3(0, 0, 0);
+  model.br.vertices = Vec3(32, 0, 0);
+  model.tl.vertices = Vec3(0, 32, 0);
+  model.tr.vertices = Vec3(32, 32, 0);
+  model.bl.colors = model.br.colors = model.tl.colors = model.tr.colors = Color4B(255, 255, 255, 255);
+  model.bl.texCoords = Tex2F(0, 1);
+  model.br.texCoords = Tex2F(1, 1);
+  model.tl.texCoords = Tex2F(0, 0);
+  model.tr.texCoords = Tex2F(1, 0);
+  std::vector<V3F_C4B_T2F_Quad> quads;
+  quads.reserve(kSprites);
+  int frame = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ++frame;
+    for (size_t i = 0; i < placed.size(); ++i) {
+      placed[i].x = static_cast<float>((i * 37 + frame) % 1024);
+      placed[i].y = static_cast<float>((i * 53) % 768);
+    }
+    state.ResumeTiming();
+    quads.clear();
+    for (const Placed& p : placed) {
+      // About the centre (the anchor), then to the position.
+      const float a = p.cosScaled, b = p.sinScaled;
+      const float tx = p.x - (a * 16 - b * 16), ty = p.y - (b * 16 + a * 16);
+      V3F_C4B_T2F_Quad q = model;
+      for (V3F_C4B_T2F* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+        const float vx = v->vertices.x, vy = v->vertices.y;
+        v->vertices = Vec3(a * vx - b * vy + tx, b * vx + a * vy + ty, 0);
+      }
+      quads.push_back(q);
+    }
+    benchmark::DoNotOptimize(quads.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kSprites);
+}
 void BM_WalkBatch(benchmark::State& state) { walk(state, true); }
 
 GLViewImpl* window() { return testhost::benchWindow("bench_sprites"); }
@@ -182,6 +236,7 @@ void BM_LoadPngBareLibpng(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_WalkSprites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainQuadLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawSprites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawBatch)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,11 @@
 //     map moved before each frame.
 //   BM_TileLayerFrameAfterEdit: the same with one tile changed before each
 //     frame, so the layer's quads are built again.
+//   BM_TileLayerInWindow/<side>: one frame's draw preparation of a layer of
+//     32 px cells seen in the 1,024 x 768 window of the test host, the map
+//     moved before each frame: 0 = a 40 x 25 layer (about the window), 1 = a
+//     256 x 256 layer (only the tiles in the window are handed on).
+//     "quads" counts the tile quads handed to the renderer.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -19,6 +24,7 @@
 #include "base/CCDirector.h"
 #include "platform/CCImage.h"
 #include "renderer/CCRenderer.h"
+#include "test_host.h"
 
 using namespace cocos2d;
 
@@ -63,9 +69,9 @@ std::string base64(const std::string& bytes) {
   return out;
 }
 
-std::string mapText(int encoding) {
-  std::vector<uint32_t> gids(kSide * kSide);
-  for (size_t i = 0; i < gids.size(); ++i) gids[i] = 1 + static_cast<uint32_t>((i * 7 + i / kSide) % 16);
+std::string mapText(int encoding, int width = kSide, int height = kSide, int tile = 16) {
+  std::vector<uint32_t> gids(static_cast<size_t>(width) * height);
+  for (size_t i = 0; i < gids.size(); ++i) gids[i] = 1 + static_cast<uint32_t>((i * 7 + i / width) % 16);
   std::string data;
   if (encoding == 0) {
     std::string raw(reinterpret_cast<const char*>(gids.data()), gids.size() * 4);
@@ -83,11 +89,12 @@ std::string mapText(int encoding) {
     for (uint32_t gid : gids) data += "<tile gid=\"" + std::to_string(gid) + "\"/>";
     data += "</data>";
   }
-  std::string side = std::to_string(kSide);
-  return "<map orientation=\"orthogonal\" width=\"" + side + "\" height=\"" + side +
-         "\" tilewidth=\"16\" tileheight=\"16\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" "
-         "tileheight=\"16\"><image source=\"tiles.png\" width=\"64\" height=\"64\"/></tileset>"
-         "<layer name=\"ground\" width=\"" + side + "\" height=\"" + side + "\">" + data + "</layer></map>";
+  // The map's cells are `tile` wide; the tileset's 16 tiles are 16 x 16.
+  const std::string w = std::to_string(width), h = std::to_string(height), t = std::to_string(tile);
+  return "<map orientation=\"orthogonal\" width=\"" + w + "\" height=\"" + h + "\" tilewidth=\"" + t +
+         "\" tileheight=\"" + t + "\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" tileheight=\"16\">"
+         "<image source=\"tiles.png\" width=\"64\" height=\"64\"/>"
+         "</tileset><layer name=\"ground\" width=\"" + w + "\" height=\"" + h + "\">" + data + "</layer></map>";
 }
 
 void BM_LoadTileLayer(benchmark::State& state) {
@@ -133,6 +140,34 @@ void frames(benchmark::State& state, bool edit) {
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 
+void BM_TileLayerInWindow(benchmark::State& state) {
+  if (!testhost::start()) {
+    state.SkipWithError("the host did not start");
+    return;
+  }
+  const bool large = state.range(0) != 0;
+  TMXTiledMap* map = TMXTiledMap::createWithXML(mapText(1, large ? 256 : 40, large ? 256 : 25, 32), resourceDir());
+  if (!map) {
+    state.SkipWithError("the map was not read");
+    return;
+  }
+  map->retain();
+  Renderer renderer;
+  // The layer's quads are built once, at its first draw: not a frame's cost.
+  map->visit(&renderer, Mat4::IDENTITY, 0);
+  renderer.clear();
+  int frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    map->setPosition(static_cast<float>(-(frame % 200)), static_cast<float>(-(frame % 30)));
+    map->visit(&renderer, Mat4::IDENTITY, 0);
+    benchmark::DoNotOptimize(renderer.getPendingQuads());
+    state.counters["quads"] = static_cast<double>(renderer.getPendingQuads());
+    renderer.clear();
+  }
+  map->release();
+}
+
 void BM_TileLayerFrame(benchmark::State& state) { frames(state, false); }
 void BM_TileLayerFrameAfterEdit(benchmark::State& state) { frames(state, true); }
 
@@ -141,3 +176,4 @@ void BM_TileLayerFrameAfterEdit(benchmark::State& state) { frames(state, true); 
 BENCHMARK(BM_LoadTileLayer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileLayerFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileLayerFrameAfterEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TileLayerInWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

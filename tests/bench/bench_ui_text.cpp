@@ -7,8 +7,14 @@
 //     in 20 text elements (varied words, two fonts sizes, some line breaks)
 //     laid out again from scratch: words measured, lines wrapped per word,
 //     one label per line piece.
+//   BM_TypeKeyAt/<n>: 1,000 keys typed the same way into the field holding n
+//     characters already (n = 100, 1,000, 5,000; the text set untimed
+//     before each batch); BM_TypeKeyAtTtf: the same into a cc.TextFieldTTF. The
+//     cost of a key should not grow with n.
 // items/s is characters typed, or words laid out, per second.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "platform/CCInputDispatch.h"
 #include "test_host.h"
@@ -39,6 +45,14 @@ const char* kSetup = R"(
     }
   })();
   benchTextScene.addChild(benchRich);
+  var benchTtf = cc.TextFieldTTF.create("Name", "Arial", 20);
+  benchTextScene.addChild(benchTtf);
+  function benchFill(field, n) {
+    var text = "";
+    for (var i = 0; i < n; i++) text += String.fromCharCode(97 + i % 26);
+    field.setString(text);
+    field.attachWithIME();
+  }
 )";
 
 double evaluateNumber(JSContext* cx, const char* text) {
@@ -68,6 +82,29 @@ static void BM_Type10000Characters(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCharacters);
 }
 BENCHMARK(BM_Type10000Characters)->Unit(benchmark::kMillisecond);
+
+static void typeKeysAt(benchmark::State& state, const char* field) {
+  if (!testhost::prepareScript(kSetup, "bench_ui_text")) return state.SkipWithError("the host did not start");
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  const std::string fill = std::string("benchFill(") + field + ", " + std::to_string(state.range(0)) + "); 0";
+  const std::string length = std::string(field) + ".getString().length";
+  constexpr int kKeys = 1000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    evaluateNumber(cx, fill.c_str());
+    state.ResumeTiming();
+    for (int i = 0; i < kKeys; ++i) cocos2d::InputDispatch::handleCharacter('a' + i % 26);
+  }
+  if (evaluateNumber(cx, length.c_str()) != state.range(0) + kKeys) state.SkipWithError("characters were lost");
+  state.SetItemsProcessed(state.iterations() * kKeys);
+}
+
+static void BM_TypeKeyAt(benchmark::State& state) { typeKeysAt(state, "benchField"); }
+BENCHMARK(BM_TypeKeyAt)->Arg(100)->Arg(1000)->Arg(5000);
+static void BM_TypeKeyAtTtf(benchmark::State& state) { typeKeysAt(state, "benchTtf"); }
+BENCHMARK(BM_TypeKeyAtTtf)->Arg(100)->Arg(1000)->Arg(5000);
 
 static void BM_LayOut2000WordRichText(benchmark::State& state) {
   if (!testhost::prepareScript(kSetup, "bench_ui_text")) return state.SkipWithError("the host did not start");

@@ -15,15 +15,15 @@ frame_work() {
 }
 
 # save_frame: runs the program in $WORK (under Xvfb when there is no
-# display), saves frame 60 as $WORK/frame.png and copies it to $KEEP when
+# display), saves frame $FRAME (default 60) as $WORK/frame.png and copies it to $KEEP when
 # that is set; a run that fails or saves nothing ends the test.
 save_frame() {
   local status=0
   cd "$WORK"
   if [ -n "${DISPLAY:-}" ]; then
-    LORVENHALL_SCREENSHOT="$WORK/frame.png" LORVENHALL_SCREENSHOT_FRAME=60 timeout 30 "$BIN/lorvenhall" || status=$?
+    LORVENHALL_SCREENSHOT="$WORK/frame.png" LORVENHALL_SCREENSHOT_FRAME=${FRAME:-60} timeout 30 "$BIN/lorvenhall" || status=$?
   else
-    LORVENHALL_SCREENSHOT="$WORK/frame.png" LORVENHALL_SCREENSHOT_FRAME=60 \
+    LORVENHALL_SCREENSHOT="$WORK/frame.png" LORVENHALL_SCREENSHOT_FRAME=${FRAME:-60} \
       xvfb-run -a -s "-screen 0 1280x1024x24" timeout 30 "$BIN/lorvenhall" || status=$?
   fi
   if [ "$status" -ne 0 ] || [ ! -s "$WORK/frame.png" ]; then

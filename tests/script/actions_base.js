@@ -180,6 +180,43 @@ test("an override on a subclass prototype counts; the inherited native does not"
   assert.eq(node.getNumberOfRunningActions(), 0);
 });
 
+test("an update override made while actions run is seen at the next frame, wherever it is made", () => {
+  // Running actions remember where their "update" comes from; every way of
+  // changing that shows at once.
+  const { node } = stage();
+  const a = cc.MoveBy.create(100, { x: 100, y: 0 });
+  node.runAction(a);
+  step(3);
+  const seen = [];
+  const record = (where) => function () { seen.push(where); };
+  const original = cc.Action.prototype.update;
+  const changes = [
+    ["the holder's value replaced", () => { cc.Action.prototype.update = record("action"); },
+     () => { cc.Action.prototype.update = original; }],
+    ["a prototype between them", () => { cc.ActionInterval.prototype.update = record("interval"); },
+     () => { delete cc.ActionInterval.prototype.update; }],
+    ["the object's class prototype", () => { cc.MoveBy.prototype.update = record("moveBy"); },
+     () => { delete cc.MoveBy.prototype.update; }],
+    ["the object itself", () => { a.update = record("own"); }, () => { delete a.update; }],
+    ["an accessor on a prototype between them", () => {
+      Object.defineProperty(cc.ActionInterval.prototype, "update", { get: () => record("getter"), configurable: true });
+    }, () => { delete cc.ActionInterval.prototype.update; }],
+  ];
+  const names = { "the holder's value replaced": "action", "a prototype between them": "interval",
+                  "the object's class prototype": "moveBy", "the object itself": "own", "an accessor on a prototype between them": "getter" };
+  for (const [name, change, undo] of changes) {
+    seen.length = 0;
+    change();
+    const before = x(node);
+    step(1);
+    assert.eq([seen, x(node)], [[names[name]], before], `${name}: the override ran instead of the engine`);
+    undo();
+    step(1);
+    assert.eq(seen, [names[name]], name);
+    assert.ok(x(node) > before, `${name}: undone, the engine's update runs again`);
+  }
+});
+
 test("a throwing update override is reported and the action still finishes", () => {
   const { node } = stage();
   const a = moveBy(0.5, 10, 0);

@@ -197,6 +197,41 @@ test("a node grid on the stage draws through its grid only while the grid is act
   assert.eq(testGrids.draws(g), [3, 3]);
 });
 
+test("an active grid blits its cells or tiles with the texture its node grid's content went into", () => {
+  for (const make of [cc.Grid3D, cc.TiledGrid3D]) {
+    const scene = stage();
+    const n = cc.NodeGrid.create();
+    n.addChild(cc.LayerColor.create({ r: 255, g: 0, b: 0, a: 255 }, 100, 100));
+    scene.addChild(n);
+    const g = make.create(size);
+    n.setGrid(g);
+    g.setActive(true);
+    harness.step(1);
+    // The layer's quad (into the grid's texture), then one quad per cell.
+    let quads = renderProbe.quads(), batches = renderProbe.batches();
+    assert.eq(batches.map((b) => [b.count, b.src, b.dst]), [[1, 0x0302, 0x0303], [8, 1, 0x0303]], make.name);
+    assert.ok(batches[0].texture !== batches[1].texture);
+    assert.eq([quads[1].bl, quads[1].tr, quads[1].uv], [[0, 0], [256, 384], [[0, 0.5], [0, 0], [0.25, 0.5], [0.25, 0]]]);
+    assert.eq([quads[8].bl, quads[8].tr], [[768, 384], [1024, 768]]);
+    if (make === cc.TiledGrid3D) {
+      // A tile moved away keeps showing its own part of the texture.
+      testGrids.moveTile(g, 0, 0, 500, 10);
+    } else {
+      testGrids.moveVertex(g, 1, 1, 300, 400);
+    }
+    harness.step(1);
+    quads = renderProbe.quads();
+    if (make === cc.TiledGrid3D) {
+      assert.eq([quads[1].bl, quads[1].tr, quads[1].uv[1], quads[1].uv[2]], [[500, 10], [756, 394], [0, 0], [0.25, 0.5]]);
+    } else {
+      assert.eq([quads[1].tr, quads[1].uv[2], quads[2].br], [[300, 400], [0.25, 0.5], [300, 400]]);
+    }
+    g.setActive(false);
+    harness.step(1);
+    assert.eq(renderProbe.quads().length, 1, "inactive: the layer alone, straight to the frame");
+  }
+});
+
 test("grids live while a node grid holds them", () => {
   const n = cc.NodeGrid.create();
   n.setGrid(cc.Grid3D.create({ width: 2, height: 2 }));

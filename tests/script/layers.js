@@ -156,3 +156,30 @@ test("extended layers run their ctor and keep the native methods", () => {
   assert.ok(t instanceof cc.LayerColor);
   assert.eq([t.getColor(), t.getContentSize()], [{ r: 1, g: 2, b: 3 }, { width: 5, height: 6 }]);
 });
+
+test("colour layers draw one quad over their size in their colours, opacity and blend function", () => {
+  const plain = cc.LayerColor.create({ r: 255, g: 0, b: 0, a: 255 }, 40, 30);
+  plain.setPosition(10, 20);
+  plain.setOpacity(128);
+  plain.setBlendFunc({ src: 1, dst: 1 });
+  // Start colour at the top, end colour at the bottom (the vector points down).
+  const down = cc.LayerGradient.create({ r: 255, g: 0, b: 0, a: 255 }, { r: 0, g: 0, b: 255, a: 51 });
+  down.changeWidthAndHeight(100, 50);
+  // Along +x: start on the left, end on the right.
+  const across = cc.LayerGradient.create({ r: 0, g: 255, b: 0, a: 255 }, { r: 0, g: 0, b: 0, a: 255 }, { x: 1, y: 0 });
+  across.changeWidthAndHeight(20, 20);
+  const hidden = cc.LayerColor.create({ r: 1, g: 2, b: 3, a: 4 }, 5, 5);
+  hidden.setVisible(false);
+  const quads = drawnQuads(plain, down, across, hidden);
+  assert.eq(quads.length, 3);
+  assert.eq([quads[0].bl, quads[0].tr], [[10, 20], [50, 50]]);
+  assert.eq(quads[0].colors, [[255, 0, 0, 128], [255, 0, 0, 128], [255, 0, 0, 128], [255, 0, 0, 128]]);
+  // tl, bl, tr, br
+  assert.eq([quads[1].bl, quads[1].tr], [[0, 0], [100, 50]]);
+  assert.eq(quads[1].colors, [[255, 0, 0, 255], [0, 0, 255, 51], [255, 0, 0, 255], [0, 0, 255, 51]]);
+  assert.eq(quads[2].colors, [[0, 255, 0, 255], [0, 255, 0, 255], [0, 0, 0, 255], [0, 0, 0, 255]]);
+  const batches = renderProbe.batches();
+  assert.eq(batches.map((b) => [b.count, b.src, b.dst]), [[1, 1, 1], [2, 0x0302, 0x0303]]);
+  assert.ok(batches[0].texture === batches[1].texture, "one white texture for every layer");
+  assert.eq(renderProbe.pixel(batches[0].texture, 1, 1), [255, 255, 255, 255]);
+});

@@ -120,3 +120,23 @@ test("attach and detach through the input method", () => {
   assert.eq(f.detachWithIME(), false);
   assert.throws(() => f.attachWithIME(1), "js_cocos2dx_TextFieldTTF_attachWithIME : wrong number of arguments: 1, was expecting 0");
 });
+
+test("typing key by key lays the letters out as the whole text does, in proportional and kerned fonts", () => {
+  const SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const text = "AVA To Wa  fly.";
+  for (const [font, secure] of [[SANS, false], ["DejaVu Sans Mono", false], [SANS, true]]) {
+    const typed = cc.TextFieldTTF.create("p", font, 20);
+    typed.setSecureTextEntry(secure);
+    const whole = cc.TextFieldTTF.create("p", font, 20);
+    whole.setSecureTextEntry(secure);
+    for (const c of text) typed.appendString(c);
+    whole.setString(text);
+    assert.eq([typed.getString(), typed.getStringLength()], [whole.getString(), whole.getStringLength()], font);
+    assert.eq(typed.getContentSize(), whole.getContentSize(), `${font} ${secure}`);
+    for (let i = 0; i < typed.getStringLength(); i++) {
+      const a = typed.getLetter(i), b = whole.getLetter(i);
+      assert.eq(a === null, b === null, `letter ${i}`);
+      if (a) assert.near([a.getPositionX(), a.getPositionY()], [b.getPositionX(), b.getPositionY()], 1e-4, `letter ${i}`);
+    }
+  }
+});

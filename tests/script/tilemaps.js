@@ -282,3 +282,39 @@ test("layers from reader records; layer and map setters", () => {
   assert.throws(() => map.getProperties(1), "js_cocos2dx_TMXTiledMap_getProperties : wrong number of arguments: 1, was expecting 0");
   assert.throws(() => map.getObjectGroups(1), "js_cocos2dx_TMXTiledMap_getObjectGroups : wrong number of arguments");
 });
+
+test("an orthogonal layer hands on only the tiles inside the window", () => {
+  // 100 x 60 tiles of 16 x 16 (1,600 x 960) in the 1,024 x 768 window.
+  const gids = [];
+  for (let i = 0; i < 100 * 60; i++) gids.push(1 + (i % 4));
+  const xml = '<map orientation="orthogonal" width="100" height="60" tilewidth="16" tileheight="16">' +
+    '<tileset firstgid="1" name="t" tilewidth="8" tileheight="8"><image source="tiles.png" width="16" height="16"/></tileset>' +
+    `<layer name="big" width="100" height="60"><data encoding="csv">${gids.join(",")}</data></layer></map>`;
+  const map = cc.TMXTiledMap.createWithXML(xml, "maps");
+  const layer = map.getLayer("big");
+  const inWindow = (quads) => quads.every((q) => q.tr[0] >= 0 && q.bl[0] <= 1024 && q.tr[1] >= 0 && q.bl[1] <= 768);
+  // At the origin: columns 0..64 (the 65th starts on the window's edge) and the top 49 rows.
+  let quads = drawnQuads(map);
+  assert.eq(quads.length, 65 * 49);
+  assert.ok(inWindow(quads));
+  // Moved: other tiles, as many.
+  map.setPosition(-100, -100);
+  quads = drawnQuads(map);
+  assert.eq([quads.length, quads[0].bl], [65 * 49, [-4, 764]]);
+  assert.ok(inWindow(quads));
+  // Scaled down to a quarter, the whole layer is in view.
+  map.setPosition(0, 0);
+  map.setScale(0.25);
+  assert.eq(drawnQuads(map).length, 6000);
+  // Rotated: every tile the window's corners reach is kept.
+  map.setScale(1);
+  map.setRotation(30);
+  quads = drawnQuads(map);
+  assert.ok(quads.length > 1000 && quads.length < 6000, `${quads.length}`);
+  // Out of view: nothing.
+  map.setRotation(0);
+  map.setPosition(2000, 0);
+  assert.eq(drawnQuads(map).length, 0);
+  // Iso and hex layers are drawn whole.
+  assert.eq(drawnQuads(cc.TMXTiledMap.create("maps/iso.tmx")).length > 0, true);
+});

@@ -254,11 +254,14 @@ for (const [name, make, frames, check] of [
     step(2);
     assert.eq([o.isVisible(), i.isVisible()], [false, true]);
   }],
-  ["FlipX turns the out scene edge-on, then the in scene in", (s) => cc.TransitionFlipX.create(1, s), 3, (o, i) => {
-    assert.near(o.getScaleX(), Math.cos(Math.PI / 4), 1e-3);
-    assert.eq(i.isVisible(), false);
+  ["FlipX turns the out scene edge-on, then the in scene in, under orbit cameras", (s) => cc.TransitionFlipX.create(1, s), 3, (o, i) => {
+    // A quarter through: the out scene turned 45 degrees about its centre.
+    const edge = (scene) => scene.convertToWorldSpace({ x: 1024, y: 384 });
+    assert.near(edge(o).x, 512 + 512 * Math.cos(Math.PI / 4), 1e-2);
+    assert.eq([o.getScaleX(), i.isVisible()], [1, false]);
     step(2);
-    assert.near(i.getScaleX(), -Math.cos(Math.PI * 0.75), 1e-3);
+    assert.near(edge(i).x, 512 + 512 * Math.cos(Math.PI / 4), 1e-2);
+    assert.eq([o.isVisible(), i.isVisible()], [false, true]);
   }],
 ]) {
   test(name, () => {

@@ -4,8 +4,12 @@
 //   testGrids.originalVertex(grid, x, y)  the same, of its original vertex
 //   testGrids.tile(grid, x, y)            {bl, br, tl, tr} of a TiledGrid3D's tile (null for other grids)
 //   testGrids.draws(grid)                 [times drawn through, times blitted]
+//   testGrids.moveVertex(grid, x, y, toX, toY)  puts a Grid3D's vertex at (toX, toY, 0)
+//   testGrids.moveTile(grid, x, y, toX, toY)    moves a TiledGrid3D's tile, its bottom left to (toX, toY)
 #include <jsapi.h>
 #include <js/Array.h>
+
+#include <type_traits>
 
 #include "2d/CCGrid.h"
 #include "js_manual_conversions.h"
@@ -80,7 +84,31 @@ bool draws(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+// moveVertex / moveTile: (grid, x, y, toX, toY).
+template <class Grid>
+bool move(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  Vec2 pos;
+  double toX = 0, toY = 0;
+  if (!position(cx, args, pos) || !JS::ToNumber(cx, args.get(3), &toX) || !JS::ToNumber(cx, args.get(4), &toY))
+    return false;
+  args.rval().setUndefined();
+  auto* grid = gridArg<Grid>(args);
+  if (!grid) return true;
+  const Vec3 to(static_cast<float>(toX), static_cast<float>(toY), 0);
+  if constexpr (std::is_same_v<Grid, Grid3D>) {
+    grid->setVertex(pos, to);
+  } else {
+    Quad3 q = grid->getTile(pos);
+    const Vec3 by = to - q.bl;
+    grid->setTile(pos, Quad3{q.bl + by, q.br + by, q.tl + by, q.tr + by});
+  }
+  return true;
+}
+
 const JSFunctionSpec kFunctions[] = {
+    JS_FN("moveVertex", move<Grid3D>, 5, 0),
+    JS_FN("moveTile", move<TiledGrid3D>, 5, 0),
     JS_FN("vertex", vertex<false>, 3, 0),
     JS_FN("originalVertex", vertex<true>, 3, 0),
     JS_FN("tile", tile, 3, 0),

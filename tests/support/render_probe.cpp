@@ -3,7 +3,8 @@
 // checked as the quads the scene walk built).
 //
 //   renderProbe.quads()       [{tl, bl, tr, br: [x, y], uv: [[u, v] x4 in that
-//                              order], color: [r, g, b, a]}] in drawing order
+//                              order], color: [r, g, b, a] (of tl), colors:
+//                              [[r, g, b, a] x4 in corner order]}] in drawing order
 //   renderProbe.batches()     [{count, src, dst, texture}] (texture: its
 //                              script object)
 //   renderProbe.pixel(texture, x, y)   [r, g, b, a] of a texture's pixel
@@ -61,6 +62,12 @@ bool probe_quads(JSContext* cx, unsigned argc, JS::Value* vp) {
     const Color4B& color = q.tl.colors;
     if (!setArray(cx, item, "color", numbers(cx, {double(color.r), double(color.g), double(color.b), double(color.a)})))
       return false;
+    JS::RootedValueVector colors(cx);
+    for (const V3F_C4B_T2F* c : corners) {
+      JSObject* rgba = numbers(cx, {double(c->colors.r), double(c->colors.g), double(c->colors.b), double(c->colors.a)});
+      if (!rgba || !colors.append(JS::ObjectValue(*rgba))) return false;
+    }
+    if (!setArray(cx, item, "colors", JS::NewArrayObject(cx, colors))) return false;
     JS::RootedValue value(cx, JS::ObjectValue(*item));
     if (!JS_SetElement(cx, array, index++, value)) return false;
   }

@@ -241,6 +241,10 @@ class PageTurn3D : public Grid3DAction {
   PageTurn3D() = default;
   PageTurn3D* clone() const override;
   void update(float time) override;
+
+ protected:
+  // The turned page overlaps itself: its grid is blitted with a depth test.
+  GridBase* newGrid(const Rect& rect) const override;
 };
 
 // --- tiled effects -------------------------------------------------------------

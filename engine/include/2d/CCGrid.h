@@ -15,6 +15,8 @@
 
 NS_CC_BEGIN
 
+class RenderTexture;
+class Renderer;
 class Texture2D;
 
 // One tile of a tiled grid: its four corners.
@@ -62,12 +64,18 @@ class GridBase : public Ref {
   // last layout (setGridSize alone does not lay them out again).
   const Size& getLayoutSize() const { return _layoutSize; }
 
-  // Drawing: the target is drawn into the grid's texture between beforeDraw
-  // and afterDraw, and the grid then blits its (moved) vertices.
+  // Drawing: what the frame collects between beforeDraw and afterDraw (the
+  // target) goes into an off-screen texture the size of the grid's
+  // rectangle (a render texture of the grid's own), and the grid then blits
+  // its (moved) vertices or tiles with that texture: window coordinates,
+  // seen through the director's projection (a perspective one by default,
+  // under which a flat grid covers its rectangle exactly).
   void beforeDraw();
   void afterDraw(Node* target);
-  virtual void beforeBlit() {}
-  virtual void afterBlit() {}
+  // Around the blit: the blit's projection (and depth test when the grid
+  // asks for it) is set and restored at their places in the frame.
+  virtual void beforeBlit();
+  virtual void afterBlit();
   virtual void blit() { ++_blits; }
   virtual void reuse() {}
   virtual void calculateVertexPoints() {}
@@ -75,9 +83,19 @@ class GridBase : public Ref {
   // How often the grid was drawn (beforeDraw..afterDraw pairs and blits).
   unsigned getDrawCount() const { return _draws; }
   unsigned getBlitCount() const { return _blits; }
+  // The texture the target was last drawn into (null before the first draw).
+  Texture2D* getGrabbedTexture() const;
 
  protected:
   ~GridBase() override;
+  // Hands the blit's quads (window coordinates) to the director's renderer
+  // with the grabbed texture; nothing without one.
+  void blitQuads(const V3F_C4B_T2F_Quad* quads, size_t count);
+  virtual bool needsDepthTest() const { return false; }
+  bool ensureGrabber();
+  RenderTexture* _grabber = nullptr;
+  bool _grabbing = false;
+  std::vector<V3F_C4B_T2F_Quad> _blitQuads;
   bool _active = false;
   int _reuseGrid = 0;
   Size _gridSize;
@@ -114,6 +132,11 @@ class Grid3D : public GridBase {
 
   void reuse() override;
   void calculateVertexPoints() override;
+  // One quad per cell, corners moved as the vertices are.
+  void blit() override;
+
+ protected:
+  bool needsDepthTest() const override { return _needDepthTestForBlit; }
 
  private:
   std::vector<Vec3> _vertices;
@@ -140,10 +163,14 @@ class TiledGrid3D : public GridBase {
 
   void reuse() override;
   void calculateVertexPoints() override;
+  // One quad per tile, each showing its own part of the texture.
+  void blit() override;
 
  private:
   std::vector<Quad3> _tiles;
   std::vector<Quad3> _originalTiles;
+  // The texture coordinates of each tile's corners (bl, br, tl, tr).
+  std::vector<Tex2F> _tileTexCoords;
 };
 
 // A node drawn through a grid: while the grid is active, its children (or its

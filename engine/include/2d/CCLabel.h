@@ -110,6 +110,11 @@ class Label : public Node {
 
   // --- text -----------------------------------------------------------------------
   virtual void setString(const std::string& text);
+  // setString(getString() + text). A single line that neither wraps nor
+  // fits dimensions takes the new characters after its last one without
+  // laying out the letters before them again (typing costs the same
+  // however long the text is); anything else is laid out again whole.
+  void appendString(const std::string& text);
   virtual const std::string& getString() const { return _utf8Text; }
   int getStringNumLines();
   int getStringLength();
@@ -200,6 +205,8 @@ class Label : public Node {
   bool useSource(std::shared_ptr<Source> source, LabelType type);
   void relayout();
   void layoutOnce(float scale);
+  // Whether appendString can lay out `added` (UTF-32) after the last letter.
+  bool canAppendInPlace(const std::u32string& added) const;
   void placeLetterSprites();
   void loadSystemFont();
   void rebuildQuads();
@@ -233,6 +240,9 @@ class Label : public Node {
   int _numberOfLines = 0;
   bool _contentDirty = false;
   std::vector<LabelLetter> _letters;
+  // Where the last layout left the pen on its last line, and the right end
+  // of that line's last character that is not a space.
+  float _penX = 0, _lineRight = 0;
   std::map<int, Sprite*> _letterSprites;  // children
 
   Color4B _textColor = Color4B::WHITE;

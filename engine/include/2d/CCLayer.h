@@ -53,6 +53,8 @@ class LayerColor : public Layer {
   void setOpacity(GLubyte opacity) override;
   void updateDisplayedColor(const Color3B& parentColor) override;
   void updateDisplayedOpacity(GLubyte parentOpacity) override;
+  // One quad over the content size with the corners' colours.
+  void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
   // The four corners as drawn (bottom left, bottom right, top left, top
   // right): positions in node space and colours.

@@ -70,6 +70,10 @@ class TMXLayer : public SpriteBatchNode {
 
   // The tile quads (layer space) that the next draw hands on.
   const std::vector<V3F_C4B_T2F_Quad>& getTileQuads();
+  // How many tile quads the last visit handed to the renderer: an
+  // orthogonal layer seen by the default camera hands only those of the
+  // tiles inside the window.
+  size_t getDrawnTileQuads() const { return _drawnTileQuads; }
 
  protected:
   ~TMXLayer() override;
@@ -88,7 +92,15 @@ class TMXLayer : public SpriteBatchNode {
   ValueMap _properties;
   unsigned char _layerOpacity = 255;
   std::unordered_map<size_t, Sprite*> _tileSprites;  // children standing for tiles
+  // Whether only the tiles inside the window are drawn, and which:
+  // columns [x0, x1] of rows [y0, y1] (rows counted from the top).
+  bool visibleTiles(const Mat4& transform, size_t* x0, size_t* x1, size_t* y0, size_t* y1) const;
   std::vector<V3F_C4B_T2F_Quad> _tileQuads;
+  // The tile (its index in _tiles) of each quad, ascending; and the largest
+  // quad, how far a tile may reach past its cell.
+  std::vector<size_t> _quadTiles;
+  Size _largestQuad;
+  size_t _drawnTileQuads = 0;
   bool _quadsDirty = true;
   Color4B _quadColor;
 };

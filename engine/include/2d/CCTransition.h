@@ -14,6 +14,8 @@
 NS_CC_BEGIN
 
 class NodeGrid;
+class ProgressTimer;
+class RenderTexture;
 
 class TransitionScene : public Scene {
  public:
@@ -139,15 +141,46 @@ class TransitionEaseScene {
 LORVENHALL_TRANSITION(TransitionCrossFade, TransitionScene)
 LORVENHALL_TRANSITION(TransitionJumpZoom, TransitionScene)
 LORVENHALL_TRANSITION(TransitionRotoZoom, TransitionScene)
-// The progress family hands over when the duration is over (no progress
-// timer is drawn yet).
-LORVENHALL_TRANSITION(TransitionProgress, TransitionScene)
-LORVENHALL_TRANSITION(TransitionProgressHorizontal, TransitionProgress)
-LORVENHALL_TRANSITION(TransitionProgressInOut, TransitionProgress)
-LORVENHALL_TRANSITION(TransitionProgressOutIn, TransitionProgress)
-LORVENHALL_TRANSITION(TransitionProgressRadialCCW, TransitionProgress)
-LORVENHALL_TRANSITION(TransitionProgressRadialCW, TransitionProgress)
-LORVENHALL_TRANSITION(TransitionProgressVertical, TransitionProgress)
+// The progress family: one scene is drawn each frame into a render texture
+// of the window's size and shown through a progress timer over the other,
+// its percentage going from `_from` to `_to` over the duration (the
+// outgoing scene shrinks away from 100 to 0, or the incoming one grows from
+// 0 to 100). The plain TransitionProgress has no timer: it waits and hands over.
+class TransitionProgress : public TransitionScene {
+ public:
+  LORVENHALL_TRANSITION_CREATE(TransitionProgress)
+  TransitionProgress() = default;
+  void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+
+ protected:
+  ~TransitionProgress() override;
+  void startTransition() override;
+  // Sets the timer's kind and direction and the transition's `_from`, `_to`
+  // and `_modifiesInScene`; false for no timer.
+  virtual bool setUpTimer(ProgressTimer* timer);
+  float _from = 100.0f;
+  float _to = 0.0f;
+  bool _modifiesInScene = false;
+  RenderTexture* _progressTexture = nullptr;
+  ProgressTimer* _progressTimer = nullptr;
+};
+
+#define LORVENHALL_PROGRESS_TRANSITION(Name)      \
+  class Name : public TransitionProgress {        \
+   public:                                        \
+    LORVENHALL_TRANSITION_CREATE(Name)            \
+    Name() = default;                             \
+                                                  \
+   protected:                                     \
+    bool setUpTimer(ProgressTimer* timer) override; \
+  };
+LORVENHALL_PROGRESS_TRANSITION(TransitionProgressHorizontal)
+LORVENHALL_PROGRESS_TRANSITION(TransitionProgressInOut)
+LORVENHALL_PROGRESS_TRANSITION(TransitionProgressOutIn)
+LORVENHALL_PROGRESS_TRANSITION(TransitionProgressRadialCCW)
+LORVENHALL_PROGRESS_TRANSITION(TransitionProgressRadialCW)
+LORVENHALL_PROGRESS_TRANSITION(TransitionProgressVertical)
+#undef LORVENHALL_PROGRESS_TRANSITION
 
 // Fades the outgoing scene's tiles out from the bottom-left corner towards
 // the top-right (the subclasses: other corners and directions).

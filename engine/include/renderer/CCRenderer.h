@@ -51,6 +51,9 @@ class Renderer {
   static void drawQuadsWithProgram(GLProgramState* state, Texture2D* texture, const BlendFunc& blend,
                                    const V3F_C4B_T2F_Quad* quads, size_t count, const Mat4& modelView);
   void clear();
+  // A 2x2 white texture: untextured quads (colour layers) are drawn with it,
+  // so their colour is the quads' own. Made once, kept for the process.
+  static Texture2D* getWhiteTexture();
   // The quads (world coordinates) and batches of the last render(); the
   // batches hold their textures until the next render().
   const std::vector<V3F_C4B_T2F_Quad>& getLastFrameQuads() const { return _lastQuads; }

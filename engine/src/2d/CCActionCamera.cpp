@@ -52,14 +52,18 @@ void ActionCamera::setUp(const Vec3& up) {
   updateTransform();
 }
 
-// The target is seen through the look-at matrix, about its anchor point.
+// The target is seen through the look-at matrix, about its anchor point,
+// turned as the eye sees it but kept at its own depth (the eye's distance
+// would push it out of the view's depth range).
 void ActionCamera::updateTransform() {
   if (!_target) return;
   Mat4 lookAt;
   Mat4::createLookAt(_eye, _center, _up, &lookAt);
   Vec2 anchor = _target->getAnchorPointInPoints();
+  const Vec3 sight = _eye - _center;
+  const float distance = std::sqrt(sight.x * sight.x + sight.y * sight.y + sight.z * sight.z);
   Mat4 there, back;
-  Mat4::createTranslation(anchor.x, anchor.y, 0, &there);
+  Mat4::createTranslation(anchor.x, anchor.y, std::isfinite(distance) ? distance : 0.0f, &there);
   Mat4::createTranslation(-anchor.x, -anchor.y, 0, &back);
   Mat4 transform = there * lookAt * back;
   _target->setAdditionalTransform(&transform);

@@ -377,6 +377,12 @@ PageTurn3D* PageTurn3D::create(float duration, const Size& gridSize) {
 
 PageTurn3D* PageTurn3D::clone() const { return create(_duration, _gridSize); }
 
+GridBase* PageTurn3D::newGrid(const Rect& rect) const {
+  Grid3D* grid = Grid3D::create(_gridSize, rect);
+  if (grid) grid->setNeedDepthTestForBlit(true);
+  return grid;
+}
+
 void PageTurn3D::update(float time) {
   // The page bends round a cone whose apex drops below the page as time
   // goes on, and the bent page turns over about the y axis.

@@ -1,10 +1,16 @@
 // Grids (GridBase, Grid3D, TiledGrid3D) and NodeGrid, declared in 2d/CCGrid.h.
 #include "2d/CCGrid.h"
 
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
 #include <cmath>
 #include <new>
 
+#include "2d/CCRenderTexture.h"
+#include "2d/CCSprite.h"
 #include "base/CCDirector.h"
+#include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
 
 NS_CC_BEGIN
@@ -27,6 +33,29 @@ bool inRange(const Size& gridSize, const Vec2& pos, bool vertices) {
   return pos.x >= 0 && pos.y >= 0 && pos.x < gridSize.width + extra && pos.y < gridSize.height + extra;
 }
 
+// The projection a grid is blitted with: the director's. Its perspective
+// (the default) sees the window's plane z = 0 exactly as the window's
+// orthographic projection does, so a flat grid covers its rectangle and
+// vertices moved along z come nearer or go farther.
+Mat4 blitProjection() {
+  Director* director = Director::getInstance();
+  const Size win = director->getWinSize();
+  if (director->getProjection() != Director::Projection::_3D || !(win.width > 0) || !(win.height > 0))
+    return Renderer::windowProjection(win.width, win.height);
+  const float zeye = director->getZEye();
+  Mat4 perspective, lookAt;
+  Mat4::createPerspective(60, win.width / win.height, 10, zeye + 2048, &perspective);
+  Mat4::createLookAt(Vec3(win.width / 2, win.height / 2, zeye), Vec3(win.width / 2, win.height / 2, 0),
+                     Vec3(0, 1, 0), &lookAt);
+  return perspective * lookAt;
+}
+
+void setCorner(V3F_C4B_T2F& corner, const Vec3& position, const Tex2F& texCoords) {
+  corner.vertices = position;
+  corner.colors = Color4B(255, 255, 255, 255);
+  corner.texCoords = texCoords;
+}
+
 }  // namespace
 
 // --- GridBase -------------------------------------------------------------------
@@ -45,7 +74,10 @@ GridBase* GridBase::create(const Size& gridSize, Texture2D* texture, bool flippe
   return createGrid<Grid3D>(gridSize, texture, flipped);
 }
 
-GridBase::~GridBase() { CC_SAFE_RELEASE_NULL(_texture); }
+GridBase::~GridBase() {
+  CC_SAFE_RELEASE_NULL(_texture);
+  CC_SAFE_RELEASE_NULL(_grabber);
+}
 
 bool GridBase::initWithSize(const Size& gridSize) { return initWithSize(gridSize, Rect::ZERO); }
 
@@ -83,15 +115,86 @@ void GridBase::setTextureFlipped(bool flipped) {
   calculateVertexPoints();
 }
 
-void GridBase::beforeDraw() { _drawing = true; }
+bool GridBase::ensureGrabber() {
+  float scale = Director::getInstance()->getContentScaleFactor();
+  if (!(scale > 0) || !std::isfinite(scale)) scale = 1.0f;
+  const double w = std::ceil(static_cast<double>(_gridRect.size.width) * scale);
+  const double h = std::ceil(static_cast<double>(_gridRect.size.height) * scale);
+  if (!(w >= 1 && h >= 1 && w <= 16384 && h <= 16384)) return false;
+  const int pixelsWide = static_cast<int>(w), pixelsHigh = static_cast<int>(h);
+  if (!_grabber || _grabber->getPixelsWide() != pixelsWide || _grabber->getPixelsHigh() != pixelsHigh) {
+    // Depth and stencil for what the target draws with them (clipping).
+    RenderTexture* grabber =
+        RenderTexture::create(pixelsWide, pixelsHigh, Texture2D::PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8);
+    if (!grabber || !grabber->getSprite()) return false;
+    grabber->retain();
+    CC_SAFE_RELEASE(_grabber);
+    _grabber = grabber;
+  }
+  // The grid's rectangle (window coordinates) fills the texture.
+  _grabber->setVirtualViewport(_gridRect.origin, _gridRect,
+                               Rect(0, 0, static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)));
+  return true;
+}
+
+Texture2D* GridBase::getGrabbedTexture() const {
+  return _grabber && _grabber->getSprite() ? _grabber->getSprite()->getTexture() : nullptr;
+}
+
+void GridBase::beforeDraw() {
+  _drawing = true;
+  if (_grabbing || !ensureGrabber()) return;
+  _grabbing = true;
+  _grabber->beginWithClear(0, 0, 0, 0, 1, 0);
+}
 
 void GridBase::afterDraw(Node* /*target*/) {
   if (!_drawing) return;
   _drawing = false;
+  if (_grabbing) {
+    _grabbing = false;
+    _grabber->end();
+  }
   ++_draws;
   beforeBlit();
   blit();
   afterBlit();
+}
+
+void GridBase::beforeBlit() {
+  Renderer* renderer = Director::getInstance()->getRenderer();
+  if (!renderer) return;
+  const Mat4 projection = blitProjection();
+  const bool depth = needsDepthTest();
+  renderer->addFunction(
+      [renderer, projection, depth]() {
+        renderer->pushProjection(projection);
+        if (depth && glfwGetCurrentContext()) {
+          glEnable(GL_DEPTH_TEST);
+          glClear(GL_DEPTH_BUFFER_BIT);
+        }
+      },
+      this);
+}
+
+void GridBase::afterBlit() {
+  Renderer* renderer = Director::getInstance()->getRenderer();
+  if (!renderer) return;
+  const bool depth = needsDepthTest();
+  renderer->addFunction(
+      [renderer, depth]() {
+        if (depth && glfwGetCurrentContext()) glDisable(GL_DEPTH_TEST);
+        renderer->popProjection();
+      },
+      this);
+}
+
+void GridBase::blitQuads(const V3F_C4B_T2F_Quad* quads, size_t count) {
+  Renderer* renderer = Director::getInstance()->getRenderer();
+  Texture2D* texture = getGrabbedTexture();
+  if (!renderer || !texture || count == 0) return;
+  // The grabbed colours are premultiplied.
+  renderer->addQuads(texture, BlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA}, quads, count, Mat4::IDENTITY);
 }
 
 // --- Grid3D -----------------------------------------------------------------------
@@ -145,6 +248,27 @@ void Grid3D::setVertex(const Vec2& pos, const Vec3& vertex) {
   if (i < _vertices.size()) _vertices[i] = vertex;
 }
 
+void Grid3D::blit() {
+  const int w = static_cast<int>(_layoutSize.width), h = static_cast<int>(_layoutSize.height);
+  const size_t needed = static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1);
+  if (w > 0 && h > 0 && _vertices.size() >= needed && _texCoordinates.size() >= needed) {
+    _blitQuads.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    size_t q = 0;
+    for (int x = 0; x < w; ++x)
+      for (int y = 0; y < h; ++y) {
+        V3F_C4B_T2F_Quad& quad = _blitQuads[q++];
+        const size_t bl = vertexIndex(x, y), br = vertexIndex(x + 1, y);
+        const size_t tl = vertexIndex(x, y + 1), tr = vertexIndex(x + 1, y + 1);
+        setCorner(quad.bl, _vertices[bl], _texCoordinates[bl]);
+        setCorner(quad.br, _vertices[br], _texCoordinates[br]);
+        setCorner(quad.tl, _vertices[tl], _texCoordinates[tl]);
+        setCorner(quad.tr, _vertices[tr], _texCoordinates[tr]);
+      }
+    blitQuads(_blitQuads.data(), _blitQuads.size());
+  }
+  GridBase::blit();
+}
+
 void Grid3D::reuse() {
   if (_reuseGrid > 0) {
     _originalVertices = _vertices;
@@ -168,15 +292,28 @@ void TiledGrid3D::calculateVertexPoints() {
   _layoutSize = Size(std::floor(_gridSize.width), std::floor(_gridSize.height));
   const int w = static_cast<int>(_layoutSize.width), h = static_cast<int>(_layoutSize.height);
   _tiles.assign(static_cast<size_t>(w) * static_cast<size_t>(h), Quad3());
+  _tileTexCoords.assign(_tiles.size() * 4, Tex2F());
+  const float width = _gridRect.size.width, height = _gridRect.size.height;
+  auto texCoord = [&](float vx, float vy) {
+    const float u = width != 0 ? vx / width : 0.0f;
+    const float v = height != 0 ? vy / height : 0.0f;
+    return Tex2F(u, _isTextureFlipped ? 1.0f - v : v);
+  };
   for (int x = 0; x < w; ++x) {
     for (int y = 0; y < h; ++y) {
       const float x1 = _gridRect.origin.x + x * _step.x, y1 = _gridRect.origin.y + y * _step.y;
       const float x2 = x1 + _step.x, y2 = y1 + _step.y;
-      Quad3& q = _tiles[tileIndex(x, y)];
+      const size_t i = tileIndex(x, y);
+      Quad3& q = _tiles[i];
       q.bl = Vec3(x1, y1, 0);
       q.br = Vec3(x2, y1, 0);
       q.tl = Vec3(x1, y2, 0);
       q.tr = Vec3(x2, y2, 0);
+      Tex2F* t = &_tileTexCoords[i * 4];
+      t[0] = texCoord(x * _step.x, y * _step.y);
+      t[1] = texCoord((x + 1) * _step.x, y * _step.y);
+      t[2] = texCoord(x * _step.x, (y + 1) * _step.y);
+      t[3] = texCoord((x + 1) * _step.x, (y + 1) * _step.y);
     }
   }
   _originalTiles = _tiles;
@@ -198,6 +335,23 @@ void TiledGrid3D::setTile(const Vec2& pos, const Quad3& coords) {
   if (!inRange(_layoutSize, pos, false)) return;
   const size_t i = tileIndex(static_cast<int>(pos.x), static_cast<int>(pos.y));
   if (i < _tiles.size()) _tiles[i] = coords;
+}
+
+void TiledGrid3D::blit() {
+  if (!_tiles.empty() && _tileTexCoords.size() >= _tiles.size() * 4) {
+    _blitQuads.resize(_tiles.size());
+    for (size_t i = 0; i < _tiles.size(); ++i) {
+      const Quad3& tile = _tiles[i];
+      const Tex2F* t = &_tileTexCoords[i * 4];
+      V3F_C4B_T2F_Quad& quad = _blitQuads[i];
+      setCorner(quad.bl, tile.bl, t[0]);
+      setCorner(quad.br, tile.br, t[1]);
+      setCorner(quad.tl, tile.tl, t[2]);
+      setCorner(quad.tr, tile.tr, t[3]);
+    }
+    blitQuads(_blitQuads.data(), _blitQuads.size());
+  }
+  GridBase::blit();
 }
 
 void TiledGrid3D::reuse() {

@@ -552,6 +552,53 @@ void Label::setString(const std::string& text) {
   updateContent();
 }
 
+bool Label::canAppendInPlace(const std::u32string& added) const {
+  if (_contentDirty || !_source || _letters.empty() || _numberOfLines != 1 || _letters.size() != _utf32Text.size())
+    return false;
+  if (_labelWidth > 0 || _labelHeight > 0 || _maxLineWidth > 0 || _overflow != Overflow::NONE) return false;
+  if (_currentLabelType == LabelType::STRING_TEXTURE && _systemFontDirty) return false;
+  for (char32_t c : added)
+    if (c == '\n') return false;
+  return true;
+}
+
+void Label::appendString(const std::string& text) {
+  if (text.empty()) return;
+  const std::u32string added = decodeUtf8(text);
+  if (!canAppendInPlace(added)) {
+    setString(_utf8Text + text);
+    return;
+  }
+  _utf8Text += text;
+  // The new letters go on the one line after the pen, as layoutOnce places them.
+  Source& src = *_source;
+  const float scale = _fontScale;
+  const float lineHeight = _lineHeight > 0 ? _lineHeight : src.lineHeight() * scale;
+  const float ascender = src.ascender() * scale + (lineHeight - src.lineHeight() * scale) / 2;
+  const float baseline = lineHeight - ascender;
+  for (char32_t c : added) {
+    const char32_t previous = _utf32Text.back();
+    _utf32Text.push_back(c);
+    float a = 0;
+    Rect b;
+    LabelLetter letter;
+    letter.character = c;
+    Rect box;
+    if (src.glyph(c, &a, &b)) {
+      box = Rect(b.origin.x * scale, b.origin.y * scale, b.size.width * scale, b.size.height * scale);
+      letter.visible = box.size.width > 0 && box.size.height > 0;
+    }
+    const float step = (a * scale) + (previous != '\n' ? src.kerning(previous, c) * scale : 0) + _additionalKerning;
+    letter.size = box.size;
+    letter.position = Vec2(_penX + box.origin.x + box.size.width / 2, baseline + box.origin.y + box.size.height / 2);
+    _letters.push_back(letter);
+    _penX += step;
+    if (!isBreakingSpace(c)) _lineRight = _penX;
+  }
+  setContentSize(Size(_lineRight, lineHeight));
+  _quadsDirty = true;
+}
+
 int Label::getStringLength() { return static_cast<int>(_utf32Text.size()); }
 
 int Label::getStringNumLines() {
@@ -741,6 +788,8 @@ void Label::layoutOnce(float scale) {
   }
   lineWidths[line] = lineRight;
   _numberOfLines = text.empty() ? 0 : line + 1;
+  _penX = x;
+  _lineRight = lineRight;
 
   float lineHeight = _lineHeight > 0 ? _lineHeight : src.lineHeight() * scale;
   float textWidth = 0;

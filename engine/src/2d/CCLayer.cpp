@@ -5,6 +5,7 @@
 #include "base/CCDirector.h"
 #include "base/ccAutoreleaseIf.h"
 #include "platform/CCCommon.h"
+#include "renderer/CCRenderer.h"
 
 NS_CC_BEGIN
 
@@ -106,6 +107,26 @@ void LayerColor::updateColor() {
   Color4F color(_displayedColor.r / 255.0f, _displayedColor.g / 255.0f, _displayedColor.b / 255.0f,
                 _displayedOpacity / 255.0f);
   for (Color4F& corner : _squareColors) corner = color;
+}
+
+void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
+  if (!renderer) return;
+  auto byte = [](float c) {
+    if (!(c > 0)) return static_cast<GLubyte>(0);
+    return static_cast<GLubyte>(c >= 1 ? 255 : std::lround(c * 255));
+  };
+  auto corner = [&](V3F_C4B_T2F& v, int i, float u, float t) {
+    v.vertices = Vec3(_squareVertices[i].x, _squareVertices[i].y, 0);
+    const Color4F& c = _squareColors[i];
+    v.colors = Color4B(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+    v.texCoords = Tex2F(u, t);
+  };
+  V3F_C4B_T2F_Quad quad;
+  corner(quad.bl, 0, 0, 1);
+  corner(quad.br, 1, 1, 1);
+  corner(quad.tl, 2, 0, 0);
+  corner(quad.tr, 3, 1, 0);
+  renderer->addQuads(Renderer::getWhiteTexture(), _blendFunc, &quad, 1, transform);
 }
 
 // --- LayerGradient -------------------------------------------------------------------

@@ -737,8 +737,6 @@ const Mat4& Node::getNodeToParentTransform() const {
       x += _anchorPointInPoints.x;
       y += _anchorPointInPoints.y;
     }
-    Mat4 translation;
-    Mat4::createTranslation(x, y, z, &translation);
     Mat4 local;
     Mat4::createRotation(_rotationQuat, &local);
     if (_rotationZ_X != _rotationZ_Y) {
@@ -755,7 +753,12 @@ const Mat4& Node::getNodeToParentTransform() const {
       local.m[5] = sy * m4 + cx * m5;
       local.m[9] = sy * m8 + cx * m9;
     }
-    _transform = translation * local;
+    // The translation times the rotation: the rotation with the position as
+    // its last column.
+    _transform = local;
+    _transform.m[12] = x;
+    _transform.m[13] = y;
+    _transform.m[14] = z;
     if (_scaleX != 1.0f) {
       _transform.m[0] *= _scaleX;
       _transform.m[1] *= _scaleX;

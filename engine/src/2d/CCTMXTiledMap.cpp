@@ -1,10 +1,12 @@
 // Tile maps: the map node built from a TMX reader, and its tile layers.
 #include "2d/CCTMXTiledMap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 
+#include "2d/CCCamera.h"
 #include "CCCreateSupport.h"
 #include "base/CCDirector.h"
 #include "platform/CCCommon.h"
@@ -319,6 +321,8 @@ void TMXLayer::buildTileQuads() {
   _quadsDirty = false;
   _quadColor = color;
   _tileQuads.clear();
+  _quadTiles.clear();
+  _largestQuad = Size::ZERO;
   if (!texture || !_tileSet) return;
   float texW = static_cast<float>(texture->getPixelsWide()), texH = static_cast<float>(texture->getPixelsHigh());
   if (texW <= 0 || texH <= 0) return;
@@ -357,7 +361,56 @@ void TMXLayer::buildTileQuads() {
     quad.br.texCoords = br;
     quad.tl.colors = quad.tr.colors = quad.bl.colors = quad.br.colors = color;
     _tileQuads.push_back(quad);
+    _quadTiles.push_back(i);
+    _largestQuad.width = std::max(_largestQuad.width, w);
+    _largestQuad.height = std::max(_largestQuad.height, h);
   }
+}
+
+bool TMXLayer::visibleTiles(const Mat4& transform, size_t* x0, size_t* x1, size_t* y0, size_t* y1) const {
+  if (_layerOrientation != TMXOrientationOrtho) return false;
+  // Seen by the scene's default camera (or none), the window is what shows.
+  Camera* camera = Camera::getVisitingCamera();
+  if (camera && camera != Camera::getDefaultCamera()) return false;
+  // Only a flat placement (no depth, no perspective) maps the window back
+  // onto the layer as a rectangle's bounds.
+  const float* m = transform.m;
+  if (m[2] != 0 || m[6] != 0 || m[8] != 0 || m[9] != 0 || m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1)
+    return false;
+  Mat4 inverse = transform;
+  if (!inverse.inverse()) return false;
+  const Size win = Director::getInstance()->getWinSize();
+  if (!(win.width > 0) || !(win.height > 0)) return false;
+  const float corners[4][2] = {{0, 0}, {win.width, 0}, {0, win.height}, {win.width, win.height}};
+  float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  for (const auto& c : corners) {
+    const float* n = inverse.m;
+    const float x = n[0] * c[0] + n[4] * c[1] + n[12], y = n[1] * c[0] + n[5] * c[1] + n[13];
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  }
+  const float scale = contentScale();
+  const float tw = _mapTileSize.width / scale, th = _mapTileSize.height / scale;
+  const double columns = _layerSize.width, rows = _layerSize.height;
+  if (!(tw > 0) || !(th > 0) || !std::isfinite(minX + maxX + minY + maxY) || columns < 1 || rows < 1) return false;
+  // A tile's quad starts at its cell's bottom left and may be larger than
+  // the cell: column c shows while c * tw <= maxX and c * tw + width >= minX.
+  const double firstColumn = std::ceil((minX - _largestQuad.width) / tw), lastColumn = std::floor(maxX / tw);
+  const double lowRow = std::ceil((minY - _largestQuad.height) / th), highRow = std::floor(maxY / th);
+  // Cells count rows from the top: cell row r sits at y = (rows - r - 1) * th.
+  const double topRow = rows - 1 - highRow, bottomRow = rows - 1 - lowRow;
+  if (lastColumn < 0 || firstColumn > columns - 1 || bottomRow < 0 || topRow > rows - 1) {
+    *x0 = 1;
+    *x1 = 0;  // nothing in view
+    return true;
+  }
+  *x0 = static_cast<size_t>(std::max(0.0, firstColumn));
+  *x1 = static_cast<size_t>(std::min(columns - 1, lastColumn));
+  *y0 = static_cast<size_t>(std::max(0.0, topRow));
+  *y1 = static_cast<size_t>(std::min(rows - 1, bottomRow));
+  return true;
 }
 
 void TMXLayer::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
@@ -365,8 +418,25 @@ void TMXLayer::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t p
   Mat4 transform = parentTransform * getNodeToParentTransform();
   _transformUpdated = false;
   buildTileQuads();
-  if (renderer && !_tileQuads.empty())
+  _drawnTileQuads = 0;
+  size_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  if (!renderer || _tileQuads.empty()) {
+    // nothing to hand on
+  } else if (!visibleTiles(transform, &x0, &x1, &y0, &y1)) {
     renderer->addQuads(getTexture(), _blendFunc, _tileQuads.data(), _tileQuads.size(), transform);
+    _drawnTileQuads = _tileQuads.size();
+  } else if (x0 <= x1) {
+    // Row by row, the quads of the columns in view (the quads are in tile order).
+    const size_t width = static_cast<size_t>(_layerSize.width);
+    for (size_t row = y0; row <= y1; ++row) {
+      auto from = std::lower_bound(_quadTiles.begin(), _quadTiles.end(), row * width + x0);
+      auto to = std::upper_bound(from, _quadTiles.end(), row * width + x1);
+      const size_t first = static_cast<size_t>(from - _quadTiles.begin()), count = static_cast<size_t>(to - from);
+      if (count == 0) continue;
+      renderer->addQuads(getTexture(), _blendFunc, _tileQuads.data() + first, count, transform);
+      _drawnTileQuads += count;
+    }
+  }
   updateQuads();
   draw(renderer, transform, parentFlags);
 }

@@ -134,11 +134,22 @@ void TextFieldTTF::insertText(const char* text, size_t len) {
   if (ends && _delegate && _delegate->onTextFieldInsertText(this, "\n", 1)) return;
   if (!insert.empty()) {
     size_t added = countUtf8Characters(insert);
+    // Typed at the end of text shown as it is (no placeholder, no cursor
+    // character): the label takes the new characters after its last ones.
+    const bool append = !_inputText.empty() && !_cursorEnabled;
     size_t at = _cursorEnabled ? utf8OffsetOfCharacter(_inputText, _cursorPosition) : _inputText.size();
     _inputText.insert(at, insert);
     _charCount += added;
     _cursorPosition = _cursorEnabled ? _cursorPosition + added : _charCount;
-    refreshDisplay();
+    if (append && _secureTextEntry) {
+      std::string shown;
+      for (size_t i = 0; i < added; ++i) shown += _passwordStyleText;
+      Label::appendString(shown);
+    } else if (append) {
+      Label::appendString(insert);
+    } else {
+      refreshDisplay();
+    }
   }
   if (ends) detachWithIME();
 }

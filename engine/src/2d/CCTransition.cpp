@@ -1,12 +1,17 @@
 #include "2d/CCTransition.h"
 
+#include <GL/glew.h>
+
 #include <cmath>
 
+#include "2d/CCActionCamera.h"
 #include "2d/CCActionEase.h"
 #include "2d/CCActionGrid.h"
 #include "2d/CCActionInstant.h"
 #include "2d/CCGrid.h"
 #include "2d/CCLayer.h"
+#include "2d/CCProgressTimer.h"
+#include "2d/CCRenderTexture.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 
@@ -42,6 +47,7 @@ Size tileGridSize() {
 
 void resetScene(Node* scene) {
   scene->setVisible(true);
+  scene->setAdditionalTransform(static_cast<const Mat4*>(nullptr));
   scene->setPosition(0, 0);
   scene->setScale(1.0f);
   scene->setRotation(0.0f);
@@ -259,16 +265,100 @@ void TransitionRotoZoom::startTransition() {
   }));
 }
 
-#define LORVENHALL_WAIT_TRANSITION(Name) \
-  void Name::startTransition() { TransitionScene::startTransition(); }
-LORVENHALL_WAIT_TRANSITION(TransitionProgress)
-LORVENHALL_WAIT_TRANSITION(TransitionProgressHorizontal)
-LORVENHALL_WAIT_TRANSITION(TransitionProgressInOut)
-LORVENHALL_WAIT_TRANSITION(TransitionProgressOutIn)
-LORVENHALL_WAIT_TRANSITION(TransitionProgressRadialCCW)
-LORVENHALL_WAIT_TRANSITION(TransitionProgressRadialCW)
-LORVENHALL_WAIT_TRANSITION(TransitionProgressVertical)
-#undef LORVENHALL_WAIT_TRANSITION
+// --- progress ---------------------------------------------------------------------
+
+TransitionProgress::~TransitionProgress() {
+  CC_SAFE_RELEASE(_progressTexture);
+  CC_SAFE_RELEASE(_progressTimer);
+}
+
+bool TransitionProgress::setUpTimer(ProgressTimer*) { return false; }
+
+void TransitionProgress::startTransition() {
+  const Size win = winSize();
+  RenderTexture* texture = nullptr;
+  if (win.width >= 1 && win.height >= 1 && win.width <= 16384 && win.height <= 16384)
+    texture = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height),
+                                    Texture2D::PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8);
+  ProgressTimer* timer = texture && texture->getSprite() ? ProgressTimer::create(texture->getSprite()) : nullptr;
+  if (!timer || !setUpTimer(timer)) {
+    TransitionScene::startTransition();
+    return;
+  }
+  _progressTexture = texture;
+  _progressTexture->retain();
+  _progressTimer = timer;
+  _progressTimer->retain();
+  timer->setAnchorPoint(Vec2(0.5f, 0.5f));
+  timer->setPosition(win.width / 2, win.height / 2);
+  timer->setPercentage(_from);
+  addChild(timer);
+  const float from = _from, to = _to;
+  runThenFinish(tween(_duration, [timer, from, to](float t) { timer->setPercentage(from + (to - from) * t); }));
+}
+
+void TransitionProgress::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+  if (!_progressTimer || !_progressTexture || _finished || !_inScene || !_outScene || !renderer) {
+    TransitionScene::visit(renderer, parentTransform, parentFlags);
+    return;
+  }
+  if (!beginWalk(kVisiting)) return;
+  // The other scene as it is; the modified one into the texture, which the
+  // timer (a child of the transition) then shows over it.
+  Scene* modified = _modifiesInScene ? _inScene : _outScene;
+  Scene* other = _modifiesInScene ? _outScene : _inScene;
+  other->visit(renderer, parentTransform, parentFlags);
+  _progressTexture->beginWithClear(0, 0, 0, 0);
+  modified->visit(renderer, parentTransform, parentFlags);
+  _progressTexture->end();
+  Scene::visit(renderer, parentTransform, parentFlags);
+  endWalk(kVisiting);
+}
+
+bool TransitionProgressRadialCCW::setUpTimer(ProgressTimer* timer) {
+  timer->setType(ProgressTimer::Type::RADIAL);
+  timer->setReverseDirection(false);
+  return true;
+}
+
+bool TransitionProgressRadialCW::setUpTimer(ProgressTimer* timer) {
+  timer->setType(ProgressTimer::Type::RADIAL);
+  timer->setReverseDirection(true);
+  return true;
+}
+
+bool TransitionProgressHorizontal::setUpTimer(ProgressTimer* timer) {
+  timer->setType(ProgressTimer::Type::BAR);
+  timer->setMidpoint(Vec2(1, 0));
+  timer->setBarChangeRate(Vec2(1, 0));
+  return true;
+}
+
+bool TransitionProgressVertical::setUpTimer(ProgressTimer* timer) {
+  timer->setType(ProgressTimer::Type::BAR);
+  timer->setMidpoint(Vec2(0, 0));
+  timer->setBarChangeRate(Vec2(0, 1));
+  return true;
+}
+
+bool TransitionProgressInOut::setUpTimer(ProgressTimer* timer) {
+  // The incoming scene grows from the centre.
+  timer->setType(ProgressTimer::Type::BAR);
+  timer->setMidpoint(Vec2(0.5f, 0.5f));
+  timer->setBarChangeRate(Vec2(1, 1));
+  _from = 0.0f;
+  _to = 100.0f;
+  _modifiesInScene = true;
+  return true;
+}
+
+bool TransitionProgressOutIn::setUpTimer(ProgressTimer* timer) {
+  // The outgoing scene shrinks to the centre.
+  timer->setType(ProgressTimer::Type::BAR);
+  timer->setMidpoint(Vec2(0.5f, 0.5f));
+  timer->setBarChangeRate(Vec2(1, 1));
+  return true;
+}
 
 // --- fade -----------------------------------------------------------------------
 
@@ -314,57 +404,61 @@ void TransitionFade::onExit() {
 
 // --- flips ------------------------------------------------------------------------
 //
-// The outgoing scene turns edge-on over the first half, the incoming one
-// turns in over the second (seen as a scale along the flip's axis); the zoom
-// flips also shrink to half size at the middle. RIGHT_OVER / DOWN_OVER turn
-// the other way (the scale goes through the negative side).
+// The outgoing scene turns edge-on under an orbit camera over the first
+// half, then hides; the incoming one shows and turns in from edge-on over
+// the second (about Y for the X flips, about X for the Y flips, askew for
+// the angular ones). RIGHT_OVER / DOWN_OVER turn the other way; the zoom
+// flips also shrink to half size at the middle.
 
 namespace {
 
-enum class FlipAxis { X, Y, Angular };
-
-ActionInterval* flipTween(TransitionScene* transition, Scene* in, Scene* out, float duration, FlipAxis axis,
-                          bool zoom, bool otherWay) {
-  const float sign = otherWay ? -1.0f : 1.0f;
-  auto turn = [axis, sign](Node* node, float amount, float zoomScale) {
-    switch (axis) {
-      case FlipAxis::X: node->setScale(amount * zoomScale, zoomScale); break;
-      case FlipAxis::Y: node->setScale(zoomScale, amount * zoomScale); break;
-      case FlipAxis::Angular:
-        node->setScale(amount * zoomScale, amount * zoomScale);
-        node->setRotation(sign * 45.0f * (1.0f - std::fabs(amount)));
-        break;
-    }
-  };
+ActionInterval* flipActions(Scene* in, Scene* out, float duration, float inAngleX, float outAngleX, bool zoom,
+                            bool otherWay) {
+  const float half = duration / 2;
+  // The cameras turn a scene about its centre: a scene made without a size
+  // (a script's `new cc.Scene()`) takes the window's, as its init gives it.
+  for (Scene* scene : {in, out})
+    if (scene->getContentSize().equals(Size::ZERO)) scene->setContentSize(winSize());
+  const float inAngleZ = otherWay ? 270.0f : 90.0f;
+  const float deltaZ = otherWay ? 90.0f : -90.0f;
+  ActionInterval* inOrbit = OrbitCamera::create(half, 1, 0, inAngleZ, deltaZ, inAngleX, 0);
+  ActionInterval* outOrbit = OrbitCamera::create(half, 1, 0, 0, deltaZ, outAngleX, 0);
+  if (!inOrbit || !outOrbit) return nullptr;
+  FiniteTimeAction* inTurn = inOrbit;
+  FiniteTimeAction* outTurn = outOrbit;
+  if (zoom) {
+    in->setScale(0.5f);
+    inTurn = Spawn::createWithTwoActions(inOrbit, ScaleTo::create(half, 1.0f));
+    outTurn = Spawn::createWithTwoActions(outOrbit, ScaleTo::create(half, 0.5f));
+    if (!inTurn || !outTurn) return nullptr;
+  }
   in->setVisible(false);
-  bool shown = false;
-  return tween(duration, [=](float t) mutable {
-    const float zoomScale = zoom ? 1.0f - 0.5f * std::sin(t * 3.14159265f) : 1.0f;
-    if (t < 0.5f) {
-      turn(out, std::cos(t * 3.14159265f), zoomScale);
-      return;
-    }
-    if (!shown) {
-      shown = true;
-      transition->hideOutShowIn();
-    }
-    turn(in, -std::cos(t * 3.14159265f), zoomScale);
-  });
+  auto* inActions =
+      Sequence::createWithTwoActions(DelayTime::create(half), Sequence::createWithTwoActions(Show::create(), inTurn));
+  auto* outActions =
+      Sequence::createWithTwoActions(outTurn, Sequence::createWithTwoActions(Hide::create(), DelayTime::create(half)));
+  if (!inActions || !outActions) return nullptr;
+  return Spawn::createWithTwoActions(TargetedAction::create(in, inActions), TargetedAction::create(out, outActions));
 }
 
 }  // namespace
 
-#define LORVENHALL_FLIP(Name, Axis, Zoom)                                                                  \
-  void Name::startTransition() {                                                                          \
-    runThenFinish(flipTween(this, _inScene, _outScene, _duration, Axis, Zoom,                             \
-                            _orientation == Orientation::RIGHT_OVER));                                    \
+#define LORVENHALL_FLIP(Name, InAngleX, OutAngleX, Zoom)                                                       \
+  void Name::startTransition() {                                                                              \
+    ActionInterval* flip = flipActions(_inScene, _outScene, _duration, InAngleX, OutAngleX, Zoom,              \
+                                       _orientation == Orientation::RIGHT_OVER);                               \
+    if (!flip) {                                                                                              \
+      TransitionScene::startTransition();                                                                     \
+      return;                                                                                                 \
+    }                                                                                                         \
+    runThenFinish(flip);                                                                                      \
   }
-LORVENHALL_FLIP(TransitionFlipX, FlipAxis::X, false)
-LORVENHALL_FLIP(TransitionFlipY, FlipAxis::Y, false)
-LORVENHALL_FLIP(TransitionFlipAngular, FlipAxis::Angular, false)
-LORVENHALL_FLIP(TransitionZoomFlipX, FlipAxis::X, true)
-LORVENHALL_FLIP(TransitionZoomFlipY, FlipAxis::Y, true)
-LORVENHALL_FLIP(TransitionZoomFlipAngular, FlipAxis::Angular, true)
+LORVENHALL_FLIP(TransitionFlipX, 0.0f, 0.0f, false)
+LORVENHALL_FLIP(TransitionFlipY, 90.0f, 90.0f, false)
+LORVENHALL_FLIP(TransitionFlipAngular, -45.0f, 45.0f, false)
+LORVENHALL_FLIP(TransitionZoomFlipX, 0.0f, 0.0f, true)
+LORVENHALL_FLIP(TransitionZoomFlipY, 90.0f, 90.0f, true)
+LORVENHALL_FLIP(TransitionZoomFlipAngular, -45.0f, 45.0f, true)
 #undef LORVENHALL_FLIP
 
 // --- move in / slide in -----------------------------------------------------------

@@ -154,6 +154,20 @@ void Mat4::transpose() {
 }
 
 void Mat4::multiply(const Mat4& a, const Mat4& b, Mat4* dst) {
+  const float* x = a.m;
+  const float* y = b.m;
+  if (x[3] == 0 && x[7] == 0 && x[11] == 0 && x[15] == 1 && y[3] == 0 && y[7] == 0 && y[11] == 0 && y[15] == 1) {
+    // Both affine (the scene graph's usual case): the last rows stay 0 0 0 1.
+    float r[16];
+    for (int c = 0; c < 4; ++c) {
+      const float b0 = y[c * 4], b1 = y[c * 4 + 1], b2 = y[c * 4 + 2];
+      const float w = c == 3 ? 1.0f : 0.0f;
+      for (int row = 0; row < 3; ++row) r[c * 4 + row] = x[row] * b0 + x[4 + row] * b1 + x[8 + row] * b2 + x[12 + row] * w;
+      r[c * 4 + 3] = w;
+    }
+    std::memcpy(dst->m, r, sizeof(r));
+    return;
+  }
   float r[16];
   for (int c = 0; c < 4; ++c) {
     for (int row = 0; row < 4; ++row) {

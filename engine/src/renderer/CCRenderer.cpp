@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
 
 #include "base/CCDirector.h"
 #include "base/CCRef.h"
@@ -29,12 +30,12 @@ void Renderer::addQuads(Texture2D* texture, const BlendFunc& blend, const V3F_C4
                         const Mat4& modelView) {
   if (!texture || !quads || count == 0) return;
   size_t first = _quads.size();
-  _quads.resize(first + count);
-  V3F_C4B_T2F_Quad* out = &_quads[first];
+  // Grown by doubling and filled in place (no zeroing first): most calls
+  // bring one quad.
+  if (_quads.capacity() < first + count) _quads.reserve(std::max(first + count, _quads.capacity() * 2));
   for (size_t i = 0; i < count; ++i) {
     const V3F_C4B_T2F_Quad& q = quads[i];
-    V3F_C4B_T2F_Quad& o = out[i];
-    o = q;
+    V3F_C4B_T2F_Quad& o = _quads.emplace_back(q);
     transformVertex(modelView, q.tl.vertices, o.tl.vertices);
     transformVertex(modelView, q.bl.vertices, o.bl.vertices);
     transformVertex(modelView, q.tr.vertices, o.tr.vertices);
@@ -49,6 +50,20 @@ void Renderer::addQuads(Texture2D* texture, const BlendFunc& blend, const V3F_C4
     }
   }
   _batches.push_back(Batch{texture, blend, first, count});
+}
+
+Texture2D* Renderer::getWhiteTexture() {
+  static Texture2D* white = [] {
+    const unsigned char pixels[16] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255};
+    auto* texture = new (std::nothrow) Texture2D();
+    if (texture && !texture->initWithData(pixels, sizeof pixels, Texture2D::PixelFormat::RGBA8888, 2, 2, Size(2, 2))) {
+      texture->release();
+      texture = nullptr;
+    }
+    return texture;
+  }();
+  return white;
 }
 
 Renderer::~Renderer() {

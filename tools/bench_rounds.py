@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Compares benchmark cases of one program in alternating rounds.
+
+    tools/bench_rounds.py BINARY BASE OTHER [OTHER...] [--rounds 7] [--min-time 0.2]
+                          [--wall] [--instructions] [--env NAME=VALUE]
+
+Each round runs every case once, in turn (BASE, OTHER, ..., then the next
+round), each in a process of its own, so that drift of the machine touches
+all cases alike. For each case it prints the minimum and median time per
+iteration over the rounds and its ratio to BASE (of the minima and of the
+medians): CPU time, or wall time with --wall (on a shared machine the CPU
+time is the steadier). With --instructions it also counts instructions per iteration
+under valgrind's callgrind: each case runs twice with different minimum
+times, and the difference of the two totals is divided by the difference of
+their iteration counts (start-up and set-up cancel out).
+Case names are full benchmark names (e.g. BM_TileLayerInWindow/1).
+"""
+import argparse
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+
+
+def run_case(binary, name, min_time, env, prefix=()):
+    command = list(prefix) + [binary, "--benchmark_filter=^%s$" % re.escape(name),
+                              "--benchmark_min_time=%s" % min_time, "--benchmark_format=json"]
+    out = subprocess.run(command, capture_output=True, text=True, env=env)
+    if out.returncode != 0:
+        sys.exit("%s failed:\n%s" % (" ".join(command), out.stderr[-2000:]))
+    data = json.loads(out.stdout[out.stdout.index("{"):])
+    runs = [b for b in data["benchmarks"] if b["name"] == name]
+    if not runs:
+        sys.exit("no case %s in %s" % (name, binary))
+    if runs[0].get("error_occurred"):
+        sys.exit("%s: %s" % (name, runs[0].get("error_message")))
+    return runs[0], out.stderr
+
+
+def instructions(binary, name, env):
+    totals = []
+    for min_time in ("0.02", "0.2"):
+        with tempfile.TemporaryDirectory() as scratch:
+            target = os.path.join(scratch, "callgrind.out")
+            run, _ = run_case(binary, name, min_time, env,
+                              ("valgrind", "--tool=callgrind", "--callgrind-out-file=" + target))
+            summary = [line for line in open(target) if line.startswith(("summary:", "totals:"))]
+            totals.append((run["iterations"], int(summary[-1].split()[1])))
+    (i1, t1), (i2, t2) = totals
+    return (t2 - t1) / (i2 - i1) if i2 != i1 else float("nan")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("binary")
+    parser.add_argument("cases", nargs="+")
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--min-time", default="0.2")
+    parser.add_argument("--instructions", action="store_true")
+    parser.add_argument("--wall", action="store_true")
+    parser.add_argument("--env", action="append", default=[])
+    args = parser.parse_args()
+    env = dict(os.environ)
+    for item in args.env:
+        key, _, value = item.partition("=")
+        env[key] = value
+    times = {name: [] for name in args.cases}
+    for _ in range(args.rounds):
+        for name in args.cases:
+            run, _ = run_case(args.binary, name, args.min_time, env)
+            scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[run["time_unit"]]
+            times[name].append(run["real_time" if args.wall else "cpu_time"] * scale)
+    base = args.cases[0]
+    base_min, base_median = min(times[base]), statistics.median(times[base])
+    print("%d alternating rounds of %s (%s time)" % (args.rounds, os.path.basename(args.binary),
+                                                     "wall" if args.wall else "CPU"))
+    print("%-48s %12s %12s %9s %9s" % ("case", "min (ns)", "median (ns)", "min x", "median x"))
+    for name in args.cases:
+        low, mid = min(times[name]), statistics.median(times[name])
+        print("%-48s %12.5g %12.5g %9.2f %9.2f" % (name, low, mid, low / base_min, mid / base_median))
+    if args.instructions:
+        counts = {name: instructions(args.binary, name, env) for name in args.cases}
+        print("instructions per iteration (callgrind)")
+        for name in args.cases:
+            print("%-48s %14.0f %9.2f" % (name, counts[name], counts[name] / counts[base]))
+
+
+if __name__ == "__main__":
+    main()
