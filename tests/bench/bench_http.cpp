@@ -6,6 +6,7 @@
 // The peer is tests/peers/http_peer.js, started for the run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "base/CCDirector.h"
@@ -48,11 +49,12 @@ std::string url(size_t bytes) {
   return "http://127.0.0.1:" + std::to_string(g_peer.port) + "/size/" + std::to_string(bytes);
 }
 
-// Frames until `done` (bounded: a lost response ends the run).
+// Frames until `done` (bounded by 60 s of wall time: a lost response ends the run).
 template <class F>
 bool frames(F done) {
   auto* director = cocos2d::Director::getInstance();
-  for (int i = 0; i < 2000000 && !done(); ++i) director->mainLoop(1.0f / 60.0f);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done() && std::chrono::steady_clock::now() < deadline) director->mainLoop(1.0f / 60.0f);
   return done();
 }
 
