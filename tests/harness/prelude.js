@@ -286,3 +286,10 @@ var models3d = {
     harness.writeFile(path, JSON.stringify(gltf));
   },
 };
+
+// A sprite showing such a texture (content size w x h).
+function sizedSprite(w, h) {
+  var s = new cc.Sprite();
+  s.initWithTexture(sizedTexture(w, h));
+  return s;
+}
