@@ -18,11 +18,14 @@
 
 #include "3d/CC3D.h"
 #include "2d/CCScene.h"
+#include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
+#include "base/CCScheduler.h"
 #include "bench_support.h"
 #include "jsb_proxy.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCImage.h"
+#include "renderer/CCRenderer.h"
 #include "test_host.h"
 
 using namespace cocos2d;
