@@ -190,3 +190,10 @@ function sizedTexture(w, h) {
   assert.eq(t.initWithString("#", "Arial", 12, { width: w, height: h }), true);
   return t;
 }
+
+// A sprite showing such a texture (content size w x h).
+function sizedSprite(w, h) {
+  var s = new cc.Sprite();
+  s.initWithTexture(sizedTexture(w, h));
+  return s;
+}

@@ -1,8 +1,9 @@
 // Run by tests/program/gl_draw.sh (third argument extension_draw) as the
 // game's main.js in a real window: a scroll view clips its content to its
 // view rectangle (and does not when clipping is off), a table shows its rows
-// in data-source order before and after scrolling, and a button shows each
-// state's background and title colour and zooms while highlighted.
+// in data-source order before and after scrolling, a button shows each
+// state's background and title colour and zooms while highlighted, and a
+// slider draws its progress up to its thumb.
 var GL = { RGBA: 0x1908, UNSIGNED_BYTE: 0x1401, NO_ERROR: 0 };
 require("program_checks.js");
 
@@ -66,6 +67,22 @@ try {
   button.setPosition(850, 100);
   scene.addChild(button);
 
+  // A slider at half its range, scaled 50 times from 2 x 2 sprites: gray
+  // background (about 100/255), progress tinted red, a small blue thumb.
+  function graySprite(r, g, b) {
+    var s = new cc.Sprite();
+    s.initWithFile("images/gray.png");
+    s.setColor({ r: r, g: g, b: b });
+    return s;
+  }
+  var thumb = graySprite(0, 0, 255);
+  thumb.setScale(0.2);
+  var slider = cc.ControlSlider.create(graySprite(255, 255, 255), graySprite(255, 0, 0), thumb);
+  slider.setValue(0.5);
+  slider.setScale(50);
+  slider.setPosition(150, 400);
+  scene.addChild(slider);
+
   function pixelAt(x, y) {
     var p = new Uint8Array(4);
     gl.readPixels(x, y, 1, 1, GL.RGBA, GL.UNSIGNED_BYTE, p);
@@ -93,6 +110,7 @@ try {
         clippedInside: pixelAt(100, 100), clippedOutside: pixelAt(160, 100), clippedAbove: pixelAt(100, 170),
         unclippedOutside: pixelAt(410, 100), rows: rows(),
         buttonColours: coloursIn(805, 85, 90, 30), buttonEdge: pixelAt(853 + 50, 100),
+        slider: [pixelAt(110, 400), pixelAt(150, 400), pixelAt(190, 400)],
       };
       if (frames === 3) first = now;
       if (frames === 20) second = now;
@@ -129,6 +147,9 @@ try {
         !has(second.buttonColours, "256,256,256"), second.buttonColours);
       check("a highlighted button is zoomed", near(first.buttonEdge, [0, 0, 0]) && second.buttonEdge && second.buttonEdge[1] > 60,
         [first.buttonEdge, second.buttonEdge]);
+      var gray = function (p) { return p && p[0] > 80 && p[0] < 120 && Math.abs(p[0] - p[1]) < 8 && Math.abs(p[1] - p[2]) < 8; };
+      check("a slider draws its progress up to the thumb, the background after it", first.slider[0][0] > 80 &&
+        first.slider[0][1] < 8 && first.slider[1][2] > 80 && first.slider[1][0] < 8 && gray(first.slider[2]), first.slider);
       check("no GL error", gl.getError() === GL.NO_ERROR, gl.getError());
       results.push("extension_draw done");
     } catch (e) {

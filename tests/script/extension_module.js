@@ -8,10 +8,10 @@ const CLASSES = [
   ["Control", "Control", cc.Layer.prototype, false, 14, 1],
   ["ControlHuePicker", "ControlHuePicker", cc.Control.prototype, false],
   ["TableViewCell", "TableViewCell", cc.Node.prototype, true, 4, 1],
-  ["ControlStepper", "ControlStepper", cc.Control.prototype, true],
+  ["ControlStepper", "ControlStepper", cc.Control.prototype, true, 21, 1],
   ["ControlColourPicker", "ControlColourPicker", cc.Control.prototype, true],
   ["ControlButton", "ControlButton", cc.Control.prototype, true, 39, 1],
-  ["ControlSlider", "ControlSlider", cc.Control.prototype, true],
+  ["ControlSlider", "ControlSlider", cc.Control.prototype, true, 21, 1],
   ["ControlSaturationBrightnessPicker", "ControlSaturationBrightnessPicker", cc.Control.prototype, false],
   ["ScrollView", "ScrollView", cc.Layer.prototype, true, 34, 1],
   ["Manifest", "Manifest", Object.prototype, false],
@@ -19,7 +19,7 @@ const CLASSES = [
   ["EventAssetsManager", "EventAssetsManagerEx", cc.EventCustom.prototype, false],
   ["TableView", "TableView", cc.ScrollView.prototype, true, 16, 1],
   ["EventListenerAssetsManager", "EventListenerAssetsManagerEx", cc.EventListenerCustom.prototype, false],
-  ["ControlSwitch", "ControlSwitch", cc.Control.prototype, true],
+  ["ControlSwitch", "ControlSwitch", cc.Control.prototype, true, 6, 1],
 ];
 
 for (const [name, className, parent, extendable, methods, statics] of CLASSES) {
