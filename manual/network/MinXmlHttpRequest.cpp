@@ -47,16 +47,25 @@ size_t nextWord(const std::string& line, size_t from, std::string* word) {
   return end;
 }
 
+// The requests alive, by their Ref base (the pointer proxy records keep).
+std::unordered_set<const void*>& liveRequests() {
+  static std::unordered_set<const void*> live;
+  return live;
+}
 }  // namespace
+
+bool MinXmlHttpRequest::isLive(const void* native) { return native && liveRequests().count(native) != 0; }
 
 MinXmlHttpRequest::MinXmlHttpRequest(JSContext* cx)
     : _cx(cx), _request(new HttpRequest()), _scheduler(cocos2d::Director::getInstance()->getScheduler()) {
+  liveRequests().insert(static_cast<const cocos2d::Ref*>(this));
   _scheduler->retain();
   for (int h = 0; h < kHandlerCount; ++h)
     _handlers[h / JSBKeptValues::kValueCount].set(h % JSBKeptValues::kValueCount, JS::NullValue());
 }
 
 MinXmlHttpRequest::~MinXmlHttpRequest() {
+  liveRequests().erase(static_cast<const cocos2d::Ref*>(this));
   // The handlers leave jsb._root (while the runtime they belong to lives).
   if (JSContext* cx = _handlers[0].context(); cx && cx == jsb_host_context()) {
     JS::RootedValue value(cx);

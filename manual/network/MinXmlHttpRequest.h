@@ -11,6 +11,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/CCRef.h"
@@ -27,6 +28,9 @@ class MinXmlHttpRequest : public cocos2d::Ref {
   enum ResponseType { kText = 0, kArrayBuffer = 1, kJson = 4 };
 
   explicit MinXmlHttpRequest(JSContext* cx);
+  // Whether `native` (a proxy record's pointer) is a request alive now: a
+  // script object of the class may have been linked to another native.
+  static bool isLive(const void* native);
   ~MinXmlHttpRequest() override;
 
   // --- handlers --------------------------------------------------------------

@@ -35,7 +35,9 @@ MinXmlHttpRequest* nativeOf(const JS::CallArgs& args) {
   if (!s_class || !args.thisv().isObject()) return nullptr;
   JSObject* obj = &args.thisv().toObject();
   if (JS::GetClass(obj) != s_class) return nullptr;
-  return jsb_native_of<MinXmlHttpRequest>(obj);
+  ProxyRecord* record = jsb_find_proxy_by_jsobject(obj);
+  if (!record || !MinXmlHttpRequest::isLive(record->ptr)) return nullptr;
+  return static_cast<MinXmlHttpRequest*>(static_cast<cocos2d::Ref*>(record->ptr));
 }
 
 // Holds the native for the length of one entry (conversions run script).

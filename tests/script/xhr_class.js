@@ -35,8 +35,15 @@ test("with and without new: a request in its first state", () => {
   }
 });
 
+// A request object that another class's ctor linked to a node of its own.
+function relinkedToNode(request) {
+  cc.Node.prototype.ctor.call(request);
+  return request;
+}
+
 for (const [what, receiver] of [["a plain object", {}], ["a number", 5], ["undefined", undefined],
-  ["the prototype", XMLHttpRequest.prototype], ["a node", new cc.Node()]]) {
+  ["the prototype", XMLHttpRequest.prototype], ["a node", new cc.Node()],
+  ["a request re-linked to a node", relinkedToNode(new XMLHttpRequest())]]) {
   test(`${what} as this: the three receiver messages`, () => {
     const proto = XMLHttpRequest.prototype;
     for (const name of METHODS.slice(0, 7))
