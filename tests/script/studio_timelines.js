@@ -525,3 +525,17 @@ test("a callback lives while installed; a replaced one is let go", () => {
   }
   assert.eq(harness.liveRefs(), before, "the replaced closure and its node are gone");
 });
+
+test("a callback let go withdraws only its own registration of the function", () => {
+  const action = ccs.ActionTimeline.create();
+  const f = () => {};
+  jsb.registerNativeRef(action, f);  // another holder of the same function
+  action.setLastFrameCallFunc(f);
+  action.setFrameEventCallFunc(f);
+  assert.eq(action.__nativeRefs.get(f), 3);
+  action.clearLastFrameCallFunc();
+  action.setFrameEventCallFunc(() => {});
+  assert.eq(action.__nativeRefs.get(f), 1, "the other holder's registration stays");
+  jsb.unregisterNativeRef(action, f);
+  assert.eq(action.__nativeRefs.has(f), false);
+});
