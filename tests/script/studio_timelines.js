@@ -438,6 +438,30 @@ test("discrete frames: z order, texture (sprite frame or image), blend, inner ac
   assert.eq([inner.getStartFrame(), inner.getEndFrame(), child.getPositionX()], [15, 20, 150]);
 });
 
+test("inner action frames do not drive their own action, and cycles of inner actions end", () => {
+  const a = new cc.Node(), b = new cc.Node();
+  const actions = [ccs.ActionTimeline.create(), ccs.ActionTimeline.create()];
+  actions.forEach((action, i) => {
+    const timeline = ccs.Timeline.create();
+    const frame = ccs.InnerActionFrame.create();
+    frame.setInnerActionType(2);
+    timeline.addFrame(frame);
+    timeline.setNode(i === 0 ? a : b);  // a's action drives b's, and b's drives a's
+    action.addTimeline(timeline);
+  });
+  a.runAction(actions[1]);
+  b.runAction(actions[0]);
+  actions[0].gotoFrameAndPause(0);
+  const self = ccs.ActionTimeline.create();
+  const timeline = ccs.Timeline.create();
+  timeline.addFrame(ccs.InnerActionFrame.create());
+  timeline.setNode(a);
+  self.addTimeline(timeline);
+  a.runAction(self);
+  self.gotoFrameAndPause(0);
+  assert.eq(self.getCurrentFrame(), 0);
+});
+
 test("a running timeline keeps calling its callbacks after their script objects are unreachable", () => {
   const node = new cc.Node();
   const hits = [];
@@ -500,4 +524,18 @@ test("a callback lives while installed; a replaced one is let go", () => {
     harness.step(1);
   }
   assert.eq(harness.liveRefs(), before, "the replaced closure and its node are gone");
+});
+
+test("a callback let go withdraws only its own registration of the function", () => {
+  const action = ccs.ActionTimeline.create();
+  const f = () => {};
+  jsb.registerNativeRef(action, f);  // another holder of the same function
+  action.setLastFrameCallFunc(f);
+  action.setFrameEventCallFunc(f);
+  assert.eq(action.__nativeRefs.get(f), 3);
+  action.clearLastFrameCallFunc();
+  action.setFrameEventCallFunc(() => {});
+  assert.eq(action.__nativeRefs.get(f), 1, "the other holder's registration stays");
+  jsb.unregisterNativeRef(action, f);
+  assert.eq(action.__nativeRefs.has(f), false);
 });

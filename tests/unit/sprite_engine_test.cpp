@@ -164,4 +164,37 @@ TEST(RendererTest, NeighbouringQuadsOfOneTextureAndBlendShareABatch) {
   EXPECT_TRUE(renderer.getLastFrameBatches().empty());
 }
 
+// A texture that says when it goes.
+struct WatchedTexture : Texture2D {
+  explicit WatchedTexture(bool* gone) : gone(gone) {}
+  ~WatchedTexture() override { *gone = true; }
+  bool* gone;
+};
+
+TEST(RendererTest, AQueuedBatchKeepsItsTextureWhenEveryOtherHolderLetsGoBeforeTheFrameEnds) {
+  bool gone = false;
+  auto* texture = new WatchedTexture(&gone);
+  V3F_C4B_T2F_Quad quad = {};
+  Renderer renderer;
+  // A command of the frame drops the only other reference (as a script draw
+  // re-texturing a sprite, or a command's owner going, does).
+  renderer.addFunction([texture] { texture->release(); });
+  renderer.addQuads(texture, BlendFunc::ALPHA_PREMULTIPLIED, &quad, 1, Mat4::IDENTITY);
+  EXPECT_EQ(texture->getReferenceCount(), 2u);
+  renderer.render(100, 100);
+  ASSERT_FALSE(gone);
+  ASSERT_EQ(renderer.getLastFrameBatches().size(), 1u);
+  EXPECT_EQ(renderer.getLastFrameBatches()[0].texture->getReferenceCount(), 1u);
+  renderer.render(100, 100);
+  EXPECT_TRUE(gone);
+  // Quads queued and then cleared without a frame give their references back too.
+  bool clearedGone = false;
+  auto* cleared = new WatchedTexture(&clearedGone);
+  renderer.addQuads(cleared, BlendFunc::ALPHA_PREMULTIPLIED, &quad, 1, Mat4::IDENTITY);
+  cleared->release();
+  EXPECT_FALSE(clearedGone);
+  renderer.clear();
+  EXPECT_TRUE(clearedGone);
+}
+
 }  // namespace

@@ -17,6 +17,13 @@ NS_CC_BEGIN
 
 namespace {
 
+// Gives back the references the batches hold on their textures.
+void releaseBatches(std::vector<Renderer::Batch>& batches) {
+  std::vector<Renderer::Batch> done;
+  done.swap(batches);
+  for (const Renderer::Batch& batch : done) batch.texture->release();
+}
+
 inline void transformVertex(const Mat4& t, const Vec3& in, Vec3& out) {
   const float* m = t.m;
   out.x = m[0] * in.x + m[4] * in.y + m[8] * in.z + m[12];
@@ -49,6 +56,10 @@ void Renderer::addQuads(Texture2D* texture, const BlendFunc& blend, const V3F_C4
       return;
     }
   }
+  // The batch holds its texture until the frame is done with it: a command
+  // run before the batch is drawn (a script draw, an owner let go) may
+  // otherwise free the texture while its quads wait.
+  texture->retain();
   _batches.push_back(Batch{texture, blend, first, count});
 }
 
@@ -68,12 +79,13 @@ Texture2D* Renderer::getWhiteTexture() {
 
 Renderer::~Renderer() {
   releaseCommands(_commands);
-  for (const Batch& batch : _lastBatches) batch.texture->release();
+  releaseBatches(_batches);
+  releaseBatches(_lastBatches);
 }
 
 void Renderer::clear() {
   _quads.clear();
-  _batches.clear();
+  releaseBatches(_batches);
   releaseCommands(_commands);
 }
 
@@ -146,8 +158,8 @@ void Renderer::releaseCommands(std::vector<QueuedCommand>& commands) {
 }
 
 void Renderer::keepAsLastFrame() {
-  for (const Batch& batch : _batches) batch.texture->retain();
-  for (const Batch& batch : _lastBatches) batch.texture->release();
+  // The drawn batches keep the references they took when queued.
+  releaseBatches(_lastBatches);
   _lastQuads.swap(_quads);
   _lastBatches.swap(_batches);
   clear();

@@ -131,7 +131,19 @@ CCS_FRAME_DEFINE(InnerActionFrame, frame->_innerActionType = _innerActionType;
 void InnerActionFrame::onEnter(bool) {
   if (!_node) return;
   ActionTimeline* inner = ActionTimeline::runningOn(_node);
-  if (!inner) return;
+  // An action is not its own inner action, and inner actions nest only so
+  // deep: each drives the next one at once, and a cycle would never end.
+  static int s_depth = 0;
+  if (!inner || (_timeline && inner == _timeline->getActionTimeline()) || s_depth >= 16) return;
+  struct Depth {
+    Depth() { ++s_depth; }
+    ~Depth() { --s_depth; }
+  } depth;
+  inner->retain();
+  struct Hold {
+    ActionTimeline* held;
+    ~Hold() { held->release(); }
+  } hold{inner};
   if (_innerActionType == SingleFrame) {
     inner->gotoFrameAndPause(_singleFrameIndex);
     return;
