@@ -68,6 +68,8 @@ TEST_F(SocketIOTest, HandshakeThatNobodyAnswersTimesOut) {
   SIOClient* client =
       SocketIO::connect("http://127.0.0.1:" + std::to_string(rawPort) + "/?mode=quiet", recorder);
   ASSERT_NE(client, nullptr);
+  // The connection is up (the server saw it) and then nothing more comes.
+  EXPECT_TRUE(peer.waitForLine("\"quiet\""));
   bool ended = stepUntil([&] { return !recorder.events.empty(); });
   SocketIO::setConnectTimeout(std::chrono::milliseconds(20000));
   ASSERT_TRUE(ended);
@@ -87,9 +89,10 @@ TEST_F(SocketIOTest, DetachedClientCallsNothingMoreAndGoes) {
   EXPECT_EQ(recorder.events, (std::vector<std::string>{"connect", "welcome hello /chat"}));
   client->emit("echo", "before");
   client->detach();
-  EXPECT_TRUE(client->isClosed());
+  EXPECT_EQ(SocketIO::liveClientCount(), 0) << "freed at once";
   EXPECT_TRUE(peer.waitForLine("client namespace disconnect")) << "the server saw it leave";
-  EXPECT_TRUE(stepUntil([] { return SocketIO::liveClientCount() == 0; }));
+  EXPECT_TRUE(peer.waitForLine("\"before\"")) << "what was emitted before went out first";
+  for (int i = 0; i < 10; ++i) testhost::step();
   EXPECT_EQ(recorder.events.size(), 2u) << "no event after detach";
 }
 

@@ -76,7 +76,9 @@ class SIOClient : private WebSocket::Delegate {
   // Leaves the namespace and closes the connection; handleClose follows in a
   // later frame.
   void disconnect();
-  // Disconnects and never calls the delegate again (its owner is going).
+  // Disconnects and never calls the delegate again (its owner is going);
+  // the client is freed at once (or, when called from inside one of its own
+  // delegate calls, as soon as that returns) and must not be used again.
   void detach();
 
   const std::string& getTag() const { return _tag; }

@@ -266,8 +266,13 @@ void SIOClient::disconnect() {
 
 void SIOClient::detach() {
   _delegate = nullptr;
-  disconnect();
+  if (_phase == Phase::Connected && !_leaving) sendPacket(packet('1', ""));
   _phase = Phase::Ended;
+  _waiting.clear();
+  // Deleting the transport closes it after what was queued (the server sees
+  // the client leave); nothing waits for a frame.
+  _dead = true;
+  if (_depth == 0) delete this;
 }
 
 void SIOClient::finish(bool disconnected, const std::string& error) {
