@@ -19,7 +19,7 @@ const JsbModule jsb_all_module_registrars[26] = {
     {"spine manual", jsb_spine_manual_module_init, nullptr, jsb_spine_manual_module_tear_down},
     {"xml http request", jsb_xml_http_request_module_init},
     {"websocket", jsb_websocket_module_init, nullptr, jsb_websocket_module_tear_down},
-    {"socket.io", jsb_socketio_module_init},
+    {"socket.io", jsb_socketio_module_init, nullptr, jsb_socketio_module_tear_down},
     {"3d", jsb_3d_auto_module_init},
     {"3d manual", jsb_3d_manual_module_init},
     {"3d extension", jsb_3d_extension_auto_module_init},

@@ -49,6 +49,7 @@ void jsb_core_module_tear_down(JSContext* cx);
 
 // The WebSocket module's teardown: every socket still open closes without calling script.
 void jsb_websocket_module_tear_down(JSContext* cx);
+void jsb_socketio_module_tear_down(JSContext* cx);
 
 // The audio engine module's teardown: its sounds and callbacks go with the runtime.
 void jsb_audioengine_module_tear_down(JSContext* cx);

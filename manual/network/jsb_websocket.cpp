@@ -23,6 +23,7 @@
 #include "jsb_class.h"
 #include "jsb_generated_support.h"
 #include "jsb_modules.h"
+#include "jsb_network_text.h"
 #include "jsb_proxy.h"
 #include "platform/CCCommon.h"
 
@@ -134,11 +135,8 @@ bool js_cocos2dx_extension_WebSocket_send(JSContext* cx, unsigned argc, JS::Valu
   if (argc != 1) return jsb_gen_argc_plain(cx, argc, 1);
   if (args[0].isString()) {
     // The whole string as UTF-8, NUL characters included.
-    JS::RootedString str(cx, args[0].toString());
-    JSLinearString* linear = JS_EnsureLinearString(cx, str);
-    if (!linear) return false;
-    std::string text(JS::GetDeflatedUTF8StringLength(linear), '\0');
-    JS::DeflateStringToUTF8Buffer(linear, mozilla::Span<char>(&text[0], text.size()));
+    std::string text;
+    if (!jsb_read_whole_string(cx, args[0], &text)) return false;
     ws->send(text);
   } else if (args[0].isObject()) {
     JSObject* obj = &args[0].toObject();

@@ -16,6 +16,8 @@
 #include "network/WebSocket.h"
 #include "test_host.h"
 
+using benchsupport::scriptInt;
+using benchsupport::stepUntil;
 using cocos2d::network::WebSocket;
 
 namespace {
@@ -42,39 +44,6 @@ const char* kSetup = R"(
   function benchStart(n) { benchTrips = 0; benchGoal = n; benchSocket.send(benchText); }
 )";
 
-int32_t scriptInt(const char* expression) {
-  JSContext* cx = testhost::cx();
-  JS::RootedObject global(cx, testhost::global());
-  JSAutoRealm realm(cx, global);
-  JS::RootedValue v(cx);
-  if (!testhost::evaluate(cx, expression, "bench_websocket", &v)) {
-    JS_ClearPendingException(cx);
-    return -1;
-  }
-  return v.isInt32() ? v.toInt32() : (v.isBoolean() ? v.toBoolean() : -1);
-}
-
-// A number global of the script (cheap enough to read every frame).
-int32_t scriptGlobal(const char* name) {
-  JSContext* cx = testhost::cx();
-  JS::RootedObject global(cx, testhost::global());
-  JSAutoRealm realm(cx, global);
-  JS::RootedValue v(cx);
-  if (!JS_GetProperty(cx, global, name, &v)) JS_ClearPendingException(cx);
-  return v.isInt32() ? v.toInt32() : -1;
-}
-
-// Steps frames until `done`, at most ten seconds.
-template <class Done>
-bool stepUntil(Done done) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    testhost::step();
-  }
-  return true;
-}
-
 bool prepare() {
   if (g_ready) return true;
   if (!testhost::start()) return false;
@@ -87,12 +56,7 @@ bool prepare() {
 }
 
 void BM_EchoScript(benchmark::State& state) {
-  if (!prepare()) return state.SkipWithError("the peer or the host did not start");
-  for (auto _ : state) {
-    scriptInt("benchStart(1000)");
-    if (!stepUntil([] { return scriptGlobal("benchTrips") >= kTrips; })) return state.SkipWithError("no echo");
-  }
-  state.SetItemsProcessed(state.iterations() * kTrips);
+  benchsupport::scriptRoundTrips(state, prepare(), "benchStart(1000)", "benchTrips", kTrips);
 }
 
 class EchoLoop : public WebSocket::Delegate {

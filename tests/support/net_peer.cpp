@@ -5,6 +5,11 @@
 //   testNet.stop()           ends it
 //   testNet.sleep(ms)        sleeps (at most 1 s)
 //   testNet.liveSockets()    WebSocket connections still alive in the engine
+//   testNet.counts()         {sockets, sioClients, sioObjects, proxies, keptValues}: engine
+//                            WebSocket connections and Socket.IO clients, Socket.IO clients
+//                            with a script object, proxy records, script values kept by natives
+//   testNet.trustCa(path)    the PEM file wss:// connections are verified against ("" for
+//                            the system's store)
 //
 // Every test process lets its sockets connect only to this machine.
 #include "net_peer.h"
@@ -22,6 +27,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include "jsb_kept_values.h"
+#include "jsb_proxy.h"
+#include "jsb_socketio.h"
+#include "network/SocketIO.h"
 #include "network/WebSocket.h"
 #include "test_host.h"
 
@@ -186,10 +195,38 @@ bool liveSockets(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+bool counts(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::RootedObject out(cx, JS_NewPlainObject(cx));
+  if (!out) return false;
+  const std::pair<const char*, double> values[] = {
+      {"sockets", cocos2d::network::WebSocket::liveConnectionCount()},
+      {"sioClients", cocos2d::network::SocketIO::liveClientCount()},
+      {"sioObjects", static_cast<double>(jsb_socketio_live_count())},
+      {"proxies", static_cast<double>(jsb_proxy_count())},
+      {"keptValues", static_cast<double>(jsb_kept_values_count())},
+  };
+  for (const auto& [name, value] : values)
+    if (!JS_DefineProperty(cx, out, name, value, JSPROP_ENUMERATE)) return false;
+  JS::CallArgsFromVp(argc, vp).rval().setObject(*out);
+  return true;
+}
+
+bool trustCa(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JS::RootedString text(cx, JS::ToString(cx, args.get(0)));
+  if (!text) return false;
+  JS::UniqueChars path = JS_EncodeStringToUTF8(cx, text);
+  if (!path) return false;
+  cocos2d::network::WebSocket::setTrustedCaFile(path.get());
+  args.rval().setUndefined();
+  return true;
+}
+
 const JSFunctionSpec kFunctions[] = {
     JS_FN("start", start, 1, 0),          JS_FN("lines", lines, 0, 0),
     JS_FN("stop", stop, 0, 0),            JS_FN("sleep", sleepMs, 1, 0),
-    JS_FN("liveSockets", liveSockets, 0, 0), JS_FS_END,
+    JS_FN("liveSockets", liveSockets, 0, 0), JS_FN("counts", counts, 0, 0),
+    JS_FN("trustCa", trustCa, 1, 0),      JS_FS_END,
 };
 
 void installTestNet(JSContext* cx, JS::HandleObject global) {

@@ -50,8 +50,10 @@ class WebSocket {
   virtual ~WebSocket();
 
   // Starts connecting to a ws:// or wss:// URL, offering the sub-protocols
-  // (sent as Sec-WebSocket-Protocol). caFilePath names a PEM file of
-  // certificates to trust for wss:// besides the system's. False when the
+  // (sent as Sec-WebSocket-Protocol). A wss:// server's certificate and host
+  // name are always verified: against the certificates of the PEM file
+  // caFilePath names, else of the one setTrustedCaFile names, else the
+  // system's store. False when the
   // URL cannot be used (the delegate then gets onError and onClose) or init
   // was called before.
   bool init(Delegate& delegate, const std::string& url, const std::vector<std::string>* protocols = nullptr,
@@ -71,6 +73,11 @@ class WebSocket {
   const std::string& getUrl() const { return _url; }
   // The sub-protocol the server chose ("" when none).
   const std::string& getProtocol() const { return _protocol; }
+
+  // The PEM file of certificates that wss:// sockets are verified against
+  // when their init names none ("" for the system's store; a process-wide
+  // setting, read by init).
+  static void setTrustedCaFile(const std::string& caFilePath);
 
   // Only these hosts may be connected to when the list is not empty (a
   // process-wide setting; tests keep their connections on the machine).

@@ -90,6 +90,7 @@ class Hub {
   std::deque<Event> events;
   std::atomic<int> live{0};
   std::vector<std::string> allowedHosts;
+  std::string trustedCaFile;
 
   // Service thread: the connections lws knows, kept alive while it does.
   std::map<WebSocketConnection*, std::shared_ptr<WebSocketConnection>> running;
@@ -204,6 +205,8 @@ class Hub {
     info.protocols = kProtocols;
     info.gid = -1;
     info.uid = -1;
+    // Without this option a vhost gets no client TLS context at all.
+    info.options = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
     std::string name = "client" + std::to_string(vhosts.size());
     info.vhost_name = name.c_str();
     if (!caFile.empty()) info.client_ssl_ca_filepath = caFile.c_str();
@@ -447,7 +450,7 @@ bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vect
   _connection = std::make_shared<WebSocketConnection>();
   _connection->owner = this;
   _connection->delegate = &delegate;
-  _connection->caFile = caFilePath;
+  _connection->caFile = caFilePath.empty() ? Hub::get().trustedCaFile : caFilePath;
   if (protocols) {
     for (const std::string& p : *protocols) {
       if (!_connection->protocols.empty()) _connection->protocols += ", ";
@@ -540,6 +543,8 @@ void WebSocket::close() {
 WebSocket::State WebSocket::getReadyState() const {
   return _connection ? _connection->getState() : State::CONNECTING;
 }
+
+void WebSocket::setTrustedCaFile(const std::string& caFilePath) { Hub::get().trustedCaFile = caFilePath; }
 
 void WebSocket::setAllowedHosts(const std::vector<std::string>& hosts) { Hub::get().allowedHosts = hosts; }
 

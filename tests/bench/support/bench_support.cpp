@@ -42,4 +42,43 @@ void evaluateEach(benchmark::State& state, bool prepared, const char* text, cons
   state.SetItemsProcessed(state.iterations() * items);
 }
 
+int32_t scriptInt(const char* expression) {
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  JS::RootedValue v(cx);
+  if (!testhost::evaluate(cx, expression, "bench", &v)) {
+    JS_ClearPendingException(cx);
+    return -1;
+  }
+  return v.isInt32() ? v.toInt32() : (v.isBoolean() ? v.toBoolean() : -1);
+}
+
+int32_t scriptGlobal(const char* name) {
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  JS::RootedValue v(cx);
+  if (!JS_GetProperty(cx, global, name, &v)) JS_ClearPendingException(cx);
+  return v.isInt32() ? v.toInt32() : -1;
+}
+
+bool stepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  auto until = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    testhost::step();
+  }
+  return true;
+}
+
+void scriptRoundTrips(benchmark::State& state, bool prepared, const char* start, const char* counter, int trips) {
+  if (!prepared) return state.SkipWithError("the peer or the host did not start");
+  for (auto _ : state) {
+    scriptInt(start);
+    if (!stepUntil([&] { return scriptGlobal(counter) >= trips; })) return state.SkipWithError("no round trip");
+  }
+  state.SetItemsProcessed(state.iterations() * trips);
+}
+
 }  // namespace benchsupport

@@ -3,7 +3,9 @@
 // benchmarks, then stops the test host) and the two loops most of them time.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 
 namespace benchsupport {
 
@@ -13,5 +15,19 @@ void callEach(benchmark::State& state, bool prepared, const char* name, int call
 
 // Times evaluating `text` once per iteration (each handles `items` items).
 void evaluateEach(benchmark::State& state, bool prepared, const char* text, const char* fileName, int64_t items);
+
+// The value of a script expression as an int32 (booleans as 0 or 1), -1
+// when it is neither or the evaluation failed.
+int32_t scriptInt(const char* expression);
+// An int32 global of the script, -1 when it is not one (cheap enough to read
+// every frame).
+int32_t scriptGlobal(const char* name);
+// Steps frames until `done`; false after `limit` of real time.
+bool stepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// Times evaluating `start` once per iteration and then stepping frames until
+// the script global `counter` reaches `trips` (network round trips, each
+// handled by a script callback that starts the next).
+void scriptRoundTrips(benchmark::State& state, bool prepared, const char* start, const char* counter, int trips);
 
 }  // namespace benchsupport

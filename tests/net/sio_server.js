@@ -1,0 +1,95 @@
+// The Socket.IO peer of the tests: a `socket.io` server on 127.0.0.1 (a
+// free port, websocket transport only, a ping every 150 ms), and beside it a
+// bare Engine.IO imitation on a second port for what a real server never
+// does. Prints one JSON line per thing it saw; the first is
+// {"event":"listening","port":N,"rawPort":M}. Ends on SIGTERM or when its
+// standard output goes away.
+//
+// Namespaces "/" and "/chat": on connection the server emits "welcome" with
+// "hello <namespace>"; then, by the event a client emits:
+//   echo      emits "echo" back with the same arguments
+//   message   sends them back with send (the event "message")
+//   kinds     emits events whose arguments are of every kind (see below)
+//   pongs     emits "pongs" with the pongs its connection has sent so far
+//   count     emits "count" with the connections the server has open
+//   bye       disconnects the client (a DISCONNECT packet)
+//   drop      closes the client's connection without a packet
+// "/locked" refuses every client ("not allowed here").
+//
+// The imitation picks its behaviour by the handshake's query "mode":
+//   mute      accepts the connection, then never pings
+//   garbage   answers the handshake with an open packet that is not JSON
+//   closing   closes the connection right after the handshake
+//   quiet     says nothing at all
+const http = require("http");
+const { Server } = require("socket.io");
+const { WebSocketServer } = require("ws");
+
+const say = (o) => process.stdout.write(JSON.stringify(o) + "\n");
+// Buffers are shown as their bytes.
+const shown = (args) => args.map((a) => (Buffer.isBuffer(a) ? { bytes: [...a] } : a));
+
+const server = http.createServer();
+const io = new Server(server, { transports: ["websocket"], pingInterval: 150, pingTimeout: 5000, serveClient: false });
+
+function serve(socket) {
+  const nsp = socket.nsp.name;
+  let pongs = 0;
+  socket.conn.on("packet", (p) => { if (p.type === "pong") pongs++; });
+  say({
+    event: "connection", nsp, transport: socket.conn.transport.name, protocol: socket.conn.protocol,
+    query: socket.handshake.query, clients: io.engine.clientsCount,
+  });
+  socket.emit("welcome", "hello " + nsp);
+  socket.onAny((name, ...args) => say({ event: "event", nsp, name, args: shown(args) }));
+  socket.on("echo", (...args) => socket.emit("echo", ...args));
+  socket.on("message", (...args) => socket.send(...args));
+  socket.on("kinds", () => {
+    socket.emit("none");
+    socket.emit("object", { a: 1, b: [true, null] });
+    socket.emit("number", 42);
+    socket.emit("several", "a", 2, { c: 3 });
+    socket.emit("binary", Buffer.from([1, 2, 3, 255]));
+    socket.emit("nested", { name: "x", data: Buffer.from("hi") });
+    socket.emit("empty", "");
+    socket.emit("unicode", "h\u00e9llo \u2713\u0000x");
+    socket.emit("default", "nobody listens");
+    socket.emit("ask", "q", (...reply) => say({ event: "acked", nsp, args: reply }));
+    socket.emit("last", "end");
+  });
+  socket.on("pongs", () => socket.emit("pongs", pongs));
+  socket.on("count", () => socket.emit("count", io.engine.clientsCount));
+  socket.on("bye", () => socket.disconnect());
+  socket.on("drop", () => socket.conn.close());
+  socket.on("disconnect", (reason) => say({ event: "disconnect", nsp, reason }));
+}
+
+io.on("connection", serve);
+io.of("/chat").on("connection", serve);
+io.of("/locked").use((socket, next) => next(new Error("not allowed here")));
+
+// The imitation.
+const raw = http.createServer((req, res) => { res.writeHead(404); res.end(); });
+const rawWss = new WebSocketServer({ server: raw });
+rawWss.on("connection", (ws, req) => {
+  const mode = new URL(req.url, "http://x").searchParams.get("mode");
+  say({ event: "raw", mode });
+  if (mode === "garbage") {
+    ws.send("0not json");
+  } else if (mode === "closing") {
+    ws.close();
+  } else if (mode !== "quiet") {
+    ws.send('0{"sid":"raw","upgrades":[],"pingInterval":100,"pingTimeout":100,"maxPayload":1000}');
+    ws.on("message", (data) => {
+      if (data.toString() === "40") ws.send('40{"sid":"raw-socket"}');
+    });
+  }
+  ws.on("close", () => say({ event: "raw-close", mode }));
+});
+
+server.listen(0, "127.0.0.1", () => {
+  raw.listen(0, "127.0.0.1", () =>
+    say({ event: "listening", port: server.address().port, rawPort: raw.address().port }));
+});
+process.on("SIGTERM", () => process.exit(0));
+process.stdout.on("error", () => process.exit(0));
