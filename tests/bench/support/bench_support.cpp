@@ -42,4 +42,17 @@ void evaluateEach(benchmark::State& state, bool prepared, const char* text, cons
   state.SetItemsProcessed(state.iterations() * items);
 }
 
+JSObject* globalObject(JSContext* cx, const char* name) {
+  JS::RootedObject global(cx, testhost::global());
+  JS::RootedValue v(cx);
+  if (!JS_GetProperty(cx, global, name, &v) || !v.isObject()) return nullptr;
+  return &v.toObject();
+}
+
+double globalNumber(JSContext* cx, const char* name) {
+  JS::RootedObject global(cx, testhost::global());
+  JS::RootedValue v(cx);
+  return JS_GetProperty(cx, global, name, &v) && v.isNumber() ? v.toNumber() : -1;
+}
+
 }  // namespace benchsupport

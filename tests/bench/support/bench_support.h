@@ -3,6 +3,8 @@
 // benchmarks, then stops the test host) and the two loops most of them time.
 #include <benchmark/benchmark.h>
 
+#include <jsapi.h>
+
 #include <cstdint>
 
 namespace benchsupport {
@@ -13,5 +15,10 @@ void callEach(benchmark::State& state, bool prepared, const char* name, int call
 
 // Times evaluating `text` once per iteration (each handles `items` items).
 void evaluateEach(benchmark::State& state, bool prepared, const char* text, const char* fileName, int64_t items);
+
+// The object under `name` on the test host's global, or null.
+JSObject* globalObject(JSContext* cx, const char* name);
+// The number under `name` on the test host's global, or -1.
+double globalNumber(JSContext* cx, const char* name);
 
 }  // namespace benchsupport
