@@ -844,7 +844,11 @@ void Armature::update(float dt) {
   retain();  // a callback may let the armature go
   if (_animation) _animation->update(dt);
   if (getArmatureTransformDirty()) updateBones();
-  for (Bone* bone : std::vector<Bone*>(_bonesInOrder)) bone->update(dt);
+  // Held: a nested armature's callbacks may remove bones of this one.
+  Vector<Bone*> bones;
+  for (Bone* bone : _bonesInOrder)
+    if (bone->getChildArmature()) bones.pushBack(bone);
+  for (Bone* bone : bones) bone->update(dt);
   release();
 }
 
