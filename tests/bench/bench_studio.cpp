@@ -18,6 +18,7 @@
 #include "2d/CCTweenFunction.h"
 #include "cocostudio/timeline/CCActionTimeline.h"
 #include "jsb_generated_support.h"
+#include "bench_support.h"
 #include "test_host.h"
 
 using namespace cocos2d;
@@ -140,13 +141,6 @@ const char* const kEventScript = R"(
   null;
 )";
 
-JSObject* globalObject(JSContext* cx, const char* name) {
-  JS::RootedObject global(cx, testhost::global());
-  JS::RootedValue v(cx);
-  if (!JS_GetProperty(cx, global, name, &v) || !v.isObject()) return nullptr;
-  return &v.toObject();
-}
-
 bool prepareEvents(benchmark::State& state) {
   if (!startHost(state)) return false;
   JSContext* cx = testhost::cx();
@@ -161,18 +155,14 @@ bool prepareEvents(benchmark::State& state) {
   return true;
 }
 
-double hits(JSContext* cx) {
-  JS::RootedObject global(cx, testhost::global());
-  JS::RootedValue v(cx);
-  return JS_GetProperty(cx, global, "benchHits", &v) && v.isNumber() ? v.toNumber() : -1;
-}
+double hits(JSContext* cx) { return benchsupport::globalNumber(cx, "benchHits"); }
 
 void BM_FrameEventCallback(benchmark::State& state) {
   if (!prepareEvents(state)) return;
   JSContext* cx = testhost::cx();
   JS::RootedObject global(cx, testhost::global());
   JSAutoRealm realm(cx, global);
-  JS::RootedObject actionObject(cx, globalObject(cx, "benchAction"));
+  JS::RootedObject actionObject(cx, benchsupport::globalObject(cx, "benchAction"));
   auto* action = actionObject ? jsb_gen_native_as<ActionTimeline>(actionObject) : nullptr;
   if (!action) {
     state.SkipWithError("no action timeline");
@@ -191,10 +181,10 @@ void BM_CallScriptFunction(benchmark::State& state) {
   JSContext* cx = testhost::cx();
   JS::RootedObject global(cx, testhost::global());
   JSAutoRealm realm(cx, global);
-  JS::RootedValue fn(cx, JS::ObjectOrNullValue(globalObject(cx, "benchCallback")));
-  JS::RootedValue thisv(cx, JS::ObjectOrNullValue(globalObject(cx, "benchAction")));
+  JS::RootedValue fn(cx, JS::ObjectOrNullValue(benchsupport::globalObject(cx, "benchCallback")));
+  JS::RootedValue thisv(cx, JS::ObjectOrNullValue(benchsupport::globalObject(cx, "benchAction")));
   JS::RootedValueArray<1> argv(cx);
-  argv[0].set(JS::ObjectOrNullValue(globalObject(cx, "benchFrame")));
+  argv[0].set(JS::ObjectOrNullValue(benchsupport::globalObject(cx, "benchFrame")));
   JS::RootedValue rval(cx);
   double before = hits(cx);
   for (auto _ : state) {

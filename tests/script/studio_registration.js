@@ -74,7 +74,8 @@ test("parents, _className, __nativeObj, __is_ref, ctor and extend", () => {
 
 test("empty tables carry only what they inherit", () => {
   for (const name of ["BatchNode", "ColliderBody", "ColliderFilter", "RotationSkewFrame"]) {
-    const own = Object.getOwnPropertyNames(ccs[name].prototype).sort();
+    // ColliderBody's one method comes from the module's hand-written start-up.
+    const own = Object.getOwnPropertyNames(ccs[name].prototype).filter((k) => k !== "getCalculatedVertexList").sort();
     assert.eq(own, ["__is_ref", "__nativeObj", "_className", "constructor"], name);
   }
   assert.eq(Object.getOwnPropertyNames(ccs.Frame).filter((k) => typeof ccs.Frame[k] === "function"), []);

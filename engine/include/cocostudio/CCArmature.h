@@ -1,56 +1,355 @@
 #pragma once
-// Armatures: the skeletal animation of the older editor format, with their
-// bones, skins, batch node and the processes (animation, tweens) that play
-// them. These are the classes' shells: construction and identity, so that
-// scripts get objects of the right script class.
+// Armatures: the skeletal animation of the older editor format. An
+// armature is a node whose bones (its children) pose their displays from
+// the armature's data; its animation plays the movements of its animation
+// data, posing every bone through the bone's tween.
+#include <functional>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "2d/CCNode.h"
 #include "2d/CCSprite.h"
+#include "cocostudio/CCDatas.h"
+#include "cocostudio/CCDisplayManager.h"
+#include "math/Mat4.h"
 
 namespace cocostudio {
 
 class Armature;
 class Bone;
+class ArmatureAnimation;
 
-// A process playing frames over time.
+// Links between armature objects that scripts may set (a bone's armature,
+// an armature's parent bone...) are plain pointers read through
+// liveOrNull: a link to an object that has gone reads as null.
+template <class T>
+std::unordered_set<const void*>& liveObjects() {
+  static auto* live = new std::unordered_set<const void*>();
+  return *live;
+}
+template <class T>
+T* liveOrNull(T* p) {
+  return p && liveObjects<T>().count(p) ? p : nullptr;
+}
+
+// A process playing frames over time (frames at 60 per second).
 class ProcessBase : public cocos2d::Ref {
  public:
   ProcessBase() = default;
+
+  virtual void play(int durationTo, int durationTween, int loop, int tweenEasing);
+  virtual void pause();
+  virtual void resume();
+  virtual void stop();
+  virtual void gotoFrame(int frameIndex);
+  // Advances dt x 60 x process scale frames.
+  virtual void update(float dt);
+
+  int getCurrentFrameIndex();
+  float getCurrentPercent() const { return _currentPercent; }
+  int getRawDuration() const { return _rawDuration; }
+  void setProcessScale(float scale) { _processScale = scale; }
+  float getProcessScale() const { return _processScale; }
+  void setIsPause(bool pause) { _isPause = pause; }
+  bool isPause() const { return _isPause; }
+  void setIsComplete(bool complete) { _isComplete = complete; }
+  bool isComplete() const { return _isComplete; }
+  void setIsPlaying(bool playing) { _isPlaying = playing; }
+  bool isPlaying() const { return _isPlaying; }
+
+ protected:
+  // Called with the frame reached (in raw frames) after each advance.
+  virtual void updateHandler() {}
+
+  float _processScale = 1;
+  bool _isComplete = true;
+  bool _isPause = true;
+  bool _isPlaying = false;
+  float _currentPercent = 0;
+  int _rawDuration = 0;
+  int _loopType = 0;
+  int _tweenEasing = 0;
+  float _currentFrame = 0;
+  int _curFrameIndex = 0;
+  int _durationTween = 0;
+  bool _isLoopBack = false;
 };
 
-// Plays a bone's frames.
+// Poses one bone from its movement track.
 class Tween : public ProcessBase {
  public:
+  static Tween* create(Bone* bone);
   Tween() = default;
+  ~Tween() override;
+  bool init(Bone* bone);
+
+  // Starts the bone's track of a movement (null: the bone keeps its bind pose).
+  void play(MovementBoneData* movementBoneData, int durationTo, int durationTween, int loop, int tweenEasing);
+  void gotoAndPlay(int frameIndex);
+  void gotoAndPause(int frameIndex);
+  void setAnimation(ArmatureAnimation* animation);
+  ArmatureAnimation* getAnimation() const { return _animation; }
+  Bone* getBone() const { return liveOrNull(_bone); }
+  MovementBoneData* getMovementBoneData() const { return _movementBoneData; }
+
+  // Poses the bone at a frame of its track; `blend` in [0, 1) mixes the
+  // pose held when the track started toward it.
+  void poseAt(float frame, int movementEasing, float blend);
+  // Keeps the bone's present pose as the blend origin.
+  void holdPose();
+  // Fires the events of the track's key frames in (from, to] (from < 0:
+  // [0, to]), as the frame `reached`, through `animation`.
+  void fireEvents(ArmatureAnimation* animation, float from, float to, int reached);
+
+  using ProcessBase::play;
+
+ private:
+  Bone* _bone = nullptr;
+  ArmatureAnimation* _animation = nullptr;
+  MovementBoneData* _movementBoneData = nullptr;
+  BaseData _from;
 };
+
+enum MovementEventType { START = 0, COMPLETE = 1, LOOP_COMPLETE = 2 };
 
 // Plays an armature's movements.
 class ArmatureAnimation : public ProcessBase {
  public:
-  ArmatureAnimation() = default;
+  static ArmatureAnimation* create(Armature* armature);
+  ArmatureAnimation() { liveObjects<ArmatureAnimation>().insert(this); }
+  ~ArmatureAnimation() override;
+  bool init(Armature* armature);
+
+  void play(const std::string& animationName, int durationTo = -1, int loop = -1);
+  void playWithIndex(int animationIndex, int durationTo = -1, int loop = -1);
+  void playWithNames(const std::vector<std::string>& movementNames, int durationTo = -1, bool loop = true);
+  void playWithIndexes(const std::vector<int>& movementIndexes, int durationTo = -1, bool loop = true);
+  void gotoAndPlay(int frameIndex);
+  void gotoAndPause(int frameIndex);
+  void pause() override;
+  void resume() override;
+  void stop() override;
+  void update(float dt) override;
+
+  void setSpeedScale(float speedScale);
+  float getSpeedScale() const { return _speedScale; }
+  ssize_t getMovementCount() const;
+  std::string getCurrentMovementID() const;
+  void setAnimationData(AnimationData* data);
+  AnimationData* getAnimationData() const { return _animationData; }
+  Armature* getArmature() const { return liveOrNull(_armature); }
+
+  void setMovementEventCallFunc(std::function<void(Armature*, MovementEventType, const std::string&)> listener) {
+    _movementEventListener = std::move(listener);
+  }
+  void setFrameEventCallFunc(std::function<void(Bone*, const std::string&, int, int)> listener) {
+    _frameEventListener = std::move(listener);
+  }
+  // The one user object (kept with a reference).
+  virtual cocos2d::Ref* getUserObject() { return _userObject; }
+  virtual void setUserObject(cocos2d::Ref* userObject);
+
+  // From the tweens: a key frame's event reached.
+  void frameEvent(Bone* bone, const std::string& eventName, int originFrameIndex, int currentFrameIndex);
+  // The armature goes: nothing is called back any more.
+  void detachArmature() { _armature = nullptr; }
+
+ private:
+  void startMovement(MovementData* movement, int durationTo, int loop, bool fromList);
+  void poseBones(float blend);
+  void movementEvent(MovementEventType type, const std::string& id);
+  void playNextInList();
+
+  Armature* _armature = nullptr;
+  AnimationData* _animationData = nullptr;
+  MovementData* _movementData = nullptr;
+  std::string _movementID;
+  float _speedScale = 1;
+  int _durationTo = 0;
+  float _blendFrames = 0;  // frames of the blend left to play
+  bool _startPending = false;
+  bool _movementList = false;
+  bool _movementListLoop = false;
+  std::vector<std::string> _movementNames;
+  size_t _movementIndex = 0;
+  int _movementListDurationTo = -1;
+  unsigned _playSerial = 0;  // changes with every play and stop
+  float _passedFrame = -1;  // where the last update left the events (-1: none yet)
+  std::function<void(Armature*, MovementEventType, const std::string&)> _movementEventListener;
+  std::function<void(Bone*, const std::string&, int, int)> _frameEventListener;
+  cocos2d::Ref* _userObject = nullptr;
+};
+
+// A bone: a pose (its data plus the tween's frame), its displays and its
+// child bones. Bones are children of their armature and draw its display
+// under their armature-space transform.
+class Bone : public cocos2d::Node {
+ public:
+  static Bone* create();
+  static Bone* create(const std::string& name);
+  Bone();
+  ~Bone() override;
+  bool init() override;
+  virtual bool init(const std::string& name);
+
+  void addDisplay(DisplayData* displayData, int index);
+  void addDisplay(cocos2d::Node* display, int index);
+  void removeDisplay(int index);
+  void changeDisplayWithIndex(int index, bool force);
+  void changeDisplayWithName(const std::string& name, bool force);
+
+  void addChildBone(Bone* child);
+  void removeChildBone(Bone* bone, bool recursion);
+  const cocos2d::Vector<Bone*>& getChildrenBones() const { return _childrenBones; }
+  void setParentBone(Bone* parent);
+  Bone* getParentBone() const { return liveOrNull(_parentBone); }
+  // Leaves the parent bone (and the armature when `recursion`).
+  void removeFromParent(bool recursion);
+  using cocos2d::Node::removeFromParent;
+
+  void setBoneData(BoneData* boneData);
+  BoneData* getBoneData() const { return _boneData; }
+  void setArmature(Armature* armature);
+  Armature* getArmature() const { return liveOrNull(_armature); }
+  void setChildArmature(Armature* armature);
+  Armature* getChildArmature() const { return liveOrNull(_childArmature); }
+  Tween* getTween() const { return _tween; }
+  DisplayManager* getDisplayManager() const { return _displayManager; }
+  ColliderDetector* getColliderDetector() const;
+  BaseData* getTweenData() { return &_tweenData; }
+  // The armature-space pose (bone data plus tween, under the parent bone).
+  BaseData* getWorldInfo() const { return _worldInfo; }
+
+  cocos2d::Node* getDisplayRenderNode();
+  int getDisplayRenderNodeType();
+
+  void setTransformDirty(bool dirty) { _boneTransformDirty = dirty; }
+  bool isTransformDirty() const { return _boneTransformDirty; }
+  void setBlendDirty(bool dirty) { _blendDirty = dirty; }
+  bool isBlendDirty() const { return _blendDirty; }
+  void setBlendFunc(const cocos2d::BlendFunc& blendFunc);
+  const cocos2d::BlendFunc& getBlendFunc() const { return _blendFunc; }
+  void setIgnoreMovementBoneData(bool ignore) { _ignoreMovementBoneData = ignore; }
+  bool isIgnoreMovementBoneData() const { return _ignoreMovementBoneData; }
+
+  void updateZOrder();
+  void updateColor();
+  // Recomputes the world info and transforms (the parent bone first).
+  void updateWorldTransform();
+  cocos2d::Mat4 getNodeToArmatureTransform() const { return _nodeToArmature; }
+  cocos2d::Mat4 getNodeToWorldTransform() const override;
+
+  void update(float delta) override;
+  void visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform, uint32_t parentFlags) override;
+
+ private:
+  BoneData* _boneData = nullptr;
+  Armature* _armature = nullptr;
+  Armature* _childArmature = nullptr;
+  Bone* _parentBone = nullptr;
+  cocos2d::Vector<Bone*> _childrenBones;
+  Tween* _tween = nullptr;
+  DisplayManager* _displayManager = nullptr;
+  BaseData _tweenData;  // the frame's pose, added to the bone data
+  BaseData* _worldInfo = nullptr;
+  cocos2d::Mat4 _nodeToArmature;
+  bool _boneTransformDirty = true;
+  bool _blendDirty = false;
+  bool _ignoreMovementBoneData = false;
+  cocos2d::BlendFunc _blendFunc = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
+};
+
+// Draws armatures that share a texture together (here: a plain node).
+class BatchNode : public cocos2d::Node {
+ public:
+  static BatchNode* create();
+  BatchNode() { liveObjects<BatchNode>().insert(this); }
+  ~BatchNode() override { liveObjects<BatchNode>().erase(this); }
 };
 
 class Armature : public cocos2d::Node {
  public:
-  Armature() = default;
-};
+  static Armature* create();
+  static Armature* create(const std::string& name);
+  static Armature* create(const std::string& name, Bone* parentBone);
+  Armature();
+  ~Armature() override;
+  bool init() override;
+  virtual bool init(const std::string& name);
+  virtual bool init(const std::string& name, Bone* parentBone);
 
-class Bone : public cocos2d::Node {
- public:
-  Bone() = default;
-};
+  void addBone(Bone* bone, const std::string& parentName);
+  Bone* getBone(const std::string& name) const;
+  void changeBoneParent(Bone* bone, const std::string& parentName);
+  void removeBone(Bone* bone, bool recursion);
+  const RefMap<Bone*>& getBoneDic() const { return _boneDic; }
+  Bone* getBoneAtPoint(float x, float y) const;
 
-// Draws armatures that share a texture together.
-class BatchNode : public cocos2d::Node {
- public:
-  BatchNode() = default;
+  void setAnimation(ArmatureAnimation* animation);
+  ArmatureAnimation* getAnimation() const { return _animation; }
+  void setArmatureData(ArmatureData* data);
+  ArmatureData* getArmatureData() const { return _armatureData; }
+  void setParentBone(Bone* parentBone) { _parentBone = parentBone; }
+  Bone* getParentBone() const { return liveOrNull(_parentBone); }
+  void setBatchNode(BatchNode* batchNode) { _batchNode = batchNode; }
+  BatchNode* getBatchNode() const { return liveOrNull(_batchNode); }
+  void setVersion(float version) { _version = version; }
+  float getVersion() const { return _version; }
+  void setBlendFunc(const cocos2d::BlendFunc& blendFunc) { _blendFunc = blendFunc; }
+  const cocos2d::BlendFunc& getBlendFunc() const { return _blendFunc; }
+  bool getArmatureTransformDirty() const;
+  void updateOffsetPoint();
+  const cocos2d::Vec2& getOffsetPoints() const { return _offsetPoint; }
+
+  // In the parent's space: the union of the bones' display boxes.
+  cocos2d::Rect getBoundingBox() const override;
+  // Every bone's world info and transforms, parents first.
+  void updateBones();
+  // The bones, parents first (file order).
+  const std::vector<Bone*>& getBonesInOrder() const { return _bonesInOrder; }
+
+  void onEnter() override;
+  void onExit() override;
+  void update(float dt) override;
+
+ private:
+  ArmatureData* _armatureData = nullptr;
+  ArmatureAnimation* _animation = nullptr;
+  Bone* _parentBone = nullptr;
+  BatchNode* _batchNode = nullptr;
+  RefMap<Bone*> _boneDic;
+  std::vector<Bone*> _bonesInOrder;
+  cocos2d::Vector<Bone*> _topBoneList;
+  float _version = 0;
+  cocos2d::BlendFunc _blendFunc = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
+  cocos2d::Vec2 _offsetPoint;
 };
 
 // A bone's sprite display.
 class Skin : public cocos2d::Sprite {
  public:
+  static Skin* create();
+  static Skin* create(const std::string& pszFileName);
+  static Skin* createWithSpriteFrameName(const std::string& pszSpriteFrameName);
   Skin() = default;
+
+  void setBone(Bone* bone) { _bone = bone; }
+  Bone* getBone() const { return liveOrNull(_bone); }
+  const std::string& getDisplayName() const { return _displayName; }
+  void setDisplayName(const std::string& name) { _displayName = name; }
+  void updateArmatureTransform();
+  cocos2d::Mat4 getNodeToWorldTransformAR() const;
+  void setSkinData(const BaseData& data);
+  const BaseData& getSkinData() const { return _skinData; }
+
+ private:
+  Bone* _bone = nullptr;
+  std::string _displayName;
+  BaseData _skinData;
 };
+
+// A pose as a node-to-parent matrix (translation, skews, scales).
+cocos2d::Mat4 armatureTransformOf(const BaseData& pose);
 
 }  // namespace cocostudio

@@ -1,28 +1,59 @@
 #pragma once
-// The displays of armature bones and their collision shapes (shells, as in
-// CCArmature.h).
+// The displays of armature bones and their collision shapes.
+#include <string>
+#include <vector>
+
+#include "2d/CCNode.h"
 #include "base/CCRef.h"
+#include "base/CCVector.h"
+#include "cocostudio/CCDatas.h"
+#include "math/CCGeometry.h"
+#include "math/Mat4.h"
 
 namespace cocostudio {
 
-class DisplayManager : public cocos2d::Ref {
- public:
-  DisplayManager() = default;
-};
+class Bone;
 
-class DecorativeDisplay : public cocos2d::Ref {
- public:
-  DecorativeDisplay() = default;
-};
-
-class ColliderDetector : public cocos2d::Ref {
- public:
-  ColliderDetector() = default;
-};
-
+// One contour of a display's texture data, in the display's space, and its
+// vertices as the detector's last transform places them.
 class ColliderBody : public cocos2d::Ref {
  public:
-  ColliderBody() = default;
+  explicit ColliderBody(ContourData* contourData = nullptr);
+  ~ColliderBody() override;
+  ContourData* getContourData() const { return _contourData; }
+  virtual const std::vector<cocos2d::Vec2>& getCalculatedVertexList() const { return _calculatedVertexList; }
+  std::vector<cocos2d::Vec2>& calculatedVertexList() { return _calculatedVertexList; }
+
+ private:
+  ContourData* _contourData = nullptr;
+  std::vector<cocos2d::Vec2> _calculatedVertexList;
+};
+
+// The collision bodies of one display.
+class ColliderDetector : public cocos2d::Ref {
+ public:
+  static ColliderDetector* create();
+  static ColliderDetector* create(Bone* bone);
+  ColliderDetector() = default;
+  ~ColliderDetector() override;
+  virtual bool init();
+  virtual bool init(Bone* bone);
+
+  void addContourData(ContourData* contourData);
+  void addContourDataList(const cocos2d::Vector<ContourData*>& contourDataList);
+  void removeAll();
+  // Places every body's vertices under `t` (points only while active).
+  void updateTransform(const cocos2d::Mat4& t);
+  void setActive(bool active) { _active = active; }
+  bool getActive() const { return _active; }
+  const cocos2d::Vector<ColliderBody*>& getColliderBodyList() const { return _colliderBodyList; }
+  void setBone(Bone* bone) { _bone = bone; }
+  Bone* getBone() const;
+
+ private:
+  cocos2d::Vector<ColliderBody*> _colliderBodyList;
+  Bone* _bone = nullptr;
+  bool _active = true;
 };
 
 // Which collision groups a body meets (not reference counted).
@@ -30,6 +61,79 @@ class ColliderFilter {
  public:
   ColliderFilter() = default;
   virtual ~ColliderFilter() = default;
+};
+
+// One entry of a bone's display list: its data, its node, its detector.
+class DecorativeDisplay : public cocos2d::Ref {
+ public:
+  static DecorativeDisplay* create();
+  DecorativeDisplay() = default;
+  ~DecorativeDisplay() override;
+  virtual bool init() { return true; }
+
+  void setDisplay(cocos2d::Node* display);
+  cocos2d::Node* getDisplay() const { return _display; }
+  void setDisplayData(DisplayData* data);
+  DisplayData* getDisplayData() const { return _displayData; }
+  void setColliderDetector(ColliderDetector* detector);
+  ColliderDetector* getColliderDetector() const { return _colliderDetector; }
+
+ private:
+  cocos2d::Node* _display = nullptr;
+  DisplayData* _displayData = nullptr;
+  ColliderDetector* _colliderDetector = nullptr;
+};
+
+// A bone's list of displays, one of them shown.
+class DisplayManager : public cocos2d::Ref {
+ public:
+  static DisplayManager* create(Bone* bone);
+  DisplayManager() = default;
+  ~DisplayManager() override;
+  virtual bool init(Bone* bone);
+
+  void initDisplayList(BoneData* boneData);
+  void addDisplay(DisplayData* displayData, int index);
+  void addDisplay(cocos2d::Node* display, int index);
+  void removeDisplay(int index);
+  const cocos2d::Vector<DecorativeDisplay*>& getDecorativeDisplayList() const { return _decoDisplayList; }
+  // -1 hides the bone's display.
+  void changeDisplayWithIndex(int index, bool force);
+  void changeDisplayWithName(const std::string& name, bool force);
+
+  cocos2d::Node* getDisplayRenderNode() const { return _displayRenderNode; }
+  int getDisplayRenderNodeType() const { return _displayType; }
+  int getCurrentDisplayIndex() const { return _displayIndex; }
+  void setCurrentDecorativeDisplay(DecorativeDisplay* decoDisplay);
+  DecorativeDisplay* getCurrentDecorativeDisplay() const { return _currentDecoDisplay; }
+  DecorativeDisplay* getDecorativeDisplayByIndex(int index) const;
+
+  void setVisible(bool visible) { _visible = visible; }
+  bool isVisible() const { return _visible; }
+  void setForceChangeDisplay(bool force) { _forceChangeDisplay = force; }
+  bool isForceChangeDisplay() const { return _forceChangeDisplay; }
+
+  cocos2d::Size getContentSize() const;
+  // In world space: the shown display's box under its bone.
+  cocos2d::Rect getBoundingBox() const;
+  cocos2d::Vec2 getAnchorPoint() const;
+  cocos2d::Vec2 getAnchorPointInPoints() const;
+  bool containPoint(const cocos2d::Vec2& point) const;
+  bool containPoint(float x, float y) const { return containPoint(cocos2d::Vec2(x, y)); }
+
+ private:
+  // The display's box in its bone's space.
+  cocos2d::Rect localBox() const;
+  cocos2d::Node* makeDisplayNode(DisplayData* data);
+
+  cocos2d::Vector<DecorativeDisplay*> _decoDisplayList;
+  DecorativeDisplay* _currentDecoDisplay = nullptr;
+  cocos2d::Node* _displayRenderNode = nullptr;
+  int _displayType = CS_DISPLAY_SPRITE;
+  int _displayIndex = -1;
+  bool _forceChangeDisplay = false;
+  bool _visible = true;
+  Bone* _bone = nullptr;
 };
 
 }  // namespace cocostudio

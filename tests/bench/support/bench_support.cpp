@@ -79,6 +79,17 @@ void scriptRoundTrips(benchmark::State& state, bool prepared, const char* start,
     if (!stepUntil([&] { return scriptGlobal(counter) >= trips; })) return state.SkipWithError("no round trip");
   }
   state.SetItemsProcessed(state.iterations() * trips);
+JSObject* globalObject(JSContext* cx, const char* name) {
+  JS::RootedObject global(cx, testhost::global());
+  JS::RootedValue v(cx);
+  if (!JS_GetProperty(cx, global, name, &v) || !v.isObject()) return nullptr;
+  return &v.toObject();
+}
+
+double globalNumber(JSContext* cx, const char* name) {
+  JS::RootedObject global(cx, testhost::global());
+  JS::RootedValue v(cx);
+  return JS_GetProperty(cx, global, name, &v) && v.isNumber() ? v.toNumber() : -1;
 }
 
 }  // namespace benchsupport

@@ -3,6 +3,8 @@
 // benchmarks, then stops the test host) and the two loops most of them time.
 #include <benchmark/benchmark.h>
 
+#include <jsapi.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -29,5 +31,9 @@ bool stepUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 // the script global `counter` reaches `trips` (network round trips, each
 // handled by a script callback that starts the next).
 void scriptRoundTrips(benchmark::State& state, bool prepared, const char* start, const char* counter, int trips);
+// The object under `name` on the test host's global, or null.
+JSObject* globalObject(JSContext* cx, const char* name);
+// The number under `name` on the test host's global, or -1.
+double globalNumber(JSContext* cx, const char* name);
 
 }  // namespace benchsupport

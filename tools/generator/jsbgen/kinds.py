@@ -82,6 +82,10 @@ text: std::string -> {}.c_str() with JsbGlTextKind (parameter)
 AnimationInfo: cocostudio::timeline::AnimationInfo
 StringMap: JsbStudioStringMap with JsbStudioStringMapKind
 BoneMap: JsbStudioBoneMap with JsbStudioBoneMapKind
+IntVector: std::vector<int>
+BoneDic: cocostudio::RefMap<cocostudio::Bone*> with JsbArmatureBoneDicKind
+AnimationDatas: cocostudio::RefMap<cocostudio::AnimationData*> with JsbArmatureAnimationDatasKind
+ArmatureDatas: cocostudio::RefMap<cocostudio::ArmatureData*> with JsbArmatureDataMapKind
 glview: JsbGlView (parameter)
 glfloats: JsbGlFloats (parameter)
 glints: JsbGlInts (parameter)

@@ -1,0 +1,855 @@
+// Armatures, bones, skins, display lists and collision detectors.
+#include "cocostudio/CCArmature.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "2d/CCSpriteFrame.h"
+#include "math/CCAffineTransform.h"
+#include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
+
+using namespace cocos2d;
+
+namespace cocostudio {
+
+namespace {
+
+constexpr int kMaxArmatureNesting = 16;
+
+// Armatures shown by bones can be nested, and a script can make a cycle (an
+// armature shown by one of its own bones): drawing, updating and measuring
+// stop going deeper past the nesting limit.
+class NestingGuard {
+ public:
+  NestingGuard() { ++depth(); }
+  ~NestingGuard() { --depth(); }
+  bool tooDeep() const { return depth() > kMaxArmatureNesting; }
+
+ private:
+  static int& depth() {
+    static int d = 0;
+    return d;
+  }
+};
+
+template <class T>
+T* autoreleased(T* object, bool ok) {
+  if (!ok) {
+    delete object;
+    return nullptr;
+  }
+  object->autorelease();
+  return object;
+}
+
+std::string withoutExtension(const std::string& name) {
+  auto dot = name.find_last_of('.');
+  auto slash = name.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name;
+  return name.substr(0, dot);
+}
+
+Rect boxUnder(const Rect& rect, const Mat4& t) {
+  Vec3 corners[4] = {Vec3(rect.getMinX(), rect.getMinY(), 0), Vec3(rect.getMaxX(), rect.getMinY(), 0),
+                     Vec3(rect.getMinX(), rect.getMaxY(), 0), Vec3(rect.getMaxX(), rect.getMaxY(), 0)};
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  for (int i = 0; i < 4; ++i) {
+    Vec3 p;
+    t.transformPoint(corners[i], &p);
+    if (i == 0 || p.x < minX) minX = p.x;
+    if (i == 0 || p.y < minY) minY = p.y;
+    if (i == 0 || p.x > maxX) maxX = p.x;
+    if (i == 0 || p.y > maxY) maxY = p.y;
+  }
+  return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+}  // namespace
+
+Mat4 armatureTransformOf(const BaseData& pose) {
+  float radiansX = -pose.skewX * static_cast<float>(M_PI) / 180.0f;
+  float radiansY = -pose.skewY * static_cast<float>(M_PI) / 180.0f;
+  Mat4 m;
+  m.m[0] = std::cos(radiansY) * pose.scaleX;
+  m.m[1] = std::sin(radiansY) * pose.scaleX;
+  m.m[4] = -std::sin(radiansX) * pose.scaleY;
+  m.m[5] = std::cos(radiansX) * pose.scaleY;
+  m.m[12] = pose.x;
+  m.m[13] = pose.y;
+  return m;
+}
+
+// --- collision ---------------------------------------------------------------------------------
+
+ColliderBody::ColliderBody(ContourData* contourData) : _contourData(contourData) {
+  CC_SAFE_RETAIN(_contourData);
+  if (_contourData) _calculatedVertexList = _contourData->vertexList;
+}
+
+ColliderBody::~ColliderBody() { CC_SAFE_RELEASE(_contourData); }
+
+ColliderDetector* ColliderDetector::create() {
+  auto* detector = new ColliderDetector();
+  return autoreleased(detector, detector->init());
+}
+
+ColliderDetector* ColliderDetector::create(Bone* bone) {
+  auto* detector = new ColliderDetector();
+  return autoreleased(detector, detector->init(bone));
+}
+
+ColliderDetector::~ColliderDetector() { _colliderBodyList.clear(); }
+
+Bone* ColliderDetector::getBone() const { return liveOrNull(_bone); }
+
+bool ColliderDetector::init() {
+  _colliderBodyList.clear();
+  _active = true;
+  return true;
+}
+
+bool ColliderDetector::init(Bone* bone) {
+  init();
+  _bone = bone;
+  return true;
+}
+
+void ColliderDetector::addContourData(ContourData* contourData) {
+  if (!contourData) return;
+  auto* body = new ColliderBody(contourData);
+  _colliderBodyList.pushBack(body);
+  body->release();
+}
+
+void ColliderDetector::addContourDataList(const Vector<ContourData*>& contourDataList) {
+  for (ContourData* contour : contourDataList) addContourData(contour);
+}
+
+void ColliderDetector::removeAll() { _colliderBodyList.clear(); }
+
+void ColliderDetector::updateTransform(const Mat4& t) {
+  if (!_active) return;
+  for (ColliderBody* body : _colliderBodyList) {
+    ContourData* contour = body->getContourData();
+    std::vector<Vec2>& out = body->calculatedVertexList();
+    out.clear();
+    if (!contour) continue;
+    for (const Vec2& v : contour->vertexList) {
+      Vec3 p;
+      t.transformPoint(Vec3(v.x, v.y, 0), &p);
+      out.emplace_back(p.x, p.y);
+    }
+  }
+}
+
+// --- decorative displays -----------------------------------------------------------------------
+
+DecorativeDisplay* DecorativeDisplay::create() {
+  auto* display = new DecorativeDisplay();
+  return autoreleased(display, display->init());
+}
+
+DecorativeDisplay::~DecorativeDisplay() {
+  CC_SAFE_RELEASE(_display);
+  CC_SAFE_RELEASE(_displayData);
+  CC_SAFE_RELEASE(_colliderDetector);
+}
+
+void DecorativeDisplay::setDisplay(Node* display) {
+  CC_SAFE_RETAIN(display);
+  CC_SAFE_RELEASE(_display);
+  _display = display;
+}
+
+void DecorativeDisplay::setDisplayData(DisplayData* data) {
+  CC_SAFE_RETAIN(data);
+  CC_SAFE_RELEASE(_displayData);
+  _displayData = data;
+}
+
+void DecorativeDisplay::setColliderDetector(ColliderDetector* detector) {
+  CC_SAFE_RETAIN(detector);
+  CC_SAFE_RELEASE(_colliderDetector);
+  _colliderDetector = detector;
+}
+
+// --- display manager ---------------------------------------------------------------------------
+
+DisplayManager* DisplayManager::create(Bone* bone) {
+  auto* manager = new DisplayManager();
+  return autoreleased(manager, manager->init(bone));
+}
+
+DisplayManager::~DisplayManager() {
+  _decoDisplayList.clear();
+  CC_SAFE_RELEASE(_displayRenderNode);
+  CC_SAFE_RELEASE(_currentDecoDisplay);
+}
+
+bool DisplayManager::init(Bone* bone) {
+  _bone = bone;
+  return true;
+}
+
+Node* DisplayManager::makeDisplayNode(DisplayData* data) {
+  if (!data) return nullptr;
+  if (data->displayType == CS_DISPLAY_ARMATURE) {
+    // An armature shown inside itself (directly or through others) would
+    // nest without end.
+    static int depth = 0;
+    if (depth >= kMaxArmatureNesting) {
+      log("Armature: %s nests too deep", data->displayName.c_str());
+      return nullptr;
+    }
+    ++depth;
+    Armature* armature = Armature::create(data->displayName, liveOrNull(_bone));
+    --depth;
+    if (armature) {
+      armature->setPosition(data->skinData.x, data->skinData.y);
+      armature->setRotationSkewX(data->skinData.skewX);
+      armature->setRotationSkewY(data->skinData.skewY);
+      armature->setScaleX(data->skinData.scaleX);
+      armature->setScaleY(data->skinData.scaleY);
+    }
+    return armature;
+  }
+  Skin* skin = nullptr;
+  if (SpriteFrameCache::getInstance()->getSpriteFrameByName(data->displayName))
+    skin = Skin::createWithSpriteFrameName(data->displayName);
+  else if (!data->displayName.empty())
+    skin = Skin::create(data->displayName);
+  if (!skin) {
+    if (!data->displayName.empty()) log("Armature: cannot make the display %s", data->displayName.c_str());
+    skin = Skin::create();
+  }
+  skin->setDisplayName(data->displayName);
+  skin->setBone(liveOrNull(_bone));
+  skin->setSkinData(data->skinData);
+  if (ArmatureDataManager* manager = ArmatureDataManager::peekInstance()) {
+    if (TextureData* texture = manager->getTextureData(withoutExtension(data->displayName)))
+      skin->setAnchorPoint(Vec2(texture->pivotX, texture->pivotY));
+  }
+  return skin;
+}
+
+void DisplayManager::addDisplay(DisplayData* displayData, int index) {
+  if (!displayData) return;
+  DecorativeDisplay* deco = nullptr;
+  bool fresh = index < 0 || static_cast<size_t>(index) >= _decoDisplayList.size();
+  deco = fresh ? DecorativeDisplay::create() : _decoDisplayList.at(static_cast<size_t>(index));
+  deco->setDisplayData(displayData);
+  deco->setDisplay(makeDisplayNode(displayData));
+  deco->setColliderDetector(nullptr);
+  if (displayData->displayType == CS_DISPLAY_SPRITE) {
+    if (ArmatureDataManager* manager = ArmatureDataManager::peekInstance()) {
+      TextureData* texture = manager->getTextureData(withoutExtension(displayData->displayName));
+      if (texture && !texture->contourDataList.empty()) {
+        ColliderDetector* detector = ColliderDetector::create(liveOrNull(_bone));
+        detector->addContourDataList(texture->contourDataList);
+        deco->setColliderDetector(detector);
+      }
+    }
+  }
+  if (fresh) _decoDisplayList.pushBack(deco);
+  if (!fresh && index == _displayIndex) {
+    _displayIndex = -1;
+    changeDisplayWithIndex(index, false);
+  }
+}
+
+void DisplayManager::addDisplay(Node* display, int index) {
+  bool fresh = index < 0 || static_cast<size_t>(index) >= _decoDisplayList.size();
+  DecorativeDisplay* deco = fresh ? DecorativeDisplay::create() : _decoDisplayList.at(static_cast<size_t>(index));
+  auto* data = new DisplayData();
+  data->displayType = dynamic_cast<Armature*>(display) ? CS_DISPLAY_ARMATURE : CS_DISPLAY_SPRITE;
+  Bone* bone = liveOrNull(_bone);
+  if (auto* skin = dynamic_cast<Skin*>(display)) {
+    skin->setBone(bone);
+    data->displayName = skin->getDisplayName();
+  }
+  if (auto* armature = dynamic_cast<Armature*>(display)) armature->setParentBone(bone);
+  deco->setDisplayData(data);
+  data->release();
+  deco->setDisplay(display);
+  deco->setColliderDetector(nullptr);
+  if (fresh) _decoDisplayList.pushBack(deco);
+  if (!fresh && index == _displayIndex) {
+    _displayIndex = -1;
+    changeDisplayWithIndex(index, false);
+  }
+}
+
+void DisplayManager::removeDisplay(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= _decoDisplayList.size()) return;
+  if (index == _displayIndex) {
+    setCurrentDecorativeDisplay(nullptr);
+    _displayIndex = -1;
+  } else if (index < _displayIndex) {
+    --_displayIndex;
+  }
+  std::vector<DecorativeDisplay*> kept;
+  for (size_t i = 0; i < _decoDisplayList.size(); ++i)
+    if (static_cast<int>(i) != index) kept.push_back(_decoDisplayList.at(i));
+  Vector<DecorativeDisplay*> list;
+  for (DecorativeDisplay* d : kept) list.pushBack(d);
+  _decoDisplayList = list;
+}
+
+void DisplayManager::initDisplayList(BoneData* boneData) {
+  _decoDisplayList.clear();
+  setCurrentDecorativeDisplay(nullptr);
+  _displayIndex = -1;
+  if (!boneData) return;
+  int i = 0;
+  for (DisplayData* data : boneData->displayDataList) addDisplay(data, i++);
+}
+
+void DisplayManager::changeDisplayWithIndex(int index, bool force) {
+  if (index >= static_cast<int>(_decoDisplayList.size())) return;
+  _forceChangeDisplay = force;
+  if (_displayIndex == index) return;
+  _displayIndex = index < 0 ? -1 : index;
+  if (_displayIndex < 0) {
+    setCurrentDecorativeDisplay(nullptr);
+    return;
+  }
+  setCurrentDecorativeDisplay(_decoDisplayList.at(static_cast<size_t>(_displayIndex)));
+}
+
+void DisplayManager::changeDisplayWithName(const std::string& name, bool force) {
+  for (size_t i = 0; i < _decoDisplayList.size(); ++i) {
+    DisplayData* data = _decoDisplayList.at(i)->getDisplayData();
+    if (data && data->displayName == name) {
+      changeDisplayWithIndex(static_cast<int>(i), force);
+      return;
+    }
+  }
+}
+
+void DisplayManager::setCurrentDecorativeDisplay(DecorativeDisplay* decoDisplay) {
+  CC_SAFE_RETAIN(decoDisplay);
+  CC_SAFE_RELEASE(_currentDecoDisplay);
+  _currentDecoDisplay = decoDisplay;
+  Node* node = decoDisplay ? decoDisplay->getDisplay() : nullptr;
+  CC_SAFE_RETAIN(node);
+  CC_SAFE_RELEASE(_displayRenderNode);
+  _displayRenderNode = node;
+  _displayType = CS_DISPLAY_SPRITE;
+  if (decoDisplay && decoDisplay->getDisplayData()) _displayType = decoDisplay->getDisplayData()->displayType;
+  if (Bone* bone = liveOrNull(_bone)) {
+    if (auto* armature = dynamic_cast<Armature*>(node)) {
+      bone->setChildArmature(armature);
+      armature->setParentBone(bone);
+    } else {
+      bone->setChildArmature(nullptr);
+    }
+    bone->updateColor();
+  }
+}
+
+DecorativeDisplay* DisplayManager::getDecorativeDisplayByIndex(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= _decoDisplayList.size()) return nullptr;
+  return _decoDisplayList.at(static_cast<size_t>(index));
+}
+
+Size DisplayManager::getContentSize() const {
+  if (!_displayRenderNode) return Size::ZERO;
+  if (auto* armature = dynamic_cast<Armature*>(_displayRenderNode)) return armature->getBoundingBox().size;
+  return _displayRenderNode->getContentSize();
+}
+
+Rect DisplayManager::localBox() const {
+  if (!_displayRenderNode) return Rect::ZERO;
+  return _displayRenderNode->getBoundingBox();
+}
+
+Rect DisplayManager::getBoundingBox() const {
+  Bone* bone = liveOrNull(_bone);
+  if (!_displayRenderNode || !bone) return Rect::ZERO;
+  return boxUnder(localBox(), bone->getNodeToWorldTransform());
+}
+
+Vec2 DisplayManager::getAnchorPoint() const {
+  return _displayRenderNode ? _displayRenderNode->getAnchorPoint() : Vec2::ZERO;
+}
+
+Vec2 DisplayManager::getAnchorPointInPoints() const {
+  return _displayRenderNode ? _displayRenderNode->getAnchorPointInPoints() : Vec2::ZERO;
+}
+
+bool DisplayManager::containPoint(const Vec2& point) const {
+  if (!_visible || !_displayRenderNode || _displayIndex < 0) return false;
+  return getBoundingBox().containsPoint(point);
+}
+
+// --- skins ---------------------------------------------------------------------------------
+
+Skin* Skin::create() {
+  auto* skin = new Skin();
+  return autoreleased(skin, skin->init());
+}
+
+Skin* Skin::create(const std::string& pszFileName) {
+  auto* skin = new Skin();
+  bool ok = skin->initWithFile(pszFileName);
+  if (ok) skin->_displayName = pszFileName;
+  return autoreleased(skin, ok);
+}
+
+Skin* Skin::createWithSpriteFrameName(const std::string& pszSpriteFrameName) {
+  auto* skin = new Skin();
+  bool ok = skin->initWithSpriteFrameName(pszSpriteFrameName);
+  if (ok) skin->_displayName = pszSpriteFrameName;
+  return autoreleased(skin, ok);
+}
+
+void Skin::setSkinData(const BaseData& data) {
+  _skinData.copy(&data);
+  setPosition(data.x, data.y);
+  setRotationSkewX(data.skewX);
+  setRotationSkewY(data.skewY);
+  setScaleX(data.scaleX);
+  setScaleY(data.scaleY);
+}
+
+void Skin::updateArmatureTransform() {
+  // The skin's own pose stays its node transform; the bone's armature-space
+  // transform is applied when the bone draws it.
+  if (Bone* bone = getBone()) bone->updateWorldTransform();
+}
+
+Mat4 Skin::getNodeToWorldTransformAR() const {
+  Mat4 t = getNodeToParentTransform();
+  if (Bone* bone = getBone()) return bone->getNodeToWorldTransform() * t;
+  return t;
+}
+
+// --- bones -------------------------------------------------------------------------------------
+
+Bone* Bone::create() {
+  auto* bone = new Bone();
+  return autoreleased(bone, bone->init());
+}
+
+Bone* Bone::create(const std::string& name) {
+  auto* bone = new Bone();
+  return autoreleased(bone, bone->init(name));
+}
+
+Bone::Bone() {
+  liveObjects<Bone>().insert(this);
+  _worldInfo = new BaseData();
+  _tween = new Tween();
+  _tween->init(this);
+  _displayManager = new DisplayManager();
+  _displayManager->init(this);
+  _boneData = new BoneData();
+}
+
+Bone::~Bone() {
+  liveObjects<Bone>().erase(this);
+  if (_tween) {
+    _tween->setAnimation(nullptr);
+    _tween->release();
+  }
+  for (Bone* child : _childrenBones) child->_parentBone = nullptr;
+  _childrenBones.clear();
+  CC_SAFE_RELEASE(_displayManager);
+  CC_SAFE_RELEASE(_boneData);
+  CC_SAFE_RELEASE(_worldInfo);
+}
+
+bool Bone::init() { return init(""); }
+
+bool Bone::init(const std::string& name) {
+  setName(name);
+  if (_boneData->name.empty()) _boneData->name = name;
+  return true;
+}
+
+void Bone::setBoneData(BoneData* boneData) {
+  if (!boneData) return;
+  boneData->retain();
+  CC_SAFE_RELEASE(_boneData);
+  _boneData = boneData;
+  setName(boneData->name);
+  setLocalZOrder(boneData->zOrder);
+  _displayManager->initDisplayList(boneData);
+  _boneTransformDirty = true;
+}
+
+void Bone::setArmature(Armature* armature) {
+  _armature = armature;
+  if (_tween) _tween->setAnimation(armature ? armature->getAnimation() : nullptr);
+}
+
+void Bone::setChildArmature(Armature* armature) {
+  if (_childArmature == armature) return;
+  _childArmature = armature;  // held by the display list
+}
+
+void Bone::addDisplay(DisplayData* displayData, int index) { _displayManager->addDisplay(displayData, index); }
+void Bone::addDisplay(Node* display, int index) { _displayManager->addDisplay(display, index); }
+void Bone::removeDisplay(int index) { _displayManager->removeDisplay(index); }
+void Bone::changeDisplayWithIndex(int index, bool force) { _displayManager->changeDisplayWithIndex(index, force); }
+void Bone::changeDisplayWithName(const std::string& name, bool force) {
+  _displayManager->changeDisplayWithName(name, force);
+}
+
+Node* Bone::getDisplayRenderNode() { return _displayManager->getDisplayRenderNode(); }
+int Bone::getDisplayRenderNodeType() { return _displayManager->getDisplayRenderNodeType(); }
+
+ColliderDetector* Bone::getColliderDetector() const {
+  DecorativeDisplay* deco = _displayManager->getCurrentDecorativeDisplay();
+  return deco ? deco->getColliderDetector() : nullptr;
+}
+
+void Bone::addChildBone(Bone* child) {
+  if (!child || child == this || _childrenBones.contains(child)) return;
+  for (Bone* up = _parentBone; up; up = up->_parentBone)
+    if (up == child) return;  // no cycles
+  if (child->_parentBone) child->_parentBone->removeChildBone(child, false);
+  _childrenBones.pushBack(child);
+  child->_parentBone = this;
+  child->_boneTransformDirty = true;
+}
+
+void Bone::removeChildBone(Bone* bone, bool recursion) {
+  if (!bone || !_childrenBones.contains(bone)) return;
+  bone->retain();
+  if (recursion) {
+    Vector<Bone*> grandChildren = bone->_childrenBones;
+    for (Bone* child : grandChildren) bone->removeChildBone(child, recursion);
+  }
+  bone->_parentBone = nullptr;
+  _childrenBones.eraseObject(bone);
+  bone->_boneTransformDirty = true;
+  bone->release();
+}
+
+void Bone::setParentBone(Bone* parent) {
+  if (parent == _parentBone) return;
+  if (parent)
+    parent->addChildBone(this);
+  else if (_parentBone)
+    _parentBone->removeChildBone(this, false);
+}
+
+void Bone::removeFromParent(bool recursion) {
+  if (_parentBone) _parentBone->removeChildBone(this, recursion);
+}
+
+void Bone::setBlendFunc(const BlendFunc& blendFunc) {
+  if (_blendFunc.src != blendFunc.src || _blendFunc.dst != blendFunc.dst) {
+    _blendFunc = blendFunc;
+    _blendDirty = true;
+  }
+}
+
+void Bone::updateZOrder() {
+  int z = (_boneData ? _boneData->zOrder : 0) + _tweenData.zOrder;
+  if (z != getLocalZOrder()) setLocalZOrder(z);
+}
+
+void Bone::updateColor() {
+  Node* display = _displayManager ? _displayManager->getDisplayRenderNode() : nullptr;
+  if (!display) return;
+  const BaseData& tint = _tweenData;
+  if (tint.isUseColorInfo) {
+    display->setColor(Color3B(static_cast<GLubyte>(tint.r), static_cast<GLubyte>(tint.g), static_cast<GLubyte>(tint.b)));
+    display->setOpacity(static_cast<GLubyte>(tint.a));
+  } else {
+    display->setColor(Color3B::WHITE);
+    display->setOpacity(255);
+  }
+}
+
+void Bone::updateWorldTransform() {
+  BaseData local;
+  if (_boneData) local.copy(_boneData);
+  local.x += _tweenData.x;
+  local.y += _tweenData.y;
+  local.skewX += _tweenData.skewX;
+  local.skewY += _tweenData.skewY;
+  local.scaleX *= _tweenData.scaleX;
+  local.scaleY *= _tweenData.scaleY;
+  local.zOrder += _tweenData.zOrder;
+  Mat4 m = armatureTransformOf(local);
+  BaseData* world = _worldInfo;
+  world->copy(&local);
+  if (_parentBone) {
+    m = _parentBone->_nodeToArmature * m;
+    const BaseData* up = _parentBone->_worldInfo;
+    world->skewX += up->skewX;
+    world->skewY += up->skewY;
+    world->scaleX *= up->scaleX;
+    world->scaleY *= up->scaleY;
+  }
+  world->x = m.m[12];
+  world->y = m.m[13];
+  _nodeToArmature = m;
+  _boneTransformDirty = false;
+  if (ColliderDetector* detector = getColliderDetector()) {
+    Node* display = getDisplayRenderNode();
+    detector->updateTransform(display ? _nodeToArmature * display->getNodeToParentTransform() : _nodeToArmature);
+  }
+}
+
+Mat4 Bone::getNodeToWorldTransform() const {
+  if (Armature* armature = getArmature()) return armature->getNodeToWorldTransform() * _nodeToArmature;
+  return _nodeToArmature;
+}
+
+void Bone::update(float delta) {
+  NestingGuard guard;
+  if (guard.tooDeep()) return;
+  if (Armature* child = getChildArmature()) child->update(delta);
+}
+
+void Bone::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+  if (!isVisible() || !_displayManager->isVisible()) return;
+  NestingGuard guard;
+  if (guard.tooDeep()) return;
+  Node* display = _displayManager->getDisplayRenderNode();
+  if (!display) return;
+  display->visit(renderer, parentTransform * _nodeToArmature, parentFlags | FLAGS_TRANSFORM_DIRTY);
+}
+
+// --- batch node ------------------------------------------------------------------------------
+
+BatchNode* BatchNode::create() {
+  auto* node = new BatchNode();
+  return autoreleased(node, node->init());
+}
+
+// --- armatures ---------------------------------------------------------------------------------
+
+Armature* Armature::create() {
+  auto* armature = new Armature();
+  return autoreleased(armature, armature->init());
+}
+
+Armature* Armature::create(const std::string& name) {
+  auto* armature = new Armature();
+  return autoreleased(armature, armature->init(name));
+}
+
+Armature* Armature::create(const std::string& name, Bone* parentBone) {
+  auto* armature = new Armature();
+  return autoreleased(armature, armature->init(name, parentBone));
+}
+
+Armature::Armature() {
+  liveObjects<Armature>().insert(this);
+  _animation = new ArmatureAnimation();
+  _animation->init(this);
+}
+
+Armature::~Armature() {
+  liveObjects<Armature>().erase(this);
+  for (Bone* bone : _bonesInOrder) {
+    bone->setArmature(nullptr);
+  }
+  _boneDic.clear();
+  _topBoneList.clear();
+  if (_animation) {
+    if (_animation->getArmature() == this) _animation->detachArmature();
+    _animation->release();
+  }
+  CC_SAFE_RELEASE(_armatureData);
+}
+
+bool Armature::init() { return init(""); }
+
+bool Armature::init(const std::string& name, Bone* parentBone) {
+  _parentBone = parentBone;
+  return init(name);
+}
+
+bool Armature::init(const std::string& name) {
+  removeAllChildren();
+  for (Bone* bone : _bonesInOrder) bone->setArmature(nullptr);
+  _bonesInOrder.clear();
+  _boneDic.clear();
+  _topBoneList.clear();
+  if (!_animation) {
+    _animation = new ArmatureAnimation();
+    _animation->init(this);
+  }
+  _animation->stop();
+  setName(name);
+  if (name.empty()) {
+    auto* data = new ArmatureData();
+    setArmatureData(data);
+    data->release();
+    _animation->setAnimationData(nullptr);
+    return true;
+  }
+  ArmatureDataManager* manager = ArmatureDataManager::getInstance();
+  ArmatureData* data = manager->getArmatureData(name);
+  if (!data) {
+    log("Armature: no armature data named %s", name.c_str());
+    return false;
+  }
+  setArmatureData(data);
+  _animation->setAnimationData(manager->getAnimationData(name));
+  for (const std::string& boneName : data->boneNames) {
+    BoneData* boneData = data->getBoneData(boneName);
+    if (!boneData || getBone(boneName)) continue;
+    Bone* bone = Bone::create(boneName);
+    bone->setBoneData(boneData);
+    bone->getDisplayManager()->changeDisplayWithIndex(boneData->displayDataList.empty() ? -1 : 0, false);
+    addBone(bone, boneData->parentName);
+  }
+  updateBones();
+  return true;
+}
+
+void Armature::setArmatureData(ArmatureData* data) {
+  CC_SAFE_RETAIN(data);
+  CC_SAFE_RELEASE(_armatureData);
+  _armatureData = data;
+}
+
+void Armature::setAnimation(ArmatureAnimation* animation) {
+  if (animation == _animation) return;
+  CC_SAFE_RETAIN(animation);
+  if (_animation) {
+    if (_animation->getArmature() == this) _animation->detachArmature();
+    _animation->release();
+  }
+  _animation = animation;
+  for (Bone* bone : _bonesInOrder) bone->getTween()->setAnimation(animation);
+}
+
+void Armature::addBone(Bone* bone, const std::string& parentName) {
+  if (!bone || bone->getName().empty() || _boneDic.at(bone->getName())) return;
+  if (bone->getArmature() && bone->getArmature() != this) bone->getArmature()->removeBone(bone, false);
+  Bone* parent = parentName.empty() ? nullptr : getBone(parentName);
+  if (parent) {
+    parent->addChildBone(bone);
+  } else {
+    if (bone->getParentBone()) bone->getParentBone()->removeChildBone(bone, false);
+    _topBoneList.pushBack(bone);
+  }
+  bone->setArmature(this);
+  _boneDic.insert(bone->getName(), bone);
+  _bonesInOrder.push_back(bone);
+  addChild(bone, bone->getLocalZOrder());
+  bone->updateWorldTransform();
+}
+
+Bone* Armature::getBone(const std::string& name) const { return _boneDic.at(name); }
+
+void Armature::removeBone(Bone* bone, bool recursion) {
+  if (!bone || _boneDic.at(bone->getName()) != bone) return;
+  bone->retain();
+  if (recursion) {
+    Vector<Bone*> children = bone->getChildrenBones();
+    for (Bone* child : children) removeBone(child, recursion);
+  }
+  bone->setArmature(nullptr);
+  if (bone->getParentBone())
+    bone->getParentBone()->removeChildBone(bone, false);
+  else
+    _topBoneList.eraseObject(bone);
+  _bonesInOrder.erase(std::remove(_bonesInOrder.begin(), _bonesInOrder.end(), bone), _bonesInOrder.end());
+  _boneDic.erase(bone->getName());
+  removeChild(bone, true);
+  bone->release();
+}
+
+void Armature::changeBoneParent(Bone* bone, const std::string& parentName) {
+  if (!bone || _boneDic.at(bone->getName()) != bone) return;
+  Bone* parent = getBone(parentName);
+  if (parent == bone) return;
+  if (bone->getParentBone()) {
+    bone->getParentBone()->removeChildBone(bone, false);
+  } else {
+    _topBoneList.eraseObject(bone);
+  }
+  if (parent) {
+    parent->addChildBone(bone);
+    // A parent below the bone itself would make a cycle: stays a top bone.
+    if (bone->getParentBone() != parent) _topBoneList.pushBack(bone);
+  } else {
+    _topBoneList.pushBack(bone);
+  }
+  updateBones();
+}
+
+void Armature::updateBones() {
+  // Parents before children: walk from the top bones down.
+  std::vector<Bone*> stack(_topBoneList.asStdVector().rbegin(), _topBoneList.asStdVector().rend());
+  while (!stack.empty()) {
+    Bone* bone = stack.back();
+    stack.pop_back();
+    bone->updateWorldTransform();
+    bone->updateZOrder();
+    const auto& children = bone->getChildrenBones().asStdVector();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      if ((*it)->getArmature() == this) stack.push_back(*it);
+  }
+}
+
+bool Armature::getArmatureTransformDirty() const {
+  for (Bone* bone : _bonesInOrder)
+    if (bone->isTransformDirty()) return true;
+  return false;
+}
+
+void Armature::updateOffsetPoint() {
+  Rect box = getBoundingBox();
+  const Vec2& position = getPosition();
+  _offsetPoint = Vec2(position.x - box.origin.x, position.y - box.origin.y);
+}
+
+Rect Armature::getBoundingBox() const {
+  NestingGuard guard;
+  if (guard.tooDeep()) return Rect::ZERO;
+  bool first = true;
+  Rect box;
+  for (Bone* bone : _bonesInOrder) {
+    Node* display = bone->getDisplayManager()->getDisplayRenderNode();
+    if (!display || bone->getDisplayManager()->getCurrentDisplayIndex() < 0) continue;
+    Rect r = boxUnder(display->getBoundingBox(), bone->getNodeToArmatureTransform());
+    box = first ? r : box.unionWithRect(r);
+    first = false;
+  }
+  return boxUnder(box, getNodeToParentTransform());
+}
+
+Bone* Armature::getBoneAtPoint(float x, float y) const {
+  // Top-most first: higher z order, later bones over earlier ones.
+  std::vector<Bone*> bones = _bonesInOrder;
+  std::stable_sort(bones.begin(), bones.end(),
+                   [](Bone* a, Bone* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
+  for (auto it = bones.rbegin(); it != bones.rend(); ++it)
+    if ((*it)->getDisplayManager()->containPoint(x, y)) return *it;
+  return nullptr;
+}
+
+void Armature::onEnter() {
+  Node::onEnter();
+  scheduleUpdate();
+}
+
+void Armature::onExit() {
+  Node::onExit();
+  unscheduleUpdate();
+}
+
+void Armature::update(float dt) {
+  retain();  // a callback may let the armature go
+  if (_animation) _animation->update(dt);
+  if (getArmatureTransformDirty()) updateBones();
+  // Held: a nested armature's callbacks may remove bones of this one.
+  Vector<Bone*> bones;
+  for (Bone* bone : _bonesInOrder)
+    if (bone->getChildArmature()) bones.pushBack(bone);
+  for (Bone* bone : bones) bone->update(dt);
+  release();
+}
+
+}  // namespace cocostudio

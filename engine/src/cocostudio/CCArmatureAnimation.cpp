@@ -1,0 +1,481 @@
+// Armature playback: the process base, the bones' tweens and the
+// armature animation with its movement and frame events.
+#include <cmath>
+
+#include "2d/CCTweenFunction.h"
+#include "cocostudio/CCArmature.h"
+#include "platform/CCCommon.h"
+
+using namespace cocos2d;
+
+namespace cocostudio {
+
+namespace {
+
+// Frames one update may move: a hostile speed scale (1e30, Infinity) must
+// not make a single update loop or overflow.
+constexpr float kMaxFramesPerUpdate = 1.0e6f;
+
+float framesFor(float dt, float scale) {
+  float frames = dt * 60.0f * scale;
+  if (!(frames > 0)) return 0;  // NaN and backwards steps stand still
+  if (frames > kMaxFramesPerUpdate) return kMaxFramesPerUpdate;
+  // Quantised to 2^-20 frames, so n steps of 1/60 s make exactly n frames.
+  return std::round(frames * 1048576.0f) / 1048576.0f;
+}
+
+float lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+void mixPose(const BaseData& from, const BaseData& to, float t, BaseData* out) {
+  out->x = lerp(from.x, to.x, t);
+  out->y = lerp(from.y, to.y, t);
+  out->skewX = lerp(from.skewX, to.skewX, t);
+  out->skewY = lerp(from.skewY, to.skewY, t);
+  out->scaleX = lerp(from.scaleX, to.scaleX, t);
+  out->scaleY = lerp(from.scaleY, to.scaleY, t);
+  out->zOrder = from.zOrder;
+  out->isUseColorInfo = from.isUseColorInfo || to.isUseColorInfo;
+  if (out->isUseColorInfo) {
+    out->a = static_cast<int>(std::lround(lerp(static_cast<float>(from.a), static_cast<float>(to.a), t)));
+    out->r = static_cast<int>(std::lround(lerp(static_cast<float>(from.r), static_cast<float>(to.r), t)));
+    out->g = static_cast<int>(std::lround(lerp(static_cast<float>(from.g), static_cast<float>(to.g), t)));
+    out->b = static_cast<int>(std::lround(lerp(static_cast<float>(from.b), static_cast<float>(to.b), t)));
+  }
+}
+
+}  // namespace
+
+// --- process base ------------------------------------------------------------------------------
+
+void ProcessBase::play(int durationTo, int durationTween, int loop, int tweenEasing) {
+  _isComplete = false;
+  _isPause = false;
+  _isPlaying = true;
+  _currentFrame = 0;
+  _curFrameIndex = 0;
+  _currentPercent = 0;
+  _durationTween = durationTween;
+  _loopType = loop;
+  _tweenEasing = tweenEasing;
+  (void)durationTo;
+}
+
+void ProcessBase::pause() {
+  _isPause = true;
+  _isPlaying = false;
+}
+
+void ProcessBase::resume() {
+  _isPause = false;
+  _isPlaying = true;
+}
+
+void ProcessBase::stop() {
+  _isComplete = true;
+  _isPlaying = false;
+}
+
+void ProcessBase::gotoFrame(int frameIndex) {
+  if (frameIndex < 0) frameIndex = 0;
+  if (_rawDuration > 0 && frameIndex > _rawDuration) frameIndex = _rawDuration;
+  _currentFrame = static_cast<float>(frameIndex);
+  _curFrameIndex = frameIndex;
+  _currentPercent = _rawDuration > 0 ? _currentFrame / static_cast<float>(_rawDuration) : 0;
+}
+
+int ProcessBase::getCurrentFrameIndex() {
+  _curFrameIndex = static_cast<int>(_currentFrame);
+  return _curFrameIndex;
+}
+
+void ProcessBase::update(float dt) {
+  if (_isComplete || _isPause || !_isPlaying) return;
+  _currentFrame += framesFor(dt, _processScale);
+  if (_rawDuration > 0 && _currentFrame >= static_cast<float>(_rawDuration)) {
+    if (_loopType > 0) {
+      _currentFrame = std::fmod(_currentFrame, static_cast<float>(_rawDuration));
+    } else {
+      _currentFrame = static_cast<float>(_rawDuration);
+      _isComplete = true;
+      _isPlaying = false;
+    }
+  }
+  _currentPercent = _rawDuration > 0 ? _currentFrame / static_cast<float>(_rawDuration) : 0;
+  updateHandler();
+}
+
+// --- tween -----------------------------------------------------------------------------------
+
+Tween* Tween::create(Bone* bone) {
+  auto* tween = new Tween();
+  if (!tween->init(bone)) {
+    delete tween;
+    return nullptr;
+  }
+  tween->autorelease();
+  return tween;
+}
+
+Tween::~Tween() {
+  CC_SAFE_RELEASE(_movementBoneData);
+  CC_SAFE_RELEASE(_animation);
+}
+
+void Tween::setAnimation(ArmatureAnimation* animation) {
+  CC_SAFE_RETAIN(animation);
+  CC_SAFE_RELEASE(_animation);
+  _animation = animation;
+}
+
+bool Tween::init(Bone* bone) {
+  _bone = bone;
+  setAnimation(bone && bone->getArmature() ? bone->getArmature()->getAnimation() : nullptr);
+  return true;
+}
+
+void Tween::play(MovementBoneData* movementBoneData, int durationTo, int durationTween, int loop, int tweenEasing) {
+  ProcessBase::play(durationTo, durationTween, loop, tweenEasing);
+  CC_SAFE_RETAIN(movementBoneData);
+  CC_SAFE_RELEASE(_movementBoneData);
+  _movementBoneData = movementBoneData;
+  _rawDuration = 0;
+  if (_movementBoneData && !_movementBoneData->frameList.empty())
+    _rawDuration = _movementBoneData->frameList.back()->frameID;
+}
+
+void Tween::gotoAndPlay(int frameIndex) {
+  gotoFrame(frameIndex);
+  _isPlaying = true;
+  _isComplete = _isPause = false;
+  poseAt(_currentFrame, _tweenEasing, 1);
+}
+
+void Tween::gotoAndPause(int frameIndex) {
+  gotoFrame(frameIndex);
+  pause();
+  poseAt(_currentFrame, _tweenEasing, 1);
+}
+
+void Tween::holdPose() {
+  if (Bone* bone = getBone()) _from.copy(bone->getTweenData());
+}
+
+void Tween::poseAt(float frame, int movementEasing, float blend) {
+  Bone* bone = getBone();
+  if (!bone) return;
+  _currentFrame = frame;
+  BaseData target;
+  int displayIndex = 0;
+  bool hasTrack = _movementBoneData && !_movementBoneData->frameList.empty();
+  if (hasTrack) {
+    const auto& frames = _movementBoneData->frameList.asStdVector();
+    size_t i = 0;
+    while (i + 1 < frames.size() && static_cast<float>(frames[i + 1]->frameID) <= frame) ++i;
+    FrameData* a = frames[i];
+    target.copy(a);
+    displayIndex = a->displayIndex;
+    FrameData* b = i + 1 < frames.size() ? frames[i + 1] : nullptr;
+    if (a->isTween && b && b->frameID > a->frameID && frame > static_cast<float>(a->frameID)) {
+      float t = (frame - static_cast<float>(a->frameID)) / static_cast<float>(b->frameID - a->frameID);
+      int easing = a->tweenEasing == FrameData::kUseMovementEasing ? movementEasing : a->tweenEasing;
+      t = tweenfunc::tweenTo(t, static_cast<tweenfunc::TweenType>(easing), a->easingParams.data(),
+                             static_cast<int>(a->easingParams.size()));
+      BaseData next;
+      next.copy(b);
+      next.skewX += a->tweenRotate * 360.0f;
+      next.skewY += a->tweenRotate * 360.0f;
+      if (!a->isUseColorInfo && b->isUseColorInfo) target.isUseColorInfo = true;  // from untinted white
+      mixPose(target, next, t, &target);
+    }
+  }
+  BaseData* pose = bone->getTweenData();
+  if (blend < 1) {
+    mixPose(_from, target, blend < 0 ? 0 : blend, pose);
+  } else {
+    pose->copy(&target);
+  }
+  if (hasTrack) bone->changeDisplayWithIndex(displayIndex, false);
+  bone->updateColor();
+  bone->updateZOrder();
+  bone->setTransformDirty(true);
+}
+
+void Tween::fireEvents(ArmatureAnimation* animation, float from, float to, int reached) {
+  Bone* bone = getBone();
+  if (!_movementBoneData || !animation || !bone) return;
+  // Copies: a handler may change the track or the bone.
+  Vector<FrameData*> frames = _movementBoneData->frameList;
+  bone->retain();
+  for (FrameData* frame : frames) {
+    if (frame->strEvent.empty()) continue;
+    float index = static_cast<float>(frame->frameID);
+    bool inside = from < 0 ? (index >= 0 && index <= to) : (index > from && index <= to);
+    if (inside) animation->frameEvent(bone, frame->strEvent, frame->frameID, reached);
+  }
+  bone->release();
+}
+
+// --- armature animation -----------------------------------------------------------------------
+
+ArmatureAnimation* ArmatureAnimation::create(Armature* armature) {
+  auto* animation = new ArmatureAnimation();
+  if (!animation->init(armature)) {
+    delete animation;
+    return nullptr;
+  }
+  animation->autorelease();
+  return animation;
+}
+
+ArmatureAnimation::~ArmatureAnimation() {
+  liveObjects<ArmatureAnimation>().erase(this);
+  CC_SAFE_RELEASE(_animationData);
+  CC_SAFE_RELEASE(_movementData);
+  CC_SAFE_RELEASE(_userObject);
+}
+
+bool ArmatureAnimation::init(Armature* armature) {
+  _armature = armature;
+  return true;
+}
+
+void ArmatureAnimation::setUserObject(Ref* userObject) {
+  CC_SAFE_RETAIN(userObject);
+  CC_SAFE_RELEASE(_userObject);
+  _userObject = userObject;
+}
+
+void ArmatureAnimation::setAnimationData(AnimationData* data) {
+  CC_SAFE_RETAIN(data);
+  CC_SAFE_RELEASE(_animationData);
+  _animationData = data;
+}
+
+void ArmatureAnimation::setSpeedScale(float speedScale) { _speedScale = speedScale; }
+
+ssize_t ArmatureAnimation::getMovementCount() const {
+  return _animationData ? static_cast<ssize_t>(_animationData->movementNames.size()) : 0;
+}
+
+std::string ArmatureAnimation::getCurrentMovementID() const {
+  if (_isComplete) return std::string();
+  return _movementID;
+}
+
+void ArmatureAnimation::startMovement(MovementData* movement, int durationTo, int loop, bool fromList) {
+  if (!fromList) {
+    _movementList = false;
+    _movementNames.clear();
+  }
+  movement->retain();
+  CC_SAFE_RELEASE(_movementData);
+  _movementData = movement;
+  _movementID = movement->name;
+  if (durationTo < 0) durationTo = movement->durationTo;
+  if (loop < 0) loop = movement->loop ? 1 : 0;
+  ProcessBase::play(durationTo, movement->durationTween, loop, movement->tweenEasing);
+  _rawDuration = movement->duration;
+  _durationTo = durationTo;
+  _blendFrames = static_cast<float>(durationTo);
+  _startPending = true;
+  _passedFrame = -1;
+  ++_playSerial;
+  Armature* armature = getArmature();
+  if (!armature) return;
+  for (Bone* bone : armature->getBonesInOrder()) {
+    Tween* tween = bone->getTween();
+    tween->setAnimation(this);
+    if (durationTo > 0) tween->holdPose();
+    if (bone->isIgnoreMovementBoneData()) continue;
+    tween->play(movement->getMovementBoneData(bone->getName()), durationTo, movement->durationTween, loop,
+                movement->tweenEasing);
+  }
+}
+
+void ArmatureAnimation::play(const std::string& animationName, int durationTo, int loop) {
+  MovementData* movement = _animationData ? _animationData->getMovement(animationName) : nullptr;
+  if (!movement) {
+    log("ArmatureAnimation: no movement named %s", animationName.c_str());
+    return;
+  }
+  startMovement(movement, durationTo, loop, false);
+}
+
+void ArmatureAnimation::playWithIndex(int animationIndex, int durationTo, int loop) {
+  if (!_animationData || animationIndex < 0 ||
+      static_cast<size_t>(animationIndex) >= _animationData->movementNames.size()) {
+    log("ArmatureAnimation: no movement at index %d", animationIndex);
+    return;
+  }
+  play(_animationData->movementNames[static_cast<size_t>(animationIndex)], durationTo, loop);
+}
+
+void ArmatureAnimation::playWithNames(const std::vector<std::string>& movementNames, int durationTo, bool loop) {
+  _movementNames.clear();
+  for (const std::string& name : movementNames)
+    if (_animationData && _animationData->getMovement(name)) _movementNames.push_back(name);
+  if (_movementNames.empty()) return;
+  _movementList = true;
+  _movementListLoop = loop;
+  _movementListDurationTo = durationTo;
+  _movementIndex = 0;
+  startMovement(_animationData->getMovement(_movementNames[0]), durationTo, 0, true);
+}
+
+void ArmatureAnimation::playWithIndexes(const std::vector<int>& movementIndexes, int durationTo, bool loop) {
+  std::vector<std::string> names;
+  if (_animationData) {
+    for (int index : movementIndexes)
+      if (index >= 0 && static_cast<size_t>(index) < _animationData->movementNames.size())
+        names.push_back(_animationData->movementNames[static_cast<size_t>(index)]);
+  }
+  playWithNames(names, durationTo, loop);
+}
+
+void ArmatureAnimation::playNextInList() {
+  if (!_movementList || _movementNames.empty() || !_animationData) return;
+  ++_movementIndex;
+  if (_movementIndex >= _movementNames.size()) {
+    if (!_movementListLoop) {
+      _movementList = false;
+      return;
+    }
+    _movementIndex = 0;
+  }
+  MovementData* movement = _animationData->getMovement(_movementNames[_movementIndex]);
+  if (!movement) {
+    _movementList = false;
+    return;
+  }
+  startMovement(movement, _movementListDurationTo, 0, true);
+}
+
+void ArmatureAnimation::gotoAndPlay(int frameIndex) {
+  if (!_movementData) return;
+  gotoFrame(frameIndex);
+  _isPlaying = true;
+  _isComplete = _isPause = false;
+  _blendFrames = 0;
+  _passedFrame = _currentFrame;
+  poseBones(1);
+}
+
+void ArmatureAnimation::gotoAndPause(int frameIndex) {
+  if (!_movementData) return;
+  gotoFrame(frameIndex);
+  _isPause = true;
+  _isPlaying = false;
+  _isComplete = false;
+  _blendFrames = 0;
+  _passedFrame = _currentFrame;
+  poseBones(1);
+}
+
+void ArmatureAnimation::pause() { ProcessBase::pause(); }
+void ArmatureAnimation::resume() {
+  if (_movementData && !_isComplete) ProcessBase::resume();
+}
+
+void ArmatureAnimation::stop() {
+  ProcessBase::stop();
+  _movementList = false;
+  ++_playSerial;
+}
+
+void ArmatureAnimation::poseBones(float blend) {
+  Armature* armature = getArmature();
+  if (!armature || !_movementData) return;
+  for (Bone* bone : armature->getBonesInOrder())
+    if (!bone->isIgnoreMovementBoneData()) bone->getTween()->poseAt(_currentFrame, _movementData->tweenEasing, blend);
+  armature->updateBones();
+}
+
+void ArmatureAnimation::movementEvent(MovementEventType type, const std::string& id) {
+  Armature* armature = getArmature();
+  if (_movementEventListener && armature) {
+    auto listener = _movementEventListener;  // the handler may replace it
+    listener(armature, type, id);
+  }
+}
+
+void ArmatureAnimation::frameEvent(Bone* bone, const std::string& eventName, int originFrameIndex,
+                                   int currentFrameIndex) {
+  if (_frameEventListener && getArmature()) {
+    auto listener = _frameEventListener;
+    listener(bone, eventName, originFrameIndex, currentFrameIndex);
+  }
+}
+
+void ArmatureAnimation::update(float dt) {
+  Armature* armature = getArmature();
+  if (!_isPlaying || _isPause || _isComplete || !_movementData || !armature) return;
+  retain();  // a handler may let the animation go
+  armature->retain();
+  const unsigned serial = _playSerial;
+  std::string id = _movementID;
+  float frames = framesFor(dt, _speedScale * _movementData->scale * _processScale);
+  auto changed = [&] { return serial != _playSerial || getArmature() != armature; };
+
+  if (_startPending) {
+    _startPending = false;
+    movementEvent(START, id);
+  }
+  if (!changed() && _blendFrames > 0) {
+    // Blending from the pose held at play toward the start of the movement.
+    float used = std::min(frames, _blendFrames);
+    _blendFrames -= used;
+    frames -= used;
+    float blend = _durationTo > 0 ? 1 - _blendFrames / static_cast<float>(_durationTo) : 1;
+    if (_blendFrames > 0) {
+      poseBones(blend);
+      frames = -1;  // nothing more this update
+    }
+  }
+  if (!changed() && frames >= 0) {
+    float duration = static_cast<float>(_rawDuration);
+    float from = _passedFrame;
+    float to = _currentFrame + frames;
+    bool completed = false, wrapped = false;
+    if (to >= duration && (_rawDuration > 0 || _loopType <= 0)) {
+      if (_loopType > 0) {
+        wrapped = true;
+      } else {
+        to = duration;
+        completed = true;
+      }
+    }
+    Vector<Bone*> bones;
+    for (Bone* bone : armature->getBonesInOrder()) bones.pushBack(bone);
+    if (wrapped) {
+      float rest = std::fmod(to, duration);
+      // The end of this pass (its last frame excluded: it is the next pass's start).
+      _currentFrame = rest;
+      poseBones(1);
+      _passedFrame = rest;
+      int reached = static_cast<int>(rest);
+      for (Bone* bone : bones)
+        if (!changed()) bone->getTween()->fireEvents(this, from, std::nextafter(duration, 0.0f), reached);
+      if (!changed()) movementEvent(LOOP_COMPLETE, id);
+      for (Bone* bone : bones)
+        if (!changed()) bone->getTween()->fireEvents(this, -1, rest, reached);
+    } else {
+      _currentFrame = to;
+      _passedFrame = to;
+      poseBones(1);
+      int reached = static_cast<int>(to);
+      for (Bone* bone : bones)
+        if (!changed()) bone->getTween()->fireEvents(this, from, to, reached);
+      if (completed && !changed()) {
+        _isComplete = true;
+        _isPlaying = false;
+        movementEvent(COMPLETE, id);
+        if (!changed() && _movementList) playNextInList();
+      }
+    }
+    _currentPercent = duration > 0 ? _currentFrame / duration : 0;
+  }
+  armature->release();
+  release();
+}
+
+}  // namespace cocostudio
