@@ -94,6 +94,7 @@ test("shapes: types, empty shapes, the Physics3dShape spellings", () => {
   ];
   for (const [shape, type] of rows) assert.eq(shape.getShapeType(), type);
   assert.eq(S.createBox({ x: 1, y: 1, z: 1 }).getbtShape(), null);
+  assert.eq([S.createSphere(-1), S.createBox({ x: 1, y: -1, z: 1 }), S.createCapsule(Infinity, 1)], [null, null, null]);
   const empty = new S();
   assert.eq([empty.initSphere(1), empty.getShapeType(), empty.initBox({ x: 1, y: 1, z: 1 })], [true, 2, false]);
   assert.throws(() => S.createBox({ x: 1, y: 1 }), "js_cocos2dx_physics3d_Physics3DShape_createBox : Error processing arguments");

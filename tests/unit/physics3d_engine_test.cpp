@@ -178,6 +178,7 @@ TEST_F(Physics3DEngineTest, FreeingInAnyOrderIsSafe) {
     auto* joint = Physics3DPointToPointConstraint::create(a, b, Vec3(-1, 0, 0), Vec3(0, 0, 0));
     ASSERT_NE(joint, nullptr);
     joint->retain();
+    PoolManager::getInstance()->getCurrentPool()->clear();  // only the test and the world hold it
     world->addPhysics3DObject(a);
     world->addPhysics3DObject(b);
     world->addPhysics3DConstraint(joint);

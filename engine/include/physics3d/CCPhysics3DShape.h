@@ -20,8 +20,8 @@ class Physics3DShape : public Ref {
  public:
   enum class ShapeType { UNKNOWN = 0, BOX, SPHERE, CYLINDER, CAPSULE, CONVEX, MESH, HEIGHT_FIELD, COMPOUND };
 
-  // Each gives a new autoreleased shape, or null for sizes that are not
-  // finite (and, for point lists, fewer than three points).
+  // Each gives a new autoreleased shape, or null for sizes that are negative
+  // or not finite (and, for point lists, fewer than three points).
   static Physics3DShape* createBox(const Vec3& halfExtents);
   static Physics3DShape* createSphere(float radius);
   // Along y: the radius and the whole height.

@@ -24,6 +24,10 @@ Physics3DShape* makeShape(Init init) {
   return nullptr;
 }
 
+// A size Bullet can work with: finite and not negative (a negative one
+// turns the shape's collision margin negative).
+bool size(float f) { return finite(f) && f >= 0.0f; }
+
 bool finitePoints(const Vec3* points, int count) {
   for (int i = 0; i < count; ++i) {
     if (!finite(points[i])) return false;
@@ -78,22 +82,22 @@ bool Physics3DShape::adopt(btCollisionShape* shape, ShapeType type) {
 }
 
 bool Physics3DShape::initBox(const Vec3& ext) {
-  if (_btShape || !finite(ext)) return false;
+  if (_btShape || !finite(ext) || ext.x < 0 || ext.y < 0 || ext.z < 0) return false;
   return adopt(new btBoxShape(toBt(ext)), ShapeType::BOX);
 }
 
 bool Physics3DShape::initSphere(float radius) {
-  if (_btShape || !finite(radius)) return false;
+  if (_btShape || !size(radius)) return false;
   return adopt(new btSphereShape(radius), ShapeType::SPHERE);
 }
 
 bool Physics3DShape::initCylinder(float radius, float height) {
-  if (_btShape || !finite(radius) || !finite(height)) return false;
+  if (_btShape || !size(radius) || !size(height)) return false;
   return adopt(new btCylinderShape(btVector3(radius, height * 0.5f, radius)), ShapeType::CYLINDER);
 }
 
 bool Physics3DShape::initCapsule(float radius, float height) {
-  if (_btShape || !finite(radius) || !finite(height)) return false;
+  if (_btShape || !size(radius) || !size(height)) return false;
   return adopt(new btCapsuleShape(radius, height), ShapeType::CAPSULE);
 }
 
