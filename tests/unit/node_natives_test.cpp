@@ -15,7 +15,6 @@ using namespace cocos2d;
 
 namespace {
 JsbPrototypeGlobal g_navMeshProto;
-JsbPrototypeGlobal g_physicsWorldProto;
 }  // namespace
 
 class NodeNativesTest : public HostTest {};
@@ -55,10 +54,6 @@ TEST_F(NodeNativesTest, SceneServicesKeepOneScriptObject) {
     mesh.name = "TestNavMesh";
     mesh.namespacePath = "";
     ASSERT_TRUE(jsb_register_class<NavMesh>(cx(), ns, mesh, nullptr, &g_navMeshProto));
-    JsbClassDef world;
-    world.name = "TestPhysics3DWorld";
-    world.namespacePath = "";
-    ASSERT_TRUE(jsb_register_class<Physics3DWorld>(cx(), ns, world, nullptr, &g_physicsWorldProto));
     registered = true;
   }
   JS::RootedValue sceneValue(cx(), eval("var __scene = new cc.Scene(); __scene"));
@@ -75,7 +70,7 @@ TEST_F(NodeNativesTest, SceneServicesKeepOneScriptObject) {
   EXPECT_EQ(scene->getNavMesh(), nullptr);
   eval("__scene.setNavMesh(__mesh)");
   EXPECT_EQ(scene->getNavMesh(), mesh);
-  EXPECT_TRUE(eval("__scene.initWithPhysics() && __scene.getPhysics3DWorld() instanceof TestPhysics3DWorld").toBoolean());
+  EXPECT_TRUE(eval("__scene.initWithPhysics() && __scene.getPhysics3DWorld() instanceof jsb.Physics3DWorld").toBoolean());
   EXPECT_TRUE(eval("__scene.getPhysics3DWorld() === __scene.getPhysics3DWorld()").toBoolean());
   eval("__scene.stepPhysicsAndNavigation(0.1)");
   EXPECT_FLOAT_EQ(mesh->getElapsedTime(), 0.1f);

@@ -138,6 +138,11 @@ void Scene::render(Renderer* renderer) {
         camera);
     Camera::setVisitingCamera(camera);
     visit(renderer, Mat4::IDENTITY, 0);
+    // The physics world's debug lines, over the nodes, in the debug
+    // camera's pass (the default camera's when none is set).
+    if (_physics3DWorld && _physics3DWorld->isDebugDrawEnabled() &&
+        camera == (_physics3dDebugCamera ? _physics3dDebugCamera : _defaultCamera))
+      _physics3DWorld->debugDraw(renderer);
   }
   Camera::setVisitingCamera(outer);
   if (!cameras.empty()) {
@@ -146,8 +151,10 @@ void Scene::render(Renderer* renderer) {
 }
 
 void Scene::stepPhysicsAndNavigation(float deltaTime) {
+  retain();  // collision callbacks run script
   if (_physics3DWorld) _physics3DWorld->stepSimulate(deltaTime);
   if (_navMesh) _navMesh->update(deltaTime);
+  release();
 }
 
 void Scene::onProjectionChanged(EventCustom* event) { setCameraOrderDirty(); }

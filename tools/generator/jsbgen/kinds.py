@@ -91,6 +91,7 @@ glfloats: JsbGlFloats (parameter)
 glints: JsbGlInts (parameter)
 spSkeleton: spine::spSkeleton* with JsbSpSkeletonKind
 spAnimationState: spine::spAnimationState* with JsbSpAnimationStateKind
+RigidBodyDes: JsbRigidBodyDes -> &{}.des (parameter)
 '''
 
 
