@@ -138,6 +138,11 @@ void Scene::render(Renderer* renderer) {
         camera);
     Camera::setVisitingCamera(camera);
     visit(renderer, Mat4::IDENTITY, 0);
+    // The navigation mesh's debug drawing, over the nodes, in the debug
+    // camera's pass (the default camera's when none is set).
+    if (_navMesh && _navMesh->isDebugDrawEnabled() &&
+        camera == (_navMeshDebugCamera ? _navMeshDebugCamera : _defaultCamera))
+      _navMesh->debugDraw(renderer);
   }
   Camera::setVisitingCamera(outer);
   if (!cameras.empty()) {
@@ -146,8 +151,10 @@ void Scene::render(Renderer* renderer) {
 }
 
 void Scene::stepPhysicsAndNavigation(float deltaTime) {
+  retain();  // collision callbacks run script
   if (_physics3DWorld) _physics3DWorld->stepSimulate(deltaTime);
   if (_navMesh) _navMesh->update(deltaTime);
+  release();
 }
 
 void Scene::onProjectionChanged(EventCustom* event) { setCameraOrderDirty(); }
@@ -164,6 +171,8 @@ void Scene::setNavMesh(NavMesh* navMesh) {
   CC_SAFE_RETAIN(navMesh);
   CC_SAFE_RELEASE(_navMesh);
   _navMesh = navMesh;
+  // The agents and obstacles of a running scene join the new mesh at once.
+  if (_navMesh && isRunning()) _navMesh->adoptTree(this);
 }
 
 void Scene::setNavMeshDebugCamera(Camera* camera) {

@@ -259,6 +259,8 @@ void Director::drawScene(float dt) {
   _deltaTime = dt < 0.0f ? 0.0f : dt;
   if (!_paused) _scheduler->update(_deltaTime);
   if (_nextScene) setNextScene();
+  // The running scene's 3D physics world steps once per frame.
+  if (_runningScene && !_paused) _runningScene->stepPhysicsAndNavigation(_deltaTime);
   if (auto* window = dynamic_cast<GLViewImpl*>(_openGLView); window && window->isOpenGLReady()) {
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
