@@ -14,7 +14,6 @@
 using namespace cocos2d;
 
 namespace {
-JsbPrototypeGlobal g_navMeshProto;
 JsbPrototypeGlobal g_physicsWorldProto;
 }  // namespace
 
@@ -51,10 +50,6 @@ TEST_F(NodeNativesTest, SceneServicesKeepOneScriptObject) {
   static bool registered = false;
   if (!registered) {
     JS::RootedObject ns(cx(), global());
-    JsbClassDef mesh;
-    mesh.name = "TestNavMesh";
-    mesh.namespacePath = "";
-    ASSERT_TRUE(jsb_register_class<NavMesh>(cx(), ns, mesh, nullptr, &g_navMeshProto));
     JsbClassDef world;
     world.name = "TestPhysics3DWorld";
     world.namespacePath = "";
@@ -68,7 +63,8 @@ TEST_F(NodeNativesTest, SceneServicesKeepOneScriptObject) {
   NavMesh* mesh = new NavMesh();
   scene->setNavMesh(mesh);
   mesh->release();
-  EXPECT_TRUE(eval("__scene.getNavMesh() instanceof TestNavMesh").toBoolean());
+  // The navigation-mesh module's class gives the mesh its prototype.
+  EXPECT_TRUE(eval("__scene.getNavMesh() instanceof jsb.NavMesh").toBoolean());
   EXPECT_TRUE(eval("__scene.getNavMesh() === __scene.getNavMesh()").toBoolean());
   // The script object passes the mesh back to the engine; null clears it.
   eval("var __mesh = __scene.getNavMesh(); __scene.setNavMesh(null);");
