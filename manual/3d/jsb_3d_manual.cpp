@@ -10,6 +10,7 @@
 #include "3d/CC3D.h"
 #include "ScriptingCore.h"
 #include "jsb_callback_wrapper.h"
+#include "jsb_conversions_internal.h"
 #include "jsb_cocos2dx_3d_auto.h"
 #include "jsb_cocos2dx_3d_manual_auto.h"
 #include "jsb_function_wrapper.h"
@@ -126,13 +127,18 @@ bool js_cocos2dx_Sprite3D_getAABB(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!cobj) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kNative));
   if (argc != 0) return jsb_gen_no_match_plain(cx);
   const cocos2d::AABB box = cobj->getAABB();
+  // The keys are pinned once per runtime: no atomizing per call.
+  static const char* const kMinMax[] = {"min", "max"};
+  const JS::PropertyKey* keys = jsbconv::recordKeys(cx, kMinMax, 2);
+  if (!keys) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
   JS::RootedObject record(cx, JS_NewPlainObject(cx));
   if (!record) return false;
   args.rval().setObject(*record);
   JS::RootedValue min(cx, jsb_make_vec3(cx, box._min));
   JS::RootedValue max(cx, jsb_make_vec3(cx, box._max));
   const unsigned attrs = JSPROP_ENUMERATE | JSPROP_PERMANENT;
-  if (!JS_DefineProperty(cx, record, "min", min, attrs) || !JS_DefineProperty(cx, record, "max", max, attrs))
+  if (!JS_DefinePropertyById(cx, record, JS::HandleId::fromMarkedLocation(&keys[0]), min, attrs) ||
+      !JS_DefinePropertyById(cx, record, JS::HandleId::fromMarkedLocation(&keys[1]), max, attrs))
     return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
   return true;
 }

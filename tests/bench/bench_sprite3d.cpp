@@ -2,7 +2,8 @@
 //   BM_LoadObjScript / BM_LoadObjNative: a 50,000-triangle textured OBJ
 //     (written once, with its MTL and a 64 x 64 texture) loaded with the
 //     cache cleared before every load: jsb.Sprite3D.create from script
-//     against Sprite3D::create in C++.
+//     against Sprite3D::create in C++, each followed by a drain of the
+//     autorelease pool (the sprite itself is freed outside the timing).
 //   BM_SkinnedFrameScript / BM_SkinnedFrameNative: one frame (actions
 //     stepped, bones posed, scene walked) of 200 skinned sprites with 32
 //     bones each running Animate3D; the scene is built and the actions
@@ -186,9 +187,32 @@ bool prepare() {
   return ready;
 }
 
+// Both variants time the load and the drain of the autorelease pool, and
+// free the dropped sprite outside the timing (the script's by a collection,
+// which finalizes its wrapper), so every load starts from the same memory.
 void BM_LoadObjScript(benchmark::State& state) {
   if (!prepare()) return state.SkipWithError("the host did not start");
-  benchsupport::callEach(state, true, "load", 1);
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  JS::RootedValue benchValue(cx);
+  if (!JS_GetProperty(cx, global, "bench", &benchValue) || !benchValue.isObject())
+    return state.SkipWithError("the script has no bench object");
+  JS::RootedObject bench(cx, &benchValue.toObject());
+  JS::RootedValueArray<1> argv(cx);
+  argv[0].setInt32(1);
+  JS::RootedValue rval(cx);
+  for (auto _ : state) {
+    if (!JS_CallFunctionName(cx, bench, "load", argv, &rval)) {
+      JS_ClearPendingException(cx);
+      return state.SkipWithError("the load failed");
+    }
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    state.PauseTiming();
+    JS_GC(cx);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations());
 }
 
 void BM_LoadObjNative(benchmark::State& state) {
@@ -198,8 +222,11 @@ void BM_LoadObjNative(benchmark::State& state) {
     Sprite3D* sprite = Sprite3D::create(bigObj());
     if (!sprite) return state.SkipWithError("no sprite");
     benchmark::DoNotOptimize(sprite);
-    AutoreleasePool* pool = PoolManager::getInstance()->getCurrentPool();
-    pool->clear();
+    sprite->retain();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    state.PauseTiming();
+    sprite->release();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations());
 }

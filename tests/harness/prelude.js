@@ -293,3 +293,53 @@ var models3d = {
     harness.writeFile(path, JSON.stringify(gltf));
   },
 };
+
+// Images for tests: `images3d.png(path, w, h, pixel)` writes an RGBA PNG
+// (stored, uncompressed) whose pixel (x, y), top row first, is pixel(x, y)
+// = [r, g, b, a] (0..255).
+var images3d = {
+  crcTable: null,
+  crc: function (bytes) {
+    if (!images3d.crcTable) {
+      images3d.crcTable = [];
+      for (var n = 0; n < 256; n++) {
+        var c = n;
+        for (var k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+        images3d.crcTable.push(c >>> 0);
+      }
+    }
+    var crc = 0xffffffff;
+    for (var i = 0; i < bytes.length; i++) crc = images3d.crcTable[(crc ^ bytes[i]) & 0xff] ^ (crc >>> 8);
+    return (crc ^ 0xffffffff) >>> 0;
+  },
+  u32: function (v) { return [(v >>> 24) & 255, (v >>> 16) & 255, (v >>> 8) & 255, v & 255]; },
+  chunk: function (type, data) {
+    var typed = type.split("").map(function (ch) { return ch.charCodeAt(0); }).concat(data);
+    return images3d.u32(data.length).concat(typed, images3d.u32(images3d.crc(typed)));
+  },
+  png: function (path, w, h, pixel) {
+    var raw = [];
+    for (var y = 0; y < h; y++) {
+      raw.push(0);
+      for (var x = 0; x < w; x++) raw.push.apply(raw, pixel(x, y));
+    }
+    var z = [0x78, 0x01];
+    for (var at = 0; at < raw.length || at === 0; at += 65535) {
+      var block = raw.slice(at, at + 65535);
+      var last = at + 65535 >= raw.length ? 1 : 0;
+      z.push(last, block.length & 255, block.length >>> 8, ~block.length & 255, (~block.length >>> 8) & 255);
+      z.push.apply(z, block);
+      if (last) break;
+    }
+    var a = 1, b = 0;
+    for (var i = 0; i < raw.length; i++) {
+      a = (a + raw[i]) % 65521;
+      b = (b + a) % 65521;
+    }
+    z = z.concat(images3d.u32(((b << 16) | a) >>> 0));
+    var bytes = [137, 80, 78, 71, 13, 10, 26, 10]
+      .concat(images3d.chunk("IHDR", images3d.u32(w).concat(images3d.u32(h), [8, 6, 0, 0, 0])))
+      .concat(images3d.chunk("IDAT", z), images3d.chunk("IEND", []));
+    harness.writeBytes(path, bytes);
+  },
+};

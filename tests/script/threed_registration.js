@@ -30,11 +30,13 @@ for (const [name, parent, isRef] of CLASSES) {
 test("the hand-written functions: lengths, hidden from enumeration, not assignable", () => {
   const rows = [
     [jsb.Sprite3D, "createAsync", 4],
+    [jsb.Terrain, "create", 2],
     [jsb.Animation3D, "create", 2],
     [jsb.Bundle3D, "getTrianglesList", 1],
     [jsb.Sprite3D.prototype, "getAABB", 0],
     [jsb.Mesh.prototype, "getMeshVertexAttribute", 1],
     [jsb.TextureCube.prototype, "setTexParameters", 4],
+    [jsb.Terrain.prototype, "getHeightData", 0],
   ];
   for (const [owner, name, length] of rows) {
     const fn = owner[name];

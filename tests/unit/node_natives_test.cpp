@@ -13,9 +13,6 @@
 
 using namespace cocos2d;
 
-namespace {
-JsbPrototypeGlobal g_navMeshProto;
-}  // namespace
 
 class NodeNativesTest : public HostTest {};
 
@@ -47,15 +44,6 @@ TEST_F(NodeNativesTest, NodeEventNativeClearsTheMarkTheNodeDidNotConsume) {
 }
 
 TEST_F(NodeNativesTest, SceneServicesKeepOneScriptObject) {
-  static bool registered = false;
-  if (!registered) {
-    JS::RootedObject ns(cx(), global());
-    JsbClassDef mesh;
-    mesh.name = "TestNavMesh";
-    mesh.namespacePath = "";
-    ASSERT_TRUE(jsb_register_class<NavMesh>(cx(), ns, mesh, nullptr, &g_navMeshProto));
-    registered = true;
-  }
   JS::RootedValue sceneValue(cx(), eval("var __scene = new cc.Scene(); __scene"));
   auto* scene = jsb_native_of<Scene>(&sceneValue.toObject());
   ASSERT_NE(scene, nullptr);
@@ -63,7 +51,8 @@ TEST_F(NodeNativesTest, SceneServicesKeepOneScriptObject) {
   NavMesh* mesh = new NavMesh();
   scene->setNavMesh(mesh);
   mesh->release();
-  EXPECT_TRUE(eval("__scene.getNavMesh() instanceof TestNavMesh").toBoolean());
+  // The navigation-mesh module's class gives the mesh its prototype.
+  EXPECT_TRUE(eval("__scene.getNavMesh() instanceof jsb.NavMesh").toBoolean());
   EXPECT_TRUE(eval("__scene.getNavMesh() === __scene.getNavMesh()").toBoolean());
   // The script object passes the mesh back to the engine; null clears it.
   eval("var __mesh = __scene.getNavMesh(); __scene.setNavMesh(null);");

@@ -1,13 +1,171 @@
 #pragma once
-// A height-map terrain node. Registered for scripts with the 3D classes;
-// its own behaviour comes with the terrain module.
+// A height-map terrain node. Vertex (i, j) of the grid comes from pixel
+// column i, row j of the height map (top row first): it stands at
+// x = (i - (w - 1) / 2) * mapScale, z = (j - (h - 1) / 2) * mapScale in the
+// node's space, at y = first channel / 255 * mapHeight. The grid is cut into
+// chunks of chunkSize quads; each chunk picks a level of detail per frame by
+// its distance from the camera (level n uses every 2^n-th vertex) and closes
+// its seams by skirts or by stitching its edges to a coarser neighbour.
+// Drawing blends up to four detail maps by the alpha map's r, g, b, a, lit
+// by one directional light and multiplied by an optional light map.
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "2d/CCNode.h"
+#include "math/CCAABB.h"
+#include "math/CCRay.h"
 
 NS_CC_BEGIN
 
+class Texture2D;
+
 class Terrain : public Node {
  public:
-  Terrain() = default;
+  enum class CrackFixedType {
+    SKIRT = 0,           // each chunk hangs a skirt below its edges
+    INCREASE_LOWER = 1,  // a finer chunk's edge follows its coarser neighbour
+  };
+
+  struct DetailMap {
+    DetailMap() = default;
+    DetailMap(const std::string& detailMapSrc, float size = 35.0f)
+        : _detailMapSrc(detailMapSrc), _detailMapSize(size) {}
+    std::string _detailMapSrc;
+    float _detailMapSize = 35.0f;
+  };
+
+  struct TerrainData {
+    TerrainData() = default;
+    Size _chunkSize = Size(32, 32);
+    std::string _heightMapSrc;
+    std::string _alphaMapSrc;
+    DetailMap _detailMaps[4];
+    float _mapHeight = 2.0f;
+    float _mapScale = 0.1f;
+    int _detailMapAmount = 0;
+    float _skirtHeightRatio = 1.0f;
+  };
+
+  // Null (and a log line) for a missing or bad image, a map under 2x2, a
+  // non-finite map height or scale, a chunk size under 1 or more than four
+  // detail maps.
+  static Terrain* create(TerrainData& parameter, CrackFixedType fixedType = CrackFixedType::INCREASE_LOWER);
+
+  Terrain();
+  ~Terrain() override;
+
+  bool initWithTerrainData(TerrainData parameter, CrackFixedType fixedType);
+  bool initProperties();
+  bool initHeightMap(const std::string& heightMap);
+  bool initTextures();
+
+  void setMaxDetailMapAmount(int maxValue);
+  void setDrawWire(bool boolValue) { _drawWire = boolValue; }
+  bool isDrawWire() const { return _drawWire; }
+  void setDetailMap(unsigned int index, DetailMap detailMap);
+  // Reloads the heights from another image (the chunks are rebuilt).
+  void resetHeightMap(const std::string& heightMap);
+  // The direction the light travels, in world space.
+  void setLightDir(const Vec3& lightDir);
+  const Vec3& getLightDir() const { return _lightDir; }
+  // Null: detail map 0 alone.
+  void setAlphaMap(Texture2D* newAlphaMapTexture);
+  Texture2D* getAlphaMap() const { return _alphaMap; }
+  void setSkirtHeightRatio(float ratio);
+  // World x, z to image coordinates (column, row).
+  Vec2 convertToTerrainSpace(const Vec2& worldSpace) const;
+  // The surface height at world x, z (bilinear between the grid's heights;
+  // 0 outside the terrain). `normal` receives the surface normal there.
+  float getHeight(float x, float z, Vec3* normal = nullptr) const;
+  float getHeight(Vec2 pos, Vec3* normal = nullptr) const;
+  void setLODDistance(float lod1, float lod2, float lod3);
+  Size getTerrainSize() const { return Size(static_cast<float>(_imageWidth), static_cast<float>(_imageHeight)); }
+  // The ray's first hit on the surface (world space).
+  bool getIntersectionPoint(const Ray& ray, Vec3& intersectionPoint) const;
+  // The hit, or (0, 0, 0) for a miss.
+  Vec3 getIntersectionPoint(const Ray& ray) const;
+  // The unit normal at grid vertex (i, j), from its neighbours' heights.
+  Vec3 getNormal(int pixelX, int pixelY) const;
+  void reload();
+  // The height of grid vertex (i, j); 0 outside the grid.
+  float getImageHeight(int pixelX, int pixelY) const;
+  void setLightMap(const std::string& fileName);
+  void setIsEnableFrustumCull(bool boolValue) { _isCameraViewChanged = true, _frustumCull = boolValue; }
+  float getMinHeight() const { return _minHeight; }
+  float getMaxHeight() const { return _maxHeight; }
+  std::vector<float> getHeightData() const { return _heights; }
+  AABB getAABB() const;
+
+  void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+
+  // Introspection of the last drawn frame (tools and tests).
+  CrackFixedType getCrackFixedType() const { return _crackFixedType; }
+  int getChunkCountX() const { return _chunksX; }
+  int getChunkCountY() const { return _chunksY; }
+  // Level of detail of each chunk (row by row) as last chosen.
+  std::vector<int> getChunkLODs() const;
+  // Chunks the last draw sent to GL.
+  int getDrawnChunkCount() const { return _drawnChunks; }
+  // The widest vertical gap between two neighbouring chunks' edges (what a
+  // skirt or stitching must close), for the current levels of detail.
+  float getSeamGap() const;
+  // Vertices the last draw built for skirts.
+  int getSkirtVertexCount() const { return _skirtVertices; }
+  // Chooses each chunk's level of detail for a camera at a world position.
+  void updateLOD(const Vec3& cameraWorldPosition);
+
+ private:
+  struct Chunk {
+    int i0 = 0, j0 = 0, i1 = 0, j1 = 0;  // grid vertex range, inclusive
+    int lod = 0;
+    int builtLod = -1;
+    int builtNeighbours[4] = {-1, -1, -1, -1};
+    bool builtSkirt = false;
+    // Replaced (never changed) when rebuilt: a queued draw keeps its own.
+    std::shared_ptr<const std::vector<float>> vertices;  // position 3, normal 3, uv 2
+    std::shared_ptr<const std::vector<unsigned int>> indices;
+    int skirtVertices = 0;
+    AABB box;  // node space
+  };
+
+  bool loadHeights(const std::string& path);
+  void buildChunks();
+  int chunkStep(const Chunk& c, int lod) const;
+  void neighbourLods(int cx, int cy, int out[4]) const;
+  // The height a chunk's edge shows at grid vertex (i, j) on that edge.
+  float edgeHeight(const Chunk& c, int lod, int neighbourLod, bool alongX, int fixed, int p) const;
+  void buildChunkGeometry(Chunk& c, const int neighbours[4]);
+  Vec3 vertexPosition(int i, int j) const;
+  float rawHeight(int i, int j) const { return _heights[static_cast<size_t>(j) * _imageWidth + i]; }
+  // Local height at fractional image coordinates; false outside.
+  bool localHeightAt(float fi, float fj, float& out) const;
+  void releaseTextures();
+  bool loadTextures();
+
+  TerrainData _data;
+  CrackFixedType _crackFixedType = CrackFixedType::INCREASE_LOWER;
+  std::vector<float> _heights;
+  int _imageWidth = 0;
+  int _imageHeight = 0;
+  float _minHeight = 0.0f;
+  float _maxHeight = 0.0f;
+  int _chunksX = 0;
+  int _chunksY = 0;
+  int _chunkW = 1;
+  int _chunkH = 1;
+  std::vector<Chunk> _chunks;
+  float _lodDistance[3] = {64.0f, 128.0f, 192.0f};
+  int _maxDetailMapAmount = 4;
+  bool _drawWire = false;
+  bool _frustumCull = true;
+  bool _isCameraViewChanged = true;
+  Vec3 _lightDir = Vec3(-1.0f, -1.0f, 0.0f);
+  Texture2D* _alphaMap = nullptr;
+  Texture2D* _detailTextures[4] = {nullptr, nullptr, nullptr, nullptr};
+  Texture2D* _lightMap = nullptr;
+  int _drawnChunks = 0;
+  int _skirtVertices = 0;
 };
 
 NS_CC_END

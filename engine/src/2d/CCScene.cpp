@@ -143,6 +143,11 @@ void Scene::render(Renderer* renderer) {
     if (_physics3DWorld && _physics3DWorld->isDebugDrawEnabled() &&
         camera == (_physics3dDebugCamera ? _physics3dDebugCamera : _defaultCamera))
       _physics3DWorld->debugDraw(renderer);
+    // The navigation mesh's debug drawing, over the nodes, in the debug
+    // camera's pass (the default camera's when none is set).
+    if (_navMesh && _navMesh->isDebugDrawEnabled() &&
+        camera == (_navMeshDebugCamera ? _navMeshDebugCamera : _defaultCamera))
+      _navMesh->debugDraw(renderer);
   }
   Camera::setVisitingCamera(outer);
   if (!cameras.empty()) {
@@ -171,6 +176,8 @@ void Scene::setNavMesh(NavMesh* navMesh) {
   CC_SAFE_RETAIN(navMesh);
   CC_SAFE_RELEASE(_navMesh);
   _navMesh = navMesh;
+  // The agents and obstacles of a running scene join the new mesh at once.
+  if (_navMesh && isRunning()) _navMesh->adoptTree(this);
 }
 
 void Scene::setNavMeshDebugCamera(Camera* camera) {

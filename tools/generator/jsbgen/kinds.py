@@ -46,6 +46,8 @@ Quaternion: cocos2d::Quaternion
 AffineTransform: cocos2d::AffineTransform
 FontDefinition: cocos2d::FontDefinition
 ResourceData: cocos2d::ResourceData
+NavMeshAgentParam: cocos2d::NavMeshAgentParam (parameter)
+OffMeshLinkData: cocos2d::OffMeshLinkData
 point: cocos2d::Vec2 with JsbPointKind
 UniformRecord: cocos2d::Uniform* with JsbUniformRecordKind
 VertexAttribRecord: cocos2d::VertexAttrib* with JsbVertexAttribRecordKind
