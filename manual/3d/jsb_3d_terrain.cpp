@@ -123,7 +123,8 @@ bool js_cocos2dx_3d_Terrain_getHeight(JSContext* cx, unsigned argc, JS::Value* v
   // The out-vector: no script object carries a native vector, so only null
   // passes (and nothing comes back through it).
   auto outVector = [&](unsigned i) { return args[i].isNull() ? 0 : args[i].isObject() ? JSB_GEN_STOP : JSB_GEN_BAD; };
-  if (argc == 1 || argc == 2) {
+  // A number is never a Vec2 record: (x, z) goes straight to the second form.
+  if (argc == 1 || (argc == 2 && !args[0].isNumber())) {
     Vec2 at;
     if (!jsb_gen_read(cx, args[0], at)) {
       const int out = argc == 2 ? outVector(1) : 0;

@@ -9,6 +9,7 @@
 //     system holding 10,000 particles, from script against the C++ call.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -86,20 +87,32 @@ var bench = {
 
 bool prepare() {
   static bool ready = [] {
-    writeFixtures();
-    if (!testhost::prepareScript(kSetup, "bench_terrain")) return false;
+    if (!testhost::prepareScript(kSetup, "bench_terrain")) {
+      std::fprintf(stderr, "bench_terrain: the setup script failed\n");
+      return false;
+    }
+    writeFixtures();  // into the writable path of the started host
     const std::string dir = workDir();
     const std::string text =
         "bench.terrain = jsb.Terrain.create({heightMap: \"" + dir + "bench_heights.png\", alphaMap: \"\", " +
         "chunkSize: {width: 16, height: 16}, mapHeight: 10, mapScale: 1, detailMap: []});" +
         "bench.system = jsb.PUParticleSystem3D.create(\"" + dir + "bench_particles.json\");" +
         "bench.system.startParticleSystem(); bench.system.forceUpdate(0.1);" +
-        "bench.terrain !== null && bench.system.getAliveParticleCount() === 10000;";
+        "bench.terrain !== null && bench.system !== null && bench.system.getAliveParticleCount() === 10000;";
     JSContext* cx = testhost::cx();
     JS::RootedObject global(cx, testhost::global());
     JSAutoRealm realm(cx, global);
     JS::RootedValue rval(cx);
-    return testhost::evaluate(cx, text.c_str(), "bench_terrain_objects", &rval) && rval.isTrue();
+    if (!testhost::evaluate(cx, text.c_str(), "bench_terrain_objects", &rval) || !rval.isTrue()) {
+      JS::RootedValue why(cx);
+      testhost::evaluate(cx, "JSON.stringify([bench.terrain !== null, bench.system && bench.system.getAliveParticleCount()])",
+                         "bench_terrain_why", &why);
+      JS::RootedString str(cx, why.isString() ? why.toString() : nullptr);
+      JS::UniqueChars chars(str ? JS_EncodeStringToUTF8(cx, str) : nullptr);
+      std::fprintf(stderr, "bench_terrain: the terrain or the particle system was not made: %s\n", chars ? chars.get() : "?");
+      return false;
+    }
+    return true;
   }();
   return ready;
 }

@@ -142,6 +142,9 @@ class Terrain : public Node {
   bool localHeightAt(float fi, float fj, float& out) const;
   void releaseTextures();
   bool loadTextures();
+  // The world-to-node transform for a node-to-world one, kept while that
+  // stays the same (height queries come many per frame).
+  const Mat4& inverseOf(const Mat4& world) const;
 
   TerrainData _data;
   CrackFixedType _crackFixedType = CrackFixedType::INCREASE_LOWER;
@@ -166,6 +169,9 @@ class Terrain : public Node {
   Texture2D* _lightMap = nullptr;
   int _drawnChunks = 0;
   int _skirtVertices = 0;
+  mutable Mat4 _cachedWorld;
+  mutable Mat4 _cachedInverse;
+  mutable bool _inverseValid = false;
 };
 
 NS_CC_END

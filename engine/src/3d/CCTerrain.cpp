@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "2d/CCCamera.h"
@@ -348,9 +349,18 @@ Vec2 Terrain::convertToTerrainSpace(const Vec2& worldSpace) const {
   return Vec2(local.x / scale + (_imageWidth - 1) * 0.5f, local.z / scale + (_imageHeight - 1) * 0.5f);
 }
 
+const Mat4& Terrain::inverseOf(const Mat4& world) const {
+  if (!_inverseValid || std::memcmp(world.m, _cachedWorld.m, sizeof(world.m)) != 0) {
+    _cachedWorld = world;
+    _cachedInverse = world.getInversed();
+    _inverseValid = true;
+  }
+  return _cachedInverse;
+}
+
 float Terrain::getHeight(float x, float z, Vec3* normal) const {
   const Mat4 world = getNodeToWorldTransform();
-  const Mat4 toNode = world.getInversed();
+  const Mat4& toNode = inverseOf(world);
   Vec3 local(x, 0.0f, z);
   toNode.transformPoint(&local);
   const float scale = _data._mapScale != 0.0f ? _data._mapScale : 1.0f;
@@ -368,9 +378,8 @@ float Terrain::getHeight(float x, float z, Vec3* normal) const {
     n.normalize();
     *normal = n;
   }
-  Vec3 surface(local.x, h, local.z);
-  world.transformPoint(&surface);
-  return surface.y;
+  // The surface point's world height.
+  return world.m[1] * local.x + world.m[5] * h + world.m[9] * local.z + world.m[13];
 }
 
 float Terrain::getHeight(Vec2 pos, Vec3* normal) const { return getHeight(pos.x, pos.y, normal); }
