@@ -1,6 +1,8 @@
 // Hand-written natives of the editor actions and input switches: loading
 // action lists from JSON text, the manager's tear-down, and the switches of
 // ccs.InputDelegate, which also work on any ccs.ComController.
+#include <cstring>
+
 #include <rapidjson/document.h>
 
 #include "audio/SimpleAudioEngine.h"
@@ -64,9 +66,10 @@ bool parseAsciiText(JSContext* cx, JS::HandleValue v, rapidjson::Document& doc) 
   if (!JS::LinearStringHasLatin1Chars(linear)) return false;
   const JS::Latin1Char* chars = JS::GetLatin1LinearStringChars(nogc, linear);
   size_t n = JS::GetLinearStringLength(linear);
-  for (size_t i = 0; i < n; ++i) {
-    if (chars[i] == 0 || chars[i] >= 0x80) return false;
-  }
+  if (std::memchr(chars, 0, n)) return false;
+  JS::Latin1Char high = 0;  // no early exit: the loop vectorizes
+  for (size_t i = 0; i < n; ++i) high |= chars[i];
+  if (high & 0x80) return false;
   doc.Parse(reinterpret_cast<const char*>(chars), n);  // copies what it keeps; never collects
   return true;
 }
