@@ -1,6 +1,8 @@
 // Hand-written natives of the editor actions and input switches: loading
 // action lists from JSON text, the manager's tear-down, and the switches of
 // ccs.InputDelegate, which also work on any ccs.ComController.
+#include <cstring>
+
 #include <rapidjson/document.h>
 
 #include "audio/SimpleAudioEngine.h"
@@ -48,6 +50,30 @@ bool delegateSetter(JSContext* cx, unsigned argc, JS::Value* vp, const char* nat
   return true;
 }
 
+// Parses the JSON text of a script string in place when its characters are
+// plain ASCII without NUL (the text a conversion would give unchanged), so a
+// large action list is not copied first. False when the string is of
+// another kind; the caller then converts it.
+bool parseAsciiText(JSContext* cx, JS::HandleValue v, rapidjson::Document& doc) {
+  if (!v.isString()) return false;
+  JS::RootedString str(cx, v.toString());
+  JSLinearString* linear = JS_EnsureLinearString(cx, str);
+  if (!linear) {
+    JS_ClearPendingException(cx);
+    return false;
+  }
+  JS::AutoCheckCannotGC nogc;
+  if (!JS::LinearStringHasLatin1Chars(linear)) return false;
+  const JS::Latin1Char* chars = JS::GetLatin1LinearStringChars(nogc, linear);
+  size_t n = JS::GetLinearStringLength(linear);
+  if (std::memchr(chars, 0, n)) return false;
+  JS::Latin1Char high = 0;  // no early exit: the loop vectorizes
+  for (size_t i = 0; i < n; ++i) high |= chars[i];
+  if (high & 0x80) return false;
+  doc.Parse(reinterpret_cast<const char*>(chars), n);  // copies what it keeps; never collects
+  return true;
+}
+
 }  // namespace
 
 #define JSB_DELEGATE_GETTER(name, R, expr)                                                       \
@@ -84,9 +110,11 @@ bool js_cocos2dx_studio_ActionManagerEx_initWithDictionaryEx(JSContext* cx, unsi
   if (!jsb_gen_argc(cx, argc, 3, 3, native)) return false;
   std::string file, text;
   int st = jsb_gen_read(cx, args[0], file);
-  st |= jsb_gen_read(cx, args[1], text);
   rapidjson::Document doc;
-  doc.Parse(text.c_str(), text.size());
+  if (!parseAsciiText(cx, args[1], doc)) {
+    st |= jsb_gen_read(cx, args[1], text);
+    doc.Parse(text.c_str(), text.size());
+  }
   if (!args[2].isObject()) return jsb_gen_bad_args(cx, JSB_GEN_SITE(native));
   cocos2d::Ref* root = nullptr;
   if (jsb_gen_object(cx, args[2], root, holds)) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(native));

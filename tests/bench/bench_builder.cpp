@@ -5,7 +5,9 @@
 //   BM_ActionListNative: the manager parsing and loading the same text.
 //   BM_BuilderLoadScript: cc._Reader's load of a 500-node document.
 //   BM_BuilderLoadNative: the reader loading the same file in C++.
-// Autoreleased nodes are let go after every iteration in both forms.
+// Autoreleased nodes are let go after every iteration, and a collection
+// (which frees the script forms' results) runs outside the timing in both
+// forms alike.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -67,6 +69,15 @@ std::string documentPath() {
 
 void drainPool() { cocos2d::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
+// Between iterations, outside the timing, in both forms alike: a collection
+// (which frees the script forms' results) and the autorelease pool.
+void settle(benchmark::State& state) {
+  state.PauseTiming();
+  JS_GC(testhost::cx());
+  drainPool();
+  state.ResumeTiming();
+}
+
 // Evaluates `setup` (which defines benchRun) and gives benchRun.
 bool scriptRun(benchmark::State& state, const std::string& setup, JS::MutableHandleValue fn) {
   JSContext* cx = testhost::cx();
@@ -87,7 +98,6 @@ void runScript(benchmark::State& state, const std::string& setup) {
   JS::RootedValue fn(cx);
   if (!scriptRun(state, setup, &fn)) return;
   JS::RootedValue rval(cx);
-  int64_t n = 0;
   for (auto _ : state) {
     if (!JS_CallFunctionValue(cx, global, fn, JS::HandleValueArray::empty(), &rval)) {
       JS_ClearPendingException(cx);
@@ -95,11 +105,7 @@ void runScript(benchmark::State& state, const std::string& setup) {
       break;
     }
     drainPool();
-    if (++n % 64 == 0) {
-      state.PauseTiming();
-      JS_GC(cx);
-      state.ResumeTiming();
-    }
+    settle(state);
   }
 }
 
@@ -131,6 +137,7 @@ void BM_ActionListNative(benchmark::State& state) {
     doc.Parse(text.c_str(), text.size());
     manager->initWithDictionary("bench.json", doc, root);
     drainPool();
+    settle(state);
   }
   manager->releaseActions();
   root->release();
@@ -155,6 +162,7 @@ void BM_BuilderLoadNative(benchmark::State& state) {
       break;
     }
     drainPool();
+    settle(state);
   }
   reader->release();
 }

@@ -154,6 +154,9 @@ test("malformed input: not JSON fails and keeps actions; bad entries are skipped
   ok.updateToFrameByTime(5);
   assert.eq([sprite.getRotation(), sprite.getPositionX()], [30, 0]);
   assert.ok(harness.logs(() => m.initWithDictionaryEx("b.json", "[1, 2]", root)).length > 0);
+  // texts that are not plain ASCII: other characters, and a NUL that ends the text
+  m.initWithDictionaryEx("c.json", JSON.stringify({ actionlist: [{ name: "glissé→" }] }) + "\u0000junk", root);
+  assert.ok(m.getActionByName("c.json", "glissé→"));
   assert.eq(m.getActionByName("b.json", "ok"), null);
   m.releaseActions();
 });
