@@ -467,15 +467,17 @@ test("pages turn by index over frames and by drag, reporting each turn", () => {
   });
 });
 
+// Collections and frames until dropped views and what they held are gone.
+function settleRefs() {
+  for (let i = 0; i < 3; i++) {
+    harness.gc();
+    harness.step();
+  }
+}
+
 test("dropped scroll, list and page views leave nothing behind", () => {
-  const settle = () => {
-    for (let i = 0; i < 3; i++) {
-      harness.gc();
-      harness.step();
-    }
-  };
   for (const View of [ccui.ScrollView, ccui.ListView, ccui.PageView]) {
-    settle();
+    settleRefs();
     const before = harness.liveRefs();
     (function () {
       for (let i = 0; i < 100; i++) {
@@ -484,7 +486,33 @@ test("dropped scroll, list and page views leave nothing behind", () => {
         view.addChild(new ccui.Widget());
       }
     })();
-    settle();
+    settleRefs();
+    assert.eq(harness.liveRefs(), before, View.prototype._className);
+  }
+});
+
+test("a view whose protected children a script removed keeps its scroll bars until it goes", () => {
+  for (const View of [ccui.ScrollView, ccui.ListView, ccui.PageView]) {
+    settleRefs();
+    const before = harness.liveRefs();
+    (function () {
+      const view = new View();
+      view.setDirection(3);  // both bars
+      view.setContentSize(50, 50);
+      view.setInnerContainerSize({ width: 200, height: 200 });
+      cc.ProtectedNode.prototype.removeAllProtectedChildrenWithCleanup.call(view, true);
+      settleRefs();
+      // The bars are reached again: colours, widths, a scroll, frames.
+      view.setScrollBarWidth(5);
+      view.setScrollBarColor({ r: 255, g: 0, b: 0 });
+      view.setScrollBarOpacity(40);
+      view.scrollToBottom(0.1, false);
+      harness.step(10);
+      view.setScrollBarEnabled(false);
+      view.setScrollBarEnabled(true);
+      cc.ProtectedNode.prototype.removeAllProtectedChildrenWithCleanup.call(view, true);
+    })();
+    settleRefs();
     assert.eq(harness.liveRefs(), before, View.prototype._className);
   }
 });

@@ -41,6 +41,8 @@ ScrollView::~ScrollView() {
   // Bars that a script still holds must not reach this view any more.
   if (_verticalBar) _verticalBar->_parentScroll = nullptr;
   if (_horizontalBar) _horizontalBar->_parentScroll = nullptr;
+  CC_SAFE_RELEASE(_verticalBar);
+  CC_SAFE_RELEASE(_horizontalBar);
   CC_SAFE_RELEASE(_innerContainer);
 }
 
@@ -484,11 +486,13 @@ void ScrollView::makeScrollBars() {
       bar->setOpacity(_barOpacity);
       bar->setAutoHideEnabled(_barAutoHide);
       bar->setAutoHideTime(_barAutoHideTime);
+      // Held by the view too (the reference it was made with): a script may
+      // remove the view's protected children.
       addProtectedChild(bar, 2);
-      bar->release();  // held as a protected child
     } else if (!want && bar) {
       bar->_parentScroll = nullptr;
       removeProtectedChild(bar);
+      bar->release();
       bar = nullptr;
     }
   };
