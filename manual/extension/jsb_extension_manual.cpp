@@ -1,5 +1,4 @@
-// The extension module's hand-written start-up, and the natives that the
-// asset-update pieces will fill in.
+// The extension module's hand-written start-up.
 #include "jsb_cocos2dx_extension_auto.h"
 #include "jsb_extension_manual.h"
 #include "jsb_modules.h"
@@ -18,18 +17,3 @@ void jsb_extension_manual_module_init(JSContext* cx, JS::HandleObject global) {
   jsb_obtain_namespace_object(cx, global, "jsb", &ns);
   jsb_extension_manual_rows(cx, global);
 }
-
-// Asset updates and remote images are not built yet: their natives refuse.
-static bool notAvailable(JSContext* cx, const char* name) {
-  return jsb_gen_logged(cx, JSB_GEN_SITE(name), "asset updates and remote images are not available");
-}
-
-bool js_cocos2dx_extension_EventListenerAssetsManagerEx_create(JSContext* cx, unsigned, JS::Value*) {
-  return notAvailable(cx, "js_cocos2dx_extension_EventListenerAssetsManagerEx_create");
-}
-
-bool js_cocos2dx_extension_EventListenerAssetsManagerEx_init(JSContext* cx, unsigned, JS::Value*) {
-  return notAvailable(cx, "js_cocos2dx_extension_EventListenerAssetsManagerEx_init");
-}
-
-bool js_load_remote_image(JSContext* cx, unsigned, JS::Value*) { return notAvailable(cx, "js_load_remote_image"); }

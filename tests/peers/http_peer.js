@@ -17,10 +17,63 @@
 //   /late/<ms>         body "late" after that many milliseconds
 //   /close             the connection closes without a response
 //   /count             how many requests came before this one
+//   /files/<path>      the file at <path> under $HTTP_PEER_FILES (the test's
+//                      scratch directory), 404 when there is none
+//   /slowfiles/<ms>/<path>  /files/<path> after that many milliseconds
+//   /hits/<path>       how many times /files/<path> was asked for
+//   /png/<w>/<h>/<rrggbb>[/<anything>]  a w x h PNG of that colour
+//   /redirect/<n>/<path>  302 to /redirect/<n-1>/<path>; n = 0 is /files/<path>
+//   /junk              bytes that are not HTTP, then the connection closes
+//   /endless           200 and a body that never ends
 "use strict";
+const fs = require("fs");
 const net = require("net");
+const pathModule = require("path");
+const zlib = require("zlib");
 
 let seen = 0;
+const hits = new Map();
+const FILES = process.env.HTTP_PEER_FILES || "";
+
+const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const b of bytes) c = CRC_TABLE[(c ^ b) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+function pngChunk(type, data) {
+  const body = Buffer.concat([Buffer.from(type, "latin1"), data]);
+  const out = Buffer.alloc(body.length + 8);
+  out.writeUInt32BE(data.length, 0);
+  body.copy(out, 4);
+  out.writeUInt32BE(crc32(body), body.length + 4);
+  return out;
+}
+function solidPng(w, h, rgb) {
+  const row = Buffer.alloc(1 + w * 4);
+  for (let x = 0; x < w; x++) row.writeUInt32BE(((rgb << 8) | 0xff) >>> 0, 1 + x * 4);
+  const raw = Buffer.concat(Array.from({ length: h }, () => row));
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(w, 0);
+  header.writeUInt32BE(h, 4);
+  header.set([8, 6, 0, 0, 0], 8);
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), pngChunk("IHDR", header),
+    pngChunk("IDAT", zlib.deflateSync(raw)), pngChunk("IEND", Buffer.alloc(0))]);
+}
+
+function serveFile(socket, rel) {
+  hits.set(rel, (hits.get(rel) || 0) + 1);
+  const full = pathModule.resolve(FILES, decodeURIComponent(rel));
+  if (!FILES || !full.startsWith(pathModule.resolve(FILES) + pathModule.sep)) return reply(socket, "HTTP/1.1 404 Not Found", [], "no file");
+  fs.readFile(full, (error, data) => {
+    if (error) return reply(socket, "HTTP/1.1 404 Not Found", [], "no file");
+    reply(socket, "HTTP/1.1 200 OK", [], data);
+  });
+}
 
 function reply(socket, statusLine, headers, body) {
   const data = Buffer.isBuffer(body) ? body : Buffer.from(body, "utf8");
@@ -57,6 +110,35 @@ function respond(socket, raw, path) {
   }
   if (path === "/close") return socket.destroy();
   if (path === "/count") return ok(String(seen - 1));
+  if ((m = /^\/files\/(.+)$/.exec(path))) return serveFile(socket, m[1]);
+  if ((m = /^\/slowfiles\/(\d+)\/(.+)$/.exec(path))) {
+    const rel = m[2];
+    const timer = setTimeout(() => serveFile(socket, rel), Number(m[1]));
+    socket.on("close", () => clearTimeout(timer));
+    return;
+  }
+  if ((m = /^\/hits\/(.+)$/.exec(path))) return ok(String(hits.get(m[1]) || 0));
+  if ((m = /^\/png\/(\d+)\/(\d+)\/([0-9a-f]{6})(\/.*)?$/.exec(path)))
+    return ok(solidPng(Number(m[1]), Number(m[2]), parseInt(m[3], 16)), [["Content-Type", "image/png"]]);
+  if ((m = /^\/redirect\/(\d+)\/(.+)$/.exec(path))) {
+    const n = Number(m[1]);
+    if (n === 0) return serveFile(socket, m[2]);
+    return reply(socket, "HTTP/1.1 302 Found", [["Location", `/redirect/${n - 1}/${m[2]}`]], "");
+  }
+  if (path === "/junk") {
+    socket.write("\x00\x01garbage that is not a status line\r\n\r\n\xff\xfe");
+    return socket.end();
+  }
+  if (path === "/endless") {
+    socket.write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n");
+    const chunk = Buffer.alloc(64 * 1024, "e");
+    const pump = () => {
+      while (!socket.destroyed && socket.write(chunk)) {}
+      if (!socket.destroyed) socket.once("drain", pump);
+    };
+    socket.on("error", () => {});
+    return pump();
+  }
   return reply(socket, "HTTP/1.1 404 Not Found", [], "no route");
 }
 

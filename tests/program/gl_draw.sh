@@ -19,6 +19,15 @@ cp -r "$SOURCE/tests/fixtures/game/images" "$WORK/"
 run() {
   if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi
 }
+# A fourth argument "peer": the loopback HTTP peer runs for the script,
+# its port in peer_port.txt (it ends when this script does).
+if [ "${4:-}" = "peer" ]; then
+  coproc PEER { exec node "$SOURCE/tests/peers/http_peer.js"; }
+  trap 'kill "$PEER_PID" 2>/dev/null || true; rm -rf "$WORK"' EXIT
+  read -r -t 10 ready port rest <&"${PEER[0]}"
+  [ "$ready" = "ready" ] || { echo "the HTTP peer did not start"; exit 1; }
+  echo "$port" > "$WORK/peer_port.txt"
+fi
 cd "$WORK"
 status=0
 run timeout 30 "$BIN/lorvenhall" > run.txt 2>&1 || status=$?

@@ -42,9 +42,11 @@ for (const [name, className, parent, extendable, methods, statics] of CLASSES) {
 }
 
 test("the classes are made by new with their default engine object, and _ctor gets the arguments", () => {
+  // The asset manager and its events are made from their arguments.
+  const ARGS = { AssetsManager: ["none.manifest", "store"], EventAssetsManager: ["name", null, 0] };
   for (const [name] of CLASSES) {
     if (name === "Manifest") continue;
-    const obj = new cc[name]();
+    const obj = new cc[name](...(ARGS[name] || []));
     assert.ok(obj instanceof cc[name], name);
   }
   let seen = null;
@@ -106,7 +108,7 @@ test("hand-written functions: lengths and attributes", () => {
 });
 
 test("retain and release of the asset classes give undefined", () => {
-  const manager = new cc.AssetsManager();
+  const manager = new cc.AssetsManager("none.manifest", "store");
   assert.eq([manager.retain(), manager.release(), manager.retain(7)], [undefined, undefined, undefined]);
 });
 

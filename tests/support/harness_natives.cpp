@@ -5,6 +5,7 @@
 #include <js/experimental/TypedData.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "ScriptingCore.h"
@@ -32,9 +33,12 @@ bool makeStringArray(JSContext* cx, const std::vector<std::string>& lines, JS::M
   return true;
 }
 
+// The full path of a file a test writes; its folders are made.
 std::string resolveWritable(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  return testhost::scratchDir() + path;
+  std::string full = (!path.empty() && path[0] == '/') ? path : testhost::scratchDir() + path;
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(full).parent_path(), ignored);
+  return full;
 }
 
 bool harness_call(JSContext* cx, unsigned argc, JS::Value* vp) {

@@ -1,5 +1,7 @@
 #include "http_peer.h"
 
+#include "test_host.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -56,6 +58,7 @@ bool startHttpPeer(HttpPeer* out) {
     close(in[1]);
     close(outPipe[0]);
     close(outPipe[1]);
+    setenv("HTTP_PEER_FILES", scratchDir().c_str(), 1);
     execlp("node", "node", script.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

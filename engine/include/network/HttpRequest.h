@@ -49,6 +49,11 @@ class HttpRequest : public Ref {
   void setHeaders(const std::vector<std::string>& headers) { _headers = headers; }
   std::vector<std::string> getHeaders() const { return _headers; }
 
+  // Redirects this request may follow; below 0 (the default): the client's
+  // own limit.
+  void setMaxRedirects(int count) { _maxRedirects = count; }
+  int getMaxRedirects() const { return _maxRedirects; }
+
   void setTag(const std::string& tag) { _tag = tag; }
   const char* getTag() const { return _tag.c_str(); }
   void setUserData(void* data) { _userData = data; }
@@ -74,6 +79,7 @@ class HttpRequest : public Ref {
   std::vector<char> _data;
   std::vector<std::string> _headers;
   std::string _tag;
+  int _maxRedirects = -1;
   void* _userData = nullptr;
   Ref* _target = nullptr;
   SEL_HttpResponse _selector = nullptr;

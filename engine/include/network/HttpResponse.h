@@ -32,6 +32,11 @@ class HttpResponse : public Ref {
   std::vector<char>* getResponseHeader() { return &_header; }
   std::string getResponseDataString() const { return std::string(_data.begin(), _data.end()); }
 
+  // libcurl's result code of the transfer (0 when it succeeded; a refusal
+  // before any transfer gives the code libcurl has for it).
+  int getCurlCode() const { return _curlCode; }
+  void setCurlCode(int code) { _curlCode = code; }
+
   // Why the transfer failed (empty when it did not).
   const char* getErrorBuffer() const { return _error.c_str(); }
   void setErrorBuffer(const std::string& error) { _error = error; }
@@ -40,6 +45,7 @@ class HttpResponse : public Ref {
   HttpRequest* _request;
   bool _succeed = false;
   long _responseCode = 0;
+  int _curlCode = 0;
   std::vector<char> _data;
   std::vector<char> _header;
   std::string _error;

@@ -34,9 +34,11 @@ struct HttpClient::Transfer {
   size_t maxBody = 0;
   size_t maxHeader = 0;
   bool restricted = false;  // an allow-list of hosts is in force
+  long maxRedirects = 8;
 
   bool succeed = false;
   long code = 0;
+  int curlCode = CURLE_OK;
   bool overCap = false;
   std::vector<char> header;
   std::vector<char> data;
@@ -133,7 +135,7 @@ bool setUp(HttpClient::Transfer& t) {
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, t.restricted ? 0L : 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 8L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, t.maxRedirects);
   curl_easy_setopt(e, CURLOPT_NOPROXY, noProxy.c_str());
   if (t.restricted) curl_easy_setopt(e, CURLOPT_PROXY, "");
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, t.connectTimeout);
@@ -188,6 +190,7 @@ void complete(HttpClient::Transfer& t, CURLcode result) {
   curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
   t.code = code;
   t.succeed = result == CURLE_OK;
+  t.curlCode = result;
   if (t.overCap) {
     t.succeed = false;
     t.code = 0;
@@ -283,20 +286,26 @@ void HttpClient::sendImmediate(HttpRequest* request) {
   t->maxBody = _maxBodySize;
   t->maxHeader = _maxHeaderSize;
   t->restricted = !_allowedHosts.empty();
+  if (request->getMaxRedirects() >= 0) t->maxRedirects = request->getMaxRedirects();
   ++_pending;
 
   // What is refused is refused before anything leaves the machine.
   std::string scheme, host;
   if (!splitUrl(t->url, scheme, host)) {
     t->error = "not a URL: " + t->url;
+    t->curlCode = CURLE_URL_MALFORMAT;
   } else if (scheme != "http" && scheme != "https") {
     t->error = "only http and https URLs are fetched";
+    t->curlCode = CURLE_UNSUPPORTED_PROTOCOL;
   } else if (t->restricted && std::find(_allowedHosts.begin(), _allowedHosts.end(), host) == _allowedHosts.end()) {
     t->error = "the host is not allowed: " + host;
+    t->curlCode = CURLE_COULDNT_RESOLVE_HOST;
   } else if (t->type == HttpRequest::Type::UNKNOWN && !t->method.empty() && !isToken(t->method)) {
     t->error = "not a method name: " + t->method;
+    t->curlCode = CURLE_BAD_FUNCTION_ARGUMENT;
   } else if (std::any_of(t->headers.begin(), t->headers.end(), hasLineBreakOrNul)) {
     t->error = "a header line holds a line break or NUL";
+    t->curlCode = CURLE_BAD_FUNCTION_ARGUMENT;
   }
   if (!t->error.empty()) {
     finish(std::move(t));
@@ -349,6 +358,7 @@ void HttpClient::workerLoop() {
     for (auto& t : fresh) {
       if (!setUp(*t) || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
         if (t->error.empty()) t->error = "cannot start the transfer";
+        t->curlCode = CURLE_FAILED_INIT;
         tearDownEasy(*t);
         finish(std::move(t));
         continue;
@@ -433,6 +443,7 @@ void HttpClient::callBack(Transfer& t) {
   response->getResponseHeader()->swap(t.header);
   response->getResponseData()->swap(t.data);
   response->setErrorBuffer(t.error);
+  response->setCurlCode(t.curlCode);
   --_pending;
   if (t.target && t.selector) {
     (t.target->*t.selector)(this, response);

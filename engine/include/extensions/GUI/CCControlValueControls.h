@@ -1,7 +1,6 @@
 #pragma once
 // The value controls (slider, stepper, switch, potentiometer) and the colour
-// pickers. The stepper, switch, potentiometer and pickers are only shells
-// for now: controls made with their default constructors.
+// pickers.
 #include <string>
 
 #include "extensions/GUI/CCControl.h"
@@ -9,6 +8,7 @@
 NS_CC_BEGIN
 class Sprite;
 class Label;
+class ProgressTimer;
 
 namespace extension {
 
@@ -193,24 +193,198 @@ class ControlSwitch : public Control {
   Label* _offLabel = nullptr;     // held
 };
 
+// A potentiometer: a dial turned by a touch dragged around its centre,
+// clockwise up, a full turn the whole range. Its radial progress timer shows
+// the value's share of the range (0 ... 100 %), the thumb turns with it. A
+// change sends VALUE_CHANGED.
 class ControlPotentiometer : public Control {
  public:
+  static ControlPotentiometer* create(const char* backgroundFile, const char* progressFile, const char* thumbFile);
   ControlPotentiometer() = default;
+  ~ControlPotentiometer() override;
+
+  // Null parts give a potentiometer without them (no size without a track).
+  bool initWithTrackSprite_ProgressTimer_ThumbSprite(Sprite* track, ProgressTimer* progress, Sprite* thumb);
+
+  void setValue(float value);
+  float getValue() const { return _value; }
+  // A minimum at or above the maximum moves the maximum to minimum + 1 (and
+  // the other way round).
+  void setMinimumValue(float value);
+  float getMinimumValue() const { return _minimumValue; }
+  void setMaximumValue(float value);
+  float getMaximumValue() const { return _maximumValue; }
+  void setEnabled(bool enabled) override;
+
+  Sprite* getThumbSprite() const { return _thumbSprite; }
+  void setThumbSprite(Sprite* sprite);
+  ProgressTimer* getProgressTimer() const { return _progressTimer; }
+  void setProgressTimer(ProgressTimer* timer);
+  Vec2 getPreviousLocation() const { return _previousLocation; }
+  void setPreviousLocation(Vec2 location) { _previousLocation = location; }
+
+  // Inside the dial's circle (false for null).
+  bool isTouchInside(Touch* touch) override;
+  bool onTouchBegan(Touch* touch, Event* event) override;
+  void onTouchMoved(Touch* touch, Event* event) override;
+  void onTouchEnded(Touch* touch, Event* event) override;
+  void onTouchCancelled(Touch* touch, Event* event) override;
+
+  // Locations in the potentiometer's space.
+  void potentiometerBegan(Vec2 location);
+  void potentiometerMoved(Vec2 location);
+  void potentiometerEnded(Vec2 location);
+
+  float distanceBetweenPointAndPoint(Vec2 point1, Vec2 point2);
+  // The clockwise bearing (degrees from +y) of the line beginLineA -> endLineA
+  // minus that of beginLineB -> endLineB.
+  float angleInDegreesBetweenLineFromPoint_toPoint_toLineFromPoint_toPoint(Vec2 beginLineA, Vec2 endLineA,
+                                                                            Vec2 beginLineB, Vec2 endLineB);
+
+ protected:
+  Vec2 centre() const;
+  void layout();
+
+  float _value = 0.0f;
+  float _minimumValue = 0.0f;
+  float _maximumValue = 1.0f;
+  Vec2 _previousLocation;
+  Sprite* _trackSprite = nullptr;          // held
+  Sprite* _thumbSprite = nullptr;          // held
+  ProgressTimer* _progressTimer = nullptr; // held
 };
 
+// Hue, saturation and brightness, each of h 0 ... 360, s and v 0 ... 1.
+struct HSV {
+  float h = 0, s = 0, v = 0;
+};
+// Conversions between RGB (0 ... 255) and HSV.
+HSV hsvFromColor(const Color3B& color);
+Color3B colorFromHsv(const HSV& hsv);
+
+// The hue picker: a ring of every hue (counter-clockwise from the right,
+// red at 0) with a slider on it. A touch inside its circle sets the hue
+// from the touch's angle around the centre and sends VALUE_CHANGED.
 class ControlHuePicker : public Control {
  public:
+  static ControlHuePicker* create(Node* target, Vec2 pos);
   ControlHuePicker() = default;
+  ~ControlHuePicker() override;
+  // Joins `target` (when not null) at `pos` (its bottom-left corner).
+  virtual bool initWithTargetAndPos(Node* target, Vec2 pos);
+
+  // Held within 0 ... 360; sends nothing.
+  void setHue(float hue);
+  float getHue() const { return _hue; }
+  // The share of a full turn (0 ... 1): setHuePercentage(p) sets p x 360.
+  void setHuePercentage(float percentage);
+  float getHuePercentage() const { return _huePercentage; }
+  Vec2 getStartPos() const { return _startPos; }
+  Sprite* getBackground() const { return _background; }
+  void setBackground(Sprite* sprite);
+  Sprite* getSlider() const { return _slider; }
+  void setSlider(Sprite* sprite);
+  void setEnabled(bool enabled) override;
+
+  bool isTouchInside(Touch* touch) override;
+  bool onTouchBegan(Touch* touch, Event* event) override;
+  void onTouchMoved(Touch* touch, Event* event) override;
+
+  static constexpr float kOuterRadius = 60.0f;
+  static constexpr float kInnerRadius = 46.0f;
+
+ protected:
+  void updateSlider();
+  void hueFromLocation(Vec2 location);
+
+  float _hue = 0.0f;
+  float _huePercentage = 0.0f;
+  Vec2 _startPos;
+  Sprite* _background = nullptr;  // held
+  Sprite* _slider = nullptr;      // held
 };
 
+// The saturation and brightness picker: a square showing the current hue,
+// saturation 0 -> 1 from left to right and brightness 0 -> 1 from bottom to
+// top (a tinted background under a white overlay and a black shadow), with a
+// slider at the chosen point. A touch in the square sets both and sends
+// VALUE_CHANGED.
 class ControlSaturationBrightnessPicker : public Control {
  public:
+  static ControlSaturationBrightnessPicker* create(Node* target, Vec2 pos);
   ControlSaturationBrightnessPicker() = default;
+  ~ControlSaturationBrightnessPicker() override;
+  virtual bool initWithTargetAndPos(Node* target, Vec2 pos);
+
+  float getSaturation() const { return _saturation; }
+  float getBrightness() const { return _brightness; }
+  Vec2 getStartPos() const { return _startPos; }
+  Sprite* getBackground() const { return _background; }
+  Sprite* getOverlay() const { return _overlay; }
+  Sprite* getShadow() const { return _shadow; }
+  Sprite* getSlider() const { return _slider; }
+
+  // Shows the hue of `hsv` / moves the slider to its saturation and
+  // brightness (sends nothing).
+  void updateWithHSV(const HSV& hsv);
+  void updateDraggerWithHSV(const HSV& hsv);
+  void setEnabled(bool enabled) override;
+
+  bool onTouchBegan(Touch* touch, Event* event) override;
+  void onTouchMoved(Touch* touch, Event* event) override;
+
+  static constexpr float kSide = 64.0f;
+
+ protected:
+  void valuesFromLocation(Vec2 location);
+
+  float _saturation = 0.0f;
+  float _brightness = 1.0f;
+  Vec2 _startPos;
+  Sprite* _background = nullptr;  // held
+  Sprite* _overlay = nullptr;     // held
+  Sprite* _shadow = nullptr;      // held
+  Sprite* _slider = nullptr;      // held
 };
 
+// The colour picker: a hue ring around a saturation and brightness square.
+// When either part sends VALUE_CHANGED, the picker's handler takes the new
+// hue or saturation and brightness, sets its colour (HSV to RGB) and sends
+// VALUE_CHANGED itself; setColor moves both parts (sending nothing).
 class ControlColourPicker : public Control {
  public:
-  ControlColourPicker() = default;
+  static ControlColourPicker* create();
+  ControlColourPicker();
+  ~ControlColourPicker() override;
+  bool init() override;
+
+  void setColor(const Color3B& color) override;
+  void setEnabled(bool enabled) override;
+
+  // The parts' handlers: a sender of the matching kind (else nothing changes).
+  void hueSliderValueChanged(Ref* sender, int controlEvent);
+  void colourSliderValueChanged(Ref* sender, int controlEvent);
+
+  ControlHuePicker* getHuePicker() const { return _huePicker; }
+  void setHuePicker(ControlHuePicker* picker);
+  ControlSaturationBrightnessPicker* getcolourPicker() const { return _colourPicker; }
+  void setcolourPicker(ControlSaturationBrightnessPicker* picker);
+  Sprite* getBackground() const { return _background; }
+  void setBackground(Sprite* sprite);
+
+  // Its own area takes no touches: the parts do.
+  bool onTouchBegan(Touch* touch, Event* event) override { return false; }
+
+  class Relay;
+
+ protected:
+  void applyHsv(bool send);
+
+  HSV _hsv;
+  Relay* _relay = nullptr;                                  // held; calls back while this lives
+  ControlHuePicker* _huePicker = nullptr;                   // held
+  ControlSaturationBrightnessPicker* _colourPicker = nullptr;  // held
+  Sprite* _background = nullptr;                            // held
 };
 
 }  // namespace extension

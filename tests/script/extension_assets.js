@@ -1,0 +1,349 @@
+// The asset manager against the loopback peer (tests/peers/http_peer.js),
+// which serves the files this test writes into its scratch directory under
+// /files/...: version checks, updates, md5 checks, failures, retries and
+// resuming, unsafe asset paths, and the bindings' messages. Every wait is
+// bounded (testPeer.until).
+const peer = testPeer.start();
+const base = `http://127.0.0.1:${peer.port}`;
+const fu = cc.FileUtils.getInstance();
+const dispatcher = cc.Director.getInstance().getEventDispatcher();
+const CODE = { NO_LOCAL: 0, DOWNLOAD_MANIFEST: 1, PARSE_MANIFEST: 2, NEW_VERSION: 3, UP_TO_DATE: 4, PROGRESSION: 5,
+  ASSET_UPDATED: 6, ERROR_UPDATING: 7, FINISHED: 8, FAILED: 9 };
+const MD5 = { "alpha v1": "41014f91fd875b1f91968e91f90fa4dc", "alpha v2": "dbcd938b5d952c4e05c5bc306781f2c8",
+  "beta v2": "8a19fbec7b3cf19fa03375f62e52e09b", gamma: "05b048d7242cb7b8b57cfa3b1d65ecea",
+  delta: "63bcabf86a9a991864777c631c5b7617" };
+let serial = 0;
+
+// A manifest: version, {path: text or [text, md5]} and more fields.
+function manifest(version, files, extra) {
+  const assets = {};
+  for (const [path, v] of Object.entries(files)) {
+    const [text, md5] = Array.isArray(v) ? v : [v, MD5[v]];
+    assets[path] = { md5, size: text.length };
+  }
+  return Object.assign({ version, packageUrl: `${base}/files/srv${serial}/pkg`,
+    remoteManifestUrl: `${base}/files/srv${serial}/project.manifest`, assets }, extra || {});
+}
+
+// A fresh case: a local manifest, a server side (manifest and files) and a
+// storage folder of its own. Gives {local, storage, srv}.
+function setUp(localManifest, remoteManifest, serverFiles) {
+  serial++;
+  const srv = `srv${serial}`;
+  const local = `local${serial}/project.manifest`;
+  if (localManifest) harness.writeFile(local, JSON.stringify(localManifest(serial)));
+  if (remoteManifest) harness.writeFile(`${srv}/project.manifest`, JSON.stringify(remoteManifest(serial)));
+  for (const [path, text] of Object.entries(serverFiles || {})) harness.writeFile(`${srv}/pkg/${path}`, text);
+  return { local, storage: `${fu.getWritablePath()}store${serial}/`, srv };
+}
+
+function get(path) {
+  const xhr = new XMLHttpRequest();
+  let done = false;
+  xhr.onloadend = () => { done = true; };
+  xhr.open("GET", base + path);
+  xhr.send();
+  assert.ok(testPeer.until(() => done), `GET ${path}`);
+  return xhr.responseText;
+}
+const hits = (path) => Number(get(`/hits/${path}`));
+
+const ENDS_CHECK = [0, 1, 2, 3, 4];
+const ENDS_UPDATE = [0, 1, 2, 4, 8, 9];
+
+// Starts `start(manager)` with a listener on the manager and waits for one of
+// the ending codes; gives the events as plain records.
+function run(manager, start, ends) {
+  const events = [];
+  const listener = cc.EventListenerAssetsManager.create(manager, (e) => {
+    events.push({ code: e.getEventCode(), id: e.getAssetId(), percent: e.getPercent(), byFile: e.getPercentByFile(),
+      curle: e.getCURLECode(), message: e.getMessage() });
+  });
+  dispatcher.addEventListenerWithFixedPriority(listener, 1);
+  start(manager);
+  const ended = testPeer.until(() => events.some((e) => ends.includes(e.code)), 8000);
+  harness.step(2);  // nothing more comes after the end
+  dispatcher.removeListener(listener);
+  assert.ok(ended, `no end: ${JSON.stringify(events)}`);
+  return events;
+}
+const codes = (events) => events.map((e) => e.code);
+const readFile = (path) => (fu.isFileExist(path) ? fu.getStringFromFile(path) : null);
+
+const V1 = (s) => manifest("1.9.0", { "a.txt": "alpha v1", "c.txt": "gamma" });
+const V2 = (s) => manifest("1.10.0", { "a.txt": "alpha v2", "sub/b.txt": "beta v2", "c.txt": "gamma" },
+  { searchPaths: ["sub/", "../outside/"] });
+
+test("checkUpdate finds a newer version with one event", () => {
+  const c = setUp(V1, V2, {});
+  const manager = new cc.AssetsManager(c.local, c.storage);
+  assert.eq(manager.getState(), 0);
+  assert.eq(manager.getStoragePath(), c.storage);
+  const local = manager.getLocalManifest();
+  assert.ok(local instanceof cc.Manifest);
+  assert.ok(manager.getLocalManifest() === local, "the same manifest object");
+  assert.eq([local.getVersion(), local.isLoaded(), local.getPackageUrl()], ["1.9.0", true, `${base}/files/srv${serial}/pkg`]);
+  assert.eq(manager.getRemoteManifest(), null);
+  const events = run(manager, (m) => m.checkUpdate(), ENDS_CHECK);
+  assert.eq(codes(events), [CODE.NEW_VERSION]);
+  assert.eq(manager.getState(), 7);
+  assert.eq(manager.getRemoteManifest().getVersion(), "1.10.0");
+  assert.eq(manager.getRemoteManifest().getSearchPaths(), ["sub/", "../outside/"]);
+});
+
+test("update fetches the changed units, writes them whole and finishes", () => {
+  const c = setUp(V1, V2, { "a.txt": "alpha v2", "sub/b.txt": "beta v2", "c.txt": "gamma" });
+  const manager = cc.AssetsManager.create(c.local, c.storage);
+  const events = run(manager, (m) => m.update(), ENDS_UPDATE);
+  const list = codes(events);
+  assert.eq(list[0], CODE.NEW_VERSION);
+  assert.eq(list[list.length - 1], CODE.FINISHED);
+  const updated = events.filter((e) => e.code === CODE.ASSET_UPDATED).map((e) => e.id).sort();
+  assert.eq(updated, ["a.txt", "sub/b.txt"]);
+  const progress = events.filter((e) => e.code === CODE.PROGRESSION);
+  assert.eq(progress.length, 2);
+  assert.eq(progress.map((e) => e.byFile), [50, 100]);
+  assert.eq(progress[1].percent, 100);
+  assert.eq(manager.getState(), 10);
+  assert.eq([readFile(c.storage + "a.txt"), readFile(c.storage + "sub/b.txt")], ["alpha v2", "beta v2"]);
+  assert.eq(readFile(c.storage + "c.txt"), null, "an unchanged unit is not fetched");
+  assert.eq(hits(`${c.srv}/pkg/c.txt`), 0);
+  assert.ok(!fu.isFileExist(c.storage + "a.txt.part"));
+  assert.eq(JSON.parse(readFile(c.storage + "project.manifest")).version, "1.10.0");
+  const paths = fu.getSearchPaths();
+  assert.eq(paths.slice(0, 2), [c.storage, c.storage + "sub/"]);
+  assert.ok(!paths.some((p) => p.includes("outside")), "a search path leaving the storage is left out");
+  assert.eq(fu.fullPathForFilename("b.txt"), c.storage + "sub/b.txt");
+  assert.eq(manager.getLocalManifest().getVersion(), "1.10.0");
+
+  // A later manager on the same storage starts from the saved manifest.
+  const again = new cc.AssetsManager(c.local, c.storage);
+  assert.eq(again.getLocalManifest().getVersion(), "1.10.0");
+  assert.eq(codes(run(again, (m) => m.checkUpdate(), ENDS_CHECK)), [CODE.UP_TO_DATE]);
+  assert.eq(again.getState(), 10);
+  assert.eq(codes(run(again, (m) => m.update(), ENDS_UPDATE)), [CODE.UP_TO_DATE]);
+});
+
+test("a version file that is not newer stops the check before the manifest", () => {
+  const c = setUp((s) => manifest("2.0", { "a.txt": "alpha v1" }, { remoteVersionUrl: `${base}/files/srv${s}/version.manifest` }),
+    (s) => manifest("3.0", { "a.txt": "alpha v2" }), {});
+  harness.writeFile(`${c.srv}/version.manifest`, JSON.stringify({ version: "2.0.0" }));
+  const manager = new cc.AssetsManager(c.local, c.storage);
+  assert.eq(manager.getLocalManifest().getVersionFileUrl(), `${base}/files/${c.srv}/version.manifest`);
+  assert.eq(codes(run(manager, (m) => m.checkUpdate(), ENDS_CHECK)), [CODE.UP_TO_DATE]);
+  assert.eq(hits(`${c.srv}/project.manifest`), 0);
+  assert.eq(hits(`${c.srv}/version.manifest`), 1);
+  // A newer version file leads on to the manifest.
+  harness.writeFile(`${c.srv}/version.manifest`, JSON.stringify({ version: "3.0" }));
+  const other = new cc.AssetsManager(c.local, c.storage);
+  assert.eq(codes(run(other, (m) => m.checkUpdate(), ENDS_CHECK)), [CODE.NEW_VERSION]);
+  assert.eq(hits(`${c.srv}/project.manifest`), 1);
+});
+
+test("versions compare number by number", () => {
+  for (const [local, remote, code] of [["1.9.0", "1.10.0", CODE.NEW_VERSION], ["1.10.0", "1.9.9", CODE.UP_TO_DATE],
+    ["1.0", "1.0.0", CODE.UP_TO_DATE], ["1.0", "1.0.1", CODE.NEW_VERSION], ["2", "10", CODE.NEW_VERSION]]) {
+    const c = setUp(() => manifest(local, {}), () => manifest(remote, {}), {});
+    const manager = new cc.AssetsManager(c.local, c.storage);
+    assert.eq(codes(run(manager, (m) => m.checkUpdate(), ENDS_CHECK)), [code], `${local} vs ${remote}`);
+  }
+});
+
+test("a unit whose md5 differs fails unwritten; downloadFailedAssets fetches only it", () => {
+  const c = setUp(V1, (s) => manifest("2.0", { "a.txt": "alpha v2", "d.txt": ["delta", MD5.delta] }),
+    { "a.txt": "alpha v2", "d.txt": "not delta" });
+  const manager = new cc.AssetsManager(c.local, c.storage);
+  const events = run(manager, (m) => m.update(), ENDS_UPDATE);
+  const failed = events.filter((e) => e.code === CODE.ERROR_UPDATING);
+  assert.eq(failed.map((e) => e.id), ["d.txt"]);
+  assert.ok(/md5/.test(failed[0].message), failed[0].message);
+  assert.eq(codes(events).pop(), CODE.FAILED);
+  assert.eq(manager.getState(), 11);
+  assert.eq(readFile(c.storage + "d.txt"), null);
+  assert.eq(readFile(c.storage + "a.txt"), "alpha v2");
+  assert.eq(readFile(c.storage + "project.manifest"), null, "no manifest saved after a failure");
+
+  harness.writeFile(`${c.srv}/pkg/d.txt`, "delta");
+  const retry = run(manager, (m) => m.downloadFailedAssets(), ENDS_UPDATE);
+  assert.eq(retry.filter((e) => e.code === CODE.ASSET_UPDATED).map((e) => e.id), ["d.txt"]);
+  assert.eq(codes(retry).pop(), CODE.FINISHED);
+  assert.eq(retry.filter((e) => e.code === CODE.PROGRESSION).map((e) => e.byFile), [100]);
+  assert.eq([hits(`${c.srv}/pkg/a.txt`), hits(`${c.srv}/pkg/d.txt`)], [1, 2]);
+  assert.eq(readFile(c.storage + "d.txt"), "delta");
+  assert.eq(manager.getState(), 10);
+});
+
+test("a later manager resumes without fetching verified units again", () => {
+  const c = setUp(V1, V2, { "a.txt": "alpha v2", "c.txt": "gamma" });  // sub/b.txt missing: 404
+  const first = new cc.AssetsManager(c.local, c.storage);
+  const events = run(first, (m) => m.update(), ENDS_UPDATE);
+  const failed = events.find((e) => e.code === CODE.ERROR_UPDATING);
+  assert.eq([failed.id, failed.curle], ["sub/b.txt", 22]);
+  assert.eq(codes(events).pop(), CODE.FAILED);
+  harness.writeFile(`${c.srv}/pkg/sub/b.txt`, "beta v2");
+  const second = new cc.AssetsManager(c.local, c.storage);
+  const resumed = run(second, (m) => m.update(), ENDS_UPDATE);
+  assert.eq(codes(resumed).pop(), CODE.FINISHED);
+  assert.eq([hits(`${c.srv}/pkg/a.txt`), hits(`${c.srv}/pkg/sub/b.txt`)], [1, 2]);
+  assert.eq(readFile(c.storage + "sub/b.txt"), "beta v2");
+});
+
+test("asset paths leaving the storage are refused before any request", () => {
+  const bad = ["../evil.txt", "/tmp/abs.txt", "x/../../y.txt", "..", "a\\..\\b.txt"];
+  const files = { "a.txt": "alpha v2" };
+  for (const p of bad) files[p] = "gamma";
+  const c = setUp(V1, (s) => manifest("2.0", files), { "a.txt": "alpha v2" });
+  const manager = new cc.AssetsManager(c.local, c.storage);
+  const events = run(manager, (m) => m.update(), ENDS_UPDATE);
+  assert.eq(events.filter((e) => e.code === CODE.ERROR_UPDATING).map((e) => e.id).sort(), bad.slice().sort());
+  assert.eq(events.filter((e) => e.code === CODE.ASSET_UPDATED).map((e) => e.id), ["a.txt"]);
+  assert.eq(codes(events).pop(), CODE.FAILED);
+  for (const p of ["evil.txt", "y.txt"]) assert.eq(hits(`${c.srv}/${p}`), 0, p);
+  assert.ok(!fu.isFileExist(fu.getWritablePath() + "evil.txt"));
+  assert.ok(!fu.isFileExist(`${fu.getWritablePath()}store${serial}/../y.txt`));
+});
+
+test("failures of the manifest: refused port, 404, 500, junk, not a manifest, no local manifest", () => {
+  const cases = [
+    [`http://127.0.0.1:${peer.refusedPort}/project.manifest`, CODE.DOWNLOAD_MANIFEST, 7],
+    [`${base}/status/404`, CODE.DOWNLOAD_MANIFEST, 22],
+    [`${base}/status/500`, CODE.DOWNLOAD_MANIFEST, 22],
+    [`${base}/junk`, CODE.DOWNLOAD_MANIFEST, null],
+    [`${base}/bad.json`, CODE.PARSE_MANIFEST, 0],
+    [`${base}/json`, CODE.PARSE_MANIFEST, 0],
+  ];
+  for (const [url, code, curle] of cases) {
+    const c = setUp(() => manifest("1.0", {}, { remoteManifestUrl: url }), null, {});
+    const manager = new cc.AssetsManager(c.local, c.storage);
+    const events = run(manager, (m) => m.checkUpdate(), ENDS_CHECK);
+    assert.eq(codes(events), [code], url);
+    if (curle !== null) assert.eq(events[0].curle, curle, url);
+    else assert.ok(events[0].curle > 0, url);
+    assert.eq(manager.getState(), 11, url);
+    // update() after a failed check checks again.
+    assert.eq(codes(run(manager, (m) => m.update(), ENDS_UPDATE)), [code], url);
+  }
+  const c = setUp(null, null, {});
+  const manager = new cc.AssetsManager(c.local, c.storage);
+  assert.eq(manager.getLocalManifest(), null);
+  assert.eq(codes(run(manager, (m) => m.checkUpdate(), ENDS_CHECK)), [CODE.NO_LOCAL]);
+  assert.eq(codes(run(manager, (m) => m.update(), ENDS_UPDATE)), [CODE.NO_LOCAL]);
+});
+
+test("a listener hears only its own manager", () => {
+  const c = setUp(V1, V2, {});
+  const a = new cc.AssetsManager(c.local, c.storage);
+  const b = new cc.AssetsManager(c.local, c.storage);
+  const heard = [];
+  const other = cc.EventListenerAssetsManager.create(b, (e) => heard.push(e.getEventCode()));
+  dispatcher.addEventListenerWithFixedPriority(other, 1);
+  const none = cc.EventListenerAssetsManager.create(null, (e) => heard.push("none"));
+  dispatcher.addEventListenerWithFixedPriority(none, 1);
+  assert.eq(codes(run(a, (m) => m.checkUpdate(), ENDS_CHECK)), [CODE.NEW_VERSION]);
+  assert.eq(heard, []);
+  // An event a script dispatches reaches the listeners of its manager.
+  dispatcher.dispatchEvent(new cc.EventAssetsManager("__cc_assets_manager_event", b, 5));
+  assert.eq(heard, [5]);
+  dispatcher.removeListener(other);
+  dispatcher.removeListener(none);
+});
+
+test("a manager collected in the middle of an update sends nothing and writes nothing", () => {
+  const c = setUp(V1, (s) => manifest("2.0", { "a.txt": "alpha v2" }, { packageUrl: `${base}/slowfiles/400/srv${s}/pkg` }),
+    { "a.txt": "alpha v2" });
+  const heard = [];
+  (function () {
+    const manager = new cc.AssetsManager(c.local, c.storage);
+    const listener = cc.EventListenerAssetsManager.create(manager, (e) => heard.push(e.getEventCode()));
+    dispatcher.addEventListenerWithFixedPriority(listener, 1);
+    manager.update();
+  })();
+  assert.ok(testPeer.until(() => heard.includes(CODE.NEW_VERSION)));
+  harness.gc();
+  harness.gc();
+  testPeer.until(() => false, 800);
+  assert.eq(heard, [CODE.NEW_VERSION]);
+  assert.eq(readFile(c.storage + "a.txt"), null);
+  assert.eq(hits(`${c.srv}/pkg/a.txt`), 1, "the unit was under way");
+});
+
+test("the callback's event is valid only inside the call; its this", () => {
+  const c = setUp(V1, V2, {});
+  const manager = new cc.AssetsManager(c.local, c.storage);
+  let kept = null, self = null, inside = null;
+  const listener = cc.EventListenerAssetsManager.create(manager, function (e) {
+    kept = e;
+    self = this;
+    inside = [e instanceof cc.EventAssetsManager, e.getAssetsManagerEx() === manager, e.getMessage()];
+  });
+  dispatcher.addEventListenerWithFixedPriority(listener, 1);
+  manager.checkUpdate();
+  assert.ok(testPeer.until(() => kept !== null));
+  dispatcher.removeListener(listener);
+  assert.eq(inside, [true, true, ""]);
+  assert.ok(self === cc.EventListenerAssetsManager);
+  assert.throws(() => kept.getEventCode(), "js_cocos2dx_extension_EventAssetsManagerEx_getEventCode : Invalid Native Object");
+
+  const made = new cc.EventListenerAssetsManager();
+  let initThis = null;
+  assert.eq(made.init(manager, function () { initThis = this; }), true);
+  dispatcher.addEventListenerWithFixedPriority(made, 1);
+  manager.checkUpdate();  // checked already: ALREADY_UP_TO_DATE or NEW_VERSION_FOUND again
+  assert.ok(testPeer.until(() => initThis !== null));
+  dispatcher.removeListener(made);
+  assert.ok(initThis === made);
+});
+
+test("a callback that throws is reported and the next event still comes", () => {
+  const c = setUp(V1, V2, { "a.txt": "alpha v2", "sub/b.txt": "beta v2" });
+  const manager = new cc.AssetsManager(c.local, c.storage);
+  let calls = 0;
+  const listener = cc.EventListenerAssetsManager.create(manager, (e) => {
+    calls++;
+    throw new Error("boom");
+  });
+  dispatcher.addEventListenerWithFixedPriority(listener, 1);
+  harness.logs(() => {
+    manager.update();
+    testPeer.until(() => manager.getState() === 10);
+  });
+  dispatcher.removeListener(listener);
+  assert.eq(manager.getState(), 10);
+  assert.ok(calls >= 5, `calls ${calls}`);
+});
+
+test("binding messages", () => {
+  const E = "js_cocos2dx_extension_";
+  assert.throws(() => new cc.AssetsManager("x.manifest"), `${E}AssetsManagerEx_constructor : Error processing arguments`);
+  assert.throws(() => new cc.AssetsManager({}, "s"), `${E}AssetsManagerEx_constructor : Error processing arguments`);
+  assert.ok(new cc.AssetsManager("x.manifest", "s", 5) instanceof cc.AssetsManager);
+  assert.throws(() => cc.AssetsManager.create("x"), `${E}AssetsManagerEx_create : wrong number of arguments`);
+  assert.throws(() => cc.AssetsManager.create({}, "s"), `${E}AssetsManagerEx_create : Error processing arguments`);
+  assert.stops(() => new cc.Manifest());
+
+  const manager = new cc.AssetsManager("none.manifest", "s");
+  const create = cc.EventListenerAssetsManager.create;
+  const listener = create(manager, 5);
+  assert.ok(listener instanceof cc.EventListenerAssetsManager);
+  assert.throws(() => create(5, () => {}), `${E}EventListenerAssetsManagerEx_create : Error processing arguments`);
+  assert.throws(() => create({}, () => {}), "Invalid Native Object");
+  assert.throws(() => create(manager), `${E}EventListenerAssetsManagerEx_create : wrong number of arguments`);
+  assert.ok(create(null, () => {}) instanceof cc.EventListenerAssetsManager);
+  const init = cc.EventListenerAssetsManager.prototype.init;
+  assert.throws(() => init.call({}, manager, () => {}), `${E}EventListenerAssetsManagerEx_init : Invalid Native Object`);
+  assert.throws(() => listener.init(manager), `${E}EventListenerAssetsManagerEx_init : wrong number of arguments: 1, was expecting 2`);
+  assert.throws(() => listener.init("m", () => {}), `${E}EventListenerAssetsManagerEx_init : Error processing arguments`);
+
+  const event = new cc.EventAssetsManager("name", null, 0);
+  assert.eq([event.getAssetsManagerEx(), event.getEventCode(), event.getPercent(), event.getAssetId()], [null, 0, 0, ""]);
+  assert.eq(new cc.EventAssetsManager("n", manager, 8).getAssetsManagerEx(), manager);
+  assert.throws(() => new cc.EventAssetsManager("name"), `${E}EventAssetsManagerEx_constructor : Error processing arguments`);
+  assert.throws(() => new cc.EventAssetsManager("name", null), `${E}EventAssetsManagerEx_constructor : Error processing arguments`);
+  assert.throws(() => new cc.EventAssetsManager("name", {}, 0), "Invalid Native Object");
+  assert.ok(event instanceof cc.EventCustom);
+});
+
+test("the peer stops", () => {
+  assert.ok(testPeer.until(() => testPeer.pending() === 0), "requests under way");
+  testPeer.stop();
+});
