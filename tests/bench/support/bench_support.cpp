@@ -79,6 +79,8 @@ void scriptRoundTrips(benchmark::State& state, bool prepared, const char* start,
     if (!stepUntil([&] { return scriptGlobal(counter) >= trips; })) return state.SkipWithError("no round trip");
   }
   state.SetItemsProcessed(state.iterations() * trips);
+}
+
 JSObject* globalObject(JSContext* cx, const char* name) {
   JS::RootedObject global(cx, testhost::global());
   JS::RootedValue v(cx);
