@@ -50,6 +50,7 @@ bool startHttpPeer(HttpPeer* out) {
     return false;
   }
   const std::string script = LORVENHALL_SOURCE_DIR "/tests/peers/http_peer.js";
+  const std::string files = scratchDir();  // this process's (named after its pid): taken before the fork
   pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], 0);
@@ -58,7 +59,7 @@ bool startHttpPeer(HttpPeer* out) {
     close(in[1]);
     close(outPipe[0]);
     close(outPipe[1]);
-    setenv("HTTP_PEER_FILES", scratchDir().c_str(), 1);
+    setenv("HTTP_PEER_FILES", files.c_str(), 1);
     execlp("node", "node", script.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
