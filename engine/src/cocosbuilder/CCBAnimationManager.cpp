@@ -1,0 +1,372 @@
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "audio/SimpleAudioEngine.h"
+#include "base/CCDirector.h"
+#include "base/CCKeyedValues.h"
+#include "base/CCScheduler.h"
+#include "cocosbuilder/CocosBuilder.h"
+#include "platform/CCCommon.h"
+
+namespace cocosbuilder {
+
+namespace {
+
+// The root's user object: keeps the manager while the root lives and tells
+// it when the root goes.
+class RootKeeper : public cocos2d::Ref {
+ public:
+  explicit RootKeeper(CCBAnimationManager* manager) : _manager(manager) { _manager->retain(); }
+  ~RootKeeper() override {
+    _manager->rootGone();
+    _manager->release();
+  }
+  CCBAnimationManager* manager() const { return _manager; }
+
+ private:
+  CCBAnimationManager* _manager;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Channels and sequences
+
+CCBSequenceProperty* CCBSequenceProperty::create() {
+  auto* p = new (std::nothrow) CCBSequenceProperty();
+  if (p) p->autorelease();
+  return p;
+}
+
+CCBSequenceProperty::~CCBSequenceProperty() {
+  if (_node && _held) _node->release();
+}
+
+void CCBSequenceProperty::setNode(cocos2d::Node* node, bool hold) {
+  if (node && hold) node->retain();
+  if (_node && _held) _node->release();
+  _node = node;
+  _held = node && hold;
+}
+
+void CCBSequenceProperty::apply(float time) const {
+  if (!_node || _keyframes.empty() || _type >= kCallbacks) return;
+  float v[3];
+  bool flag;
+  cocos2d::keyed::sample(
+      _keyframes.size(), time, _type == kVisible, [&](size_t i) { return _keyframes.at(i)->time; },
+      [&](size_t i) { return _keyframes.at(i)->v; }, [&](size_t i) { return _keyframes.at(i)->flag; }, v, &flag);
+  cocos2d::keyed::apply(_node, _type, v, flag);
+}
+
+CCBSequence* CCBSequence::create() {
+  auto* s = new (std::nothrow) CCBSequence();
+  if (s) s->autorelease();
+  return s;
+}
+
+CCBSequence::~CCBSequence() {
+  if (_callbackChannel) _callbackChannel->release();
+  if (_soundChannel) _soundChannel->release();
+}
+
+void CCBSequence::setCallbackChannel(CCBSequenceProperty* channel) {
+  if (channel) channel->retain();
+  if (_callbackChannel) _callbackChannel->release();
+  _callbackChannel = channel;
+}
+
+void CCBSequence::setSoundChannel(CCBSequenceProperty* channel) {
+  if (channel) channel->retain();
+  if (_soundChannel) _soundChannel->release();
+  _soundChannel = channel;
+}
+
+// ---------------------------------------------------------------------------
+// CCBAnimationManager
+
+CCBAnimationManager::CCBAnimationManager() = default;
+
+CCBAnimationManager::~CCBAnimationManager() {
+  stopRunning();
+  for (auto& entry : _callFuncs) entry.second->release();
+  for (auto& entry : _objects) entry.second->release();
+  if (_completedTarget) _completedTarget->release();
+}
+
+void CCBAnimationManager::setRootNode(cocos2d::Node* node) {
+  if (node == _rootNode) return;
+  retain();  // the old root's keeper may hold the last reference
+  if (_rootNode && _rootKeeper && _rootNode->getUserObject() == _rootKeeper) {
+    cocos2d::Node* old = _rootNode;
+    _rootKeeper = nullptr;
+    old->setUserObject(nullptr);  // the keeper goes and calls rootGone
+  }
+  _rootNode = node;
+  auto* keeper = node ? new (std::nothrow) RootKeeper(this) : nullptr;
+  if (keeper) {
+    node->setUserObject(keeper);
+    _rootKeeper = keeper;
+    keeper->release();
+  }
+  release();
+}
+
+void CCBAnimationManager::rootGone() {
+  // Tracks of the root do not hold it: forget it with the root.
+  for (CCBSequence* seq : _sequences) {
+    for (CCBSequenceProperty* track : seq->getTracks()) {
+      if (!track->holdsNode() && track->getNode() == _rootNode) track->setNode(nullptr);
+    }
+  }
+  _rootNode = nullptr;
+  _rootKeeper = nullptr;
+  stopRunning();
+}
+
+cocos2d::Size CCBAnimationManager::getContainerSize(cocos2d::Node* node) const {
+  return node ? node->getContentSize() : _rootContainerSize;
+}
+
+const char* CCBAnimationManager::getRunningSequenceName() const {
+  return _running ? _running->getName() : nullptr;
+}
+
+CCBSequence* CCBAnimationManager::sequenceById(int id) const {
+  for (CCBSequence* seq : _sequences) {
+    if (seq->getSequenceId() == id) return seq;
+  }
+  return nullptr;
+}
+
+int CCBAnimationManager::getSequenceId(const char* name) const {
+  if (!name) return -1;
+  for (CCBSequence* seq : _sequences) {
+    if (std::string(seq->getName()) == name) return seq->getSequenceId();
+  }
+  return -1;
+}
+
+float CCBAnimationManager::getSequenceDuration(const char* name) const {
+  CCBSequence* seq = sequenceById(getSequenceId(name));
+  return seq ? seq->getDuration() : 0;
+}
+
+void CCBAnimationManager::runAnimationsForSequenceNamed(const char* name) {
+  runAnimationsForSequenceIdTweenDuration(getSequenceId(name), 0);
+}
+
+void CCBAnimationManager::runAnimationsForSequenceNamedTweenDuration(const char* name, float tweenDuration) {
+  runAnimationsForSequenceIdTweenDuration(getSequenceId(name), tweenDuration);
+}
+
+void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int sequenceId, float tweenDuration) {
+  CCBSequence* seq = sequenceById(sequenceId);
+  if (!seq) {
+    cocos2d::log("CCBAnimationManager: no sequence %d", sequenceId);
+    return;
+  }
+  seq->retain();
+  stopRunning();
+  _running = seq;
+  ++_runCount;
+  _elapsed = 0;
+  _nextCallback = _nextSound = 0;
+  applyAt(0);
+  if (!_scheduled) {
+    _scheduled = true;
+    cocos2d::Director::getInstance()->getScheduler()->scheduleUpdate(this, 0, false,
+                                                                      [this](float dt) { update(dt); });
+  }
+}
+
+void CCBAnimationManager::stopRunning() {
+  if (_scheduled) {
+    _scheduled = false;
+    cocos2d::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+  }
+  if (_running) {
+    CCBSequence* seq = _running;
+    _running = nullptr;
+    ++_runCount;
+    seq->release();
+  }
+}
+
+void CCBAnimationManager::applyAt(float time) {
+  if (!_running) return;
+  for (CCBSequenceProperty* track : _running->getTracks()) track->apply(time);
+}
+
+void CCBAnimationManager::fireUpTo(float time) {
+  // Each callback may start, stop or replace the run: stop firing then.
+  unsigned run = _runCount;
+  CCBSequence* seq = _running;
+  if (CCBSequenceProperty* channel = seq->getSoundChannel()) {
+    auto& keys = channel->getKeyframes();
+    while (run == _runCount && _nextSound < keys.size() && keys.at(_nextSound)->time <= time) {
+      fireSound(keys.at(_nextSound++));
+    }
+  }
+  if (CCBSequenceProperty* channel = seq->getCallbackChannel()) {
+    auto& keys = channel->getKeyframes();
+    while (run == _runCount && _nextCallback < keys.size() && keys.at(_nextCallback)->time <= time) {
+      fireCallback(keys.at(_nextCallback++));
+    }
+  }
+}
+
+void CCBAnimationManager::update(float dt) {
+  if (!_running || !std::isfinite(dt) || dt < 0) return;
+  retain();  // a callback may let go of the manager
+  _running->retain();
+  CCBSequence* seq = _running;
+  unsigned run = _runCount;
+  _elapsed += dt;
+  float duration = seq->getDuration();
+  float time = std::min(_elapsed, duration);
+  applyAt(time);
+  fireUpTo(time);
+  if (run == _runCount && _elapsed >= duration) complete();
+  seq->release();
+  release();
+}
+
+void CCBAnimationManager::complete() {
+  CCBSequence* seq = _running;
+  seq->retain();
+  applyAt(seq->getDuration());  // the last keyframes land exactly
+  stopRunning();
+  _lastCompletedSequenceName = seq->getName();
+  unsigned run = _runCount;
+  if (_delegate) _delegate->completedAnimationSequenceNamed(seq->getName());
+  if (_completedCallback) {
+    std::function<void()> callback = _completedCallback;  // it may replace itself
+    cocos2d::Ref* target = _completedTarget;
+    if (target) target->retain();
+    callback();
+    if (target) target->release();
+  }
+  int next = seq->getChainedSequenceId();
+  seq->release();
+  if (run == _runCount && next >= 0) runAnimationsForSequenceIdTweenDuration(next, 0);
+}
+
+void CCBAnimationManager::fireCallback(CCBKeyframe* key) {
+  key->retain();
+  auto it = _callFuncs.find(key->text);
+  if (it != _callFuncs.end()) {
+    cocos2d::CallFunc* func = it->second;
+    func->retain();
+    func->execute();
+    func->release();
+  } else if (key->resolved) {
+    std::function<void(cocos2d::Node*)> fn = key->resolved;
+    fn(_rootNode);
+  }
+  key->release();
+}
+
+void CCBAnimationManager::fireSound(CCBKeyframe* key) {
+  if (!key->text.empty()) CocosDenshion::SimpleAudioEngine::getInstance()->playEffect(key->text.c_str());
+}
+
+namespace {
+
+// A delay before each key of the channel, then the key's call.
+template <class MakeCall>
+cocos2d::Sequence* channelAction(CCBSequenceProperty* channel, MakeCall makeCall) {
+  if (!channel) return nullptr;
+  cocos2d::Vector<cocos2d::FiniteTimeAction*> steps;
+  float last = 0;
+  for (CCBKeyframe* key : channel->getKeyframes()) {
+    steps.pushBack(cocos2d::DelayTime::create(std::max(0.0f, key->time - last)));
+    last = std::max(last, key->time);
+    steps.pushBack(cocos2d::CallFunc::create(makeCall(key)));
+  }
+  if (steps.empty()) steps.pushBack(cocos2d::DelayTime::create(0));
+  return cocos2d::Sequence::create(steps);
+}
+
+}  // namespace
+
+cocos2d::Sequence* CCBAnimationManager::actionForCallbackChannel(CCBSequenceProperty* channel) {
+  return channelAction(channel, [this](CCBKeyframe* key) {
+    // The action holds the manager and the key while it lives.
+    retain();
+    key->retain();
+    std::shared_ptr<CCBKeyframe> held(key, [this](CCBKeyframe* k) {
+      k->release();
+      release();
+    });
+    return [this, held]() { fireCallback(held.get()); };
+  });
+}
+
+cocos2d::Sequence* CCBAnimationManager::actionForSoundChannel(CCBSequenceProperty* channel) {
+  return channelAction(channel, [](CCBKeyframe* key) {
+    std::string file = key->text;
+    return [file]() {
+      if (!file.empty()) CocosDenshion::SimpleAudioEngine::getInstance()->playEffect(file.c_str());
+    };
+  });
+}
+
+void CCBAnimationManager::setBaseValue(const cocos2d::Value& value, cocos2d::Node* node, const std::string& propName) {
+  if (node) _baseValues[{node, propName}] = value;
+}
+
+void CCBAnimationManager::setObject(cocos2d::Ref* obj, cocos2d::Node* node, const std::string& propName) {
+  if (!node || !obj) return;
+  obj->retain();
+  auto& slot = _objects[{node, propName}];
+  if (slot) slot->release();
+  slot = obj;
+}
+
+void CCBAnimationManager::moveAnimationsFromNode(cocos2d::Node* from, cocos2d::Node* to) {
+  if (!from || !to || from == to) return;
+  for (CCBSequence* seq : _sequences) {
+    for (CCBSequenceProperty* track : seq->getTracks()) {
+      if (track->getNode() == from) track->setNode(to, to != _rootNode);
+    }
+  }
+  for (auto it = _baseValues.begin(); it != _baseValues.end();) {
+    if (it->first.first == from) {
+      _baseValues[{to, it->first.second}] = it->second;
+      it = _baseValues.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void CCBAnimationManager::setCallFunc(cocos2d::CallFunc* callFunc, const std::string& callbackName) {
+  auto it = _callFuncs.find(callbackName);
+  if (it != _callFuncs.end()) {
+    cocos2d::CallFunc* old = it->second;
+    _callFuncs.erase(it);
+    old->release();
+  }
+  if (callFunc) {
+    callFunc->retain();
+    _callFuncs[callbackName] = callFunc;
+  }
+}
+
+void CCBAnimationManager::setAnimationCompletedCallback(cocos2d::Ref* target, const std::function<void()>& callback) {
+  if (target) target->retain();
+  cocos2d::Ref* old = _completedTarget;
+  _completedTarget = target;
+  _completedCallback = callback;
+  if (old) old->release();
+}
+
+void CCBAnimationManager::debug() {
+  cocos2d::log("CCBAnimationManager: %zu sequences, running %s, last completed %s", _sequences.size(),
+               _running ? _running->getName() : "(none)", _lastCompletedSequenceName.c_str());
+}
+
+}  // namespace cocosbuilder
