@@ -10,8 +10,8 @@
 void jsb_studio_manual_module_init(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject ns(cx);
   jsb_obtain_namespace_object(cx, global, "ccs", &ns);
-  jsb_studio_define_action_rows(cx);
   jsb_studio_armature_define_functions(cx);
+  jsb_studio_define_action_rows(cx);
   jsb_studio_armature_define_accessors(cx);
 }
 

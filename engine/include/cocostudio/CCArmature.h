@@ -4,6 +4,7 @@
 // the armature's data; its animation plays the movements of its animation
 // data, posing every bone through the bone's tween.
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -96,6 +97,8 @@ class Tween : public ProcessBase {
   // Poses the bone at a frame of its track; `blend` in [0, 1) mixes the
   // pose held when the track started toward it.
   void poseAt(float frame, int movementEasing, float blend);
+  // The same for the tween's own bone, given by its caller.
+  void poseBone(Bone* bone, float frame, int movementEasing, float blend);
   // Keeps the bone's present pose as the blend origin.
   void holdPose();
   // Fires the events of the track's key frames in (from, to] (from < 0:
@@ -141,10 +144,10 @@ class ArmatureAnimation : public ProcessBase {
   Armature* getArmature() const { return liveOrNull(_armature); }
 
   void setMovementEventCallFunc(std::function<void(Armature*, MovementEventType, const std::string&)> listener) {
-    _movementEventListener = std::move(listener);
+    _movementEventListener = listener ? std::make_shared<MovementListener>(std::move(listener)) : nullptr;
   }
   void setFrameEventCallFunc(std::function<void(Bone*, const std::string&, int, int)> listener) {
-    _frameEventListener = std::move(listener);
+    _frameEventListener = listener ? std::make_shared<FrameListener>(std::move(listener)) : nullptr;
   }
   // The one user object (kept with a reference).
   virtual cocos2d::Ref* getUserObject() { return _userObject; }
@@ -176,8 +179,11 @@ class ArmatureAnimation : public ProcessBase {
   int _movementListDurationTo = -1;
   unsigned _playSerial = 0;  // changes with every play and stop
   float _passedFrame = -1;  // where the last update left the events (-1: none yet)
-  std::function<void(Armature*, MovementEventType, const std::string&)> _movementEventListener;
-  std::function<void(Bone*, const std::string&, int, int)> _frameEventListener;
+  // Shared: a handler may replace its own listener while it runs.
+  using MovementListener = std::function<void(Armature*, MovementEventType, const std::string&)>;
+  using FrameListener = std::function<void(Bone*, const std::string&, int, int)>;
+  std::shared_ptr<MovementListener> _movementEventListener;
+  std::shared_ptr<FrameListener> _frameEventListener;
   cocos2d::Ref* _userObject = nullptr;
 };
 
@@ -234,7 +240,10 @@ class Bone : public cocos2d::Node {
   bool isIgnoreMovementBoneData() const { return _ignoreMovementBoneData; }
 
   void updateZOrder();
+  // Applies the tween's tint to the display (white when it has none).
   void updateColor();
+  // The same, skipped when neither the old nor the new pose is tinted.
+  void updateColorIfTinted();
   // Recomputes the world info and transforms (the parent bone first).
   void updateWorldTransform();
   cocos2d::Mat4 getNodeToArmatureTransform() const { return _nodeToArmature; }
@@ -256,6 +265,7 @@ class Bone : public cocos2d::Node {
   cocos2d::Mat4 _nodeToArmature;
   bool _boneTransformDirty = true;
   bool _blendDirty = false;
+  bool _tinted = false;  // the display carries a tint
   bool _ignoreMovementBoneData = false;
   cocos2d::BlendFunc _blendFunc = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
 };
@@ -324,6 +334,7 @@ class Armature : public cocos2d::Node {
   float _version = 0;
   cocos2d::BlendFunc _blendFunc = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
   cocos2d::Vec2 _offsetPoint;
+  std::vector<Bone*> _walk;  // updateBones' stack, kept between calls
 };
 
 // A bone's sprite display.

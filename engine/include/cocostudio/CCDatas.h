@@ -156,6 +156,8 @@ class MovementData : public cocos2d::Ref {
   bool loop = true;
   int tweenEasing = 0;
   RefMap<MovementBoneData*> movBoneDataDic;
+  // Whether a key frame of a track names an event.
+  bool hasFrameEvents = false;
 };
 
 class AnimationData : public cocos2d::Ref {

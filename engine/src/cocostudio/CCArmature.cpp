@@ -552,8 +552,13 @@ void Bone::updateZOrder() {
   if (z != getLocalZOrder()) setLocalZOrder(z);
 }
 
+void Bone::updateColorIfTinted() {
+  if (_tinted || _tweenData.isUseColorInfo) updateColor();
+}
+
 void Bone::updateColor() {
   Node* display = _displayManager ? _displayManager->getDisplayRenderNode() : nullptr;
+  _tinted = _tweenData.isUseColorInfo;
   if (!display) return;
   const BaseData& tint = _tweenData;
   if (tint.isUseColorInfo) {
@@ -566,18 +571,16 @@ void Bone::updateColor() {
 }
 
 void Bone::updateWorldTransform() {
-  BaseData local;
-  if (_boneData) local.copy(_boneData);
-  local.x += _tweenData.x;
-  local.y += _tweenData.y;
-  local.skewX += _tweenData.skewX;
-  local.skewY += _tweenData.skewY;
-  local.scaleX *= _tweenData.scaleX;
-  local.scaleY *= _tweenData.scaleY;
-  local.zOrder += _tweenData.zOrder;
-  Mat4 m = armatureTransformOf(local);
   BaseData* world = _worldInfo;
-  world->copy(&local);
+  world->copy(_boneData);
+  world->x += _tweenData.x;
+  world->y += _tweenData.y;
+  world->skewX += _tweenData.skewX;
+  world->skewY += _tweenData.skewY;
+  world->scaleX *= _tweenData.scaleX;
+  world->scaleY *= _tweenData.scaleY;
+  world->zOrder += _tweenData.zOrder;
+  Mat4 m = armatureTransformOf(*world);
   if (_parentBone) {
     m = _parentBone->_nodeToArmature * m;
     const BaseData* up = _parentBone->_worldInfo;
@@ -781,7 +784,8 @@ void Armature::changeBoneParent(Bone* bone, const std::string& parentName) {
 
 void Armature::updateBones() {
   // Parents before children: walk from the top bones down.
-  std::vector<Bone*> stack(_topBoneList.asStdVector().rbegin(), _topBoneList.asStdVector().rend());
+  std::vector<Bone*>& stack = _walk;
+  stack.assign(_topBoneList.asStdVector().rbegin(), _topBoneList.asStdVector().rend());
   while (!stack.empty()) {
     Bone* bone = stack.back();
     stack.pop_back();

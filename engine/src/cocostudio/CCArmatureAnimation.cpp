@@ -26,7 +26,36 @@ float framesFor(float dt, float scale) {
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
-void mixPose(const BaseData& from, const BaseData& to, float t, BaseData* out) {
+// The values of a pose that tweens mix (no reference counting: a
+// temporary of the per-frame work).
+struct Pose {
+  float x = 0, y = 0, skewX = 0, skewY = 0, scaleX = 1, scaleY = 1;
+  int zOrder = 0;
+  bool isUseColorInfo = false;
+  int a = 255, r = 255, g = 255, b = 255;
+
+  Pose() = default;
+  explicit Pose(const BaseData& d)
+      : x(d.x), y(d.y), skewX(d.skewX), skewY(d.skewY), scaleX(d.scaleX), scaleY(d.scaleY), zOrder(d.zOrder),
+        isUseColorInfo(d.isUseColorInfo), a(d.a), r(d.r), g(d.g), b(d.b) {}
+  void storeIn(BaseData* d) const {
+    d->x = x;
+    d->y = y;
+    d->skewX = skewX;
+    d->skewY = skewY;
+    d->scaleX = scaleX;
+    d->scaleY = scaleY;
+    d->zOrder = zOrder;
+    d->isUseColorInfo = isUseColorInfo;
+    d->a = a;
+    d->r = r;
+    d->g = g;
+    d->b = b;
+  }
+};
+
+template <class From, class To, class Out>
+void mixPose(const From& from, const To& to, float t, Out* out) {
   out->x = lerp(from.x, to.x, t);
   out->y = lerp(from.y, to.y, t);
   out->skewX = lerp(from.skewX, to.skewX, t);
@@ -161,10 +190,12 @@ void Tween::holdPose() {
 }
 
 void Tween::poseAt(float frame, int movementEasing, float blend) {
-  Bone* bone = getBone();
-  if (!bone) return;
+  if (Bone* bone = getBone()) poseBone(bone, frame, movementEasing, blend);
+}
+
+void Tween::poseBone(Bone* bone, float frame, int movementEasing, float blend) {
   _currentFrame = frame;
-  BaseData target;
+  Pose target;
   int displayIndex = 0;
   bool hasTrack = _movementBoneData && !_movementBoneData->frameList.empty();
   if (hasTrack) {
@@ -172,7 +203,7 @@ void Tween::poseAt(float frame, int movementEasing, float blend) {
     size_t i = 0;
     while (i + 1 < frames.size() && static_cast<float>(frames[i + 1]->frameID) <= frame) ++i;
     FrameData* a = frames[i];
-    target.copy(a);
+    target = Pose(*a);
     displayIndex = a->displayIndex;
     FrameData* b = i + 1 < frames.size() ? frames[i + 1] : nullptr;
     if (a->isTween && b && b->frameID > a->frameID && frame > static_cast<float>(a->frameID)) {
@@ -180,8 +211,7 @@ void Tween::poseAt(float frame, int movementEasing, float blend) {
       int easing = a->tweenEasing == FrameData::kUseMovementEasing ? movementEasing : a->tweenEasing;
       t = tweenfunc::tweenTo(t, static_cast<tweenfunc::TweenType>(easing), a->easingParams.data(),
                              static_cast<int>(a->easingParams.size()));
-      BaseData next;
-      next.copy(b);
+      Pose next(*b);
       next.skewX += a->tweenRotate * 360.0f;
       next.skewY += a->tweenRotate * 360.0f;
       if (!a->isUseColorInfo && b->isUseColorInfo) target.isUseColorInfo = true;  // from untinted white
@@ -190,12 +220,14 @@ void Tween::poseAt(float frame, int movementEasing, float blend) {
   }
   BaseData* pose = bone->getTweenData();
   if (blend < 1) {
-    mixPose(_from, target, blend < 0 ? 0 : blend, pose);
+    Pose mixed;
+    mixPose(Pose(_from), target, blend < 0 ? 0 : blend, &mixed);
+    mixed.storeIn(pose);
   } else {
-    pose->copy(&target);
+    target.storeIn(pose);
   }
   if (hasTrack) bone->changeDisplayWithIndex(displayIndex, false);
-  bone->updateColor();
+  bone->updateColorIfTinted();
   bone->updateZOrder();
   bone->setTransformDirty(true);
 }
@@ -203,16 +235,19 @@ void Tween::poseAt(float frame, int movementEasing, float blend) {
 void Tween::fireEvents(ArmatureAnimation* animation, float from, float to, int reached) {
   Bone* bone = getBone();
   if (!_movementBoneData || !animation || !bone) return;
-  // Copies: a handler may change the track or the bone.
-  Vector<FrameData*> frames = _movementBoneData->frameList;
+  // Held: a handler may replay (replacing the track) or let the bone go. A
+  // track's key frames never change.
+  MovementBoneData* track = _movementBoneData;
+  track->retain();
   bone->retain();
-  for (FrameData* frame : frames) {
+  for (FrameData* frame : track->frameList) {
     if (frame->strEvent.empty()) continue;
     float index = static_cast<float>(frame->frameID);
     bool inside = from < 0 ? (index >= 0 && index <= to) : (index > from && index <= to);
     if (inside) animation->frameEvent(bone, frame->strEvent, frame->frameID, reached);
   }
   bone->release();
+  track->release();
 }
 
 // --- armature animation -----------------------------------------------------------------------
@@ -386,23 +421,24 @@ void ArmatureAnimation::poseBones(float blend) {
   Armature* armature = getArmature();
   if (!armature || !_movementData) return;
   for (Bone* bone : armature->getBonesInOrder())
-    if (!bone->isIgnoreMovementBoneData()) bone->getTween()->poseAt(_currentFrame, _movementData->tweenEasing, blend);
+    if (!bone->isIgnoreMovementBoneData())
+      bone->getTween()->poseBone(bone, _currentFrame, _movementData->tweenEasing, blend);
   armature->updateBones();
 }
 
 void ArmatureAnimation::movementEvent(MovementEventType type, const std::string& id) {
   Armature* armature = getArmature();
   if (_movementEventListener && armature) {
-    auto listener = _movementEventListener;  // the handler may replace it
-    listener(armature, type, id);
+    std::shared_ptr<MovementListener> listener = _movementEventListener;  // the handler may replace it
+    (*listener)(armature, type, id);
   }
 }
 
 void ArmatureAnimation::frameEvent(Bone* bone, const std::string& eventName, int originFrameIndex,
                                    int currentFrameIndex) {
   if (_frameEventListener && getArmature()) {
-    auto listener = _frameEventListener;
-    listener(bone, eventName, originFrameIndex, currentFrameIndex);
+    std::shared_ptr<FrameListener> listener = _frameEventListener;
+    (*listener)(bone, eventName, originFrameIndex, currentFrameIndex);
   }
 }
 
@@ -444,8 +480,10 @@ void ArmatureAnimation::update(float dt) {
         completed = true;
       }
     }
+    // The bones whose tracks may fire events (held: a handler may remove them).
     Vector<Bone*> bones;
-    for (Bone* bone : armature->getBonesInOrder()) bones.pushBack(bone);
+    if (_movementData->hasFrameEvents)
+      for (Bone* bone : armature->getBonesInOrder()) bones.pushBack(bone);
     if (wrapped) {
       float rest = std::fmod(to, duration);
       // The end of this pass (its last frame excluded: it is the next pass's start).

@@ -24,11 +24,32 @@ namespace cocostudio {
 
 namespace {
 
+// Records made while a file registers belong to that registration (their
+// containers retain them); elsewhere to the autorelease pool.
+std::vector<Ref*>* s_madeByLoad = nullptr;
+
 template <class T>
 T* made(T* object) {
-  object->autorelease();
+  if (s_madeByLoad)
+    s_madeByLoad->push_back(object);
+  else
+    object->autorelease();
   return object;
 }
+
+// Releases the records a registration made when it ends.
+class LoadScope {
+ public:
+  LoadScope() : _outer(s_madeByLoad) { s_madeByLoad = &_made; }
+  ~LoadScope() {
+    s_madeByLoad = _outer;
+    for (Ref* ref : _made) ref->release();
+  }
+
+ private:
+  std::vector<Ref*> _made;
+  std::vector<Ref*>* _outer;
+};
 
 std::string directoryOf(const std::string& path) {
   auto slash = path.find_last_of('/');
@@ -276,7 +297,10 @@ Color4B BaseData::getColor() {
 MovementData* MovementData::create() { return made(new MovementData()); }
 
 void MovementData::addMovementBoneData(MovementBoneData* data) {
-  if (data) movBoneDataDic.insert(data->name, data);
+  if (!data) return;
+  movBoneDataDic.insert(data->name, data);
+  for (FrameData* frame : data->frameList)
+    if (!frame->strEvent.empty()) hasFrameEvents = true;
 }
 
 MovementBoneData* MovementData::getMovementBoneData(const std::string& boneName) {
@@ -392,6 +416,7 @@ namespace {
 
 // Registers a parsed file's records under its full path.
 void registerDocument(ArmatureDataManager* manager, const rapidjson::Document& doc, const std::string& fullPath) {
+  LoadScope scope;
   if (const rapidjson::Value* list = arrayOf(doc, "armatures")) {
     for (const auto& a : list->GetArray()) {
       if (!a.IsObject()) continue;
