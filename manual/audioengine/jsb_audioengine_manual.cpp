@@ -9,6 +9,7 @@
 #include "platform/CCCommon.h"
 #include "jsb_audioengine_auto.h"
 #include "jsb_generated_support.h"
+#include "jsb_made_native.h"
 #include "jsb_modules.h"
 #include "jsb_proxy.h"
 
@@ -100,10 +101,14 @@ void forgetEngineProfile(cocos2d::experimental::AudioProfile* profile) {
 
 void jsb_audio_profile_finalize(JS::GCContext*, JSObject* obj) {
   ProxyRecord* record = jsb_find_proxy_by_jsobject(obj);
-  // An object relinked to an engine object (a `ctor` called on it) no longer owns a profile.
-  if (!record || record->ref()) return;
-  auto* profile = static_cast<AudioProfile*>(record->ptr);
-  // The registry unlinks the record after this finalizer.
+  // The profile the script constructor made goes with its object, even when a
+  // `ctor` of another class relinked the object to an engine object since (that
+  // link belongs to the registry's own bookkeeping); else the profile the
+  // object's record holds.
+  auto* profile = static_cast<AudioProfile*>(jsb_made_native(obj));
+  if (!profile && record && !record->ref()) profile = static_cast<AudioProfile*>(record->ptr);
+  if (!profile) return;
+  // The registry unlinks the object's record after this finalizer.
   if (!AudioEngine::ownsProfile(profile)) delete profile;
 }
 
