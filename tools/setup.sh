@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache python3
+  build-essential cmake ninja-build pkg-config ccache python3 lld
   libmozjs-102-dev
   libglfw3-dev libglew-dev libgl1-mesa-dev libgl1-mesa-dri mesa-utils
   xvfb xauth

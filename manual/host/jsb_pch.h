@@ -1,5 +1,5 @@
-// Precompiled header: the JavaScript engine's headers and the standard
-// library parts every binding source uses.
+// Precompiled header: the JavaScript engine's headers, the standard library
+// parts every binding source uses and the engine's umbrella header.
 #pragma once
 #include <jsapi.h>
 #include <jsfriendapi.h>
@@ -23,3 +23,5 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "cocos2d.h"
