@@ -12,7 +12,10 @@ medians): CPU time, or wall time with --wall (on a shared machine the CPU
 time is the steadier). With --instructions it also counts instructions per iteration
 under valgrind's callgrind: each case runs twice with different minimum
 times, and the difference of the two totals is divided by the difference of
-their iteration counts (start-up and set-up cancel out).
+their iteration counts (start-up and set-up cancel out). The iterations
+counted are those of every run the library made of the case (it grows the
+count run by run until the minimum time is reached, and all of them execute
+under callgrind), not only the reported last run.
 Case names are full benchmark names (e.g. BM_TileLayerInWindow/1).
 """
 import argparse
@@ -25,9 +28,9 @@ import sys
 import tempfile
 
 
-def run_case(binary, name, min_time, env, prefix=()):
+def run_case(binary, name, min_time, env, prefix=(), extra=()):
     command = list(prefix) + [binary, "--benchmark_filter=^%s$" % re.escape(name),
-                              "--benchmark_min_time=%s" % min_time, "--benchmark_format=json"]
+                              "--benchmark_min_time=%s" % min_time, "--benchmark_format=json"] + list(extra)
     out = subprocess.run(command, capture_output=True, text=True, env=env)
     if out.returncode != 0:
         sys.exit("%s failed:\n%s" % (" ".join(command), out.stderr[-2000:]))
@@ -42,13 +45,18 @@ def run_case(binary, name, min_time, env, prefix=()):
 
 def instructions(binary, name, env):
     totals = []
-    for min_time in ("0.02", "0.2"):
+    # Under callgrind the first iteration alone (with the script engine's
+    # compilations) can outlast a short minimum time: the longer run must
+    # still make more iterations than the shorter one.
+    for min_time in ("0.1", "1.0"):
         with tempfile.TemporaryDirectory() as scratch:
             target = os.path.join(scratch, "callgrind.out")
-            run, _ = run_case(binary, name, min_time, env,
-                              ("valgrind", "--tool=callgrind", "--callgrind-out-file=" + target))
+            run, log = run_case(binary, name, min_time, env,
+                                ("valgrind", "--tool=callgrind", "--callgrind-out-file=" + target), ("--v=2",))
             summary = [line for line in open(target) if line.startswith(("summary:", "totals:"))]
-            totals.append((run["iterations"], int(summary[-1].split()[1])))
+            # Every run of the case executed: "Running <name> for <iterations>".
+            runs = [int(n) for n in re.findall(r"Running %s for (\d+)" % re.escape(name), log)]
+            totals.append((sum(runs) or run["iterations"], int(summary[-1].split()[1])))
     (i1, t1), (i2, t2) = totals
     return (t2 - t1) / (i2 - i1) if i2 != i1 else float("nan")
 
