@@ -127,19 +127,15 @@ bool js_cocos2dx_Sprite3D_getAABB(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!cobj) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kNative));
   if (argc != 0) return jsb_gen_no_match_plain(cx);
   const cocos2d::AABB box = cobj->getAABB();
-  // The keys are pinned once per runtime: no atomizing per call.
+  // A new record each call ({min, max}, enumerable and permanent), made from
+  // its kind's template like the two corners.
+  JS::RootedValueArray<2> corners(cx);
+  corners[0].set(jsb_make_vec3(cx, box._min));
+  corners[1].set(jsb_make_vec3(cx, box._max));
   static const char* const kMinMax[] = {"min", "max"};
-  const JS::PropertyKey* keys = jsbconv::recordKeys(cx, kMinMax, 2);
-  if (!keys) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
-  JS::RootedObject record(cx, JS_NewPlainObject(cx));
-  if (!record) return false;
+  JSObject* record = jsbconv::newFilledRecord(cx, kMinMax, 2, corners);
+  if (!record) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
   args.rval().setObject(*record);
-  JS::RootedValue min(cx, jsb_make_vec3(cx, box._min));
-  JS::RootedValue max(cx, jsb_make_vec3(cx, box._max));
-  const unsigned attrs = JSPROP_ENUMERATE | JSPROP_PERMANENT;
-  if (!JS_DefinePropertyById(cx, record, JS::HandleId::fromMarkedLocation(&keys[0]), min, attrs) ||
-      !JS_DefinePropertyById(cx, record, JS::HandleId::fromMarkedLocation(&keys[1]), max, attrs))
-    return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
   return true;
 }
 

@@ -225,6 +225,15 @@ class Node : public Ref {
   virtual void setAdditionalTransform(const AffineTransform& additionalTransform);
   virtual void updateTransform();
 
+  // Stamps of the clock below: a node takes a new one whenever its transform
+  // to its parent or its parent link changes. Whoever keeps something
+  // derived from a world transform notes transformClock() when it computes
+  // it, and it still holds while worldTransformUnchangedSince(that) is true
+  // (no node from this one up to the root took a later stamp, and none of
+  // them recomputes its transform on every call).
+  static uint64_t transformClock() { return s_transformClock; }
+  bool worldTransformUnchangedSince(uint64_t clock) const;
+
   Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
   Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
   // The same, relative to the anchor point.
@@ -358,7 +367,11 @@ class Node : public Ref {
   virtual void insertChild(Node* child, int z);
   void detachChild(Node* child, ssize_t index, bool doCleanup);
   void sortChildren() { sortAllChildren(); }
-  void markTransformDirty() { _transformDirty = _inverseDirty = _transformUpdated = true; }
+  void markTransformDirty() {
+    _transformDirty = _inverseDirty = _transformUpdated = true;
+    touchTransform();
+  }
+  void touchTransform() const { _transformStamp = ++s_transformClock; }
   void updateRotationQuat();
   void updateRotation3D();
   void syncNormalizedPosition() const;
@@ -401,6 +414,11 @@ class Node : public Ref {
   mutable bool _inverseDirty = true;
   mutable bool _transformUpdated = true;
   std::unique_ptr<Mat4> _additionalTransform;
+  mutable uint64_t _transformStamp = ++s_transformClock;
+  // Set by nodes whose transform to their parent is computed afresh on every
+  // call (it follows something outside the node): nothing derived from a
+  // world transform through them is kept.
+  bool _transformAlwaysFresh = false;
 
   GLubyte _realOpacity = 255;
   GLubyte _displayedOpacity = 255;
@@ -437,6 +455,36 @@ class Node : public Ref {
 
   static int s_globalOrderOfArrival;
   static uint64_t s_sceneGraphVersion;
+  static uint64_t s_transformClock;
+};
+
+// A node's world transform (and its inverse) kept between calls while
+// neither the node nor an ancestor moves: queries that come many times a
+// frame check a few stamps instead of walking and multiplying the matrices.
+class NodeWorldTransformCache {
+ public:
+  // Brings the copy up to date for `node` (always the same node).
+  void update(const Node& node) {
+    if (!_valid || !node.worldTransformUnchangedSince(_clock)) refresh(node);
+  }
+  const Mat4& world() const { return _world; }
+  const Mat4& inverse() {
+    if (!_inverseValid) {
+      _inverse = _world.getInversed();
+      _inverseValid = true;
+    }
+    return _inverse;
+  }
+  // The clock reading of the last refresh.
+  uint64_t clock() const { return _clock; }
+
+ private:
+  void refresh(const Node& node);
+  Mat4 _world;
+  Mat4 _inverse;
+  uint64_t _clock = 0;
+  bool _valid = false;
+  bool _inverseValid = false;
 };
 
 NS_CC_END

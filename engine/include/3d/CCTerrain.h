@@ -142,9 +142,6 @@ class Terrain : public Node {
   bool localHeightAt(float fi, float fj, float& out) const;
   void releaseTextures();
   bool loadTextures();
-  // The world-to-node transform for a node-to-world one, kept while that
-  // stays the same (height queries come many per frame).
-  const Mat4& inverseOf(const Mat4& world) const;
 
   TerrainData _data;
   CrackFixedType _crackFixedType = CrackFixedType::INCREASE_LOWER;
@@ -169,9 +166,9 @@ class Terrain : public Node {
   Texture2D* _lightMap = nullptr;
   int _drawnChunks = 0;
   int _skirtVertices = 0;
-  mutable Mat4 _cachedWorld;
-  mutable Mat4 _cachedInverse;
-  mutable bool _inverseValid = false;
+  // The world transform and its inverse while the terrain stays where it is
+  // (height queries come many per frame).
+  mutable NodeWorldTransformCache _worldCache;
 };
 
 NS_CC_END

@@ -26,6 +26,7 @@ NS_CC_BEGIN
 
 int Node::s_globalOrderOfArrival = 1;
 uint64_t Node::s_sceneGraphVersion = 0;
+uint64_t Node::s_transformClock = 0;
 
 namespace {
 // Parent links made by setParent to a node whose child list does not hold
@@ -143,7 +144,10 @@ Node::~Node() {
   CC_SAFE_RELEASE_NULL(_glProgram);
   CC_SAFE_RELEASE_NULL(_glProgramState);
   for (Node* child : _children) {
-    if (child->_parent == this) child->_parent = nullptr;
+    if (child->_parent == this) {
+      child->_parent = nullptr;
+      child->touchTransform();
+    }
     child->_heldBy = nullptr;
   }
   _children.clear();
@@ -152,6 +156,7 @@ Node::~Node() {
     for (auto it = range.first; it != range.second; ++it) {
       it->second->_parent = nullptr;
       it->second->_strayParentLink = false;
+      it->second->touchTransform();
     }
     strayLinks().erase(this);
   }
@@ -529,6 +534,7 @@ void Node::syncNormalizedPosition() const {
   if (!position.equals(_position)) {
     _position = position;
     _transformDirty = _inverseDirty = _transformUpdated = true;
+    touchTransform();
   }
 }
 
@@ -821,6 +827,7 @@ void Node::setNodeToParentTransform(const Mat4& transform) {
   _transformDirty = false;
   _inverseDirty = true;
   _transformUpdated = true;
+  touchTransform();
 }
 
 const Mat4& Node::getParentToNodeTransform() const {
@@ -840,6 +847,22 @@ AffineTransform Node::getParentToNodeAffineTransform() const {
 
 Mat4 Node::getNodeToWorldTransform() const { return getNodeToParentTransform(nullptr); }
 
+void NodeWorldTransformCache::refresh(const Node& node) {
+  _world = node.getNodeToWorldTransform();
+  _clock = Node::transformClock();
+  _valid = true;
+  _inverseValid = false;
+}
+
+bool Node::worldTransformUnchangedSince(uint64_t clock) const {
+  for (const Node* node = this; node; node = node->_parent) {
+    // A parent's new size moves a child placed by normalized position.
+    if (node->_usingNormalizedPosition) node->syncNormalizedPosition();
+    if (node->_transformStamp > clock || node->_transformAlwaysFresh) return false;
+  }
+  return true;
+}
+
 AffineTransform Node::getNodeToWorldAffineTransform() const { return getNodeToParentAffineTransform(nullptr); }
 
 Mat4 Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().getInversed(); }
@@ -856,6 +879,7 @@ void Node::setAdditionalTransform(const Mat4* additionalTransform) {
   }
   _inverseDirty = true;
   _transformUpdated = true;
+  touchTransform();
 }
 
 void Node::setAdditionalTransform(const AffineTransform& additionalTransform) {

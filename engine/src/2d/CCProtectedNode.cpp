@@ -19,7 +19,10 @@ ProtectedNode* ProtectedNode::create() {
 
 ProtectedNode::~ProtectedNode() {
   for (Node* child : _protectedChildren) {
-    if (child->_parent == this) child->_parent = nullptr;
+    if (child->_parent == this) {
+      child->_parent = nullptr;
+      child->touchTransform();
+    }
     child->_heldBy = nullptr;
   }
   _protectedChildren.clear();

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include "2d/CCCamera.h"
@@ -343,29 +342,23 @@ bool Terrain::localHeightAt(float fi, float fj, float& out) const {
 }
 
 Vec2 Terrain::convertToTerrainSpace(const Vec2& worldSpace) const {
+  _worldCache.update(*this);
   Vec3 local(worldSpace.x, 0.0f, worldSpace.y);
-  getWorldToNodeTransform().transformPoint(&local);
+  _worldCache.inverse().transformPoint(&local);
   const float scale = _data._mapScale != 0.0f ? _data._mapScale : 1.0f;
   return Vec2(local.x / scale + (_imageWidth - 1) * 0.5f, local.z / scale + (_imageHeight - 1) * 0.5f);
 }
 
-const Mat4& Terrain::inverseOf(const Mat4& world) const {
-  if (!_inverseValid || std::memcmp(world.m, _cachedWorld.m, sizeof(world.m)) != 0) {
-    _cachedWorld = world;
-    _cachedInverse = world.getInversed();
-    _inverseValid = true;
-  }
-  return _cachedInverse;
-}
-
 float Terrain::getHeight(float x, float z, Vec3* normal) const {
-  const Mat4 world = getNodeToWorldTransform();
-  const Mat4& toNode = inverseOf(world);
-  Vec3 local(x, 0.0f, z);
-  toNode.transformPoint(&local);
+  _worldCache.update(*this);
+  const Mat4& world = _worldCache.world();
+  const Mat4& toNode = _worldCache.inverse();
+  // The node-space point under (x, 0, z): only its x and z are needed.
+  const float localX = toNode.m[0] * x + toNode.m[8] * z + toNode.m[12];
+  const float localZ = toNode.m[2] * x + toNode.m[10] * z + toNode.m[14];
   const float scale = _data._mapScale != 0.0f ? _data._mapScale : 1.0f;
-  const float fi = local.x / scale + (_imageWidth - 1) * 0.5f;
-  const float fj = local.z / scale + (_imageHeight - 1) * 0.5f;
+  const float fi = localX / scale + (_imageWidth - 1) * 0.5f;
+  const float fj = localZ / scale + (_imageHeight - 1) * 0.5f;
   float h = 0.0f;
   if (!localHeightAt(fi, fj, h)) {
     if (normal) *normal = Vec3(0, 1, 0);
@@ -379,7 +372,7 @@ float Terrain::getHeight(float x, float z, Vec3* normal) const {
     *normal = n;
   }
   // The surface point's world height.
-  return world.m[1] * local.x + world.m[5] * h + world.m[9] * local.z + world.m[13];
+  return world.m[1] * localX + world.m[5] * h + world.m[9] * localZ + world.m[13];
 }
 
 float Terrain::getHeight(Vec2 pos, Vec3* normal) const { return getHeight(pos.x, pos.y, normal); }
@@ -410,8 +403,9 @@ bool Terrain::getIntersectionPoint(const Ray& ray, Vec3& intersectionPoint) cons
   if (_heights.empty()) return false;
   // March the ray in node space over the terrain's box, then refine the
   // first step that goes under the surface by bisection.
-  const Mat4 world = getNodeToWorldTransform();
-  const Mat4 toNode = world.getInversed();
+  _worldCache.update(*this);
+  const Mat4 world = _worldCache.world();
+  const Mat4 toNode = _worldCache.inverse();
   Vec3 origin = ray._origin, direction = ray._direction;
   toNode.transformPoint(&origin);
   toNode.transformVector(&direction);
