@@ -68,7 +68,14 @@ bool JsbMethodLookup::get(JSContext* cx, JS::HandleObject obj, JS::HandleId key,
     bool same = true;
     for (int i = 0; i < entry.depth && same; ++i) same = shapeOf(entry.chain[i]) == entry.shapes[i];
     if (same) {
-      if (entry.own) return JS_GetPropertyById(cx, obj, key, out);
+      if (entry.own) {
+        // Objects of one shape keep the property in the same slot.
+        if (entry.slot != UINT32_MAX) {
+          out.set(reinterpret_cast<const JS::shadow::Object*>(obj.get())->slotRef(entry.slot));
+          return true;
+        }
+        return JS_GetPropertyById(cx, obj, key, out);
+      }
       if (!entry.holder) {
         out.setUndefined();
         return true;
@@ -101,6 +108,12 @@ bool JsbMethodLookup::remember(JSContext* cx, JS::HandleObject obj, JS::HandleId
   JS::RootedObject link(cx, obj);
   JS::RootedObject proto(cx);
   JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> desc(cx);
+  if (found.own) {
+    if (!JS_GetOwnPropertyDescriptorById(cx, obj, key, &desc)) return false;
+    if (desc.isSome() && desc->isDataDescriptor() && desc->value().isObject() &&
+        !findSlot(cx, obj, key, &desc->value().toObject(), &found.slot))
+      return false;
+  }
   while (!found.own) {
     if (!JS_GetPrototype(cx, link, &proto)) return false;
     if (!proto) break;

@@ -8,7 +8,8 @@
 // property was added to, removed from or redefined on any of them and no
 // prototype was swapped, so the holder is the same: only its value is read
 // again (a value replaced by assignment keeps the shape), from its slot when
-// that is known. Chains through
+// that is known. A property of the object itself is read from the slot that
+// objects of its shape keep it in, when that is known. Chains through
 // proxies or objects that resolve properties lazily, accessors and chains
 // deeper than a few prototypes are read the ordinary way.
 #pragma once
@@ -36,7 +37,7 @@ class JsbMethodLookup {
   struct Entry {
     const void* shape = nullptr;  // the object's shape; null: unused
     uint64_t collections = 0;
-    bool own = false;              // the object itself holds the property
+    bool own = false;              // the object itself holds the property (`slot`: where)
     JSObject* holder = nullptr;    // the prototype holding it; null: none does
     // The holder's value when remembered and the slot it is kept in (none
     // when the slot could not be told for sure): while the shapes hold, a
