@@ -166,7 +166,7 @@ class ArmatureAnimation : public ProcessBase {
   void startMovement(MovementData* movement, int durationTo, int loop, bool fromList);
   void poseBones(float blend);
   void poseBones(Armature* armature, float blend);
-  void movementEvent(MovementEventType type, const std::string& id);
+  void movementEvent(MovementEventType type);
   void playNextInList();
 
   Armature* _armature = nullptr;

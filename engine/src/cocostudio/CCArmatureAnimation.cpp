@@ -262,18 +262,16 @@ void Tween::poseBone(Bone* bone, float frame, int movementEasing, float blend) {
 
 void Tween::fireEvents(ArmatureAnimation* animation, Bone* bone, float from, float to, int reached) {
   if (!_movementBoneData || !animation || !bone) return;
-  // Held: a handler may replay (replacing the track) or let the bone go. A
-  // track's key frames never change.
+  // Held: a handler may replay (replacing the track); the caller holds the
+  // bone. A track's key frames never change.
   MovementBoneData* track = _movementBoneData;
   track->retain();
-  bone->retain();
   for (FrameData* frame : track->frameList) {
     if (frame->strEvent.empty()) continue;
     float index = static_cast<float>(frame->frameID);
     bool inside = from < 0 ? (index >= 0 && index <= to) : (index > from && index <= to);
     if (inside) animation->frameEvent(bone, frame->strEvent, frame->frameID, reached);
   }
-  bone->release();
   track->release();
 }
 
@@ -454,11 +452,14 @@ void ArmatureAnimation::poseBones(Armature* armature, float blend) {
   armature->updateBones();
 }
 
-void ArmatureAnimation::movementEvent(MovementEventType type, const std::string& id) {
+void ArmatureAnimation::movementEvent(MovementEventType type) {
   // Only from update, which holds the armature: a set link is a live one.
   Armature* armature = _armature;
   if (_movementEventListener && armature) {
     std::shared_ptr<MovementListener> listener = _movementEventListener;  // the handler may replace it
+    // Update calls this only while the movement it started with plays; the
+    // handler may play another.
+    const std::string id = _movementID;
     (*listener)(armature, type, id);
   }
 }
@@ -479,14 +480,13 @@ void ArmatureAnimation::update(float dt) {
   armature->retain();
   ++_updateDepth;
   const unsigned serial = _playSerial;
-  std::string id = _movementID;
   float frames = framesFor(dt, _speedScale * _movementData->scale * _processScale);
   // The armature is held, so the link still names it unless it changed.
   auto changed = [&] { return serial != _playSerial || _armature != armature; };
 
   if (_startPending) {
     _startPending = false;
-    movementEvent(START, id);
+    movementEvent(START);
   }
   if (!changed() && _blendFrames > 0) {
     // Blending from the pose held at play toward the start of the movement.
@@ -527,7 +527,7 @@ void ArmatureAnimation::update(float dt) {
       int reached = static_cast<int>(rest);
       for (Bone* bone : bones)
         if (!changed()) bone->getTween()->fireEvents(this, bone, from, std::nextafter(duration, 0.0f), reached);
-      if (!changed()) movementEvent(LOOP_COMPLETE, id);
+      if (!changed()) movementEvent(LOOP_COMPLETE);
       for (Bone* bone : bones)
         if (!changed()) bone->getTween()->fireEvents(this, bone, -1, rest, reached);
     } else {
@@ -540,7 +540,7 @@ void ArmatureAnimation::update(float dt) {
       if (completed && !changed()) {
         _isComplete = true;
         _isPlaying = false;
-        movementEvent(COMPLETE, id);
+        movementEvent(COMPLETE);
         if (!changed() && _movementList) playNextInList();
       }
     }
