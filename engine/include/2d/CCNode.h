@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/CCRef.h"
 #include "base/CCScriptSupport.h"
@@ -367,11 +368,35 @@ class Node : public Ref {
   virtual void insertChild(Node* child, int z);
   void detachChild(Node* child, ssize_t index, bool doCleanup);
   void sortChildren() { sortAllChildren(); }
+  // Rotation, scale or skew changed: the whole transform is made again.
   void markTransformDirty() {
+    _transformDirty = _linearDirty = _inverseDirty = _transformUpdated = true;
+    touchTransform();
+  }
+  // Only the translation changed (position, anchor, parent): the rotation,
+  // scale and skew part is kept.
+  void markTranslationDirty() {
     _transformDirty = _inverseDirty = _transformUpdated = true;
     touchTransform();
   }
   void touchTransform() const { _transformStamp = ++s_transformClock; }
+  // The start of a visit: the node's world transform (the parent's times
+  // the node's own, kept in _modelViewTransform) is computed again only when
+  // the node's own transform changed, `parentFlags` says the parent's did,
+  // or `parentTransform` is not the one the kept transform was made with.
+  // Returns the flags for the children (FLAGS_TRANSFORM_DIRTY when the
+  // world transform was made again).
+  uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
+  // A walk of the children goes through the list as it was when the walk
+  // began: a change of the children while a walk is under way (a child's
+  // visit running code that adds or removes its siblings) first sets the
+  // walked list aside, with a reference on each of its children, until the
+  // last walk ends; the change is made to a copy.
+  void childrenWillChange() {
+    if (_childWalks > 0) keepChildrenForWalks();
+  }
+  void keepChildrenForWalks();
+  void releaseChildrenKeptForWalks();
   void updateRotationQuat();
   void updateRotation3D();
   void syncNormalizedPosition() const;
@@ -411,6 +436,7 @@ class Node : public Ref {
   mutable Mat4 _fullTransform;      // with the additional transform
   mutable Mat4 _inverse;
   mutable bool _transformDirty = true;
+  mutable bool _linearDirty = true;  // the rotation, scale and skew part of _transform
   mutable bool _inverseDirty = true;
   mutable bool _transformUpdated = true;
   std::unique_ptr<Mat4> _additionalTransform;
@@ -419,6 +445,20 @@ class Node : public Ref {
   // call (it follows something outside the node): nothing derived from a
   // world transform through them is kept.
   bool _transformAlwaysFresh = false;
+  // Of the last visit: the world transform, stamped with a number no other
+  // world transform made in the process has, and the parent transform it
+  // was made with, with the parent's stamp when it was the parent's own
+  // world transform (see processParentFlags).
+  Mat4 _modelViewTransform;
+  uint64_t _modelViewStamp = 0;
+  Mat4 _visitParentTransform;
+  uint64_t _visitParentStamp = 0;
+  bool _visitParentIsIdentity = false;
+  bool _modelViewStale = true;
+  // Walks of the children in progress, and the lists they walk that were
+  // replaced while they did (see childrenWillChange).
+  int _childWalks = 0;
+  std::unique_ptr<std::vector<Vector<Node*>>> _childrenKeptForWalks;
 
   GLubyte _realOpacity = 255;
   GLubyte _displayedOpacity = 255;
