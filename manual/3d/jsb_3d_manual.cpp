@@ -14,6 +14,7 @@
 #include "jsb_cocos2dx_3d_auto.h"
 #include "jsb_cocos2dx_3d_manual_auto.h"
 #include "jsb_function_wrapper.h"
+#include "jsb_made_native.h"
 #include "jsb_generated_support.h"
 #include "jsb_kept_values.h"
 #include "jsb_modules.h"
@@ -235,23 +236,31 @@ bool js_cocos2dx_3d_Bundle3D_destroyBundle(JSContext* cx, unsigned argc, JS::Val
   if (st) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
   // Later calls on the script object fail as "Invalid Native Object", and its
   // finalizer finds nothing to delete.
-  if (bundle) jsb_unlink_proxy(jsb_find_proxy_by_native(bundle));
+  if (bundle) {
+    ProxyRecord* record = jsb_find_proxy_by_native(bundle);
+    // The object that made the bundle no longer frees it when it goes.
+    if (record && jsb_made_native(record->_jsobj) == bundle) jsb_remember_made_native(record->_jsobj, nullptr);
+    jsb_unlink_proxy(record);
+  }
   Bundle3D::destroyBundle(bundle);
   args.rval().setUndefined();
   return true;
 }
 
 void jsb_3d_bundle_finalize(JS::GCContext*, JSObject* obj) {
+  // The bundle the script constructor made goes with its object, even when a
+  // `ctor` of another class relinked the object to an engine object since;
+  // else the bundle the object's record holds, when it holds one (not an
+  // engine object another class linked it to).
   ProxyRecord* objRecord = jsb_find_proxy_by_jsobject(obj);
-  if (!objRecord) return;
-  void* native = objRecord->ptr;
-  if (!native) {
+  auto* bundle = static_cast<Bundle3D*>(jsb_made_native(obj));
+  if (!bundle && objRecord && objRecord->ptr && !(objRecord->flags & ProxyRecord::kRefNative))
+    bundle = static_cast<Bundle3D*>(objRecord->ptr);
+  if (objRecord && objRecord->ptr == bundle && bundle)
+    jsb_unlink_first_proxy(jsb_find_proxy_by_native(bundle), objRecord);
+  else if (objRecord && !objRecord->ptr)
     jsb_unlink_proxy(objRecord);
-    return;
-  }
-  ProxyRecord* nativeRecord = jsb_find_proxy_by_native(native);
-  jsb_unlink_first_proxy(nativeRecord, objRecord);
-  delete static_cast<Bundle3D*>(native);
+  delete bundle;
 }
 
 void jsb_3d_manual_module_init(JSContext* cx, JS::HandleObject global) {
