@@ -14,6 +14,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core libopenal-dev libsndfile1-dev
   libcurl4-openssl-dev libwebsockets-dev libssl-dev
   libbullet-dev librecast-dev libtinyobjloader-dev libtinygltf-dev
+  libminizip-dev
   nodejs openssl
 )
 

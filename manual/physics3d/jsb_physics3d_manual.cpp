@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ScriptingCore.h"
+#include "jsb_conversions_internal.h"
 #include "jsb_cocos2dx_physics3d_auto.h"
 #include "jsb_cocos2dx_physics3d_manual_auto.h"
 #include "jsb_function_wrapper.h"
@@ -38,9 +39,28 @@ bool getDescriptorProperty(JSContext* cx, JS::HandleObject obj, const char* name
   return false;
 }
 
-bool defineVec3(JSContext* cx, JS::HandleObject obj, const char* name, const Vec3& v) {
-  JS::RootedValue value(cx, jsb_make_vec3(cx, v));
-  return JS_DefineProperty(cx, obj, name, value, kRecordAttrs);
+// The records' keys, pinned once per runtime (no atomizing per record).
+const char* const kHitKeys[] = {"hitPosition", "hitNormal", "hitObj"};
+const char* const kCollisionKeys[] = {"objA", "objB", "collisionPointList"};
+const char* const kPointKeys[] = {"localPositionOnA", "localPositionOnB", "worldPositionOnA", "worldPositionOnB",
+                                  "worldNormalOnB"};
+
+// A plain record with the values under the keys, in order; null when
+// anything fails. A fresh plain object runs no hooks: its properties are
+// defined on the engine's short road (JSPROP_RESOLVING), with the same
+// result.
+template <size_t N>
+JS::Value makeRecord(JSContext* cx, const char* const (&names)[N], const JS::RootedValueArray<N>& values) {
+  const JS::PropertyKey* keys = jsbconv::recordKeys(cx, names, N);
+  if (!keys) return JS::NullValue();
+  JS::RootedObject record(cx, JS_NewPlainObject(cx));
+  if (!record) return JS::NullValue();
+  for (size_t i = 0; i < N; ++i) {
+    if (!JS_DefinePropertyById(cx, record, JS::HandleId::fromMarkedLocation(&keys[i]), values[i],
+                               kRecordAttrs | JSPROP_RESOLVING))
+      return JS::NullValue();
+  }
+  return JS::ObjectValue(*record);
 }
 
 // A script array of {x, y, z} records; elements that are not records
@@ -163,14 +183,11 @@ bool jsval_to_rigid_body_descriptor(JSContext* cx, JS::HandleValue v, JsbRigidBo
 }
 
 JS::Value hit_result_to_jsval(JSContext* cx, const Physics3DWorld::HitResult& hit) {
-  JS::RootedObject record(cx, JS_NewPlainObject(cx));
-  if (!record) return JS::NullValue();
-  JS::RootedValue object(cx);
-  if (hit.hitObj) object = jsb_wrap_native_value<Physics3DObject>(cx, hit.hitObj);
-  if (!defineVec3(cx, record, "hitPosition", hit.hitPosition) || !defineVec3(cx, record, "hitNormal", hit.hitNormal) ||
-      !JS_DefineProperty(cx, record, "hitObj", object, kRecordAttrs))
-    return JS::NullValue();
-  return JS::ObjectValue(*record);
+  JS::RootedValueArray<3> values(cx);
+  values[0].set(jsb_make_vec3(cx, hit.hitPosition));
+  values[1].set(jsb_make_vec3(cx, hit.hitNormal));
+  if (hit.hitObj) values[2].set(jsb_wrap_native_value<Physics3DObject>(cx, hit.hitObj));
+  return makeRecord(cx, kHitKeys, values);
 }
 
 bool jsval_to_Physics3DWorld_HitResult(JSContext* cx, JS::HandleValue v, Physics3DWorld::HitResult* out) {
@@ -188,34 +205,30 @@ bool jsval_to_Physics3DWorld_HitResult(JSContext* cx, JS::HandleValue v, Physics
 }
 
 JS::Value collision_point_to_jsval(JSContext* cx, const Physics3DCollisionInfo::CollisionPoint& point) {
-  JS::RootedObject record(cx, JS_NewPlainObject(cx));
-  if (!record) return JS::NullValue();
-  if (!defineVec3(cx, record, "localPositionOnA", point.localPositionOnA) ||
-      !defineVec3(cx, record, "localPositionOnB", point.localPositionOnB) ||
-      !defineVec3(cx, record, "worldPositionOnA", point.worldPositionOnA) ||
-      !defineVec3(cx, record, "worldPositionOnB", point.worldPositionOnB) ||
-      !defineVec3(cx, record, "worldNormalOnB", point.worldNormalOnB))
-    return JS::NullValue();
-  return JS::ObjectValue(*record);
+  JS::RootedValueArray<5> values(cx);
+  const Vec3* vectors[] = {&point.localPositionOnA, &point.localPositionOnB, &point.worldPositionOnA,
+                           &point.worldPositionOnB, &point.worldNormalOnB};
+  for (size_t i = 0; i < 5; ++i) values[i].set(jsb_make_vec3(cx, *vectors[i]));
+  return makeRecord(cx, kPointKeys, values);
 }
 
 JS::Value collision_info_to_jsval(JSContext* cx, const Physics3DCollisionInfo& info) {
-  JS::RootedObject record(cx, JS_NewPlainObject(cx));
-  if (!record) return JS::NullValue();
-  JS::RootedValue a(cx, jsb_wrap_native_value<Physics3DObject>(cx, info.objA));
-  JS::RootedValue b(cx, jsb_wrap_native_value<Physics3DObject>(cx, info.objB));
-  if (!JS_DefineProperty(cx, record, "objA", a, kRecordAttrs) || !JS_DefineProperty(cx, record, "objB", b, kRecordAttrs))
+  JS::RootedValueArray<3> values(cx);
+  values[0].set(jsb_wrap_native_value<Physics3DObject>(cx, info.objA));
+  values[1].set(jsb_wrap_native_value<Physics3DObject>(cx, info.objB));
+  // The points' records, then the array made from them at once.
+  const size_t count = info.collisionPointList.size();
+  JS::RootedValueVector points(cx);
+  if (!points.reserve(count)) {
+    JS_ClearPendingException(cx);
     return JS::NullValue();
-  JS::RootedObject points(cx, JS::NewArrayObject(cx, info.collisionPointList.size()));
-  if (!points) return JS::NullValue();
-  JS::RootedValue point(cx);
-  for (size_t i = 0; i < info.collisionPointList.size(); ++i) {
-    point = collision_point_to_jsval(cx, info.collisionPointList[i]);
-    if (!JS_SetElement(cx, points, static_cast<uint32_t>(i), point)) return JS::NullValue();
   }
-  JS::RootedValue list(cx, JS::ObjectValue(*points));
-  if (!JS_DefineProperty(cx, record, "collisionPointList", list, kRecordAttrs)) return JS::NullValue();
-  return JS::ObjectValue(*record);
+  for (const Physics3DCollisionInfo::CollisionPoint& point : info.collisionPointList)
+    points.infallibleAppend(collision_point_to_jsval(cx, point));
+  JSObject* list = JS::NewArrayObject(cx, points);
+  if (!list) return JS::NullValue();
+  values[2].setObject(*list);
+  return makeRecord(cx, kCollisionKeys, values);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,14 +2,17 @@
 //   BM_StepScript / BM_StepNative: one stepSimulate(1/60) of 1,000 spheres
 //     resting on a box, the scene built and stepped from script against the
 //     same scene built and stepped in C++.
+//   BM_StepNativeScriptWorld: the script's world of BM_StepScript stepped
+//     from C++ (the same scene, without the call from script).
 //   BM_RayCastScript / BM_RayCastNative: a hitting world.rayCast from
 //     script (its record included) against Bullet's closest-ray test in C++
 //     on that world (items/s is casts/s).
 //   BM_StepCallbacks / BM_StepQuiet / BM_RecordInScript: a step of 100
 //     resting spheres whose collision callbacks are set (100 calls a step)
 //     or not, and a script loop making the same records in script and
-//     calling the function (items/s is calls/s). Extra step time per call:
-//     (callbacks - quiet) / 100.
+//     calling the function (items/s is calls/s; the time is that of 100
+//     calls). Extra step time per call: (callbacks - quiet) / 100, against
+//     the record loop's time / 100.
 //   BM_HingeChainScript / BM_HingeChainNative: one step of a chain of 100
 //     hinged boxes built from script or in C++.
 //   BM_SyncSpritesScript / BM_SyncSpritesNative: one frame's syncing both
@@ -65,7 +68,10 @@ var bench = {
     for (var i = 0; i < n; i++) if (!bench.big.world.rayCast(from, to)) throw new Error("no hit");
   },
   calls: 0,
-  callback: function (info) { bench.calls++; },
+  // Keeps the record, so that the record made in script is made for real
+  // (a record that never escapes is optimised away by the script engine).
+  last: null,
+  callback: function (info) { bench.calls++; bench.last = info; },
   stepSmall: function (n) { for (var i = 0; i < n; i++) bench.small.world.stepSimulate(1 / 60); },
   stepQuiet: function (n) { for (var i = 0; i < n; i++) bench.quiet.world.stepSimulate(1 / 60); },
   record: function (n) {
@@ -149,6 +155,21 @@ void BM_StepScript(benchmark::State& state) { benchsupport::callEach(state, prep
 void BM_StepNative(benchmark::State& state) {
   if (!prepare()) return state.SkipWithError("the host did not start");
   static Physics3DWorld* world = nativeResting(1000, 240);
+  for (auto _ : state) world->stepSimulate(1.0f / 60.0f);
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The script's own world (bench.big), stepped from C++: the same scene as
+// BM_StepScript's, so the two differ only by the call from script.
+void BM_StepNativeScriptWorld(benchmark::State& state) {
+  if (!prepare()) return state.SkipWithError("the host did not start");
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  JS::RootedValue rval(cx);
+  if (!testhost::evaluate(cx, "bench.big.world", "bench_p3d_world", &rval) || !rval.isObject())
+    return state.SkipWithError("no world");
+  auto* world = static_cast<Physics3DWorld*>(jsb_find_proxy_by_jsobject(&rval.toObject())->ptr);
   for (auto _ : state) world->stepSimulate(1.0f / 60.0f);
   state.SetItemsProcessed(state.iterations());
 }
@@ -273,6 +294,7 @@ void BM_CoreFloatGetter(benchmark::State& state) { benchsupport::callEach(state,
 
 BENCHMARK(BM_StepScript)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepNative)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepNativeScriptWorld)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RayCastScript)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RayCastNative)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepCallbacks)->Unit(benchmark::kMicrosecond);

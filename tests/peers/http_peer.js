@@ -23,12 +23,19 @@
 //   /hits/<path>       how many times /files/<path> was asked for
 //   /png/<w>/<h>/<rrggbb>[/<anything>]  a w x h PNG of that colour
 //   /redirect/<n>/<path>  302 to /redirect/<n-1>/<path>; n = 0 is /files/<path>
+//   /zip/<path>        (POST) writes a zip archive to /files/<path> and
+//                      answers its md5: the body is JSON {entries: [{name,
+//                      text, store (no compression), badCrc}], cut (keep
+//                      only that many bytes)}
+//   /list/<path>       the files and folders (with "/") under /files/<path>,
+//                      one per line, sorted; 404 when it is not there
 //   /junk              bytes that are not HTTP, then the connection closes
 //   /endless           200 and a body that never ends
 "use strict";
 const fs = require("fs");
 const net = require("net");
 const pathModule = require("path");
+const crypto = require("crypto");
 const zlib = require("zlib");
 
 let seen = 0;
@@ -65,10 +72,72 @@ function solidPng(w, h, rgb) {
     pngChunk("IDAT", zlib.deflateSync(raw)), pngChunk("IEND", Buffer.alloc(0))]);
 }
 
+// A zip archive (no zip64, no extra fields).
+function zipArchive(entries) {
+  const locals = [], centrals = [];
+  let offset = 0;
+  for (const e of entries) {
+    const name = Buffer.from(e.name, "utf8");
+    const raw = Buffer.from(e.text || "", "utf8");
+    const folder = e.name.endsWith("/");
+    const method = e.store || folder ? 0 : 8;
+    const data = method ? zlib.deflateRawSync(raw) : raw;
+    const crc = (crc32(raw) ^ (e.badCrc ? 1 : 0)) >>> 0;
+    // The fields the local and the central header share, from the method on.
+    const shared = (out, at) => {
+      out.writeUInt16LE(method, at);
+      out.writeUInt16LE(0x21, at + 4);  // 1980-01-01
+      out.writeUInt32LE(crc, at + 6);
+      out.writeUInt32LE(data.length, at + 10);
+      out.writeUInt32LE(raw.length, at + 14);
+      out.writeUInt16LE(name.length, at + 18);
+      return out;
+    };
+    const head = shared(Buffer.alloc(30), 8);
+    head.writeUInt32LE(0x04034b50, 0);
+    head.writeUInt16LE(20, 4);
+    const central = shared(Buffer.alloc(46), 10);
+    central.writeUInt32LE(0x02014b50, 0);
+    central.writeUInt16LE(20, 4);
+    central.writeUInt16LE(20, 6);
+    central.writeUInt32LE(folder ? 0x10 : 0, 38);
+    central.writeUInt32LE(offset, 42);
+    locals.push(head, name, data);
+    centrals.push(central, name);
+    offset += head.length + name.length + data.length;
+  }
+  const directory = Buffer.concat(centrals);
+  const end = Buffer.alloc(22);
+  end.writeUInt32LE(0x06054b50, 0);
+  end.writeUInt16LE(entries.length, 8);
+  end.writeUInt16LE(entries.length, 10);
+  end.writeUInt32LE(directory.length, 12);
+  end.writeUInt32LE(offset, 16);
+  return Buffer.concat([...locals, directory, end]);
+}
+
+// A path under $HTTP_PEER_FILES, or null when it would leave it.
+function underFiles(rel) {
+  const full = pathModule.resolve(FILES, decodeURIComponent(rel));
+  return FILES && full.startsWith(pathModule.resolve(FILES) + pathModule.sep) ? full : null;
+}
+
+function listTree(root, prefix, out) {
+  for (const entry of fs.readdirSync(root, { withFileTypes: true })) {
+    if (entry.isDirectory()) {
+      out.push(prefix + entry.name + "/");
+      listTree(pathModule.join(root, entry.name), prefix + entry.name + "/", out);
+    } else {
+      out.push(prefix + entry.name);
+    }
+  }
+  return out;
+}
+
 function serveFile(socket, rel) {
   hits.set(rel, (hits.get(rel) || 0) + 1);
-  const full = pathModule.resolve(FILES, decodeURIComponent(rel));
-  if (!FILES || !full.startsWith(pathModule.resolve(FILES) + pathModule.sep)) return reply(socket, "HTTP/1.1 404 Not Found", [], "no file");
+  const full = underFiles(rel);
+  if (!full) return reply(socket, "HTTP/1.1 404 Not Found", [], "no file");
   fs.readFile(full, (error, data) => {
     if (error) return reply(socket, "HTTP/1.1 404 Not Found", [], "no file");
     reply(socket, "HTTP/1.1 200 OK", [], data);
@@ -118,6 +187,27 @@ function respond(socket, raw, path) {
     return;
   }
   if ((m = /^\/hits\/(.+)$/.exec(path))) return ok(String(hits.get(m[1]) || 0));
+  if ((m = /^\/zip\/(.+)$/.exec(path))) {
+    const full = underFiles(m[1]);
+    const body = raw.subarray(raw.indexOf("\r\n\r\n") + 4);
+    let spec;
+    try {
+      spec = JSON.parse(body.toString("utf8"));
+    } catch (e) {
+      return reply(socket, "HTTP/1.1 400 Bad Request", [], "not JSON");
+    }
+    if (!full) return reply(socket, "HTTP/1.1 404 Not Found", [], "no file");
+    let bytes = zipArchive(spec.entries || []);
+    if (spec.cut !== undefined) bytes = bytes.subarray(0, spec.cut);
+    fs.mkdirSync(pathModule.dirname(full), { recursive: true });
+    fs.writeFileSync(full, bytes);
+    return ok(crypto.createHash("md5").update(bytes).digest("hex"));
+  }
+  if ((m = /^\/list\/(.+)$/.exec(path))) {
+    const full = underFiles(m[1]);
+    if (!full || !fs.existsSync(full)) return reply(socket, "HTTP/1.1 404 Not Found", [], "no folder");
+    return ok(listTree(full, "", []).sort().join("\n"));
+  }
   if ((m = /^\/png\/(\d+)\/(\d+)\/([0-9a-f]{6})(\/.*)?$/.exec(path)))
     return ok(solidPng(Number(m[1]), Number(m[2]), parseInt(m[3], 16)), [["Content-Type", "image/png"]]);
   if ((m = /^\/redirect\/(\d+)\/(.+)$/.exec(path))) {

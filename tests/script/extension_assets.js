@@ -1,14 +1,14 @@
 // The asset manager against the loopback peer (tests/peers/http_peer.js),
 // which serves the files this test writes into its scratch directory under
 // /files/...: version checks, updates, md5 checks, failures, retries and
-// resuming, unsafe asset paths, and the bindings' messages. Every wait is
-// bounded (testPeer.until).
+// resuming, unsafe asset paths, zip archives, and the bindings' messages.
+// Every wait is bounded (testPeer.until).
 const peer = testPeer.start();
 const base = `http://127.0.0.1:${peer.port}`;
 const fu = cc.FileUtils.getInstance();
 const dispatcher = cc.Director.getInstance().getEventDispatcher();
 const CODE = { NO_LOCAL: 0, DOWNLOAD_MANIFEST: 1, PARSE_MANIFEST: 2, NEW_VERSION: 3, UP_TO_DATE: 4, PROGRESSION: 5,
-  ASSET_UPDATED: 6, ERROR_UPDATING: 7, FINISHED: 8, FAILED: 9 };
+  ASSET_UPDATED: 6, ERROR_UPDATING: 7, FINISHED: 8, FAILED: 9, DECOMPRESS: 10 };
 const MD5 = { "alpha v1": "41014f91fd875b1f91968e91f90fa4dc", "alpha v2": "dbcd938b5d952c4e05c5bc306781f2c8",
   "beta v2": "8a19fbec7b3cf19fa03375f62e52e09b", gamma: "05b048d7242cb7b8b57cfa3b1d65ecea",
   delta: "63bcabf86a9a991864777c631c5b7617" };
@@ -37,15 +37,22 @@ function setUp(localManifest, remoteManifest, serverFiles) {
   return { local, storage: `${fu.getWritablePath()}store${serial}/`, srv };
 }
 
-function get(path) {
+function request(method, path, body) {
   const xhr = new XMLHttpRequest();
   let done = false;
   xhr.onloadend = () => { done = true; };
-  xhr.open("GET", base + path);
-  xhr.send();
-  assert.ok(testPeer.until(() => done), `GET ${path}`);
+  xhr.open(method, base + path);
+  if (body === undefined) xhr.send();
+  else xhr.send(body);
+  assert.ok(testPeer.until(() => done), `${method} ${path}`);
   return xhr.responseText;
 }
+const get = (path) => request("GET", path);
+// The peer writes a zip archive ({entries, cut}) into the scratch directory
+// and answers its md5.
+const zip = (path, archive) => request("POST", `/zip/${path}`, JSON.stringify(archive));
+// Everything under a folder of the scratch directory, sorted.
+const list = (path) => get(`/list/${path}`).split("\n");
 const hits = (path) => Number(get(`/hits/${path}`));
 
 const ENDS_CHECK = [0, 1, 2, 3, 4];
@@ -246,6 +253,64 @@ test("a listener hears only its own manager", () => {
   assert.eq(heard, [5]);
   dispatcher.removeListener(other);
   dispatcher.removeListener(none);
+});
+
+// A case whose storage is in the scratch directory (so the peer can list it)
+// and whose remote manifest names `assets` as they stand; the server side is
+// made by `serve(srv)` first.
+function archiveCase(assets, serve) {
+  const srv = `srv${serial + 1}`;
+  const made = serve(srv);
+  const c = setUp(V1, (s) => Object.assign(manifest("2.0", {}), { assets: assets(made) }), {});
+  const scratch = fu.fullPathForFilename(c.local).slice(0, -c.local.length);
+  c.folder = `unzip${serial}`;
+  c.storage = `${scratch}${c.folder}/`;
+  return c;
+}
+
+test("a compressed unit is unpacked into the storage path and removed", () => {
+  const c = archiveCase((md5) => ({ "pack.zip": { md5, compressed: true }, "a.txt": { md5: MD5["alpha v2"] } }), (srv) => {
+    harness.writeFile(`${srv}/pkg/a.txt`, "alpha v2");
+    return zip(`${srv}/pkg/pack.zip`, { entries: [{ name: "pack/one.txt", text: "one ".repeat(50) }, { name: "pack/sub/" },
+      { name: "pack/sub/two.txt", text: "two", store: true }, { name: "pack.zip", text: "named like its archive" }] });
+  });
+  const manager = new cc.AssetsManager(c.local, c.storage);
+  const events = run(manager, (m) => m.update(), ENDS_UPDATE);
+  assert.eq(codes(events).pop(), CODE.FINISHED, JSON.stringify(events));
+  assert.eq(events.filter((e) => e.code === CODE.ASSET_UPDATED).map((e) => e.id).sort(), ["a.txt", "pack.zip"]);
+  assert.eq(list(c.folder), ["a.txt", "pack.zip", "pack/", "pack/one.txt", "pack/sub/", "pack/sub/two.txt", "project.manifest"]);
+  assert.eq([readFile(c.storage + "pack/one.txt"), readFile(c.storage + "pack/sub/two.txt")], ["one ".repeat(50), "two"]);
+  assert.eq(readFile(c.storage + "pack.zip"), "named like its archive", "the archive itself is gone");
+});
+
+test("a bad archive fails with ERROR_DECOMPRESS and leaves nothing of itself", () => {
+  const BAD = {
+    "crc.zip": { entries: [{ name: "crc/ok.txt", text: "fine" }, { name: "crc/bad.txt", text: "bad", badCrc: true }] },
+    "dotdot.zip": { entries: [{ name: "fine.txt", text: "x" }, { name: "sub/../../evil.txt", text: "x" }] },
+    "abs.zip": { entries: [{ name: "/tmp/lorvenhall-abs-entry.txt", text: "x" }] },
+    "cut.zip": { entries: [{ name: "cut/long.txt", text: "long ".repeat(200) }], cut: 60 },
+    "nested.zip": { entries: [{ name: "n", text: "a file" }, { name: "n/inside.txt", text: "under a file" }] },
+  };
+  const c = archiveCase((md5s) => {
+    const assets = { "a.txt": { md5: MD5["alpha v2"] }, "junk.zip": { md5: MD5.gamma, compressed: true } };
+    for (const [name, md5] of Object.entries(md5s)) assets[name] = { md5, compressed: true };
+    return assets;
+  }, (srv) => {
+    harness.writeFile(`${srv}/pkg/a.txt`, "alpha v2");
+    harness.writeFile(`${srv}/pkg/junk.zip`, "gamma");  // not an archive
+    const md5s = {};
+    for (const [name, archive] of Object.entries(BAD)) md5s[name] = zip(`${srv}/pkg/${name}`, archive);
+    return md5s;
+  });
+  const manager = new cc.AssetsManager(c.local, c.storage);
+  const events = run(manager, (m) => m.update(), ENDS_UPDATE);
+  const failed = events.filter((e) => e.code === CODE.DECOMPRESS);
+  assert.eq(failed.map((e) => e.id).sort(), ["abs.zip", "crc.zip", "cut.zip", "dotdot.zip", "junk.zip", "nested.zip"]);
+  for (const e of failed) assert.ok(/archive|entr/.test(e.message), e.message);
+  assert.eq(codes(events).pop(), CODE.FAILED);
+  assert.eq(manager.getState(), 11);
+  assert.eq(list(c.folder), ["a.txt"]);
+  assert.ok(!fu.isFileExist(c.storage + "../evil.txt") && !fu.isFileExist("/tmp/lorvenhall-abs-entry.txt"));
 });
 
 test("a manager collected in the middle of an update sends nothing and writes nothing", () => {

@@ -73,6 +73,34 @@ test("a component by its name; the node takes its object's transform when attach
   assert.eq(component.getPhysics3DObject(), null);
 });
 
+test("the node takes its object's transform in its parent's space; the object drops the node's scale", () => {
+  const root = new cc.Node();
+  root.setPosition3D({ x: 3, y: 0, z: 0 });
+  const parent = new cc.Node();
+  parent.setPosition3D({ x: 1, y: 2, z: 0 });
+  root.addChild(parent);
+  // [the node's parent, its position from the object at (5, 5, 0), after the root moves by 1 in x]
+  for (const [holder, first, moved] of [[root, [2, 5, 0], [1, 5, 0]], [parent, [1, 3, 0], [0, 3, 0]]]) {
+    root.setPosition3D({ x: 3, y: 0, z: 0 });
+    const node = new cc.Node();
+    holder.addChild(node);
+    const body = jsb.Physics3DRigidBody.create({ mass: 1, shape: jsb.Physics3DShape.createSphere(0.5),
+                                                 originalTransform: translation(5, 5, 0) });
+    const component = jsb.Physics3DComponent.create(body);
+    node.addComponent(component);
+    assert.near(nodePosition(node), first, 1e-5);
+    root.setPosition3D({ x: 4, y: 0, z: 0 });
+    component.syncPhysicsToNode();
+    assert.near(nodePosition(node), moved, 1e-5);
+    node.setScale(2);
+    node.setRotation3D({ x: 0, y: 0, z: 90 });
+    component.syncNodeToPhysics();
+    const m = body.getWorldTransform();
+    assert.near([m[12], m[13], m[14]], [5, 5, 0], 1e-5);
+    assert.near([Math.hypot(m[0], m[1], m[2]), Math.hypot(m[4], m[5], m[6]), Math.abs(m[1])], [1, 1, 1], 1e-5);
+  }
+});
+
 test("in a running scene: the object joins the world, syncs each frame, leaves on exit", () => {
   const scene = physicsStage();
   const world = scene.getPhysics3DWorld();

@@ -221,6 +221,29 @@ test("a callback may remove objects; a failing callback is reported and runs aga
   assert.eq(result.status, "ok");
 });
 
+test("a callback may ask for the contacts again: every pass gives whole records", () => {
+  const world = testWorld();
+  const ball = sphereBody(0.5);
+  const ground = groundBody();
+  world.addPhysics3DObject(ball);
+  world.addPhysics3DObject(ground);
+  const records = [];
+  ball.setCollisionCallback((info) => {
+    records.push(info);
+    if (records.length === 1) world.collisionChecking();
+  }, null);
+  for (let i = 0; i < 3; i++) world.stepSimulate(1 / 60);
+  // The first step's record, its repeat from inside the callback, then one a step.
+  assert.eq(records.length, 4);
+  for (const info of records) {
+    assert.ok((info.objA === ball && info.objB === ground) || (info.objA === ground && info.objB === ball));
+    assert.ok(info.collisionPointList.length >= 1);
+    const n = info.collisionPointList[0].worldNormalOnB;
+    assert.near([Math.abs(n.y), n.x, n.z], [1, 0, 0], 1e-4);
+  }
+  assert.ok(records[0] !== records[1] && records[0].collisionPointList !== records[1].collisionPointList);
+});
+
 test("masks: objects collide only when their masks share a bit; rays see every object", () => {
   const world = testWorld();
   const ball = sphereBody(0.6);

@@ -1,7 +1,9 @@
 #pragma once
 // Downloads on top of the HttpClient: each data task fetches one URL into
 // memory. At most `maxConcurrent` tasks of one downloader are on the wire at
-// once; the others wait in order. Every task ends with exactly one callback,
+// once; the others wait in order in the client's queue of this downloader,
+// whose worker starts the next as soon as one ends. Every task ends with
+// exactly one callback,
 // on the main thread and never before createDownloadDataTask has returned:
 // onDataTaskSuccess with the bytes (a 2xx answer), or onTaskError.
 //
@@ -9,7 +11,6 @@
 // and no callback comes for any task any more (the transfers already on the
 // wire run out inside the client and their answers are dropped).
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,7 +57,6 @@ class Downloader {
   struct Shared;
 
  private:
-  void pump();
   std::shared_ptr<Shared> _shared;
   int _maxRedirects = -1;
 };

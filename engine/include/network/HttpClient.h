@@ -69,6 +69,19 @@ class HttpClient {
   // Requests sent and not yet called back (main thread).
   size_t pendingCount() const { return _pending; }
 
+  // A line of requests with its own limit on transfers at once. The worker
+  // starts the next waiting request of a queue as soon as one of its
+  // transfers ends, without waiting for the main thread; responses still
+  // come back on the main thread, each to its request's callback.
+  struct Queue;
+  static std::shared_ptr<Queue> makeQueue(int maxConcurrent);
+  // Starts the request through `queue` (null: at once, as send).
+  void send(HttpRequest* request, const std::shared_ptr<Queue>& queue);
+  // The queue's requests that have not started never start and are never
+  // called back (the client lets go of them); those under way run out and
+  // still call back. Main thread; the client may be gone already.
+  static void cancel(const std::shared_ptr<Queue>& queue);
+
   struct Transfer;
 
  private:

@@ -63,6 +63,7 @@ class Physics3DComponent : public Component {
   PhysicsSyncFlag _syncFlag = PhysicsSyncFlag::NODE_AND_NODE;
   Mat4 _transformInPhysics;                  // the offset
   Mat4 _invTransformInPhysics;
+  bool _offsetIsIdentity = true;
   bool _joinedWorld = false;  // the object was put into the scene's world on enter
 };
 

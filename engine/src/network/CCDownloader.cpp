@@ -7,20 +7,18 @@ namespace network {
 
 struct Downloader::Shared {
   Downloader* owner = nullptr;  // null once the downloader is gone
-  int maxConcurrent = 6;
-  int running = 0;
   size_t unfinished = 0;
-  std::deque<std::shared_ptr<DownloadTask>> waiting;
+  std::shared_ptr<HttpClient::Queue> queue;
 };
 
 Downloader::Downloader(int maxConcurrent) : _shared(std::make_shared<Shared>()) {
   _shared->owner = this;
-  _shared->maxConcurrent = maxConcurrent > 0 ? maxConcurrent : 1;
+  _shared->queue = HttpClient::makeQueue(maxConcurrent);
 }
 
 Downloader::~Downloader() {
   _shared->owner = nullptr;
-  _shared->waiting.clear();
+  HttpClient::cancel(_shared->queue);
 }
 
 size_t Downloader::unfinishedTasks() const { return _shared->unfinished; }
@@ -30,47 +28,34 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadDataTask(const std
   auto task = std::make_shared<DownloadTask>();
   task->requestURL = url;
   task->identifier = identifier;
-  _shared->waiting.push_back(task);
   ++_shared->unfinished;
-  pump();
-  return task;
-}
-
-void Downloader::pump() {
   std::shared_ptr<Shared> shared = _shared;
-  while (shared->running < shared->maxConcurrent && !shared->waiting.empty()) {
-    std::shared_ptr<DownloadTask> task = shared->waiting.front();
-    shared->waiting.pop_front();
-    ++shared->running;
-    auto* request = new HttpRequest();
-    request->setRequestType(HttpRequest::Type::GET);
-    request->setUrl(task->requestURL);
-    request->setMaxRedirects(_maxRedirects);
-    // The client always answers on a later frame, on the main thread.
-    request->setResponseCallback([shared, task](HttpClient*, HttpResponse* response) {
-      --shared->running;
-      --shared->unfinished;
-      Downloader* owner = shared->owner;
-      if (!owner) return;  // cancelled
-      // Called through copies: the callback may destroy the downloader.
-      long code = response->getResponseCode();
-      if (response->isSucceed() && code >= 200 && code < 300) {
-        auto* body = response->getResponseData();
-        std::vector<unsigned char> data(body->begin(), body->end());
-        auto success = owner->onDataTaskSuccess;
-        if (success) success(*task, data);
-      } else if (auto error = owner->onTaskError) {
-        if (response->isSucceed())
-          error(*task, ERROR_HTTP, CURL_HTTP_RETURNED_ERROR, "the server answered " + std::to_string(code));
-        else
-          error(*task, ERROR_TRANSFER, response->getCurlCode(), response->getErrorBuffer());
-      }
-      // The callback may have destroyed the downloader.
-      if (shared->owner) shared->owner->pump();
-    });
-    HttpClient::getInstance()->send(request);
-    request->release();
-  }
+  auto* request = new HttpRequest();
+  request->setRequestType(HttpRequest::Type::GET);
+  request->setUrl(url);
+  request->setMaxRedirects(_maxRedirects);
+  // The client always answers on a later frame, on the main thread.
+  request->setResponseCallback([shared, task](HttpClient*, HttpResponse* response) {
+    --shared->unfinished;
+    Downloader* owner = shared->owner;
+    if (!owner) return;  // cancelled
+    // Called through copies: the callback may destroy the downloader.
+    long code = response->getResponseCode();
+    if (response->isSucceed() && code >= 200 && code < 300) {
+      auto* body = response->getResponseData();
+      std::vector<unsigned char> data(body->begin(), body->end());
+      auto success = owner->onDataTaskSuccess;
+      if (success) success(*task, data);
+    } else if (auto error = owner->onTaskError) {
+      if (response->isSucceed())
+        error(*task, ERROR_HTTP, CURL_HTTP_RETURNED_ERROR, "the server answered " + std::to_string(code));
+      else
+        error(*task, ERROR_TRANSFER, response->getCurlCode(), response->getErrorBuffer());
+    }
+  });
+  HttpClient::getInstance()->send(request, shared->queue);
+  request->release();
+  return task;
 }
 
 }  // namespace network

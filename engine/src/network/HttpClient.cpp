@@ -47,6 +47,18 @@ struct HttpClient::Transfer {
   CURL* easy = nullptr;
   curl_slist* headerList = nullptr;
   char errorBuffer[CURL_ERROR_SIZE] = {0};
+
+  std::shared_ptr<Queue> queue;  // null: started at once
+  bool dropped = false;          // cancelled before it started: no callback
+};
+
+// The worker alone touches `running` and `waiting`.
+struct HttpClient::Queue {
+  int limit = 1;
+  std::atomic<bool> cancelled{false};
+  int running = 0;
+  std::deque<std::unique_ptr<Transfer>> waiting;
+  bool listed = false;  // among the worker's queues with waiting transfers
 };
 
 namespace {
@@ -111,6 +123,14 @@ size_t appendCapped(std::vector<char>& out, const char* bytes, size_t length, si
 
 size_t onBody(char* bytes, size_t size, size_t count, void* userData) {
   auto* t = static_cast<HttpClient::Transfer*>(userData);
+  if (t->data.empty()) {
+    // A declared length within the cap is taken at once (and one byte more,
+    // which a reader may add as a terminator): no copies while it grows.
+    curl_off_t declared = -1;
+    if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK && declared > 0 &&
+        static_cast<size_t>(declared) <= t->maxBody)
+      t->data.reserve(static_cast<size_t>(declared) + 1);
+  }
   return appendCapped(t->data, bytes, size * count, t->maxBody, t->overCap);
 }
 
@@ -255,7 +275,21 @@ void HttpClient::setAllowedHosts(const std::vector<std::string>& hosts) { _allow
 
 void HttpClient::send(HttpRequest* request) { sendImmediate(request); }
 
-void HttpClient::sendImmediate(HttpRequest* request) {
+void HttpClient::sendImmediate(HttpRequest* request) { send(request, nullptr); }
+
+std::shared_ptr<HttpClient::Queue> HttpClient::makeQueue(int maxConcurrent) {
+  auto queue = std::make_shared<Queue>();
+  queue->limit = std::max(1, maxConcurrent);
+  return queue;
+}
+
+void HttpClient::cancel(const std::shared_ptr<Queue>& queue) {
+  if (!queue) return;
+  queue->cancelled = true;
+  if (s_instance && s_instance->_multi) curl_multi_wakeup(static_cast<CURLM*>(s_instance->_multi));
+}
+
+void HttpClient::send(HttpRequest* request, const std::shared_ptr<Queue>& queue) {
   if (!request) return;
   // Responses go through the director's scheduler of the moment.
   Scheduler* scheduler = Director::getInstance()->getScheduler();
@@ -287,6 +321,7 @@ void HttpClient::sendImmediate(HttpRequest* request) {
   t->maxHeader = _maxHeaderSize;
   t->restricted = !_allowedHosts.empty();
   if (request->getMaxRedirects() >= 0) t->maxRedirects = request->getMaxRedirects();
+  t->queue = queue;
   ++_pending;
 
   // What is refused is refused before anything leaves the machine.
@@ -345,6 +380,34 @@ void HttpClient::stopWorker() {
 void HttpClient::workerLoop() {
   CURLM* multi = static_cast<CURLM*>(_multi);
   std::unordered_set<Transfer*> active;
+  std::vector<std::shared_ptr<Queue>> queued;  // queues with waiting transfers
+
+  auto start = [&](std::unique_ptr<Transfer> t) {
+    if (!setUp(*t) || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+      if (t->error.empty()) t->error = "cannot start the transfer";
+      t->curlCode = CURLE_FAILED_INIT;
+      tearDownEasy(*t);
+      finish(std::move(t));
+      return;
+    }
+    if (t->queue) ++t->queue->running;
+    active.insert(t.release());
+  };
+  // Starts what the queue's limit allows; a cancelled queue's waiting
+  // transfers are handed back unstarted.
+  auto refill = [&](Queue& q) {
+    while (!q.waiting.empty() && (q.cancelled || q.running < q.limit)) {
+      std::unique_ptr<Transfer> t = std::move(q.waiting.front());
+      q.waiting.pop_front();
+      if (q.cancelled) {
+        t->dropped = true;
+        finish(std::move(t));
+      } else {
+        start(std::move(t));
+      }
+    }
+  };
+
   for (;;) {
     std::deque<std::unique_ptr<Transfer>> fresh;
     bool waiting = false;
@@ -356,18 +419,30 @@ void HttpClient::workerLoop() {
     }
     if (waiting) postDelivery();
     for (auto& t : fresh) {
-      if (!setUp(*t) || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
-        if (t->error.empty()) t->error = "cannot start the transfer";
-        t->curlCode = CURLE_FAILED_INIT;
-        tearDownEasy(*t);
-        finish(std::move(t));
+      std::shared_ptr<Queue> q = t->queue;
+      if (!q) {
+        start(std::move(t));
         continue;
       }
-      active.insert(t.release());
+      q->waiting.push_back(std::move(t));
+      if (!q->listed) {
+        q->listed = true;
+        queued.push_back(q);
+      }
+    }
+    for (auto it = queued.begin(); it != queued.end();) {
+      refill(**it);
+      if ((*it)->waiting.empty()) {
+        (*it)->listed = false;
+        it = queued.erase(it);
+      } else {
+        ++it;
+      }
     }
     int running = 0;
     curl_multi_perform(multi, &running);
     int left = 0;
+    bool refilled = false;
     while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
       if (message->msg != CURLMSG_DONE) continue;
       Transfer* t = nullptr;
@@ -376,17 +451,30 @@ void HttpClient::workerLoop() {
       curl_multi_remove_handle(multi, t->easy);
       tearDownEasy(*t);
       active.erase(t);
+      std::shared_ptr<Queue> q = t->queue;
       finish(std::unique_ptr<Transfer>(t));
+      if (q) {
+        // The next one of its queue goes out at once.
+        --q->running;
+        refill(*q);
+        refilled = true;
+      }
     }
-    curl_multi_poll(multi, nullptr, 0, waiting ? 50 : 1000, nullptr);
+    // Transfers just started get their first turn before the wait.
+    if (!refilled) curl_multi_poll(multi, nullptr, 0, waiting ? 50 : 1000, nullptr);
   }
-  // Stopping: transfers under way end here, without a callback; the main
-  // thread lets go of what they hold.
+  // Stopping: transfers under way or waiting end here, without a callback;
+  // the main thread lets go of what they hold.
   std::lock_guard<std::mutex> lock(_mutex);
   for (Transfer* t : active) {
     curl_multi_remove_handle(multi, t->easy);
     tearDownEasy(*t);
     _incoming.push_back(std::unique_ptr<Transfer>(t));
+  }
+  for (auto& q : queued) {
+    for (auto& t : q->waiting) _incoming.push_back(std::move(t));
+    q->waiting.clear();
+    q->listed = false;
   }
 }
 
@@ -437,6 +525,11 @@ void HttpClient::deliver() {
 }
 
 void HttpClient::callBack(Transfer& t) {
+  if (t.dropped) {
+    --_pending;
+    releaseHeld(t);
+    return;
+  }
   auto* response = new HttpResponse(t.request);
   response->setSucceed(t.succeed);
   response->setResponseCode(t.code);

@@ -58,6 +58,7 @@ void Physics3DComponent::setTransformInPhysics(const Vec3& translateInPhysics, c
   const Vec3 t = physics3d::finite(translateInPhysics) ? translateInPhysics : Vec3::ZERO;
   _transformInPhysics = physics3d::rotationTranslation(t, rotInPhsyics);
   _invTransformInPhysics = _transformInPhysics.getInversed();
+  _offsetIsIdentity = _transformInPhysics.isIdentity();
 }
 
 void Physics3DComponent::syncWith(Physics3DWorld* world) {
@@ -77,6 +78,12 @@ void Physics3DComponent::addToPhysicsWorld(Physics3DWorld* world) {
 void Physics3DComponent::syncNodeToPhysics() {
   if (!_owner || !_physics3DObj) return;
   const Mat4 world = _owner->getNodeToWorldTransform();
+  // Without an offset the object takes the node's transform as it is: the
+  // object reduces a scaled matrix to its rotation itself.
+  if (_offsetIsIdentity) {
+    _physics3DObj->setWorldTransform(world);
+    return;
+  }
   Vec3 scale, translation;
   Quaternion rotation;
   if (!world.decompose(&scale, &rotation, &translation)) rotation.setIdentity();
@@ -87,8 +94,16 @@ void Physics3DComponent::syncNodeToPhysics() {
 // space; its scale stays.
 void Physics3DComponent::syncPhysicsToNode() {
   if (!_owner || !_physics3DObj) return;
-  Mat4 world = _physics3DObj->getWorldTransform() * _invTransformInPhysics;
-  if (Node* parent = _owner->getParent()) world = parent->getNodeToWorldTransform().getInversed() * world;
+  Mat4 world = _physics3DObj->getWorldTransform();
+  if (!_offsetIsIdentity) world = world * _invTransformInPhysics;
+  if (Node* parent = _owner->getParent()) {
+    if (parent->getParent()) {
+      world = parent->getNodeToWorldTransform().getInversed() * world;
+    } else if (!parent->getNodeToParentTransform().isIdentity()) {
+      // A root (the scene) keeps its inverse until it moves.
+      world = parent->getParentToNodeTransform() * world;
+    }
+  }
   Vec3 scale, translation;
   Quaternion rotation;
   if (!world.decompose(&scale, &rotation, &translation)) return;

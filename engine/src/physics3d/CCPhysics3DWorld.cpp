@@ -68,6 +68,8 @@ struct Physics3DWorld::Bullet {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   LineCollector drawer;
+  // The storage of the last collision pass's records, kept for the next.
+  std::vector<Physics3DCollisionInfo> spareRecords;
 
   Bullet() { world.setDebugDrawer(&drawer); }
 };
@@ -306,34 +308,40 @@ bool Physics3DWorld::needCollisionChecking() const {
 void Physics3DWorld::collisionChecking() {
   // Every record is made before any callback runs: a callback may remove or
   // change objects (each object of a record is held until all have run).
+  // The records reuse the storage of the last pass (a pass started by a
+  // callback starts from empty storage).
   std::vector<Physics3DCollisionInfo> records;
+  records.swap(_bullet->spareRecords);
+  size_t used = 0;
   btDispatcher* dispatcher = _bullet->world.getDispatcher();
   const int count = dispatcher->getNumManifolds();
   for (int i = 0; i < count; ++i) {
     btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
-    if (manifold->getNumContacts() <= 0) continue;
+    const int points = manifold->getNumContacts();
+    if (points <= 0) continue;
     Physics3DObject* a = objectOf(manifold->getBody0());
     Physics3DObject* b = objectOf(manifold->getBody1());
     if (!a || !b || (!a->needCollisionCallback() && !b->needCollisionCallback())) continue;
-    Physics3DCollisionInfo info;
+    if (used == records.size()) records.emplace_back();
+    Physics3DCollisionInfo& info = records[used++];
     info.objA = a;
     info.objB = b;
-    for (int p = 0; p < manifold->getNumContacts(); ++p) {
+    info.collisionPointList.resize(points);
+    for (int p = 0; p < points; ++p) {
       const btManifoldPoint& point = manifold->getContactPoint(p);
-      Physics3DCollisionInfo::CollisionPoint cp;
+      Physics3DCollisionInfo::CollisionPoint& cp = info.collisionPointList[p];
       cp.localPositionOnA = fromBt(point.m_localPointA);
       cp.worldPositionOnA = fromBt(point.getPositionWorldOnA());
       cp.localPositionOnB = fromBt(point.m_localPointB);
       cp.worldPositionOnB = fromBt(point.getPositionWorldOnB());
       cp.worldNormalOnB = fromBt(point.m_normalWorldOnB);
-      info.collisionPointList.push_back(cp);
     }
     a->retain();
     b->retain();
-    records.push_back(std::move(info));
   }
   retain();
-  for (const Physics3DCollisionInfo& info : records) {
+  for (size_t i = 0; i < used; ++i) {
+    const Physics3DCollisionInfo& info = records[i];
     if (info.objA->needCollisionCallback()) {
       Physics3DObject::CollisionCallbackFunc callback = info.objA->getCollisionCallback();
       callback(info);
@@ -343,10 +351,11 @@ void Physics3DWorld::collisionChecking() {
       callback(info);
     }
   }
-  for (const Physics3DCollisionInfo& info : records) {
-    info.objA->release();
-    info.objB->release();
+  for (size_t i = 0; i < used; ++i) {
+    records[i].objA->release();
+    records[i].objB->release();
   }
+  if (_bullet->spareRecords.capacity() < records.capacity()) _bullet->spareRecords.swap(records);
   release();
 }
 

@@ -6,10 +6,15 @@
 // storage path and reports every step as an event through the director's
 // event dispatcher.
 //
+// A unit marked `compressed` is a zip archive: once fetched and checked it
+// is unpacked into the storage path and removed (ERROR_DECOMPRESS when it
+// cannot be unpacked: nothing of it is written then).
+//
 // Paths in a remote manifest come from the network: an asset path that is
 // absolute or has a ".." segment (or a NUL or a backslash) is refused before
 // anything is fetched, so nothing is ever written outside the storage path;
-// search paths of that kind are skipped.
+// search paths of that kind are skipped, and so are archive entries (an
+// archive holding one is refused whole).
 #include <functional>
 #include <map>
 #include <memory>
@@ -219,6 +224,8 @@ class AssetsManagerEx : public Ref {
   std::map<std::string, Unit> _units;  // the current batch
   std::vector<std::string> _failed;
   size_t _endedUnits = 0;
+  double _bytesTotal = 0;  // declared sizes, ended units' real ones
+  double _bytesDone = 0;   // of the ended units
   int _maxConcurrent = 6;
 };
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ArchiveUnpacker.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "network/CCDownloader.h"
@@ -428,14 +429,17 @@ void AssetsManagerEx::startUpdate(const std::vector<std::string>& ids) {
   _units.clear();
   _failed.clear();
   _endedUnits = 0;
+  _bytesTotal = 0;
+  _bytesDone = 0;
   const auto& assets = _remoteManifest->getAssets();
   for (const std::string& id : ids) {
     auto it = assets.find(id);
-    if (it == assets.end()) continue;
+    if (it == assets.end() || _units.count(id)) continue;
     Unit unit;
     unit.id = id;
     unit.asset = it->second;
     _units[id] = unit;
+    _bytesTotal += std::max(0L, unit.asset.size);
   }
   if (_units.empty()) {
     batchEnded();
@@ -487,15 +491,21 @@ void AssetsManagerEx::onUnitData(const std::string& id, std::vector<unsigned cha
     unitEnded(id, false, bytes, EventAssetsManagerEx::EventCode::ERROR_UPDATING, "md5 mismatch", 0);
     return;
   }
-  if (asset.compressed) {
-    unitEnded(id, false, bytes, EventAssetsManagerEx::EventCode::ERROR_DECOMPRESS,
-              "compressed units cannot be unpacked here", 0);
-    return;
-  }
   std::string error;
   if (!writeWhole(_storagePath + asset.path, data, error)) {
     unitEnded(id, false, bytes, EventAssetsManagerEx::EventCode::ERROR_UPDATING, error, 0);
     return;
+  }
+  if (asset.compressed) {
+    // A zip archive: unpacked into the storage path and removed.
+    _state = State::UNZIPPING;
+    bool unpacked = unpackZipArchive(_storagePath + asset.path, _storagePath, isSafeAssetPath, error);
+    _state = State::UPDATING;
+    FileUtils::getInstance()->purgeCachedEntries();
+    if (!unpacked) {
+      unitEnded(id, false, bytes, EventAssetsManagerEx::EventCode::ERROR_DECOMPRESS, error, 0);
+      return;
+    }
   }
   unitEnded(id, true, bytes, EventAssetsManagerEx::EventCode::ASSET_UPDATED, "", 0);
 }
@@ -511,6 +521,9 @@ void AssetsManagerEx::unitEnded(const std::string& id, bool ok, long bytes, Even
   Unit& unit = _units[id];
   unit.ended = true;
   unit.bytes = unit.asset.size >= 0 ? unit.asset.size : bytes;
+  // An ended unit counts with its real size in place of its declared one.
+  _bytesTotal += static_cast<double>(unit.bytes) - static_cast<double>(std::max(0L, unit.asset.size));
+  _bytesDone += static_cast<double>(unit.bytes);
   ++_endedUnits;
   if (!ok) _failed.push_back(id);
   send(code, id, message, curleCode);
@@ -578,15 +591,9 @@ float AssetsManagerEx::percentByFile() const {
 
 float AssetsManagerEx::percent() const {
   if (_units.empty()) return percentByFile();
-  double total = 0, done = 0;
-  for (const auto& [id, unit] : _units) {
-    double size = unit.ended ? unit.bytes : std::max(0L, unit.asset.size);
-    total += size;
-    if (unit.ended) done += size;
-  }
   if (_endedUnits == _units.size()) return 100.0f;
-  if (total <= 0) return percentByFile();
-  return static_cast<float>(100.0 * done / total);
+  if (_bytesTotal <= 0) return percentByFile();
+  return static_cast<float>(100.0 * _bytesDone / _bytesTotal);
 }
 
 }  // namespace extension

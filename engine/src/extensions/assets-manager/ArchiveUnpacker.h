@@ -1,0 +1,23 @@
+#pragma once
+// Unpacks a zip archive (minizip) into a folder, all or nothing.
+#include <functional>
+#include <string>
+
+namespace cocos2d {
+namespace extension {
+
+// Unpacks every entry of the zip archive at `archive` into the folder
+// `into` (ends with "/"): folders are made, files written whole. Entry
+// names are outside input: a name that `safeName` refuses (absolute, a ".."
+// segment, ...) refuses the whole archive before anything is unpacked.
+// Everything goes first to a staging folder inside `into` and is moved into
+// place only once the whole archive has read back with good checksums, so a
+// bad archive (not a zip, truncated, a checksum that does not match, an
+// encrypted or unreadable entry) changes nothing in `into`. The archive
+// file itself is removed in every case. False with `error` set when it
+// fails.
+bool unpackZipArchive(const std::string& archive, const std::string& into,
+                      const std::function<bool(const std::string&)>& safeName, std::string& error);
+
+}  // namespace extension
+}  // namespace cocos2d
