@@ -2,7 +2,8 @@
 """Compares benchmark cases of one program in alternating rounds.
 
     tools/bench_rounds.py BINARY BASE OTHER [OTHER...] [--rounds 7] [--min-time 0.2]
-                          [--wall] [--instructions] [--env NAME=VALUE]
+                          [--wall] [--instructions] [--count-in CASE=FUNCTION]
+                          [--env NAME=VALUE]
 
 Each round runs every case once, in turn (BASE, OTHER, ..., then the next
 round), each in a process of its own, so that drift of the machine touches
@@ -12,7 +13,14 @@ medians): CPU time, or wall time with --wall (on a shared machine the CPU
 time is the steadier). With --instructions it also counts instructions per iteration
 under valgrind's callgrind: each case runs twice with different minimum
 times, and the difference of the two totals is divided by the difference of
-their iteration counts (start-up and set-up cancel out).
+their iteration counts (start-up and set-up cancel out). The iterations
+counted are those of every run the library made of the case (it grows the
+count run by run until the minimum time is reached, and all of them execute
+under callgrind), not only the reported last run. A case named by --count-in CASE=FUNCTION is
+counted inside FUNCTION only instead (callgrind's
+--toggle-collect; the function is the case's timed body, kept out of line):
+its instructions divided by its calls, so that a set-up made again for each
+of the benchmark's runs, or untimed work in the loop, is not counted.
 Case names are full benchmark names (e.g. BM_TileLayerInWindow/1).
 """
 import argparse
@@ -25,9 +33,9 @@ import sys
 import tempfile
 
 
-def run_case(binary, name, min_time, env, prefix=()):
+def run_case(binary, name, min_time, env, prefix=(), extra=()):
     command = list(prefix) + [binary, "--benchmark_filter=^%s$" % re.escape(name),
-                              "--benchmark_min_time=%s" % min_time, "--benchmark_format=json"]
+                              "--benchmark_min_time=%s" % min_time, "--benchmark_format=json"] + list(extra)
     out = subprocess.run(command, capture_output=True, text=True, env=env)
     if out.returncode != 0:
         sys.exit("%s failed:\n%s" % (" ".join(command), out.stderr[-2000:]))
@@ -42,15 +50,40 @@ def run_case(binary, name, min_time, env, prefix=()):
 
 def instructions(binary, name, env):
     totals = []
-    for min_time in ("0.02", "0.2"):
+    # Under callgrind the first iteration alone (with the script engine's
+    # compilations) can outlast a short minimum time: the longer run must
+    # still make more iterations than the shorter one.
+    for min_time in ("0.1", "1.0"):
         with tempfile.TemporaryDirectory() as scratch:
             target = os.path.join(scratch, "callgrind.out")
-            run, _ = run_case(binary, name, min_time, env,
-                              ("valgrind", "--tool=callgrind", "--callgrind-out-file=" + target))
+            run, log = run_case(binary, name, min_time, env,
+                                ("valgrind", "--tool=callgrind", "--callgrind-out-file=" + target), ("--v=2",))
             summary = [line for line in open(target) if line.startswith(("summary:", "totals:"))]
-            totals.append((run["iterations"], int(summary[-1].split()[1])))
+            # Every run of the case executed: "Running <name> for <iterations>".
+            runs = [int(n) for n in re.findall(r"Running %s for (\d+)" % re.escape(name), log)]
+            totals.append((sum(runs) or run["iterations"], int(summary[-1].split()[1])))
     (i1, t1), (i2, t2) = totals
     return (t2 - t1) / (i2 - i1) if i2 != i1 else float("nan")
+
+
+def instructions_in(binary, name, function, env):
+    with tempfile.TemporaryDirectory() as scratch:
+        target = os.path.join(scratch, "callgrind.out")
+        run_case(binary, name, "0.5", env,
+                 ("valgrind", "--tool=callgrind", "--callgrind-out-file=" + target,
+                  "--compress-strings=no", "--toggle-collect=*%s(*" % function))
+        total, calls, callee = 0, 0, None
+        pattern = re.compile(r"(^|[ :])%s\(" % re.escape(function))
+        for line in open(target):
+            if line.startswith(("summary:", "totals:")):
+                total = int(line.split()[1])
+            elif line.startswith("cfn="):
+                callee = line[4:]
+            elif line.startswith("calls=") and callee is not None:
+                if pattern.search(callee):
+                    calls += int(line[6:].split()[0])
+                callee = None
+    return total / calls if calls else float("nan")
 
 
 def main():
@@ -61,6 +94,7 @@ def main():
     parser.add_argument("--min-time", default="0.2")
     parser.add_argument("--instructions", action="store_true")
     parser.add_argument("--wall", action="store_true")
+    parser.add_argument("--count-in", action="append", default=[])
     parser.add_argument("--env", action="append", default=[])
     args = parser.parse_args()
     env = dict(os.environ)
@@ -82,8 +116,10 @@ def main():
         low, mid = min(times[name]), statistics.median(times[name])
         print("%-48s %12.5g %12.5g %9.2f %9.2f" % (name, low, mid, low / base_min, mid / base_median))
     if args.instructions:
-        counts = {name: instructions(args.binary, name, env) for name in args.cases}
-        print("instructions per iteration (callgrind)")
+        inside = dict(item.split("=", 1) for item in args.count_in)
+        counts = {name: instructions_in(args.binary, name, inside[name], env) if name in inside
+                  else instructions(args.binary, name, env) for name in args.cases}
+        print("instructions per iteration (callgrind%s)" % (", inside the named functions" if inside else ""))
         for name in args.cases:
             print("%-48s %14.0f %9.2f" % (name, counts[name], counts[name] / counts[base]))
 

@@ -14,6 +14,7 @@
 #include "jsb_cocos2dx_3d_auto.h"
 #include "jsb_cocos2dx_3d_manual_auto.h"
 #include "jsb_function_wrapper.h"
+#include "jsb_made_native.h"
 #include "jsb_generated_support.h"
 #include "jsb_kept_values.h"
 #include "jsb_modules.h"
@@ -127,19 +128,15 @@ bool js_cocos2dx_Sprite3D_getAABB(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!cobj) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kNative));
   if (argc != 0) return jsb_gen_no_match_plain(cx);
   const cocos2d::AABB box = cobj->getAABB();
-  // The keys are pinned once per runtime: no atomizing per call.
+  // A new record each call ({min, max}, enumerable and permanent), made from
+  // its kind's template like the two corners.
+  JS::RootedValueArray<2> corners(cx);
+  corners[0].set(jsb_make_vec3(cx, box._min));
+  corners[1].set(jsb_make_vec3(cx, box._max));
   static const char* const kMinMax[] = {"min", "max"};
-  const JS::PropertyKey* keys = jsbconv::recordKeys(cx, kMinMax, 2);
-  if (!keys) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
-  JS::RootedObject record(cx, JS_NewPlainObject(cx));
-  if (!record) return false;
+  JSObject* record = jsbconv::newFilledRecord(cx, kMinMax, 2, corners);
+  if (!record) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
   args.rval().setObject(*record);
-  JS::RootedValue min(cx, jsb_make_vec3(cx, box._min));
-  JS::RootedValue max(cx, jsb_make_vec3(cx, box._max));
-  const unsigned attrs = JSPROP_ENUMERATE | JSPROP_PERMANENT;
-  if (!JS_DefinePropertyById(cx, record, JS::HandleId::fromMarkedLocation(&keys[0]), min, attrs) ||
-      !JS_DefinePropertyById(cx, record, JS::HandleId::fromMarkedLocation(&keys[1]), max, attrs))
-    return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
   return true;
 }
 
@@ -239,23 +236,31 @@ bool js_cocos2dx_3d_Bundle3D_destroyBundle(JSContext* cx, unsigned argc, JS::Val
   if (st) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
   // Later calls on the script object fail as "Invalid Native Object", and its
   // finalizer finds nothing to delete.
-  if (bundle) jsb_unlink_proxy(jsb_find_proxy_by_native(bundle));
+  if (bundle) {
+    ProxyRecord* record = jsb_find_proxy_by_native(bundle);
+    // The object that made the bundle no longer frees it when it goes.
+    if (record && jsb_made_native(record->_jsobj) == bundle) jsb_remember_made_native(record->_jsobj, nullptr);
+    jsb_unlink_proxy(record);
+  }
   Bundle3D::destroyBundle(bundle);
   args.rval().setUndefined();
   return true;
 }
 
 void jsb_3d_bundle_finalize(JS::GCContext*, JSObject* obj) {
+  // The bundle the script constructor made goes with its object, even when a
+  // `ctor` of another class relinked the object to an engine object since;
+  // else the bundle the object's record holds, when it holds one (not an
+  // engine object another class linked it to).
   ProxyRecord* objRecord = jsb_find_proxy_by_jsobject(obj);
-  if (!objRecord) return;
-  void* native = objRecord->ptr;
-  if (!native) {
+  auto* bundle = static_cast<Bundle3D*>(jsb_made_native(obj));
+  if (!bundle && objRecord && objRecord->ptr && !(objRecord->flags & ProxyRecord::kRefNative))
+    bundle = static_cast<Bundle3D*>(objRecord->ptr);
+  if (objRecord && objRecord->ptr == bundle && bundle)
+    jsb_unlink_first_proxy(jsb_find_proxy_by_native(bundle), objRecord);
+  else if (objRecord && !objRecord->ptr)
     jsb_unlink_proxy(objRecord);
-    return;
-  }
-  ProxyRecord* nativeRecord = jsb_find_proxy_by_native(native);
-  jsb_unlink_first_proxy(nativeRecord, objRecord);
-  delete static_cast<Bundle3D*>(native);
+  delete bundle;
 }
 
 void jsb_3d_manual_module_init(JSContext* cx, JS::HandleObject global) {

@@ -1,6 +1,8 @@
 // The terrain's hand-written natives: the description readers, create, the
 // height data, and the methods whose argument forms a description cannot
 // say (getHeight's out-vector, the ray and the terrain description).
+#include <cmath>
+
 #include "3d/CCTerrain.h"
 #include "jsb_3d_terrain.h"
 #include "jsb_cocos2dx_3d_auto.h"
@@ -117,9 +119,19 @@ bool js_cocos2dx_3d_Terrain_initWithTerrainData(JSContext* cx, unsigned argc, JS
 bool js_cocos2dx_3d_Terrain_getHeight(JSContext* cx, unsigned argc, JS::Value* vp) {
   static const char* const kNative = "js_cocos2dx_3d_Terrain_getHeight";
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  JsbCallHolds holds;
-  auto* terrain = jsb_gen_this<Terrain>(args, holds);
+  auto* terrain = jsb_gen_this<Terrain>(args);
   if (!terrain) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kNative));
+  // The common call, (x, z) as two numbers: nothing to convert and no script
+  // to run, so the terrain needs no hold either.
+  if (argc == 2 && args[0].isNumber() && args[1].isNumber()) {
+    const double x = args[0].toNumber(), z = args[1].toNumber();
+    if (!std::isnan(x) && !std::isnan(z)) {
+      jsb_gen_ret<float>(cx, args.rval(), terrain->getHeight(static_cast<float>(x), static_cast<float>(z), nullptr));
+      return true;
+    }
+  }
+  JsbCallHolds holds;
+  holds.hold(terrain);
   // The out-vector: no script object carries a native vector, so only null
   // passes (and nothing comes back through it).
   auto outVector = [&](unsigned i) { return args[i].isNull() ? 0 : args[i].isObject() ? JSB_GEN_STOP : JSB_GEN_BAD; };
@@ -130,7 +142,7 @@ bool js_cocos2dx_3d_Terrain_getHeight(JSContext* cx, unsigned argc, JS::Value* v
       const int out = argc == 2 ? outVector(1) : 0;
       if (out == JSB_GEN_STOP) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(kNative));
       if (out == 0) {
-        args.rval().setNumber(static_cast<double>(terrain->getHeight(at, nullptr)));
+        jsb_gen_ret<float>(cx, args.rval(), terrain->getHeight(at, nullptr));
         return true;
       }
     }
@@ -142,7 +154,7 @@ bool js_cocos2dx_3d_Terrain_getHeight(JSContext* cx, unsigned argc, JS::Value* v
       const int out = argc == 3 ? outVector(2) : 0;
       if (out == JSB_GEN_STOP) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(kNative));
       if (out == 0) {
-        args.rval().setNumber(static_cast<double>(terrain->getHeight(x, z, nullptr)));
+        jsb_gen_ret<float>(cx, args.rval(), terrain->getHeight(x, z, nullptr));
         return true;
       }
     }

@@ -232,8 +232,10 @@ bool JSB_cpBase_setHandle(JSContext* cx, unsigned argc, JS::Value* vp) {
     return jsb_cp_fail(cx, fn, "Error processing arguments");
   }
   if (CStructProxy* proxy = jsb_cstruct_proxy_of(self)) {
-    // The record is re-pointed; a structure it owned is left alone.
+    // The record is re-pointed; a structure it owned is left alone, to be
+    // freed through its handle.
     if (proxy->handle) jsb_unregister_handle_object_of(proxy->handle, self);
+    if (proxy->handle && proxy->flags == JSB_CSTRUCT_OWNED) jsb_cp_hand_over(proxy->handle);
     proxy->handle = structure;
     proxy->flags = JSB_CSTRUCT_REFERENCE;
   } else {

@@ -438,6 +438,8 @@ void jsb_cp_disown(void* structure) {
   }
 }
 
+void jsb_cp_hand_over(void* structure) { lives().erase(structure); }
+
 void jsb_cp_collect(void* structure) {
   auto it = lives().find(structure);
   if (it == lives().end() || !it->second.gone) return;

@@ -54,6 +54,10 @@ cpConstraint* jsb_cp_owned_constraint(cpConstraint* constraint);
 // structure up.
 void jsb_cp_own(void* structure, JsbCpKind kind);
 void jsb_cp_disown(void* structure);
+// The owning object let go of the structure while alive (`setHandle`): the
+// structure stays as it is and is the script's, by its handle, from then on
+// (the handle API's free functions take it).
+void jsb_cp_hand_over(void* structure);
 // After a structure left a space: frees it when nothing keeps it any more.
 void jsb_cp_collect(void* structure);
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <jsfriendapi.h>
+#include <js/Object.h>
 #include <js/Proxy.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <unordered_map>
 
@@ -49,10 +51,22 @@ JS::Value makerFailed(JSContext* cx) {
 }
 
 namespace {
-// Keys of the record kinds made so far, for one runtime.
+// One record kind (identified by its static array of field names) as made in
+// one runtime: its pinned keys and its template.
+struct RecordKind {
+  const char* const* names = nullptr;
+  std::vector<JS::PropertyKey> keys;
+  // A record of the kind whose shape every new one takes (see
+  // newFilledRecord); null when it could not be made.
+  std::unique_ptr<JS::PersistentRootedObject> shaped;
+  JS::Realm* shapedRealm = nullptr;  // records elsewhere are made by definitions
+  bool shapedTried = false;
+};
+
+// The record kinds made so far, for one runtime.
 struct RecordKeyCache {
   JSContext* cx = nullptr;
-  std::vector<std::pair<const char* const*, std::vector<JS::PropertyKey>>> kinds;
+  std::vector<std::unique_ptr<RecordKind>> kinds;
 };
 
 RecordKeyCache& recordKeyCache() {
@@ -60,9 +74,76 @@ RecordKeyCache& recordKeyCache() {
   return cache;
 }
 
+RecordKind* recordKind(JSContext* cx, const char* const* names, size_t count) {
+  RecordKeyCache& cache = recordKeyCache();
+  if (cache.cx != cx) {
+    // A runtime that went without its tear-down: its roots are not touched.
+    for (auto& kind : cache.kinds) (void)kind->shaped.release();
+    cache.kinds.clear();
+    cache.cx = cx;
+  }
+  for (const auto& kind : cache.kinds)
+    if (kind->names == names) return kind.get();
+  auto kind = std::make_unique<RecordKind>();
+  kind->names = names;
+  kind->keys.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    JSString* atom = JS_AtomizeAndPinString(cx, names[i]);
+    if (!atom) {
+      JS_ClearPendingException(cx);
+      return nullptr;
+    }
+    kind->keys.push_back(JS::PropertyKey::fromPinnedString(atom));
+  }
+  cache.kinds.push_back(std::move(kind));
+  return cache.kinds.back().get();
+}
+
+// Defines the kind's fields on a fresh record, in order (a fresh plain object
+// has no hooks to run: JSPROP_RESOLVING takes the engine's short road, with
+// the same result).
+bool defineFields(JSContext* cx, JS::HandleObject obj, const RecordKind& kind, const JS::HandleValueArray& values) {
+  for (size_t i = 0; i < kind.keys.size(); ++i) {
+    JS::HandleId id = JS::HandleId::fromMarkedLocation(&kind.keys[i]);  // pinned: no rooting needed
+    if (!JS_DefinePropertyById(cx, obj, id, values[i], kRecordAttrs | JSPROP_RESOLVING)) return false;
+  }
+  return true;
+}
+
+// The kind's template: a record with the fields defined as every record of
+// the kind has them. A new record takes its shape in one step and then gets
+// field i written to slot i (a plain object has no reserved slots, so its
+// properties' slots are numbered from 0 in the order they were added). That
+// layout is checked once here, on a record made the fast way, and without it
+// records are made by defining their fields.
+void makeTemplate(JSContext* cx, RecordKind& kind) {
+  kind.shapedTried = true;
+  const size_t count = kind.keys.size();
+  if (count == 0) return;
+  JS::RootedValueVector marks(cx);
+  for (size_t i = 0; i < count; ++i)
+    if (!marks.append(JS::Int32Value(static_cast<int32_t>(1000 + i)))) return JS_ClearPendingException(cx);
+  JS::RootedObject shaped(cx, JS_NewPlainObject(cx));
+  if (!shaped || !defineFields(cx, shaped, kind, marks)) return JS_ClearPendingException(cx);
+  JS::RootedObject probe(cx, JS_NewPlainObject(cx));
+  if (!probe || !JS_InitializePropertiesFromCompatibleNativeObject(cx, probe, shaped))
+    return JS_ClearPendingException(cx);
+  for (size_t i = 0; i < count; ++i) JS::SetReservedSlot(probe, i, JS::Int32Value(static_cast<int32_t>(2000 + i)));
+  JS::SetReservedSlot(probe, count - 1, JS::ObjectValue(*shaped));  // an object goes through the barriers
+  JS::RootedValue got(cx);
+  for (size_t i = 0; i < count; ++i) {
+    JS::HandleId id = JS::HandleId::fromMarkedLocation(&kind.keys[i]);
+    const JS::Value want = i + 1 == count ? JS::ObjectValue(*shaped) : JS::Int32Value(static_cast<int32_t>(2000 + i));
+    if (!JS_GetPropertyById(cx, probe, id, &got) || got.get() != want) return JS_ClearPendingException(cx);
+    if (!JS_GetPropertyById(cx, shaped, id, &got) || got.get() != marks[i]) return JS_ClearPendingException(cx);
+  }
+  kind.shaped = std::make_unique<JS::PersistentRootedObject>(cx, shaped);
+  kind.shapedRealm = JS::GetCurrentRealmOrNull(cx);
+}
+
 }  // namespace
 
-// The pinned atoms go with their runtime.
+// The pinned atoms and the templates go with their runtime.
 void forgetRecordKeys(JSContext* cx) {
   RecordKeyCache& cache = recordKeyCache();
   if (cache.cx != cx) return;
@@ -71,25 +152,32 @@ void forgetRecordKeys(JSContext* cx) {
 }
 
 const JS::PropertyKey* recordKeys(JSContext* cx, const char* const* names, size_t count) {
-  RecordKeyCache& cache = recordKeyCache();
-  if (cache.cx != cx) {
-    cache.kinds.clear();
-    cache.cx = cx;
+  RecordKind* kind = recordKind(cx, names, count);
+  return kind ? kind->keys.data() : nullptr;
+}
+
+JSObject* newFilledRecord(JSContext* cx, const char* const* names, size_t count, const JS::HandleValueArray& values) {
+  RecordKind* kind = recordKind(cx, names, count);
+  if (!kind || values.length() != count) return nullptr;
+  if (!kind->shapedTried) makeTemplate(cx, *kind);
+  JS::RootedObject obj(cx, JS_NewPlainObject(cx));
+  if (!obj) {
+    JS_ClearPendingException(cx);
+    return nullptr;
   }
-  for (const auto& kind : cache.kinds)
-    if (kind.first == names) return kind.second.data();
-  std::vector<JS::PropertyKey> keys;
-  keys.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
-    JSString* atom = JS_AtomizeAndPinString(cx, names[i]);
-    if (!atom) {
+  if (kind->shaped && kind->shapedRealm == JS::GetCurrentRealmOrNull(cx)) {
+    if (!JS_InitializePropertiesFromCompatibleNativeObject(cx, obj, *kind->shaped)) {
       JS_ClearPendingException(cx);
       return nullptr;
     }
-    keys.push_back(JS::PropertyKey::fromPinnedString(atom));
+    for (size_t i = 0; i < count; ++i) JS::SetReservedSlot(obj, i, values[i]);
+    return obj;
   }
-  cache.kinds.emplace_back(names, std::move(keys));
-  return cache.kinds.back().second.data();
+  if (!defineFields(cx, obj, *kind, values)) {
+    JS_ClearPendingException(cx);
+    return nullptr;
+  }
+  return obj;
 }
 
 JSObject* newRecord(JSContext* cx) {

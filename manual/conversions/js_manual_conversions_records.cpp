@@ -30,24 +30,14 @@ bool readNumbers(JSContext* cx, JS::HandleValue v, const char* const (&names)[N]
 
 inline GLubyte byteOf(double d) { return static_cast<GLubyte>(static_cast<uint32_t>(jsb_truncate_to_int32(d)) & 0xFF); }
 
-// Makes a record of doubles; null when anything fails.
-// The keys are made once per runtime (see recordKeys), and every record of a
-// kind gets its properties in the same order, so that records share a shape.
-// A fresh plain object has no hooks to run: its properties are defined on
-// the engine's short road (JSPROP_RESOLVING), with the same result.
+// Makes a record of doubles; null when anything fails. Records of a kind
+// share one shape (see newFilledRecord).
 template <size_t N>
 JS::Value makeNumberRecord(JSContext* cx, const char* const (&names)[N], const double (&values)[N]) {
-  const JS::PropertyKey* keys = recordKeys(cx, names, N);
-  if (!keys) return JS::NullValue();
-  JS::RootedObject obj(cx, newRecord(cx));
-  if (!obj) return JS::NullValue();
-  for (size_t i = 0; i < N; ++i) {
-    // Pinned atoms: their keys need no rooting.
-    JS::HandleId id = JS::HandleId::fromMarkedLocation(&keys[i]);
-    if (!JS_DefinePropertyById(cx, obj, id, JS::CanonicalizeNaN(values[i]), kRecordAttrs | JSPROP_RESOLVING))
-      return makerFailed(cx);
-  }
-  return JS::ObjectValue(*obj);
+  JS::Value filled[N];
+  for (size_t i = 0; i < N; ++i) filled[i] = numberValue(values[i]);  // numbers: nothing to root
+  JSObject* obj = newFilledRecord(cx, names, N, JS::HandleValueArray::fromMarkedLocation(N, filled));
+  return obj ? JS::ObjectValue(*obj) : JS::NullValue();
 }
 
 template <size_t N>

@@ -62,6 +62,13 @@ bool defineValue(JSContext* cx, JS::HandleObject obj, const char* name, JS::Hand
 // per runtime. Null (nothing pending) when the keys cannot be made.
 const JS::PropertyKey* recordKeys(JSContext* cx, const char* const* names, size_t count);
 
+// A new record of the kind `names` (`count` fields, enumerable and
+// permanent, in that order) holding `values` (rooted by the caller). Records
+// of a kind share one shape: after the first, a record takes it from a kept
+// template and gets its values written straight into its slots, with no
+// property definitions. Null (nothing pending) when it cannot be made.
+JSObject* newFilledRecord(JSContext* cx, const char* const* names, size_t count, const JS::HandleValueArray& values);
+
 // A maker's failure: clears what the failed call left pending and gives null.
 JS::Value makerFailed(JSContext* cx);
 

@@ -11,6 +11,7 @@
 #include "ScriptingCore.h"
 #include "base/CCEvent.h"
 #include "base/CCTouch.h"
+#include "jsb_method_lookup.h"
 #include "jsb_node_natives.h"
 #include "jsb_proxy.h"
 #include "jsb_schedule_wrapper.h"
@@ -115,9 +116,13 @@ int forwardComponentEvent(JSContext* cx, void* data) {
 
 const char kUpdate[] = "update";
 
-// `found` is the action's script object (looked up by the caller). Every
+// Where the "update" of running actions comes from, by their shapes.
+JsbMethodLookup g_actionUpdate;
+
+// `found` is the action's script object (looked up by the caller, who
+// entered its realm). Every
 // running action made by script asks each frame: its "update" is read by a
-// key pinned once, not by name.
+// key pinned once, not by name, through the remembered prototype chains.
 int forwardActionEvent(JSContext* cx, void* data, JSObject* found) {
   auto* event = static_cast<cocos2d::ActionObjectScriptData*>(data);
   if (!found || !event->eventType || !event->param) return 0;
@@ -128,8 +133,7 @@ int forwardActionEvent(JSContext* cx, void* data, JSObject* found) {
     if (id.isVoid()) return 0;
     JS::HandleId key = JS::HandleId::fromMarkedLocation(&id);
     JS::RootedValue method(cx);
-    JSAutoRealm realm(cx, obj);
-    if (!JS_GetPropertyById(cx, obj, key, &method)) {
+    if (!g_actionUpdate.get(cx, obj, key, &method)) {
       reportAndClear(cx);
       return 0;
     }
@@ -148,12 +152,13 @@ int ScriptingCore::dispatchObjectEvent(cocos2d::ScriptEvent* event) {
   JSContext* cx = _cx;
   if (!cx || !_global || JS::RuntimeHeapIsBusy()) return 0;
   // Every running action asks each frame: one without a script object is
-  // answered before entering the realm.
-  JSObject* action = nullptr;
+  // answered before entering a realm, one with it in its object's realm.
   if (event->type == cocos2d::kScriptActionEvent) {
     auto* data = static_cast<cocos2d::ActionObjectScriptData*>(event->data);
-    action = data && data->nativeObject ? jsb_find_jsobject_of_native(data->nativeObject) : nullptr;
+    JSObject* action = data && data->nativeObject ? jsb_find_jsobject_of_native(data->nativeObject) : nullptr;
     if (!action) return 0;
+    JSAutoRealm realm(cx, action);
+    return forwardActionEvent(cx, event->data, action);
   }
   JS::RootedObject global(cx, *_global);
   JSAutoRealm realm(cx, global);
@@ -162,8 +167,6 @@ int ScriptingCore::dispatchObjectEvent(cocos2d::ScriptEvent* event) {
       return forwardNodeEvent(cx, event->data);
     case cocos2d::kComponentEvent:
       return forwardComponentEvent(cx, event->data);
-    case cocos2d::kScriptActionEvent:
-      return forwardActionEvent(cx, event->data, action);
     case cocos2d::kTouchEvent: {
       auto* data = static_cast<cocos2d::TouchScriptData*>(event->data);
       if (!data || !data->nativeObject) return 0;

@@ -14,12 +14,14 @@
 #include <js/GCVector.h>
 
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "ScriptingCore.h"
 #include "base/CCEvent.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCTouch.h"
+#include "jsb_method_lookup.h"
 #include "jsb_proxy.h"
 #include "jsb_templates.h"
 #include "jsb_type_registry.h"
@@ -55,8 +57,14 @@ struct InputState {
   // depth it was made at.
   std::vector<const void*> dispatchNatives;
   std::vector<int> dispatchDepths;
-  // Handler names (string constants of this file) and their keys; a handful.
-  std::vector<std::pair<const char*, JS::PropertyKey>> handlerKeys;
+  // Handler names (string constants of this file), their keys and where
+  // handler objects keep them; a handful.
+  struct HandlerName {
+    const char* name;
+    JS::PropertyKey key;
+    std::unique_ptr<JsbMethodLookup> lookup;
+  };
+  std::vector<HandlerName> handlerKeys;
 };
 
 InputState g_input;
@@ -144,18 +152,26 @@ JSObject* keptForDispatch(const void* native) {
 
 // The key of a handler name (a string constant of this file), pinned once
 // per runtime; a void key when it cannot be made.
-JS::PropertyKey handlerKey(JSContext* cx, const char* name) {
+InputState::HandlerName* handlerEntry(JSContext* cx, const char* name) {
   InputState& state = inputStateFor(cx);
-  for (const auto& entry : state.handlerKeys)
-    if (entry.first == name) return entry.second;
+  for (auto& entry : state.handlerKeys)
+    if (entry.name == name) return &entry;
   JSString* atom = JS_AtomizeAndPinString(cx, name);
   if (!atom) {
     JS_ClearPendingException(cx);
-    return JS::PropertyKey::Void();
+    return nullptr;
   }
-  JS::PropertyKey key = JS::PropertyKey::fromPinnedString(atom);
-  state.handlerKeys.emplace_back(name, key);
-  return key;
+  try {
+    state.handlerKeys.push_back({name, JS::PropertyKey::fromPinnedString(atom), nullptr});
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return &state.handlerKeys.back();
+}
+
+JS::PropertyKey handlerKey(JSContext* cx, const char* name) {
+  InputState::HandlerName* entry = handlerEntry(cx, name);
+  return entry ? entry->key : JS::PropertyKey::Void();
 }
 
 // The script objects handed to one handler call; the wrappers made here are
@@ -267,11 +283,13 @@ bool findHandler(JSContext* cx, JS::HandleValue owner, const char* name, JS::Mut
   handler.setUndefined();
   if (!owner.isObject() || !*name) return false;
   JS::RootedObject obj(cx, &owner.toObject());
-  JS::PropertyKey id = handlerKey(cx, name);
-  if (id.isVoid()) return false;
+  InputState::HandlerName* entry = handlerEntry(cx, name);
+  if (!entry) return false;
   // A pinned atom: its key needs no rooting.
-  JS::HandleId key = JS::HandleId::fromMarkedLocation(&id);
-  if (!JS_GetPropertyById(cx, obj, key, handler)) {
+  JS::HandleId key = JS::HandleId::fromMarkedLocation(&entry->key);
+  if (!entry->lookup) entry->lookup.reset(new (std::nothrow) JsbMethodLookup());
+  bool read = entry->lookup ? entry->lookup->get(cx, obj, key, handler) : JS_GetPropertyById(cx, obj, key, handler);
+  if (!read) {
     ScriptingCore::reportPendingException(cx);
     return false;
   }

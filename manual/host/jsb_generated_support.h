@@ -121,21 +121,56 @@ class JsbCallHolds {
   std::vector<cocos2d::Ref*>* _more = nullptr;
 };
 
+// One reference-counted native held for the length of a call (released
+// when the holder goes out of scope). A null pointer, or a native that is
+// not reference counted, holds nothing. Single-signature generated natives
+// hold their receiver and each object argument this way, right where it is
+// taken.
+class JsbHold {
+ public:
+  template <class T>
+  explicit JsbHold(T* native) {
+    if constexpr (std::is_base_of_v<cocos2d::Ref, T>) {
+      _ref = native;
+      if (_ref) _ref->retain();
+    }
+  }
+  JsbHold(const JsbHold&) = delete;
+  JsbHold& operator=(const JsbHold&) = delete;
+  ~JsbHold() {
+    if (_ref) _ref->release();
+  }
+
+ private:
+  cocos2d::Ref* _ref = nullptr;
+};
+
 // ---------------------------------------------------------------------------
 // Engine objects behind script objects.
 
+// A reference-counted native of a class derived from T, or of another class:
+// the run-time type information decides (the exact class was tried inline).
+template <class T>
+T* jsb_gen_ref_as_derived(cocos2d::Ref* ref) {
+  return dynamic_cast<T*>(ref);
+}
+
 // The native of `obj` as T, or null (no object, no native, or a native of
-// another class).
+// another class). A native of exactly class T (the common case) is found
+// inline, without a call.
 void* jsb_gen_native_of_other(JSObject* obj, const char* typeName);
 template <class T>
-inline T* jsb_gen_native_as(JSObject* obj) {
+JSB_HOT_INLINE T* jsb_gen_native_as(JSObject* obj) {
   ProxyRecord* record = jsb_find_proxy_by_jsobject(obj);
   if (!record) return nullptr;
   if constexpr (std::is_base_of_v<cocos2d::Ref, T>) {
     cocos2d::Ref* ref = record->ref();
     if (!ref) return nullptr;
-    if (typeid(*ref) == typeid(T)) return static_cast<T*>(ref);
-    return dynamic_cast<T*>(ref);
+    // The same type_info object is the same class; anything else (another
+    // class, or the same class's type_info seen at another address) takes
+    // the full check.
+    if (&typeid(*ref) == &typeid(T)) return static_cast<T*>(ref);
+    return jsb_gen_ref_as_derived<T>(ref);
   } else {
     return static_cast<T*>(jsb_gen_native_of_other(obj, jsb_native_type_name<T>()));
   }
@@ -143,7 +178,7 @@ inline T* jsb_gen_native_as(JSObject* obj) {
 
 // The receiver as T, or null (the caller reports).
 template <class T>
-inline T* jsb_gen_this(const JS::CallArgs& args) {
+JSB_HOT_INLINE T* jsb_gen_this(const JS::CallArgs& args) {
   return args.thisv().isObject() ? jsb_gen_native_as<T>(&args.thisv().toObject()) : nullptr;
 }
 
@@ -167,7 +202,7 @@ inline bool jsb_gen_this_still(const JS::CallArgs& args, T* before) {
 // an object without a native of the class gives JSB_GEN_STOP (the caller
 // reports "Invalid Native Object" and ends the native).
 template <class T>
-inline int jsb_gen_object(JSContext* cx, JS::HandleValue v, T*& out) {
+JSB_HOT_INLINE int jsb_gen_object(JSContext* cx, JS::HandleValue v, T*& out) {
   if (v.isNull()) {
     out = nullptr;
     return 0;
@@ -228,7 +263,7 @@ struct JsbKind<bool> {
 // Results are always held as doubles, NaN in canonical form.
 template <>
 struct JsbKind<double> {
-  static bool read(JSContext* cx, JS::HandleValue v, double* out) {
+  JSB_HOT_INLINE static bool read(JSContext* cx, JS::HandleValue v, double* out) {
     double d;
     if (v.isNumber()) {
       d = v.toNumber();
@@ -243,7 +278,7 @@ struct JsbKind<double> {
 };
 template <>
 struct JsbKind<float> {
-  static bool read(JSContext* cx, JS::HandleValue v, float* out) {
+  JSB_HOT_INLINE static bool read(JSContext* cx, JS::HandleValue v, float* out) {
     double d = 0;
     if (!JsbKind<double>::read(cx, v, &d)) return false;
     *out = static_cast<float>(d);
@@ -253,7 +288,7 @@ struct JsbKind<float> {
 };
 template <>
 struct JsbKind<int32_t> {
-  static bool read(JSContext* cx, JS::HandleValue v, int32_t* out) {
+  JSB_HOT_INLINE static bool read(JSContext* cx, JS::HandleValue v, int32_t* out) {
     if (v.isInt32()) {
       *out = v.toInt32();
       return true;
@@ -290,7 +325,7 @@ struct JsbCapacityKind {
 // The finite kind: a number that is neither NaN nor infinite in single
 // precision (durations and factors of the actions).
 struct JsbFiniteKind {
-  static bool read(JSContext* cx, JS::HandleValue v, float* out) {
+  JSB_HOT_INLINE static bool read(JSContext* cx, JS::HandleValue v, float* out) {
     return JsbKind<float>::read(cx, v, out) && std::isfinite(*out);
   }
   static JS::Value make(JSContext*, float v) { return jsb_make_double(v); }
@@ -319,7 +354,7 @@ JSB_KIND(std::vector<std::string>, jsb_read_std_string_vector, jsb_make_std_stri
 // cannot be converted (the native goes on and reports after the last one).
 // A kind of its own over a type that already has one names its trait.
 template <class T, class Kind = JsbKind<T>>
-inline int jsb_gen_read(JSContext* cx, JS::HandleValue v, T& out) {
+JSB_HOT_INLINE int jsb_gen_read(JSContext* cx, JS::HandleValue v, T& out) {
   return Kind::read(cx, v, &out) ? 0 : JSB_GEN_BAD;
 }
 

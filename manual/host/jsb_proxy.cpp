@@ -16,6 +16,7 @@
 #include "jsb_class.h"
 #include "jsb_cstruct.h"
 #include "jsb_host_state.h"
+#include "jsb_method_lookup.h"
 #include "jsb_kept_values.h"
 #include "jsb_made_native.h"
 #include "jsb_ptr_map.h"
@@ -42,6 +43,9 @@ struct Registry {
   int32_t generation = 1;             // bumped by dropAllProxies: older hooks are inert
   size_t moves = 0;
   JS::GCNurseryCollectionCallback previousNurseryCallback = nullptr;
+  JS::GCSliceCallback previousSliceCallback = nullptr;
+  // Bumped by every collection, nursery or major (each slice of one).
+  uint64_t collections = 0;
   jsid hookId;
   JsbPrototypeGlobal hookPrototype;
   // The ownerless hook that every bound wrapper carries as "__hook".
@@ -357,6 +361,7 @@ void sweepWeak(JSTracer* trc, void*) {
 }
 
 void nurseryCallback(JSContext* cx, JS::GCNurseryProgress progress, JS::GCReason reason) {
+  ++g.collections;
   g.byAddress.forget();
   if (progress == JS::GCNurseryProgress::GC_NURSERY_COLLECTION_END && !g.nursery.empty()) {
     // Two passes: a new address never collides with a key still to be moved.
@@ -378,6 +383,11 @@ void nurseryCallback(JSContext* cx, JS::GCNurseryProgress progress, JS::GCReason
     g.nursery.clear();
   }
   if (g.previousNurseryCallback) g.previousNurseryCallback(cx, progress, reason);
+}
+
+void sliceCallback(JSContext* cx, JS::GCProgress progress, const JS::GCDescription& desc) {
+  ++g.collections;
+  if (g.previousSliceCallback) g.previousSliceCallback(cx, progress, desc);
 }
 
 JSContext* currentContext() {
@@ -698,6 +708,8 @@ void jsb_object_model_attach(JSContext* cx) {
   JS_AddExtraGCRootsTracer(cx, traceRoots, nullptr);
   JS_AddWeakPointerZonesCallback(cx, sweepWeak, nullptr);
   g.previousNurseryCallback = JS::SetGCNurseryCollectionCallback(cx, nurseryCallback);
+  g.previousSliceCallback = JS::SetGCSliceCallback(cx, sliceCallback);
+  ++g.collections;
   g.hookId = JS::PropertyKey::fromPinnedString(JS_AtomizeAndPinString(cx, "__hook"));
 }
 
@@ -714,8 +726,13 @@ void jsb_object_model_detach(JSContext* cx) {
   JS_RemoveWeakPointerZonesCallback(cx, sweepWeak);
   JS::SetGCNurseryCollectionCallback(cx, g.previousNurseryCallback);
   g.previousNurseryCallback = nullptr;
+  JS::SetGCSliceCallback(cx, g.previousSliceCallback);
+  g.previousSliceCallback = nullptr;
+  ++g.collections;
   g.hookId = JS::PropertyKey::Void();
   g.cx = nullptr;
 }
 
 JSContext* jsb_object_model_context() { return g.cx; }
+
+uint64_t jsb_collection_count() { return g.collections; }

@@ -119,10 +119,14 @@ extern JsbObjectIndex jsb_plain_object_index;
 // Record of an object that is not of a bound class.
 inline ProxyRecord* jsb_find_proxy_by_plain_object(JSObject* obj) { return jsb_plain_object_index.get(obj); }
 
+// Inlined even where the compiler would rather call it: the hot lookups that
+// every native makes (a few instructions, dearer as a call).
+#define JSB_HOT_INLINE inline __attribute__((always_inline))
+
 // The record of a script object, or null (also for prototypes, unlinked
 // objects and null). Never allocates and never collects: every native calls
 // it to find its `this`.
-inline ProxyRecord* jsb_find_proxy_by_jsobject(JSObject* obj) {
+JSB_HOT_INLINE ProxyRecord* jsb_find_proxy_by_jsobject(JSObject* obj) {
   if (!obj) return nullptr;
   ProxyRecord* record;
   if (obj == jsb_plain_object_index.lastObject) {

@@ -484,12 +484,14 @@ bool js_get_ContourData_vertexList(JSContext* cx, unsigned argc, JS::Value* vp) 
   return true;
 }
 
-// An array argument, or null (no script error).
+// An array argument of at most kJsbMaxSequenceLength elements, or null (no
+// script error): a huge sparse length would take its setter through billions
+// of holes.
 bool arrayArgument(JSContext* cx, const JS::CallArgs& args, JS::MutableHandleObject out, uint32_t* length) {
   bool isArray = false;
   if (args.length() == 0 || !args[0].isObject() || !JS::IsArrayObject(cx, args[0], &isArray) || !isArray) return false;
   out.set(&args[0].toObject());
-  return JS::GetArrayLength(cx, out, length);
+  return JS::GetArrayLength(cx, out, length) && *length <= kJsbMaxSequenceLength;
 }
 
 bool js_set_ContourData_vertexList(JSContext* cx, unsigned argc, JS::Value* vp) {

@@ -1,7 +1,10 @@
 // Asset updates and remote images on loopback (tests/peers/http_peer.js,
 // which serves this process's scratch directory and makes PNGs):
 //   updating 1,000 small files with the asset manager (fetch, md5, write,
-//   events; waiting in director frames) against a bare libcurl multi loop
+//   events; waiting in director frames paced at 60 per second, as the game
+//   runs them: a loop that draws the game's scene flat out would compete
+//   with the client's worker and the peer for the cores; the frame that
+//   hears the end may come up to 1/60 s after it) against a bare libcurl multi loop
 //   with the same parallelism that fetches, checks (md5) and writes the
 //   same files (goal: at most 1.3 times);
 //   200 jsb.loadRemoteImg calls for distinct 64 x 64 PNGs until the last
@@ -17,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/CCDirector.h"
@@ -106,6 +110,22 @@ bool frames(F done) {
   return done();
 }
 
+// Frames 1/60 s apart (a frame late by more starts the next at once).
+template <class F>
+bool pacedFrames(F done) {
+  using clock = std::chrono::steady_clock;
+  auto* director = cocos2d::Director::getInstance();
+  auto deadline = clock::now() + std::chrono::seconds(120);
+  auto next = clock::now();
+  while (!done() && clock::now() < deadline) {
+    director->mainLoop(1.0f / 60.0f);
+    next += std::chrono::microseconds(16667);
+    if (next < clock::now()) next = clock::now();
+    std::this_thread::sleep_until(next);
+  }
+  return done();
+}
+
 void BM_Update1000FilesAssetsManager(benchmark::State& state) {
   if (!prepare()) return state.SkipWithError("the host or the peer did not start");
   auto* dispatcher = cocos2d::Director::getInstance()->getEventDispatcher();
@@ -121,7 +141,7 @@ void BM_Update1000FilesAssetsManager(benchmark::State& state) {
     });
     dispatcher->addEventListenerWithFixedPriority(listener, 1);
     manager->update();
-    bool ok = frames([&] { return code >= 0; });
+    bool ok = pacedFrames([&] { return code >= 0; });
     dispatcher->removeEventListener(listener);
     manager->release();
     if (!ok || code != static_cast<int>(EventAssetsManagerEx::EventCode::UPDATE_FINISHED))
@@ -253,7 +273,8 @@ void BM_LoadImages200BareCpp(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Update1000FilesAssetsManager)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Update1000FilesBareCurl)->Unit(benchmark::kMillisecond);
+// CPU time of the whole process: the client's worker thread counts too.
+BENCHMARK(BM_Update1000FilesAssetsManager)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Update1000FilesBareCurl)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_LoadRemoteImg200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadImages200BareCpp)->Unit(benchmark::kMillisecond);

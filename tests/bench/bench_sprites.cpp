@@ -7,6 +7,11 @@
 //     same kSprites sprites' positions (moved the same way), rotations and
 //     scales (their sines and cosines kept, as the nodes keep their
 //     rotation), filling the same world-space quads into a vector.
+//   The timed bodies of these three are functions of their own (walkFrame,
+//   plainQuadFrame), so that instructions can be counted in them alone:
+//     tools/bench_rounds.py bin/bench_sprites BM_PlainQuadLoop BM_WalkSprites
+//       --instructions --count-in BM_PlainQuadLoop=plainQuadFrame
+//       --count-in BM_WalkSprites=walkFrame
 //   BM_DrawSprites / BM_DrawBatch: the same frame drawn into a real window
 //     with glFinish (Xvfb's software GL when run under xvfb-run); skipped
 //     without a display. The GL time is this minus the walk.
@@ -81,26 +86,55 @@ struct SpriteField {
   }
 };
 
+// One frame's walk: the quads collected, then dropped.
+__attribute__((noinline)) void walkFrame(Scene* scene, Renderer& renderer) {
+  scene->visit(&renderer, Mat4::IDENTITY, 0);
+  benchmark::DoNotOptimize(renderer.getPendingQuads());
+  renderer.clear();
+}
+
 void walk(benchmark::State& state, bool batched) {
   SpriteField field(batched);
   Renderer renderer;
+  // An untimed first frame: the children's first sort and the renderer's
+  // buffers are not the steady frame's work.
+  field.scene->visit(&renderer, Mat4::IDENTITY, 0);
+  renderer.clear();
   for (auto _ : state) {
     state.PauseTiming();
     field.move();
     state.ResumeTiming();
-    field.scene->visit(&renderer, Mat4::IDENTITY, 0);
-    benchmark::DoNotOptimize(renderer.getPendingQuads());
-    renderer.clear();
+    walkFrame(field.scene, renderer);
   }
   state.SetItemsProcessed(state.iterations() * kSprites);
 }
 
 void BM_WalkSprites(benchmark::State& state) { walk(state, false); }
 
+struct Placed {
+  float x, y, cosScaled, sinScaled;
+};
+
+// The plain loop's frame: every sprite's quad, about its centre (the
+// anchor), then to its position.
+__attribute__((noinline)) void plainQuadFrame(const std::vector<Placed>& placed, const V3F_C4B_T2F_Quad& model,
+                                              std::vector<V3F_C4B_T2F_Quad>& quads) {
+  quads.clear();
+  for (const Placed& p : placed) {
+    const float a = p.cosScaled, b = p.sinScaled;
+    const float tx = p.x - (a * 16 - b * 16), ty = p.y - (b * 16 + a * 16);
+    V3F_C4B_T2F_Quad q = model;
+    for (V3F_C4B_T2F* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+      const float vx = v->vertices.x, vy = v->vertices.y;
+      v->vertices = Vec3(a * vx - b * vy + tx, b * vx + a * vy + ty, 0);
+    }
+    quads.push_back(q);
+  }
+  benchmark::DoNotOptimize(quads.data());
+  benchmark::ClobberMemory();
+}
+
 void BM_PlainQuadLoop(benchmark::State& state) {
-  struct Placed {
-    float x, y, cosScaled, sinScaled;
-  };
   std::vector<Placed> placed(kSprites);
   for (int i = 0; i < kSprites; ++i) {
     const float radians = -static_cast<float>(i % 360) * 3.14159265f / 180.0f, scale = 0.5f + (i % 4) * 0.25f;
@@ -128,20 +162,7 @@ void BM_PlainQuadLoop(benchmark::State& state) {
       placed[i].y = static_cast<float>((i * 53) % 768);
     }
     state.ResumeTiming();
-    quads.clear();
-    for (const Placed& p : placed) {
-      // About the centre (the anchor), then to the position.
-      const float a = p.cosScaled, b = p.sinScaled;
-      const float tx = p.x - (a * 16 - b * 16), ty = p.y - (b * 16 + a * 16);
-      V3F_C4B_T2F_Quad q = model;
-      for (V3F_C4B_T2F* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
-        const float vx = v->vertices.x, vy = v->vertices.y;
-        v->vertices = Vec3(a * vx - b * vy + tx, b * vx + a * vy + ty, 0);
-      }
-      quads.push_back(q);
-    }
-    benchmark::DoNotOptimize(quads.data());
-    benchmark::ClobberMemory();
+    plainQuadFrame(placed, model, quads);
   }
   state.SetItemsProcessed(state.iterations() * kSprites);
 }

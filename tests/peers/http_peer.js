@@ -134,6 +134,17 @@ function listTree(root, prefix, out) {
   return out;
 }
 
+// n bytes of "x" (the last few sizes asked for are kept: benchmarks ask for
+// the same large body again and again).
+const sizedCache = new Map();
+function sized(n) {
+  if (!sizedCache.has(n)) {
+    if (sizedCache.size >= 4) sizedCache.clear();
+    sizedCache.set(n, Buffer.alloc(n, "x"));
+  }
+  return sizedCache.get(n);
+}
+
 function serveFile(socket, rel) {
   hits.set(rel, (hits.get(rel) || 0) + 1);
   const full = underFiles(rel);
@@ -170,7 +181,7 @@ function respond(socket, raw, path) {
   if (path === "/bad.json") return ok("not json {");
   if (path === "/bytes") return ok(Buffer.from([0x41, 0x00, 0x42, 0x00, 0x00, 0xff, 0x43]));
   if (path === "/text") return ok("héllo wörld ✓");
-  if ((m = /^\/size\/(\d+)$/.exec(path))) return ok(Buffer.alloc(Number(m[1]), "x"));
+  if ((m = /^\/size\/(\d+)$/.exec(path))) return ok(sized(Number(m[1])));
   if ((m = /^\/header\/(\d+)$/.exec(path))) return ok("ok", [["X-Big", "h".repeat(Number(m[1]))]]);
   if ((m = /^\/late\/(\d+)$/.exec(path))) {
     const timer = setTimeout(() => ok("late"), Number(m[1]));

@@ -39,10 +39,18 @@ for entry in "${TRANSITIONS[@]}"; do
   }
   var outgoing = panelScene({ r: 255, g: 0, b: 0, a: 255 }, { r: 255, g: 255, b: 255, a: 255 }, 150);
   var s = panelScene({ r: 0, g: 0, b: 255, a: 255 }, { r: 0, g: 255, b: 0, a: 255 }, 574);
-  var elapsed = 0;
+  // Time runs by the wall clock, so one slow frame on a busy machine could
+  // carry the transition far past its moment. Near the moment, time is
+  // slowed so that a frame moves at most a sixth of what is left (as long
+  // as it is not six times longer than the frames before it), then held.
+  var elapsed = 0, frame = 1 / 60;
   s.schedule(function (dt) {
+    var scheduler = director.getScheduler();
+    var scale = scheduler.getTimeScale();
+    if (scale > 0) frame = Math.max(frame * 0.8, dt / scale, 1 / 60);
     elapsed += dt;
-    if (elapsed >= __AT__) director.getScheduler().setTimeScale(0);
+    var left = __AT__ - elapsed;
+    scheduler.setTimeScale(left < 0.004 ? 0 : Math.min(1, left / (6 * frame)));
   }, 0);
   outgoing.schedule(function () {
     var frames = director.getTotalFrames();

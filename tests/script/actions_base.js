@@ -201,9 +201,17 @@ test("an update override made while actions run is seen at the next frame, where
     ["an accessor on a prototype between them", () => {
       Object.defineProperty(cc.ActionInterval.prototype, "update", { get: () => record("getter"), configurable: true });
     }, () => { delete cc.ActionInterval.prototype.update; }],
+    ["the object's prototype swapped", () => {
+      Object.setPrototypeOf(a, Object.create(cc.MoveBy.prototype, { update: { value: record("swapped") } }));
+    }, () => { Object.setPrototypeOf(a, cc.MoveBy.prototype); }],
+    ["the holder's value replaced after a collection", () => {
+      harness.gc();
+      cc.Action.prototype.update = record("collected");
+    }, () => { cc.Action.prototype.update = original; }],
   ];
   const names = { "the holder's value replaced": "action", "a prototype between them": "interval",
-                  "the object's class prototype": "moveBy", "the object itself": "own", "an accessor on a prototype between them": "getter" };
+                  "the object's class prototype": "moveBy", "the object itself": "own", "an accessor on a prototype between them": "getter",
+                  "the object's prototype swapped": "swapped", "the holder's value replaced after a collection": "collected" };
   for (const [name, change, undo] of changes) {
     seen.length = 0;
     change();

@@ -110,11 +110,15 @@ test("setHandle leaves an owned structure alone", () => {
   collect();
   const freed = cpTest.freed();
   const a = new cp.Body(1, 1);
+  const left = a.getHandle();
   const keep = new cp.Body(2, 2);
   a.setHandle(keep.getHandle());
   collect();
   assert.eq(cpTest.freed(), freed);
   assert.eq(a.getMass(), 2);
+  // The structure left alone is the script's now: its handle frees it.
+  cp.bodyFree(left);
+  assert.eq(cpTest.freed(), freed + 1);
 });
 
 const MEMBERSHIP = [

@@ -194,8 +194,10 @@ test("setHandle re-points an object; results then meet it", () => {
   assert.eq(base.getHandle(), h);
   assert.eq(space.getStaticBody(), base);
   const other = new cp.Body(2, 2);
+  const left = other.getHandle();
   other.setHandle(h);
   assert.eq([other.getHandle(), other.getMass()], [h, Infinity]);
+  cp.bodyFree(left);  // left alone by setHandle: the script's to free
 });
 
 const SET_HANDLE_BAD = [
@@ -221,6 +223,8 @@ test("a shape taken from the circle class by setHandle keeps working", () => {
   const body = new cp.Body(1, 1);
   const a = new cp.CircleShape(body, 3, v0);
   const b = new cp.CircleShape(body, 7, v0);
+  const left = a.getHandle();
   a.setHandle(b.getHandle());
   assert.eq(a.getRadius(), 7);
+  cp.shapeFree(left);  // left alone by setHandle: the script's to free
 });

@@ -258,6 +258,11 @@ test("field accessors read and write the record in place", () => {
   c1.vertextList = [{ x: 1, y: 2 }, "no", { x: 3, y: 4 }];
   assert.eq(c1.vertextList, [{ x: 1, y: 2 }, { x: 3, y: 4 }]);
   assert.stops(() => { c1.vertextList = "x"; });
+  // A huge sparse array is refused as a whole (it would walk billions of holes).
+  const huge = [];
+  huge.length = 2 ** 32 - 1;
+  assert.stops(() => { c1.vertextList = huge; });
+  assert.eq(c1.vertextList, [{ x: 1, y: 2 }, { x: 3, y: 4 }]);
   tex.width = 9.5;
   tex.pivotX = 0.25;
   assert.eq([tex.width, tex.pivotX], [9.5, 0.25]);

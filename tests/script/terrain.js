@@ -48,6 +48,29 @@ test("world positions: terrain space, bilinear heights, 0 outside", () => {
   assert.near(t.getHeight(10, 0), 65, 1e-3, "a moved terrain");
 });
 
+test("heights follow every move of the terrain's ancestors", () => {
+  // Local (1, 0) has height 65 (local (-9, 0) lies outside the map); each
+  // step is queried right after the last, so a kept transform must notice.
+  const t = jsb.Terrain.create(description());
+  const grand = new cc.Node(), parent = new cc.Node(), other = new cc.Node();
+  grand.addChild(parent);
+  parent.addChild(t);
+  const steps = [
+    ["parent moved", () => parent.setPosition3D({ x: 10, y: 5, z: 0 }), [11, 0], 70],
+    ["grandparent moved", () => grand.setPosition3D({ x: -10, y: 0, z: 4 }), [1, 4], 70],
+    ["grandparent scaled", () => grand.setScale(2), [12, 4], 140],
+    ["moved to another parent", () => { t.removeFromParent(); other.addChild(t); }, [1, 0], 65],
+    ["placed by normalized position", () => { other.setContentSize(20, 0); t.setNormalizedPosition({ x: 0.5, y: 0 }); }, [11, 0], 65],
+    ["the parent's size changed", () => other.setContentSize(40, 0), [21, 0], 65],
+    ["... and the old place is empty", () => {}, [11, 0], 0],
+  ];
+  assert.near(t.getHeight(1, 0), 65, 1e-3);
+  for (const [what, move, [x, z], h] of steps) {
+    move();
+    assert.near(t.getHeight(x, z), h, 1e-3, what);
+  }
+});
+
 test("normals from the neighbours' heights", () => {
   const t = jsb.Terrain.create(description());
   const n = t.getNormal(2, 2);

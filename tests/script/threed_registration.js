@@ -86,3 +86,13 @@ test("Sprite3D subclasses made with extend run ctor and keep the prototype chain
   hero.setPosition(3, 4);
   assert.eq(hero.getPositionX(), 3);
 });
+
+test("a bundle object relinked or destroyed frees its bundle once and leaves engine objects alone", () => {
+  (() => { cc.Node.prototype.ctor.call(new jsb.Bundle3D()); })();
+  (() => { cc.RepeatForever.prototype.ctor.call(new jsb.Bundle3D()); })();
+  const made = new jsb.Bundle3D();
+  jsb.Bundle3D.destroyBundle(made);
+  assert.throws(() => made.load("x.obj"), /Invalid Native Object/);
+  harness.gc();
+  harness.gc(true);
+});

@@ -128,6 +128,18 @@ test("getAABB: the box in world space; its forms and failures", () => {
   const box = sprite.getAABB();
   assert.near([box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z], [107, 17, -8, 113, 23, -2], 1e-4);
   assert.eq(Object.keys(box), ["min", "max"]);
+  parent.setPosition(0, 0);  // a moved parent moves the box
+  const moved = sprite.getAABB();
+  assert.near([moved.min.x, moved.max.x], [7, 13], 1e-4);
+  // A new plain record each call, its fields writable, enumerable, permanent.
+  assert.ok(moved !== sprite.getAABB() && moved.min !== sprite.getAABB().min);
+  moved.min.x = 99;
+  moved.max = null;
+  assert.eq([sprite.getAABB().min.x, Object.getPrototypeOf(moved) === Object.prototype], [7, true]);
+  for (const [record, key] of [[moved, "min"], [sprite.getAABB().max, "z"]]) {
+    const d = Object.getOwnPropertyDescriptor(record, key);
+    assert.eq([d.writable, d.enumerable, d.configurable], [true, true, false], key);
+  }
   assert.throws(() => sprite.getAABB(1), "wrong number of arguments");
   const call = harness.call(() => jsb.Sprite3D.prototype.getAABB.call(new cc.Node()));
   assert.eq([call.status, call.message], ["threw", "js_cocos2dx_Sprite3D_getAABB : Invalid Native Object"]);

@@ -3,6 +3,7 @@
 // schedules, protected children, scenes and touches.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "base/CCTouch.h"
 #include "navmesh/CCNavMesh.h"
 #include "physics3d/CCPhysics3DWorld.h"
+#include "renderer/CCRenderer.h"
 
 using namespace cocos2d;
 
@@ -225,6 +227,175 @@ TEST(NodeTransform, RotationQuaternionRoundTrip) {
   EXPECT_NEAR(r.z, 30, 1e-3);
   EXPECT_NEAR(b->getRotationSkewX(), 30, 1e-3);
   EXPECT_NEAR(b->getRotationSkewY(), 30, 1e-3);
+}
+
+TEST(NodeTransform, MovingKeepsTheRestOfTheTransform) {
+  // Made once and moved (only the translation is made again), against the
+  // same node made from scratch at its final place.
+  Nodes nodes;
+  auto shape = [](Node* n) {
+    n->setContentSize(Size(40, 20));
+    n->setAnchorPoint(Vec2(0.25f, 0.75f));
+    n->setRotationSkewX(30);
+    n->setRotationSkewY(40);
+    n->setScale(2, 3);
+    n->setSkewX(10);
+    n->setPositionZ(4);
+  };
+  Node* moved = nodes.make();
+  shape(moved);
+  moved->getNodeToParentTransform();
+  moved->setPosition(5, 6);
+  moved->setAnchorPoint(Vec2(0.5f, 0.5f));
+  moved->ignoreAnchorPointForPosition(true);
+  Node* fresh = nodes.make();
+  fresh->setPosition(5, 6);
+  fresh->ignoreAnchorPointForPosition(true);
+  shape(fresh);
+  fresh->setAnchorPoint(Vec2(0.5f, 0.5f));
+  EXPECT_EQ(moved->getNodeToParentTransform(), fresh->getNodeToParentTransform());
+  // And a rotation after the move is taken too.
+  moved->setRotation(90);
+  fresh->setRotation(90);
+  moved->setPosition(7, 8);
+  fresh->setPosition(7, 8);
+  EXPECT_EQ(moved->getNodeToParentTransform(), fresh->getNodeToParentTransform());
+}
+
+// --- visits ----------------------------------------------------------------------
+
+namespace {
+
+// A node that records what its draws are given, and may run a step from its
+// draw (as code run by a visit could).
+class DrawProbe : public Node {
+ public:
+  void draw(Renderer*, const Mat4& transform, uint32_t) override {
+    drawn.push_back(transform);
+    if (log) log->push_back(getName());
+    if (onDraw) onDraw();
+  }
+  std::vector<Mat4> drawn;
+  std::vector<std::string>* log = nullptr;
+  std::function<void()> onDraw;
+};
+
+void expectMat(const Mat4& actual, const Mat4& expected, const std::string& step) {
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual.m[i], expected.m[i], 1e-3) << step << " m[" << i << "]";
+}
+
+}  // namespace
+
+TEST(NodeVisit, WorldTransformsFollowEveryChange) {
+  // root > mid > probe; after each step a visit gives the probe the world
+  // transform that its chain of transforms gives (kept ones where nothing
+  // changed, made again where something did).
+  Nodes nodes;
+  Node* root = nodes.make();
+  Node* mid = nodes.make();
+  Node* other = nodes.make();
+  auto* probe = nodes.make<DrawProbe>();
+  root->addChild(mid);
+  root->addChild(other);
+  mid->addChild(probe);
+  mid->setPosition(10, 20);
+  probe->setPosition(3, 4);
+  other->setPosition(-50, 0);
+  Mat4 rootMatrix;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  Mat4 lifted;
+  Mat4::createTranslation(0, 100, 0, &lifted);
+  Mat4 custom;
+  Mat4::createScale(2, 1, 1, &custom);
+  custom.m[12] = 7;
+  const Step steps[] = {
+      {"first visit", [] {}},
+      {"nothing changed", [] {}},
+      {"parent moved", [&] { mid->setPosition(30, 40); }},
+      {"grandparent rotated", [&] { root->setRotation(45); }},
+      {"grandparent scaled and skewed", [&] { root->setScale(2, 0.5f); root->setSkewY(15); }},
+      {"node moved", [&] { probe->setPosition(-3, 9); }},
+      {"node rotated after it moved", [&] { probe->setRotation(20); }},
+      {"parent's additional transform", [&] { mid->setAdditionalTransform(&custom); }},
+      {"node's own matrix", [&] { probe->setNodeToParentTransform(custom); }},
+      {"node moved after its own matrix", [&] { probe->setPosition(1, 1); }},
+      {"another root matrix, no flags", [&] { rootMatrix = lifted; }},
+      {"back to the identity", [&] { rootMatrix = Mat4::IDENTITY; }},
+      {"parent's size under a normalized position",
+       [&] {
+         probe->setNormalizedPosition(Vec2(0.5f, 0.5f));
+         mid->setContentSize(Size(60, 30));
+       }},
+      {"parent's size again", [&] { mid->setContentSize(Size(80, 10)); }},
+      {"moved to another parent", [&] {
+         probe->retain();
+         probe->removeFromParent();
+         other->addChild(probe);
+         probe->release();
+       }},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    probe->drawn.clear();
+    Renderer renderer;
+    root->visit(&renderer, rootMatrix, 0);
+    root->visit(&renderer, rootMatrix, 0);  // nothing changed since the first
+    ASSERT_EQ(probe->drawn.size(), 2u) << step.what;
+    for (const Mat4& drawn : probe->drawn) expectMat(drawn, rootMatrix * probe->getNodeToWorldTransform(), step.what);
+  }
+}
+
+TEST(NodeVisit, ChildrenChangedDuringAWalk) {
+  // The walk goes through the children as they were when it began; the
+  // ones removed meanwhile stay alive until it ends (each is held only by
+  // its parent here), the ones added are drawn from the next walk on.
+  std::vector<std::string> log;
+  Renderer renderer;
+  auto* parent = new Node();
+  auto add = [&](const std::string& name) {
+    auto* n = new DrawProbe();
+    n->setName(name);
+    n->log = &log;
+    parent->addChild(n);
+    n->release();
+    return n;
+  };
+  DrawProbe* a = add("a");
+  add("b");
+  DrawProbe* c = add("c");
+  int drawsOfA = 0;
+  a->onDraw = [&] {
+    if (drawsOfA++ > 0) return;
+    parent->removeChildByName("b");
+    c->removeFromParent();  // c's last holder: c is drawn from the list set aside
+    add("d")->setLocalZOrder(-1);
+  };
+  parent->visit(&renderer, Mat4::IDENTITY, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+  log.clear();
+  parent->visit(&renderer, Mat4::IDENTITY, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"d", "a"}));
+
+  // A node removing itself and all its siblings, and one sorting them.
+  log.clear();
+  a->onDraw = [&] { parent->removeAllChildren(); };
+  parent->visit(&renderer, Mat4::IDENTITY, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"d", "a"}));
+  EXPECT_EQ(parent->getChildrenCount(), 0);
+  DrawProbe* e = add("e");
+  DrawProbe* f = add("f");
+  e->onDraw = [&] { f->setLocalZOrder(-5); parent->sortAllChildren(); };
+  log.clear();
+  parent->visit(&renderer, Mat4::IDENTITY, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"e", "f"}));
+  e->onDraw = nullptr;
+  log.clear();
+  parent->visit(&renderer, Mat4::IDENTITY, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"f", "e"}));
+  parent->release();
 }
 
 // --- hierarchy and ordering ----------------------------------------------------

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/CCRef.h"
 #include "base/CCScriptSupport.h"
@@ -225,6 +226,15 @@ class Node : public Ref {
   virtual void setAdditionalTransform(const AffineTransform& additionalTransform);
   virtual void updateTransform();
 
+  // Stamps of the clock below: a node takes a new one whenever its transform
+  // to its parent or its parent link changes. Whoever keeps something
+  // derived from a world transform notes transformClock() when it computes
+  // it, and it still holds while worldTransformUnchangedSince(that) is true
+  // (no node from this one up to the root took a later stamp, and none of
+  // them recomputes its transform on every call).
+  static uint64_t transformClock() { return s_transformClock; }
+  bool worldTransformUnchangedSince(uint64_t clock) const;
+
   Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
   Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
   // The same, relative to the anchor point.
@@ -358,7 +368,35 @@ class Node : public Ref {
   virtual void insertChild(Node* child, int z);
   void detachChild(Node* child, ssize_t index, bool doCleanup);
   void sortChildren() { sortAllChildren(); }
-  void markTransformDirty() { _transformDirty = _inverseDirty = _transformUpdated = true; }
+  // Rotation, scale or skew changed: the whole transform is made again.
+  void markTransformDirty() {
+    _transformDirty = _linearDirty = _inverseDirty = _transformUpdated = true;
+    touchTransform();
+  }
+  // Only the translation changed (position, anchor, parent): the rotation,
+  // scale and skew part is kept.
+  void markTranslationDirty() {
+    _transformDirty = _inverseDirty = _transformUpdated = true;
+    touchTransform();
+  }
+  void touchTransform() const { _transformStamp = ++s_transformClock; }
+  // The start of a visit: the node's world transform (the parent's times
+  // the node's own, kept in _modelViewTransform) is computed again only when
+  // the node's own transform changed, `parentFlags` says the parent's did,
+  // or `parentTransform` is not the one the kept transform was made with.
+  // Returns the flags for the children (FLAGS_TRANSFORM_DIRTY when the
+  // world transform was made again).
+  uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
+  // A walk of the children goes through the list as it was when the walk
+  // began: a change of the children while a walk is under way (a child's
+  // visit running code that adds or removes its siblings) first sets the
+  // walked list aside, with a reference on each of its children, until the
+  // last walk ends; the change is made to a copy.
+  void childrenWillChange() {
+    if (_childWalks > 0) keepChildrenForWalks();
+  }
+  void keepChildrenForWalks();
+  void releaseChildrenKeptForWalks();
   void updateRotationQuat();
   void updateRotation3D();
   void syncNormalizedPosition() const;
@@ -398,9 +436,29 @@ class Node : public Ref {
   mutable Mat4 _fullTransform;      // with the additional transform
   mutable Mat4 _inverse;
   mutable bool _transformDirty = true;
+  mutable bool _linearDirty = true;  // the rotation, scale and skew part of _transform
   mutable bool _inverseDirty = true;
   mutable bool _transformUpdated = true;
   std::unique_ptr<Mat4> _additionalTransform;
+  mutable uint64_t _transformStamp = ++s_transformClock;
+  // Set by nodes whose transform to their parent is computed afresh on every
+  // call (it follows something outside the node): nothing derived from a
+  // world transform through them is kept.
+  bool _transformAlwaysFresh = false;
+  // Of the last visit: the world transform, stamped with a number no other
+  // world transform made in the process has, and the parent transform it
+  // was made with, with the parent's stamp when it was the parent's own
+  // world transform (see processParentFlags).
+  Mat4 _modelViewTransform;
+  uint64_t _modelViewStamp = 0;
+  Mat4 _visitParentTransform;
+  uint64_t _visitParentStamp = 0;
+  bool _visitParentIsIdentity = false;
+  bool _modelViewStale = true;
+  // Walks of the children in progress, and the lists they walk that were
+  // replaced while they did (see childrenWillChange).
+  int _childWalks = 0;
+  std::unique_ptr<std::vector<Vector<Node*>>> _childrenKeptForWalks;
 
   GLubyte _realOpacity = 255;
   GLubyte _displayedOpacity = 255;
@@ -437,6 +495,36 @@ class Node : public Ref {
 
   static int s_globalOrderOfArrival;
   static uint64_t s_sceneGraphVersion;
+  static uint64_t s_transformClock;
+};
+
+// A node's world transform (and its inverse) kept between calls while
+// neither the node nor an ancestor moves: queries that come many times a
+// frame check a few stamps instead of walking and multiplying the matrices.
+class NodeWorldTransformCache {
+ public:
+  // Brings the copy up to date for `node` (always the same node).
+  void update(const Node& node) {
+    if (!_valid || !node.worldTransformUnchangedSince(_clock)) refresh(node);
+  }
+  const Mat4& world() const { return _world; }
+  const Mat4& inverse() {
+    if (!_inverseValid) {
+      _inverse = _world.getInversed();
+      _inverseValid = true;
+    }
+    return _inverse;
+  }
+  // The clock reading of the last refresh.
+  uint64_t clock() const { return _clock; }
+
+ private:
+  void refresh(const Node& node);
+  Mat4 _world;
+  Mat4 _inverse;
+  uint64_t _clock = 0;
+  bool _valid = false;
+  bool _inverseValid = false;
 };
 
 NS_CC_END

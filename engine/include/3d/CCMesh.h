@@ -109,6 +109,8 @@ class Mesh : public Ref {
   // The box of the geometry in the model's space (the bind pose).
   void calculateAABB();
   const AABB& getAABB() const { return _aabb; }
+  // Moves whenever any mesh's box changes (for boxes kept from meshes).
+  static uint64_t boxClock() { return s_boxClock; }
 
   // Positions (and normals) in the model's space for the current pose: the
   // skinned ones for a mesh with a skin, else the file's.
@@ -128,6 +130,7 @@ class Mesh : public Ref {
   bool _visible = true;
   bool _force2DQueue = false;
   AABB _aabb;
+  static uint64_t s_boxClock;
 };
 
 NS_CC_END

@@ -103,7 +103,8 @@ class Sprite3D : public Node {
   void setBlendFunc(const BlendFunc& blendFunc);
   const BlendFunc& getBlendFunc() const { return _blend; }
 
-  // The box of the meshes in world space.
+  // The box of the meshes in world space (kept while neither the meshes nor
+  // the sprite's world transform change).
   const AABB& getAABB() const;
   void onAABBDirty() { _aabbDirty = true; }
 
@@ -136,8 +137,9 @@ class Sprite3D : public Node {
   std::unordered_map<std::string, AttachNode*> _attachments;
   BlendFunc _blend;
   mutable AABB _aabb;
-  mutable Mat4 _aabbTransform;
   mutable bool _aabbDirty = true;
+  mutable uint64_t _aabbTransformClock = 0;  // Node::transformClock() of _aabb
+  mutable uint64_t _aabbMeshClock = 0;       // Mesh::boxClock() of _aabb
   unsigned int _cullFace = 0x0405;  // GL_BACK
   bool _cullFaceEnabled = true;
   unsigned int _lightMask = 0xffffffff;

@@ -8,6 +8,8 @@
 // its seams by skirts or by stitching its edges to a coarser neighbour.
 // Drawing blends up to four detail maps by the alpha map's r, g, b, a, lit
 // by one directional light and multiplied by an optional light map.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,12 +141,24 @@ class Terrain : public Node {
   Vec3 vertexPosition(int i, int j) const;
   float rawHeight(int i, int j) const { return _heights[static_cast<size_t>(j) * _imageWidth + i]; }
   // Local height at fractional image coordinates; false outside.
-  bool localHeightAt(float fi, float fj, float& out) const;
+  bool localHeightAt(float fi, float fj, float& out) const {
+    if (_heights.empty() || !(fi >= 0.0f) || !(fj >= 0.0f) || fi > _imageWidth - 1 || fj > _imageHeight - 1)
+      return false;
+    const int i = std::min(static_cast<int>(fi), _imageWidth - 2);
+    const int j = std::min(static_cast<int>(fj), _imageHeight - 2);
+    const float u = fi - i, v = fj - j;
+    const float* row = _heights.data() + static_cast<size_t>(j) * _imageWidth + i;
+    const float* next = row + _imageWidth;
+    const float top = row[0] * (1 - u) + row[1] * u;
+    const float bottom = next[0] * (1 - u) + next[1] * u;
+    out = top * (1 - v) + bottom * v;
+    return true;
+  }
+  // Folds the kept transforms, the map scale and the image size into
+  // _toImage and _worldY (see getHeight).
+  void foldHeightQuery() const;
   void releaseTextures();
   bool loadTextures();
-  // The world-to-node transform for a node-to-world one, kept while that
-  // stays the same (height queries come many per frame).
-  const Mat4& inverseOf(const Mat4& world) const;
 
   TerrainData _data;
   CrackFixedType _crackFixedType = CrackFixedType::INCREASE_LOWER;
@@ -169,9 +183,16 @@ class Terrain : public Node {
   Texture2D* _lightMap = nullptr;
   int _drawnChunks = 0;
   int _skirtVertices = 0;
-  mutable Mat4 _cachedWorld;
-  mutable Mat4 _cachedInverse;
-  mutable bool _inverseValid = false;
+  // The world transform and its inverse while the terrain stays where it is
+  // (height queries come many per frame).
+  mutable NodeWorldTransformCache _worldCache;
+  // A world (x, z) to image coordinates (i = [0] x + [1] z + [2], j likewise
+  // with [3..5]), and the world y of the surface point there
+  // ([0] x + [1] z + [2] + [3] height), for the cache's clock.
+  mutable float _toImage[6] = {};
+  mutable float _worldY[4] = {};
+  mutable uint64_t _foldedClock = 0;
+  mutable bool _foldedValid = false;
 };
 
 NS_CC_END

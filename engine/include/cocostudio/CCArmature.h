@@ -102,8 +102,9 @@ class Tween : public ProcessBase {
   // Keeps the bone's present pose as the blend origin.
   void holdPose();
   // Fires the events of the track's key frames in (from, to] (from < 0:
-  // [0, to]), as the frame `reached`, through `animation`.
-  void fireEvents(ArmatureAnimation* animation, float from, float to, int reached);
+  // [0, to]), as the frame `reached`, through `animation`, for the tween's
+  // own bone (given, and held, by its caller).
+  void fireEvents(ArmatureAnimation* animation, Bone* bone, float from, float to, int reached);
 
   using ProcessBase::play;
 
@@ -111,6 +112,7 @@ class Tween : public ProcessBase {
   Bone* _bone = nullptr;
   ArmatureAnimation* _animation = nullptr;
   MovementBoneData* _movementBoneData = nullptr;
+  size_t _keyFrame = 0;  // the key frame the last pose started from
   BaseData _from;
 };
 
@@ -157,11 +159,14 @@ class ArmatureAnimation : public ProcessBase {
   void frameEvent(Bone* bone, const std::string& eventName, int originFrameIndex, int currentFrameIndex);
   // The armature goes: nothing is called back any more.
   void detachArmature() { _armature = nullptr; }
+  // Whether the animation's armature link names `armature` (a live one).
+  bool belongsTo(const Armature* armature) const { return armature && _armature == armature; }
 
  private:
   void startMovement(MovementData* movement, int durationTo, int loop, bool fromList);
   void poseBones(float blend);
-  void movementEvent(MovementEventType type, const std::string& id);
+  void poseBones(Armature* armature, float blend);
+  void movementEvent(MovementEventType type);
   void playNextInList();
 
   Armature* _armature = nullptr;
@@ -179,6 +184,8 @@ class ArmatureAnimation : public ProcessBase {
   int _movementListDurationTo = -1;
   unsigned _playSerial = 0;  // changes with every play and stop
   float _passedFrame = -1;  // where the last update left the events (-1: none yet)
+  int _updateDepth = 0;  // updates under way (a handler may update again)
+  std::vector<Bone*> _eventBones;  // the outermost update's held bones
   // Shared: a handler may replace its own listener while it runs.
   using MovementListener = std::function<void(Armature*, MovementEventType, const std::string&)>;
   using FrameListener = std::function<void(Bone*, const std::string&, int, int)>;
@@ -218,6 +225,8 @@ class Bone : public cocos2d::Node {
   BoneData* getBoneData() const { return _boneData; }
   void setArmature(Armature* armature);
   Armature* getArmature() const { return liveOrNull(_armature); }
+  // Whether the bone's armature link names `armature` (a live one).
+  bool belongsTo(const Armature* armature) const { return armature && _armature == armature; }
   void setChildArmature(Armature* armature);
   Armature* getChildArmature() const { return liveOrNull(_childArmature); }
   Tween* getTween() const { return _tween; }

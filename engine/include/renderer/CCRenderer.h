@@ -34,6 +34,8 @@ class Renderer {
   // into world space. A null texture, or no quads, adds nothing.
   void addQuads(Texture2D* texture, const BlendFunc& blend, const V3F_C4B_T2F_Quad* quads, size_t count,
                 const Mat4& modelView);
+  // One quad, the same way (a sprite's draw).
+  void addQuad(Texture2D* texture, const BlendFunc& blend, const V3F_C4B_T2F_Quad& quad, const Mat4& modelView);
   // Draws what was collected (GL context permitting); what was drawn is
   // kept as the last frame and the next frame starts empty.
   // Queues a command at this point of the frame: it runs after the quads

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <regex>
 #include <unordered_map>
@@ -26,6 +27,7 @@ NS_CC_BEGIN
 
 int Node::s_globalOrderOfArrival = 1;
 uint64_t Node::s_sceneGraphVersion = 0;
+uint64_t Node::s_transformClock = 0;
 
 namespace {
 // Parent links made by setParent to a node whose child list does not hold
@@ -143,7 +145,10 @@ Node::~Node() {
   CC_SAFE_RELEASE_NULL(_glProgram);
   CC_SAFE_RELEASE_NULL(_glProgramState);
   for (Node* child : _children) {
-    if (child->_parent == this) child->_parent = nullptr;
+    if (child->_parent == this) {
+      child->_parent = nullptr;
+      child->touchTransform();
+    }
     child->_heldBy = nullptr;
   }
   _children.clear();
@@ -152,6 +157,7 @@ Node::~Node() {
     for (auto it = range.first; it != range.second; ++it) {
       it->second->_parent = nullptr;
       it->second->_strayParentLink = false;
+      it->second->touchTransform();
     }
     strayLinks().erase(this);
   }
@@ -277,6 +283,7 @@ void Node::finishAdopting(Node* child) {
 void Node::insertChild(Node* child, int z) {
   _transformUpdated = true;
   _reorderChildDirty = true;
+  childrenWillChange();
   _children.pushBack(child);
   child->_heldBy = this;
   child->_localZOrder = z;
@@ -302,7 +309,7 @@ void Node::setParent(Node* parent) {
     _strayParentLink = true;
     parent->_hasStrayChildren = true;
   }
-  markTransformDirty();
+  markTranslationDirty();
 }
 
 void Node::detachChild(Node* child, ssize_t index, bool doCleanup) {
@@ -318,6 +325,7 @@ void Node::detachChild(Node* child, ssize_t index, bool doCleanup) {
   if (index < 0) return;
   child->setParent(nullptr);
   child->_heldBy = nullptr;
+  childrenWillChange();
   _children.erase(static_cast<size_t>(index));
   sceneGraphChanged();
 }
@@ -354,6 +362,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
   Vector<Node*> children;
+  childrenWillChange();
   children.swap(_children);
   sceneGraphChanged();
   for (Node* child : children) {
@@ -378,6 +387,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
 
 void Node::sortAllChildren() {
   if (!_reorderChildDirty) return;
+  childrenWillChange();
   auto& data = const_cast<std::vector<Node*>&>(_children.asStdVector());
   std::stable_sort(data.begin(), data.end(), [](const Node* a, const Node* b) {
     return a->_localZOrder < b->_localZOrder ||
@@ -529,6 +539,7 @@ void Node::syncNormalizedPosition() const {
   if (!position.equals(_position)) {
     _position = position;
     _transformDirty = _inverseDirty = _transformUpdated = true;
+    touchTransform();
   }
 }
 
@@ -538,7 +549,7 @@ void Node::setPosition(float x, float y) {
   if (_position.x == x && _position.y == y && !_usingNormalizedPosition) return;
   _position.x = x;
   _position.y = y;
-  markTransformDirty();
+  markTranslationDirty();
   _usingNormalizedPosition = false;
 }
 
@@ -571,14 +582,14 @@ Vec3 Node::getPosition3D() const {
 void Node::setPositionZ(float z) {
   if (_positionZ == z) return;
   _positionZ = z;
-  markTransformDirty();
+  markTranslationDirty();
 }
 
 void Node::setNormalizedPosition(const Vec2& position) {
   if (_usingNormalizedPosition && position.equals(_normalizedPosition)) return;
   _normalizedPosition = position;
   _usingNormalizedPosition = true;
-  markTransformDirty();
+  markTranslationDirty();
   syncNormalizedPosition();
 }
 
@@ -586,20 +597,20 @@ void Node::setAnchorPoint(const Vec2& point) {
   if (point.equals(_anchorPoint)) return;
   _anchorPoint = point;
   _anchorPointInPoints.set(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
-  markTransformDirty();
+  markTranslationDirty();
 }
 
 void Node::setContentSize(const Size& size) {
   if (size.equals(_contentSize)) return;
   _contentSize = size;
   _anchorPointInPoints.set(_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y);
-  markTransformDirty();
+  markTranslationDirty();
 }
 
 void Node::ignoreAnchorPointForPosition(bool ignore) {
   if (ignore == _ignoreAnchorPointForPosition) return;
   _ignoreAnchorPointForPosition = ignore;
-  markTransformDirty();
+  markTranslationDirty();
 }
 
 Rect Node::getBoundingBox() const {
@@ -730,61 +741,66 @@ void Node::setGlobalZOrder(float globalZOrder) {
 // Transforms
 
 const Mat4& Node::getNodeToParentTransform() const {
-  syncNormalizedPosition();
+  if (_usingNormalizedPosition) syncNormalizedPosition();
   if (_transformDirty) {
+    if (_linearDirty) {
+      // The rotation, scale and skew part; it stays while only the
+      // translation changes (a moving node).
+      Mat4::createRotation(_rotationQuat, &_transform);
+      if (_rotationZ_X != _rotationZ_Y) {
+        // Separate skew rotations of the X and Y axes.
+        float radiansX = -MATH_DEG_TO_RAD(_rotationZ_X);
+        float radiansY = -MATH_DEG_TO_RAD(_rotationZ_Y);
+        float cx = std::cos(radiansX), sx = std::sin(radiansX);
+        float cy = std::cos(radiansY), sy = std::sin(radiansY);
+        float* m = _transform.m;
+        float m0 = m[0], m1 = m[1], m4 = m[4], m5 = m[5], m8 = m[8], m9 = m[9];
+        m[0] = cy * m0 - sx * m1;
+        m[4] = cy * m4 - sx * m5;
+        m[8] = cy * m8 - sx * m9;
+        m[1] = sy * m0 + cx * m1;
+        m[5] = sy * m4 + cx * m5;
+        m[9] = sy * m8 + cx * m9;
+      }
+      if (_scaleX != 1.0f) {
+        _transform.m[0] *= _scaleX;
+        _transform.m[1] *= _scaleX;
+        _transform.m[2] *= _scaleX;
+      }
+      if (_scaleY != 1.0f) {
+        _transform.m[4] *= _scaleY;
+        _transform.m[5] *= _scaleY;
+        _transform.m[6] *= _scaleY;
+      }
+      if (_scaleZ != 1.0f) {
+        _transform.m[8] *= _scaleZ;
+        _transform.m[9] *= _scaleZ;
+        _transform.m[10] *= _scaleZ;
+      }
+      if (_skewX != 0.0f || _skewY != 0.0f) {
+        Mat4 skew;
+        skew.m[1] = std::tan(MATH_DEG_TO_RAD(_skewY));
+        skew.m[4] = std::tan(MATH_DEG_TO_RAD(_skewX));
+        _transform = _transform * skew;
+      }
+      _linearDirty = false;
+    }
+    // The translation times that part: the position as the last column,
+    // less the anchor point carried through the part.
     float x = _position.x, y = _position.y, z = _positionZ;
     if (_ignoreAnchorPointForPosition) {
       x += _anchorPointInPoints.x;
       y += _anchorPointInPoints.y;
     }
-    Mat4 local;
-    Mat4::createRotation(_rotationQuat, &local);
-    if (_rotationZ_X != _rotationZ_Y) {
-      // Separate skew rotations of the X and Y axes.
-      float radiansX = -MATH_DEG_TO_RAD(_rotationZ_X);
-      float radiansY = -MATH_DEG_TO_RAD(_rotationZ_Y);
-      float cx = std::cos(radiansX), sx = std::sin(radiansX);
-      float cy = std::cos(radiansY), sy = std::sin(radiansY);
-      float m0 = local.m[0], m1 = local.m[1], m4 = local.m[4], m5 = local.m[5], m8 = local.m[8], m9 = local.m[9];
-      local.m[0] = cy * m0 - sx * m1;
-      local.m[4] = cy * m4 - sx * m5;
-      local.m[8] = cy * m8 - sx * m9;
-      local.m[1] = sy * m0 + cx * m1;
-      local.m[5] = sy * m4 + cx * m5;
-      local.m[9] = sy * m8 + cx * m9;
-    }
-    // The translation times the rotation: the rotation with the position as
-    // its last column.
-    _transform = local;
-    _transform.m[12] = x;
-    _transform.m[13] = y;
-    _transform.m[14] = z;
-    if (_scaleX != 1.0f) {
-      _transform.m[0] *= _scaleX;
-      _transform.m[1] *= _scaleX;
-      _transform.m[2] *= _scaleX;
-    }
-    if (_scaleY != 1.0f) {
-      _transform.m[4] *= _scaleY;
-      _transform.m[5] *= _scaleY;
-      _transform.m[6] *= _scaleY;
-    }
-    if (_scaleZ != 1.0f) {
-      _transform.m[8] *= _scaleZ;
-      _transform.m[9] *= _scaleZ;
-      _transform.m[10] *= _scaleZ;
-    }
-    if (_skewX != 0.0f || _skewY != 0.0f) {
-      Mat4 skew;
-      skew.m[1] = std::tan(MATH_DEG_TO_RAD(_skewY));
-      skew.m[4] = std::tan(MATH_DEG_TO_RAD(_skewX));
-      _transform = _transform * skew;
-    }
+    float* m = _transform.m;
+    m[12] = x;
+    m[13] = y;
+    m[14] = z;
     if (!_anchorPointInPoints.isZero()) {
       float ax = -_anchorPointInPoints.x, ay = -_anchorPointInPoints.y;
-      _transform.m[12] += _transform.m[0] * ax + _transform.m[4] * ay;
-      _transform.m[13] += _transform.m[1] * ax + _transform.m[5] * ay;
-      _transform.m[14] += _transform.m[2] * ax + _transform.m[6] * ay;
+      m[12] += m[0] * ax + m[4] * ay;
+      m[13] += m[1] * ax + m[5] * ay;
+      m[14] += m[2] * ax + m[6] * ay;
     }
     _transformDirty = false;
     _inverseDirty = true;
@@ -819,8 +835,11 @@ void Node::setNodeToParentTransform(const Mat4& transform) {
   syncNormalizedPosition();
   _transform = transform;
   _transformDirty = false;
+  // The next geometry change makes the whole transform again.
+  _linearDirty = true;
   _inverseDirty = true;
   _transformUpdated = true;
+  touchTransform();
 }
 
 const Mat4& Node::getParentToNodeTransform() const {
@@ -840,6 +859,22 @@ AffineTransform Node::getParentToNodeAffineTransform() const {
 
 Mat4 Node::getNodeToWorldTransform() const { return getNodeToParentTransform(nullptr); }
 
+void NodeWorldTransformCache::refresh(const Node& node) {
+  _world = node.getNodeToWorldTransform();
+  _clock = Node::transformClock();
+  _valid = true;
+  _inverseValid = false;
+}
+
+bool Node::worldTransformUnchangedSince(uint64_t clock) const {
+  for (const Node* node = this; node; node = node->_parent) {
+    // A parent's new size moves a child placed by normalized position.
+    if (node->_usingNormalizedPosition) node->syncNormalizedPosition();
+    if (node->_transformStamp > clock || node->_transformAlwaysFresh) return false;
+  }
+  return true;
+}
+
 AffineTransform Node::getNodeToWorldAffineTransform() const { return getNodeToParentAffineTransform(nullptr); }
 
 Mat4 Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().getInversed(); }
@@ -856,6 +891,7 @@ void Node::setAdditionalTransform(const Mat4* additionalTransform) {
   }
   _inverseDirty = true;
   _transformUpdated = true;
+  touchTransform();
 }
 
 void Node::setAdditionalTransform(const AffineTransform& additionalTransform) {
@@ -1166,26 +1202,103 @@ void Node::visit() {
   visit(director->getRenderer(), director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), 0);
 }
 
-void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
-  if (!_visible) return;
+namespace {
+
+// Bit for bit (cheaper than a comparison of floats, and a transform made
+// from the same bits is the same).
+inline bool sameBits(const Mat4& a, const Mat4& b) {
+  uint64_t x[8], y[8];
+  std::memcpy(x, a.m, sizeof x);
+  std::memcpy(y, b.m, sizeof y);
+  // The translation first: it is what differs most often.
+  return ((x[6] ^ y[6]) | (x[7] ^ y[7]) | (x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3]) |
+          (x[4] ^ y[4]) | (x[5] ^ y[5])) == 0;
+}
+
+// The stamps of world transforms: each one made gets the next.
+uint64_t s_lastModelViewStamp = 0;
+
+}  // namespace
+
+uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags) {
   uint32_t flags = parentFlags;
-  if (_transformUpdated || _transformDirty) flags |= FLAGS_TRANSFORM_DIRTY;
-  Mat4 transform = parentTransform * getNodeToParentTransform();
+  if (_usingNormalizedPosition) syncNormalizedPosition();
+  // The parent's own world transform carries its stamp: the same stamp as
+  // last time, the same transform. Any other is compared bit for bit.
+  const uint64_t parentStamp =
+      _parent && &parentTransform == &_parent->_modelViewTransform ? _parent->_modelViewStamp : 0;
+  bool parentChanged;
+  if ((flags & FLAGS_TRANSFORM_DIRTY) || _modelViewStale) {
+    parentChanged = true;
+  } else if (parentStamp != 0 && parentStamp == _visitParentStamp) {
+    parentChanged = false;
+  } else {
+    parentChanged = !sameBits(parentTransform, _visitParentTransform);
+  }
+  if (parentChanged) {
+    if (&parentTransform != &_visitParentTransform) _visitParentTransform = parentTransform;
+    _visitParentIsIdentity = parentTransform == Mat4::IDENTITY;
+    _modelViewStale = false;
+  }
+  _visitParentStamp = parentStamp;
+  if (parentChanged || _transformUpdated || _transformDirty) {
+    const Mat4& local = getNodeToParentTransform();
+    if (_visitParentIsIdentity) {
+      _modelViewTransform = local;
+    } else {
+      Mat4::multiply(_visitParentTransform, local, &_modelViewTransform);
+    }
+    _modelViewStamp = ++s_lastModelViewStamp;
+    flags |= FLAGS_TRANSFORM_DIRTY;
+  }
   _transformUpdated = false;
-  visitChildren(renderer, transform, flags);
+  return flags;
+}
+
+// The hot path of a frame: what it calls here is inlined into it.
+__attribute__((flatten)) void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+  if (!_visible) return;
+  uint32_t flags = processParentFlags(parentTransform, parentFlags);
+  visitChildren(renderer, _modelViewTransform, flags);
+}
+
+void Node::keepChildrenForWalks() {
+  if (!_childrenKeptForWalks) _childrenKeptForWalks = std::make_unique<std::vector<Vector<Node*>>>();
+  // The walked list moves aside with its references; the node goes on
+  // with a copy (a reference more on each child).
+  _childrenKeptForWalks->push_back(std::move(_children));
+  _children = _childrenKeptForWalks->back();
+}
+
+void Node::releaseChildrenKeptForWalks() {
+  // Released after the list is detached: a child let go here may run code
+  // that changes this node's children again.
+  std::unique_ptr<std::vector<Vector<Node*>>> kept = std::move(_childrenKeptForWalks);
 }
 
 void Node::visitChildren(Renderer* renderer, const Mat4& transform, uint32_t flags) {
-  sortAllChildren();
-  Vector<Node*> children = _children;
+  if (_reorderChildDirty) sortAllChildren();
+  if (_children.empty()) {
+    if (renderer) {
+      if (isVisitableByVisitingCamera()) draw(renderer, transform, flags);
+    } else {
+      draw();
+    }
+    return;
+  }
+  // The list as it is now (see childrenWillChange), without a copy.
+  ++_childWalks;
+  Node* const* children = _children.asStdVector().data();
+  const size_t count = _children.size();
   size_t i = 0;
-  for (; i < children.size() && children.at(i)->_localZOrder < 0; ++i) children.at(i)->visit(renderer, transform, flags);
+  for (; i < count && children[i]->_localZOrder < 0; ++i) children[i]->visit(renderer, transform, flags);
   if (renderer) {
     if (isVisitableByVisitingCamera()) draw(renderer, transform, flags);
   } else {
     draw();
   }
-  for (; i < children.size(); ++i) children.at(i)->visit(renderer, transform, flags);
+  for (; i < count; ++i) children[i]->visit(renderer, transform, flags);
+  if (--_childWalks == 0 && _childrenKeptForWalks) releaseChildrenKeptForWalks();
 }
 
 NS_CC_END

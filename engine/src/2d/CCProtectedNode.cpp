@@ -19,7 +19,10 @@ ProtectedNode* ProtectedNode::create() {
 
 ProtectedNode::~ProtectedNode() {
   for (Node* child : _protectedChildren) {
-    if (child->_parent == this) child->_parent = nullptr;
+    if (child->_parent == this) {
+      child->_parent = nullptr;
+      child->touchTransform();
+    }
     child->_heldBy = nullptr;
   }
   _protectedChildren.clear();
@@ -160,10 +163,8 @@ void ProtectedNode::cleanup() {
 
 void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
   if (!_visible) return;
-  uint32_t flags = parentFlags;
-  if (_transformUpdated || _transformDirty) flags |= FLAGS_TRANSFORM_DIRTY;
-  Mat4 transform = parentTransform * getNodeToParentTransform();
-  _transformUpdated = false;
+  const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+  const Mat4 transform = _modelViewTransform;
   sortAllProtectedChildren();
   Vector<Node*> children = _protectedChildren;
   size_t i = 0;

@@ -273,10 +273,8 @@ void RenderTexture::clearStencil(int stencilValue) {
 
 void RenderTexture::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
   if (!_visible) return;
-  uint32_t flags = parentFlags;
-  if (_transformUpdated || _transformDirty) flags |= FLAGS_TRANSFORM_DIRTY;
-  Mat4 transform = parentTransform * getNodeToParentTransform();
-  _transformUpdated = false;
+  const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+  const Mat4 transform = _modelViewTransform;
   if (!renderer) return;
   if (_autoDraw && isVisitableByVisitingCamera()) {
     // The children go into the texture (placed as children of this node),

@@ -513,7 +513,7 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     renderer->addCommand(&_programCommand, this);
     return;
   }
-  renderer->addQuads(_texture, _blendFunc, &_quad, 1, transform);
+  renderer->addQuad(_texture, _blendFunc, _quad, transform);
 }
 
 std::string Sprite::getDescription() const {
@@ -837,10 +837,9 @@ void SpriteBatchNode::updateQuads() {
 
 void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
   if (!_visible) return;
-  Mat4 transform = parentTransform * getNodeToParentTransform();
-  _transformUpdated = false;
+  const uint32_t flags = processParentFlags(parentTransform, parentFlags);
   updateQuads();
-  if (isVisitableByVisitingCamera()) draw(renderer, transform, parentFlags);
+  if (isVisitableByVisitingCamera()) draw(renderer, _modelViewTransform, flags);
 }
 
 void SpriteBatchNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {

@@ -415,8 +415,8 @@ bool TMXLayer::visibleTiles(const Mat4& transform, size_t* x0, size_t* x1, size_
 
 void TMXLayer::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
   if (!_visible) return;
-  Mat4 transform = parentTransform * getNodeToParentTransform();
-  _transformUpdated = false;
+  const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+  const Mat4& transform = _modelViewTransform;
   buildTileQuads();
   _drawnTileQuads = 0;
   size_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
@@ -438,7 +438,7 @@ void TMXLayer::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t p
     }
   }
   updateQuads();
-  draw(renderer, transform, parentFlags);
+  draw(renderer, transform, flags);
 }
 
 std::string TMXLayer::getDescription() const {

@@ -199,8 +199,11 @@ unsigned int Mesh::getIndexFormat() const {
 
 unsigned int Mesh::getPrimitiveType() const { return GL_TRIANGLES; }
 
+uint64_t Mesh::s_boxClock = 0;
+
 void Mesh::calculateAABB() {
   _aabb = _indexData ? _indexData->getAABB() : AABB();
+  ++s_boxClock;
 }
 
 void Mesh::getPosedVertices(std::vector<float>& out) const {

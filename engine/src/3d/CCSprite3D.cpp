@@ -298,6 +298,8 @@ void Sprite3D::setBlendFunc(const BlendFunc& blendFunc) {
 }
 
 const AABB& Sprite3D::getAABB() const {
+  if (!_aabbDirty && _aabbMeshClock == Mesh::boxClock() && worldTransformUnchangedSince(_aabbTransformClock))
+    return _aabb;
   AABB box;
   for (Mesh* mesh : _meshes) {
     if (mesh->getAABB().isEmpty()) continue;
@@ -306,6 +308,8 @@ const AABB& Sprite3D::getAABB() const {
   if (!box.isEmpty()) box.transform(getNodeToWorldTransform());
   _aabb = box;
   _aabbDirty = false;
+  _aabbTransformClock = Node::transformClock();
+  _aabbMeshClock = Mesh::boxClock();
   return _aabb;
 }
 
@@ -371,6 +375,8 @@ AttachNode* AttachNode::create(Bone3D* attachBone) {
   if (!node) return nullptr;
   node->_bone = attachBone;
   CC_SAFE_RETAIN(attachBone);
+  // The bone's pose moves it without any setter of its own.
+  node->_transformAlwaysFresh = attachBone != nullptr;
   node->autorelease();
   return node;
 }

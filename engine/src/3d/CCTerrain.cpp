@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include "2d/CCCamera.h"
@@ -179,6 +178,7 @@ bool Terrain::initWithTerrainData(TerrainData parameter, CrackFixedType fixedTyp
     return false;
   }
   _data = parameter;
+  _foldedValid = false;
   _crackFixedType = fixedType;
   if (!initHeightMap(_data._heightMapSrc)) return false;
   if (!initTextures()) return false;
@@ -210,6 +210,7 @@ bool Terrain::loadHeights(const std::string& path) {
   }
   _imageWidth = w;
   _imageHeight = h;
+  _foldedValid = false;
   _heights.assign(static_cast<size_t>(w) * h, 0.0f);
   _minHeight = 0.0f;
   _maxHeight = 0.0f;
@@ -330,42 +331,42 @@ float Terrain::getImageHeight(int pixelX, int pixelY) const {
   return rawHeight(pixelX, pixelY);
 }
 
-bool Terrain::localHeightAt(float fi, float fj, float& out) const {
-  if (_heights.empty() || !(fi >= 0.0f) || !(fj >= 0.0f) || fi > _imageWidth - 1 || fj > _imageHeight - 1)
-    return false;
-  const int i = std::min(static_cast<int>(fi), _imageWidth - 2);
-  const int j = std::min(static_cast<int>(fj), _imageHeight - 2);
-  const float u = fi - i, v = fj - j;
-  const float top = rawHeight(i, j) * (1 - u) + rawHeight(i + 1, j) * u;
-  const float bottom = rawHeight(i, j + 1) * (1 - u) + rawHeight(i + 1, j + 1) * u;
-  out = top * (1 - v) + bottom * v;
-  return true;
-}
-
 Vec2 Terrain::convertToTerrainSpace(const Vec2& worldSpace) const {
+  _worldCache.update(*this);
   Vec3 local(worldSpace.x, 0.0f, worldSpace.y);
-  getWorldToNodeTransform().transformPoint(&local);
+  _worldCache.inverse().transformPoint(&local);
   const float scale = _data._mapScale != 0.0f ? _data._mapScale : 1.0f;
   return Vec2(local.x / scale + (_imageWidth - 1) * 0.5f, local.z / scale + (_imageHeight - 1) * 0.5f);
 }
 
-const Mat4& Terrain::inverseOf(const Mat4& world) const {
-  if (!_inverseValid || std::memcmp(world.m, _cachedWorld.m, sizeof(world.m)) != 0) {
-    _cachedWorld = world;
-    _cachedInverse = world.getInversed();
-    _inverseValid = true;
+void Terrain::foldHeightQuery() const {
+  const Mat4& world = _worldCache.world();
+  const Mat4& toNode = _worldCache.inverse();
+  const double scale = _data._mapScale != 0.0f ? _data._mapScale : 1.0f;
+  // Node x and z of the world point (x, 0, z), scaled and moved to image
+  // coordinates.
+  const double rows[2][3] = {{toNode.m[0], toNode.m[8], toNode.m[12]}, {toNode.m[2], toNode.m[10], toNode.m[14]}};
+  const double offsets[2] = {(_imageWidth - 1) * 0.5, (_imageHeight - 1) * 0.5};
+  for (int r = 0; r < 2; ++r) {
+    _toImage[r * 3] = static_cast<float>(rows[r][0] / scale);
+    _toImage[r * 3 + 1] = static_cast<float>(rows[r][1] / scale);
+    _toImage[r * 3 + 2] = static_cast<float>(rows[r][2] / scale + offsets[r]);
   }
-  return _cachedInverse;
+  // The world y of the node point (node x, height, node z).
+  const double wx = world.m[1], wz = world.m[9];
+  _worldY[0] = static_cast<float>(wx * rows[0][0] + wz * rows[1][0]);
+  _worldY[1] = static_cast<float>(wx * rows[0][1] + wz * rows[1][1]);
+  _worldY[2] = static_cast<float>(wx * rows[0][2] + wz * rows[1][2] + world.m[13]);
+  _worldY[3] = world.m[5];
+  _foldedClock = _worldCache.clock();
+  _foldedValid = true;
 }
 
 float Terrain::getHeight(float x, float z, Vec3* normal) const {
-  const Mat4 world = getNodeToWorldTransform();
-  const Mat4& toNode = inverseOf(world);
-  Vec3 local(x, 0.0f, z);
-  toNode.transformPoint(&local);
-  const float scale = _data._mapScale != 0.0f ? _data._mapScale : 1.0f;
-  const float fi = local.x / scale + (_imageWidth - 1) * 0.5f;
-  const float fj = local.z / scale + (_imageHeight - 1) * 0.5f;
+  _worldCache.update(*this);
+  if (!_foldedValid || _foldedClock != _worldCache.clock()) foldHeightQuery();
+  const float fi = _toImage[0] * x + _toImage[1] * z + _toImage[2];
+  const float fj = _toImage[3] * x + _toImage[4] * z + _toImage[5];
   float h = 0.0f;
   if (!localHeightAt(fi, fj, h)) {
     if (normal) *normal = Vec3(0, 1, 0);
@@ -374,12 +375,12 @@ float Terrain::getHeight(float x, float z, Vec3* normal) const {
   if (normal) {
     const int i = static_cast<int>(std::lround(fi)), j = static_cast<int>(std::lround(fj));
     Vec3 n = getNormal(i, j);
-    world.transformVector(&n);
+    _worldCache.world().transformVector(&n);
     n.normalize();
     *normal = n;
   }
   // The surface point's world height.
-  return world.m[1] * local.x + world.m[5] * h + world.m[9] * local.z + world.m[13];
+  return _worldY[0] * x + _worldY[1] * z + _worldY[2] + _worldY[3] * h;
 }
 
 float Terrain::getHeight(Vec2 pos, Vec3* normal) const { return getHeight(pos.x, pos.y, normal); }
@@ -410,8 +411,9 @@ bool Terrain::getIntersectionPoint(const Ray& ray, Vec3& intersectionPoint) cons
   if (_heights.empty()) return false;
   // March the ray in node space over the terrain's box, then refine the
   // first step that goes under the surface by bisection.
-  const Mat4 world = getNodeToWorldTransform();
-  const Mat4 toNode = world.getInversed();
+  _worldCache.update(*this);
+  const Mat4 world = _worldCache.world();
+  const Mat4 toNode = _worldCache.inverse();
   Vec3 origin = ray._origin, direction = ray._direction;
   toNode.transformPoint(&origin);
   toNode.transformVector(&direction);

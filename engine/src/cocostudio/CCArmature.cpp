@@ -65,16 +65,47 @@ Rect boxUnder(const Rect& rect, const Mat4& t) {
   return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
+// `parent` times a bone's armature-space matrix, which is a plane affine
+// one (only its x and y columns and translation are set): the product
+// skips the terms that are known zeros and ones.
+Mat4 timesPlaneAffine(const Mat4& parent, const Mat4& plane) {
+  const float* p = parent.m;
+  const float* a = plane.m;
+  Mat4 r;
+  for (int i = 0; i < 4; ++i) {
+    r.m[i] = p[i] * a[0] + p[4 + i] * a[1];
+    r.m[4 + i] = p[i] * a[4] + p[4 + i] * a[5];
+    r.m[8 + i] = p[8 + i];
+    r.m[12 + i] = p[i] * a[12] + p[4 + i] * a[13] + p[12 + i];
+  }
+  return r;
+}
+
 }  // namespace
+
+// The sine and cosine of an angle; an angle of zero (an unskewed axis)
+// needs no call.
+static void sineAndCosine(float radians, float* sine, float* cosine) {
+  if (radians == 0) {
+    *sine = radians;  // keeps the sign of a zero, as the call would
+    *cosine = 1;
+    return;
+  }
+  *sine = std::sin(radians);
+  *cosine = std::cos(radians);
+}
 
 Mat4 armatureTransformOf(const BaseData& pose) {
   float radiansX = -pose.skewX * static_cast<float>(M_PI) / 180.0f;
   float radiansY = -pose.skewY * static_cast<float>(M_PI) / 180.0f;
+  float sineX, cosineX, sineY, cosineY;
+  sineAndCosine(radiansX, &sineX, &cosineX);
+  sineAndCosine(radiansY, &sineY, &cosineY);
   Mat4 m;
-  m.m[0] = std::cos(radiansY) * pose.scaleX;
-  m.m[1] = std::sin(radiansY) * pose.scaleX;
-  m.m[4] = -std::sin(radiansX) * pose.scaleY;
-  m.m[5] = std::cos(radiansX) * pose.scaleY;
+  m.m[0] = cosineY * pose.scaleX;
+  m.m[1] = sineY * pose.scaleX;
+  m.m[4] = -sineX * pose.scaleY;
+  m.m[5] = cosineX * pose.scaleY;
   m.m[12] = pose.x;
   m.m[13] = pose.y;
   return m;
@@ -616,7 +647,7 @@ void Bone::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
   if (guard.tooDeep()) return;
   Node* display = _displayManager->getDisplayRenderNode();
   if (!display) return;
-  display->visit(renderer, parentTransform * _nodeToArmature, parentFlags | FLAGS_TRANSFORM_DIRTY);
+  display->visit(renderer, timesPlaneAffine(parentTransform, _nodeToArmature), parentFlags | FLAGS_TRANSFORM_DIRTY);
 }
 
 // --- batch node ------------------------------------------------------------------------------
@@ -657,7 +688,8 @@ Armature::~Armature() {
   _boneDic.clear();
   _topBoneList.clear();
   if (_animation) {
-    if (_animation->getArmature() == this) _animation->detachArmature();
+    // This armature is no longer live here: compared by address.
+    if (_animation->belongsTo(this)) _animation->detachArmature();
     _animation->release();
   }
   CC_SAFE_RELEASE(_armatureData);
@@ -793,7 +825,7 @@ void Armature::updateBones() {
     bone->updateZOrder();
     const auto& children = bone->getChildrenBones().asStdVector();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-      if ((*it)->getArmature() == this) stack.push_back(*it);
+      if ((*it)->belongsTo(this)) stack.push_back(*it);
   }
 }
 

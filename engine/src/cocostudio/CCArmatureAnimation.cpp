@@ -72,6 +72,30 @@ void mixPose(const From& from, const To& to, float t, Out* out) {
   }
 }
 
+// Bones held for one update, in a list kept between updates when given
+// (else a list of its own).
+class HeldBones {
+ public:
+  explicit HeldBones(std::vector<Bone*>* kept) : _list(kept ? *kept : _own) {}
+  ~HeldBones() {
+    for (Bone* bone : _list) bone->release();
+    _list.clear();
+  }
+  HeldBones(const HeldBones&) = delete;
+  HeldBones& operator=(const HeldBones&) = delete;
+  void hold(const std::vector<Bone*>& bones) {
+    for (Bone* bone : bones) {
+      bone->retain();
+      _list.push_back(bone);
+    }
+  }
+  const std::vector<Bone*>& bones() const { return _list; }
+
+ private:
+  std::vector<Bone*> _own;
+  std::vector<Bone*>& _list;
+};
+
 }  // namespace
 
 // --- process base ------------------------------------------------------------------------------
@@ -167,6 +191,7 @@ void Tween::play(MovementBoneData* movementBoneData, int durationTo, int duratio
   CC_SAFE_RETAIN(movementBoneData);
   CC_SAFE_RELEASE(_movementBoneData);
   _movementBoneData = movementBoneData;
+  _keyFrame = 0;
   _rawDuration = 0;
   if (_movementBoneData && !_movementBoneData->frameList.empty())
     _rawDuration = _movementBoneData->frameList.back()->frameID;
@@ -200,8 +225,11 @@ void Tween::poseBone(Bone* bone, float frame, int movementEasing, float blend) {
   bool hasTrack = _movementBoneData && !_movementBoneData->frameList.empty();
   if (hasTrack) {
     const auto& frames = _movementBoneData->frameList.asStdVector();
-    size_t i = 0;
+    // The key frame at or before `frame`: searched on from the last one
+    // when the frame has not gone back before it.
+    size_t i = _keyFrame < frames.size() && static_cast<float>(frames[_keyFrame]->frameID) <= frame ? _keyFrame : 0;
     while (i + 1 < frames.size() && static_cast<float>(frames[i + 1]->frameID) <= frame) ++i;
+    _keyFrame = i;
     FrameData* a = frames[i];
     target = Pose(*a);
     displayIndex = a->displayIndex;
@@ -232,21 +260,18 @@ void Tween::poseBone(Bone* bone, float frame, int movementEasing, float blend) {
   bone->setTransformDirty(true);
 }
 
-void Tween::fireEvents(ArmatureAnimation* animation, float from, float to, int reached) {
-  Bone* bone = getBone();
+void Tween::fireEvents(ArmatureAnimation* animation, Bone* bone, float from, float to, int reached) {
   if (!_movementBoneData || !animation || !bone) return;
-  // Held: a handler may replay (replacing the track) or let the bone go. A
-  // track's key frames never change.
+  // Held: a handler may replay (replacing the track); the caller holds the
+  // bone. A track's key frames never change.
   MovementBoneData* track = _movementBoneData;
   track->retain();
-  bone->retain();
   for (FrameData* frame : track->frameList) {
     if (frame->strEvent.empty()) continue;
     float index = static_cast<float>(frame->frameID);
     bool inside = from < 0 ? (index >= 0 && index <= to) : (index > from && index <= to);
     if (inside) animation->frameEvent(bone, frame->strEvent, frame->frameID, reached);
   }
-  bone->release();
   track->release();
 }
 
@@ -417,8 +442,9 @@ void ArmatureAnimation::stop() {
   ++_playSerial;
 }
 
-void ArmatureAnimation::poseBones(float blend) {
-  Armature* armature = getArmature();
+void ArmatureAnimation::poseBones(float blend) { poseBones(getArmature(), blend); }
+
+void ArmatureAnimation::poseBones(Armature* armature, float blend) {
   if (!armature || !_movementData) return;
   for (Bone* bone : armature->getBonesInOrder())
     if (!bone->isIgnoreMovementBoneData())
@@ -426,17 +452,22 @@ void ArmatureAnimation::poseBones(float blend) {
   armature->updateBones();
 }
 
-void ArmatureAnimation::movementEvent(MovementEventType type, const std::string& id) {
-  Armature* armature = getArmature();
+void ArmatureAnimation::movementEvent(MovementEventType type) {
+  // Only from update, which holds the armature: a set link is a live one.
+  Armature* armature = _armature;
   if (_movementEventListener && armature) {
     std::shared_ptr<MovementListener> listener = _movementEventListener;  // the handler may replace it
+    // Update calls this only while the movement it started with plays; the
+    // handler may play another.
+    const std::string id = _movementID;
     (*listener)(armature, type, id);
   }
 }
 
 void ArmatureAnimation::frameEvent(Bone* bone, const std::string& eventName, int originFrameIndex,
                                    int currentFrameIndex) {
-  if (_frameEventListener && getArmature()) {
+  // Only from update's tweens, which hold the armature: a set link is a live one.
+  if (_frameEventListener && _armature) {
     std::shared_ptr<FrameListener> listener = _frameEventListener;
     (*listener)(bone, eventName, originFrameIndex, currentFrameIndex);
   }
@@ -447,14 +478,15 @@ void ArmatureAnimation::update(float dt) {
   if (!_isPlaying || _isPause || _isComplete || !_movementData || !armature) return;
   retain();  // a handler may let the animation go
   armature->retain();
+  ++_updateDepth;
   const unsigned serial = _playSerial;
-  std::string id = _movementID;
   float frames = framesFor(dt, _speedScale * _movementData->scale * _processScale);
-  auto changed = [&] { return serial != _playSerial || getArmature() != armature; };
+  // The armature is held, so the link still names it unless it changed.
+  auto changed = [&] { return serial != _playSerial || _armature != armature; };
 
   if (_startPending) {
     _startPending = false;
-    movementEvent(START, id);
+    movementEvent(START);
   }
   if (!changed() && _blendFrames > 0) {
     // Blending from the pose held at play toward the start of the movement.
@@ -463,7 +495,7 @@ void ArmatureAnimation::update(float dt) {
     frames -= used;
     float blend = _durationTo > 0 ? 1 - _blendFrames / static_cast<float>(_durationTo) : 1;
     if (_blendFrames > 0) {
-      poseBones(blend);
+      poseBones(armature, blend);
       frames = -1;  // nothing more this update
     }
   }
@@ -480,38 +512,41 @@ void ArmatureAnimation::update(float dt) {
         completed = true;
       }
     }
-    // The bones whose tracks may fire events (held: a handler may remove them).
-    Vector<Bone*> bones;
-    if (_movementData->hasFrameEvents)
-      for (Bone* bone : armature->getBonesInOrder()) bones.pushBack(bone);
+    // The bones whose tracks may fire events (held: a handler may remove
+    // them); the kept list is reused unless a handler updates again.
+    HeldBones held(_updateDepth == 1 ? &_eventBones : nullptr);
+    if (_movementData->hasFrameEvents) held.hold(armature->getBonesInOrder());
+    const std::vector<Bone*>& bones = held.bones();
     if (wrapped) {
-      float rest = std::fmod(to, duration);
+      // One pass over the end (the usual case) subtracts exactly.
+      float rest = to < 2 * duration ? to - duration : std::fmod(to, duration);
       // The end of this pass (its last frame excluded: it is the next pass's start).
       _currentFrame = rest;
-      poseBones(1);
+      poseBones(armature, 1);
       _passedFrame = rest;
       int reached = static_cast<int>(rest);
       for (Bone* bone : bones)
-        if (!changed()) bone->getTween()->fireEvents(this, from, std::nextafter(duration, 0.0f), reached);
-      if (!changed()) movementEvent(LOOP_COMPLETE, id);
+        if (!changed()) bone->getTween()->fireEvents(this, bone, from, std::nextafter(duration, 0.0f), reached);
+      if (!changed()) movementEvent(LOOP_COMPLETE);
       for (Bone* bone : bones)
-        if (!changed()) bone->getTween()->fireEvents(this, -1, rest, reached);
+        if (!changed()) bone->getTween()->fireEvents(this, bone, -1, rest, reached);
     } else {
       _currentFrame = to;
       _passedFrame = to;
-      poseBones(1);
+      poseBones(armature, 1);
       int reached = static_cast<int>(to);
       for (Bone* bone : bones)
-        if (!changed()) bone->getTween()->fireEvents(this, from, to, reached);
+        if (!changed()) bone->getTween()->fireEvents(this, bone, from, to, reached);
       if (completed && !changed()) {
         _isComplete = true;
         _isPlaying = false;
-        movementEvent(COMPLETE, id);
+        movementEvent(COMPLETE);
         if (!changed() && _movementList) playNextInList();
       }
     }
     _currentPercent = duration > 0 ? _currentFrame / duration : 0;
   }
+  --_updateDepth;
   armature->release();
   release();
 }

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 NS_CC_BEGIN
 
 static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -154,20 +158,20 @@ void Mat4::transpose() {
 }
 
 void Mat4::multiply(const Mat4& a, const Mat4& b, Mat4* dst) {
-  const float* x = a.m;
-  const float* y = b.m;
-  if (x[3] == 0 && x[7] == 0 && x[11] == 0 && x[15] == 1 && y[3] == 0 && y[7] == 0 && y[11] == 0 && y[15] == 1) {
-    // Both affine (the scene graph's usual case): the last rows stay 0 0 0 1.
-    float r[16];
-    for (int c = 0; c < 4; ++c) {
-      const float b0 = y[c * 4], b1 = y[c * 4 + 1], b2 = y[c * 4 + 2];
-      const float w = c == 3 ? 1.0f : 0.0f;
-      for (int row = 0; row < 3; ++row) r[c * 4 + row] = x[row] * b0 + x[4 + row] * b1 + x[8 + row] * b2 + x[12 + row] * w;
-      r[c * 4 + 3] = w;
-    }
-    std::memcpy(dst->m, r, sizeof(r));
-    return;
+  // Column c of the product: a's columns weighted by column c of b, summed
+  // in order (the same sums, in the same order, with or without SSE).
+#if defined(__SSE__)
+  const __m128 a0 = _mm_loadu_ps(a.m), a1 = _mm_loadu_ps(a.m + 4), a2 = _mm_loadu_ps(a.m + 8),
+               a3 = _mm_loadu_ps(a.m + 12);
+  __m128 r[4];
+  for (int c = 0; c < 4; ++c) {
+    const float* col = b.m + c * 4;
+    r[c] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(a0, _mm_set1_ps(col[0])), _mm_mul_ps(a1, _mm_set1_ps(col[1]))),
+                                 _mm_mul_ps(a2, _mm_set1_ps(col[2]))),
+                      _mm_mul_ps(a3, _mm_set1_ps(col[3])));
   }
+  for (int c = 0; c < 4; ++c) _mm_storeu_ps(dst->m + c * 4, r[c]);
+#else
   float r[16];
   for (int c = 0; c < 4; ++c) {
     for (int row = 0; row < 4; ++row) {
@@ -176,6 +180,7 @@ void Mat4::multiply(const Mat4& a, const Mat4& b, Mat4* dst) {
     }
   }
   std::memcpy(dst->m, r, sizeof(r));
+#endif
 }
 
 void Mat4::translate(float x, float y, float z) {

@@ -19,7 +19,7 @@ Application::~Application() {
 
 Application* Application::getInstance() { return s_sharedApplication; }
 
-const char* cocos2dVersion() { return "cocos2d-x-3.17"; }
+const char* cocos2dVersion() { return "lorvenhall-engine 1.0"; }
 
 int Application::run() {
   chooseGLContextAttrs();

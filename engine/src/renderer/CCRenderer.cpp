@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <new>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "base/CCDirector.h"
 #include "base/CCRef.h"
 #include "renderer/CCCustomCommand.h"
@@ -24,11 +28,41 @@ void releaseBatches(std::vector<Renderer::Batch>& batches) {
   for (const Renderer::Batch& batch : done) batch.texture->release();
 }
 
-inline void transformVertex(const Mat4& t, const Vec3& in, Vec3& out) {
+// The corners of a quad through `t` (x, y, z, 1), in place; colours and
+// texture coordinates stay. The same sums in the same order with or without
+// SSE.
+inline void transformQuad(const Mat4& t, V3F_C4B_T2F_Quad* out) {
+#if defined(__SSE__)
+  const __m128 c0 = _mm_loadu_ps(t.m), c1 = _mm_loadu_ps(t.m + 4), c2 = _mm_loadu_ps(t.m + 8),
+               c3 = _mm_loadu_ps(t.m + 12);
+  static_assert(sizeof(V3F_C4B_T2F) == 24 && offsetof(V3F_C4B_T2F, colors) == 12 &&
+                    sizeof(V3F_C4B_T2F_Quad) == 4 * sizeof(V3F_C4B_T2F),
+                "corners of 24 bytes, the colour after the position, four corners a quad");
+  // The four corners follow each other (tl, bl, tr, br).
+  V3F_C4B_T2F* corners = &out->tl;
+  for (int i = 0; i < 4; ++i) {
+    V3F_C4B_T2F* v = corners + i;
+    const Vec3 p = v->vertices;
+    const Color4B colors = v->colors;
+    const __m128 r = _mm_add_ps(
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_set1_ps(p.x)), _mm_mul_ps(c1, _mm_set1_ps(p.y))),
+                   _mm_mul_ps(c2, _mm_set1_ps(p.z))),
+        c3);
+    // Four floats over the corner and its colour, then the colour again.
+    _mm_storeu_ps(&v->vertices.x, r);
+    v->colors = colors;
+  }
+#else
   const float* m = t.m;
-  out.x = m[0] * in.x + m[4] * in.y + m[8] * in.z + m[12];
-  out.y = m[1] * in.x + m[5] * in.y + m[9] * in.z + m[13];
-  out.z = m[2] * in.x + m[6] * in.y + m[10] * in.z + m[14];
+  V3F_C4B_T2F* corners = &out->tl;
+  for (int i = 0; i < 4; ++i) {
+    V3F_C4B_T2F* v = corners + i;
+    const Vec3 p = v->vertices;
+    v->vertices.x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+    v->vertices.y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+    v->vertices.z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+  }
+#endif
 }
 
 }  // namespace
@@ -37,17 +71,9 @@ void Renderer::addQuads(Texture2D* texture, const BlendFunc& blend, const V3F_C4
                         const Mat4& modelView) {
   if (!texture || !quads || count == 0) return;
   size_t first = _quads.size();
-  // Grown by doubling and filled in place (no zeroing first): most calls
-  // bring one quad.
+  // Grown by doubling and written in place: most calls bring one quad.
   if (_quads.capacity() < first + count) _quads.reserve(std::max(first + count, _quads.capacity() * 2));
-  for (size_t i = 0; i < count; ++i) {
-    const V3F_C4B_T2F_Quad& q = quads[i];
-    V3F_C4B_T2F_Quad& o = _quads.emplace_back(q);
-    transformVertex(modelView, q.tl.vertices, o.tl.vertices);
-    transformVertex(modelView, q.bl.vertices, o.bl.vertices);
-    transformVertex(modelView, q.tr.vertices, o.tr.vertices);
-    transformVertex(modelView, q.br.vertices, o.br.vertices);
-  }
+  for (size_t i = 0; i < count; ++i) transformQuad(modelView, &_quads.emplace_back(quads[i]));
   bool commandAfterLast = !_commands.empty() && _commands.back().beforeBatch == _batches.size();
   if (!_batches.empty() && !commandAfterLast) {
     Batch& last = _batches.back();
@@ -61,6 +87,23 @@ void Renderer::addQuads(Texture2D* texture, const BlendFunc& blend, const V3F_C4
   // otherwise free the texture while its quads wait.
   texture->retain();
   _batches.push_back(Batch{texture, blend, first, count});
+}
+
+void Renderer::addQuad(Texture2D* texture, const BlendFunc& blend, const V3F_C4B_T2F_Quad& quad,
+                       const Mat4& modelView) {
+  // The usual case: the last batch is open (no command after it) and of the
+  // same texture and blend function, and the buffer has room.
+  if (texture && !_batches.empty() && _quads.size() < _quads.capacity()) {
+    Batch& last = _batches.back();
+    if (last.texture == texture && last.blend == blend && last.first + last.count == _quads.size() &&
+        (_commands.empty() || _commands.back().beforeBatch != _batches.size())) {
+      _quads.push_back(quad);
+      transformQuad(modelView, &_quads.back());
+      ++last.count;
+      return;
+    }
+  }
+  addQuads(texture, blend, &quad, 1, modelView);
 }
 
 Texture2D* Renderer::getWhiteTexture() {

@@ -58,6 +58,10 @@ class NativeWriter:
         self.bare = module.bare and member.shape in ('cstruct', 'free')
         # `functions ... ready=<fn>`: run before each call.
         self.ready = getattr(cls, 'ready', None)
+        # Single-signature natives hold each reference-counted native they
+        # take in a holder of its own (JsbHold, no bookkeeping); overloaded
+        # natives and constructors collect them in one JsbCallHolds.
+        self.own_holds = False
 
     def w(self, text, indent=1):
         self.out.append('  ' * indent + text)
@@ -81,19 +85,23 @@ class NativeWriter:
 
     def write(self):
         m = self.member
+        single = len(m.sigs) == 1 and not m.overloaded
+        self.own_holds = single
         self.out.append(f'bool {self.name}(JSContext* cx, unsigned argc, JS::Value* vp) {{')
         self.w('JS::CallArgs args = JS::CallArgsFromVp(argc, vp);')
-        if self.needs_holds():
+        if self.needs_holds() and not single:
             self.w('JsbCallHolds holds;')
         if m.shape == 'cstruct' and not self.bare:
             self.write_cstruct_this()
         elif m.shape == 'method' and not m.static:
-            holds = ', holds' if self.cls.ref else ''
+            holds = ', holds' if self.cls.ref and not single else ''
             self.w(f'auto* cobj = jsb_gen_this<{self.cls.engine}>(args{holds});')
             self.w(f'if (!cobj) return jsb_gen_invalid_this(cx, {self.site});')
+            if self.cls.ref and single:
+                self.w('JsbHold hold_this(cobj);')
         if self.uses_relay():
             self.w('JS::RootedObject jsthis(cx, args.thisv().isObject() ? &args.thisv().toObject() : nullptr);')
-        if len(m.sigs) == 1 and not m.overloaded:
+        if single:
             self.write_single(m.sigs[0])
         else:
             self.write_overloaded()
@@ -141,11 +149,15 @@ class NativeWriter:
                 self.w(f'{guard_stmt}st |= jsb_gen_bare_cstruct_arg(cx, {arg}, {var}, '
                        f'&{cstruct_class(self.module, kind.cstruct)}, {self.site});', indent)
                 return
-            call = (f'jsb_gen_object(cx, {arg}, {var}, holds)' if k == 'object' else
+            own = k == 'object' and self.own_holds
+            call = (f'jsb_gen_object(cx, {arg}, {var}{"" if own else ", holds"})' if k == 'object' else
                     f'jsb_gen_cstruct_arg(cx, {arg}, {var}, &{cstruct_class(self.module, kind.cstruct)})')
             stop = f'return jsb_gen_invalid_object(cx, {self.site});'
             if on_bad == 'st':
                 self.w(f'{guard_stmt}if ((st |= {call}) & JSB_GEN_STOP) {stop}', indent)
+                if own:
+                    # Held at once: converting a later argument may run script.
+                    self.w(f'JsbHold hold_{var}({var});', indent)
             else:
                 self.w(f'if ({guard}(r = {call})) {{ if (r & JSB_GEN_STOP) {stop} break; }}', indent)
             return
