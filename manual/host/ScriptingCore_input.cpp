@@ -299,7 +299,7 @@ bool findHandler(JSContext* cx, JS::HandleValue owner, const char* name, JS::Mut
 
 // Calls a handler found by findHandler on its owner; a failure is reported
 // and cleared.
-bool callHandler(JSContext* cx, JS::HandleValue owner, JS::HandleValue handler, const JS::HandleValueArray& args,
+bool callInputHandler(JSContext* cx, JS::HandleValue owner, JS::HandleValue handler, const JS::HandleValueArray& args,
                  JS::MutableHandleValue result) {
   return finishCall(cx, JS::Call(cx, owner, handler, args, result));
 }
@@ -315,7 +315,7 @@ bool ScriptingCore::forwardTouch(void* listener, int code, cocos2d::Touch* touch
   JS::RootedValueArray<2> args(cx);
   args[0].set(wrappers.wrap(touch));
   args[1].set(wrappers.wrap(event));
-  return callHandler(cx, owner, handler, args, result);
+  return callInputHandler(cx, owner, handler, args, result);
 }
 
 bool ScriptingCore::forwardTouchNoResult(void* listener, int code, cocos2d::Touch* touch, cocos2d::Event* event) {
@@ -333,7 +333,7 @@ bool ScriptingCore::forwardTouches(void* listener, int code, const std::vector<c
   JS::RootedValueArray<2> args(cx);
   args[0].set(wrappers.touchArray(touches));
   args[1].set(wrappers.wrap(event));
-  return callHandler(cx, owner, handler, args, result);
+  return callInputHandler(cx, owner, handler, args, result);
 }
 
 bool ScriptingCore::forwardTouchesNoResult(void* listener, int code, const std::vector<cocos2d::Touch*>& touches,
@@ -350,7 +350,7 @@ bool ScriptingCore::forwardMouse(void* listener, int code, cocos2d::Event* event
   CallWrappers wrappers(cx);
   JS::RootedValueArray<1> args(cx);
   args[0].set(wrappers.wrap(event));
-  return callHandler(cx, owner, handler, args, result);
+  return callInputHandler(cx, owner, handler, args, result);
 }
 
 bool ScriptingCore::forwardMouseNoResult(void* listener, int code, cocos2d::Event* event) {
@@ -367,7 +367,7 @@ bool ScriptingCore::forwardKeyboard(void* listener, int keyCode, bool pressed, c
   JS::RootedValueArray<2> args(cx);
   args[0].setInt32(keyCode);
   args[1].set(wrappers.wrap(event));
-  return callHandler(cx, owner, handler, args, &ignored);
+  return callInputHandler(cx, owner, handler, args, &ignored);
 }
 
 bool ScriptingCore::forwardFocus(void* listener, cocos2d::ui::Widget* losing, cocos2d::ui::Widget* gaining) {
@@ -378,7 +378,7 @@ bool ScriptingCore::forwardFocus(void* listener, cocos2d::ui::Widget* losing, co
   JS::RootedValueArray<2> args(cx);
   args[0].set(wrappers.wrap(losing));
   args[1].set(wrappers.wrap(gaining));
-  return callHandler(cx, owner, handler, args, &ignored);
+  return callInputHandler(cx, owner, handler, args, &ignored);
 }
 
 #undef JSB_INPUT_PREAMBLE
@@ -399,7 +399,7 @@ bool ScriptingCore::forwardDelegateTouchForResult(int code, cocos2d::Touch* touc
   CallWrappers wrappers(cx);
   JS::RootedValueArray<1> args(cx);
   args[0].set(wrappers.wrap(touch));
-  callHandler(cx, owner, method, args, result);
+  callInputHandler(cx, owner, method, args, result);
   return true;
 }
 
@@ -419,6 +419,6 @@ bool ScriptingCore::forwardDelegateTouches(int code, const std::vector<cocos2d::
   CallWrappers wrappers(cx);
   JS::RootedValueArray<1> args(cx);
   args[0].set(wrappers.touchArray(touches));
-  callHandler(cx, owner, method, args, &ignored);
+  callInputHandler(cx, owner, method, args, &ignored);
   return true;
 }
