@@ -223,3 +223,5 @@ JS::Value jsb_make_cpSegmentQueryInfo(JSContext* cx, const cpSegmentQueryInfo& i
   defineValue(cx, obj, "t", alpha);
   return JS::ObjectValue(*obj);
 }
+
+#undef CP_REPORT

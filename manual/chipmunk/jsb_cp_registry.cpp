@@ -219,8 +219,8 @@ void releaseDyingSpaces(bool all) {
   }
 }
 
-bool bounded(cpFloat d, cpFloat bound = 1e100) { return std::fabs(d) < bound; }
-bool finiteVect(cpVect v) { return bounded(v.x) && bounded(v.y); }
+bool registryBounded(cpFloat d, cpFloat bound = 1e100) { return std::fabs(d) < bound; }
+bool registryFiniteVect(cpVect v) { return registryBounded(v.x) && registryBounded(v.y); }
 
 void checkBody(cpBody* body, void* data) {
   if (!jsb_cp_body_is_sane(body)) *static_cast<bool*>(data) = false;
@@ -229,8 +229,8 @@ void checkBody(cpBody* body, void* data) {
 bool notNaN(cpFloat f) { return !std::isnan(f); }
 
 void checkShape(cpShape* shape, void* data) {
-  if (!bounded(cpShapeGetFriction(shape)) || !bounded(cpShapeGetElasticity(shape)) ||
-      !finiteVect(cpShapeGetSurfaceVelocity(shape))) {
+  if (!registryBounded(cpShapeGetFriction(shape)) || !registryBounded(cpShapeGetElasticity(shape)) ||
+      !registryFiniteVect(cpShapeGetSurfaceVelocity(shape))) {
     *static_cast<bool*>(data) = false;
   }
 }
@@ -238,36 +238,36 @@ void checkShape(cpShape* shape, void* data) {
 // Every number a joint feeds into the solver.
 bool constraintIsSane(cpConstraint* c) {
   if (!notNaN(cpConstraintGetMaxForce(c)) || !notNaN(cpConstraintGetMaxBias(c)) ||
-      !bounded(cpConstraintGetErrorBias(c))) {
+      !registryBounded(cpConstraintGetErrorBias(c))) {
     return false;
   }
   if (cpConstraintIsPinJoint(c)) {
-    return finiteVect(cpPinJointGetAnchorA(c)) && finiteVect(cpPinJointGetAnchorB(c)) && bounded(cpPinJointGetDist(c));
+    return registryFiniteVect(cpPinJointGetAnchorA(c)) && registryFiniteVect(cpPinJointGetAnchorB(c)) && registryBounded(cpPinJointGetDist(c));
   }
   if (cpConstraintIsSlideJoint(c)) {
-    return finiteVect(cpSlideJointGetAnchorA(c)) && finiteVect(cpSlideJointGetAnchorB(c)) &&
-           bounded(cpSlideJointGetMin(c)) && bounded(cpSlideJointGetMax(c));
+    return registryFiniteVect(cpSlideJointGetAnchorA(c)) && registryFiniteVect(cpSlideJointGetAnchorB(c)) &&
+           registryBounded(cpSlideJointGetMin(c)) && registryBounded(cpSlideJointGetMax(c));
   }
-  if (cpConstraintIsPivotJoint(c)) return finiteVect(cpPivotJointGetAnchorA(c)) && finiteVect(cpPivotJointGetAnchorB(c));
+  if (cpConstraintIsPivotJoint(c)) return registryFiniteVect(cpPivotJointGetAnchorA(c)) && registryFiniteVect(cpPivotJointGetAnchorB(c));
   if (cpConstraintIsGrooveJoint(c)) {
-    return finiteVect(cpGrooveJointGetGrooveA(c)) && finiteVect(cpGrooveJointGetGrooveB(c)) &&
-           finiteVect(cpGrooveJointGetAnchorB(c));
+    return registryFiniteVect(cpGrooveJointGetGrooveA(c)) && registryFiniteVect(cpGrooveJointGetGrooveB(c)) &&
+           registryFiniteVect(cpGrooveJointGetAnchorB(c));
   }
   if (cpConstraintIsDampedSpring(c)) {
-    return finiteVect(cpDampedSpringGetAnchorA(c)) && finiteVect(cpDampedSpringGetAnchorB(c)) &&
-           bounded(cpDampedSpringGetRestLength(c)) && bounded(cpDampedSpringGetStiffness(c)) &&
-           bounded(cpDampedSpringGetDamping(c));
+    return registryFiniteVect(cpDampedSpringGetAnchorA(c)) && registryFiniteVect(cpDampedSpringGetAnchorB(c)) &&
+           registryBounded(cpDampedSpringGetRestLength(c)) && registryBounded(cpDampedSpringGetStiffness(c)) &&
+           registryBounded(cpDampedSpringGetDamping(c));
   }
   if (cpConstraintIsDampedRotarySpring(c)) {
-    return bounded(cpDampedRotarySpringGetRestAngle(c)) && bounded(cpDampedRotarySpringGetStiffness(c)) &&
-           bounded(cpDampedRotarySpringGetDamping(c));
+    return registryBounded(cpDampedRotarySpringGetRestAngle(c)) && registryBounded(cpDampedRotarySpringGetStiffness(c)) &&
+           registryBounded(cpDampedRotarySpringGetDamping(c));
   }
-  if (cpConstraintIsRotaryLimitJoint(c)) return bounded(cpRotaryLimitJointGetMin(c)) && bounded(cpRotaryLimitJointGetMax(c));
+  if (cpConstraintIsRotaryLimitJoint(c)) return registryBounded(cpRotaryLimitJointGetMin(c)) && registryBounded(cpRotaryLimitJointGetMax(c));
   if (cpConstraintIsRatchetJoint(c)) {
-    return bounded(cpRatchetJointGetAngle(c)) && bounded(cpRatchetJointGetPhase(c)) && bounded(cpRatchetJointGetRatchet(c));
+    return registryBounded(cpRatchetJointGetAngle(c)) && registryBounded(cpRatchetJointGetPhase(c)) && registryBounded(cpRatchetJointGetRatchet(c));
   }
-  if (cpConstraintIsGearJoint(c)) return bounded(cpGearJointGetPhase(c)) && bounded(cpGearJointGetRatio(c));
-  if (cpConstraintIsSimpleMotor(c)) return bounded(cpSimpleMotorGetRate(c));
+  if (cpConstraintIsGearJoint(c)) return registryBounded(cpGearJointGetPhase(c)) && registryBounded(cpGearJointGetRatio(c));
+  if (cpConstraintIsSimpleMotor(c)) return registryBounded(cpSimpleMotorGetRate(c));
   return true;
 }
 
@@ -569,15 +569,15 @@ bool jsb_cp_body_is_sane(const cpBody* body) {
   cpFloat m = cpBodyGetMass(body), i = cpBodyGetMoment(body);
   if (std::isnan(m) || std::isnan(i) || m < 0 || i < 0) return false;
   if (cpBodyGetType(const_cast<cpBody*>(body)) == CP_BODY_TYPE_DYNAMIC && !(m > 0 && i > 0)) return false;
-  return finiteVect(cpBodyGetPosition(body)) && finiteVect(cpBodyGetVelocity(body)) &&
-         finiteVect(cpBodyGetForce(body)) && bounded(cpBodyGetAngle(body)) && bounded(cpBodyGetAngularVelocity(body)) &&
-         bounded(cpBodyGetTorque(body));
+  return registryFiniteVect(cpBodyGetPosition(body)) && registryFiniteVect(cpBodyGetVelocity(body)) &&
+         registryFiniteVect(cpBodyGetForce(body)) && registryBounded(cpBodyGetAngle(body)) && registryBounded(cpBodyGetAngularVelocity(body)) &&
+         registryBounded(cpBodyGetTorque(body));
 }
 
 bool jsb_cp_space_can_step(cpSpace* space, cpFloat dt) {
-  if (!bounded(dt, 1e6) || cpSpaceIsLocked(space)) return false;
-  if (!finiteVect(cpSpaceGetGravity(space)) || !bounded(cpSpaceGetDamping(space)) || cpSpaceGetDamping(space) < 0 ||
-      !bounded(cpSpaceGetCollisionSlop(space)) || !bounded(cpSpaceGetCollisionBias(space)) ||
+  if (!registryBounded(dt, 1e6) || cpSpaceIsLocked(space)) return false;
+  if (!registryFiniteVect(cpSpaceGetGravity(space)) || !registryBounded(cpSpaceGetDamping(space)) || cpSpaceGetDamping(space) < 0 ||
+      !registryBounded(cpSpaceGetCollisionSlop(space)) || !registryBounded(cpSpaceGetCollisionBias(space)) ||
       !notNaN(cpSpaceGetIdleSpeedThreshold(space)) || !notNaN(cpSpaceGetSleepTimeThreshold(space))) {
     return false;
   }
@@ -618,7 +618,7 @@ bool jsb_cp_fail_at(JSContext* cx, const char* file, int line, const char* funct
   return false;
 }
 
-bool jsb_cp_finite_vect(cpBody*, cpVect v) { return finiteVect(v); }
+bool jsb_cp_finite_vect(cpBody*, cpVect v) { return registryFiniteVect(v); }
 
 size_t jsb_cp_owned_count() { return lives().size(); }
 size_t jsb_cp_freed_count() { return g_freed; }

@@ -186,7 +186,7 @@ bool readRefDictionary(JSContext* cx, ContainerWalk& walk, JS::HandleObject obj,
 }
 
 template <class F>
-bool guarded(JSContext* cx, F read) {
+bool guardedObjectRead(JSContext* cx, F read) {
   try {
     return read();
   } catch (const std::bad_alloc&) {
@@ -220,7 +220,7 @@ bool jsb_read_ref_array(JSContext* cx, JS::HandleValue v, __Array** out) {
   bool array = false;
   if (!JS::IsArrayObject(cx, v, &array) || !array) return false;
   JS::RootedObject obj(cx, &v.toObject());
-  return guarded(cx, [&] {
+  return guardedObjectRead(cx, [&] {
     ContainerWalk walk(cx);
     if (!walk.enter(cx, obj)) return false;
     return readRefArray(cx, walk, obj, out);
@@ -234,7 +234,7 @@ bool jsb_read_ref_dictionary(JSContext* cx, JS::HandleValue v, __Dictionary** ou
   }
   if (!v.isObject()) return false;
   JS::RootedObject obj(cx, &v.toObject());
-  return guarded(cx, [&] {
+  return guardedObjectRead(cx, [&] {
     ContainerWalk walk(cx);
     if (!walk.enter(cx, obj)) return false;
     return readRefDictionary(cx, walk, obj, out);
@@ -242,7 +242,7 @@ bool jsb_read_ref_dictionary(JSContext* cx, JS::HandleValue v, __Dictionary** ou
 }
 
 bool jsb_read_args_ref_array(JSContext* cx, const JS::Value* argv, unsigned argc, __Array** out) {
-  return guarded(cx, [&] {
+  return guardedObjectRead(cx, [&] {
     __Array* result = __Array::createWithCapacity(argc);
     if (!result) return false;
     for (unsigned i = 0; i < argc; ++i) {

@@ -24,7 +24,7 @@ using cocos2d::Vec4;
 namespace {
 
 // Argument kinds with their readers.
-struct Point {  // NaN components accepted
+struct LoosePoint {  // NaN components accepted
   Vec2 v;
 };
 struct StrictPoint {  // NaN components refused
@@ -37,7 +37,7 @@ struct Flags {
   uint32_t v = 0;
 };
 
-bool readArg(JSContext* cx, JS::HandleValue v, Point* out) { return jsb_read_point(cx, v, &out->v); }
+bool readArg(JSContext* cx, JS::HandleValue v, LoosePoint* out) { return jsb_read_point(cx, v, &out->v); }
 bool readArg(JSContext* cx, JS::HandleValue v, StrictPoint* out) { return jsb_read_vec2(cx, v, &out->v); }
 bool readArg(JSContext* cx, JS::HandleValue v, Factor* out) { return jsb_gen_float_nan(cx, v, out->v) == 0; }
 bool readArg(JSContext* cx, JS::HandleValue v, Flags* out) { return jsb_read_uint32(cx, v, &out->v); }
@@ -126,25 +126,25 @@ bool mathNative(JSContext* cx, unsigned argc, JS::Value* vp, const char* native,
   }
 
 // Point functions on cc.
-JSB_MATH_NATIVE(js_cocos2dx_ccpAdd, +[](const Point& a, const Point& b) { return a.v + b.v; })
-JSB_MATH_NATIVE(js_cocos2dx_ccpSub, +[](const Point& a, const Point& b) { return a.v - b.v; })
-JSB_MATH_NATIVE(js_cocos2dx_ccpNeg, +[](const Point& a) { return -a.v; })
-JSB_MATH_NATIVE(js_cocos2dx_ccpMult, +[](const Point& a, const Factor& f) { return a.v * f.v; })
-JSB_MATH_NATIVE(js_cocos2dx_ccpMidpoint, +[](const Point& a, const Point& b) { return a.v.getMidpoint(b.v); })
-JSB_MATH_NATIVE(js_cocos2dx_ccpDot, +[](const Point& a, const Point& b) { return a.v.x * b.v.x + a.v.y * b.v.y; })
-JSB_MATH_NATIVE(js_cocos2dx_ccpCross, +[](const Point& a, const Point& b) { return a.v.x * b.v.y - a.v.y * b.v.x; })
-JSB_MATH_NATIVE(js_cocos2dx_ccpPerp, +[](const Point& a) { return a.v.getPerp(); })
-JSB_MATH_NATIVE(js_cocos2dx_ccpRPerp, +[](const Point& a) { return a.v.getRPerp(); })
-JSB_MATH_NATIVE(js_cocos2dx_ccpProject, +[](const Point& a, const Point& b) { return a.v.project(b.v); })
-JSB_MATH_NATIVE(js_cocos2dx_ccpRotate, +[](const Point& a, const Point& b) { return a.v.rotate(b.v); })
+JSB_MATH_NATIVE(js_cocos2dx_ccpAdd, +[](const LoosePoint& a, const LoosePoint& b) { return a.v + b.v; })
+JSB_MATH_NATIVE(js_cocos2dx_ccpSub, +[](const LoosePoint& a, const LoosePoint& b) { return a.v - b.v; })
+JSB_MATH_NATIVE(js_cocos2dx_ccpNeg, +[](const LoosePoint& a) { return -a.v; })
+JSB_MATH_NATIVE(js_cocos2dx_ccpMult, +[](const LoosePoint& a, const Factor& f) { return a.v * f.v; })
+JSB_MATH_NATIVE(js_cocos2dx_ccpMidpoint, +[](const LoosePoint& a, const LoosePoint& b) { return a.v.getMidpoint(b.v); })
+JSB_MATH_NATIVE(js_cocos2dx_ccpDot, +[](const LoosePoint& a, const LoosePoint& b) { return a.v.x * b.v.x + a.v.y * b.v.y; })
+JSB_MATH_NATIVE(js_cocos2dx_ccpCross, +[](const LoosePoint& a, const LoosePoint& b) { return a.v.x * b.v.y - a.v.y * b.v.x; })
+JSB_MATH_NATIVE(js_cocos2dx_ccpPerp, +[](const LoosePoint& a) { return a.v.getPerp(); })
+JSB_MATH_NATIVE(js_cocos2dx_ccpRPerp, +[](const LoosePoint& a) { return a.v.getRPerp(); })
+JSB_MATH_NATIVE(js_cocos2dx_ccpProject, +[](const LoosePoint& a, const LoosePoint& b) { return a.v.project(b.v); })
+JSB_MATH_NATIVE(js_cocos2dx_ccpRotate, +[](const LoosePoint& a, const LoosePoint& b) { return a.v.rotate(b.v); })
 JSB_MATH_NATIVE(js_cocos2dx_ccpNormalize, +[](const StrictPoint& a) { return a.v.getNormalized(); })
-JSB_MATH_NATIVE(js_cocos2dx_ccpClamp, +[](const Point& a, const Point& min, const Point& max) {
+JSB_MATH_NATIVE(js_cocos2dx_ccpClamp, +[](const LoosePoint& a, const LoosePoint& min, const LoosePoint& max) {
   return a.v.getClampPoint(min.v, max.v);
 })
-JSB_MATH_NATIVE(js_cocos2dx_ccpLengthSQ, +[](const Point& a) { return a.v.x * a.v.x + a.v.y * a.v.y; })
-JSB_MATH_NATIVE(js_cocos2dx_ccpLength, +[](const Point& a) { return a.v.getLength(); })
-JSB_MATH_NATIVE(js_cocos2dx_ccpDistanceSQ, +[](const Point& a, const Point& b) { return a.v.getDistanceSq(b.v); })
-JSB_MATH_NATIVE(js_cocos2dx_ccpDistance, +[](const Point& a, const Point& b) { return a.v.getDistance(b.v); })
+JSB_MATH_NATIVE(js_cocos2dx_ccpLengthSQ, +[](const LoosePoint& a) { return a.v.x * a.v.x + a.v.y * a.v.y; })
+JSB_MATH_NATIVE(js_cocos2dx_ccpLength, +[](const LoosePoint& a) { return a.v.getLength(); })
+JSB_MATH_NATIVE(js_cocos2dx_ccpDistanceSQ, +[](const LoosePoint& a, const LoosePoint& b) { return a.v.getDistanceSq(b.v); })
+JSB_MATH_NATIVE(js_cocos2dx_ccpDistance, +[](const LoosePoint& a, const LoosePoint& b) { return a.v.getDistance(b.v); })
 JSB_MATH_NATIVE(js_cocos2dx_ccGLEnableVertexAttribs, +[](const Flags& flags) {
   cocos2d::GL::enableVertexAttribs(flags.v);
   return Nothing{};

@@ -21,7 +21,7 @@ namespace {
 JsbPrototypeGlobal jsb_proto_jsb_PolygonInfo;
 JsbPrototypeGlobal jsb_proto_jsb_AutoPolygon;
 
-bool trueGetter(JSContext*, unsigned argc, JS::Value* vp) {
+bool polygonTrueGetter(JSContext*, unsigned argc, JS::Value* vp) {
   JS::CallArgsFromVp(argc, vp).rval().setBoolean(true);
   return true;
 }
@@ -147,7 +147,7 @@ bool js_cocos2dx_PolygonInfo_getVertCount(JSContext* cx, unsigned argc, JS::Valu
 void jsb_define_class_jsb_PolygonInfo(JSContext* cx, JS::HandleObject jsb) {
   constexpr unsigned kAttrs = JSPROP_ENUMERATE | JSPROP_PERMANENT;
   static const JSPropertySpec properties[] = {
-      JS_PSG("__nativeObj", trueGetter, kAttrs),
+      JS_PSG("__nativeObj", polygonTrueGetter, kAttrs),
       JS_PSGS("rect", js_get_PolygonInfo_rect, js_set_PolygonInfo_rect, kAttrs),
       JS_PSGS("filename", js_get_PolygonInfo_filename, js_set_PolygonInfo_filename, kAttrs),
       JS_PS_END,
@@ -221,7 +221,7 @@ bool js_cocos2dx_AutoPolygon_generatePolygon(JSContext* cx, unsigned argc, JS::V
 
 void jsb_define_class_jsb_AutoPolygon(JSContext* cx, JS::HandleObject jsb) {
   static const JSPropertySpec properties[] = {
-      JS_PSG("__nativeObj", trueGetter, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+      JS_PSG("__nativeObj", polygonTrueGetter, JSPROP_ENUMERATE | JSPROP_PERMANENT),
       JS_PS_END,
   };
   static const JSFunctionSpec methods[] = {JS_FS_END};

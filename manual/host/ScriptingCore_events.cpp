@@ -119,15 +119,16 @@ const char kUpdate[] = "update";
 // Where the "update" of running actions comes from, by their shapes.
 JsbMethodLookup g_actionUpdate;
 
-// `found` is the action's script object (looked up by the caller, who
-// entered its realm). Every
+// Whether an action's "update" is a script function (not the host's native).
+bool overridesUpdate(const JS::Value& method) {
+  return method.isObject() && JS::IsCallable(&method.toObject()) &&
+         !JS_IsNativeFunction(&method.toObject(), js_cocos2dx_Action_update);
+}
+
+// `obj` is the action's script object (the caller entered its realm). Every
 // running action made by script asks each frame: its "update" is read by a
 // key pinned once, not by name, through the remembered prototype chains.
-int forwardActionEvent(JSContext* cx, void* data, JSObject* found) {
-  auto* event = static_cast<cocos2d::ActionObjectScriptData*>(data);
-  if (!found || !event->eventType || !event->param) return 0;
-  if (*event->eventType != cocos2d::kActionUpdate) return 0;
-  JS::RootedObject obj(cx, found);
+int forwardActionEvent(JSContext* cx, JS::HandleObject obj, float dt) {
   {
     JS::PropertyKey id = ScriptingCore::handlerKey(cx, kUpdate);
     if (id.isVoid()) return 0;
@@ -137,11 +138,8 @@ int forwardActionEvent(JSContext* cx, void* data, JSObject* found) {
       reportAndClear(cx);
       return 0;
     }
-    if (!method.isObject() || !JS::IsCallable(&method.toObject()) ||
-        JS_IsNativeFunction(&method.toObject(), js_cocos2dx_Action_update))
-      return 0;
+    if (!overridesUpdate(method)) return 0;
   }
-  double dt = *static_cast<float*>(event->param);
   JS::RootedValue elapsed(cx, std::isnan(dt) ? JS::NaNValue() : JS::DoubleValue(dt));
   return callHandler(cx, obj, "update", elapsed);
 }
@@ -151,14 +149,22 @@ int forwardActionEvent(JSContext* cx, void* data, JSObject* found) {
 int ScriptingCore::dispatchObjectEvent(cocos2d::ScriptEvent* event) {
   JSContext* cx = _cx;
   if (!cx || !_global || JS::RuntimeHeapIsBusy()) return 0;
-  // Every running action asks each frame: one without a script object is
-  // answered before entering a realm, one with it in its object's realm.
+  // Every running action asks each frame: one without a script object, or
+  // whose remembered "update" is the host's own, is answered before entering
+  // a realm; the others in their object's realm.
   if (event->type == cocos2d::kScriptActionEvent) {
     auto* data = static_cast<cocos2d::ActionObjectScriptData*>(event->data);
-    JSObject* action = data && data->nativeObject ? jsb_find_jsobject_of_native(data->nativeObject) : nullptr;
-    if (!action) return 0;
+    if (!data || !data->nativeObject || !data->eventType || !data->param) return 0;
+    if (*data->eventType != cocos2d::kActionUpdate) return 0;
+    ProxyRecord* record = jsb_find_proxy_by_native(data->nativeObject);
+    if (!record) return 0;
+    // Most actions do not override "update": what is remembered for their
+    // shapes answers without entering a realm or reading a property.
+    JS::Value method;
+    if (g_actionUpdate.peek(record->obj.unbarrieredGet(), &method) && !overridesUpdate(method)) return 0;
+    JS::RootedObject action(cx, record->obj.get());
     JSAutoRealm realm(cx, action);
-    return forwardActionEvent(cx, event->data, action);
+    return forwardActionEvent(cx, action, *static_cast<float*>(data->param));
   }
   JS::RootedObject global(cx, *_global);
   JSAutoRealm realm(cx, global);

@@ -12,6 +12,8 @@
 // dispatch they go when the call is over.
 #include <js/Array.h>
 #include <js/GCVector.h>
+#include <jsfriendapi.h>
+#include <mozilla/Maybe.h>
 
 #include <memory>
 #include <new>
@@ -140,9 +142,11 @@ void keepForDispatch(JSContext* cx, JS::HandleObjectVector made, const std::vect
 // object made at its address: its old wrapper was unlinked when it died.)
 JSObject* keptForDispatch(const void* native) {
   InputState& state = inputState();
-  if (!state.dispatchWrappers) return nullptr;
-  for (size_t i = 0; i < state.dispatchNatives.size(); ++i) {
-    if (state.dispatchNatives[i] != native) continue;
+  // Natives are tracked only alongside their kept wrappers.
+  const size_t count = state.dispatchNatives.size();
+  const void* const* natives = state.dispatchNatives.data();
+  for (size_t i = 0; i < count; ++i) {
+    if (natives[i] != native) continue;
     JSObject* obj = state.dispatchWrappers->get()[i];
     ProxyRecord* record = jsb_find_proxy_by_jsobject(obj);
     if (record && record->ptr == native) return obj;
@@ -259,14 +263,17 @@ JS::PropertyKey ScriptingCore::handlerKey(JSContext* cx, const char* name) { ret
 
 // --- listener forwarders ---------------------------------------------------------
 
-// The common frame of the listener forwarders: the main global's realm, the
-// listener's script object, the call and the report of its failure.
+// The common frame of the listener forwarders: the main global's realm
+// (entered unless the dispatch already runs in it), the listener's script
+// object, the call and the report of its failure.
 #define JSB_INPUT_PREAMBLE(cx, owner, listener)                               \
   JSContext* cx = _cx;                                                        \
   JSObject* globalFound = getGlobalObject();                                  \
   if (!cx || !globalFound || JS::RuntimeHeapIsBusy()) return false;           \
   JS::RootedObject globalObj(cx, globalFound);                                \
-  JSAutoRealm realm(cx, globalObj);                                           \
+  mozilla::Maybe<JSAutoRealm> realm;                                          \
+  if (js::GetContextRealm(cx) != js::GetNonCCWObjectRealm(globalFound))       \
+    realm.emplace(cx, globalObj);                                             \
   JS::RootedValue owner(cx);                                                  \
   if (JSObject* found = jsb_find_jsobject_of_native(static_cast<cocos2d::Ref*>(listener))) owner.setObject(*found)
 
@@ -282,16 +289,21 @@ bool finishCall(JSContext* cx, bool ok) {
 bool findHandler(JSContext* cx, JS::HandleValue owner, const char* name, JS::MutableHandleValue handler) {
   handler.setUndefined();
   if (!owner.isObject() || !*name) return false;
-  JS::RootedObject obj(cx, &owner.toObject());
   InputState::HandlerName* entry = handlerEntry(cx, name);
   if (!entry) return false;
-  // A pinned atom: its key needs no rooting.
-  JS::HandleId key = JS::HandleId::fromMarkedLocation(&entry->key);
   if (!entry->lookup) entry->lookup.reset(new (std::nothrow) JsbMethodLookup());
-  bool read = entry->lookup ? entry->lookup->get(cx, obj, key, handler) : JS_GetPropertyById(cx, obj, key, handler);
-  if (!read) {
-    ScriptingCore::reportPendingException(cx);
-    return false;
+  JS::Value remembered;
+  if (entry->lookup && entry->lookup->peek(&owner.toObject(), &remembered)) {
+    handler.set(remembered);
+  } else {
+    JS::RootedObject obj(cx, &owner.toObject());
+    // A pinned atom: its key needs no rooting.
+    JS::HandleId key = JS::HandleId::fromMarkedLocation(&entry->key);
+    bool read = entry->lookup ? entry->lookup->get(cx, obj, key, handler) : JS_GetPropertyById(cx, obj, key, handler);
+    if (!read) {
+      ScriptingCore::reportPendingException(cx);
+      return false;
+    }
   }
   // A handler that is not a function is absent (see callOwnerMethodForResult).
   return handler.isObject() && JS::IsCallable(&handler.toObject());
@@ -299,7 +311,7 @@ bool findHandler(JSContext* cx, JS::HandleValue owner, const char* name, JS::Mut
 
 // Calls a handler found by findHandler on its owner; a failure is reported
 // and cleared.
-bool callHandler(JSContext* cx, JS::HandleValue owner, JS::HandleValue handler, const JS::HandleValueArray& args,
+bool callInputHandler(JSContext* cx, JS::HandleValue owner, JS::HandleValue handler, const JS::HandleValueArray& args,
                  JS::MutableHandleValue result) {
   return finishCall(cx, JS::Call(cx, owner, handler, args, result));
 }
@@ -315,7 +327,7 @@ bool ScriptingCore::forwardTouch(void* listener, int code, cocos2d::Touch* touch
   JS::RootedValueArray<2> args(cx);
   args[0].set(wrappers.wrap(touch));
   args[1].set(wrappers.wrap(event));
-  return callHandler(cx, owner, handler, args, result);
+  return callInputHandler(cx, owner, handler, args, result);
 }
 
 bool ScriptingCore::forwardTouchNoResult(void* listener, int code, cocos2d::Touch* touch, cocos2d::Event* event) {
@@ -333,7 +345,7 @@ bool ScriptingCore::forwardTouches(void* listener, int code, const std::vector<c
   JS::RootedValueArray<2> args(cx);
   args[0].set(wrappers.touchArray(touches));
   args[1].set(wrappers.wrap(event));
-  return callHandler(cx, owner, handler, args, result);
+  return callInputHandler(cx, owner, handler, args, result);
 }
 
 bool ScriptingCore::forwardTouchesNoResult(void* listener, int code, const std::vector<cocos2d::Touch*>& touches,
@@ -350,7 +362,7 @@ bool ScriptingCore::forwardMouse(void* listener, int code, cocos2d::Event* event
   CallWrappers wrappers(cx);
   JS::RootedValueArray<1> args(cx);
   args[0].set(wrappers.wrap(event));
-  return callHandler(cx, owner, handler, args, result);
+  return callInputHandler(cx, owner, handler, args, result);
 }
 
 bool ScriptingCore::forwardMouseNoResult(void* listener, int code, cocos2d::Event* event) {
@@ -367,7 +379,7 @@ bool ScriptingCore::forwardKeyboard(void* listener, int keyCode, bool pressed, c
   JS::RootedValueArray<2> args(cx);
   args[0].setInt32(keyCode);
   args[1].set(wrappers.wrap(event));
-  return callHandler(cx, owner, handler, args, &ignored);
+  return callInputHandler(cx, owner, handler, args, &ignored);
 }
 
 bool ScriptingCore::forwardFocus(void* listener, cocos2d::ui::Widget* losing, cocos2d::ui::Widget* gaining) {
@@ -378,7 +390,7 @@ bool ScriptingCore::forwardFocus(void* listener, cocos2d::ui::Widget* losing, co
   JS::RootedValueArray<2> args(cx);
   args[0].set(wrappers.wrap(losing));
   args[1].set(wrappers.wrap(gaining));
-  return callHandler(cx, owner, handler, args, &ignored);
+  return callInputHandler(cx, owner, handler, args, &ignored);
 }
 
 #undef JSB_INPUT_PREAMBLE
@@ -399,7 +411,7 @@ bool ScriptingCore::forwardDelegateTouchForResult(int code, cocos2d::Touch* touc
   CallWrappers wrappers(cx);
   JS::RootedValueArray<1> args(cx);
   args[0].set(wrappers.wrap(touch));
-  callHandler(cx, owner, method, args, result);
+  callInputHandler(cx, owner, method, args, result);
   return true;
 }
 
@@ -419,6 +431,6 @@ bool ScriptingCore::forwardDelegateTouches(int code, const std::vector<cocos2d::
   CallWrappers wrappers(cx);
   JS::RootedValueArray<1> args(cx);
   args[0].set(wrappers.touchArray(touches));
-  callHandler(cx, owner, method, args, &ignored);
+  callInputHandler(cx, owner, method, args, &ignored);
   return true;
 }

@@ -70,3 +70,6 @@ bool jsb_encode_source(JSContext* cx, const std::string& source, const char* fil
   out.assign(buffer.begin(), buffer.end());
   return true;
 }
+
+#undef JSB_STRINGIFY2
+#undef JSB_STRINGIFY

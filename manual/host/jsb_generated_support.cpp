@@ -173,3 +173,7 @@ bool jsb_gen_finish_owned_ref(JSContext* cx, const JS::CallArgs& args, cocos2d::
   args.rval().setObject(*obj);
   return true;
 }
+
+#undef JSB_MSG_INVALID
+#undef JSB_MSG_BAD_ARGS
+#undef JSB_MSG_COUNT

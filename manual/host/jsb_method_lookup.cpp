@@ -9,13 +9,6 @@
 
 namespace {
 
-const void* shapeOf(JSObject* obj) { return reinterpret_cast<const JS::shadow::Object*>(obj)->shape; }
-
-size_t slotOf(const void* shape, size_t entries) {
-  auto bits = reinterpret_cast<uintptr_t>(shape);
-  return ((bits >> 3) ^ (bits >> 11)) & (entries - 1);
-}
-
 // Objects whose properties are all in their shape: no proxy, no lazily
 // resolved properties (the bound classes resolve only their hook).
 bool plainChainLink(JSObject* obj) {
@@ -62,31 +55,20 @@ bool findSlot(JSContext* cx, JS::HandleObject holder, JS::HandleId key, JSObject
 }  // namespace
 
 bool JsbMethodLookup::get(JSContext* cx, JS::HandleObject obj, JS::HandleId key, JS::MutableHandleValue out) {
+  JS::Value found;
+  if (peek(obj, &found)) {
+    out.set(found);
+    return true;
+  }
   const void* shape = shapeOf(obj);
-  Entry& entry = _entries[slotOf(shape, kEntries)];
+  Entry& entry = _entries[entryOf(shape)];
   if (entry.shape == shape && entry.collections == jsb_collection_count()) {
     bool same = true;
     for (int i = 0; i < entry.depth && same; ++i) same = shapeOf(entry.chain[i]) == entry.shapes[i];
     if (same) {
-      if (entry.own) {
-        // Objects of one shape keep the property in the same slot.
-        if (entry.slot != UINT32_MAX) {
-          out.set(reinterpret_cast<const JS::shadow::Object*>(obj.get())->slotRef(entry.slot));
-          return true;
-        }
-        return JS_GetPropertyById(cx, obj, key, out);
-      }
-      if (!entry.holder) {
-        out.setUndefined();
-        return true;
-      }
-      if (entry.slot != UINT32_MAX) {
-        const JS::Value& now = reinterpret_cast<const JS::shadow::Object*>(entry.holder)->slotRef(entry.slot);
-        if (now.isObject() && &now.toObject() == entry.value) {
-          out.setObject(*entry.value);
-          return true;
-        }
-      }
+      // Remembered, but the value is read: the holder (or the object) the
+      // ordinary way.
+      if (entry.own) return JS_GetPropertyById(cx, obj, key, out);
       JS::RootedObject holder(cx, entry.holder);
       return JS_GetPropertyById(cx, holder, key, out);
     }

@@ -44,8 +44,9 @@ struct Registry {
   size_t moves = 0;
   JS::GCNurseryCollectionCallback previousNurseryCallback = nullptr;
   JS::GCSliceCallback previousSliceCallback = nullptr;
-  // Bumped by every collection, nursery or major (each slice of one).
-  uint64_t collections = 0;
+  // Set from the first slice of a major collection to the end of its last:
+  // only then may an object be dying (its zone being swept).
+  bool majorCollecting = false;
   jsid hookId;
   JsbPrototypeGlobal hookPrototype;
   // The ownerless hook that every bound wrapper carries as "__hook".
@@ -361,7 +362,7 @@ void sweepWeak(JSTracer* trc, void*) {
 }
 
 void nurseryCallback(JSContext* cx, JS::GCNurseryProgress progress, JS::GCReason reason) {
-  ++g.collections;
+  ++jsb_collection_counter;
   g.byAddress.forget();
   if (progress == JS::GCNurseryProgress::GC_NURSERY_COLLECTION_END && !g.nursery.empty()) {
     // Two passes: a new address never collides with a key still to be moved.
@@ -386,7 +387,9 @@ void nurseryCallback(JSContext* cx, JS::GCNurseryProgress progress, JS::GCReason
 }
 
 void sliceCallback(JSContext* cx, JS::GCProgress progress, const JS::GCDescription& desc) {
-  ++g.collections;
+  ++jsb_collection_counter;
+  if (progress == JS::GC_CYCLE_BEGIN) g.majorCollecting = true;
+  if (progress == JS::GC_CYCLE_END) g.majorCollecting = false;
   if (g.previousSliceCallback) g.previousSliceCallback(cx, progress, desc);
 }
 
@@ -409,8 +412,12 @@ JSObject* newWrapperObject(JSContext* cx, const NativeTypeRecord* type) {
 // Lookups and links.
 
 
+// Outside a major collection no object is dying: the record's object is
+// not looked at (one memory access less per lookup of a native).
 static ProxyRecord* liveEntry(ProxyRecord* rec) {
-  return (!rec || objectDying(rec->obj.unbarrieredGet())) ? nullptr : rec;
+  if (!rec) return nullptr;
+  if (!g.majorCollecting) return rec->obj.unbarrieredGet() ? rec : nullptr;
+  return objectDying(rec->obj.unbarrieredGet()) ? nullptr : rec;
 }
 
 ProxyRecord* jsb_find_proxy_by_native(const void* native) { return liveEntry(nativeEntry(native)); }
@@ -709,7 +716,8 @@ void jsb_object_model_attach(JSContext* cx) {
   JS_AddWeakPointerZonesCallback(cx, sweepWeak, nullptr);
   g.previousNurseryCallback = JS::SetGCNurseryCollectionCallback(cx, nurseryCallback);
   g.previousSliceCallback = JS::SetGCSliceCallback(cx, sliceCallback);
-  ++g.collections;
+  ++jsb_collection_counter;
+  g.majorCollecting = JS::IsIncrementalGCInProgress(cx);
   g.hookId = JS::PropertyKey::fromPinnedString(JS_AtomizeAndPinString(cx, "__hook"));
 }
 
@@ -728,11 +736,12 @@ void jsb_object_model_detach(JSContext* cx) {
   g.previousNurseryCallback = nullptr;
   JS::SetGCSliceCallback(cx, g.previousSliceCallback);
   g.previousSliceCallback = nullptr;
-  ++g.collections;
+  ++jsb_collection_counter;
+  g.majorCollecting = false;
   g.hookId = JS::PropertyKey::Void();
   g.cx = nullptr;
 }
 
 JSContext* jsb_object_model_context() { return g.cx; }
 
-uint64_t jsb_collection_count() { return g.collections; }
+uint64_t jsb_collection_counter = 0;

@@ -97,3 +97,5 @@ void jsb_local_storage_module_init(JSContext* cx, JS::HandleObject global) {
   // The writable path and the file name are joined as they stand.
   localStorageInit(cocos2d::FileUtils::getInstance()->getWritablePath() + "/jsb.sqlite");
 }
+
+#undef JSB_STORAGE_SITE

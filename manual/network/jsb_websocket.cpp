@@ -31,15 +31,15 @@ using cocos2d::network::WebSocket;
 
 namespace {
 
-JsbPrototypeGlobal* s_proto = nullptr;
+JsbPrototypeGlobal* s_socketProto = nullptr;
 // Sockets whose script object has not had its onclose yet.
-std::map<WebSocket*, JSB_WebSocketDelegate*> s_live;
+std::map<WebSocket*, JSB_WebSocketDelegate*> s_liveSockets;
 // Closed pairs waiting for the end of the frame.
 std::vector<std::pair<WebSocket*, JSB_WebSocketDelegate*>> s_closed;
-bool s_sweepQueued = false;
+bool s_socketSweepQueued = false;
 
 void sweepClosed() {
-  s_sweepQueued = false;
+  s_socketSweepQueued = false;
   auto closed = std::move(s_closed);
   s_closed.clear();
   for (auto& pair : closed) {
@@ -49,7 +49,7 @@ void sweepClosed() {
 }
 
 // Unroots and unlinks the script object of a socket.
-void unlink(WebSocket* ws) {
+void unlinkSocket(WebSocket* ws) {
   if (ProxyRecord* record = jsb_find_proxy_by_native(ws)) {
     jsb_unroot_proxy(record);
     jsb_unlink_proxy(record);
@@ -59,7 +59,7 @@ void unlink(WebSocket* ws) {
 WebSocket* socketOf(JSContext* cx, const JS::CallArgs& args, const char* native) {
   JSObject* obj = args.thisv().isObject() ? &args.thisv().toObject() : nullptr;
   auto* ws = jsb_native_of<WebSocket>(obj);
-  if (!ws || !s_live.count(ws)) {
+  if (!ws || !s_liveSockets.count(ws)) {
     jsb_gen_invalid_object(cx, JsbGenSite{native, __FILE__, __LINE__});
     return nullptr;
   }
@@ -102,7 +102,7 @@ bool js_cocos2dx_extension_WebSocket_constructor(JSContext* cx, unsigned argc, J
   std::vector<std::string> protocols;
   if (argc == 2 && !readProtocols(cx, args[1], &protocols, site)) return false;
 
-  JS::RootedObject proto(cx, s_proto ? s_proto->get() : nullptr);
+  JS::RootedObject proto(cx, s_socketProto ? s_socketProto->get() : nullptr);
   if (!proto) return jsb_gen_out_of_memory(cx);
   JS::RootedObject obj(cx, JS_NewObjectWithGivenProto(cx, JS::GetClass(proto), proto));
   if (!obj) return false;
@@ -120,7 +120,7 @@ bool js_cocos2dx_extension_WebSocket_constructor(JSContext* cx, unsigned argc, J
     return jsb_gen_out_of_memory(cx);
   }
   jsb_root_proxy(record);
-  s_live[ws] = delegate;
+  s_liveSockets[ws] = delegate;
   // A connection that cannot start reports through the delegate.
   ws->init(*delegate, url, argc == 2 ? &protocols : nullptr);
   args.rval().setObject(*obj);
@@ -245,22 +245,22 @@ void JSB_WebSocketDelegate::onError(WebSocket* ws, const WebSocket::ErrorCode&) 
 
 void JSB_WebSocketDelegate::onClose(WebSocket* ws) {
   dispatch(ws, "close", "onclose", nullptr);
-  auto found = s_live.find(ws);
-  if (found == s_live.end()) return;
-  unlink(ws);
+  auto found = s_liveSockets.find(ws);
+  if (found == s_liveSockets.end()) return;
+  unlinkSocket(ws);
   s_closed.emplace_back(ws, this);
-  s_live.erase(found);
-  if (!s_sweepQueued) {
-    s_sweepQueued = true;
+  s_liveSockets.erase(found);
+  if (!s_socketSweepQueued) {
+    s_socketSweepQueued = true;
     cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(&sweepClosed);
   }
 }
 
-size_t jsb_websocket_live_count() { return s_live.size(); }
+size_t jsb_websocket_live_count() { return s_liveSockets.size(); }
 
 void jsb_websocket_module_init(JSContext* cx, JS::HandleObject global) {
   static JsbPrototypeGlobal proto;
-  s_proto = &proto;
+  s_socketProto = &proto;
   constexpr unsigned kShared = JSPROP_ENUMERATE | JSPROP_PERMANENT;
   static const JSPropertySpec properties[] = {
       JS_PSG("readyState", js_cocos2dx_extension_WebSocket_get_readyState, kShared),
@@ -296,10 +296,10 @@ void jsb_websocket_module_init(JSContext* cx, JS::HandleObject global) {
 
 void jsb_websocket_module_tear_down(JSContext*) {
   // No event of these sockets reaches a script any more; the servers see them close.
-  auto live = std::move(s_live);
-  s_live.clear();
+  auto live = std::move(s_liveSockets);
+  s_liveSockets.clear();
   for (auto& pair : live) {
-    unlink(pair.first);
+    unlinkSocket(pair.first);
     delete pair.first;
     delete pair.second;
   }

@@ -443,3 +443,8 @@ void jsb_xml_http_request_module_init(JSContext* cx, JS::HandleObject global) {
   JSObject* proto = jsb_register_class(cx, global, def, nullptr, nullptr, &s_prototype);
   if (proto) s_class = JS::GetClass(proto);
 }
+
+#undef XHR_METHOD
+#undef XHR_GETTER
+#undef XHR_SETTER
+#undef XHR_HANDLER_PROPERTY

@@ -301,3 +301,8 @@ void jsb_opengl_module_init(JSContext* cx, JS::HandleObject global) {
   if (cc) jsb_define_class_cc_GLNode(cx, cc);
   if (gl) jsb_opengl_auto_functions_init(cx, global);
 }
+
+#undef GL_FAIL
+#undef GL_ENTER
+#undef GL_ARGS_OK
+#undef GL_SHARED

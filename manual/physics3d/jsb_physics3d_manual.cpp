@@ -29,8 +29,6 @@ using cocos2d::Vec3;
 
 namespace {
 
-const unsigned kRecordAttrs = JSPROP_ENUMERATE | JSPROP_PERMANENT;
-
 // One property of a descriptor: false (its exception cleared) when the get
 // throws, so the member keeps its default.
 bool getDescriptorProperty(JSContext* cx, JS::HandleObject obj, const char* name, JS::MutableHandleValue out) {
@@ -45,22 +43,13 @@ const char* const kCollisionKeys[] = {"objA", "objB", "collisionPointList"};
 const char* const kPointKeys[] = {"localPositionOnA", "localPositionOnB", "worldPositionOnA", "worldPositionOnB",
                                   "worldNormalOnB"};
 
-// A plain record with the values under the keys, in order; null when
-// anything fails. A fresh plain object runs no hooks: its properties are
-// defined on the engine's short road (JSPROP_RESOLVING), with the same
-// result.
+// A new plain record with the values under the keys, in order (enumerable
+// and permanent); null when it cannot be made. Records of a kind take their
+// shape from a kept template (see jsbconv::newFilledRecord).
 template <size_t N>
 JS::Value makeRecord(JSContext* cx, const char* const (&names)[N], const JS::RootedValueArray<N>& values) {
-  const JS::PropertyKey* keys = jsbconv::recordKeys(cx, names, N);
-  if (!keys) return JS::NullValue();
-  JS::RootedObject record(cx, JS_NewPlainObject(cx));
-  if (!record) return JS::NullValue();
-  for (size_t i = 0; i < N; ++i) {
-    if (!JS_DefinePropertyById(cx, record, JS::HandleId::fromMarkedLocation(&keys[i]), values[i],
-                               kRecordAttrs | JSPROP_RESOLVING))
-      return JS::NullValue();
-  }
-  return JS::ObjectValue(*record);
+  JSObject* record = jsbconv::newFilledRecord(cx, names, N, values);
+  return record ? JS::ObjectValue(*record) : JS::NullValue();
 }
 
 // A script array of {x, y, z} records; elements that are not records

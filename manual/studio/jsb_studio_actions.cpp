@@ -164,3 +164,6 @@ bool jsb_studio_define_action_rows(JSContext* cx) {
                                     js_cocos2dx_studio_ActionManagerEx_initWithDictionaryEx, 3,
                                     JSPROP_ENUMERATE | JSPROP_PERMANENT);
 }
+
+#undef JSB_DELEGATE_GETTER
+#undef JSB_DELEGATE_SETTER

@@ -655,3 +655,10 @@ bool js_cocos2dx_studio_ArmatureDataManager_destroyInstance(JSContext* cx, unsig
   args.rval().setUndefined();
   return true;
 }
+
+#undef JSB_FIELD
+#undef JSB_FLOAT_FIELD
+#undef JSB_INT_FIELD
+#undef JSB_BOOL_FIELD
+#undef JSB_TEXT_FIELD
+#undef JSB_ACCESSOR

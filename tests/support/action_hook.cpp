@@ -46,7 +46,7 @@ bool nodeVec3(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-const JSFunctionSpec kFunctions[] = {
+const JSFunctionSpec kActionFunctions[] = {
     JS_FN("moveBy", makeMove<MoveBy>, 3, 0),
     JS_FN("moveTo", makeMove<MoveTo>, 3, 0),
     JS_FN("runningIn", runningIn, 1, 0),
@@ -57,7 +57,7 @@ const JSFunctionSpec kFunctions[] = {
 
 void installActionHook(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject hook(cx, JS_NewPlainObject(cx));
-  if (!hook || !JS_DefineFunctions(cx, hook, kFunctions) || !JS_DefineProperty(cx, global, "testActions", hook, 0))
+  if (!hook || !JS_DefineFunctions(cx, hook, kActionFunctions) || !JS_DefineProperty(cx, global, "testActions", hook, 0))
     JS_ClearPendingException(cx);
 }
 

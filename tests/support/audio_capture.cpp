@@ -78,7 +78,7 @@ bool wait(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-const JSFunctionSpec kFunctions[] = {
+const JSFunctionSpec kAudioFunctions[] = {
     JS_FN("bytes", bytes, 0, 0),
     JS_FN("loudFrames", loudFrames, 1, 0),
     JS_FN("wait", wait, 1, 0),
@@ -87,7 +87,7 @@ const JSFunctionSpec kFunctions[] = {
 
 void installAudioCapture(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject hook(cx, JS_NewPlainObject(cx));
-  if (!hook || !JS_DefineFunctions(cx, hook, kFunctions) || !JS_DefineProperty(cx, global, "audioCapture", hook, 0))
+  if (!hook || !JS_DefineFunctions(cx, hook, kAudioFunctions) || !JS_DefineProperty(cx, global, "audioCapture", hook, 0))
     JS_ClearPendingException(cx);
 }
 

@@ -29,7 +29,7 @@ bool ids(JSContext*, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-const JSFunctionSpec kFunctions[] = {
+const JSFunctionSpec kChipmunkFunctions[] = {
     JS_FN("owned", owned, 0, 0),
     JS_FN("freed", freed, 0, 0),
     JS_FN("handleEntries", handleEntries, 0, 0),
@@ -39,7 +39,7 @@ const JSFunctionSpec kFunctions[] = {
 
 void installChipmunkHook(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject hook(cx, JS_NewPlainObject(cx));
-  if (!hook || !JS_DefineFunctions(cx, hook, kFunctions) || !JS_DefineProperty(cx, global, "cpTest", hook, 0))
+  if (!hook || !JS_DefineFunctions(cx, hook, kChipmunkFunctions) || !JS_DefineProperty(cx, global, "cpTest", hook, 0))
     JS_ClearPendingException(cx);
 }
 

@@ -115,7 +115,7 @@ bool pointArray(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-const JSFunctionSpec kFunctions[] = {
+const JSFunctionSpec kDrawFunctions[] = {
     JS_FN("pointArray", pointArray, 1, 0),
     JS_FN("triangles", vertices<&DrawNode::getTriangles>, 1, 0),
     JS_FN("lines", vertices<&DrawNode::getLines>, 1, 0),
@@ -127,7 +127,7 @@ const JSFunctionSpec kFunctions[] = {
 
 void installDrawHook(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject hook(cx, JS_NewPlainObject(cx));
-  if (!hook || !JS_DefineFunctions(cx, hook, kFunctions) || !JS_DefineProperty(cx, global, "testDraw", hook, 0))
+  if (!hook || !JS_DefineFunctions(cx, hook, kDrawFunctions) || !JS_DefineProperty(cx, global, "testDraw", hook, 0))
     JS_ClearPendingException(cx);
 }
 

@@ -68,7 +68,7 @@ bool tile(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-bool draws(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool gridDraws(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   auto* grid = gridArg<GridBase>(args);
   if (!grid) {
@@ -106,19 +106,19 @@ bool move(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-const JSFunctionSpec kFunctions[] = {
+const JSFunctionSpec kGridFunctions[] = {
     JS_FN("moveVertex", move<Grid3D>, 5, 0),
     JS_FN("moveTile", move<TiledGrid3D>, 5, 0),
     JS_FN("vertex", vertex<false>, 3, 0),
     JS_FN("originalVertex", vertex<true>, 3, 0),
     JS_FN("tile", tile, 3, 0),
-    JS_FN("draws", draws, 1, 0),
+    JS_FN("draws", gridDraws, 1, 0),
     JS_FS_END,
 };
 
 void installGridHook(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject hook(cx, JS_NewPlainObject(cx));
-  if (!hook || !JS_DefineFunctions(cx, hook, kFunctions) || !JS_DefineProperty(cx, global, "testGrids", hook, 0))
+  if (!hook || !JS_DefineFunctions(cx, hook, kGridFunctions) || !JS_DefineProperty(cx, global, "testGrids", hook, 0))
     JS_ClearPendingException(cx);
 }
 

@@ -107,14 +107,14 @@ bool peerCaps(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-const JSFunctionSpec kFunctions[] = {
+const JSFunctionSpec kPeerFunctions[] = {
     JS_FN("start", peerStart, 0, 0),   JS_FN("stop", peerStop, 0, 0),   JS_FN("until", peerUntil, 2, 0),
     JS_FN("pending", peerPending, 0, 0), JS_FN("sleep", peerSleep, 1, 0), JS_FN("caps", peerCaps, 2, 0), JS_FS_END,
 };
 
 void installPeerHook(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject hook(cx, JS_NewPlainObject(cx));
-  if (!hook || !JS_DefineFunctions(cx, hook, kFunctions) || !JS_DefineProperty(cx, global, "testPeer", hook, 0))
+  if (!hook || !JS_DefineFunctions(cx, hook, kPeerFunctions) || !JS_DefineProperty(cx, global, "testPeer", hook, 0))
     JS_ClearPendingException(cx);
 }
 

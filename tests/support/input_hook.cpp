@@ -193,7 +193,7 @@ bool delegateCount(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-const JSFunctionSpec kFunctions[] = {
+const JSFunctionSpec kInputFunctions[] = {
     JS_FN("touchesBegin", touches<InputDispatch::handleTouchesBegin>, 1, 0),
     JS_FN("touchesMove", touches<InputDispatch::handleTouchesMove>, 1, 0),
     JS_FN("touchesEnd", touches<InputDispatch::handleTouchesEnd>, 1, 0),
@@ -217,7 +217,7 @@ const JSFunctionSpec kFunctions[] = {
 
 void installInputHook(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject hook(cx, JS_NewPlainObject(cx));
-  if (!hook || !JS_DefineFunctions(cx, hook, kFunctions) || !JS_DefineProperty(cx, global, "engineInput", hook, 0))
+  if (!hook || !JS_DefineFunctions(cx, hook, kInputFunctions) || !JS_DefineProperty(cx, global, "engineInput", hook, 0))
     JS_ClearPendingException(cx);
 }
 

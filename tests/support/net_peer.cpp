@@ -222,7 +222,7 @@ bool trustCa(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-const JSFunctionSpec kFunctions[] = {
+const JSFunctionSpec kNetFunctions[] = {
     JS_FN("start", start, 1, 0),          JS_FN("lines", lines, 0, 0),
     JS_FN("stop", stop, 0, 0),            JS_FN("sleep", sleepMs, 1, 0),
     JS_FN("liveSockets", liveSockets, 0, 0), JS_FN("counts", counts, 0, 0),
@@ -232,7 +232,7 @@ const JSFunctionSpec kFunctions[] = {
 void installTestNet(JSContext* cx, JS::HandleObject global) {
   (void)s_loopbackOnly;
   JS::RootedObject hook(cx, JS_NewPlainObject(cx));
-  if (!hook || !JS_DefineFunctions(cx, hook, kFunctions) || !JS_DefineProperty(cx, global, "testNet", hook, 0))
+  if (!hook || !JS_DefineFunctions(cx, hook, kNetFunctions) || !JS_DefineProperty(cx, global, "testNet", hook, 0))
     JS_ClearPendingException(cx);
 }
 

@@ -38,14 +38,14 @@ bool particles(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-const JSFunctionSpec kFunctions[] = {
+const JSFunctionSpec kParticles3DFunctions[] = {
     JS_FN("particles", particles, 1, 0),
     JS_FS_END,
 };
 
 void installParticles3DHook(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject hook(cx, JS_NewPlainObject(cx));
-  if (!hook || !JS_DefineFunctions(cx, hook, kFunctions) ||
+  if (!hook || !JS_DefineFunctions(cx, hook, kParticles3DFunctions) ||
       !JS_DefineProperty(cx, global, "testParticles3D", hook, 0))
     JS_ClearPendingException(cx);
 }

@@ -114,7 +114,7 @@ bool probe_pixel(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-const JSFunctionSpec kFunctions[] = {
+const JSFunctionSpec kProbeFunctions[] = {
     JS_FN("quads", probe_quads, 0, 0),
     JS_FN("batches", probe_batches, 0, 0),
     JS_FN("pixel", probe_pixel, 3, 0),
@@ -123,7 +123,7 @@ const JSFunctionSpec kFunctions[] = {
 
 void installRenderProbe(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject probe(cx, JS_NewPlainObject(cx));
-  if (!probe || !JS_DefineFunctions(cx, probe, kFunctions) || !JS_DefineProperty(cx, global, "renderProbe", probe, 0))
+  if (!probe || !JS_DefineFunctions(cx, probe, kProbeFunctions) || !JS_DefineProperty(cx, global, "renderProbe", probe, 0))
     JS_ClearPendingException(cx);
 }
 

@@ -72,7 +72,7 @@ bool updateLOD(JSContext* cx, unsigned argc, JS::Value* vp) {
   });
 }
 
-const JSFunctionSpec kFunctions[] = {
+const JSFunctionSpec kTerrainFunctions[] = {
     JS_FN("lods", lods, 1, 0),
     JS_FN("chunks", chunks, 1, 0),
     JS_FN("drawnChunks", drawnChunks, 1, 0),
@@ -84,7 +84,7 @@ const JSFunctionSpec kFunctions[] = {
 
 void installTerrainHook(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject hook(cx, JS_NewPlainObject(cx));
-  if (!hook || !JS_DefineFunctions(cx, hook, kFunctions) || !JS_DefineProperty(cx, global, "testTerrain", hook, 0))
+  if (!hook || !JS_DefineFunctions(cx, hook, kTerrainFunctions) || !JS_DefineProperty(cx, global, "testTerrain", hook, 0))
     JS_ClearPendingException(cx);
 }
 

@@ -45,7 +45,7 @@ bool posedVertices(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-const JSFunctionSpec kFunctions[] = {
+const JSFunctionSpec kModelFunctions[] = {
     JS_FN("fileReads", fileReads, 0, 0),
     JS_FN("billboard", billboard, 1, 0),
     JS_FN("posedVertices", posedVertices, 1, 0),
@@ -54,7 +54,7 @@ const JSFunctionSpec kFunctions[] = {
 
 void installThreedHook(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject hook(cx, JS_NewPlainObject(cx));
-  if (!hook || !JS_DefineFunctions(cx, hook, kFunctions) || !JS_DefineProperty(cx, global, "testModels", hook, 0))
+  if (!hook || !JS_DefineFunctions(cx, hook, kModelFunctions) || !JS_DefineProperty(cx, global, "testModels", hook, 0))
     JS_ClearPendingException(cx);
 }
 

@@ -1,5 +1,6 @@
 // The engine's event dispatcher: priorities, routing by kind, touch claiming
 // and swallowing, propagation, pausing, removal while dispatching, clones.
+#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Typing in the real window: GLFW's character callback and the editing
 // keys reach the attached input-method delegate. Needs a display
 // (tests/program/window.sh runs the GLViewWindow tests under Xvfb).
+#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@ using cocos2d::Scheduler;
 namespace {
 
 // A selector target that records the elapsed times it was called with.
-class Recorder : public Ref {
+class TickRecorder : public Ref {
  public:
-  Recorder() = default;
+  TickRecorder() = default;
   void tick(float dt) {
     times.push_back(dt);
     if (onTick) onTick();
@@ -26,7 +26,7 @@ class Recorder : public Ref {
   std::function<void()> onTick;
 };
 
-const auto kTick = static_cast<cocos2d::SEL_SCHEDULE>(&Recorder::tick);
+const auto kTick = static_cast<cocos2d::SEL_SCHEDULE>(&TickRecorder::tick);
 
 struct TimerCase {
   const char* name;
@@ -45,7 +45,7 @@ class SchedulerTimers : public ::testing::TestWithParam<TimerCase> {};
 TEST_P(SchedulerTimers, FiresOnItsIntervalRepeatAndDelay) {
   const TimerCase& c = GetParam();
   Scheduler* scheduler = new Scheduler();
-  auto* target = new Recorder();
+  auto* target = new TickRecorder();
   scheduler->schedule(kTick, target, c.interval, c.repeat, c.delay, false);
   for (int i = 0; i < c.ticks; ++i) scheduler->update(c.dt);
   EXPECT_EQ(target->times, c.expected);
@@ -91,8 +91,8 @@ TEST(Scheduler, UpdatesRunByPriorityThenInOrderBeforeTimers) {
 
 TEST(Scheduler, PauseResumeAndTheirQueries) {
   Scheduler scheduler;
-  auto* timed = new Recorder();
-  auto* updated = new Recorder();
+  auto* timed = new TickRecorder();
+  auto* updated = new TickRecorder();
   int nothing = 0;
   scheduler.schedule(kTick, timed, 0, true);  // paused from the start
   scheduler.scheduleUpdate(updated, 0, false);
@@ -132,7 +132,7 @@ TEST(Scheduler, PauseResumeAndTheirQueries) {
 
 TEST(Scheduler, TimeScaleScalesEveryElapsedTime) {
   Scheduler scheduler;
-  auto* target = new Recorder();
+  auto* target = new TickRecorder();
   scheduler.setTimeScale(0.5f);
   EXPECT_EQ(scheduler.getTimeScale(), 0.5f);
   scheduler.schedule(kTick, target, 0, false);
@@ -204,9 +204,9 @@ TEST(Scheduler, FunctionsForTheMainThreadRunOnceAtTheNextUpdate) {
 
 TEST(Scheduler, ChangesDuringATickAreSafe) {
   Scheduler scheduler;
-  auto* a = new Recorder();
-  auto* b = new Recorder();
-  auto* c = new Recorder();
+  auto* a = new TickRecorder();
+  auto* b = new TickRecorder();
+  auto* c = new TickRecorder();
   int late = 0, lateUpdate = 0, selfRemoving = 0;
   scheduler.schedule(kTick, a, 0, false);
   scheduler.schedule(kTick, b, 0, false);

@@ -21,7 +21,7 @@ namespace {
 using cocos2d::network::SIOClient;
 using cocos2d::network::SocketIO;
 
-struct Recorder : SocketIO::SIODelegate {
+struct SocketRecorder : SocketIO::SIODelegate {
   std::vector<std::string> events;
   void handleConnect(SIOClient*) override { events.push_back("connect"); }
   void handleMessage(SIOClient*, const std::string& data) override { events.push_back("message " + data); }
@@ -64,7 +64,7 @@ class SocketIOTest : public HostTest {
 TEST_F(SocketIOTest, HandshakeThatNobodyAnswersTimesOut) {
   startPeer();
   SocketIO::setConnectTimeout(std::chrono::milliseconds(300));
-  Recorder recorder;
+  SocketRecorder recorder;
   SIOClient* client =
       SocketIO::connect("http://127.0.0.1:" + std::to_string(rawPort) + "/?mode=quiet", recorder);
   ASSERT_NE(client, nullptr);
@@ -82,7 +82,7 @@ TEST_F(SocketIOTest, HandshakeThatNobodyAnswersTimesOut) {
 
 TEST_F(SocketIOTest, DetachedClientCallsNothingMoreAndGoes) {
   startPeer();
-  Recorder recorder;
+  SocketRecorder recorder;
   SIOClient* client = SocketIO::connect(url("/chat"), recorder);
   ASSERT_NE(client, nullptr);
   ASSERT_TRUE(stepUntil([&] { return recorder.events.size() == 2; }));

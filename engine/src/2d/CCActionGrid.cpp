@@ -9,7 +9,7 @@
 NS_CC_BEGIN
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
+constexpr float kGridPi = 3.14159265358979f;
 }
 
 // --- GridAction -----------------------------------------------------------------
@@ -149,7 +149,7 @@ Waves3D* Waves3D::create(float duration, const Size& gridSize, unsigned int wave
 Waves3D* Waves3D::clone() const { return create(_duration, _gridSize, _waves, _amplitude); }
 
 void Waves3D::update(float time) {
-  const float phase = time * kPi * _waves * 2;
+  const float phase = time * kGridPi * _waves * 2;
   const float amp = _amplitude * _amplitudeRate;
   forVertices(grid3D(), 0, [&](int, int, const Vec3& o, Vec3& v) {
     v = o;
@@ -173,7 +173,7 @@ FlipX3D* FlipX3D::clone() const { return create(_duration); }
 
 void FlipX3D::update(float time) {
   // The quad turns about its vertical centre line, half a turn over the action.
-  const float angle = kPi * time;
+  const float angle = kGridPi * time;
   const float c = std::cos(angle), s = std::sin(angle);
   Grid3D* grid = grid3D();
   if (!grid) return;
@@ -193,7 +193,7 @@ FlipY3D* FlipY3D::clone() const { return create(_duration); }
 
 void FlipY3D::update(float time) {
   // About the horizontal centre line.
-  const float angle = kPi * time;
+  const float angle = kGridPi * time;
   const float c = std::cos(angle), s = std::sin(angle);
   Grid3D* grid = grid3D();
   if (!grid) return;
@@ -260,7 +260,7 @@ bool Ripple3D::initWithDuration(float duration, const Size& gridSize, const Vec2
 Ripple3D* Ripple3D::clone() const { return create(_duration, _gridSize, _position, _radius, _waves, _amplitude); }
 
 void Ripple3D::update(float time) {
-  const float phase = time * kPi * _waves * 2;
+  const float phase = time * kGridPi * _waves * 2;
   const float amp = _amplitude * _amplitudeRate;
   forVertices(grid3D(), 0, [&](int, int, const Vec3& o, Vec3& v) {
     v = o;
@@ -305,7 +305,7 @@ Liquid* Liquid::clone() const { return create(_duration, _gridSize, _waves, _amp
 
 void Liquid::update(float time) {
   // The border stays; inner vertices sway in x and y.
-  const float phase = time * kPi * _waves * 2;
+  const float phase = time * kGridPi * _waves * 2;
   const float amp = _amplitude * _amplitudeRate;
   forVertices(grid3D(), 1, [&](int, int, const Vec3& o, Vec3& v) {
     v = o;
@@ -332,7 +332,7 @@ Waves* Waves::clone() const { return create(_duration, _gridSize, _waves, _ampli
 
 void Waves::update(float time) {
   // Horizontal waves move vertices up and down along x; vertical ones sideways along y.
-  const float phase = time * kPi * _waves * 2;
+  const float phase = time * kGridPi * _waves * 2;
   const float amp = _amplitude * _amplitudeRate;
   forVertices(grid3D(), 1, [&](int, int, const Vec3& o, Vec3& v) {
     v = o;
@@ -363,7 +363,7 @@ void Twirl::update(float time) {
   const float w = _gridSize.width, h = _gridSize.height;
   forVertices(grid3D(), 0, [&](int x, int y, const Vec3& o, Vec3& v) {
     const float r = Vec2(x - w / 2.0f, y - h / 2.0f).length();
-    const float a = r * std::cos(kPi / 2.0f + time * kPi * _waves * 2) * amp;
+    const float a = r * std::cos(kGridPi / 2.0f + time * kGridPi * _waves * 2) * amp;
     const float dx = o.x - _position.x, dy = o.y - _position.y;
     v = o;
     v.x = _position.x + std::cos(a) * dx + std::sin(a) * dy;
@@ -389,8 +389,8 @@ void PageTurn3D::update(float time) {
   const float tt = std::max(0.0f, time - 0.25f);
   const float ay = -100.0f - tt * tt * 500.0f;
   const float deltaTheta = std::sqrt(time);
-  const float theta = deltaTheta > 0.5f ? kPi / 2 * deltaTheta : kPi / 2 * (1 - deltaTheta);
-  const float rotate = (2 - time) * kPi;
+  const float theta = deltaTheta > 0.5f ? kGridPi / 2 * deltaTheta : kGridPi / 2 * (1 - deltaTheta);
+  const float rotate = (2 - time) * kGridPi;
   const float sinTheta = std::sin(theta), cosTheta = std::cos(theta);
   forVertices(grid3D(), 0, [&](int, int, const Vec3& o, Vec3& v) {
     const float R = std::sqrt(o.x * o.x + (o.y - ay) * (o.y - ay));
@@ -399,7 +399,7 @@ void PageTurn3D::update(float time) {
     const float beta = std::asin(ratio) / sinTheta;
     const float cosBeta = std::cos(beta);
     Vec3 p;
-    p.x = beta <= kPi ? r * std::sin(beta) : 0.0f;
+    p.x = beta <= kGridPi ? r * std::sin(beta) : 0.0f;
     p.y = R + ay - r * (1 - cosBeta) * sinTheta;
     p.z = r * (1 - cosBeta) * cosTheta;
     const float x = p.x * std::cos(rotate) - p.z * std::sin(rotate);

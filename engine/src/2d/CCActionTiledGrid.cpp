@@ -11,7 +11,7 @@ NS_CC_BEGIN
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kTiledGridPi = 3.14159265358979f;
 
 // Runs `fn(x, y, original, current)` over every tile of a running grid.
 template <class Fn>
@@ -336,7 +336,7 @@ WavesTiles3D* WavesTiles3D::create(float duration, const Size& gridSize, unsigne
 WavesTiles3D* WavesTiles3D::clone() const { return create(_duration, _gridSize, _waves, _amplitude); }
 
 void WavesTiles3D::update(float time) {
-  const float phase = time * kPi * _waves * 2;
+  const float phase = time * kTiledGridPi * _waves * 2;
   const float amp = _amplitude * _amplitudeRate;
   forTiles(tiledGrid(), [&](int, int, const Quad3& o, Quad3& q) {
     q = o;
@@ -353,8 +353,8 @@ JumpTiles3D* JumpTiles3D::clone() const { return create(_duration, _gridSize, _w
 
 void JumpTiles3D::update(float time) {
   const float amp = _amplitude * _amplitudeRate;
-  const float up = std::sin(kPi * time * _waves * 2) * amp;
-  const float down = std::sin(kPi * (time * _waves * 2 + 1)) * amp;
+  const float up = std::sin(kTiledGridPi * time * _waves * 2) * amp;
+  const float down = std::sin(kTiledGridPi * (time * _waves * 2 + 1)) * amp;
   forTiles(tiledGrid(), [&](int x, int y, const Quad3& o, Quad3& q) {
     q = o;
     moveQuad(q, 0, 0, (x + y) % 2 == 0 ? up : down);

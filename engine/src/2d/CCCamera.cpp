@@ -134,7 +134,7 @@ namespace {
 
 // A new autoreleased camera that `init` made ready, or null.
 template <class Init>
-Camera* made(Init init) {
+Camera* madeCamera(Init init) {
   auto* camera = new (std::nothrow) Camera();
   if (camera && init(camera)) {
     camera->autorelease();
@@ -147,15 +147,15 @@ Camera* made(Init init) {
 }  // namespace
 
 Camera* Camera::createPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane) {
-  return made([&](Camera* c) { return c->initPerspective(fieldOfView, aspectRatio, nearPlane, farPlane); });
+  return madeCamera([&](Camera* c) { return c->initPerspective(fieldOfView, aspectRatio, nearPlane, farPlane); });
 }
 
 Camera* Camera::createOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane) {
-  return made([&](Camera* c) { return c->initOrthographic(zoomX, zoomY, nearPlane, farPlane); });
+  return madeCamera([&](Camera* c) { return c->initOrthographic(zoomX, zoomY, nearPlane, farPlane); });
 }
 
 Camera* Camera::create() {
-  return made([](Camera* c) { return c->initDefault(); });
+  return madeCamera([](Camera* c) { return c->initDefault(); });
 }
 
 bool Camera::initDefault() {

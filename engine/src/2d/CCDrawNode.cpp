@@ -17,13 +17,13 @@ NS_CC_BEGIN
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kDrawPi = 3.14159265358979323846f;
 
 unsigned clampSegments(unsigned segments) { return std::min(segments, DrawNode::kMaxSegments); }
 
 // Pieces of a round outline: about one every 3 units, at least 8.
 unsigned roundSegments(float radius, unsigned most) {
-  float pieces = std::fabs(radius) * 2.0f * kPi / 3.0f;
+  float pieces = std::fabs(radius) * 2.0f * kDrawPi / 3.0f;
   if (!(pieces >= 8.0f)) return 8;
   return pieces >= static_cast<float>(most) ? most : static_cast<unsigned>(pieces);
 }
@@ -95,7 +95,7 @@ std::vector<Vec2> DrawNode::ellipse(const Vec2& center, float radius, float angl
   std::vector<Vec2> out;
   segments = clampSegments(segments);
   out.reserve(segments);
-  const float step = 2.0f * kPi / static_cast<float>(segments ? segments : 1);
+  const float step = 2.0f * kDrawPi / static_cast<float>(segments ? segments : 1);
   for (unsigned i = 0; i < segments; ++i) {
     float a = angle + step * static_cast<float>(i);
     out.emplace_back(center.x + radius * std::cos(a) * scaleX, center.y + radius * std::sin(a) * scaleY);
@@ -221,9 +221,9 @@ void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const
   outline.reserve(2 * (half + 1));
   for (int end = 0; end < 2; ++end) {
     const Vec2& c = end == 0 ? to : from;
-    const float start = base - (end == 0 ? 0.0f : kPi);
+    const float start = base - (end == 0 ? 0.0f : kDrawPi);
     for (unsigned i = 0; i <= half; ++i) {
-      float a = start - kPi * static_cast<float>(i) / static_cast<float>(half);
+      float a = start - kDrawPi * static_cast<float>(i) / static_cast<float>(half);
       outline.emplace_back(c.x + radius * std::cos(a), c.y + radius * std::sin(a));
     }
   }

@@ -8,7 +8,7 @@ NS_CC_BEGIN
 namespace {
 
 template <class T>
-T* made(T* light) {
+T* madeLight(T* light) {
   if (light) light->autorelease();
   return light;
 }
@@ -18,7 +18,7 @@ Vec3 minusZ(const Mat4& m) { return Vec3(-m.m[8], -m.m[9], -m.m[10]); }
 }  // namespace
 
 AmbientLight* AmbientLight::create(const Color3B& color) {
-  auto* light = made(new (std::nothrow) AmbientLight());
+  auto* light = madeLight(new (std::nothrow) AmbientLight());
   if (light) light->setColor(color);
   return light;
 }
@@ -46,7 +46,7 @@ Vec3 DirectedLight::getDirection() const { return minusZ(getNodeToParentTransfor
 Vec3 DirectedLight::getDirectionInWorld() const { return minusZ(getNodeToWorldTransform()); }
 
 DirectionLight* DirectionLight::create(const Vec3& direction, const Color3B& color) {
-  auto* light = made(new (std::nothrow) DirectionLight());
+  auto* light = madeLight(new (std::nothrow) DirectionLight());
   if (light) {
     light->setDirection(direction);
     light->setColor(color);
@@ -55,7 +55,7 @@ DirectionLight* DirectionLight::create(const Vec3& direction, const Color3B& col
 }
 
 PointLight* PointLight::create(const Vec3& position, const Color3B& color, float range) {
-  auto* light = made(new (std::nothrow) PointLight());
+  auto* light = madeLight(new (std::nothrow) PointLight());
   if (light) {
     light->setPosition3D(position);
     light->setColor(color);
@@ -66,7 +66,7 @@ PointLight* PointLight::create(const Vec3& position, const Color3B& color, float
 
 SpotLight* SpotLight::create(const Vec3& direction, const Vec3& position, const Color3B& color, float innerAngle,
                              float outerAngle, float range) {
-  auto* light = made(new (std::nothrow) SpotLight());
+  auto* light = madeLight(new (std::nothrow) SpotLight());
   if (light) {
     light->setDirection(direction);
     light->setPosition3D(position);

@@ -20,9 +20,9 @@ NS_CC_BEGIN
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
-float toRadians(float degrees) { return degrees * kPi / 180.0f; }
-float toDegrees(float radians) { return radians * 180.0f / kPi; }
+constexpr float kParticlePi = 3.14159265358979323846f;
+float toRadians(float degrees) { return degrees * kParticlePi / 180.0f; }
+float toDegrees(float radians) { return radians * 180.0f / kParticlePi; }
 float clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 
 

@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530717958647692f;
 
-float clamp01(float v) { return std::isnan(v) ? 0.0f : std::min(1.0f, std::max(0.0f, v)); }
+float progressClamp01(float v) { return std::isnan(v) ? 0.0f : std::min(1.0f, std::max(0.0f, v)); }
 
 template <class T>
 T lerp(const T& a, const T& b, float t) {
@@ -47,7 +47,7 @@ Vec2 borderHit(const Vec2& from, const Vec2& dir) {
   if (dir.x < -1e-7f) t = std::min(t, -from.x / dir.x);
   if (dir.y > 1e-7f) t = std::min(t, (1.0f - from.y) / dir.y);
   if (dir.y < -1e-7f) t = std::min(t, -from.y / dir.y);
-  return Vec2(clamp01(from.x + dir.x * t), clamp01(from.y + dir.y * t));
+  return Vec2(progressClamp01(from.x + dir.x * t), progressClamp01(from.y + dir.y * t));
 }
 
 }  // namespace
@@ -99,10 +99,10 @@ std::vector<V3F_C4B_T2F_Quad> ProgressTimer::buildQuads() const {
   if (!_sprite || !(_percentage > 0.0f)) return quads;
   const V3F_C4B_T2F_Quad& sq = _sprite->getQuad();
   const float alpha = _percentage / 100.0f;
-  const Vec2 mid(clamp01(_midpoint.x), clamp01(_midpoint.y));
+  const Vec2 mid(progressClamp01(_midpoint.x), progressClamp01(_midpoint.y));
 
   if (_type == Type::BAR) {
-    const Vec2 rate(clamp01(_barChangeRate.x), clamp01(_barChangeRate.y));
+    const Vec2 rate(progressClamp01(_barChangeRate.x), progressClamp01(_barChangeRate.y));
     Vec2 from = mid;
     if (_reverseDirection) {
       if (rate.x > 0.0f) from.x = 1.0f - from.x;

@@ -13,22 +13,22 @@ NS_CC_BEGIN
 
 namespace {
 
-float contentScale() {
+float frameContentScale() {
   float scale = Director::getInstance()->getContentScaleFactor();
   return scale > 0.0f ? scale : 1.0f;
 }
 
 Rect rectToPixels(const Rect& r) {
-  float s = contentScale();
+  float s = frameContentScale();
   return Rect(r.origin.x * s, r.origin.y * s, r.size.width * s, r.size.height * s);
 }
 Rect rectToPoints(const Rect& r) {
-  float s = contentScale();
+  float s = frameContentScale();
   return Rect(r.origin.x / s, r.origin.y / s, r.size.width / s, r.size.height / s);
 }
-Vec2 pointToPoints(const Vec2& p) { return p / contentScale(); }
-Vec2 pointToPixels(const Vec2& p) { return p * contentScale(); }
-Size sizeToPoints(const Size& s) { return Size(s.width / contentScale(), s.height / contentScale()); }
+Vec2 pointToPoints(const Vec2& p) { return p / frameContentScale(); }
+Vec2 pointToPixels(const Vec2& p) { return p * frameContentScale(); }
+Size sizeToPoints(const Size& s) { return Size(s.width / frameContentScale(), s.height / frameContentScale()); }
 
 // The numbers of "{1,2}" or "{{1,2},{3,4}}" in order.
 std::vector<float> numbersOf(const std::string& text) {
@@ -64,7 +64,7 @@ Size sizeFromString(const std::string& text) {
   return n.size() >= 2 ? Size(n[0], n[1]) : Size::ZERO;
 }
 
-const Value& entry(const ValueMap& map, const char* key) {
+const Value& frameEntry(const ValueMap& map, const char* key) {
   static const Value kNone;
   auto it = map.find(key);
   return it == map.end() ? kNone : it->second;
@@ -237,10 +237,10 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
 }
 
 void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary, Texture2D* texture) {
-  const ValueMap& frames = entry(dictionary, "frames").asValueMap();
+  const ValueMap& frames = frameEntry(dictionary, "frames").asValueMap();
   int format = 0;
-  const Value& metadata = entry(dictionary, "metadata");
-  if (metadata.getType() == Value::Type::MAP) format = entry(metadata.asValueMap(), "format").asInt();
+  const Value& metadata = frameEntry(dictionary, "metadata");
+  if (metadata.getType() == Value::Type::MAP) format = frameEntry(metadata.asValueMap(), "format").asInt();
   if (format < 0 || format > 3) {
     log("SpriteFrameCache: sprite sheet format %d is not supported", format);
     return;
@@ -250,26 +250,26 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
     const ValueMap& f = value.asValueMap();
     auto* frame = new SpriteFrame();
     if (format == 0) {
-      float x = entry(f, "x").asFloat(), y = entry(f, "y").asFloat();
-      float w = entry(f, "width").asFloat(), h = entry(f, "height").asFloat();
-      float ox = entry(f, "offsetX").asFloat(), oy = entry(f, "offsetY").asFloat();
-      float ow = std::abs(static_cast<float>(entry(f, "originalWidth").asInt()));
-      float oh = std::abs(static_cast<float>(entry(f, "originalHeight").asInt()));
+      float x = frameEntry(f, "x").asFloat(), y = frameEntry(f, "y").asFloat();
+      float w = frameEntry(f, "width").asFloat(), h = frameEntry(f, "height").asFloat();
+      float ox = frameEntry(f, "offsetX").asFloat(), oy = frameEntry(f, "offsetY").asFloat();
+      float ow = std::abs(static_cast<float>(frameEntry(f, "originalWidth").asInt()));
+      float oh = std::abs(static_cast<float>(frameEntry(f, "originalHeight").asInt()));
       frame->initWithTexture(texture, Rect(x, y, w, h), false, Vec2(ox, oy), Size(ow, oh));
     } else if (format == 1 || format == 2) {
-      Rect rect = rectFromString(entry(f, "frame").asString());
-      bool rotated = format == 2 && entry(f, "rotated").asBool();
-      Vec2 offset = pointFromString(entry(f, "offset").asString());
-      Size source = sizeFromString(entry(f, "sourceSize").asString());
+      Rect rect = rectFromString(frameEntry(f, "frame").asString());
+      bool rotated = format == 2 && frameEntry(f, "rotated").asBool();
+      Vec2 offset = pointFromString(frameEntry(f, "offset").asString());
+      Size source = sizeFromString(frameEntry(f, "sourceSize").asString());
       frame->initWithTexture(texture, rect, rotated, offset, source);
     } else {
-      Size spriteSize = sizeFromString(entry(f, "spriteSize").asString());
-      Vec2 offset = pointFromString(entry(f, "spriteOffset").asString());
-      Size source = sizeFromString(entry(f, "spriteSourceSize").asString());
-      Rect rect = rectFromString(entry(f, "textureRect").asString());
+      Size spriteSize = sizeFromString(frameEntry(f, "spriteSize").asString());
+      Vec2 offset = pointFromString(frameEntry(f, "spriteOffset").asString());
+      Size source = sizeFromString(frameEntry(f, "spriteSourceSize").asString());
+      Rect rect = rectFromString(frameEntry(f, "textureRect").asString());
       if (spriteSize.width > 0 && spriteSize.height > 0) rect.size = spriteSize;
-      bool rotated = entry(f, "textureRotated").asBool();
-      for (const Value& alias : entry(f, "aliases").asValueVector()) {
+      bool rotated = frameEntry(f, "textureRotated").asBool();
+      for (const Value& alias : frameEntry(f, "aliases").asValueVector()) {
         std::string key = alias.asString();
         if (_aliases.count(key)) log("SpriteFrameCache: alias %s is already in use", key.c_str());
         _aliases[key] = name;
@@ -282,8 +282,8 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
 
 Texture2D* SpriteFrameCache::textureForSheet(const ValueMap& dictionary, const std::string& fullPlistPath) {
   std::string texturePath;
-  const Value& metadata = entry(dictionary, "metadata");
-  if (metadata.getType() == Value::Type::MAP) texturePath = entry(metadata.asValueMap(), "textureFileName").asString();
+  const Value& metadata = frameEntry(dictionary, "metadata");
+  if (metadata.getType() == Value::Type::MAP) texturePath = frameEntry(metadata.asValueMap(), "textureFileName").asString();
   if (!texturePath.empty()) {
     texturePath = directoryOf(fullPlistPath) + texturePath;
   } else {
@@ -361,7 +361,7 @@ bool SpriteFrameCache::reloadTexture(const std::string& plist) {
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
-  for (auto& entry : _frames) entry.second->release();
+  for (auto& frameEntry : _frames) frameEntry.second->release();
   _frames.clear();
   _aliases.clear();
   _loadedFileNames.clear();
@@ -400,7 +400,7 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
 }
 
 void SpriteFrameCache::removeSpriteFramesFromDictionary(const ValueMap& dictionary) {
-  for (const auto& item : entry(dictionary, "frames").asValueMap()) {
+  for (const auto& item : frameEntry(dictionary, "frames").asValueMap()) {
     auto it = _frames.find(item.first);
     if (it == _frames.end()) continue;
     it->second->release();

@@ -19,7 +19,7 @@ NS_CC_BEGIN
 
 namespace {
 
-float contentScale() {
+float mapContentScale() {
   float scale = Director::getInstance()->getContentScaleFactor();
   return scale > 0.0f ? scale : 1.0f;
 }
@@ -63,7 +63,7 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
   _properties = layerInfo->_properties;
   _layerOrientation = mapInfo->getOrientation();
   _mapTileSize = mapInfo->getTileSize();
-  float scale = contentScale();
+  float scale = mapContentScale();
   setPosition(Vec2(layerInfo->_offset.x / scale, layerInfo->_offset.y / scale));
   setAnchorPoint(Vec2::ZERO);
   updateContentSize();
@@ -72,7 +72,7 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
 }
 
 void TMXLayer::updateContentSize() {
-  float scale = contentScale();
+  float scale = mapContentScale();
   Size size(_layerSize.width * _mapTileSize.width, _layerSize.height * _mapTileSize.height);
   if (_layerOrientation == TMXOrientationHex) size.width = _mapTileSize.width * (0.75f * _layerSize.width + 0.25f);
   if (_layerOrientation == TMXOrientationIso)
@@ -161,7 +161,7 @@ Sprite* TMXLayer::getTileAt(const Vec2& tileCoordinate) {
 
 void TMXLayer::placeSprite(Sprite* sprite, const Vec2& pos, uint32_t tile) {
   if (!_tileSet) return;
-  float scale = contentScale();
+  float scale = mapContentScale();
   Rect rect = _tileSet->getRectForGID(tile);
   rect = Rect(rect.origin.x / scale, rect.origin.y / scale, rect.size.width / scale, rect.size.height / scale);
   sprite->setTextureRect(rect);
@@ -204,7 +204,7 @@ Vec2 TMXLayer::getPositionAt(const Vec2& pos) {
       p = Vec2(x * tw, (_layerSize.height - y - 1) * th);
       break;
   }
-  float scale = contentScale();
+  float scale = mapContentScale();
   return Vec2(p.x / scale, p.y / scale);
 }
 
@@ -326,7 +326,7 @@ void TMXLayer::buildTileQuads() {
   if (!texture || !_tileSet) return;
   float texW = static_cast<float>(texture->getPixelsWide()), texH = static_cast<float>(texture->getPixelsHigh());
   if (texW <= 0 || texH <= 0) return;
-  float scale = contentScale();
+  float scale = mapContentScale();
   size_t width = static_cast<size_t>(_layerSize.width);
   if (width == 0) return;
   uint32_t firstGid = static_cast<uint32_t>(_tileSet->_firstGid);
@@ -391,7 +391,7 @@ bool TMXLayer::visibleTiles(const Mat4& transform, size_t* x0, size_t* x1, size_
     minY = std::min(minY, y);
     maxY = std::max(maxY, y);
   }
-  const float scale = contentScale();
+  const float scale = mapContentScale();
   const float tw = _mapTileSize.width / scale, th = _mapTileSize.height / scale;
   const double columns = _layerSize.width, rows = _layerSize.height;
   if (!(tw > 0) || !(th > 0) || !std::isfinite(minX + maxX + minY + maxY) || columns < 1 || rows < 1) return false;

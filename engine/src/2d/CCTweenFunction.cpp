@@ -6,9 +6,9 @@ NS_CC_BEGIN
 namespace tweenfunc {
 namespace {
 
-const float kPi = 3.14159265358979f;
+const float kTweenPi = 3.14159265358979f;
 
-float bounceOut(float t) {
+float tweenBounceOut(float t) {
   if (t < 1 / 2.75f) return 7.5625f * t * t;
   if (t < 2 / 2.75f) {
     t -= 1.5f / 2.75f;
@@ -26,7 +26,7 @@ float elasticIn(float t) {
   if (t <= 0 || t >= 1) return t;
   const float period = 0.3f, s = period / 4;
   t -= 1;
-  return -std::pow(2.0f, 10 * t) * std::sin((t - s) * 2 * kPi / period);
+  return -std::pow(2.0f, 10 * t) * std::sin((t - s) * 2 * kTweenPi / period);
 }
 
 float backIn(float t) {
@@ -37,7 +37,7 @@ float backIn(float t) {
 // The in form of each family; out and in-out are made from it.
 float easeIn(int family, float t) {
   switch (family) {
-    case 0: return 1 - std::cos(t * kPi / 2);
+    case 0: return 1 - std::cos(t * kTweenPi / 2);
     case 1: return t * t;
     case 2: return t * t * t;
     case 3: return t * t * t * t;
@@ -46,7 +46,7 @@ float easeIn(int family, float t) {
     case 6: return 1 - std::sqrt(std::fmax(0.0f, 1 - t * t));
     case 7: return elasticIn(t);
     case 8: return backIn(t);
-    default: return 1 - bounceOut(1 - t);
+    default: return 1 - tweenBounceOut(1 - t);
   }
 }
 

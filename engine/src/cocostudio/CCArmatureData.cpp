@@ -56,7 +56,7 @@ std::string directoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string withoutExtension(const std::string& name) {
+std::string dataWithoutExtension(const std::string& name) {
   auto dot = name.find_last_of('.');
   auto slash = name.find_last_of('/');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name;
@@ -537,7 +537,7 @@ class ArmatureFileLoad : public std::enable_shared_from_this<ArmatureFileLoad> {
       auto name = m.find("textureFileName");
       if (name != m.end() && !name->second.asString().empty()) return directoryOf(fullPlist) + name->second.asString();
     }
-    return withoutExtension(fullPlist) + ".png";
+    return dataWithoutExtension(fullPlist) + ".png";
   }
 
   static void readSheet(Sheet* sheet, bool imageGiven) {

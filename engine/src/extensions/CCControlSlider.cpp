@@ -11,7 +11,7 @@ NS_CC_BEGIN
 namespace extension {
 
 namespace {
-void hold(Sprite*& slot, Sprite* sprite) {
+void holdSliderSprite(Sprite*& slot, Sprite* sprite) {
   CC_SAFE_RETAIN(sprite);
   CC_SAFE_RELEASE(slot);
   slot = sprite;
@@ -88,13 +88,13 @@ bool ControlSlider::initWithSprites(Sprite* background, Sprite* progress, Sprite
   return true;
 }
 
-void ControlSlider::setBackgroundSprite(Sprite* sprite) { hold(_backgroundSprite, sprite); }
+void ControlSlider::setBackgroundSprite(Sprite* sprite) { holdSliderSprite(_backgroundSprite, sprite); }
 void ControlSlider::setProgressSprite(Sprite* sprite) {
-  hold(_progressSprite, sprite);
+  holdSliderSprite(_progressSprite, sprite);
   if (sprite) _progressRect = sprite->getTextureRect();
 }
-void ControlSlider::setThumbSprite(Sprite* sprite) { hold(_thumbSprite, sprite); }
-void ControlSlider::setSelectedThumbSprite(Sprite* sprite) { hold(_selectedThumbSprite, sprite); }
+void ControlSlider::setThumbSprite(Sprite* sprite) { holdSliderSprite(_thumbSprite, sprite); }
+void ControlSlider::setSelectedThumbSprite(Sprite* sprite) { holdSliderSprite(_selectedThumbSprite, sprite); }
 
 // --- value --------------------------------------------------------------------------------
 

@@ -18,7 +18,7 @@ const char* const kAutorepeatKey = "control_stepper_autorepeat";
 const Color3B kPressed(147, 147, 147);
 
 template <class T>
-void hold(T*& slot, T* part) {
+void holdStepperPart(T*& slot, T* part) {
   CC_SAFE_RETAIN(part);
   CC_SAFE_RELEASE(slot);
   slot = part;
@@ -79,10 +79,10 @@ bool ControlStepper::initWithMinusSpriteAndPlusSprite(Sprite* minusSprite, Sprit
   return true;
 }
 
-void ControlStepper::setMinusSprite(Sprite* sprite) { hold(_minusSprite, sprite); }
-void ControlStepper::setPlusSprite(Sprite* sprite) { hold(_plusSprite, sprite); }
-void ControlStepper::setMinusLabel(Label* label) { hold(_minusLabel, label); }
-void ControlStepper::setPlusLabel(Label* label) { hold(_plusLabel, label); }
+void ControlStepper::setMinusSprite(Sprite* sprite) { holdStepperPart(_minusSprite, sprite); }
+void ControlStepper::setPlusSprite(Sprite* sprite) { holdStepperPart(_plusSprite, sprite); }
+void ControlStepper::setMinusLabel(Label* label) { holdStepperPart(_minusLabel, label); }
+void ControlStepper::setPlusLabel(Label* label) { holdStepperPart(_plusLabel, label); }
 
 // --- value --------------------------------------------------------------------------------
 

@@ -14,7 +14,7 @@ namespace extension {
 
 namespace {
 template <class T>
-void hold(T*& slot, T* part) {
+void holdSwitchPart(T*& slot, T* part) {
   CC_SAFE_RETAIN(part);
   CC_SAFE_RELEASE(slot);
   slot = part;
@@ -50,12 +50,12 @@ bool ControlSwitch::initWithMaskSprite(Sprite* mask, Sprite* on, Sprite* off, Sp
   if (!Control::init()) return false;
   RefHold h1(mask), h2(on), h3(off), h4(thumb), h5(onLabel), h6(offLabel);
   ignoreAnchorPointForPosition(false);
-  hold(_maskSprite, mask);
-  hold(_onSprite, on);
-  hold(_offSprite, off);
-  hold(_thumbSprite, thumb);
-  hold(_onLabel, onLabel);
-  hold(_offLabel, offLabel);
+  holdSwitchPart(_maskSprite, mask);
+  holdSwitchPart(_onSprite, on);
+  holdSwitchPart(_offSprite, off);
+  holdSwitchPart(_thumbSprite, thumb);
+  holdSwitchPart(_onLabel, onLabel);
+  holdSwitchPart(_offLabel, offLabel);
   // The mask gives the switch its size; the parts are drawn inside it.
   Size size = mask ? mask->getContentSize() : Size::ZERO;
   setContentSize(size);

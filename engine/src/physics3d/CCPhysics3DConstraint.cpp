@@ -429,3 +429,12 @@ void Physics3D6DofConstraint::setUseFrameOffset(bool frameOffsetOnOff) {
 }
 
 NS_CC_END
+
+#undef JOINT
+#undef HINGE
+#undef HINGE_GET
+#undef SLIDER
+#undef SLIDER_FLOAT
+#undef SLIDER_BOOL
+#undef CONE
+#undef DOF

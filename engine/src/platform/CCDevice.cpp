@@ -1,5 +1,6 @@
 #include "platform/CCDevice.h"
 
+#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include <cmath>

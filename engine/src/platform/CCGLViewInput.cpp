@@ -1,4 +1,5 @@
 // A GLFW window's input into the engine's events.
+#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include "base/CCDirector.h"

@@ -12,7 +12,7 @@ NS_CC_BEGIN
 
 namespace {
 
-bool hasContext() { return glfwGetCurrentContext() != nullptr; }
+bool stateHasContext() { return glfwGetCurrentContext() != nullptr; }
 
 // The shared states of getOrCreateWithGLProgram, one per program; each
 // holds its program, so a key is never reused while its state lives.
@@ -280,7 +280,7 @@ void GLProgramState::setUniformTexture(GLint location, GLuint textureId) {
 void GLProgramState::setVertexAttribPointer(const std::string& name, int size, unsigned int type, bool normalized,
                                             int stride, void* pointer) {
   GLint buffer = 0;
-  if (hasContext()) glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+  if (stateHasContext()) glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
   _attribs[name] = VertexAttrib{size, type, normalized, stride, pointer, static_cast<unsigned int>(buffer)};
 }
 
@@ -354,7 +354,7 @@ void GLProgramState::applyGLProgram(const Mat4& modelView) {
 }
 
 void GLProgramState::applyAttributes(bool applyAttribFlags) {
-  if (!_program || !_program->getProgram() || !hasContext()) return;
+  if (!_program || !_program->getProgram() || !stateHasContext()) return;
   retain();
   GLProgram* program = _program;
   program->retain();
@@ -415,7 +415,7 @@ void GLProgramState::applyEntry(GLProgram* p, GLint location, Uniform* uniform, 
 }
 
 void GLProgramState::applyUniforms() {
-  if (!_program || !_program->getProgram() || !hasContext()) return;
+  if (!_program || !_program->getProgram() || !stateHasContext()) return;
   // A callback may drop this state or change its program.
   retain();
   GLProgram* program = _program;

@@ -11,7 +11,7 @@
 #include "spine/SkeletonData.h"
 
 using cocos2d::log;
-using rapidjson::Value;
+using JsonValue = rapidjson::Value;
 
 namespace spine {
 
@@ -33,14 +33,14 @@ bool parseFile(const std::string& file, rapidjson::Document& doc) {
   return true;
 }
 
-const Value* member(const Value& object, const char* name) {
+const JsonValue* member(const JsonValue& object, const char* name) {
   if (!object.IsObject()) return nullptr;
   auto it = object.FindMember(name);
   return it == object.MemberEnd() || it->value.IsNull() ? nullptr : &it->value;
 }
 
-float number(const Value& object, const char* name, float fallback) {
-  const Value* v = member(object, name);
+float number(const JsonValue& object, const char* name, float fallback) {
+  const JsonValue* v = member(object, name);
   if (!v) return fallback;
   if (!v->IsNumber()) refuse(std::string("\"") + name + "\" is not a number");
   double d = v->GetDouble();
@@ -48,8 +48,8 @@ float number(const Value& object, const char* name, float fallback) {
   return static_cast<float>(d);
 }
 
-int integer(const Value& object, const char* name, int fallback) {
-  const Value* v = member(object, name);
+int integer(const JsonValue& object, const char* name, int fallback) {
+  const JsonValue* v = member(object, name);
   if (!v) return fallback;
   if (v->IsInt()) return v->GetInt();
   if (v->IsNumber()) {
@@ -59,45 +59,45 @@ int integer(const Value& object, const char* name, int fallback) {
   refuse(std::string("\"") + name + "\" is not an integer");
 }
 
-int flag(const Value& object, const char* name, int fallback) {
-  const Value* v = member(object, name);
+int flag(const JsonValue& object, const char* name, int fallback) {
+  const JsonValue* v = member(object, name);
   if (!v) return fallback;
   if (v->IsBool()) return v->GetBool() ? 1 : 0;
   if (v->IsNumber()) return v->GetDouble() != 0 ? 1 : 0;
   refuse(std::string("\"") + name + "\" is not a flag");
 }
 
-std::string text(const Value& object, const char* name, const std::string& fallback) {
-  const Value* v = member(object, name);
+std::string text(const JsonValue& object, const char* name, const std::string& fallback) {
+  const JsonValue* v = member(object, name);
   if (!v) return fallback;
   if (!v->IsString()) refuse(std::string("\"") + name + "\" is not a string");
   return std::string(v->GetString(), v->GetStringLength());
 }
 
-spOptionalString optionalText(const Value& object, const char* name) {
+spOptionalString optionalText(const JsonValue& object, const char* name) {
   spOptionalString out;
   if (member(object, name)) out.value = text(object, name, "");
   return out;
 }
 
-const Value& objectAt(const Value& object, const char* name) {
-  static const Value empty(rapidjson::kObjectType);
-  const Value* v = member(object, name);
+const JsonValue& objectAt(const JsonValue& object, const char* name) {
+  static const JsonValue empty(rapidjson::kObjectType);
+  const JsonValue* v = member(object, name);
   if (!v) return empty;
   if (!v->IsObject()) refuse(std::string("\"") + name + "\" is not an object");
   return *v;
 }
 
-const Value& arrayAt(const Value& object, const char* name) {
-  static const Value empty(rapidjson::kArrayType);
-  const Value* v = member(object, name);
+const JsonValue& arrayAt(const JsonValue& object, const char* name) {
+  static const JsonValue empty(rapidjson::kArrayType);
+  const JsonValue* v = member(object, name);
   if (!v) return empty;
   if (!v->IsArray()) refuse(std::string("\"") + name + "\" is not an array");
   return *v;
 }
 
 // [r, g, b, a] in 0..1.
-void colour(const Value& v, float* out) {
+void colour(const JsonValue& v, float* out) {
   if (!v.IsArray() || v.Size() != 4) refuse("a colour is not [r, g, b, a]");
   for (unsigned i = 0; i < 4; ++i) {
     if (!v[i].IsNumber() || !std::isfinite(v[i].GetDouble())) refuse("a colour value is not a number");
@@ -105,7 +105,7 @@ void colour(const Value& v, float* out) {
   }
 }
 
-std::string key(const Value& name) { return std::string(name.GetString(), name.GetStringLength()); }
+std::string key(const JsonValue& name) { return std::string(name.GetString(), name.GetStringLength()); }
 
 std::string directoryOf(const std::string& file) {
   size_t slash = file.find_last_of('/');
@@ -130,8 +130,8 @@ std::shared_ptr<spAtlas> spAtlas::load(const std::string& file) {
   try {
     rapidjson::Document doc;
     parseFile(file, doc);
-    const Value& pages = arrayAt(doc, "pages");
-    for (const Value& page : pages.GetArray()) {
+    const JsonValue& pages = arrayAt(doc, "pages");
+    for (const JsonValue& page : pages.GetArray()) {
       if (!page.IsObject()) refuse("a page is not an object");
       std::string image = text(page, "image", "");
       if (image.empty()) refuse("a page has no image");
@@ -144,7 +144,7 @@ std::shared_ptr<spAtlas> spAtlas::load(const std::string& file) {
       float w = static_cast<float>(texture->getPixelsWide()), h = static_cast<float>(texture->getPixelsHigh());
       for (const auto& region : objectAt(page, "regions").GetObject()) {
         float r[4];
-        const Value& rect = region.value;
+        const JsonValue& rect = region.value;
         if (!rect.IsArray() || rect.Size() != 4) refuse("region \"" + key(region.name) + "\" is not [x, y, width, height]");
         for (unsigned i = 0; i < 4; ++i) {
           if (!rect[i].IsNumber() || !std::isfinite(rect[i].GetDouble())) refuse("region \"" + key(region.name) + "\" has a bad number");
@@ -181,12 +181,12 @@ spBlendMode blendMode(const std::string& name) {
 
 // The keys of one timeline, each read by `read` after its "time"; sorted by time.
 template <class Read>
-std::unique_ptr<spTimeline> keyed(spTimelineType type, int target, const Value& keys, Read read) {
+std::unique_ptr<spTimeline> keyed(spTimelineType type, int target, const JsonValue& keys, Read read) {
   if (!keys.IsArray()) refuse("a timeline is not an array");
   auto timeline = std::make_unique<spTimeline>();
   timeline->type = type;
   timeline->target = target;
-  for (const Value& k : keys.GetArray()) {
+  for (const JsonValue& k : keys.GetArray()) {
     if (!k.IsObject()) refuse("a key is not an object");
     spKey out;
     out.time = number(k, "time", 0);
@@ -198,7 +198,7 @@ std::unique_ptr<spTimeline> keyed(spTimelineType type, int target, const Value& 
   return timeline;
 }
 
-void readAnimation(spSkeletonData& data, const std::string& name, const Value& json, float scale) {
+void readAnimation(spSkeletonData& data, const std::string& name, const JsonValue& json, float scale) {
   if (!json.IsObject()) refuse("animation \"" + name + "\" is not an object");
   auto animation = std::make_unique<spAnimation>();
   animation->name = name;
@@ -206,19 +206,19 @@ void readAnimation(spSkeletonData& data, const std::string& name, const Value& j
   for (const auto& bone : objectAt(json, "bones").GetObject()) {
     int index = data.findBoneIndex(key(bone.name));
     if (index < 0) refuse("animation \"" + name + "\" names bone \"" + key(bone.name) + "\", which does not exist");
-    const Value& kinds = bone.value;
+    const JsonValue& kinds = bone.value;
     if (!kinds.IsObject()) refuse("the bone timelines of \"" + key(bone.name) + "\" are not an object");
-    if (const Value* v = member(kinds, "rotate"))
-      timelines.push_back(keyed(SP_TIMELINE_ROTATE, index, *v, [](const Value& k, spKey& out) {
+    if (const JsonValue* v = member(kinds, "rotate"))
+      timelines.push_back(keyed(SP_TIMELINE_ROTATE, index, *v, [](const JsonValue& k, spKey& out) {
         out.values[0] = number(k, "angle", 0);
       }));
-    if (const Value* v = member(kinds, "translate"))
-      timelines.push_back(keyed(SP_TIMELINE_TRANSLATE, index, *v, [scale](const Value& k, spKey& out) {
+    if (const JsonValue* v = member(kinds, "translate"))
+      timelines.push_back(keyed(SP_TIMELINE_TRANSLATE, index, *v, [scale](const JsonValue& k, spKey& out) {
         out.values[0] = number(k, "x", 0) * scale;
         out.values[1] = number(k, "y", 0) * scale;
       }));
-    if (const Value* v = member(kinds, "scale"))
-      timelines.push_back(keyed(SP_TIMELINE_SCALE, index, *v, [](const Value& k, spKey& out) {
+    if (const JsonValue* v = member(kinds, "scale"))
+      timelines.push_back(keyed(SP_TIMELINE_SCALE, index, *v, [](const JsonValue& k, spKey& out) {
         out.values[0] = number(k, "x", 1);
         out.values[1] = number(k, "y", 1);
       }));
@@ -226,26 +226,26 @@ void readAnimation(spSkeletonData& data, const std::string& name, const Value& j
   for (const auto& slot : objectAt(json, "slots").GetObject()) {
     int index = data.findSlotIndex(key(slot.name));
     if (index < 0) refuse("animation \"" + name + "\" names slot \"" + key(slot.name) + "\", which does not exist");
-    const Value& kinds = slot.value;
+    const JsonValue& kinds = slot.value;
     if (!kinds.IsObject()) refuse("the slot timelines of \"" + key(slot.name) + "\" are not an object");
-    if (const Value* v = member(kinds, "color"))
-      timelines.push_back(keyed(SP_TIMELINE_COLOR, index, *v, [](const Value& k, spKey& out) {
-        if (const Value* c = member(k, "color")) {
+    if (const JsonValue* v = member(kinds, "color"))
+      timelines.push_back(keyed(SP_TIMELINE_COLOR, index, *v, [](const JsonValue& k, spKey& out) {
+        if (const JsonValue* c = member(k, "color")) {
           colour(*c, out.values);
         } else {
           std::fill(out.values, out.values + 4, 1.0f);
         }
       }));
-    if (const Value* v = member(kinds, "attachment"))
-      timelines.push_back(keyed(SP_TIMELINE_ATTACHMENT, index, *v, [](const Value& k, spKey& out) {
+    if (const JsonValue* v = member(kinds, "attachment"))
+      timelines.push_back(keyed(SP_TIMELINE_ATTACHMENT, index, *v, [](const JsonValue& k, spKey& out) {
         out.name = optionalText(k, "name");
       }));
   }
-  const Value& events = arrayAt(json, "events");
+  const JsonValue& events = arrayAt(json, "events");
   if (!events.Empty()) {
     auto timeline = std::make_unique<spTimeline>();
     timeline->type = SP_TIMELINE_EVENT;
-    for (const Value& k : events.GetArray()) {
+    for (const JsonValue& k : events.GetArray()) {
       if (!k.IsObject()) refuse("an event key is not an object");
       std::string eventName = text(k, "name", "");
       const spEventData* eventData = data.findEvent(eventName);
@@ -270,13 +270,13 @@ void readAnimation(spSkeletonData& data, const std::string& name, const Value& j
   data.animations.push_back(std::move(animation));
 }
 
-void readSkeleton(spSkeletonData& data, const Value& root, float scale) {
-  for (const Value& bone : arrayAt(root, "bones").GetArray()) {
+void readSkeleton(spSkeletonData& data, const JsonValue& root, float scale) {
+  for (const JsonValue& bone : arrayAt(root, "bones").GetArray()) {
     if (!bone.IsObject()) refuse("a bone is not an object");
     auto out = std::make_unique<spBoneData>();
     out->name = text(bone, "name", "");
     if (data.findBoneIndex(out->name) >= 0) refuse("bone \"" + out->name + "\" is defined twice");
-    if (const Value* parent = member(bone, "parent")) {
+    if (const JsonValue* parent = member(bone, "parent")) {
       if (!parent->IsString()) refuse("the parent of bone \"" + out->name + "\" is not a name");
       int index = data.findBoneIndex(key(*parent));
       if (index < 0) refuse("bone \"" + out->name + "\" names parent \"" + key(*parent) + "\", which does not exist");
@@ -292,7 +292,7 @@ void readSkeleton(spSkeletonData& data, const Value& root, float scale) {
     out->inheritRotation = flag(bone, "inheritRotation", 1);
     data.bones.push_back(std::move(out));
   }
-  for (const Value& slot : arrayAt(root, "slots").GetArray()) {
+  for (const JsonValue& slot : arrayAt(root, "slots").GetArray()) {
     if (!slot.IsObject()) refuse("a slot is not an object");
     auto out = std::make_unique<spSlotData>();
     out->name = text(slot, "name", "");
@@ -302,7 +302,7 @@ void readSkeleton(spSkeletonData& data, const Value& root, float scale) {
     if (out->boneIndex < 0) refuse("slot \"" + out->name + "\" names bone \"" + bone + "\", which does not exist");
     out->boneData = data.bones[out->boneIndex].get();
     out->attachmentName = optionalText(slot, "attachment");
-    if (const Value* c = member(slot, "color")) {
+    if (const JsonValue* c = member(slot, "color")) {
       float rgba[4];
       colour(*c, rgba);
       out->r = rgba[0], out->g = rgba[1], out->b = rgba[2], out->a = rgba[3];
@@ -319,7 +319,7 @@ void readSkeleton(spSkeletonData& data, const Value& root, float scale) {
       if (slotIndex < 0) refuse("skin \"" + out->name + "\" names slot \"" + key(slot.name) + "\", which does not exist");
       if (!slot.value.IsObject()) refuse("the attachments of slot \"" + key(slot.name) + "\" are not an object");
       for (const auto& attachment : slot.value.GetObject()) {
-        const Value& json = attachment.value;
+        const JsonValue& json = attachment.value;
         if (!json.IsObject()) refuse("attachment \"" + key(attachment.name) + "\" is not an object");
         if (text(json, "type", "region") != "region") refuse("attachment \"" + key(attachment.name) + "\" is not a region");
         auto region = std::make_unique<spRegionAttachment>();

@@ -223,7 +223,7 @@ bool Widget::isDpadNavigationEnabled() { return s_dpadNavigation; }
 
 Size Widget::parentSize() const { return _parent ? _parent->getContentSize() : Size(); }
 
-static float ratio(float value, float whole) { return whole > 0 ? value / whole : 0.0f; }
+static float widgetRatio(float value, float whole) { return whole > 0 ? value / whole : 0.0f; }
 
 void Widget::setContentSize(const Size& contentSize) {
   _customSize = contentSize;
@@ -231,7 +231,7 @@ void Widget::setContentSize(const Size& contentSize) {
   else ProtectedNode::setContentSize(contentSize);
   if (_parent && _sizeType == SizeType::ABSOLUTE) {
     Size whole = parentSize();
-    _sizePercent = Vec2(ratio(_customSize.width, whole.width), ratio(_customSize.height, whole.height));
+    _sizePercent = Vec2(widgetRatio(_customSize.width, whole.width), widgetRatio(_customSize.height, whole.height));
   }
   onSizeChanged();
 }
@@ -268,7 +268,7 @@ void Widget::setPosition(const Vec2& pos) {
   ProtectedNode::setPosition(pos);
   if (_parent && _positionType == PositionType::ABSOLUTE) {
     Size whole = parentSize();
-    _positionPercent = Vec2(ratio(pos.x, whole.width), ratio(pos.y, whole.height));
+    _positionPercent = Vec2(widgetRatio(pos.x, whole.width), widgetRatio(pos.y, whole.height));
   }
 }
 
@@ -294,13 +294,13 @@ void Widget::updateSizeAndPosition(const Size& whole) {
     ProtectedNode::setContentSize(_ignoreSize ? getVirtualRendererSize() : size);
     onSizeChanged();
   } else {
-    _sizePercent = Vec2(ratio(_customSize.width, whole.width), ratio(_customSize.height, whole.height));
+    _sizePercent = Vec2(widgetRatio(_customSize.width, whole.width), widgetRatio(_customSize.height, whole.height));
   }
   if (_positionType == PositionType::PERCENT) {
     ProtectedNode::setPosition(Vec2(whole.width * _positionPercent.x, whole.height * _positionPercent.y));
   } else {
     const Vec2& pos = getPosition();
-    _positionPercent = Vec2(ratio(pos.x, whole.width), ratio(pos.y, whole.height));
+    _positionPercent = Vec2(widgetRatio(pos.x, whole.width), widgetRatio(pos.y, whole.height));
   }
 }
 

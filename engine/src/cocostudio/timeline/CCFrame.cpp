@@ -223,3 +223,5 @@ void AlphaFrame::onApply(Frame* next, float percent) {
 
 }  // namespace timeline
 }  // namespace cocostudio
+
+#undef CCS_FRAME_DEFINE
