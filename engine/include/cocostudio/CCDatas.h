@@ -139,6 +139,9 @@ class MovementBoneData : public cocos2d::Ref {
   std::string name;
   // Key frames in frame order.
   cocos2d::Vector<FrameData*> frameList;
+  // Those of them with an event, in the same order (filled when the track
+  // joins its movement; the list holds them).
+  std::vector<FrameData*> eventFrames;
 };
 
 class MovementData : public cocos2d::Ref {

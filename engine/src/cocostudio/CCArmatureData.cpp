@@ -299,8 +299,10 @@ MovementData* MovementData::create() { return made(new MovementData()); }
 void MovementData::addMovementBoneData(MovementBoneData* data) {
   if (!data) return;
   movBoneDataDic.insert(data->name, data);
+  data->eventFrames.clear();
   for (FrameData* frame : data->frameList)
-    if (!frame->strEvent.empty()) hasFrameEvents = true;
+    if (!frame->strEvent.empty()) data->eventFrames.push_back(frame);
+  if (!data->eventFrames.empty()) hasFrameEvents = true;
 }
 
 MovementBoneData* MovementData::getMovementBoneData(const std::string& boneName) {
