@@ -98,6 +98,9 @@ class DisplayData : public cocos2d::Ref {
   DisplayType displayType = CS_DISPLAY_SPRITE;
   std::string displayName;
   BaseData skinData;
+  // The directory of the armature file that named the display (an image
+  // file is looked for there first).
+  std::string fileDirectory;
 };
 
 class BoneData : public BaseData {

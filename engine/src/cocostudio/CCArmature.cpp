@@ -50,6 +50,15 @@ std::string withoutExtension(const std::string& name) {
   return name.substr(0, dot);
 }
 
+// An image display's file: beside the armature file that named it when it
+// is there, else the name as given (found on the search paths).
+std::string imagePathOf(const DisplayData& data) {
+  const std::string& name = data.displayName;
+  if (data.fileDirectory.empty() || FileUtils::getInstance()->isAbsolutePath(name)) return name;
+  std::string beside = data.fileDirectory + name;
+  return FileUtils::getInstance()->isFileExist(beside) ? beside : name;
+}
+
 Rect boxUnder(const Rect& rect, const Mat4& t) {
   Vec3 corners[4] = {Vec3(rect.getMinX(), rect.getMinY(), 0), Vec3(rect.getMaxX(), rect.getMinY(), 0),
                      Vec3(rect.getMinX(), rect.getMaxY(), 0), Vec3(rect.getMaxX(), rect.getMaxY(), 0)};
@@ -262,7 +271,7 @@ Node* DisplayManager::makeDisplayNode(DisplayData* data) {
   if (SpriteFrameCache::getInstance()->getSpriteFrameByName(data->displayName))
     skin = Skin::createWithSpriteFrameName(data->displayName);
   else if (!data->displayName.empty())
-    skin = Skin::create(data->displayName);
+    skin = Skin::create(imagePathOf(*data));
   if (!skin) {
     if (!data->displayName.empty()) log("Armature: cannot make the display %s", data->displayName.c_str());
     skin = Skin::create();
