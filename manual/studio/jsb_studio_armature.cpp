@@ -7,6 +7,8 @@
 #include <functional>
 #include <new>
 
+#include <mozilla/Maybe.h>
+
 #include "ScriptingCore.h"
 #include "cocostudio/CocoStudio.h"
 #include "deprecated/CCDictionary.h"
@@ -28,33 +30,55 @@ namespace {
 
 constexpr unsigned kAttrs = JSPROP_ENUMERATE | JSPROP_PERMANENT;
 
-// Calls the wrapper's function (when set) on its this-object inside the main
-// global's realm. A failure is reported and cleared: the engine goes on.
+// Calls the wrapper's function (when set) on its this-object. A failure is
+// reported and cleared: the engine goes on.
 void callBack(JSArmatureWrapper* wrapper, JSContext* cx, const JS::HandleValueArray& argv) {
   JS::RootedValue fn(cx, wrapper->callbackFunction());
   if (fn.isNullOrUndefined()) return;
+  // The this-object when one is kept, else null.
   JS::RootedValue thisValue(cx, wrapper->callbackThis());
-  JS::RootedObject thisObj(cx, thisValue.isObject() ? &thisValue.toObject() : nullptr);
+  if (!thisValue.isObject()) thisValue.setNull();
   JS::RootedValue rval(cx);
-  if (!JS_CallFunctionValue(cx, thisObj, fn, argv, &rval)) ScriptingCore::reportPendingException(cx);
+  if (!JS::Call(cx, thisValue, fn, argv, &rval)) ScriptingCore::reportPendingException(cx);
 }
 
-// The context and global the engine's calls run script in, or null when no
-// script may run (no runtime, or a collection under way).
-JSContext* scriptContext(JS::MutableHandleObject global) {
-  JSContext* cx = ScriptingCore::shared()->getGlobalContext();
-  JSObject* main = cx ? jsb_relay_global(cx) : nullptr;
-  if (!main) return nullptr;
-  global.set(main);
-  return cx;
-}
+// Where the engine's calls run script: the main global's realm (entered
+// unless it is the current one already). Null context when no script may
+// run (no runtime, or a collection under way). The wrapper lives through its
+// own call (the function may replace it).
+class ScriptEntry {
+ public:
+  explicit ScriptEntry(cocos2d::Ref* wrapper) : _wrapper(wrapper) {
+    _wrapper->retain();
+    ScriptingCore* core = ScriptingCore::shared();
+    JSContext* cx = core->getGlobalContext();
+    if (!cx || JS::RuntimeHeapIsBusy()) return;
+    JSObject* global = core->getGlobalObject();
+    if (!global) return;
+    _cx = cx;
+    if (JS::GetCurrentRealmOrNull(cx) != JS::GetObjectRealmOrNull(global)) _realm.emplace(cx, global);
+  }
+  ~ScriptEntry() {
+    _realm.reset();
+    _wrapper->release();
+  }
+  ScriptEntry(const ScriptEntry&) = delete;
+  ScriptEntry& operator=(const ScriptEntry&) = delete;
+  JSContext* context() const { return _cx; }
 
-// The wrapper lives through its own call (the function may replace it).
-struct HoldWrapper {
-  explicit HoldWrapper(cocos2d::Ref* ref) : ref(ref) { ref->retain(); }
-  ~HoldWrapper() { ref->release(); }
-  cocos2d::Ref* ref;
+ private:
+  cocos2d::Ref* _wrapper;
+  JSContext* _cx = nullptr;
+  mozilla::Maybe<JSAutoRealm> _realm;
 };
+
+// The script object of a native: its existing one (the usual case: one
+// lookup), else a new wrapper.
+template <class T>
+JS::Value scriptObjectOf(JSContext* cx, T* native) {
+  if (JSObject* existing = native ? jsb_find_jsobject_of_native(native) : nullptr) return JS::ObjectValue(*existing);
+  return jsb_wrap_native_value<T>(cx, native);
+}
 
 }  // namespace
 
@@ -62,13 +86,11 @@ struct HoldWrapper {
 
 void JSArmatureWrapper::onMovementEvent(cocostudio::Armature* armature, cocostudio::MovementEventType type,
                                         const std::string& id) {
-  HoldWrapper hold(this);
-  JSContext* cx = ScriptingCore::shared()->getGlobalContext();
-  JS::RootedObject global(cx);
-  if (!scriptContext(&global)) return;
-  JSAutoRealm realm(cx, global);
+  ScriptEntry entry(this);
+  JSContext* cx = entry.context();
+  if (!cx) return;
   JS::RootedValueArray<3> argv(cx);
-  argv[0].set(jsb_wrap_native_value<cocostudio::Armature>(cx, armature));
+  argv[0].set(scriptObjectOf<cocostudio::Armature>(cx, armature));
   argv[1].setInt32(static_cast<int32_t>(type));
   argv[2].set(jsb_make_std_string(cx, id));
   callBack(this, cx, argv);
@@ -76,13 +98,11 @@ void JSArmatureWrapper::onMovementEvent(cocostudio::Armature* armature, cocostud
 
 void JSArmatureWrapper::onFrameEvent(cocostudio::Bone* bone, const std::string& evt, int originFrameIndex,
                                      int currentFrameIndex) {
-  HoldWrapper hold(this);
-  JSContext* cx = ScriptingCore::shared()->getGlobalContext();
-  JS::RootedObject global(cx);
-  if (!scriptContext(&global)) return;
-  JSAutoRealm realm(cx, global);
+  ScriptEntry entry(this);
+  JSContext* cx = entry.context();
+  if (!cx) return;
   JS::RootedValueArray<4> argv(cx);
-  argv[0].set(jsb_wrap_native_value<cocostudio::Bone>(cx, bone));
+  argv[0].set(scriptObjectOf<cocostudio::Bone>(cx, bone));
   argv[1].set(jsb_make_std_string(cx, evt));
   argv[2].setInt32(originFrameIndex);
   argv[3].setInt32(currentFrameIndex);
@@ -90,11 +110,9 @@ void JSArmatureWrapper::onFrameEvent(cocostudio::Bone* bone, const std::string& 
 }
 
 void JSArmatureWrapper::onAsyncLoadProgress(float percent) {
-  HoldWrapper hold(this);
-  JSContext* cx = ScriptingCore::shared()->getGlobalContext();
-  JS::RootedObject global(cx);
-  if (!scriptContext(&global)) return;
-  JSAutoRealm realm(cx, global);
+  ScriptEntry entry(this);
+  JSContext* cx = entry.context();
+  if (!cx) return;
   JS::RootedValueArray<1> argv(cx);
   argv[0].set(jsb_make_double(percent));
   callBack(this, cx, argv);

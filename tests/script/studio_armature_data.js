@@ -161,6 +161,27 @@ test("an armature file fills the manager; it loads once and its removal drops it
   assert.eq(m.isAutoLoadSpriteFile(), true);
 });
 
+test("paths in a file are the file's own; a texture's missing pivot is 0", () => {
+  images3d.png("nested/arm/dot.png", 6, 4, () => [255, 255, 255, 255]);
+  harness.writeFile("nested/arm/dots.plist", `<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>frames</key><dict><key>nested_dot.png</key><dict>
+<key>frame</key><string>{{0,0},{2,2}}</string><key>offset</key><string>{0,0}</string>
+<key>rotated</key><false/><key>sourceSize</key><string>{2,2}</string></dict></dict>
+<key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key><string>dot.png</string></dict>
+</dict></plist>`);
+  harness.writeFile("nested/arm/nested.json", JSON.stringify({ spriteSheets: ["dots.plist"],
+    armatures: [{ name: "nested", bones: [{ name: "b", displays: [{ name: "dot.png" }] }] }],
+    textures: [{ name: "dot" }] }));
+  const m = manager();
+  m.addArmatureFileInfo("nested/arm/nested.json");
+  assert.ok(cc.SpriteFrameCache.getInstance().getSpriteFrame("nested_dot.png"), "the sheet beside the file");
+  const texture = m.getTextureData("dot");
+  assert.eq([texture.width, texture.pivotX, texture.pivotY], [0, 0, 0]);
+  const skin = ccs.Armature.create("nested").getBone("b").getDisplayRenderNode();
+  assert.eq([skin.getDisplayName(), skin.getContentSize(), skin.getAnchorPoint()],
+    ["dot.png", { width: 6, height: 4 }, { x: 0, y: 0 }]);
+});
+
 test("a missing or malformed file loads nothing and says why", () => {
   const m = manager();
   harness.writeFile("broken_arm.json", '{"armatures": [ {"name": "x", }');

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -162,6 +163,75 @@ TEST(RendererTest, NeighbouringQuadsOfOneTextureAndBlendShareABatch) {
   EXPECT_EQ(renderer.getLastFrameBatches()[0].texture->getReferenceCount(), 3u);
   renderer.render(100, 100);
   EXPECT_TRUE(renderer.getLastFrameBatches().empty());
+}
+
+TEST(RendererTest, SingleQuadsJoinTheOpenBatchUntilACommandATextureOrABlendClosesIt) {
+  auto* a = new Texture2D();
+  auto* b = new Texture2D();
+  V3F_C4B_T2F_Quad quad = {};
+  V3F_C4B_T2F* corners[] = {&quad.tl, &quad.bl, &quad.tr, &quad.br};
+  for (int i = 0; i < 4; ++i) {
+    corners[i]->vertices = Vec3(3.0f * i, 5.0f - i, 0.5f * i);
+    corners[i]->colors = Color4B(10 * i, 20, 30, 40 + i);
+    corners[i]->texCoords = Tex2F(0.25f * i, 1.0f - 0.25f * i);
+  }
+  Mat4 rotate, scale, transform;
+  Mat4::createRotationZ(0.7f, &rotate);
+  Mat4::createScale(2.0f, 0.5f, 3.0f, &scale);
+  transform = rotate * scale;
+  transform.m[12] = 7;
+  transform.m[13] = -4;
+  transform.m[14] = 1;
+  const BlendFunc alpha = BlendFunc::ALPHA_PREMULTIPLIED;
+  struct Step {
+    const char* what;
+    std::function<void(Renderer&)> run;
+  };
+  const Step steps[] = {
+      {"two quads", [&](Renderer& r) { r.addQuad(a, alpha, quad, transform), r.addQuad(a, alpha, quad, transform); }},
+      {"a command closes the batch", [&](Renderer& r) { r.addFunction([] {}), r.addQuad(a, alpha, quad, transform); }},
+      {"another blend", [&](Renderer& r) { r.addQuad(a, BlendFunc::ADDITIVE, quad, transform); }},
+      {"another texture", [&](Renderer& r) { r.addQuad(b, BlendFunc::ADDITIVE, quad, transform); }},
+      {"no texture adds nothing", [&](Renderer& r) { r.addQuad(nullptr, BlendFunc::ADDITIVE, quad, transform); }},
+      {"many, past the buffer's room",
+       [&](Renderer& r) {
+         for (int i = 0; i < 300; ++i) r.addQuad(b, BlendFunc::ADDITIVE, quad, transform);
+       }},
+      {"several at once join too", [&](Renderer& r) { r.addQuads(b, BlendFunc::ADDITIVE, &quad, 1, transform); }},
+      {"a single one after several", [&](Renderer& r) {
+         r.addQuads(a, alpha, &quad, 1, transform), r.addQuad(a, alpha, quad, transform);
+       }}};
+  Renderer renderer;
+  for (const Step& step : steps) step.run(renderer);
+  renderer.render(100, 100);
+  std::vector<size_t> counts, firsts;
+  for (const auto& batch : renderer.getLastFrameBatches()) counts.push_back(batch.count), firsts.push_back(batch.first);
+  EXPECT_EQ(counts, (std::vector<size_t>{2, 1, 1, 302, 2}));
+  EXPECT_EQ(firsts, (std::vector<size_t>{0, 2, 3, 4, 306}));
+  ASSERT_EQ(renderer.getLastFrameQuads().size(), 308u);
+  for (const V3F_C4B_T2F_Quad& out : renderer.getLastFrameQuads()) {
+    const V3F_C4B_T2F* outCorners[] = {&out.tl, &out.bl, &out.tr, &out.br};
+    for (int i = 0; i < 4; ++i) {
+      Vec3 expected;
+      transform.transformPoint(corners[i]->vertices, &expected);
+      EXPECT_FLOAT_EQ(outCorners[i]->vertices.x, expected.x);
+      EXPECT_FLOAT_EQ(outCorners[i]->vertices.y, expected.y);
+      EXPECT_FLOAT_EQ(outCorners[i]->vertices.z, expected.z);
+      EXPECT_EQ(outCorners[i]->colors, corners[i]->colors);
+      EXPECT_EQ(outCorners[i]->texCoords.u, corners[i]->texCoords.u);
+      EXPECT_EQ(outCorners[i]->texCoords.v, corners[i]->texCoords.v);
+    }
+  }
+  // A cleared frame starts a batch of its own even for the same texture.
+  renderer.addQuad(a, alpha, quad, transform);
+  renderer.clear();
+  renderer.addQuad(a, alpha, quad, transform);
+  renderer.render(100, 100);
+  ASSERT_EQ(renderer.getLastFrameBatches().size(), 1u);
+  EXPECT_EQ(renderer.getLastFrameBatches()[0].first, 0u);
+  EXPECT_EQ(renderer.getLastFrameBatches()[0].count, 1u);
+  a->release();
+  b->release();
 }
 
 // A texture that says when it goes.

@@ -387,6 +387,10 @@ class Node : public Ref {
   // Returns the flags for the children (FLAGS_TRANSFORM_DIRTY when the
   // world transform was made again).
   uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
+  // The same, inlined into the walk.
+  uint32_t updateWorldTransform(const Mat4& parentTransform, uint32_t parentFlags);
+  // The node's own transform (with the additional one), made again if dirty.
+  const Mat4& localTransform() const;
   // A walk of the children goes through the list as it was when the walk
   // began: a change of the children while a walk is under way (a child's
   // visit running code that adds or removes its siblings) first sets the
@@ -405,56 +409,58 @@ class Node : public Ref {
   static void linkScriptRef(Ref* owner, Ref* target);
   static void unlinkScriptRef(Ref* owner, Ref* target);
 
+  // What a frame's walk reads of every node, together (a few cache lines).
   Vector<Node*> _children;
   Node* _parent = nullptr;
+  bool _visible = true;
+  bool _reorderChildDirty = false;
+  bool _usingNormalizedPosition = false;
+  bool _ignoreAnchorPointForPosition = false;
+  mutable bool _transformDirty = true;
+  mutable bool _linearDirty = true;  // the rotation, scale and skew part of _transform
+  mutable bool _inverseDirty = true;
+  mutable bool _transformUpdated = true;
+  bool _visitParentIsIdentity = false;
+  bool _modelViewStale = true;
+  int _localZOrder = 0;
+  mutable Vec2 _position;
+  float _positionZ = 0.0f;
+  Vec2 _anchorPointInPoints;
+  std::unique_ptr<Mat4> _additionalTransform;
+  // Of the last visit: the world transform, stamped with a number no other
+  // world transform made in the process has, and the parent transform it
+  // was made with, with the parent's stamp when it was the parent's own
+  // world transform (see processParentFlags).
+  uint64_t _visitParentStamp = 0;
+  uint64_t _modelViewStamp = 0;
+  mutable Mat4 _transform;  // the node's own transform
+  Mat4 _modelViewTransform;
+  Mat4 _visitParentTransform;
+
   int _tag = INVALID_TAG;
   std::string _name;
   void* _userData = nullptr;
   Ref* _userObject = nullptr;
 
-  mutable Vec2 _position;
-  float _positionZ = 0.0f;
   Vec2 _normalizedPosition;
-  bool _usingNormalizedPosition = false;
   Vec2 _anchorPoint;
-  Vec2 _anchorPointInPoints;
   Size _contentSize;
-  bool _ignoreAnchorPointForPosition = false;
   float _rotationX = 0.0f, _rotationY = 0.0f;
   float _rotationZ_X = 0.0f, _rotationZ_Y = 0.0f;
   Quaternion _rotationQuat;
   float _scaleX = 1.0f, _scaleY = 1.0f, _scaleZ = 1.0f;
   float _skewX = 0.0f, _skewY = 0.0f;
 
-  int _localZOrder = 0;
   float _globalZOrder = 0.0f;
   int _orderOfArrival = 0;
-  bool _visible = true;
-  bool _reorderChildDirty = false;
 
-  mutable Mat4 _transform;          // the node's own transform
-  mutable Mat4 _fullTransform;      // with the additional transform
+  mutable Mat4 _fullTransform;  // with the additional transform
   mutable Mat4 _inverse;
-  mutable bool _transformDirty = true;
-  mutable bool _linearDirty = true;  // the rotation, scale and skew part of _transform
-  mutable bool _inverseDirty = true;
-  mutable bool _transformUpdated = true;
-  std::unique_ptr<Mat4> _additionalTransform;
   mutable uint64_t _transformStamp = ++s_transformClock;
   // Set by nodes whose transform to their parent is computed afresh on every
   // call (it follows something outside the node): nothing derived from a
   // world transform through them is kept.
   bool _transformAlwaysFresh = false;
-  // Of the last visit: the world transform, stamped with a number no other
-  // world transform made in the process has, and the parent transform it
-  // was made with, with the parent's stamp when it was the parent's own
-  // world transform (see processParentFlags).
-  Mat4 _modelViewTransform;
-  uint64_t _modelViewStamp = 0;
-  Mat4 _visitParentTransform;
-  uint64_t _visitParentStamp = 0;
-  bool _visitParentIsIdentity = false;
-  bool _modelViewStale = true;
   // Walks of the children in progress, and the lists they walk that were
   // replaced while they did (see childrenWillChange).
   int _childWalks = 0;

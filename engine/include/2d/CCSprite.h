@@ -137,18 +137,21 @@ class Sprite : public Node {
   // Whether `child` may join this batched sprite's subtree (logged if not).
   bool acceptsBatchChild(Node* child) const;
 
+  // What a draw reads first, together.
   Texture2D* _texture = nullptr;
-  SpriteFrame* _spriteFrame = nullptr;
   SpriteBatchNode* _batchNode = nullptr;
+  Material* _material = nullptr;
+  BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+  V3F_C4B_T2F_Quad _quad;
+
+  SpriteFrame* _spriteFrame = nullptr;
   TextureAtlas* _textureAtlas = nullptr;
   ssize_t _atlasIndex = INDEX_NOT_INITIALIZED;
   bool _dirty = false;
-  BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
   Rect _rect;
   bool _rectRotated = false;
   Vec2 _offsetPosition;
   Vec2 _unflippedOffsetPositionFromCenter;
-  V3F_C4B_T2F_Quad _quad;
   bool _flippedX = false;
   bool _flippedY = false;
   std::string _fileName;
@@ -157,7 +160,6 @@ class Sprite : public Node {
   // Queued instead of the quad while a program state with a linked program
   // draws the sprite.
   CustomCommand _programCommand;
-  Material* _material = nullptr;
   CustomCommand _materialCommand;
 
   friend class SpriteBatchNode;

@@ -102,13 +102,23 @@ class Tween : public ProcessBase {
   // Keeps the bone's present pose as the blend origin.
   void holdPose();
   // Fires the events of the track's key frames in (from, to] (from < 0:
-  // [0, to]), as the frame `reached`, through `animation`, for the tween's
-  // own bone (given, and held, by its caller).
-  void fireEvents(ArmatureAnimation* animation, Bone* bone, float from, float to, int reached);
+  // [0, to]; `to` itself left out when `toExcluded`), as the frame
+  // `reached`, through `animation`, for the tween's own bone (given, and
+  // held, by its caller).
+  void fireEvents(ArmatureAnimation* animation, Bone* bone, float from, float to, bool toExcluded, int reached) {
+    // Most calls find no event frame in the range (they are in frame order).
+    if (!_movementBoneData || _movementBoneData->eventFrames.empty()) return;
+    float first = static_cast<float>(_movementBoneData->eventFrames.front()->frameID);
+    float last = static_cast<float>(_movementBoneData->eventFrames.back()->frameID);
+    if (!(last > from) || first > to || (toExcluded && first >= to)) return;
+    fireEventsIn(animation, bone, from, to, toExcluded, reached);
+  }
 
   using ProcessBase::play;
 
  private:
+  void fireEventsIn(ArmatureAnimation* animation, Bone* bone, float from, float to, bool toExcluded, int reached);
+
   Bone* _bone = nullptr;
   ArmatureAnimation* _animation = nullptr;
   MovementBoneData* _movementBoneData = nullptr;
@@ -145,12 +155,8 @@ class ArmatureAnimation : public ProcessBase {
   AnimationData* getAnimationData() const { return _animationData; }
   Armature* getArmature() const { return liveOrNull(_armature); }
 
-  void setMovementEventCallFunc(std::function<void(Armature*, MovementEventType, const std::string&)> listener) {
-    _movementEventListener = listener ? std::make_shared<MovementListener>(std::move(listener)) : nullptr;
-  }
-  void setFrameEventCallFunc(std::function<void(Bone*, const std::string&, int, int)> listener) {
-    _frameEventListener = listener ? std::make_shared<FrameListener>(std::move(listener)) : nullptr;
-  }
+  void setMovementEventCallFunc(std::function<void(Armature*, MovementEventType, const std::string&)> listener);
+  void setFrameEventCallFunc(std::function<void(Bone*, const std::string&, int, int)> listener);
   // The one user object (kept with a reference).
   virtual cocos2d::Ref* getUserObject() { return _userObject; }
   virtual void setUserObject(cocos2d::Ref* userObject);
@@ -186,11 +192,18 @@ class ArmatureAnimation : public ProcessBase {
   float _passedFrame = -1;  // where the last update left the events (-1: none yet)
   int _updateDepth = 0;  // updates under way (a handler may update again)
   std::vector<Bone*> _eventBones;  // the outermost update's held bones
-  // Shared: a handler may replace its own listener while it runs.
+  // A handler may replace its own listener while it runs: a listener
+  // replaced during a call is kept until the outermost call returns.
   using MovementListener = std::function<void(Armature*, MovementEventType, const std::string&)>;
   using FrameListener = std::function<void(Bone*, const std::string&, int, int)>;
+  template <class Listener>
+  void replaceListener(std::shared_ptr<Listener>* slot, Listener&& listener);
+  template <class Listener, class... Args>
+  void callListener(const std::shared_ptr<Listener>& slot, Args&&... args);
   std::shared_ptr<MovementListener> _movementEventListener;
   std::shared_ptr<FrameListener> _frameEventListener;
+  int _listenerCalls = 0;                         // listener calls under way
+  std::vector<std::shared_ptr<void>> _replacedListeners;  // replaced during them
   cocos2d::Ref* _userObject = nullptr;
 };
 

@@ -98,6 +98,9 @@ class DisplayData : public cocos2d::Ref {
   DisplayType displayType = CS_DISPLAY_SPRITE;
   std::string displayName;
   BaseData skinData;
+  // The directory of the armature file that named the display (an image
+  // file is looked for there first).
+  std::string fileDirectory;
 };
 
 class BoneData : public BaseData {
@@ -139,6 +142,9 @@ class MovementBoneData : public cocos2d::Ref {
   std::string name;
   // Key frames in frame order.
   cocos2d::Vector<FrameData*> frameList;
+  // Those of them with an event, in the same order (filled when the track
+  // joins its movement; the list holds them).
+  std::vector<FrameData*> eventFrames;
 };
 
 class MovementData : public cocos2d::Ref {

@@ -6,7 +6,12 @@
 // and starts the next frame empty.
 #include <cstddef>
 #include <functional>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/ccTypes.h"
 #include "math/Mat4.h"
@@ -17,6 +22,42 @@ class CustomCommand;
 class GLProgramState;
 class Ref;
 class Texture2D;
+
+// A growing array of quads written in place: a quad is made straight in its
+// slot (see Renderer::addQuad), never built elsewhere and copied in. Read
+// like a vector.
+class QuadBuffer {
+ public:
+  QuadBuffer() = default;
+  QuadBuffer(const QuadBuffer&) = delete;
+  QuadBuffer& operator=(const QuadBuffer&) = delete;
+  ~QuadBuffer();
+
+  size_t size() const { return static_cast<size_t>(_end - _data); }
+  bool empty() const { return _end == _data; }
+  const V3F_C4B_T2F_Quad* data() const { return _data; }
+  const V3F_C4B_T2F_Quad* begin() const { return _data; }
+  const V3F_C4B_T2F_Quad* end() const { return _end; }
+  const V3F_C4B_T2F_Quad& operator[](size_t i) const { return _data[i]; }
+  const V3F_C4B_T2F_Quad& back() const { return _end[-1]; }
+
+  void clear() { _end = _data; }
+  void swap(QuadBuffer& other) noexcept {
+    std::swap(_data, other._data);
+    std::swap(_end, other._end);
+    std::swap(_capacityEnd, other._capacityEnd);
+  }
+  bool hasRoom() const { return _end != _capacityEnd; }
+  // Room for `count` more quads (grown by doubling at least).
+  void reserveMore(size_t count);
+  // The next slot, for the caller to fill (room checked before).
+  V3F_C4B_T2F_Quad* append() { return _end++; }
+
+ private:
+  V3F_C4B_T2F_Quad* _data = nullptr;
+  V3F_C4B_T2F_Quad* _end = nullptr;
+  V3F_C4B_T2F_Quad* _capacityEnd = nullptr;
+};
 
 class Renderer {
  public:
@@ -35,7 +76,19 @@ class Renderer {
   void addQuads(Texture2D* texture, const BlendFunc& blend, const V3F_C4B_T2F_Quad* quads, size_t count,
                 const Mat4& modelView);
   // One quad, the same way (a sprite's draw).
-  void addQuad(Texture2D* texture, const BlendFunc& blend, const V3F_C4B_T2F_Quad& quad, const Mat4& modelView);
+  void addQuad(Texture2D* texture, const BlendFunc& blend, const V3F_C4B_T2F_Quad& quad, const Mat4& modelView) {
+    // The usual case: the last batch is open (no command after it), of the
+    // same texture and blend function, and the buffer has room.
+    if (texture == _openTexture && texture && blend == _openBlend && _quads.hasRoom()) {
+      writeQuad(modelView, quad, _quads.append());
+      ++_batches.back().count;
+      return;
+    }
+    addQuads(texture, blend, &quad, 1, modelView);
+  }
+  // `in` with its corners through `t` (x, y, z, 1) into `out`; colours and
+  // texture coordinates as they are.
+  static void writeQuad(const Mat4& t, const V3F_C4B_T2F_Quad& in, V3F_C4B_T2F_Quad* out);
   // Draws what was collected (GL context permitting); what was drawn is
   // kept as the last frame and the next frame starts empty.
   // Queues a command at this point of the frame: it runs after the quads
@@ -58,7 +111,7 @@ class Renderer {
   static Texture2D* getWhiteTexture();
   // The quads (world coordinates) and batches of the last render(); the
   // batches hold their textures until the next render().
-  const std::vector<V3F_C4B_T2F_Quad>& getLastFrameQuads() const { return _lastQuads; }
+  const QuadBuffer& getLastFrameQuads() const { return _lastQuads; }
   const std::vector<Batch>& getLastFrameBatches() const { return _lastBatches; }
 
   // Of the last render(): quads and GL draw calls (batches).
@@ -99,9 +152,13 @@ class Renderer {
   void restoreDirectorProjection();
   void releaseCommands(std::vector<QueuedCommand>& commands);
 
-  std::vector<V3F_C4B_T2F_Quad> _quads;
+  QuadBuffer _quads;
   std::vector<Batch> _batches;
-  std::vector<V3F_C4B_T2F_Quad> _lastQuads;
+  // The last batch while quads may still join it (nothing queued after it):
+  // its texture (null when there is none) and blend function.
+  Texture2D* _openTexture = nullptr;
+  BlendFunc _openBlend;
+  QuadBuffer _lastQuads;
   std::vector<Batch> _lastBatches;
   std::vector<unsigned int> _indices;
   size_t _drawnQuads = 0;
@@ -115,5 +172,41 @@ class Renderer {
   std::vector<Mat4> _projectionStack;
   bool _directorProjectionPushed = false;
 };
+
+inline void Renderer::writeQuad(const Mat4& t, const V3F_C4B_T2F_Quad& in, V3F_C4B_T2F_Quad* out) {
+  static_assert(sizeof(V3F_C4B_T2F) == 24 && offsetof(V3F_C4B_T2F, colors) == 12 &&
+                    offsetof(V3F_C4B_T2F, texCoords) == 16 && sizeof(V3F_C4B_T2F_Quad) == 4 * sizeof(V3F_C4B_T2F),
+                "corners of 24 bytes: position, colour, texture coordinates; four corners a quad");
+  // The four corners follow each other (tl, bl, tr, br).
+  const V3F_C4B_T2F* from = &in.tl;
+  V3F_C4B_T2F* to = &out->tl;
+#if defined(__SSE2__)
+  const __m128 c0 = _mm_loadu_ps(t.m), c1 = _mm_loadu_ps(t.m + 4), c2 = _mm_loadu_ps(t.m + 8),
+               c3 = _mm_loadu_ps(t.m + 12);
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i) {
+    // x, y, z and the colour's four bytes at once.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&from[i]));
+    const __m128 x = _mm_castsi128_ps(_mm_shuffle_epi32(v, 0x00)), y = _mm_castsi128_ps(_mm_shuffle_epi32(v, 0x55)),
+                 z = _mm_castsi128_ps(_mm_shuffle_epi32(v, 0xaa));
+    const __m128 r = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, x), _mm_mul_ps(c1, y)), _mm_mul_ps(c2, z)), c3);
+    // The new x, y, z and the colour in one store, then the texture
+    // coordinates.
+    const __m128 high = _mm_unpackhi_ps(r, _mm_castsi128_ps(v));  // r.z, -, -, the colour
+    _mm_storeu_ps(&to[i].vertices.x, _mm_shuffle_ps(r, high, _MM_SHUFFLE(3, 0, 1, 0)));
+    to[i].texCoords = from[i].texCoords;
+  }
+#else
+  const float* m = t.m;
+  for (int i = 0; i < 4; ++i) {
+    const Vec3 p = from[i].vertices;
+    to[i].vertices.x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+    to[i].vertices.y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+    to[i].vertices.z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+    to[i].colors = from[i].colors;
+    to[i].texCoords = from[i].texCoords;
+  }
+#endif
+}
 
 NS_CC_END

@@ -740,20 +740,22 @@ void Node::setGlobalZOrder(float globalZOrder) {
 // ---------------------------------------------------------------------------
 // Transforms
 
-const Mat4& Node::getNodeToParentTransform() const {
+const Mat4& Node::getNodeToParentTransform() const { return localTransform(); }
+
+__attribute__((always_inline)) inline const Mat4& Node::localTransform() const {
   if (_usingNormalizedPosition) syncNormalizedPosition();
   if (_transformDirty) {
-    if (_linearDirty) {
+    if (_linearDirty) [](const Node* self) __attribute__((noinline)) {
       // The rotation, scale and skew part; it stays while only the
       // translation changes (a moving node).
-      Mat4::createRotation(_rotationQuat, &_transform);
-      if (_rotationZ_X != _rotationZ_Y) {
+      Mat4::createRotation(self->_rotationQuat, &self->_transform);
+      if (self->_rotationZ_X != self->_rotationZ_Y) {
         // Separate skew rotations of the X and Y axes.
-        float radiansX = -MATH_DEG_TO_RAD(_rotationZ_X);
-        float radiansY = -MATH_DEG_TO_RAD(_rotationZ_Y);
+        float radiansX = -MATH_DEG_TO_RAD(self->_rotationZ_X);
+        float radiansY = -MATH_DEG_TO_RAD(self->_rotationZ_Y);
         float cx = std::cos(radiansX), sx = std::sin(radiansX);
         float cy = std::cos(radiansY), sy = std::sin(radiansY);
-        float* m = _transform.m;
+        float* m = self->_transform.m;
         float m0 = m[0], m1 = m[1], m4 = m[4], m5 = m[5], m8 = m[8], m9 = m[9];
         m[0] = cy * m0 - sx * m1;
         m[4] = cy * m4 - sx * m5;
@@ -762,29 +764,29 @@ const Mat4& Node::getNodeToParentTransform() const {
         m[5] = sy * m4 + cx * m5;
         m[9] = sy * m8 + cx * m9;
       }
-      if (_scaleX != 1.0f) {
-        _transform.m[0] *= _scaleX;
-        _transform.m[1] *= _scaleX;
-        _transform.m[2] *= _scaleX;
+      if (self->_scaleX != 1.0f) {
+        self->_transform.m[0] *= self->_scaleX;
+        self->_transform.m[1] *= self->_scaleX;
+        self->_transform.m[2] *= self->_scaleX;
       }
-      if (_scaleY != 1.0f) {
-        _transform.m[4] *= _scaleY;
-        _transform.m[5] *= _scaleY;
-        _transform.m[6] *= _scaleY;
+      if (self->_scaleY != 1.0f) {
+        self->_transform.m[4] *= self->_scaleY;
+        self->_transform.m[5] *= self->_scaleY;
+        self->_transform.m[6] *= self->_scaleY;
       }
-      if (_scaleZ != 1.0f) {
-        _transform.m[8] *= _scaleZ;
-        _transform.m[9] *= _scaleZ;
-        _transform.m[10] *= _scaleZ;
+      if (self->_scaleZ != 1.0f) {
+        self->_transform.m[8] *= self->_scaleZ;
+        self->_transform.m[9] *= self->_scaleZ;
+        self->_transform.m[10] *= self->_scaleZ;
       }
-      if (_skewX != 0.0f || _skewY != 0.0f) {
+      if (self->_skewX != 0.0f || self->_skewY != 0.0f) {
         Mat4 skew;
-        skew.m[1] = std::tan(MATH_DEG_TO_RAD(_skewY));
-        skew.m[4] = std::tan(MATH_DEG_TO_RAD(_skewX));
-        _transform = _transform * skew;
+        skew.m[1] = std::tan(MATH_DEG_TO_RAD(self->_skewY));
+        skew.m[4] = std::tan(MATH_DEG_TO_RAD(self->_skewX));
+        self->_transform = self->_transform * skew;
       }
-      _linearDirty = false;
-    }
+      self->_linearDirty = false;
+    }(this);
     // The translation times that part: the position as the last column,
     // less the anchor point carried through the part.
     float x = _position.x, y = _position.y, z = _positionZ;
@@ -806,8 +808,10 @@ const Mat4& Node::getNodeToParentTransform() const {
     _inverseDirty = true;
   }
   if (_additionalTransform) {
-    _fullTransform = _transform * *_additionalTransform;
-    return _fullTransform;
+    return [](const Node* self) __attribute__((noinline)) -> const Mat4& {
+      self->_fullTransform = self->_transform * *self->_additionalTransform;
+      return self->_fullTransform;
+    }(this);
   }
   return _transform;
 }
@@ -1220,28 +1224,31 @@ uint64_t s_lastModelViewStamp = 0;
 
 }  // namespace
 
-uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags) {
+__attribute__((always_inline)) inline uint32_t Node::updateWorldTransform(const Mat4& parentTransform,
+                                                                          uint32_t parentFlags) {
   uint32_t flags = parentFlags;
   if (_usingNormalizedPosition) syncNormalizedPosition();
   // The parent's own world transform carries its stamp: the same stamp as
   // last time, the same transform. Any other is compared bit for bit.
+  const Node* parent = _parent;
   const uint64_t parentStamp =
-      _parent && &parentTransform == &_parent->_modelViewTransform ? _parent->_modelViewStamp : 0;
-  bool parentChanged;
-  if ((flags & FLAGS_TRANSFORM_DIRTY) || _modelViewStale) {
-    parentChanged = true;
-  } else if (parentStamp != 0 && parentStamp == _visitParentStamp) {
-    parentChanged = false;
-  } else {
-    parentChanged = !sameBits(parentTransform, _visitParentTransform);
-  }
-  if (parentChanged) {
-    if (&parentTransform != &_visitParentTransform) _visitParentTransform = parentTransform;
-    _visitParentIsIdentity = parentTransform == Mat4::IDENTITY;
-    _modelViewStale = false;
+      parent && &parentTransform == &parent->_modelViewTransform ? parent->_modelViewStamp : 0;
+  bool parentChanged = false;
+  if (parentStamp == 0 || parentStamp != _visitParentStamp || (flags & FLAGS_TRANSFORM_DIRTY) || _modelViewStale) {
+    // Out of the usual path (a child of an unchanged parent).
+    parentChanged = [](Node* self, const Mat4& parentTransform, uint32_t flags) __attribute__((noinline)) {
+      if (!(flags & FLAGS_TRANSFORM_DIRTY) && !self->_modelViewStale &&
+          sameBits(parentTransform, self->_visitParentTransform))
+        return false;
+      if (&parentTransform != &self->_visitParentTransform) self->_visitParentTransform = parentTransform;
+      self->_visitParentIsIdentity = parentTransform == Mat4::IDENTITY;
+      self->_modelViewStale = false;
+      return true;
+    }(this, parentTransform, flags);
   }
   _visitParentStamp = parentStamp;
   if (parentChanged || _transformUpdated || _transformDirty) {
+    // A parent that is the identity is not multiplied.
     const Mat4& local = getNodeToParentTransform();
     if (_visitParentIsIdentity) {
       _modelViewTransform = local;
@@ -1255,10 +1262,23 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
   return flags;
 }
 
-// The hot path of a frame: what it calls here is inlined into it.
-__attribute__((flatten)) void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags) {
+  return updateWorldTransform(parentTransform, parentFlags);
+}
+
+// The hot path of a frame; a node without children (most sprites) is drawn
+// here at once.
+void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
   if (!_visible) return;
-  uint32_t flags = processParentFlags(parentTransform, parentFlags);
+  const uint32_t flags = updateWorldTransform(parentTransform, parentFlags);
+  if (_children.empty() && !_reorderChildDirty) {
+    if (renderer) {
+      if (isVisitableByVisitingCamera()) draw(renderer, _modelViewTransform, flags);
+    } else {
+      draw();
+    }
+    return;
+  }
   visitChildren(renderer, _modelViewTransform, flags);
 }
 

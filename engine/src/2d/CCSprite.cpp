@@ -484,36 +484,48 @@ void Sprite::reorderChild(Node* child, int localZOrder) {
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
   if (!renderer || !_texture || _batchNode) return;
-  if (_material && _material->getTechnique()) {
-    _materialCommand.init(_globalZOrder);
-    _materialCommand.func = [this, transform]() {
-      // A pass's draw may run script (uniform callbacks): hold what it uses.
-      Technique* technique = _material ? _material->getTechnique() : nullptr;
-      if (!technique) return;
-      technique->retain();
-      Vector<Pass*> passes = technique->getPasses();
-      for (Pass* pass : passes) {
-        pass->bind(transform);
-        GLProgramState* state = pass->getGLProgramState() ? pass->getGLProgramState() : _glProgramState;
-        if (!state) state = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
-        if (_texture) Renderer::drawQuadsWithProgram(state, _texture, pass->getBlendFunc(_blendFunc), &_quad, 1, transform);
-        pass->unbind();
-      }
-      technique->release();
-    };
-    renderer->addCommand(&_materialCommand, this);
+  // The usual sprite: no material, no program state; its quad goes to the
+  // renderer's buffer.
+  if (!_material && !_glProgramState) {
+    renderer->addQuad(_texture, _blendFunc, _quad, transform);
     return;
   }
-  GLProgram* program = _glProgramState ? _glProgramState->getGLProgram() : nullptr;
-  if (program && program->getProgram()) {
-    _programCommand.init(_globalZOrder);
-    _programCommand.func = [this, transform]() {
-      Renderer::drawQuadsWithProgram(_glProgramState, _texture, _blendFunc, &_quad, 1, transform);
-    };
-    renderer->addCommand(&_programCommand, this);
-    return;
-  }
-  renderer->addQuad(_texture, _blendFunc, _quad, transform);
+  // Otherwise by a command, at the sprite's place in the frame (kept out of
+  // the usual path).
+  [this, renderer, &transform]() __attribute__((noinline)) {
+    if (_material && _material->getTechnique()) {
+      _materialCommand.init(_globalZOrder);
+      _materialCommand.func = [this, transform]() {
+        // A pass's draw may run script (uniform callbacks): hold what it uses.
+        Technique* technique = _material ? _material->getTechnique() : nullptr;
+        if (!technique) return;
+        technique->retain();
+        Vector<Pass*> passes = technique->getPasses();
+        for (Pass* pass : passes) {
+          pass->bind(transform);
+          GLProgramState* state = pass->getGLProgramState() ? pass->getGLProgramState() : _glProgramState;
+          if (!state)
+            state = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+          if (_texture)
+            Renderer::drawQuadsWithProgram(state, _texture, pass->getBlendFunc(_blendFunc), &_quad, 1, transform);
+          pass->unbind();
+        }
+        technique->release();
+      };
+      renderer->addCommand(&_materialCommand, this);
+      return;
+    }
+    GLProgram* program = _glProgramState ? _glProgramState->getGLProgram() : nullptr;
+    if (program && program->getProgram()) {
+      _programCommand.init(_globalZOrder);
+      _programCommand.func = [this, transform]() {
+        Renderer::drawQuadsWithProgram(_glProgramState, _texture, _blendFunc, &_quad, 1, transform);
+      };
+      renderer->addCommand(&_programCommand, this);
+      return;
+    }
+    renderer->addQuad(_texture, _blendFunc, _quad, transform);
+  }();
 }
 
 std::string Sprite::getDescription() const {

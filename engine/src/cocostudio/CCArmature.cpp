@@ -50,6 +50,15 @@ std::string withoutExtension(const std::string& name) {
   return name.substr(0, dot);
 }
 
+// An image display's file: beside the armature file that named it when it
+// is there, else the name as given (found on the search paths).
+std::string imagePathOf(const DisplayData& data) {
+  const std::string& name = data.displayName;
+  if (data.fileDirectory.empty() || FileUtils::getInstance()->isAbsolutePath(name)) return name;
+  std::string beside = data.fileDirectory + name;
+  return FileUtils::getInstance()->isFileExist(beside) ? beside : name;
+}
+
 Rect boxUnder(const Rect& rect, const Mat4& t) {
   Vec3 corners[4] = {Vec3(rect.getMinX(), rect.getMinY(), 0), Vec3(rect.getMaxX(), rect.getMinY(), 0),
                      Vec3(rect.getMinX(), rect.getMaxY(), 0), Vec3(rect.getMaxX(), rect.getMaxY(), 0)};
@@ -95,19 +104,32 @@ static void sineAndCosine(float radians, float* sine, float* cosine) {
   *cosine = std::cos(radians);
 }
 
-Mat4 armatureTransformOf(const BaseData& pose) {
+// The armature-space matrix of a pose, written over every entry of `out`.
+static void armatureTransformInto(const BaseData& pose, Mat4* out) {
   float radiansX = -pose.skewX * static_cast<float>(M_PI) / 180.0f;
   float radiansY = -pose.skewY * static_cast<float>(M_PI) / 180.0f;
   float sineX, cosineX, sineY, cosineY;
   sineAndCosine(radiansX, &sineX, &cosineX);
   sineAndCosine(radiansY, &sineY, &cosineY);
+  float* m = out->m;
+  m[0] = cosineY * pose.scaleX;
+  m[1] = sineY * pose.scaleX;
+  m[2] = m[3] = 0;
+  m[4] = -sineX * pose.scaleY;
+  m[5] = cosineX * pose.scaleY;
+  m[6] = m[7] = 0;
+  m[8] = m[9] = 0;
+  m[10] = 1;
+  m[11] = 0;
+  m[12] = pose.x;
+  m[13] = pose.y;
+  m[14] = 0;
+  m[15] = 1;
+}
+
+Mat4 armatureTransformOf(const BaseData& pose) {
   Mat4 m;
-  m.m[0] = cosineY * pose.scaleX;
-  m.m[1] = sineY * pose.scaleX;
-  m.m[4] = -sineX * pose.scaleY;
-  m.m[5] = cosineX * pose.scaleY;
-  m.m[12] = pose.x;
-  m.m[13] = pose.y;
+  armatureTransformInto(pose, &m);
   return m;
 }
 
@@ -249,7 +271,7 @@ Node* DisplayManager::makeDisplayNode(DisplayData* data) {
   if (SpriteFrameCache::getInstance()->getSpriteFrameByName(data->displayName))
     skin = Skin::createWithSpriteFrameName(data->displayName);
   else if (!data->displayName.empty())
-    skin = Skin::create(data->displayName);
+    skin = Skin::create(imagePathOf(*data));
   if (!skin) {
     if (!data->displayName.empty()) log("Armature: cannot make the display %s", data->displayName.c_str());
     skin = Skin::create();
@@ -603,26 +625,32 @@ void Bone::updateColor() {
 
 void Bone::updateWorldTransform() {
   BaseData* world = _worldInfo;
-  world->copy(_boneData);
-  world->x += _tweenData.x;
-  world->y += _tweenData.y;
-  world->skewX += _tweenData.skewX;
-  world->skewY += _tweenData.skewY;
-  world->scaleX *= _tweenData.scaleX;
-  world->scaleY *= _tweenData.scaleY;
-  world->zOrder += _tweenData.zOrder;
-  Mat4 m = armatureTransformOf(*world);
+  const BaseData& bind = *_boneData;
+  world->x = bind.x + _tweenData.x;
+  world->y = bind.y + _tweenData.y;
+  world->skewX = bind.skewX + _tweenData.skewX;
+  world->skewY = bind.skewY + _tweenData.skewY;
+  world->scaleX = bind.scaleX * _tweenData.scaleX;
+  world->scaleY = bind.scaleY * _tweenData.scaleY;
+  world->zOrder = bind.zOrder + _tweenData.zOrder;
+  world->tweenRotate = bind.tweenRotate;
+  world->isUseColorInfo = bind.isUseColorInfo;
+  world->a = bind.a;
+  world->r = bind.r;
+  world->g = bind.g;
+  world->b = bind.b;
   if (_parentBone) {
-    m = _parentBone->_nodeToArmature * m;
+    _nodeToArmature = _parentBone->_nodeToArmature * armatureTransformOf(*world);
     const BaseData* up = _parentBone->_worldInfo;
     world->skewX += up->skewX;
     world->skewY += up->skewY;
     world->scaleX *= up->scaleX;
     world->scaleY *= up->scaleY;
+  } else {
+    armatureTransformInto(*world, &_nodeToArmature);
   }
-  world->x = m.m[12];
-  world->y = m.m[13];
-  _nodeToArmature = m;
+  world->x = _nodeToArmature.m[12];
+  world->y = _nodeToArmature.m[13];
   _boneTransformDirty = false;
   if (ColliderDetector* detector = getColliderDetector()) {
     Node* display = getDisplayRenderNode();
@@ -815,17 +843,26 @@ void Armature::changeBoneParent(Bone* bone, const std::string& parentName) {
 }
 
 void Armature::updateBones() {
-  // Parents before children: walk from the top bones down.
+  // Parents before children: each top bone, then its bones depth first.
   std::vector<Bone*>& stack = _walk;
-  stack.assign(_topBoneList.asStdVector().rbegin(), _topBoneList.asStdVector().rend());
-  while (!stack.empty()) {
-    Bone* bone = stack.back();
-    stack.pop_back();
-    bone->updateWorldTransform();
-    bone->updateZOrder();
+  auto pushChildren = [&](Bone* bone) {
     const auto& children = bone->getChildrenBones().asStdVector();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
       if ((*it)->belongsTo(this)) stack.push_back(*it);
+  };
+  for (Bone* top : _topBoneList.asStdVector()) {
+    top->updateWorldTransform();
+    top->updateZOrder();
+    if (top->getChildrenBones().empty()) continue;
+    stack.clear();
+    pushChildren(top);
+    while (!stack.empty()) {
+      Bone* bone = stack.back();
+      stack.pop_back();
+      bone->updateWorldTransform();
+      bone->updateZOrder();
+      pushChildren(bone);
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // Armature playback: the process base, the bones' tweens and the
 // armature animation with its movement and frame events.
 #include <cmath>
+#include <cstdint>
 
 #include "2d/CCTweenFunction.h"
 #include "cocostudio/CCArmature.h"
@@ -20,8 +21,10 @@ float framesFor(float dt, float scale) {
   float frames = dt * 60.0f * scale;
   if (!(frames > 0)) return 0;  // NaN and backwards steps stand still
   if (frames > kMaxFramesPerUpdate) return kMaxFramesPerUpdate;
-  // Quantised to 2^-20 frames, so n steps of 1/60 s make exactly n frames.
-  return std::round(frames * 1048576.0f) / 1048576.0f;
+  // Quantised to 2^-20 frames, so n steps of 1/60 s make exactly n frames
+  // (rounded half up: exact in double for frames below the limit).
+  double scaled = static_cast<double>(frames) * 1048576.0 + 0.5;
+  return static_cast<float>(static_cast<double>(static_cast<int64_t>(scaled)) / 1048576.0);
 }
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
@@ -260,16 +263,16 @@ void Tween::poseBone(Bone* bone, float frame, int movementEasing, float blend) {
   bone->setTransformDirty(true);
 }
 
-void Tween::fireEvents(ArmatureAnimation* animation, Bone* bone, float from, float to, int reached) {
-  if (!_movementBoneData || !animation || !bone) return;
+void Tween::fireEventsIn(ArmatureAnimation* animation, Bone* bone, float from, float to, bool toExcluded,
+                         int reached) {
+  MovementBoneData* track = _movementBoneData;
+  if (!animation || !bone) return;
   // Held: a handler may replay (replacing the track); the caller holds the
   // bone. A track's key frames never change.
-  MovementBoneData* track = _movementBoneData;
   track->retain();
-  for (FrameData* frame : track->frameList) {
-    if (frame->strEvent.empty()) continue;
+  for (FrameData* frame : track->eventFrames) {
     float index = static_cast<float>(frame->frameID);
-    bool inside = from < 0 ? (index >= 0 && index <= to) : (index > from && index <= to);
+    bool inside = (from < 0 ? index >= 0 : index > from) && (toExcluded ? index < to : index <= to);
     if (inside) animation->frameEvent(bone, frame->strEvent, frame->frameID, reached);
   }
   track->release();
@@ -452,25 +455,45 @@ void ArmatureAnimation::poseBones(Armature* armature, float blend) {
   armature->updateBones();
 }
 
+template <class Listener>
+void ArmatureAnimation::replaceListener(std::shared_ptr<Listener>* slot, Listener&& listener) {
+  // A listener may be replaced from inside its own call: it lives on until
+  // the calls under way return.
+  if (_listenerCalls > 0 && *slot) _replacedListeners.push_back(std::move(*slot));
+  *slot = listener ? std::make_shared<Listener>(std::move(listener)) : nullptr;
+}
+
+template <class Listener, class... Args>
+void ArmatureAnimation::callListener(const std::shared_ptr<Listener>& slot, Args&&... args) {
+  Listener* listener = slot.get();
+  ++_listenerCalls;
+  (*listener)(std::forward<Args>(args)...);
+  if (--_listenerCalls == 0 && !_replacedListeners.empty()) _replacedListeners.clear();
+}
+
+void ArmatureAnimation::setMovementEventCallFunc(MovementListener listener) {
+  replaceListener(&_movementEventListener, std::move(listener));
+}
+
+void ArmatureAnimation::setFrameEventCallFunc(FrameListener listener) {
+  replaceListener(&_frameEventListener, std::move(listener));
+}
+
 void ArmatureAnimation::movementEvent(MovementEventType type) {
   // Only from update, which holds the armature: a set link is a live one.
   Armature* armature = _armature;
   if (_movementEventListener && armature) {
-    std::shared_ptr<MovementListener> listener = _movementEventListener;  // the handler may replace it
     // Update calls this only while the movement it started with plays; the
     // handler may play another.
     const std::string id = _movementID;
-    (*listener)(armature, type, id);
+    callListener(_movementEventListener, armature, type, id);
   }
 }
 
 void ArmatureAnimation::frameEvent(Bone* bone, const std::string& eventName, int originFrameIndex,
                                    int currentFrameIndex) {
   // Only from update's tweens, which hold the armature: a set link is a live one.
-  if (_frameEventListener && _armature) {
-    std::shared_ptr<FrameListener> listener = _frameEventListener;
-    (*listener)(bone, eventName, originFrameIndex, currentFrameIndex);
-  }
+  if (_frameEventListener && _armature) callListener(_frameEventListener, bone, eventName, originFrameIndex, currentFrameIndex);
 }
 
 void ArmatureAnimation::update(float dt) {
@@ -526,17 +549,17 @@ void ArmatureAnimation::update(float dt) {
       _passedFrame = rest;
       int reached = static_cast<int>(rest);
       for (Bone* bone : bones)
-        if (!changed()) bone->getTween()->fireEvents(this, bone, from, std::nextafter(duration, 0.0f), reached);
-      if (!changed()) movementEvent(LOOP_COMPLETE);
+        if (!changed()) bone->getTween()->fireEvents(this, bone, from, duration, true, reached);
+      if (!changed() && _movementEventListener) movementEvent(LOOP_COMPLETE);
       for (Bone* bone : bones)
-        if (!changed()) bone->getTween()->fireEvents(this, bone, -1, rest, reached);
+        if (!changed()) bone->getTween()->fireEvents(this, bone, -1, rest, false, reached);
     } else {
       _currentFrame = to;
       _passedFrame = to;
       poseBones(armature, 1);
       int reached = static_cast<int>(to);
       for (Bone* bone : bones)
-        if (!changed()) bone->getTween()->fireEvents(this, bone, from, to, reached);
+        if (!changed()) bone->getTween()->fireEvents(this, bone, from, to, false, reached);
       if (completed && !changed()) {
         _isComplete = true;
         _isPlaying = false;

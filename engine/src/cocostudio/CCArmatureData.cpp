@@ -115,7 +115,7 @@ int colorByte(const rapidjson::Value& color, const char* key) {
   return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
 
-ArmatureData* readArmature(const rapidjson::Value& json) {
+ArmatureData* readArmature(const rapidjson::Value& json, const std::string& fileDirectory) {
   auto* armature = made(new ArmatureData());
   armature->name = stringOf(json, "name");
   if (const rapidjson::Value* bones = arrayOf(json, "bones")) {
@@ -131,6 +131,7 @@ ArmatureData* readArmature(const rapidjson::Value& json) {
           auto* display = made(new DisplayData());
           display->displayType = stringOf(d, "type") == "armature" ? CS_DISPLAY_ARMATURE : CS_DISPLAY_SPRITE;
           display->displayName = stringOf(d, "name");
+          display->fileDirectory = fileDirectory;
           readPose(d, &display->skinData);
           bone->displayDataList.pushBack(display);
         }
@@ -205,8 +206,8 @@ TextureData* readTexture(const rapidjson::Value& json) {
   texture->name = stringOf(json, "name");
   texture->width = numberOf(json, "width", 0);
   texture->height = numberOf(json, "height", 0);
-  texture->pivotX = numberOf(json, "pivotX", 0.5f);
-  texture->pivotY = numberOf(json, "pivotY", 0.5f);
+  texture->pivotX = numberOf(json, "pivotX", 0);
+  texture->pivotY = numberOf(json, "pivotY", 0);
   if (const rapidjson::Value* contours = arrayOf(json, "contourDataList")) {
     for (const auto& c : contours->GetArray()) {
       if (!c.IsObject()) continue;
@@ -299,8 +300,10 @@ MovementData* MovementData::create() { return made(new MovementData()); }
 void MovementData::addMovementBoneData(MovementBoneData* data) {
   if (!data) return;
   movBoneDataDic.insert(data->name, data);
+  data->eventFrames.clear();
   for (FrameData* frame : data->frameList)
-    if (!frame->strEvent.empty()) hasFrameEvents = true;
+    if (!frame->strEvent.empty()) data->eventFrames.push_back(frame);
+  if (!data->eventFrames.empty()) hasFrameEvents = true;
 }
 
 MovementBoneData* MovementData::getMovementBoneData(const std::string& boneName) {
@@ -420,7 +423,7 @@ void registerDocument(ArmatureDataManager* manager, const rapidjson::Document& d
   if (const rapidjson::Value* list = arrayOf(doc, "armatures")) {
     for (const auto& a : list->GetArray()) {
       if (!a.IsObject()) continue;
-      ArmatureData* data = readArmature(a);
+      ArmatureData* data = readArmature(a, directoryOf(fullPath));
       data->dataVersion = numberOf(doc, "version", 0);
       manager->addArmatureData(data->name, data, fullPath);
     }

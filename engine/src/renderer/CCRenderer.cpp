@@ -7,9 +7,7 @@
 #include <cstddef>
 #include <new>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
+#include <cstdlib>
 
 #include "base/CCDirector.h"
 #include "base/CCRef.h"
@@ -28,82 +26,39 @@ void releaseBatches(std::vector<Renderer::Batch>& batches) {
   for (const Renderer::Batch& batch : done) batch.texture->release();
 }
 
-// The corners of a quad through `t` (x, y, z, 1), in place; colours and
-// texture coordinates stay. The same sums in the same order with or without
-// SSE.
-inline void transformQuad(const Mat4& t, V3F_C4B_T2F_Quad* out) {
-#if defined(__SSE__)
-  const __m128 c0 = _mm_loadu_ps(t.m), c1 = _mm_loadu_ps(t.m + 4), c2 = _mm_loadu_ps(t.m + 8),
-               c3 = _mm_loadu_ps(t.m + 12);
-  static_assert(sizeof(V3F_C4B_T2F) == 24 && offsetof(V3F_C4B_T2F, colors) == 12 &&
-                    sizeof(V3F_C4B_T2F_Quad) == 4 * sizeof(V3F_C4B_T2F),
-                "corners of 24 bytes, the colour after the position, four corners a quad");
-  // The four corners follow each other (tl, bl, tr, br).
-  V3F_C4B_T2F* corners = &out->tl;
-  for (int i = 0; i < 4; ++i) {
-    V3F_C4B_T2F* v = corners + i;
-    const Vec3 p = v->vertices;
-    const Color4B colors = v->colors;
-    const __m128 r = _mm_add_ps(
-        _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_set1_ps(p.x)), _mm_mul_ps(c1, _mm_set1_ps(p.y))),
-                   _mm_mul_ps(c2, _mm_set1_ps(p.z))),
-        c3);
-    // Four floats over the corner and its colour, then the colour again.
-    _mm_storeu_ps(&v->vertices.x, r);
-    v->colors = colors;
-  }
-#else
-  const float* m = t.m;
-  V3F_C4B_T2F* corners = &out->tl;
-  for (int i = 0; i < 4; ++i) {
-    V3F_C4B_T2F* v = corners + i;
-    const Vec3 p = v->vertices;
-    v->vertices.x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
-    v->vertices.y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
-    v->vertices.z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
-  }
-#endif
-}
-
 }  // namespace
+
+QuadBuffer::~QuadBuffer() { std::free(_data); }
+
+void QuadBuffer::reserveMore(size_t count) {
+  static_assert(std::is_trivially_copyable<V3F_C4B_T2F_Quad>::value, "quads are moved as bytes");
+  const size_t used = size(), capacity = static_cast<size_t>(_capacityEnd - _data);
+  if (capacity - used >= count) return;
+  if (count > SIZE_MAX / sizeof(V3F_C4B_T2F_Quad) / 2 - used) throw std::bad_alloc();
+  const size_t grown = std::max(used + count, capacity * 2);
+  auto* data = static_cast<V3F_C4B_T2F_Quad*>(std::realloc(_data, grown * sizeof(V3F_C4B_T2F_Quad)));
+  if (!data) throw std::bad_alloc();
+  _data = data;
+  _end = data + used;
+  _capacityEnd = data + grown;
+}
 
 void Renderer::addQuads(Texture2D* texture, const BlendFunc& blend, const V3F_C4B_T2F_Quad* quads, size_t count,
                         const Mat4& modelView) {
   if (!texture || !quads || count == 0) return;
-  size_t first = _quads.size();
-  // Grown by doubling and written in place: most calls bring one quad.
-  if (_quads.capacity() < first + count) _quads.reserve(std::max(first + count, _quads.capacity() * 2));
-  for (size_t i = 0; i < count; ++i) transformQuad(modelView, &_quads.emplace_back(quads[i]));
-  bool commandAfterLast = !_commands.empty() && _commands.back().beforeBatch == _batches.size();
-  if (!_batches.empty() && !commandAfterLast) {
-    Batch& last = _batches.back();
-    if (last.texture == texture && last.blend == blend && last.first + last.count == first) {
-      last.count += count;
-      return;
-    }
+  _quads.reserveMore(count);
+  for (size_t i = 0; i < count; ++i) writeQuad(modelView, quads[i], _quads.append());
+  if (texture == _openTexture && blend == _openBlend) {
+    _batches.back().count += count;
+    return;
   }
   // The batch holds its texture until the frame is done with it: a command
   // run before the batch is drawn (a script draw, an owner let go) may
   // otherwise free the texture while its quads wait.
   texture->retain();
-  _batches.push_back(Batch{texture, blend, first, count});
-}
-
-void Renderer::addQuad(Texture2D* texture, const BlendFunc& blend, const V3F_C4B_T2F_Quad& quad,
-                       const Mat4& modelView) {
-  // The usual case: the last batch is open (no command after it) and of the
-  // same texture and blend function, and the buffer has room.
-  if (texture && !_batches.empty() && _quads.size() < _quads.capacity()) {
-    Batch& last = _batches.back();
-    if (last.texture == texture && last.blend == blend && last.first + last.count == _quads.size() &&
-        (_commands.empty() || _commands.back().beforeBatch != _batches.size())) {
-      _quads.push_back(quad);
-      transformQuad(modelView, &_quads.back());
-      ++last.count;
-      return;
-    }
-  }
-  addQuads(texture, blend, &quad, 1, modelView);
+  _batches.push_back(Batch{texture, blend, _quads.size() - count, count});
+  _openTexture = texture;
+  _openBlend = blend;
 }
 
 Texture2D* Renderer::getWhiteTexture() {
@@ -128,6 +83,7 @@ Renderer::~Renderer() {
 
 void Renderer::clear() {
   _quads.clear();
+  _openTexture = nullptr;
   releaseBatches(_batches);
   releaseCommands(_commands);
 }
@@ -136,12 +92,14 @@ void Renderer::addCommand(CustomCommand* command, Ref* owner) {
   if (!command) return;
   if (owner) owner->retain();
   _commands.push_back(QueuedCommand{_batches.size(), command, owner, nullptr});
+  _openTexture = nullptr;
 }
 
 void Renderer::addFunction(std::function<void()> func, Ref* owner) {
   if (!func) return;
   if (owner) owner->retain();
   _commands.push_back(QueuedCommand{_batches.size(), nullptr, owner, std::move(func)});
+  _openTexture = nullptr;
 }
 
 namespace {
