@@ -34,12 +34,18 @@ import tempfile
 
 
 def run_case(binary, name, min_time, env, prefix=(), extra=()):
-    command = list(prefix) + [binary, "--benchmark_filter=^%s$" % re.escape(name),
-                              "--benchmark_min_time=%s" % min_time, "--benchmark_format=json"] + list(extra)
-    out = subprocess.run(command, capture_output=True, text=True, env=env)
-    if out.returncode != 0:
-        sys.exit("%s failed:\n%s" % (" ".join(command), out.stderr[-2000:]))
-    data = json.loads(out.stdout[out.stdout.index("{"):])
+    # The results go to a file of their own: what the program under test
+    # prints to standard output cannot garble them.
+    with tempfile.TemporaryDirectory() as scratch:
+        results = os.path.join(scratch, "results.json")
+        command = list(prefix) + [binary, "--benchmark_filter=^%s$" % re.escape(name),
+                                  "--benchmark_min_time=%s" % min_time, "--benchmark_out=" + results,
+                                  "--benchmark_out_format=json"] + list(extra)
+        out = subprocess.run(command, capture_output=True, text=True, env=env)
+        if out.returncode != 0:
+            sys.exit("%s failed:\n%s" % (" ".join(command), out.stderr[-2000:]))
+        with open(results) as f:
+            data = json.load(f)
     runs = [b for b in data["benchmarks"] if b["name"] == name]
     if not runs:
         sys.exit("no case %s in %s" % (name, binary))

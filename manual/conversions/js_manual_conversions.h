@@ -280,6 +280,13 @@ bool jsb_with_arraybufferview_data(JSContext* cx, JS::HandleValue v,
 bool jsb_with_typedarray_data(JSContext* cx, JS::HandleValue v, js::Scalar::Type expected,
                               const std::function<void(uint32_t count, void* data)>& use);
 
+// A new ArrayBuffer holding a copy of `length` bytes at `data` (native memory,
+// not another script object's data). Null with an exception pending when out
+// of memory. Copies of 2 MiB and more are made in memory the kernel is asked to
+// back with huge pages: on virtual machines where each first touch of a 4 KiB
+// page is slow, that takes most of the cost out of copying a large body.
+JSObject* jsb_new_array_buffer_copy(JSContext* cx, const void* data, size_t length);
+
 // ---------------------------------------------------------------------------
 // Module records.
 

@@ -204,12 +204,7 @@ void JSB_WebSocketDelegate::dispatch(WebSocket* ws, const char* type, const char
   }
   if (data) {
     if (data->isBinary) {
-      JSObject* buffer = JS::NewArrayBuffer(cx, static_cast<size_t>(data->len));
-      if (buffer && data->len > 0) {
-        bool shared = false;
-        JS::AutoCheckCannotGC nogc;
-        memcpy(JS::GetArrayBufferData(buffer, &shared, nogc), data->bytes, static_cast<size_t>(data->len));
-      }
+      JSObject* buffer = jsb_new_array_buffer_copy(cx, data->bytes, static_cast<size_t>(data->len));
       if (!buffer) JS_ClearPendingException(cx);
       value.setObjectOrNull(buffer);
     } else {

@@ -349,17 +349,12 @@ bool js_xhr_get_response(JSContext* cx, unsigned argc, JS::Value* vp) {
   args.rval().setNull();
   if (xhr->readyState() != 4 || xhr->failed()) return true;
   if (type == MinXmlHttpRequest::kArrayBuffer) {
-    size_t length = xhr->bodyLength();
-    JS::RootedObject buffer(cx, JS::NewArrayBuffer(cx, length));
+    // Every read is a new buffer with its own copy: a script writing into one
+    // never changes what the next read returns.
+    JSObject* buffer = jsb_new_array_buffer_copy(cx, xhr->body(), xhr->bodyLength());
     if (!buffer) {
       JS_ClearPendingException(cx);
       return true;
-    }
-    if (length) {
-      bool shared = false;
-      JS::AutoCheckCannotGC nogc;
-      uint8_t* data = JS::GetArrayBufferData(buffer, &shared, nogc);
-      memcpy(data, xhr->body(), length);
     }
     args.rval().setObject(*buffer);
     return true;

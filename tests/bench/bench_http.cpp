@@ -3,6 +3,8 @@
 //   a 1 KiB GET (goal: script at most 1.3 times C++)
 //   a 16 MiB body read as an ArrayBuffer in onload, against the C++ callback
 //   touching the same bytes (goal: at most 1.2 times)
+// and, on its own, what one more read of a 16 MiB response as an ArrayBuffer
+// costs (a whole copy each time).
 // The peer is tests/peers/http_peer.js, started for the run.
 #include <benchmark/benchmark.h>
 
@@ -36,6 +38,7 @@ var bench = {
     xhr.open("GET", url);
     xhr.send();
   },
+  read: function () { return bench.xhr.response.byteLength; },
 };
 )";
 
@@ -63,7 +66,10 @@ bool scriptDone(JSContext* cx, JS::HandleObject bench) {
   return JS_GetProperty(cx, bench, "done", &v) && v.isTrue();
 }
 
-void fromScript(benchmark::State& state, size_t bytes, bool buffer) {
+// Requests from script, one per iteration; with `readAgain`, one request
+// before the loop and then, per iteration, one more read of its response as a
+// new ArrayBuffer (a whole copy of the body each time).
+void fromScript(benchmark::State& state, size_t bytes, bool buffer, bool readAgain = false) {
   if (!prepare()) return state.SkipWithError("the host or the peer did not start");
   JSContext* cx = testhost::cx();
   JS::RootedObject global(cx, testhost::global());
@@ -76,9 +82,15 @@ void fromScript(benchmark::State& state, size_t bytes, bool buffer) {
   argv[0].setString(target);
   argv[1].setBoolean(buffer);
   JS::RootedValue rval(cx);
+  auto request = [&] {
+    return JS_CallFunctionName(cx, bench, "start", argv, &rval) && frames([&] { return scriptDone(cx, bench); });
+  };
+  if (readAgain && !request()) return state.SkipWithError("the request did not complete");
   for (auto _ : state) {
-    if (!JS_CallFunctionName(cx, bench, "start", argv, &rval) || !frames([&] { return scriptDone(cx, bench); }))
-      return state.SkipWithError("the request did not complete");
+    if (!readAgain && !request()) return state.SkipWithError("the request did not complete");
+    if (readAgain && (!JS_CallFunctionName(cx, bench, "read", JS::HandleValueArray::empty(), &rval) ||
+                      rval != JS::NumberValue(static_cast<double>(bytes))))
+      return state.SkipWithError("the response was not read whole");
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
@@ -107,6 +119,7 @@ void BM_Get1KiBFromScript(benchmark::State& state) { fromScript(state, 1024, fal
 void BM_Get1KiBInCpp(benchmark::State& state) { inCpp(state, 1024); }
 void BM_Get16MiBArrayBufferFromScript(benchmark::State& state) { fromScript(state, 16u << 20, true); }
 void BM_Get16MiBInCpp(benchmark::State& state) { inCpp(state, 16u << 20); }
+void BM_Read16MiBResponse(benchmark::State& state) { fromScript(state, 16u << 20, true, true); }
 
 }  // namespace
 
@@ -114,3 +127,4 @@ BENCHMARK(BM_Get1KiBFromScript)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Get1KiBInCpp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Get16MiBArrayBufferFromScript)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Get16MiBInCpp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read16MiBResponse)->Unit(benchmark::kMillisecond);

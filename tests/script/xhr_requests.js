@@ -156,6 +156,20 @@ test("array buffers keep zero bytes, responseText stops at the first; an empty b
   assert.eq(xhr.response.byteLength, 0);
 });
 
+test("large bodies: every read is a whole copy of its own", () => {
+  for (const size of [2 << 20, (3 << 20) + 5]) {
+    const xhr = new XMLHttpRequest();
+    xhr.responseType = "arraybuffer";
+    fetchOnce(xhr, "GET", `/size/${size}`);
+    const first = new Uint8Array(xhr.response);
+    first.fill(0, 0, 4096);
+    first[size - 1] = 1;
+    const second = new Uint8Array(xhr.response);
+    assert.eq([first.byteLength, second.byteLength], [size, size]);
+    assert.ok(second.every((b) => b === 0x78), `${size}: the second read still holds the body`);
+  }
+});
+
 test("a refused connection takes the failure path; the earlier body stays", () => {
   const xhr = new XMLHttpRequest();
   fetchOnce(xhr, "GET", "/text");
