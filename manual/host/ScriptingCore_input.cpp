@@ -140,7 +140,7 @@ void keepForDispatch(JSContext* cx, JS::HandleObjectVector made, const std::vect
 // The wrapper made earlier in this dispatch for `native`, if it is still
 // linked to it. (A nested dispatch's event may be gone by now, and another
 // object made at its address: its old wrapper was unlinked when it died.)
-JSObject* keptForDispatch(const void* native) {
+JSB_HOT_INLINE JSObject* keptForDispatch(const void* native) {
   InputState& state = inputState();
   // Natives are tracked only alongside their kept wrappers.
   const size_t count = state.dispatchNatives.size();
@@ -156,7 +156,7 @@ JSObject* keptForDispatch(const void* native) {
 
 // The key of a handler name (a string constant of this file), pinned once
 // per runtime; a void key when it cannot be made.
-InputState::HandlerName* handlerEntry(JSContext* cx, const char* name) {
+JSB_HOT_INLINE InputState::HandlerName* handlerEntry(JSContext* cx, const char* name) {
   InputState& state = inputStateFor(cx);
   for (auto& entry : state.handlerKeys)
     if (entry.name == name) return &entry;
