@@ -2,6 +2,7 @@
 // height data, and the methods whose argument forms a description cannot
 // say (getHeight's out-vector, the ray and the terrain description).
 #include <cmath>
+#include <cstring>
 
 #include "3d/CCTerrain.h"
 #include "jsb_3d_terrain.h"
@@ -13,6 +14,33 @@ using cocos2d::Vec2;
 using cocos2d::Vec3;
 
 namespace {
+
+// A number argument of a hot native as a float; false for anything else
+// and for NaN. The JIT stores an int32 argument as two 32-bit halves
+// (payload, then tag), so reading the whole value at once right after the
+// call cannot take it from those stores and waits for them to reach the
+// cache; reading the tag half and the payload half separately takes each
+// from its own store. Other values are read whole. (An int32 rounds to the
+// same float directly as through a double.)
+inline bool hotFloatArg(const JS::Value& v, float& out) {
+#if defined(JS_PUNBOX64) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr uint32_t kInt32High = static_cast<uint32_t>(JS::Int32Value(0).asRawBits() >> 32);
+  const char* bytes = reinterpret_cast<const char*>(&v);
+  uint32_t high;
+  std::memcpy(&high, bytes + 4, sizeof high);
+  if (__builtin_expect(high == kInt32High, 1)) {
+    int32_t payload;
+    std::memcpy(&payload, bytes, sizeof payload);
+    out = static_cast<float>(payload);
+    return true;
+  }
+#endif
+  if (!v.isNumber()) return false;
+  const double d = v.toNumber();
+  if (std::isnan(d)) return false;
+  out = static_cast<float>(d);
+  return true;
+}
 
 // The reader's own report: logged under its name, "Error processing
 // arguments" raised unless an inner reader already raised.
@@ -116,20 +144,14 @@ bool js_cocos2dx_3d_Terrain_initWithTerrainData(JSContext* cx, unsigned argc, JS
   return true;
 }
 
-bool js_cocos2dx_3d_Terrain_getHeight(JSContext* cx, unsigned argc, JS::Value* vp) {
+namespace {
+
+// Every form of getHeight but the common one.
+[[gnu::noinline]] bool getHeightForms(JSContext* cx, unsigned argc, JS::Value* vp) {
   static const char* const kNative = "js_cocos2dx_3d_Terrain_getHeight";
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   auto* terrain = jsb_gen_this<Terrain>(args);
   if (!terrain) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kNative));
-  // The common call, (x, z) as two numbers: nothing to convert and no script
-  // to run, so the terrain needs no hold either.
-  if (argc == 2 && args[0].isNumber() && args[1].isNumber()) {
-    const double x = args[0].toNumber(), z = args[1].toNumber();
-    if (!std::isnan(x) && !std::isnan(z)) {
-      jsb_gen_ret<float>(cx, args.rval(), terrain->getHeight(static_cast<float>(x), static_cast<float>(z), nullptr));
-      return true;
-    }
-  }
   JsbCallHolds holds;
   holds.hold(terrain);
   // The out-vector: no script object carries a native vector, so only null
@@ -161,6 +183,23 @@ bool js_cocos2dx_3d_Terrain_getHeight(JSContext* cx, unsigned argc, JS::Value* v
     jsb_gen_next_signature(cx);
   }
   return jsb_gen_no_match(cx, kNative);
+}
+
+}  // namespace
+
+// The common call, (x, z) as two numbers, is answered here: nothing to
+// convert and no script to run, so the terrain needs no hold either.
+bool js_cocos2dx_3d_Terrain_getHeight(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  float x, z;
+  if (argc == 2 && hotFloatArg(args[0], x) && hotFloatArg(args[1], z)) {
+    if (auto* terrain = jsb_gen_this<Terrain>(args)) {
+      const float height = terrain->getHeight(x, z);
+      args.rval().setDouble(height == height ? static_cast<double>(height) : JS::GenericNaN());
+      return true;
+    }
+  }
+  return getHeightForms(cx, argc, vp);
 }
 
 bool js_cocos2dx_3d_Terrain_getIntersectionPoint(JSContext* cx, unsigned argc, JS::Value* vp) {

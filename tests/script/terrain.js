@@ -71,6 +71,21 @@ test("heights follow every move of the terrain's ancestors", () => {
   }
 });
 
+test("heights in a hot loop: whole and fractional numbers alike, a move seen at once", () => {
+  const t = jsb.Terrain.create(description());
+  const parent = new cc.Node();
+  parent.addChild(t);
+  const points = [[0, 0, 60], [1, 0, 65], [1, 1, 75], [3, -1, 65], [0.5, 0, 62.5], [-4.5, 0, 0]];
+  let bad = null;
+  for (let k = 0; k < 3000 && !bad; k++) {
+    if (k === 2000) parent.setPosition3D({ x: 10, y: 0, z: 0 });
+    const [x, z, h] = points[k % points.length];
+    const got = t.getHeight(k < 2000 ? x : x + 10, z);
+    if (Math.abs(got - h) > 1e-3) bad = [k, x, z, got, h];
+  }
+  assert.eq(bad, null);
+});
+
 test("normals from the neighbours' heights", () => {
   const t = jsb.Terrain.create(description());
   const n = t.getNormal(2, 2);

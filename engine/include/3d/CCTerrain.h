@@ -79,7 +79,13 @@ class Terrain : public Node {
   Vec2 convertToTerrainSpace(const Vec2& worldSpace) const;
   // The surface height at world x, z (bilinear between the grid's heights;
   // 0 outside the terrain). `normal` receives the surface normal there.
-  float getHeight(float x, float z, Vec3* normal = nullptr) const;
+  // Queries come many per frame: while no node anywhere has taken a new
+  // transform stamp since a query last found the terrain's ancestors
+  // unchanged, the folded numbers still hold and the query is answered here.
+  [[gnu::always_inline]] float getHeight(float x, float z, Vec3* normal = nullptr) const {
+    if (!normal && _foldedTrustedAt == Node::transformClock()) return foldedHeight(x, z);
+    return getHeightChecked(x, z, normal);
+  }
   float getHeight(Vec2 pos, Vec3* normal = nullptr) const;
   void setLODDistance(float lod1, float lod2, float lod3);
   Size getTerrainSize() const { return Size(static_cast<float>(_imageWidth), static_cast<float>(_imageHeight)); }
@@ -144,6 +150,11 @@ class Terrain : public Node {
   bool localHeightAt(float fi, float fj, float& out) const {
     if (_heights.empty() || !(fi >= 0.0f) || !(fj >= 0.0f) || fi > _imageWidth - 1 || fj > _imageHeight - 1)
       return false;
+    out = bilinearHeight(fi, fj);
+    return true;
+  }
+  // Bilinear between the four grid heights around (fi, fj), inside the map.
+  [[gnu::always_inline]] float bilinearHeight(float fi, float fj) const {
     const int i = std::min(static_cast<int>(fi), _imageWidth - 2);
     const int j = std::min(static_cast<int>(fj), _imageHeight - 2);
     const float u = fi - i, v = fj - j;
@@ -151,12 +162,23 @@ class Terrain : public Node {
     const float* next = row + _imageWidth;
     const float top = row[0] * (1 - u) + row[1] * u;
     const float bottom = next[0] * (1 - u) + next[1] * u;
-    out = top * (1 - v) + bottom * v;
-    return true;
+    return top * (1 - v) + bottom * v;
   }
   // Folds the kept transforms, the map scale and the image size into
-  // _toImage and _worldY (see getHeight).
+  // _toImage, _worldY and _imageLimits (see getHeight).
   void foldHeightQuery() const;
+  // getHeight after bringing the kept transforms and the folded numbers up
+  // to date.
+  float getHeightChecked(float x, float z, Vec3* normal) const;
+  // The height from the folded numbers (the bounds of localHeightAt, with
+  // the image's last column and row kept as floats).
+  [[gnu::always_inline]] float foldedHeight(float x, float z) const {
+    const float fi = _toImage[0] * x + _toImage[1] * z + _toImage[2];
+    const float fj = _toImage[3] * x + _toImage[4] * z + _toImage[5];
+    if (!(fi >= 0.0f) || !(fj >= 0.0f) || fi > _imageLimits[0] || fj > _imageLimits[1]) return 0.0f;
+    const float h = bilinearHeight(fi, fj);
+    return _worldY[0] * x + _worldY[1] * z + _worldY[2] + _worldY[3] * h;
+  }
   void releaseTextures();
   bool loadTextures();
 
@@ -191,8 +213,15 @@ class Terrain : public Node {
   // ([0] x + [1] z + [2] + [3] height), for the cache's clock.
   mutable float _toImage[6] = {};
   mutable float _worldY[4] = {};
+  // The image's last column and row as floats (-1 without heights: every
+  // point is outside).
+  mutable float _imageLimits[2] = {-1.0f, -1.0f};
   mutable uint64_t _foldedClock = 0;
   mutable bool _foldedValid = false;
+  // The transform clock at which a query last found the folded numbers
+  // current with no ancestor changed (kNotTrusted: none since they changed).
+  static constexpr uint64_t kNotTrusted = ~uint64_t(0);
+  mutable uint64_t _foldedTrustedAt = kNotTrusted;
 };
 
 NS_CC_END

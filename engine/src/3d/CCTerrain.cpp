@@ -179,6 +179,7 @@ bool Terrain::initWithTerrainData(TerrainData parameter, CrackFixedType fixedTyp
   }
   _data = parameter;
   _foldedValid = false;
+  _foldedTrustedAt = kNotTrusted;
   _crackFixedType = fixedType;
   if (!initHeightMap(_data._heightMapSrc)) return false;
   if (!initTextures()) return false;
@@ -211,6 +212,7 @@ bool Terrain::loadHeights(const std::string& path) {
   _imageWidth = w;
   _imageHeight = h;
   _foldedValid = false;
+  _foldedTrustedAt = kNotTrusted;
   _heights.assign(static_cast<size_t>(w) * h, 0.0f);
   _minHeight = 0.0f;
   _maxHeight = 0.0f;
@@ -358,13 +360,20 @@ void Terrain::foldHeightQuery() const {
   _worldY[1] = static_cast<float>(wx * rows[0][1] + wz * rows[1][1]);
   _worldY[2] = static_cast<float>(wx * rows[0][2] + wz * rows[1][2] + world.m[13]);
   _worldY[3] = world.m[5];
+  const bool empty = _heights.empty();
+  _imageLimits[0] = empty ? -1.0f : static_cast<float>(_imageWidth - 1);
+  _imageLimits[1] = empty ? -1.0f : static_cast<float>(_imageHeight - 1);
   _foldedClock = _worldCache.clock();
   _foldedValid = true;
 }
 
-float Terrain::getHeight(float x, float z, Vec3* normal) const {
+float Terrain::getHeightChecked(float x, float z, Vec3* normal) const {
   _worldCache.update(*this);
   if (!_foldedValid || _foldedClock != _worldCache.clock()) foldHeightQuery();
+  // Trusted until the next stamp anywhere, once the ancestors are found
+  // unchanged since the fold (never under one whose pose changes with no
+  // stamp, nor right after a lazy position sync, which stamps).
+  _foldedTrustedAt = worldTransformUnchangedSince(_foldedClock) ? Node::transformClock() : kNotTrusted;
   const float fi = _toImage[0] * x + _toImage[1] * z + _toImage[2];
   const float fj = _toImage[3] * x + _toImage[4] * z + _toImage[5];
   float h = 0.0f;
