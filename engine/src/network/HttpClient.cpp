@@ -1,10 +1,12 @@
 #include "network/HttpClient.h"
 
 #include <curl/curl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
@@ -121,6 +123,17 @@ size_t appendCapped(std::vector<char>& out, const char* bytes, size_t length, si
   return length;
 }
 
+// Asks the kernel to back the whole 2 MiB units inside a large, not yet
+// touched buffer with huge pages: on virtual machines where each first touch
+// of a 4 KiB page is slow, filling a fresh multi-megabyte body then costs a
+// few faults instead of thousands. Only a hint; refused is fine.
+void adviseHugePages(char* data, size_t length) {
+  constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+  uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  uintptr_t end = (reinterpret_cast<uintptr_t>(data) + length) & ~(kHugePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 size_t onBody(char* bytes, size_t size, size_t count, void* userData) {
   auto* t = static_cast<HttpClient::Transfer*>(userData);
   if (t->data.empty()) {
@@ -128,8 +141,10 @@ size_t onBody(char* bytes, size_t size, size_t count, void* userData) {
     // which a reader may add as a terminator): no copies while it grows.
     curl_off_t declared = -1;
     if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK && declared > 0 &&
-        static_cast<size_t>(declared) <= t->maxBody)
+        static_cast<size_t>(declared) <= t->maxBody) {
       t->data.reserve(static_cast<size_t>(declared) + 1);
+      adviseHugePages(t->data.data(), t->data.capacity());
+    }
   }
   return appendCapped(t->data, bytes, size * count, t->maxBody, t->overCap);
 }
