@@ -5,6 +5,17 @@
 // false.
 #include <chipmunk/chipmunk.h>
 
+#include <cstdint>
+
+// The library's body types, as script numbers (its enumeration has no fixed
+// underlying type, so other numbers are refused before they become one).
+template <class T>
+struct JsbEnumRange;
+template <>
+struct JsbEnumRange<cpBodyType> {
+  static constexpr int32_t lo = CP_BODY_TYPE_DYNAMIC, hi = CP_BODY_TYPE_STATIC;
+};
+
 // Bodies.
 bool jsb_cp_guard_body_vect(cpBody* body, cpVect v);
 bool jsb_cp_guard_body_float(cpBody* body, cpFloat f);

@@ -358,6 +358,59 @@ JSB_HOT_INLINE int jsb_gen_read(JSContext* cx, JS::HandleValue v, T& out) {
   return Kind::read(cx, v, &out) ? 0 : JSB_GEN_BAD;
 }
 
+// Engine enumerations arrive as script numbers (int32). Only a value the
+// enumeration can hold may become one. An enumeration with a fixed
+// underlying type holds every value of that type: the number converts
+// through it (a narrower type wraps it, as an integer argument would). One
+// without (a C library's) holds only the range its enumerators span, which
+// a JsbEnumRange specialisation visible to the generated native names:
+//   template <> struct JsbEnumRange<cpBodyType> { static constexpr int32_t lo = 0, hi = 2; };
+// and any other number is refused as a bad argument. Plain integer types
+// (typedefs used as enumerations) take the number as it is.
+template <class T>
+struct JsbEnumRange;
+
+template <class T, class = void>
+struct jsb_enum_has_fixed_type : std::false_type {};
+template <class T>  // list-initialising from the underlying type is allowed only when it is fixed
+struct jsb_enum_has_fixed_type<T, std::void_t<decltype(T{std::underlying_type_t<T>{}})>> : std::true_type {};
+
+template <class T, class = void>
+struct jsb_enum_has_range : std::false_type {};
+template <class T>
+struct jsb_enum_has_range<T, std::void_t<decltype(JsbEnumRange<T>::lo)>> : std::true_type {};
+
+template <class T>
+inline bool jsb_enum_holds(int32_t v) {
+  if constexpr (!std::is_enum_v<T>) {
+    static_assert(std::is_integral_v<T>, "int:<type> names an enumeration or an integer type");
+    return true;
+  } else if constexpr (jsb_enum_has_range<T>::value) {
+    return v >= JsbEnumRange<T>::lo && v <= JsbEnumRange<T>::hi;
+  } else {
+    static_assert(jsb_enum_has_fixed_type<T>::value,
+                  "an enumeration read from script needs a fixed underlying type or a JsbEnumRange");
+    return true;
+  }
+}
+
+// Reader of an `int:<type>` argument: the number is kept as int32 and
+// converted by jsb_gen_enum at the call.
+template <class T>
+JSB_HOT_INLINE int jsb_gen_read_enum(JSContext* cx, JS::HandleValue v, int32_t& out) {
+  if (!JsbKind<int32_t>::read(cx, v, &out)) return JSB_GEN_BAD;
+  return jsb_enum_holds<T>(out) ? 0 : JSB_GEN_BAD;
+}
+
+template <class T>
+inline T jsb_gen_enum(int32_t v) {
+  if constexpr (std::is_enum_v<T>) {
+    return static_cast<T>(static_cast<std::underlying_type_t<T>>(v));
+  } else {
+    return static_cast<T>(v);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Result makers: store the result into the native's result slot.
 

@@ -196,3 +196,37 @@ test("a page view's indicator after removeAllProtectedChildren", () => {
   view.setIndicatorEnabled(false);
   assert.eq(view.getIndicatorEnabled(), false);
 });
+
+// Enumeration arguments take any number their engine type holds, past the
+// named values too, and the engine treats such a value as none of them; an
+// enumeration of a C library takes only its named values.
+test("enumeration arguments past their named values", () => {
+  const frame = ccs.InnerActionFrame.create();
+  for (const [label, target, name, value] of [
+    ["agent sync flag", jsb.NavMeshAgent.create({}), "SyncFlag", 1000],
+    ["obstacle sync flag", jsb.NavMeshObstacle.create(1, 1), "SyncFlag", -7],
+    ["frame tween type", frame, "TweenType", 2 ** 31 - 1],
+    ["inner action type", frame, "InnerActionType", 77],
+  ]) {
+    target["set" + name](value);
+    assert.eq(target["get" + name](), value, label);
+  }
+  const timeline = ccs.Timeline.create();
+  const node = new cc.Node();
+  for (const [index, x] of [[0, 0], [10, 10]]) {
+    const key = ccs.PositionFrame.create();
+    key.setFrameIndex(index);
+    key.setPosition({ x, y: 0 });
+    key.setTween(true);
+    key.setTweenType(-3);
+    timeline.addFrame(key);
+  }
+  timeline.setNode(node);
+  timeline.stepToFrame(5);
+  assert.eq(node.getPositionX(), 5, "an unknown easing is linear");
+  const body = new cp.Body(1, 1);
+  for (const type of [3, -1, 2 ** 31 - 1]) {
+    assert.throws(() => body.setType(type), "Error processing arguments");
+  }
+  assert.eq(body.getType(), 0);
+});

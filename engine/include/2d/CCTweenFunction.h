@@ -8,7 +8,7 @@
 NS_CC_BEGIN
 namespace tweenfunc {
 
-enum TweenType {
+enum TweenType : int {
   CUSTOM_EASING = -1,
   Linear,
   Sine_EaseIn, Sine_EaseOut, Sine_EaseInOut,

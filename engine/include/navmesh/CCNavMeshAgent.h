@@ -15,7 +15,7 @@ class NavMesh;
 
 class NavMeshAgent : public Component {
  public:
-  enum NavMeshAgentSyncFlag {
+  enum NavMeshAgentSyncFlag : int {
     NONE = 0,
     NODE_TO_AGENT = 1,
     AGENT_TO_NODE = 2,

@@ -13,7 +13,7 @@ class NavMesh;
 
 class NavMeshObstacle : public Component {
  public:
-  enum NavMeshObstacleSyncFlag {
+  enum NavMeshObstacleSyncFlag : int {
     NONE = 0,
     NODE_TO_OBSTACLE = 1,
     OBSTACLE_TO_NODE = 2,

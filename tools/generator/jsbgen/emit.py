@@ -34,7 +34,7 @@ def storage_decl(kind, var):
 
 def call_arg(kind, var):
     if kind.cast:
-        return f'static_cast<{kind.cast}>({var})'
+        return f'jsb_gen_enum<{kind.cast}>({var})'
     value = KINDS.get(kind.name)
     if value:
         return value.engine_value(var)
@@ -163,6 +163,9 @@ class NativeWriter:
             return
         if k == 'vector':
             call = f'jsb_gen_vector(cx, {arg}, {var})'
+        elif kind.cast:
+            # An enumeration: only a number it can hold converts.
+            call = f'jsb_gen_read_enum<{kind.cast}>(cx, {arg}, {var})'
         else:
             call = f'{KINDS[k].reader()}(cx, {arg}, {var})'
         if on_bad == 'st':

@@ -200,7 +200,7 @@ class AnchorPointFrame : public Frame {
 
 class InnerActionFrame : public Frame {
   CCS_FRAME_BASICS(InnerActionFrame)
-  enum InnerActionType { LoopAction, NoLoopAction, SingleFrame };
+  enum InnerActionType : int { LoopAction, NoLoopAction, SingleFrame };
 
   void setInnerActionType(InnerActionType type) { _innerActionType = type; }
   InnerActionType getInnerActionType() const { return _innerActionType; }
