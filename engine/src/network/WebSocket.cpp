@@ -1,6 +1,7 @@
 #include "network/WebSocket.h"
 
 #include <libwebsockets.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -78,6 +79,10 @@ class Hub {
  public:
   static Hub& get() {
     static Hub* hub = [] {
+      // OpenSSL cleans up at exit. Starting it first puts its clean-up after
+      // ours, so the service thread ends and the context goes while it still
+      // works, and the thread's own OpenSSL state is freed as it exits.
+      OPENSSL_init_ssl(0, nullptr);
       auto* made = new Hub();
       std::atexit([] { Hub::get().shutdown(); });
       return made;
