@@ -662,13 +662,19 @@ void jsb_studio_armature_define_accessors(JSContext* cx) {
 
 // --- the data manager ----------------------------------------------------------------------
 
-// The manager's script object is unlinked first: its natives then report
-// "Invalid Native Object" and getInstance gives a new object. Armatures keep
-// the data they hold.
+// The manager's script object is unlinked first, giving back the reference it
+// held, so the manager and its data go: its natives then report "Invalid
+// Native Object" and getInstance gives a new object. Armatures keep the data
+// they hold.
 bool js_cocos2dx_studio_ArmatureDataManager_destroyInstance(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   if (!jsb_gen_argc_static(cx, argc, 0, 0, "js_cocos2dx_studio_ArmatureDataManager_destroyInstance")) return false;
-  if (ArmatureDataManager* manager = ArmatureDataManager::peekInstance()) jsb_drop_proxy_of_native(cx, manager);
+  if (ArmatureDataManager* manager = ArmatureDataManager::peekInstance()) {
+    ProxyRecord* record = jsb_find_proxy_by_native(manager);
+    JS::RootedObject obj(cx, jsb_find_jsobject_of_native(manager));
+    if (record && obj) jsb_relink_wrapper(cx, obj, record, manager, nullptr);
+    else jsb_drop_proxy_of_native(cx, manager);
+  }
   ArmatureDataManager::destroyInstance();
   args.rval().setUndefined();
   return true;
