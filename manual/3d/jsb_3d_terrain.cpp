@@ -194,8 +194,7 @@ bool js_cocos2dx_3d_Terrain_getHeight(JSContext* cx, unsigned argc, JS::Value* v
   float x, z;
   if (argc == 2 && hotFloatArg(args[0], x) && hotFloatArg(args[1], z)) {
     if (auto* terrain = jsb_gen_this<Terrain>(args)) {
-      const float height = terrain->getHeight(x, z);
-      args.rval().setDouble(height == height ? static_cast<double>(height) : JS::GenericNaN());
+      jsb_gen_ret<float>(cx, args.rval(), terrain->getHeight(x, z));
       return true;
     }
   }

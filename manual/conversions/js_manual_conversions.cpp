@@ -611,7 +611,6 @@ JS::Value jsb_make_size_t(JSContext* cx, size_t v) {
 
 JS::Value jsb_make_ushort(JSContext* cx, unsigned short v) { return JS::Int32Value(v); }
 
-JS::Value jsb_make_double(double v) { return JS::DoubleValue(JS::CanonicalizeNaN(v)); }
 
 JS::Value jsb_make_double_copy(double v) { return JS::DoubleValue(JS::CanonicalizeNaN(v)); }
 

@@ -115,8 +115,8 @@ JS::Value jsb_make_uint32(uint32_t v);
 JS::Value jsb_make_uint(JSContext* cx, unsigned int v);
 JS::Value jsb_make_size_t(JSContext* cx, size_t v);
 JS::Value jsb_make_ushort(JSContext* cx, unsigned short v);
-// Any NaN becomes the canonical NaN.
-JS::Value jsb_make_double(double v);
+// Any NaN becomes the canonical NaN (inline: every number result passes here).
+inline JS::Value jsb_make_double(double v) { return JS::DoubleValue(JS::CanonicalizeNaN(v)); }
 JS::Value jsb_make_double_copy(double v);
 // A string: the decimal text as "%lld" prints it; null when it cannot be made.
 JS::Value jsb_make_long_long(JSContext* cx, long long v);

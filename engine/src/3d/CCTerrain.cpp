@@ -374,20 +374,19 @@ float Terrain::getHeightChecked(float x, float z, Vec3* normal) const {
   // unchanged since the fold (never under one whose pose changes with no
   // stamp, nor right after a lazy position sync, which stamps).
   _foldedTrustedAt = worldTransformUnchangedSince(_foldedClock) ? Node::transformClock() : kNotTrusted;
+  if (!normal) return foldedHeight(x, z);
   const float fi = _toImage[0] * x + _toImage[1] * z + _toImage[2];
   const float fj = _toImage[3] * x + _toImage[4] * z + _toImage[5];
   float h = 0.0f;
   if (!localHeightAt(fi, fj, h)) {
-    if (normal) *normal = Vec3(0, 1, 0);
+    *normal = Vec3(0, 1, 0);
     return 0.0f;
   }
-  if (normal) {
-    const int i = static_cast<int>(std::lround(fi)), j = static_cast<int>(std::lround(fj));
-    Vec3 n = getNormal(i, j);
-    _worldCache.world().transformVector(&n);
-    n.normalize();
-    *normal = n;
-  }
+  const int i = static_cast<int>(std::lround(fi)), j = static_cast<int>(std::lround(fj));
+  Vec3 n = getNormal(i, j);
+  _worldCache.world().transformVector(&n);
+  n.normalize();
+  *normal = n;
   // The surface point's world height.
   return _worldY[0] * x + _worldY[1] * z + _worldY[2] + _worldY[3] * h;
 }
