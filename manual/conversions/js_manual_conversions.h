@@ -282,10 +282,20 @@ bool jsb_with_typedarray_data(JSContext* cx, JS::HandleValue v, js::Scalar::Type
 
 // A new ArrayBuffer holding a copy of `length` bytes at `data` (native memory,
 // not another script object's data). Null with an exception pending when out
-// of memory. Copies of 2 MiB and more are made in memory the kernel is asked to
-// back with huge pages: on virtual machines where each first touch of a 4 KiB
-// page is slow, that takes most of the cost out of copying a large body.
+// of memory. Copies of 2 MiB and more are made in memory that earlier large
+// buffers gave back (kept warm in a bounded pool), or else in fresh memory the
+// kernel is asked to back with huge pages: on virtual machines where each
+// first touch of a page is slow, that takes most of the cost out of copying a
+// large body. Each call gives a buffer whose bytes no other buffer shares.
 JSObject* jsb_new_array_buffer_copy(JSContext* cx, const void* data, size_t length);
+// The host calls these when a runtime ends: the first before its globals go,
+// the second once the context is destroyed (frees the pool's idle memory).
+void jsb_array_buffer_pool_tear_down(JSContext* cx);
+void jsb_array_buffer_pool_release();
+// For tests: bytes the pool keeps idle, and bytes of it counted for the
+// collector as lent (what has come back is taken off at the next large copy).
+size_t jsb_array_buffer_pool_idle_bytes();
+size_t jsb_array_buffer_pool_counted_bytes();
 
 // ---------------------------------------------------------------------------
 // Module records.

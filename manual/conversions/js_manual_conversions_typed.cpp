@@ -2,7 +2,6 @@
 #include <js/experimental/TypedData.h>
 
 #include <js/ArrayBuffer.h>
-#include <sys/mman.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -198,31 +197,6 @@ bool jsb_with_typedarray_data(JSContext* cx, JS::HandleValue v, js::Scalar::Type
   void* data = JS_GetArrayBufferViewData(typed, &shared, nogc);
   use(clampCount(JS_GetTypedArrayLength(typed)), data);
   return true;
-}
-
-JSObject* jsb_new_array_buffer_copy(JSContext* cx, const void* data, size_t length) {
-  constexpr size_t kHugePage = size_t(2) << 20;
-  if (length < kHugePage) {
-    JSObject* buffer = JS::NewArrayBuffer(cx, length);
-    if (buffer && length) {
-      JS::AutoCheckCannotGC nogc;
-      bool shared = false;
-      memcpy(JS::GetArrayBufferData(buffer, &shared, nogc), data, length);
-    }
-    return buffer;
-  }
-  // The engine frees an ArrayBuffer's contents with free(): memory from
-  // posix_memalign qualifies, and the collector counts it as the buffer's own.
-  void* contents = nullptr;
-  if (posix_memalign(&contents, kHugePage, length) != 0) {
-    JS_ReportOutOfMemory(cx);
-    return nullptr;
-  }
-  madvise(contents, length & ~(kHugePage - 1), MADV_HUGEPAGE);  // a hint; refused is fine
-  memcpy(contents, data, length);
-  JSObject* buffer = JS::NewArrayBufferWithContents(cx, length, contents);
-  if (!buffer) free(contents);  // ownership passes only on success
-  return buffer;
 }
 
 // ===========================================================================

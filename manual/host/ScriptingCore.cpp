@@ -10,6 +10,7 @@
 
 #include "2d/CCNode.h"
 #include "base/CCDirector.h"
+#include "js_manual_conversions.h"
 #include "jsb_bytecode.h"
 #include "jsb_host_state.h"
 #include "jsb_proxy.h"
@@ -240,6 +241,7 @@ void ScriptingCore::tearDown() {
   for (auto it = _started.rbegin(); it != _started.rend(); ++it)
     if (it->tearDown) it->tearDown(cx);
   jsb_object_model_detach(cx);
+  jsb_array_buffer_pool_tear_down(cx);
   script_cache.clear();
   delete _debugGlobal;
   _debugGlobal = nullptr;
@@ -249,6 +251,7 @@ void ScriptingCore::tearDown() {
   JS_DestroyContext(cx);
   _cx = nullptr;
 
+  jsb_array_buffer_pool_release();
   jsb_free_log_buffer();
   for (auto it = _started.rbegin(); it != _started.rend(); ++it)
     if (it->afterContext) it->afterContext();

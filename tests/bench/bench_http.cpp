@@ -52,13 +52,23 @@ std::string url(size_t bytes) {
   return "http://127.0.0.1:" + std::to_string(g_peer.port) + "/size/" + std::to_string(bytes);
 }
 
+// Frames run by the cases (reported per iteration: both sides wait the same way).
+int64_t g_frames = 0;
+
 // Frames until `done` (bounded by 60 s of wall time: a lost response ends the run).
 template <class F>
 bool frames(F done) {
   auto* director = cocos2d::Director::getInstance();
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done() && std::chrono::steady_clock::now() < deadline) director->mainLoop(1.0f / 60.0f);
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    director->mainLoop(1.0f / 60.0f);
+    ++g_frames;
+  }
   return done();
+}
+
+void countFrames(benchmark::State& state, int64_t before) {
+  state.counters["frames"] = benchmark::Counter(static_cast<double>(g_frames - before), benchmark::Counter::kAvgIterations);
 }
 
 bool scriptDone(JSContext* cx, JS::HandleObject bench) {
@@ -86,12 +96,14 @@ void fromScript(benchmark::State& state, size_t bytes, bool buffer, bool readAga
     return JS_CallFunctionName(cx, bench, "start", argv, &rval) && frames([&] { return scriptDone(cx, bench); });
   };
   if (readAgain && !request()) return state.SkipWithError("the request did not complete");
+  int64_t framesBefore = g_frames;
   for (auto _ : state) {
     if (!readAgain && !request()) return state.SkipWithError("the request did not complete");
     if (readAgain && (!JS_CallFunctionName(cx, bench, "read", JS::HandleValueArray::empty(), &rval) ||
                       rval != JS::NumberValue(static_cast<double>(bytes))))
       return state.SkipWithError("the response was not read whole");
   }
+  countFrames(state, framesBefore);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
 
@@ -105,6 +117,7 @@ void inCpp(benchmark::State& state, size_t bytes) {
     seen = response->getResponseData()->size();
     done = true;
   });
+  int64_t framesBefore = g_frames;
   for (auto _ : state) {
     done = false;
     HttpClient::getInstance()->sendImmediate(request);
@@ -112,6 +125,7 @@ void inCpp(benchmark::State& state, size_t bytes) {
   }
   benchmark::DoNotOptimize(seen);
   request->release();
+  countFrames(state, framesBefore);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
 

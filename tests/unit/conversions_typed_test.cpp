@@ -1,6 +1,9 @@
 // The conversion layer: typed arrays and the records of single modules.
+#include <js/ArrayBuffer.h>
+
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "base/CCAutoreleasePool.h"
 #include "conversions_test_util.h"
@@ -152,6 +155,43 @@ TEST_F(TypedArrayTest, ScopedFormsUseTheDataWithoutCollection) {
   EXPECT_FALSE(jsb_with_typedarray_data(cx(), v, js::Scalar::Int32, [&](uint32_t, void*) { called = true; }));
   EXPECT_FALSE(called);
   EXPECT_EQ(takeError(), "Object shall be a TypedArray or Sequence");
+}
+
+// Copies into new buffers: small ones in the engine's own memory, large ones
+// in memory that buffers gave back when they were finalized (a pool). Every
+// copy holds its own bytes, memory given back is used again, and lent memory
+// is counted for the collector for as long as its buffer lives.
+TEST_F(TypedArrayTest, ArrayBufferCopiesHoldTheirOwnBytes) {
+  for (size_t length : {size_t(1000), (size_t(3) << 20) + 5}) {
+    const bool pooled = length >= (size_t(2) << 20);
+    const size_t lent = pooled ? size_t(8) << 20 : 0;  // two blocks of 4 MiB
+    std::vector<uint8_t> source(length);
+    for (size_t i = 0; i < length; ++i) source[i] = static_cast<uint8_t>(i * 7 + 1);
+    const size_t idleAtStart = jsb_array_buffer_pool_idle_bytes();
+    for (int round = 0; round < 3; ++round) {
+      {
+        JS::RootedObject first(cx(), jsb_new_array_buffer_copy(cx(), source.data(), length));
+        JS::RootedObject second(cx(), jsb_new_array_buffer_copy(cx(), source.data(), length));
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(JS::GetArrayBufferByteLength(first), length);
+        EXPECT_EQ(jsb_array_buffer_pool_counted_bytes(), lent) << "round " << round;
+        EXPECT_EQ(jsb_array_buffer_pool_idle_bytes(), idleAtStart) << "round " << round;
+        JS::AutoCheckCannotGC nogc;
+        bool shared = false;
+        auto* a = static_cast<uint8_t*>(JS::GetArrayBufferData(first, &shared, nogc));
+        auto* b = static_cast<uint8_t*>(JS::GetArrayBufferData(second, &shared, nogc));
+        ASSERT_NE(a, b);
+        EXPECT_EQ(memcmp(a, source.data(), length), 0) << length << ", round " << round;
+        memset(a, 0, length);  // a script writing into one copy
+        EXPECT_EQ(memcmp(b, source.data(), length), 0) << length << ", round " << round;
+      }
+      // Finalization may end on a collector thread: collect until both are back.
+      for (int i = 0; i < 20 && jsb_array_buffer_pool_idle_bytes() < idleAtStart + lent; ++i)
+        JS_GC(cx(), JS::GCReason::API);
+      EXPECT_EQ(jsb_array_buffer_pool_idle_bytes(), idleAtStart + lent) << "round " << round;
+      EXPECT_EQ(jsb_array_buffer_pool_counted_bytes(), 0u) << "round " << round;
+    }
+  }
 }
 
 TEST_F(ModuleRecordTest, Makers) {

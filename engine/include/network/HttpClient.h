@@ -82,6 +82,13 @@ class HttpClient {
   // still call back. Main thread; the client may be gone already.
   static void cancel(const std::shared_ptr<Queue>& queue);
 
+  // Large bodies are filled into memory that earlier bodies used: a response
+  // gives its body's storage back here when it goes (any thread), and the
+  // worker takes it for the next body it fits. At most two are kept; the
+  // client's destruction frees them.
+  static void recycleBody(std::vector<char>&& body);
+  static size_t recycledBodyBytes();
+
   struct Transfer;
 
  private:

@@ -17,9 +17,7 @@ class HttpResponse : public Ref {
   explicit HttpResponse(HttpRequest* request) : _request(request) {
     if (_request) _request->retain();
   }
-  ~HttpResponse() override {
-    if (_request) _request->release();
-  }
+  ~HttpResponse() override;
 
   HttpRequest* getHttpRequest() const { return _request; }
 

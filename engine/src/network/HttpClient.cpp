@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <unordered_set>
 
 #include "base/CCDirector.h"
@@ -134,6 +135,40 @@ void adviseHugePages(char* data, size_t length) {
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
+// Storage of bodies that are gone, kept for the next large bodies.
+constexpr size_t kRecycledMin = size_t(2) << 20;
+constexpr size_t kRecycledCount = 2;
+struct RecycledBodies {
+  std::mutex mutex;
+  std::vector<std::vector<char>> bodies;  // empty, with their capacity
+};
+RecycledBodies& recycled() {
+  static auto* r = new RecycledBodies;  // never destroyed: a response may go at exit
+  return *r;
+}
+
+// An empty vector with room for `bytes`: recycled storage that holds it
+// without being more than twice as large, else none.
+std::vector<char> takeRecycled(size_t bytes) {
+  RecycledBodies& r = recycled();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  for (auto it = r.bodies.begin(); it != r.bodies.end(); ++it) {
+    if (it->capacity() >= bytes && it->capacity() / 2 <= bytes) {
+      std::vector<char> body = std::move(*it);
+      r.bodies.erase(it);
+      return body;
+    }
+  }
+  return {};
+}
+
+void freeRecycled() {
+  std::vector<std::vector<char>> bodies;
+  RecycledBodies& r = recycled();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  bodies.swap(r.bodies);
+}
+
 size_t onBody(char* bytes, size_t size, size_t count, void* userData) {
   auto* t = static_cast<HttpClient::Transfer*>(userData);
   if (t->data.empty()) {
@@ -142,8 +177,12 @@ size_t onBody(char* bytes, size_t size, size_t count, void* userData) {
     curl_off_t declared = -1;
     if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK && declared > 0 &&
         static_cast<size_t>(declared) <= t->maxBody) {
-      t->data.reserve(static_cast<size_t>(declared) + 1);
-      adviseHugePages(t->data.data(), t->data.capacity());
+      size_t wanted = static_cast<size_t>(declared) + 1;
+      if (wanted >= kRecycledMin) t->data = takeRecycled(wanted);
+      if (t->data.capacity() < wanted) {
+        t->data.reserve(wanted);
+        adviseHugePages(t->data.data(), t->data.capacity());
+      }
     }
   }
   return appendCapped(t->data, bytes, size * count, t->maxBody, t->overCap);
@@ -252,6 +291,27 @@ void initCurlOnce() {
 
 }  // namespace
 
+HttpResponse::~HttpResponse() {
+  if (_request) _request->release();
+  HttpClient::recycleBody(std::move(_data));
+}
+
+void HttpClient::recycleBody(std::vector<char>&& body) {
+  if (body.capacity() < kRecycledMin || !s_instance) return;
+  body.clear();
+  RecycledBodies& r = recycled();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  if (r.bodies.size() < kRecycledCount) r.bodies.push_back(std::move(body));
+}
+
+size_t HttpClient::recycledBodyBytes() {
+  RecycledBodies& r = recycled();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  size_t bytes = 0;
+  for (const auto& body : r.bodies) bytes += body.capacity();
+  return bytes;
+}
+
 HttpClient* HttpClient::getInstance() {
   if (!s_instance) s_instance = new HttpClient();
   return s_instance;
@@ -284,6 +344,7 @@ HttpClient::~HttpClient() {
     queue->clear();
   }
   if (_scheduler) _scheduler->release();
+  freeRecycled();
 }
 
 void HttpClient::setAllowedHosts(const std::vector<std::string>& hosts) { _allowedHosts = hosts; }
