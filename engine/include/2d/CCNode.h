@@ -391,9 +391,10 @@ class Node : public Ref {
   uint32_t updateWorldTransform(const Mat4& parentTransform, uint32_t parentFlags);
   // The node's own transform (with the additional one), made again if dirty.
   const Mat4& localTransform() const;
-  // The last column of the node's own transform (x, y, z) from its
-  // position and anchor point and the rest of the transform.
-  void translation(float* t) const;
+  // The last column of the node's own transform (x, y, z; the fourth
+  // float as it is) from its position and anchor point and the rest of the
+  // transform, into `column`.
+  void translation(float* column) const;
   // A walk of the children goes through the list as it was when the walk
   // began: a change of the children while a walk is under way (a child's
   // visit running code that adds or removes its siblings) first sets the

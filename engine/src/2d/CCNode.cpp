@@ -747,23 +747,41 @@ void Node::setGlobalZOrder(float globalZOrder) {
 const Mat4& Node::getNodeToParentTransform() const { return localTransform(); }
 
 // The translation times the rotation, scale and skew part: the position as
-// the last column, less the anchor point carried through the part.
-__attribute__((always_inline)) inline void Node::translation(float* t) const {
+// the last column, less the anchor point carried through the part. Written
+// as the four floats of the last column (the fourth kept).
+__attribute__((always_inline)) inline void Node::translation(float* column) const {
+  const float* m = _transform.m;
+#if defined(__SSE2__)
+  // Lanes x, y, z: the sums below, in the same order.
+  const __m128 anchor = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&_anchorPointInPoints)));
+  __m128 t = _mm_movelh_ps(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&_position))),
+                           _mm_set_ss(_positionZ));  // x, y, z, 0
+  if (_ignoreAnchorPointForPosition) t = _mm_add_ps(t, _mm_movelh_ps(anchor, _mm_set_ss(-0.0f)));  // z as it is
+  if (_mm_movemask_ps(_mm_cmpneq_ps(anchor, _mm_setzero_ps())) & 3) {
+    const __m128 negated = _mm_xor_ps(anchor, _mm_set1_ps(-0.0f));
+    const __m128 ax = _mm_shuffle_ps(negated, negated, 0x00), ay = _mm_shuffle_ps(negated, negated, 0x55);
+    t = _mm_add_ps(t, _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(m), ax), _mm_mul_ps(_mm_loadu_ps(m + 4), ay)));
+  }
+  const __m128 last = _mm_loadu_ps(m + 12);
+  _mm_storeu_ps(column, _mm_shuffle_ps(t, _mm_unpackhi_ps(t, last), _MM_SHUFFLE(3, 0, 1, 0)));
+#else
   float x = _position.x, y = _position.y, z = _positionZ;
   if (_ignoreAnchorPointForPosition) {
     x += _anchorPointInPoints.x;
     y += _anchorPointInPoints.y;
   }
   if (!_anchorPointInPoints.isZero()) {
-    const float* m = _transform.m;
     float ax = -_anchorPointInPoints.x, ay = -_anchorPointInPoints.y;
     x += m[0] * ax + m[4] * ay;
     y += m[1] * ax + m[5] * ay;
     z += m[2] * ax + m[6] * ay;
   }
-  t[0] = x;
-  t[1] = y;
-  t[2] = z;
+  const float w = m[15];
+  column[0] = x;
+  column[1] = y;
+  column[2] = z;
+  column[3] = w;
+#endif
 }
 
 __attribute__((always_inline)) inline const Mat4& Node::localTransform() const {
@@ -811,12 +829,7 @@ __attribute__((always_inline)) inline const Mat4& Node::localTransform() const {
       }
       self->_linearDirty = false;
     }(this);
-    float t[3];
-    translation(t);
-    float* m = _transform.m;
-    m[12] = t[0];
-    m[13] = t[1];
-    m[14] = t[2];
+    translation(_transform.m + 12);
     _transformDirty = false;
     _inverseDirty = true;
   }
@@ -1311,34 +1324,8 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
                !_transformAlwaysFresh) {
       // Moved: the new translation goes into the node's transform and, the
       // parent being the identity, the world transform is that transform.
-      float* m = _transform.m;
-      float* w = _modelViewTransform.m;
-#if defined(__SSE2__)
-      // The same sums as translation(), the last column in one register.
-      const __m128 anchor = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&_anchorPointInPoints)));
-      __m128 column = _mm_movelh_ps(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&_position))),
-                                    _mm_set_ss(_positionZ));  // x, y, z, 0
-      if (_ignoreAnchorPointForPosition) column = _mm_add_ps(column, _mm_movelh_ps(anchor, _mm_set_ss(-0.0f)));
-      if (_mm_movemask_ps(_mm_cmpneq_ps(anchor, _mm_setzero_ps())) & 3) {
-        const __m128 negated = _mm_xor_ps(anchor, _mm_set1_ps(-0.0f));
-        const __m128 ax = _mm_shuffle_ps(negated, negated, 0x00), ay = _mm_shuffle_ps(negated, negated, 0x55);
-        column = _mm_add_ps(column, _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(m), ax), _mm_mul_ps(_mm_loadu_ps(m + 4), ay)));
-      }
-      const __m128 last = _mm_loadu_ps(m + 12);
-      column = _mm_shuffle_ps(column, _mm_unpackhi_ps(column, last), _MM_SHUFFLE(3, 0, 1, 0));  // m[15] kept
-      _mm_storeu_ps(m + 12, column);
-      _mm_storeu_ps(w, _mm_loadu_ps(m));
-      _mm_storeu_ps(w + 4, _mm_loadu_ps(m + 4));
-      _mm_storeu_ps(w + 8, _mm_loadu_ps(m + 8));
-      _mm_storeu_ps(w + 12, column);
-#else
-      float t[3];
-      translation(t);
-      m[12] = t[0];
-      m[13] = t[1];
-      m[14] = t[2];
+      translation(_transform.m + 12);
       _modelViewTransform = _transform;
-#endif
       _transformDirty = false;
       _inverseDirty = true;
       _modelViewStamp = ++s_lastModelViewStamp;

@@ -3,6 +3,8 @@
 #include "CCCreateSupport.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <typeinfo>
@@ -40,6 +42,40 @@ inline Sprite* asSprite(Node* node) {
 // the largest capacity accepted at all.
 constexpr ssize_t kReservedQuads = 4096;
 constexpr ssize_t kMaxCapacity = 1 << 24;
+
+// The identity times `m` into `out`, bit for bit what the product gives,
+// without its multiplications: in each column a -0 stays -0 only when every
+// entry of the column has its sign set (the product's 0 x entry terms are
+// all -0 then), else it becomes +0; the other entries stay. False (nothing
+// written) when an entry is not finite (0 times it is not a number).
+inline bool identityTimes(const Mat4& m, Mat4* out) {
+#if defined(__SSE2__)
+  const __m128i exponent = _mm_set1_epi32(0x7f800000);
+  __m128 columns[4];
+  __m128i infinite = _mm_setzero_si128();
+  for (int c = 0; c < 4; ++c) {
+    columns[c] = _mm_loadu_ps(m.m + 4 * c);
+    const __m128i bits = _mm_castps_si128(columns[c]);
+    infinite = _mm_or_si128(infinite, _mm_cmpeq_epi32(_mm_and_si128(bits, exponent), exponent));
+  }
+  if (_mm_movemask_epi8(infinite) != 0) return false;
+  for (int c = 0; c < 4; ++c) {
+    const float zero = _mm_movemask_ps(columns[c]) == 0xf ? -0.0f : 0.0f;
+    _mm_storeu_ps(out->m + 4 * c, _mm_add_ps(columns[c], _mm_set1_ps(zero)));
+  }
+  return true;
+#else
+  for (float f : m.m) {
+    if (!std::isfinite(f)) return false;
+  }
+  for (int c = 0; c < 16; c += 4) {
+    const bool allSigned = std::signbit(m.m[c]) && std::signbit(m.m[c + 1]) && std::signbit(m.m[c + 2]) &&
+                           std::signbit(m.m[c + 3]);
+    for (int i = c; i < c + 4; ++i) out->m[i] = m.m[i] + (allSigned ? -0.0f : 0.0f);
+  }
+  return true;
+#endif
+}
 
 // The corners of the rectangle (x1, y1)-(x2, y2) through `t` (x, y, 0, 1)
 // into `out`'s positions; colours and texture coordinates from `in`.
@@ -861,11 +897,16 @@ SpriteBatchNode* SpriteBatchNode::addSpriteWithoutQuad(Sprite* child, int z, int
 }
 
 void SpriteBatchNode::updateQuadsOf(Node* parent, const Mat4& toBatch, bool visible) {
+  // The batch's own children: their transforms times the identity (the
+  // product's bits, made without it).
+  const bool underIdentity = &toBatch == &Mat4::IDENTITY;
   for (Node* child : parent->getChildren()) {
     Sprite* sprite = asSprite(child);
     if (!sprite) continue;
-    Mat4 transform = toBatch * sprite->getNodeToParentTransform();
-    bool shown = visible && sprite->isVisible();
+    const Mat4& local = sprite->getNodeToParentTransform();
+    Mat4 transform;
+    if (!underIdentity || !identityTimes(local, &transform)) Mat4::multiply(toBatch, local, &transform);
+    const bool shown = visible && sprite->isVisible();
     sprite->updateQuadInBatch(transform, shown);
     if (!sprite->getChildren().empty()) updateQuadsOf(sprite, transform, shown);
   }
