@@ -8,6 +8,7 @@
 // and cleared before cleanup.
 #include <cmath>
 
+#include "2d/CCAction.h"
 #include "ScriptingCore.h"
 #include "base/CCEvent.h"
 #include "base/CCTouch.h"
@@ -156,7 +157,8 @@ int ScriptingCore::dispatchObjectEvent(cocos2d::ScriptEvent* event) {
     auto* data = static_cast<cocos2d::ActionObjectScriptData*>(event->data);
     if (!data || !data->nativeObject || !data->eventType || !data->param) return 0;
     if (*data->eventType != cocos2d::kActionUpdate) return 0;
-    ProxyRecord* record = jsb_find_proxy_by_native(data->nativeObject);
+    // The engine sends action events for a live action (being stepped).
+    ProxyRecord* record = jsb_find_proxy_by_ref(static_cast<cocos2d::Action*>(data->nativeObject));
     if (!record) return 0;
     // Most actions do not override "update": what is remembered for their
     // shapes answers without entering a realm or reading a property.

@@ -127,19 +127,37 @@ void removeFromRooted(ProxyRecord* rec) {
 
 // --- the by-native entries (byNative) ---
 
+// A record carries kEntry exactly while it is the entry of its native. A
+// reference-counted native (alive while it is being linked) also keeps the
+// record it was last linked to: jsb_find_proxy_by_ref trusts that hint when
+// the record is still its entry.
+
 // Makes `rec` the entry of its native.
-void setNativeEntry(ProxyRecord* rec) { g.byNative.put(rec->ptr, rec); }
+void setNativeEntry(ProxyRecord* rec) {
+  if (ProxyRecord** at = g.byNative.find(rec->ptr)) {
+    (*at)->flags &= ~ProxyRecord::kEntry;
+    *at = rec;
+  } else {
+    g.byNative.put(rec->ptr, rec);
+  }
+  rec->flags |= ProxyRecord::kEntry;
+  if (Ref* ref = rec->ref()) ref->_scriptRecord = rec;
+}
 
 // Erases the entry of the record's native whichever record it refers to.
 void eraseNativeEntry(ProxyRecord* rec) {
-  if (rec->ptr) g.byNative.erase(rec->ptr);
+  if (!rec->ptr) return;
+  ProxyRecord** at = g.byNative.find(rec->ptr);
+  if (!at) return;
+  (*at)->flags &= ~ProxyRecord::kEntry;
+  g.byNative.erase(rec->ptr);
 }
 
 // Erases the entry of the record's native only when it is this record.
 void eraseNativeEntryIfOwn(ProxyRecord* rec) {
-  if (!rec->ptr) return;
-  ProxyRecord** at = g.byNative.find(rec->ptr);
-  if (at && *at == rec) g.byNative.erase(rec->ptr);
+  if (!(rec->flags & ProxyRecord::kEntry)) return;
+  rec->flags &= ~ProxyRecord::kEntry;
+  g.byNative.erase(rec->ptr);
 }
 
 ProxyRecord* nativeEntry(const void* native) { return native ? g.byNative.get(native) : nullptr; }
@@ -422,6 +440,15 @@ static ProxyRecord* liveEntry(ProxyRecord* rec) {
 
 ProxyRecord* jsb_find_proxy_by_native(const void* native) { return liveEntry(nativeEntry(native)); }
 
+ProxyRecord* jsb_find_proxy_by_ref(cocos2d::Ref* native) {
+  if (!native) return nullptr;
+  auto* hint = static_cast<ProxyRecord*>(native->_scriptRecord);
+  // Records live in blocks that are never freed: the hint can always be
+  // read, and names the entry only while it carries kEntry for this native.
+  if (hint && (hint->flags & ProxyRecord::kEntry) && hint->ptr == native) return liveEntry(hint);
+  return liveEntry(nativeEntry(native));
+}
+
 JSObject* jsb_find_jsobject_of_native(const void* native) {
   ProxyRecord* rec = jsb_find_proxy_by_native(native);
   return rec ? rec->obj.get() : nullptr;
@@ -475,6 +502,7 @@ void dropAllProxies() {
   g.rooted.clear();
   g.generation = (g.generation + 1) & 0x3fffffff;
   if (!g.generation) g.generation = 1;
+  ++jsb_collection_counter;  // no record read before names anything now
   // The script side is gone: every reference it held goes back now.
   for (Ref* ref : owned) giveBack(ref);
 }

@@ -58,6 +58,7 @@ struct ProxyRecord {
     kNursery = 1u << 6,    // waiting to be re-keyed after a nursery collection
     kHooked = 1u << 7,     // a FinalizeHook object of its own was attached (non-bound objects)
     kInUse = 1u << 8,      // allocated (records live in pooled blocks)
+    kEntry = 1u << 9,      // the by-native entry of its native
   };
 
   // The native as a Ref when it is one (null otherwise).
@@ -158,6 +159,11 @@ inline T* jsb_native_of(JSObject* obj) {
 // The record of a native in proxies_by_native (null when it has none or its
 // object is being collected).
 ProxyRecord* jsb_find_proxy_by_native(const void* native);
+
+// The same for a live reference-counted native (never one that may have
+// died): the record it was last linked to is tried first, which spares the
+// search of the by-native entries.
+ProxyRecord* jsb_find_proxy_by_ref(cocos2d::Ref* native);
 
 // The live script object of a native (read-barriered), or null.
 JSObject* jsb_find_jsobject_of_native(const void* native);

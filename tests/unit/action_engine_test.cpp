@@ -4,6 +4,8 @@
 // script runtime.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -232,6 +234,36 @@ TEST(ActionEngine, ManagerStepsActionsAppendedToTheCurrentTargetInTheSameUpdate)
   m->update(0.1f);
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
   EXPECT_EQ(m->getNumberOfRunningActionsInTarget(n), 0);
+}
+
+// Actions, the manager's elements and their lists come from the small-block
+// pool: a freed block is the next of its size handed out, large blocks come
+// from the heap, and (except under AddressSanitizer, which sees every block
+// on the heap) actions lie in the pool.
+TEST(ActionEngine, SmallBlockPoolReusesBlocksAndHoldsActions) {
+#if defined(__SANITIZE_ADDRESS__)
+  const bool pooled = false;
+#else
+  const bool pooled = true;
+#endif
+  for (size_t size : {1, 16, 17, 100, 512}) {
+    void* first = SmallBlockPool::allocate(size);
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(first) % 16, 0u) << size;
+    std::memset(first, 0xab, size);
+    EXPECT_EQ(SmallBlockPool::owns(first), pooled) << size;
+    SmallBlockPool::deallocate(first);
+    void* again = SmallBlockPool::allocate(size);
+    if (pooled) EXPECT_EQ(again, first) << size;
+    SmallBlockPool::deallocate(again);
+  }
+  void* large = SmallBlockPool::allocate(SmallBlockPool::kMaxBlock + 1);
+  EXPECT_FALSE(SmallBlockPool::owns(large));
+  SmallBlockPool::deallocate(large);
+  SmallBlockPool::deallocate(nullptr);
+
+  auto* move = new (std::nothrow) MoveBy();
+  EXPECT_EQ(SmallBlockPool::owns(move), pooled);
+  move->release();
 }
 
 TEST(ActionEngine, TweenDrivesItsKeyOnADelegate) {

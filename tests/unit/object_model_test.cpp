@@ -6,6 +6,7 @@
 #include <js/Object.h>
 #include <js/PropertyAndElement.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +119,45 @@ TEST_F(ObjectModelTest, WrapNativeWithoutAnyRecordGivesNull) {
   native->release();
   GtNeverRegistered plain;
   EXPECT_EQ(jsb_wrap_native<GtNeverRegistered>(cx(), &plain), nullptr);
+}
+
+// --- lookups by native -------------------------------------------------------------------------
+
+// A reference-counted native finds its record through the record it was last
+// linked to; whatever links, relinks, unlinks and collections happen, that
+// gives what the by-native entries give.
+TEST_F(ObjectModelTest, LookupByRefAgreesWithTheByNativeEntries) {
+  auto* native = new GtOther();
+  JS::RootedObject a(cx(), plainObject()), b(cx(), plainObject());
+  ProxyRecord *recA = nullptr, *recB = nullptr;
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    std::function<ProxyRecord*()> expected;
+  };
+  const Step steps[] = {
+      {"link to a", [&] { recA = jsb_link_proxy(native, a); }, [&] { return recA; }},
+      {"link to b as well", [&] { recB = jsb_link_proxy(native, b); }, [&] { return recB; }},
+      {"unlink the older record", [&] { jsb_unlink_proxy(recA); }, [] { return nullptr; }},
+      {"link to a again", [&] { recA = jsb_link_proxy(native, a); }, [&] { return recA; }},
+      {"link to b untyped", [&] { recB = jsb_link_proxy(static_cast<void*>(native), b); }, [&] { return recB; }},
+      {"drop the native's record", [&] { jsb_drop_proxy_of_native(cx(), native); }, [] { return nullptr; }},
+      {"link to a, then a is collected",
+       [&] {
+         recA = jsb_link_proxy(native, a);
+         a = nullptr;
+         collect();
+       },
+       [] { return nullptr; }},
+      {"link to b", [&] { recB = jsb_link_proxy(native, b); }, [&] { return recB; }},
+      {"b's record unlinked", [&] { jsb_unlink_proxy(recB); }, [] { return nullptr; }},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    EXPECT_EQ(jsb_find_proxy_by_native(native), step.expected()) << step.what;
+    EXPECT_EQ(jsb_find_proxy_by_ref(native), step.expected()) << step.what;
+  }
+  native->release();
 }
 
 // --- the C-struct registry -----------------------------------------------------------------

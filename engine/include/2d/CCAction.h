@@ -2,6 +2,7 @@
 // Actions: the base action, finite-time actions, speed and follow.
 #include "base/CCRef.h"
 #include "base/CCScriptSupport.h"
+#include "base/ccSmallBlockPool.h"
 #include "math/CCGeometry.h"
 
 NS_CC_BEGIN
@@ -19,6 +20,11 @@ class ActionInterval;
 class Action : public Ref {
  public:
   static const int INVALID_TAG = -1;
+
+  // Actions are made in numbers and stepped together every frame: they come
+  // from the small-block pool, so that those made one after another lie side
+  // by side.
+  CC_SMALL_BLOCK_POOLED
 
   Action() = default;
   ~Action() override;

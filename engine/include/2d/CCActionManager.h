@@ -7,6 +7,7 @@
 
 #include "base/CCRef.h"
 #include "base/CCVector.h"
+#include "base/ccSmallBlockPool.h"
 
 NS_CC_BEGIN
 
@@ -49,18 +50,22 @@ class ActionManager : public Ref {
   void update(float dt);
 
  private:
+  // The elements and their lists of actions come from the small-block pool,
+  // like the actions: an update walks them in order.
+  using Actions = Vector<Action*, SmallBlockAllocator<Action*>>;
   struct Element {
     Node* target = nullptr;  // retained while the element exists
     bool paused = false;
-    Vector<Action*> actions;
+    Actions actions;
     ssize_t actionIndex = -1;  // the action being stepped, while updating
   };
+  using Elements = std::list<Element, SmallBlockAllocator<Element>>;
   Element* find(const Node* target) const;
   void removeActionAt(Element* element, ssize_t index);
   void removeElementIfEmpty(Element* element);
 
-  std::list<Element> _elements;
-  std::unordered_map<const Node*, std::list<Element>::iterator> _index;
+  Elements _elements;
+  std::unordered_map<const Node*, Elements::iterator> _index;
   bool _updating = false;
 };
 

@@ -28,6 +28,12 @@ class Ref {
   // Counts of live objects, for leak checks in tests.
   static int64_t liveObjectCount();
 
+  // Left by the script side when it links this object to a script object:
+  // its record of the link, opaque here. A hint that the script side checks
+  // before use (it is not cleared when the link goes); the engine never
+  // reads it.
+  void* _scriptRecord = nullptr;
+
   // Set while the script side roots this object's wrapper (the script
   // engine's addRefRoot sets it, removeRefRoot clears it).
   bool isRooted() const { return _rooted; }

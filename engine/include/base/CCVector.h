@@ -1,5 +1,6 @@
 #pragma once
-// A vector of reference-counted objects that retains what it holds.
+// A vector of reference-counted objects that retains what it holds (its
+// storage from `Alloc`).
 #include <algorithm>
 #include <vector>
 
@@ -7,11 +8,11 @@
 
 NS_CC_BEGIN
 
-template <class T>
+template <class T, class Alloc = std::allocator<T>>
 class Vector {
  public:
-  using iterator = typename std::vector<T>::iterator;
-  using const_iterator = typename std::vector<T>::const_iterator;
+  using iterator = typename std::vector<T, Alloc>::iterator;
+  using const_iterator = typename std::vector<T, Alloc>::const_iterator;
 
   Vector() = default;
   Vector(const Vector& other) : _data(other._data) { retainAll(); }
@@ -48,7 +49,7 @@ class Vector {
     auto it = std::find(_data.begin(), _data.end(), object);
     return it == _data.end() ? -1 : it - _data.begin();
   }
-  const std::vector<T>& asStdVector() const { return _data; }
+  const std::vector<T, Alloc>& asStdVector() const { return _data; }
 
   void pushBack(T object) {
     if (!object) return;
@@ -92,7 +93,7 @@ class Vector {
     if (index < _data.size()) erase(_data.begin() + index);
   }
   void clear() {
-    std::vector<T> old;
+    std::vector<T, Alloc> old;
     old.swap(_data);
     for (T object : old) object->release();
   }
@@ -101,7 +102,7 @@ class Vector {
   void retainAll() {
     for (T object : _data) object->retain();
   }
-  std::vector<T> _data;
+  std::vector<T, Alloc> _data;
 };
 
 NS_CC_END

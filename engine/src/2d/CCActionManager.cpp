@@ -62,7 +62,7 @@ void ActionManager::removeAllActions() {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
   Element* element = find(target);
   if (!element) return;
-  Vector<Action*> actions;
+  Actions actions;
   actions.swap(element->actions);  // released after the element is gone
   element->actionIndex = -1;
   removeElementIfEmpty(element);
