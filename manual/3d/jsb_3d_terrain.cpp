@@ -3,11 +3,14 @@
 // say (getHeight's out-vector, the ray and the terrain description).
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "3d/CCTerrain.h"
 #include "jsb_3d_terrain.h"
 #include "jsb_cocos2dx_3d_auto.h"
 #include "jsb_generated_support.h"
+#include "jsb_method_lookup.h"
+#include "jsb_proxy.h"
 
 using cocos2d::Terrain;
 using cocos2d::Vec2;
@@ -185,20 +188,75 @@ namespace {
   return jsb_gen_no_match(cx, kNative);
 }
 
-}  // namespace
+// The receiver of the last height query and its terrain: a game asks one
+// terrain many times a frame. The answer stands while no collection has run
+// since it was found (so the object is the same object at the same address,
+// with the same record) and the record still links that terrain, of exactly
+// this class (an unlink or a relink shows there). A collection, and the
+// object model's detach or drop of every record, move the count.
+class LastTerrainReceiver {
+ public:
+  [[gnu::always_inline]] const Terrain* find(const JS::Value& thisv) const {
+    if (thisv.asRawBits() != _receiverBits || _collections != jsb_collection_count()) return nullptr;
+    if (_record->ptr != _terrain) return nullptr;
+    if (!_terrain) __builtin_unreachable();  // kept only with a terrain
+    if (&typeid(*_terrain) != &typeid(Terrain)) return nullptr;
+    return _terrain;
+  }
+  // find, else the receiver looked up the usual way (and kept when it is a
+  // terrain of exactly this class).
+  const Terrain* lookup(const JS::CallArgs& args) {
+    if (const Terrain* terrain = find(args.thisv())) return terrain;
+    const Terrain* terrain = jsb_gen_this<Terrain>(args);
+    if (terrain && &typeid(*terrain) == &typeid(Terrain)) {
+      _record = jsb_find_proxy_by_jsobject(&args.thisv().toObject());
+      _terrain = terrain;
+      _receiverBits = args.thisv().asRawBits();
+      _collections = jsb_collection_count();
+    }
+    return terrain;
+  }
 
-// The common call, (x, z) as two numbers, is answered here: nothing to
-// convert and no script to run, so the terrain needs no hold either.
-bool js_cocos2dx_3d_Terrain_getHeight(JSContext* cx, unsigned argc, JS::Value* vp) {
+ private:
+  uint64_t _receiverBits = 0;
+  uint64_t _collections = ~uint64_t(0);  // never the count: nothing kept yet
+  const ProxyRecord* _record = nullptr;
+  const Terrain* _terrain = nullptr;
+};
+
+LastTerrainReceiver lastReceiver;
+
+// The common call from a receiver that is not the last one, or from a
+// terrain that is not level: as the fast path, with the usual lookup.
+[[gnu::noinline]] bool getHeightSlow(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   float x, z;
   if (argc == 2 && hotFloatArg(args[0], x) && hotFloatArg(args[1], z)) {
-    if (auto* terrain = jsb_gen_this<Terrain>(args)) {
+    if (const Terrain* terrain = lastReceiver.lookup(args)) {
       jsb_gen_ret<float>(cx, args.rval(), terrain->getHeight(x, z));
       return true;
     }
   }
   return getHeightForms(cx, argc, vp);
+}
+
+}  // namespace
+
+// The common call, (x, z) as two numbers on the last receiver, a level
+// terrain trusted as it stands, is answered here without a call or a frame
+// (the answer is never NaN, so it needs no canonical form). Nothing to
+// convert and no script to run, so the terrain needs no hold either.
+bool js_cocos2dx_3d_Terrain_getHeight(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  float x, z, height;
+  if (argc == 2 && hotFloatArg(args[0], x) && hotFloatArg(args[1], z)) {
+    const Terrain* terrain = lastReceiver.find(args.thisv());
+    if (terrain && terrain->levelHeight(x, z, height)) {
+      args.rval().setDouble(height);
+      return true;
+    }
+  }
+  return getHeightSlow(cx, argc, vp);
 }
 
 bool js_cocos2dx_3d_Terrain_getIntersectionPoint(JSContext* cx, unsigned argc, JS::Value* vp) {

@@ -502,6 +502,7 @@ void dropAllProxies() {
   g.rooted.clear();
   g.generation = (g.generation + 1) & 0x3fffffff;
   if (!g.generation) g.generation = 1;
+  ++jsb_collection_counter;  // no record read before names anything now
   // The script side is gone: every reference it held goes back now.
   for (Ref* ref : owned) giveBack(ref);
 }

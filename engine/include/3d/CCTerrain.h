@@ -83,8 +83,22 @@ class Terrain : public Node {
   // transform stamp since a query last found the terrain's ancestors
   // unchanged, the folded numbers still hold and the query is answered here.
   [[gnu::always_inline]] float getHeight(float x, float z, Vec3* normal = nullptr) const {
-    if (!normal && _foldedTrustedAt == Node::transformClock()) return foldedHeight(x, z);
+    if (!normal) {
+      float height;
+      if (levelHeight(x, z, height)) return height;
+      if (_foldedTrustedAt == Node::transformClock()) return foldedHeight(x, z);
+    }
     return getHeightChecked(x, z, normal);
+  }
+  // getHeight(x, z) when the terrain lies level in the world, its map's
+  // axes along world x and z (moved, scaled or mirrored, not tilted or
+  // turned), and the kept numbers are trusted as getHeight's are: true with
+  // the same height, bit for bit, and never NaN. False otherwise (then ask
+  // getHeight).
+  [[gnu::always_inline]] bool levelHeight(float x, float z, float& out) const {
+    if (_levelTrustedAt != Node::transformClock()) return false;
+    out = levelFoldedHeight(x, z);
+    return true;
   }
   float getHeight(Vec2 pos, Vec3* normal = nullptr) const;
   void setLODDistance(float lod1, float lod2, float lod3);
@@ -179,6 +193,25 @@ class Terrain : public Node {
     const float h = bilinearHeight(fi, fj);
     return _worldY[0] * x + _worldY[1] * z + _worldY[2] + _worldY[3] * h;
   }
+  // foldedHeight when the fold is level (_level): the terms of x and z
+  // that fold to zero are left out. With the fold's numbers finite, the
+  // dropped products are zeros for finite x and z, and no sum of a zero
+  // and a constant that is not -0 changes the constant; an infinite or NaN
+  // x or z falls outside either way. The bounds compare the bits: the image
+  // coordinates are never -0 (a sum with a constant that is not -0), and
+  // the bits of a float in [+0, limit] are those at most the limit's as
+  // unsigned numbers (negatives and NaNs have larger ones).
+  [[gnu::always_inline]] float levelFoldedHeight(float x, float z) const {
+    const float fi = _toImage[0] * x + _toImage[2];
+    const float fj = _toImage[4] * z + _toImage[5];
+    if (floatBits(fi) > _levelLimitBits[0] || floatBits(fj) > _levelLimitBits[1]) return 0.0f;
+    return _worldY[2] + _worldY[3] * bilinearHeight(fi, fj);
+  }
+  static uint32_t floatBits(float f) {
+    uint32_t bits;
+    __builtin_memcpy(&bits, &f, sizeof bits);
+    return bits;
+  }
   void releaseTextures();
   bool loadTextures();
 
@@ -222,6 +255,12 @@ class Terrain : public Node {
   // current with no ancestor changed (kNotTrusted: none since they changed).
   static constexpr uint64_t kNotTrusted = ~uint64_t(0);
   mutable uint64_t _foldedTrustedAt = kNotTrusted;
+  // Whether the fold is level (levelFoldedHeight gives foldedHeight's
+  // answers, never NaN), the bits of _imageLimits for its bounds, and the
+  // clock at which it is trusted (set and dropped with _foldedTrustedAt).
+  mutable bool _level = false;
+  mutable uint32_t _levelLimitBits[2] = {0, 0};
+  mutable uint64_t _levelTrustedAt = kNotTrusted;
 };
 
 NS_CC_END

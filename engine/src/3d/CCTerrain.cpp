@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "2d/CCCamera.h"
@@ -180,6 +181,7 @@ bool Terrain::initWithTerrainData(TerrainData parameter, CrackFixedType fixedTyp
   _data = parameter;
   _foldedValid = false;
   _foldedTrustedAt = kNotTrusted;
+  _levelTrustedAt = kNotTrusted;
   _crackFixedType = fixedType;
   if (!initHeightMap(_data._heightMapSrc)) return false;
   if (!initTextures()) return false;
@@ -213,6 +215,7 @@ bool Terrain::loadHeights(const std::string& path) {
   _imageHeight = h;
   _foldedValid = false;
   _foldedTrustedAt = kNotTrusted;
+  _levelTrustedAt = kNotTrusted;
   _heights.assign(static_cast<size_t>(w) * h, 0.0f);
   _minHeight = 0.0f;
   _maxHeight = 0.0f;
@@ -363,6 +366,20 @@ void Terrain::foldHeightQuery() const {
   const bool empty = _heights.empty();
   _imageLimits[0] = empty ? -1.0f : static_cast<float>(_imageWidth - 1);
   _imageLimits[1] = empty ? -1.0f : static_cast<float>(_imageHeight - 1);
+  // Level: the image coordinates and the world y do not depend on the
+  // other axis (see levelFoldedHeight for why the answers are the same).
+  // Heights within a quarter of the float range keep the bilinear sums
+  // finite, so the answer is never NaN.
+  auto finite = [](float f) { return std::isfinite(f); };
+  auto notMinusZero = [](float f) { return !(f == 0.0f && std::signbit(f)); };
+  const float tallest = std::max(std::fabs(_minHeight), std::fabs(_maxHeight));
+  _level = !empty && _toImage[1] == 0.0f && _toImage[3] == 0.0f && _worldY[0] == 0.0f && _worldY[1] == 0.0f &&
+           finite(_toImage[0]) && _toImage[0] != 0.0f && finite(_toImage[4]) && _toImage[4] != 0.0f &&
+           finite(_toImage[2]) && notMinusZero(_toImage[2]) && finite(_toImage[5]) && notMinusZero(_toImage[5]) &&
+           finite(_worldY[2]) && notMinusZero(_worldY[2]) && finite(_worldY[3]) &&
+           tallest <= std::numeric_limits<float>::max() / 4;
+  _levelLimitBits[0] = floatBits(_imageLimits[0]);
+  _levelLimitBits[1] = floatBits(_imageLimits[1]);
   _foldedClock = _worldCache.clock();
   _foldedValid = true;
 }
@@ -374,6 +391,7 @@ float Terrain::getHeightChecked(float x, float z, Vec3* normal) const {
   // unchanged since the fold (never under one whose pose changes with no
   // stamp, nor right after a lazy position sync, which stamps).
   _foldedTrustedAt = worldTransformUnchangedSince(_foldedClock) ? Node::transformClock() : kNotTrusted;
+  _levelTrustedAt = _level ? _foldedTrustedAt : kNotTrusted;
   if (!normal) return foldedHeight(x, z);
   const float fi = _toImage[0] * x + _toImage[1] * z + _toImage[2];
   const float fj = _toImage[3] * x + _toImage[4] * z + _toImage[5];
