@@ -121,9 +121,21 @@ const char kUpdate[] = "update";
 JsbMethodLookup g_actionUpdate;
 
 // Whether an action's "update" is a script function (not the host's native).
+// The answer for the last function asked is kept until the next collection:
+// whether an object is callable and which native a function runs never
+// change, and only a collection can give its address to another object.
 bool overridesUpdate(const JS::Value& method) {
-  return method.isObject() && JS::IsCallable(&method.toObject()) &&
-         !JS_IsNativeFunction(&method.toObject(), js_cocos2dx_Action_update);
+  if (!method.isObject()) return false;
+  static JSObject* lastFunction = nullptr;
+  static uint64_t lastCollections = 0;
+  static bool lastAnswer = false;
+  JSObject* fn = &method.toObject();
+  if (fn == lastFunction && lastCollections == jsb_collection_count()) return lastAnswer;
+  bool answer = JS::IsCallable(fn) && !JS_IsNativeFunction(fn, js_cocos2dx_Action_update);
+  lastFunction = fn;
+  lastCollections = jsb_collection_count();
+  lastAnswer = answer;
+  return answer;
 }
 
 // `obj` is the action's script object (the caller entered its realm). Every

@@ -432,7 +432,7 @@ JSObject* newWrapperObject(JSContext* cx, const NativeTypeRecord* type) {
 
 // Outside a major collection no object is dying: the record's object is
 // not looked at (one memory access less per lookup of a native).
-static ProxyRecord* liveEntry(ProxyRecord* rec) {
+static inline __attribute__((always_inline)) ProxyRecord* liveEntry(ProxyRecord* rec) {
   if (!rec) return nullptr;
   if (!g.majorCollecting) return rec->obj.unbarrieredGet() ? rec : nullptr;
   return objectDying(rec->obj.unbarrieredGet()) ? nullptr : rec;

@@ -3,6 +3,56 @@ import struct
 import sys
 import zlib
 
+def _add_bytes(a, b, high, low):
+    """Bytewise sum modulo 256 of two little-endian packed rows."""
+    return ((a & low) + (b & low)) ^ ((a ^ b) & high)
+
+
+_MASKS = {}
+
+
+def _masks(n):
+    """The top bits, the low seven bits and all bits of n packed bytes."""
+    if n not in _MASKS:
+        _MASKS[n] = (int.from_bytes(b"\x80" * n, "little"), int.from_bytes(b"\x7f" * n, "little"), (1 << (8 * n)) - 1)
+    return _MASKS[n]
+
+
+def _unfilter(kind, line, prev, channels):
+    """One row of pixels from its filtered bytes and the row above. The
+    whole-row filters (none, up, sub) are done on packed integers; average
+    and Paeth go byte by byte."""
+    n = len(line)
+    if kind == 0:
+        return bytes(line)
+    if kind in (1, 2):
+        high, low, mask = _masks(n)
+        x = int.from_bytes(line, "little")
+        if kind == 2:
+            x = _add_bytes(x, int.from_bytes(prev, "little"), high, low)
+        else:
+            # Each byte plus the one `channels` before it, all the way back:
+            # a prefix sum per channel by doubling shifts.
+            shift = channels
+            while shift < n:
+                x = _add_bytes(x, (x << (8 * shift)) & mask, high, low)
+                shift *= 2
+        return x.to_bytes(n, "little")
+    out = bytearray(line)
+    if kind == 3:
+        for i in range(n):
+            a = out[i - channels] if i >= channels else 0
+            out[i] = (out[i] + ((a + prev[i]) >> 1)) & 255
+        return bytes(out)
+    for i in range(channels):
+        out[i] = (out[i] + prev[i]) & 255
+    for i in range(channels, n):
+        a, b, c = out[i - channels], prev[i], prev[i - channels]
+        pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+        out[i] = (out[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    return bytes(out)
+
+
 def read_png(path, all_channels=False):
     """(width, height, pixel(x, y)): RGB tuples, or every channel of the
     file (RGBA when it has alpha) with `all_channels`."""
@@ -19,19 +69,10 @@ def read_png(path, all_channels=False):
         pos += 12 + length
     channels = {2: 3, 6: 4}[colour]
     raw, stride = zlib.decompress(idat), width * channels
-    rows, prev = [], bytearray(stride)
+    rows, prev = [], bytes(stride)
     for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b, c = prev[i], prev[i - channels] if i >= channels else 0
-            if kind == 1: line[i] = (line[i] + a) & 255
-            elif kind == 2: line[i] = (line[i] + b) & 255
-            elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        start = y * (stride + 1)
+        line = _unfilter(raw[start], raw[start + 1:start + 1 + stride], prev, channels)
         rows.append(line)
         prev = line
     shown = channels if all_channels else 3

@@ -6,11 +6,16 @@
 # alone, and show what its family does. With a third argument the frames
 # are also kept there as one picture (a grid of half-size frames).
 set -euo pipefail
+# One display server for all the runs: starting one per run costs more than
+# drawing a run's frames.
+if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"; fi
 source "$(dirname "$0")/frame_support.sh"
 frame_work "$@"
 FINAL="$KEEP"
 KEEP=""
-FRAME=90
+# The frame saved is the last one: the script closes the program once the
+# transition is held.
+FRAME=0
 # name | the transition made from the incoming scene s (1 s) | the time it is held at
 TRANSITIONS=(
   "SplitCols|cc.TransitionSplitCols.create(1, s)|0.25"
@@ -43,19 +48,23 @@ for entry in "${TRANSITIONS[@]}"; do
   // carry the transition far past its moment. Near the moment, time is
   // slowed so that a frame moves at most a sixth of what is left (as long
   // as it is not six times longer than the frames before it), then held.
-  var elapsed = 0, frame = 1 / 60;
+  // The frame that holds it already shows the moment; the next one, drawn
+  // with no time passing, is the last and the one saved.
+  var elapsed = 0, frame = 1 / 60, held = false;
   s.schedule(function (dt) {
+    if (held) return close();
     var scheduler = director.getScheduler();
     var scale = scheduler.getTimeScale();
     if (scale > 0) frame = Math.max(frame * 0.8, dt / scale, 1 / 60);
     elapsed += dt;
     var left = __AT__ - elapsed;
-    scheduler.setTimeScale(left < 0.004 ? 0 : Math.min(1, left / (6 * frame)));
+    held = left < 0.004;
+    scheduler.setTimeScale(held ? 0 : Math.min(1, left / (6 * frame)));
   }, 0);
   outgoing.schedule(function () {
     var frames = director.getTotalFrames();
     if (frames === 5) director.replaceScene(__MAKE__);
-    if (frames > 95) close();
+    if (frames > 300) close();  // a transition never held still ends the run
   }, 0);
   director.runWithScene(outgoing);
 })();

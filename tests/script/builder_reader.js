@@ -178,6 +178,34 @@ test("no owner, no calls; the owner lives while the proxies do", () => {
   harness.step(30, STEP);
 });
 
+test("the document lists point at the root without keeping it: it goes with its last reference", () => {
+  const read = (function () {
+    const reader = cc._Reader.create();
+    reader.load(write("listed.ccbj", { root: { class: "Node", name: "root",
+      outlet: { target: "root", name: "self" }, callback: { target: "root", selector: "onSelf", events: 1 },
+      children: [{ class: "Node", name: "kid", outlet: { target: "root", name: "kid" } }] } }));
+    return reader.getAnimationManager();
+  })();
+  const byHand = new cc.BuilderAnimationManager();
+  (function () {
+    const [a, b] = ["a", "b"].map((name) => { const n = new cc.Node(); n.setName(name); return n; });
+    byHand.addDocumentOutletNode(b);  // listed before it is the root
+    byHand.setRootNode(a);
+    byHand.addDocumentOutletNode(a);  // listed as the root
+    byHand.addDocumentCallbackNode(a);
+    byHand.setRootNode(b);  // a is an ordinary node again: held from now on
+  })();
+  for (let i = 0; i < 2; i++) {
+    harness.gc();
+    harness.step(1, STEP);  // the natives let go by collected objects are released at the frame's end
+  }
+  const names = (nodes) => nodes.map((n) => n.getName());
+  assert.eq([read.getRootNode(), names(read.getDocumentOutletNodes()), names(read.getDocumentCallbackNodes())],
+            [null, ["kid"], []]);
+  assert.eq([byHand.getRootNode(), names(byHand.getDocumentOutletNodes()), names(byHand.getDocumentCallbackNodes())],
+            [null, ["a"], ["a"]]);
+});
+
 test("bad documents give null and log the file and the reason", () => {
   const reader = cc._Reader.create();
   for (const [name, text, reason] of [

@@ -107,6 +107,24 @@ test("an agent joins at the nearest mesh point and walks to its destination; the
   unstage();
 });
 
+test("a callback may stop, pause and resume, or move again from inside the call", () => {
+  const mesh = jsb.NavMesh.create("nav_plane.obj", "");
+  const cases = [
+    ["stop", (agent) => agent.stop(), [1, 0]],
+    ["pause and resume", (agent) => { agent.pause(); agent.resume(); }, [20, 0]],
+    ["move again", (agent, log) => agent.move({ x: -6, y: 0, z: -6 }, () => log[1]++), [1, 19]],
+  ];
+  for (const [what, act, counts] of cases) {
+    const { agents } = stage(mesh, [{ x: 6, y: 0, z: 6 }]);
+    const agent = agents[0];
+    const log = [0, 0];
+    agent.move({ x: -6, y: 0, z: 6 }, (a) => { if (log[0]++ === 0) act(a, log); });
+    harness.step(20);
+    assert.eq(log, counts, what);
+    unstage();
+  }
+});
+
 test("paths are found on the mesh: around a turn and around an obstacle", () => {
   const elbow = jsb.NavMesh.create("nav_elbow.obj", "");
   let run = stage(elbow, [{ x: -8, y: 0, z: -8 }]);

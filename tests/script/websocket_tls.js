@@ -8,7 +8,8 @@ const { port, otherPort, ca } = (() => {
   return testNet.lines()[0];
 })();
 
-const until = (cond, ms = 5000) => testPeer.until(cond, ms);
+// Waits end as soon as the condition holds; the bound is for a sanitizer build on a busy machine.
+const until = (cond, ms = 20000) => testPeer.until(cond, ms);
 function recorded(u) {
   const ws = new WebSocket(u);
   const log = [];

@@ -7,6 +7,7 @@
 //   audioCapture.loudFrames(from)   frames after byte `from` that are not silence
 //   audioCapture.wait(ms)           lets the mixer run (real time) for `ms` ms
 #include <jsapi.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -100,7 +101,9 @@ namespace testaudio {
 bool capturing() { return !capture().wave.empty(); }
 
 long capturedBytes() {
-  long size = static_cast<long>(readWave().size()) - kHeader;
+  struct stat st;
+  if (stat(capture().wave.c_str(), &st) != 0) return 0;
+  long size = static_cast<long>(st.st_size) - kHeader;
   return size > 0 ? size : 0;
 }
 
@@ -117,8 +120,31 @@ long loudFramesAfter(long fromByte) {
   return loud;
 }
 
+// Waits `ms` of real time and, when the output is captured and a device is
+// writing it, until the mixer has written that much sound too: a mixer
+// thread held back by a busy machine catches up before the test looks (at
+// most 5 s more; an output that stops growing for 250 ms has no device). The
+// wave output goes through a stdio buffer, so up to one buffer may not show.
 void waitMs(int ms) {
-  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 5000)));
+  if (ms <= 0) return;
+  ms = std::min(ms, 5000);
+  using Clock = std::chrono::steady_clock;
+  long last = capturing() ? capturedBytes() : 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  if (!capturing()) return;
+  constexpr long kBytesPerMs = 22050 * 4 / 1000;  // stereo 16-bit at 22050 Hz
+  constexpr long kUnflushed = 4096;
+  const long wanted = last + ms * kBytesPerMs - kUnflushed;
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  auto grew = Clock::now();
+  for (long now = capturedBytes(); now < wanted; now = capturedBytes()) {
+    if (now != last) {
+      last = now;
+      grew = Clock::now();
+    }
+    if (Clock::now() > deadline || Clock::now() - grew > std::chrono::milliseconds(250)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 }  // namespace testaudio

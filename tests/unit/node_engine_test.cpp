@@ -336,6 +336,23 @@ TEST(NodeVisit, WorldTransformsFollowEveryChange) {
          other->addChild(probe);
          probe->release();
        }},
+      // Under a parent whose world transform is the identity, a move alone
+      // takes the short way; anything more the full one.
+      {"parent's world transform the identity", [&] {
+         root->setRotation(0);
+         root->setScale(1);
+         root->setSkewY(0);
+         other->setPosition(0, 0);
+       }},
+      {"node moved under it", [&] { probe->setPosition(5, -6); }},
+      {"node anchored", [&] { probe->setContentSize(Size(10, 4)); probe->setAnchorPoint(Vec2(0.5f, 0.5f)); }},
+      {"node rotated under it", [&] { probe->setRotation(30); }},
+      {"node moved after it rotated", [&] { probe->setPosition(-2, 8); }},
+      {"node moved and its transform read", [&] { probe->setPosition(4, 4); probe->getNodeToParentTransform(); }},
+      {"node moved with an additional transform", [&] {
+         probe->setAdditionalTransform(&custom);
+         probe->setPosition(6, 1);
+       }},
   };
   for (const Step& step : steps) {
     step.change();

@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
 
+#include "2d/CCSprite.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
 #include "platform/CCImage.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
+#include "renderer/CCTextureAtlas.h"
 
 using namespace cocos2d;
 using PF = Texture2D::PixelFormat;
@@ -268,3 +272,64 @@ TEST(RendererTest, AQueuedBatchKeepsItsTextureWhenEveryOtherHolderLetsGoBeforeTh
 }
 
 }  // namespace
+
+TEST(SpriteBatchTest, QuadsAreTheCornersThroughTheBatchTransformBitForBit) {
+  // A batch's quad: the sprite's rectangle through (batch transform) x
+  // (sprite transform), each corner m0 x + m4 y + m12 and so on, to the
+  // last bit; also for transforms holding -0 (mirrored sprites), which a
+  // product with the batch's identity changes, and infinities.
+  auto* texture = new Texture2D();
+  const unsigned char pixels[4 * 4 * 4] = {};
+  ASSERT_TRUE(texture->initWithData(pixels, sizeof pixels, PF::RGBA8888, 4, 4, Size(4, 4)));
+  struct Case {
+    const char* what;
+    std::function<void(Sprite*)> shape;
+  };
+  const Case cases[] = {
+      {"moved", [](Sprite* s) { s->setPosition(10.25f, -20); }},
+      {"rotated and scaled", [](Sprite* s) { s->setPosition(-3.5f, 7); s->setRotation(33); s->setScale(1.5f, 0.75f); }},
+      {"skewed", [](Sprite* s) { s->setSkewX(20); }},
+      {"mirrored", [](Sprite* s) { s->setScaleX(-1); }},
+      {"mirrored at the origin by its corner", [](Sprite* s) {
+         s->setAnchorPoint(Vec2::ZERO);
+         s->setScale(-1, -1);
+         s->setPosition(-0.0f, -0.0f);
+       }},
+      {"own matrix, columns of negative signs", [](Sprite* s) {
+         Mat4 m;
+         m.m[0] = -2;
+         m.m[1] = m.m[2] = m.m[3] = -0.0f;
+         m.m[5] = -1;
+         m.m[12] = m.m[13] = m.m[14] = -0.0f;
+         m.m[15] = -1;
+         s->setNodeToParentTransform(m);
+       }},
+      {"at an infinite position", [](Sprite* s) { s->setPosition(INFINITY, 3); }},
+  };
+  for (const Case& c : cases) {
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture, 4);
+    batch->retain();
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    c.shape(sprite);
+    batch->addChild(sprite);
+    batch->updateQuads();
+    const V3F_C4B_T2F_Quad& quad = batch->getTextureAtlas()->getQuads()[sprite->getAtlasIndex()];
+    const Mat4 t = Mat4::IDENTITY * sprite->getNodeToParentTransform();
+    const float x1 = sprite->getOffsetPosition().x, y1 = sprite->getOffsetPosition().y;
+    const float x2 = x1 + sprite->getTextureRect().size.width, y2 = y1 + sprite->getTextureRect().size.height;
+    const struct {
+      const V3F_C4B_T2F& corner;
+      float x, y;
+    } corners[] = {{quad.bl, x1, y1}, {quad.br, x2, y1}, {quad.tl, x1, y2}, {quad.tr, x2, y2}};
+    for (const auto& k : corners) {
+      const float expected[3] = {t.m[0] * k.x + t.m[4] * k.y + t.m[12], t.m[1] * k.x + t.m[5] * k.y + t.m[13],
+                                 t.m[2] * k.x + t.m[6] * k.y + t.m[14]};
+      EXPECT_EQ(std::memcmp(&k.corner.vertices, expected, sizeof expected), 0)
+          << c.what << ": (" << k.x << ", " << k.y << ") gave " << k.corner.vertices.x << ", "
+          << k.corner.vertices.y << ", " << k.corner.vertices.z;
+      EXPECT_EQ(k.corner.colors.a, 255) << c.what;
+    }
+    batch->release();
+  }
+  texture->release();
+}

@@ -391,6 +391,10 @@ class Node : public Ref {
   uint32_t updateWorldTransform(const Mat4& parentTransform, uint32_t parentFlags);
   // The node's own transform (with the additional one), made again if dirty.
   const Mat4& localTransform() const;
+  // The last column of the node's own transform (x, y, z; the fourth
+  // float as it is) from its position and anchor point and the rest of the
+  // transform, into `column`.
+  void translation(float* column) const;
   // A walk of the children goes through the list as it was when the walk
   // began: a change of the children while a walk is under way (a child's
   // visit running code that adds or removes its siblings) first sets the
@@ -405,6 +409,10 @@ class Node : public Ref {
   void updateRotation3D();
   void syncNormalizedPosition() const;
   void visitChildren(Renderer* renderer, const Mat4& transform, uint32_t flags);
+  // Parts of visit: the world transform brought up to date the general way,
+  // then the rest; the node drawn (without children) or its children walked.
+  void visitWithWorldTransformUpdate(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+  void drawAndVisitChildren(Renderer* renderer, uint32_t flags);
   // Script-side ownership of a node's children and user object.
   static void linkScriptRef(Ref* owner, Ref* target);
   static void unlinkScriptRef(Ref* owner, Ref* target);
@@ -422,6 +430,11 @@ class Node : public Ref {
   mutable bool _transformUpdated = true;
   bool _visitParentIsIdentity = false;
   bool _modelViewStale = true;
+  // Set by nodes whose transform to their parent is computed afresh on every
+  // call (it follows something outside the node): nothing derived from a
+  // world transform through them is kept. Only such nodes may override
+  // getNodeToParentTransform(): the walk calls it for them alone.
+  bool _transformAlwaysFresh = false;
   int _localZOrder = 0;
   mutable Vec2 _position;
   float _positionZ = 0.0f;
@@ -429,13 +442,13 @@ class Node : public Ref {
   std::unique_ptr<Mat4> _additionalTransform;
   // Of the last visit: the world transform, stamped with a number no other
   // world transform made in the process has, and the parent transform it
-  // was made with, with the parent's stamp when it was the parent's own
-  // world transform (see processParentFlags).
+  // was made with (_visitParentTransform, below), with the parent's stamp
+  // when it was the parent's own world transform (see processParentFlags).
   uint64_t _visitParentStamp = 0;
   uint64_t _modelViewStamp = 0;
   mutable Mat4 _transform;  // the node's own transform
   Mat4 _modelViewTransform;
-  Mat4 _visitParentTransform;
+  GLProgramState* _glProgramState = nullptr;
 
   int _tag = INVALID_TAG;
   std::string _name;
@@ -456,11 +469,8 @@ class Node : public Ref {
 
   mutable Mat4 _fullTransform;  // with the additional transform
   mutable Mat4 _inverse;
+  Mat4 _visitParentTransform;
   mutable uint64_t _transformStamp = ++s_transformClock;
-  // Set by nodes whose transform to their parent is computed afresh on every
-  // call (it follows something outside the node): nothing derived from a
-  // world transform through them is kept.
-  bool _transformAlwaysFresh = false;
   // Walks of the children in progress, and the lists they walk that were
   // replaced while they did (see childrenWillChange).
   int _childWalks = 0;
@@ -487,7 +497,6 @@ class Node : public Ref {
   EventDispatcher* _eventDispatcher = nullptr;
   ComponentContainer* _componentContainer = nullptr;
   GLProgram* _glProgram = nullptr;
-  GLProgramState* _glProgramState = nullptr;
   PhysicsBody* _physicsBody = nullptr;
   ccScriptType _scriptType = kScriptTypeNone;
 

@@ -137,8 +137,10 @@ class Sprite : public Node {
   // Whether `child` may join this batched sprite's subtree (logged if not).
   bool acceptsBatchChild(Node* child) const;
 
-  // What a draw reads first, together.
-  Texture2D* _texture = nullptr;
+  // What a draw reads, together: the start of a cache line, so that these
+  // and the quad take two (the node's part that a walk reads is at the
+  // start of the object, which this aligns too).
+  alignas(64) Texture2D* _texture = nullptr;
   SpriteBatchNode* _batchNode = nullptr;
   Material* _material = nullptr;
   BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;

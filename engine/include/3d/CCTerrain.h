@@ -171,8 +171,11 @@ class Terrain : public Node {
   [[gnu::always_inline]] float bilinearHeight(float fi, float fj) const {
     const int i = std::min(static_cast<int>(fi), _imageWidth - 2);
     const int j = std::min(static_cast<int>(fj), _imageHeight - 2);
-    const float u = fi - i, v = fj - j;
-    const float* row = _heights.data() + static_cast<size_t>(j) * _imageWidth + i;
+    return cellHeight(static_cast<size_t>(j) * _imageWidth + i, fi - i, fj - j);
+  }
+  // Bilinear in the cell whose first corner is height `at`, at (u, v) in it.
+  [[gnu::always_inline]] float cellHeight(size_t at, float u, float v) const {
+    const float* row = _heights.data() + at;
     const float* next = row + _imageWidth;
     const float top = row[0] * (1 - u) + row[1] * u;
     const float bottom = next[0] * (1 - u) + next[1] * u;
@@ -200,12 +203,21 @@ class Terrain : public Node {
   // x or z falls outside either way. The bounds compare the bits: the image
   // coordinates are never -0 (a sum with a constant that is not -0), and
   // the bits of a float in [+0, limit] are those at most the limit's as
-  // unsigned numbers (negatives and NaNs have larger ones).
+  // unsigned numbers (negatives and NaNs have larger ones). Short of the
+  // last column and row, the cell is where the coordinates truncate to (no
+  // clamp).
   [[gnu::always_inline]] float levelFoldedHeight(float x, float z) const {
     const float fi = _toImage[0] * x + _toImage[2];
     const float fj = _toImage[4] * z + _toImage[5];
-    if (floatBits(fi) > _levelLimitBits[0] || floatBits(fj) > _levelLimitBits[1]) return 0.0f;
-    return _worldY[2] + _worldY[3] * bilinearHeight(fi, fj);
+    float h;
+    if (__builtin_expect(floatBits(fi) <= _levelCellBits[0] && floatBits(fj) <= _levelCellBits[1], 1)) {
+      const int64_t i = static_cast<int64_t>(fi), j = static_cast<int64_t>(fj);
+      h = cellHeight(static_cast<size_t>(j * _imageWidth + i), fi - i, fj - j);
+    } else {
+      if (floatBits(fi) > _levelLimitBits[0] || floatBits(fj) > _levelLimitBits[1]) return 0.0f;
+      h = bilinearHeight(fi, fj);  // on the last column or row
+    }
+    return _worldY[2] + _worldY[3] * h;
   }
   static uint32_t floatBits(float f) {
     uint32_t bits;
@@ -256,10 +268,12 @@ class Terrain : public Node {
   static constexpr uint64_t kNotTrusted = ~uint64_t(0);
   mutable uint64_t _foldedTrustedAt = kNotTrusted;
   // Whether the fold is level (levelFoldedHeight gives foldedHeight's
-  // answers, never NaN), the bits of _imageLimits for its bounds, and the
-  // clock at which it is trusted (set and dropped with _foldedTrustedAt).
+  // answers, never NaN), the bits of _imageLimits and of the floats just
+  // below them for its bounds, and the clock at which it is trusted (set
+  // and dropped with _foldedTrustedAt).
   mutable bool _level = false;
   mutable uint32_t _levelLimitBits[2] = {0, 0};
+  mutable uint32_t _levelCellBits[2] = {0, 0};
   mutable uint64_t _levelTrustedAt = kNotTrusted;
 };
 

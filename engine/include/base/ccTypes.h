@@ -1,6 +1,8 @@
 #pragma once
 // The engine's small value types: colours, blend functions, texture and
 // vertex records, accelerations and font definitions.
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "math/CCGeometry.h"
@@ -111,7 +113,13 @@ struct BlendFunc {
   GLenum src = 0;
   GLenum dst = 0;
 
-  bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
+  // Both factors at once (one comparison of a 64-bit word).
+  bool operator==(const BlendFunc& o) const {
+    uint64_t a, b;
+    std::memcpy(&a, this, sizeof a);
+    std::memcpy(&b, &o, sizeof b);
+    return a == b;
+  }
   bool operator!=(const BlendFunc& o) const { return !(*this == o); }
   bool operator<(const BlendFunc& o) const { return src < o.src || (src == o.src && dst < o.dst); }
 
@@ -120,6 +128,7 @@ struct BlendFunc {
   static const BlendFunc ALPHA_NON_PREMULTIPLIED;  // {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}
   static const BlendFunc ADDITIVE;           // {GL_SRC_ALPHA, GL_ONE}
 };
+static_assert(sizeof(BlendFunc) == 8, "a blend function is two 32-bit factors");
 
 // Texture coordinates.
 struct Tex2F {

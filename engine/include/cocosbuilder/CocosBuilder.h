@@ -167,16 +167,20 @@ class CCBAnimationManager : public cocos2d::Ref {
 
   void setDocumentControllerName(const std::string& name) { _documentControllerName = name; }
   std::string getDocumentControllerName() const { return _documentControllerName; }
-  void addDocumentCallbackNode(cocos2d::Node* node) { if (node) _documentCallbackNodes.pushBack(node); }
+  // The document's callback and outlet nodes are held, except the root:
+  // the root holds this manager, so the lists only point at it, and lose it
+  // when it goes.
+  void addDocumentCallbackNode(cocos2d::Node* node) { _documentCallbackNodes.add(node, node != _rootNode); }
   void addDocumentCallbackName(const std::string& name) { _documentCallbackNames.push_back(cocos2d::Value(name)); }
   void addDocumentCallbackControlEvents(int events) { _documentCallbackControlEvents.push_back(cocos2d::Value(events)); }
-  void addDocumentOutletNode(cocos2d::Node* node) { if (node) _documentOutletNodes.pushBack(node); }
+  void addDocumentOutletNode(cocos2d::Node* node) { _documentOutletNodes.add(node, node != _rootNode); }
   void addDocumentOutletName(const std::string& name) { _documentOutletNames.push_back(cocos2d::Value(name)); }
   cocos2d::ValueVector& getDocumentCallbackNames() { return _documentCallbackNames; }
-  cocos2d::Vector<cocos2d::Node*>& getDocumentCallbackNodes() { return _documentCallbackNodes; }
+  // A vector of its own, holding the nodes while it lives.
+  cocos2d::Vector<cocos2d::Node*> getDocumentCallbackNodes() const { return _documentCallbackNodes.nodes(); }
   cocos2d::ValueVector& getDocumentCallbackControlEvents() { return _documentCallbackControlEvents; }
   cocos2d::ValueVector& getDocumentOutletNames() { return _documentOutletNames; }
-  cocos2d::Vector<cocos2d::Node*>& getDocumentOutletNodes() { return _documentOutletNodes; }
+  cocos2d::Vector<cocos2d::Node*> getDocumentOutletNodes() const { return _documentOutletNodes.nodes(); }
   // The selectors of the callback keyframes, in document order.
   cocos2d::ValueVector& getKeyframeCallbacks() { return _keyframeCallbacks; }
   void addKeyframeCallback(const std::string& selector) { _keyframeCallbacks.push_back(cocos2d::Value(selector)); }
@@ -223,6 +227,28 @@ class CCBAnimationManager : public cocos2d::Ref {
   void complete();
   void stopRunning();
 
+  // Nodes in order, each held unless told otherwise.
+  class NodeList {
+   public:
+    NodeList() = default;
+    NodeList(const NodeList&) = delete;
+    NodeList& operator=(const NodeList&) = delete;
+    ~NodeList();
+    void add(cocos2d::Node* node, bool hold);
+    cocos2d::Vector<cocos2d::Node*> nodes() const;
+    // Holds every entry of `node`, or lets each go (the node stays listed).
+    void setHeld(cocos2d::Node* node, bool hold);
+    // Removes the entries of `node` that are not held.
+    void dropUnheld(cocos2d::Node* node);
+
+   private:
+    struct Entry {
+      cocos2d::Node* node;
+      bool held;
+    };
+    std::vector<Entry> _entries;
+  };
+
   cocos2d::Vector<CCBSequence*> _sequences;
   int _autoPlaySequenceId = -1;
   cocos2d::Node* _rootNode = nullptr;  // not held: the root holds this manager
@@ -230,7 +256,7 @@ class CCBAnimationManager : public cocos2d::Ref {
   cocos2d::Size _rootContainerSize;
   std::string _documentControllerName;
   cocos2d::ValueVector _documentCallbackNames, _documentCallbackControlEvents, _documentOutletNames;
-  cocos2d::Vector<cocos2d::Node*> _documentCallbackNodes, _documentOutletNodes;
+  NodeList _documentCallbackNodes, _documentOutletNodes;  // the root is not held
   cocos2d::ValueVector _keyframeCallbacks;
   std::string _lastCompletedSequenceName;
   std::map<std::string, cocos2d::CallFunc*> _callFuncs;

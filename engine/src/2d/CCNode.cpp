@@ -9,6 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "2d/CCAction.h"
 #include "2d/CCCamera.h"
 #include "2d/CCActionManager.h"
@@ -742,6 +746,44 @@ void Node::setGlobalZOrder(float globalZOrder) {
 
 const Mat4& Node::getNodeToParentTransform() const { return localTransform(); }
 
+// The translation times the rotation, scale and skew part: the position as
+// the last column, less the anchor point carried through the part. Written
+// as the four floats of the last column (the fourth kept).
+__attribute__((always_inline)) inline void Node::translation(float* column) const {
+  const float* m = _transform.m;
+#if defined(__SSE2__)
+  // Lanes x, y, z: the sums below, in the same order.
+  const __m128 anchor = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&_anchorPointInPoints)));
+  __m128 t = _mm_movelh_ps(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&_position))),
+                           _mm_set_ss(_positionZ));  // x, y, z, 0
+  if (_ignoreAnchorPointForPosition) t = _mm_add_ps(t, _mm_movelh_ps(anchor, _mm_set_ss(-0.0f)));  // z as it is
+  if (_mm_movemask_ps(_mm_cmpneq_ps(anchor, _mm_setzero_ps())) & 3) {
+    const __m128 negated = _mm_xor_ps(anchor, _mm_set1_ps(-0.0f));
+    const __m128 ax = _mm_shuffle_ps(negated, negated, 0x00), ay = _mm_shuffle_ps(negated, negated, 0x55);
+    t = _mm_add_ps(t, _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(m), ax), _mm_mul_ps(_mm_loadu_ps(m + 4), ay)));
+  }
+  const __m128 last = _mm_loadu_ps(m + 12);
+  _mm_storeu_ps(column, _mm_shuffle_ps(t, _mm_unpackhi_ps(t, last), _MM_SHUFFLE(3, 0, 1, 0)));
+#else
+  float x = _position.x, y = _position.y, z = _positionZ;
+  if (_ignoreAnchorPointForPosition) {
+    x += _anchorPointInPoints.x;
+    y += _anchorPointInPoints.y;
+  }
+  if (!_anchorPointInPoints.isZero()) {
+    float ax = -_anchorPointInPoints.x, ay = -_anchorPointInPoints.y;
+    x += m[0] * ax + m[4] * ay;
+    y += m[1] * ax + m[5] * ay;
+    z += m[2] * ax + m[6] * ay;
+  }
+  const float w = m[15];
+  column[0] = x;
+  column[1] = y;
+  column[2] = z;
+  column[3] = w;
+#endif
+}
+
 __attribute__((always_inline)) inline const Mat4& Node::localTransform() const {
   if (_usingNormalizedPosition) syncNormalizedPosition();
   if (_transformDirty) {
@@ -787,23 +829,7 @@ __attribute__((always_inline)) inline const Mat4& Node::localTransform() const {
       }
       self->_linearDirty = false;
     }(this);
-    // The translation times that part: the position as the last column,
-    // less the anchor point carried through the part.
-    float x = _position.x, y = _position.y, z = _positionZ;
-    if (_ignoreAnchorPointForPosition) {
-      x += _anchorPointInPoints.x;
-      y += _anchorPointInPoints.y;
-    }
-    float* m = _transform.m;
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    if (!_anchorPointInPoints.isZero()) {
-      float ax = -_anchorPointInPoints.x, ay = -_anchorPointInPoints.y;
-      m[12] += m[0] * ax + m[4] * ay;
-      m[13] += m[1] * ax + m[5] * ay;
-      m[14] += m[2] * ax + m[6] * ay;
-    }
+    translation(_transform.m + 12);
     _transformDirty = false;
     _inverseDirty = true;
   }
@@ -1248,8 +1274,9 @@ __attribute__((always_inline)) inline uint32_t Node::updateWorldTransform(const 
   }
   _visitParentStamp = parentStamp;
   if (parentChanged || _transformUpdated || _transformDirty) {
-    // A parent that is the identity is not multiplied.
-    const Mat4& local = getNodeToParentTransform();
+    // A parent that is the identity is not multiplied. Only a node whose
+    // transform is always made afresh may have its own way of making it.
+    const Mat4& local = _transformAlwaysFresh ? getNodeToParentTransform() : localTransform();
     if (_visitParentIsIdentity) {
       _modelViewTransform = local;
     } else {
@@ -1262,15 +1289,11 @@ __attribute__((always_inline)) inline uint32_t Node::updateWorldTransform(const 
   return flags;
 }
 
-uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags) {
+__attribute__((noinline)) uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags) {
   return updateWorldTransform(parentTransform, parentFlags);
 }
 
-// The hot path of a frame; a node without children (most sprites) is drawn
-// here at once.
-void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
-  if (!_visible) return;
-  const uint32_t flags = updateWorldTransform(parentTransform, parentFlags);
+__attribute__((always_inline)) inline void Node::drawAndVisitChildren(Renderer* renderer, uint32_t flags) {
   if (_children.empty() && !_reorderChildDirty) {
     if (renderer) {
       if (isVisitableByVisitingCamera()) draw(renderer, _modelViewTransform, flags);
@@ -1280,6 +1303,48 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     return;
   }
   visitChildren(renderer, _modelViewTransform, flags);
+}
+
+// The hot path of a frame; a node without children (most sprites) is drawn
+// here at once.
+void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+  if (!_visible) return;
+  uint32_t flags = parentFlags;
+  // The usual frame of a child: its parent's own world transform, the same
+  // as at the last visit (same stamp), and either nothing changed or the
+  // node only moved under a parent that is the identity. The same effects
+  // as updateWorldTransform's, without a call; anything else goes there.
+  const Node* parent = _parent;
+  const uint64_t parentStamp = parent ? parent->_modelViewStamp : 0;
+  if (parentStamp != 0 && parentStamp == _visitParentStamp && &parentTransform == &parent->_modelViewTransform &&
+      !(parentFlags & FLAGS_TRANSFORM_DIRTY) && !_modelViewStale && !_usingNormalizedPosition) {
+    if (!_transformDirty && !_transformUpdated) {
+      // Nothing changed.
+    } else if (_transformDirty && !_linearDirty && _visitParentIsIdentity && !_additionalTransform &&
+               !_transformAlwaysFresh) {
+      // Moved: the new translation goes into the node's transform and, the
+      // parent being the identity, the world transform is that transform.
+      translation(_transform.m + 12);
+      _modelViewTransform = _transform;
+      _transformDirty = false;
+      _inverseDirty = true;
+      _modelViewStamp = ++s_lastModelViewStamp;
+      flags |= FLAGS_TRANSFORM_DIRTY;
+      _transformUpdated = false;
+    } else {
+      return visitWithWorldTransformUpdate(renderer, parentTransform, parentFlags);
+    }
+  } else {
+    return visitWithWorldTransformUpdate(renderer, parentTransform, parentFlags);
+  }
+  drawAndVisitChildren(renderer, flags);
+}
+
+// The rest of visit's cases, out of line so that the usual ones need no
+// stack frame.
+__attribute__((noinline)) void Node::visitWithWorldTransformUpdate(Renderer* renderer, const Mat4& parentTransform,
+                                                                   uint32_t parentFlags) {
+  drawAndVisitChildren(renderer, updateWorldTransform(parentTransform, parentFlags));
 }
 
 void Node::keepChildrenForWalks() {

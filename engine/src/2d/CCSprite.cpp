@@ -3,9 +3,15 @@
 #include "CCCreateSupport.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <typeinfo>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "2d/CCAnimation.h"
 #include "2d/CCSpriteFrame.h"
@@ -37,11 +43,74 @@ inline Sprite* asSprite(Node* node) {
 constexpr ssize_t kReservedQuads = 4096;
 constexpr ssize_t kMaxCapacity = 1 << 24;
 
-inline void transformCorner(const Mat4& t, float x, float y, Vec3& out) {
+// The identity times `m` into `out`, bit for bit what the product gives,
+// without its multiplications: in each column a -0 stays -0 only when every
+// entry of the column has its sign set (the product's 0 x entry terms are
+// all -0 then), else it becomes +0; the other entries stay. False (nothing
+// written) when an entry is not finite (0 times it is not a number).
+inline bool identityTimes(const Mat4& m, Mat4* out) {
+#if defined(__SSE2__)
+  const __m128i exponent = _mm_set1_epi32(0x7f800000);
+  __m128 columns[4];
+  __m128i infinite = _mm_setzero_si128();
+  for (int c = 0; c < 4; ++c) {
+    columns[c] = _mm_loadu_ps(m.m + 4 * c);
+    const __m128i bits = _mm_castps_si128(columns[c]);
+    infinite = _mm_or_si128(infinite, _mm_cmpeq_epi32(_mm_and_si128(bits, exponent), exponent));
+  }
+  if (_mm_movemask_epi8(infinite) != 0) return false;
+  for (int c = 0; c < 4; ++c) {
+    const float zero = _mm_movemask_ps(columns[c]) == 0xf ? -0.0f : 0.0f;
+    _mm_storeu_ps(out->m + 4 * c, _mm_add_ps(columns[c], _mm_set1_ps(zero)));
+  }
+  return true;
+#else
+  for (float f : m.m) {
+    if (!std::isfinite(f)) return false;
+  }
+  for (int c = 0; c < 16; c += 4) {
+    const bool allSigned = std::signbit(m.m[c]) && std::signbit(m.m[c + 1]) && std::signbit(m.m[c + 2]) &&
+                           std::signbit(m.m[c + 3]);
+    for (int i = c; i < c + 4; ++i) out->m[i] = m.m[i] + (allSigned ? -0.0f : 0.0f);
+  }
+  return true;
+#endif
+}
+
+// The corners of the rectangle (x1, y1)-(x2, y2) through `t` (x, y, 0, 1)
+// into `out`'s positions; colours and texture coordinates from `in`.
+inline void transformRect(const Mat4& t, float x1, float y1, float x2, float y2, const V3F_C4B_T2F_Quad& in,
+                          V3F_C4B_T2F_Quad* out) {
+#if defined(__SSE2__)
+  // Each corner's (m0 x + m4 y) + m12 and so on, the same sums as below:
+  // the four products are shared by the corners.
+  const __m128 c0 = _mm_loadu_ps(t.m), c1 = _mm_loadu_ps(t.m + 4), c3 = _mm_loadu_ps(t.m + 12);
+  const __m128 px1 = _mm_mul_ps(c0, _mm_set1_ps(x1)), px2 = _mm_mul_ps(c0, _mm_set1_ps(x2)),
+               py1 = _mm_mul_ps(c1, _mm_set1_ps(y1)), py2 = _mm_mul_ps(c1, _mm_set1_ps(y2));
+  auto corner = [&c3](const V3F_C4B_T2F& from, V3F_C4B_T2F& to, __m128 px, __m128 py) {
+    const __m128 r = _mm_add_ps(_mm_add_ps(px, py), c3);
+    const __m128 v = _mm_loadu_ps(&from.vertices.x);            // the colour is its last lane
+    const __m128 high = _mm_unpackhi_ps(r, v);                  // r.z, -, -, the colour
+    _mm_storeu_ps(&to.vertices.x, _mm_shuffle_ps(r, high, _MM_SHUFFLE(3, 0, 1, 0)));
+    to.texCoords = from.texCoords;
+  };
+  corner(in.bl, out->bl, px1, py1);
+  corner(in.br, out->br, px2, py1);
+  corner(in.tl, out->tl, px1, py2);
+  corner(in.tr, out->tr, px2, py2);
+#else
+  *out = in;
   const float* m = t.m;
-  out.x = m[0] * x + m[4] * y + m[12];
-  out.y = m[1] * x + m[5] * y + m[13];
-  out.z = m[2] * x + m[6] * y + m[14];
+  auto corner = [m](float x, float y, Vec3& to) {
+    to.x = m[0] * x + m[4] * y + m[12];
+    to.y = m[1] * x + m[5] * y + m[13];
+    to.z = m[2] * x + m[6] * y + m[14];
+  };
+  corner(x1, y1, out->bl.vertices);
+  corner(x2, y1, out->br.vertices);
+  corner(x1, y2, out->tl.vertices);
+  corner(x2, y2, out->tr.vertices);
+#endif
 }
 
 }  // namespace
@@ -415,21 +484,17 @@ void Sprite::setTextureAtlas(TextureAtlas* textureAtlas) {
 }
 
 void Sprite::updateQuadInBatch(const Mat4& toBatch, bool visible) {
-  V3F_C4B_T2F_Quad quad = _quad;
-  if (!visible) {
-    quad.bl.vertices = quad.br.vertices = quad.tl.vertices = quad.tr.vertices = Vec3(0, 0, 0);
-  } else {
-    float x1 = _offsetPosition.x, y1 = _offsetPosition.y;
-    float x2 = x1 + _rect.size.width, y2 = y1 + _rect.size.height;
-    transformCorner(toBatch, x1, y1, quad.bl.vertices);
-    transformCorner(toBatch, x2, y1, quad.br.vertices);
-    transformCorner(toBatch, x1, y2, quad.tl.vertices);
-    transformCorner(toBatch, x2, y2, quad.tr.vertices);
-  }
-  if (_textureAtlas && _atlasIndex >= 0 && _atlasIndex < _textureAtlas->getTotalQuads()) {
-    _textureAtlas->updateQuad(quad, _atlasIndex);
-  }
   _dirty = false;
+  if (!_textureAtlas || _atlasIndex < 0 || _atlasIndex >= _textureAtlas->getTotalQuads()) return;
+  // Straight into the sprite's slot of the atlas.
+  V3F_C4B_T2F_Quad* quad = _textureAtlas->getQuads() + _atlasIndex;
+  if (!visible) {
+    *quad = _quad;
+    quad->bl.vertices = quad->br.vertices = quad->tl.vertices = quad->tr.vertices = Vec3(0, 0, 0);
+    return;
+  }
+  const float x1 = _offsetPosition.x, y1 = _offsetPosition.y;
+  transformRect(toBatch, x1, y1, x1 + _rect.size.width, y1 + _rect.size.height, _quad, quad);
 }
 
 bool Sprite::acceptsBatchChild(Node* child) const {
@@ -832,11 +897,16 @@ SpriteBatchNode* SpriteBatchNode::addSpriteWithoutQuad(Sprite* child, int z, int
 }
 
 void SpriteBatchNode::updateQuadsOf(Node* parent, const Mat4& toBatch, bool visible) {
+  // The batch's own children: their transforms times the identity (the
+  // product's bits, made without it).
+  const bool underIdentity = &toBatch == &Mat4::IDENTITY;
   for (Node* child : parent->getChildren()) {
     Sprite* sprite = asSprite(child);
     if (!sprite) continue;
-    Mat4 transform = toBatch * sprite->getNodeToParentTransform();
-    bool shown = visible && sprite->isVisible();
+    const Mat4& local = sprite->getNodeToParentTransform();
+    Mat4 transform;
+    if (!underIdentity || !identityTimes(local, &transform)) Mat4::multiply(toBatch, local, &transform);
+    const bool shown = visible && sprite->isVisible();
     sprite->updateQuadInBatch(transform, shown);
     if (!sprite->getChildren().empty()) updateQuadsOf(sprite, transform, shown);
   }

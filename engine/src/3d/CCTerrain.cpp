@@ -378,8 +378,10 @@ void Terrain::foldHeightQuery() const {
            finite(_toImage[2]) && notMinusZero(_toImage[2]) && finite(_toImage[5]) && notMinusZero(_toImage[5]) &&
            finite(_worldY[2]) && notMinusZero(_worldY[2]) && finite(_worldY[3]) &&
            tallest <= std::numeric_limits<float>::max() / 4;
-  _levelLimitBits[0] = floatBits(_imageLimits[0]);
-  _levelLimitBits[1] = floatBits(_imageLimits[1]);
+  for (int axis = 0; axis < 2; ++axis) {
+    _levelLimitBits[axis] = floatBits(_imageLimits[axis]);
+    _levelCellBits[axis] = _levelLimitBits[axis] - 1;  // a positive float's next one down
+  }
   _foldedClock = _worldCache.clock();
   _foldedValid = true;
 }

@@ -99,6 +99,7 @@ CCBAnimationManager::~CCBAnimationManager() {
 void CCBAnimationManager::setRootNode(cocos2d::Node* node) {
   if (node == _rootNode) return;
   retain();  // the old root's keeper may hold the last reference
+  if (node) node->retain();  // the lists may hold the last reference of the new root
   if (_rootNode && _rootKeeper && _rootNode->getUserObject() == _rootKeeper) {
     cocos2d::Node* old = _rootNode;
     _rootKeeper = nullptr;
@@ -111,6 +112,9 @@ void CCBAnimationManager::setRootNode(cocos2d::Node* node) {
     _rootKeeper = keeper;
     keeper->release();
   }
+  _documentCallbackNodes.setHeld(node, false);
+  _documentOutletNodes.setHeld(node, false);
+  if (node) node->release();
   release();
 }
 
@@ -121,9 +125,56 @@ void CCBAnimationManager::rootGone() {
       if (!track->holdsNode() && track->getNode() == _rootNode) track->setNode(nullptr);
     }
   }
+  // The lists hold a root that lives on (replaced as the root, or its user
+  // object replaced) and lose one being destroyed (no references left).
+  if (_rootNode && _rootNode->getReferenceCount() > 0) {
+    _documentCallbackNodes.setHeld(_rootNode, true);
+    _documentOutletNodes.setHeld(_rootNode, true);
+  } else {
+    _documentCallbackNodes.dropUnheld(_rootNode);
+    _documentOutletNodes.dropUnheld(_rootNode);
+  }
   _rootNode = nullptr;
   _rootKeeper = nullptr;
   stopRunning();
+}
+
+CCBAnimationManager::NodeList::~NodeList() {
+  for (const Entry& entry : _entries) {
+    if (entry.held) entry.node->release();
+  }
+}
+
+void CCBAnimationManager::NodeList::add(cocos2d::Node* node, bool hold) {
+  if (!node) return;
+  if (hold) node->retain();
+  _entries.push_back({node, hold});
+}
+
+cocos2d::Vector<cocos2d::Node*> CCBAnimationManager::NodeList::nodes() const {
+  cocos2d::Vector<cocos2d::Node*> out;
+  for (const Entry& entry : _entries) out.pushBack(entry.node);
+  return out;
+}
+
+void CCBAnimationManager::NodeList::setHeld(cocos2d::Node* node, bool hold) {
+  if (!node) return;
+  // Releasing never frees the node here: its caller holds it.
+  for (Entry& entry : _entries) {
+    if (entry.node != node || entry.held == hold) continue;
+    if (hold) {
+      node->retain();
+    } else {
+      node->release();
+    }
+    entry.held = hold;
+  }
+}
+
+void CCBAnimationManager::NodeList::dropUnheld(cocos2d::Node* node) {
+  _entries.erase(std::remove_if(_entries.begin(), _entries.end(),
+                                [node](const Entry& entry) { return !entry.held && entry.node == node; }),
+                 _entries.end());
 }
 
 cocos2d::Size CCBAnimationManager::getContainerSize(cocos2d::Node* node) const {

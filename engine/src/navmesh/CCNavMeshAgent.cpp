@@ -325,8 +325,13 @@ void NavMeshAgent::postStep(float dt) {
   const bool arrived = !_onLink && !_crowdOnLink && dx * dx + dz * dz <= reach * reach;
   const unsigned generation = _moveGeneration;
   if (_callback) {
-    MoveCallback callback = _callback;  // the call may start another move
+    // Taken out for the call, which may start another move or stop this
+    // one (each replaces or drops it), and put back when neither happened:
+    // moved, not copied (no allocation or count per call).
+    MoveCallback callback = std::move(_callback);
+    _callback = nullptr;
     callback(this, _moveTime);
+    if (generation == _moveGeneration) _callback = std::move(callback);
   }
   if (arrived && generation == _moveGeneration) {
     _moving = false;

@@ -25,7 +25,8 @@ AppDelegate::~AppDelegate() { cocos2d::ScriptEngineManager::destroyInstance(); }
 
 // With LORVENHALL_SCREENSHOT set to a file name, the frame numbered
 // LORVENHALL_SCREENSHOT_FRAME (default 30) is saved there as a PNG: how the
-// program tests and the documentation see what the window shows.
+// program tests and the documentation see what the window shows. Frame 0 is
+// the last one: the frame drawn when the script closes the program.
 static void installScreenshotHook(cocos2d::Director* director) {
   const char* path = std::getenv("LORVENHALL_SCREENSHOT");
   if (!path || !*path) return;
@@ -33,7 +34,8 @@ static void installScreenshotHook(cocos2d::Director* director) {
   long frame = frameText ? std::strtol(frameText, nullptr, 10) : 30;
   std::string file = path;
   director->setFrameCaptureHook([director, file, frame]() {
-    if (static_cast<long>(director->getTotalFrames()) + 1 != frame) return;
+    bool due = frame == 0 ? director->isEnding() : static_cast<long>(director->getTotalFrames()) + 1 == frame;
+    if (!due) return;
     auto* view = dynamic_cast<cocos2d::GLViewImpl*>(director->getOpenGLView());
     if (!view || !view->saveFrameBufferToFile(file)) cocos2d::log("The screenshot %s could not be saved", file.c_str());
   });
