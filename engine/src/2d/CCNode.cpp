@@ -753,9 +753,11 @@ __attribute__((always_inline)) inline void Node::translation(float* column) cons
   const float* m = _transform.m;
 #if defined(__SSE2__)
   // Lanes x, y, z: the sums below, in the same order.
-  const __m128 anchor = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&_anchorPointInPoints)));
-  __m128 t = _mm_movelh_ps(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&_position))),
-                           _mm_set_ss(_positionZ));  // x, y, z, 0
+  // (x, y, 0, 0) of a Vec2, which is only 4-byte aligned: an unaligned
+  // 64-bit load.
+  auto pair = [](const Vec2& v) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v))); };
+  const __m128 anchor = pair(_anchorPointInPoints);
+  __m128 t = _mm_movelh_ps(pair(_position), _mm_set_ss(_positionZ));  // x, y, z, 0
   if (_ignoreAnchorPointForPosition) t = _mm_add_ps(t, _mm_movelh_ps(anchor, _mm_set_ss(-0.0f)));  // z as it is
   if (_mm_movemask_ps(_mm_cmpneq_ps(anchor, _mm_setzero_ps())) & 3) {
     const __m128 negated = _mm_xor_ps(anchor, _mm_set1_ps(-0.0f));
