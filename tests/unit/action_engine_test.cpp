@@ -91,7 +91,7 @@ TEST(ActionEngine, EveryEaseStartsAtZeroAndEndsAtOne) {
     EXPECT_EQ(ease->getDuration(), 1);
     // In-out curves are symmetric: half-way is half.
     std::string name = typeid(*ease).name();
-    if (name.find("InOut") != std::string::npos) EXPECT_NEAR(ease->easeTime(0.5f), 0.5f, 1e-5);
+    if (name.find("InOut") != std::string::npos) { EXPECT_NEAR(ease->easeTime(0.5f), 0.5f, 1e-5); }
   }
   EXPECT_EQ(EaseIn::create(nullptr, 2), nullptr);
 }
@@ -253,7 +253,7 @@ TEST(ActionEngine, SmallBlockPoolReusesBlocksAndHoldsActions) {
     EXPECT_EQ(SmallBlockPool::owns(first), pooled) << size;
     SmallBlockPool::deallocate(first);
     void* again = SmallBlockPool::allocate(size);
-    if (pooled) EXPECT_EQ(again, first) << size;
+    if (pooled) { EXPECT_EQ(again, first) << size; }
     SmallBlockPool::deallocate(again);
   }
   void* large = SmallBlockPool::allocate(SmallBlockPool::kMaxBlock + 1);

@@ -32,12 +32,13 @@ std::string writeOgg() {
   return path;
 }
 
+}  // namespace
+
+// Outside the anonymous namespace: the generated test classes derive from it.
 class AudioEngineTest : public ::testing::Test {
  protected:
   void TearDown() override { SimpleAudioEngine::end(); }
 };
-
-}  // namespace
 
 TEST_F(AudioEngineTest, OggEffectIsDecodedPlayedAndEnds) {
   ASSERT_TRUE(testaudio::capturing());

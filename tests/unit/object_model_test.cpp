@@ -231,7 +231,7 @@ TEST_F(ObjectModelTest, HandleTableFollowsMovesAndForgetsCollectedObjects) {
     for (size_t i = 0; i < handles.size(); ++i) {
       JS::RootedObject obj(cx(), JS_NewObjectWithGivenProto(cx(), &kStructClass, nullptr));
       jsb_register_handle_object(cx(), obj, &handles[i]);
-      if (i % 2 == 0) ASSERT_TRUE(JS_SetElement(cx(), keep, i / 2, obj));
+      if (i % 2 == 0) { ASSERT_TRUE(JS_SetElement(cx(), keep, i / 2, obj)); }
     }
     collect();
     for (size_t i = 0; i < handles.size(); i += 2) {

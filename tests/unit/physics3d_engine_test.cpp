@@ -70,6 +70,9 @@ BareRun bareSphereOnBox(int steps) {
   return run;
 }
 
+}  // namespace
+
+// Outside the anonymous namespace: the generated test classes derive from it.
 class Physics3DEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,8 +85,6 @@ class Physics3DEngineTest : public ::testing::Test {
   }
   int64_t _live = 0;
 };
-
-}  // namespace
 
 TEST_F(Physics3DEngineTest, TheWorldRunsAsBareBullet) {
   const BareRun bare = bareSphereOnBox(120);

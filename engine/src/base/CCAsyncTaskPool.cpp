@@ -9,7 +9,8 @@ NS_CC_BEGIN
 
 AsyncTaskPool* AsyncTaskPool::s_asyncTaskPool = nullptr;
 
-namespace {
+// Held by AsyncTaskPool::Worker, so named outside an anonymous namespace.
+namespace async_task_pool_detail {
 
 struct Task {
   std::function<void()> work;
@@ -29,7 +30,10 @@ struct WorkerState {
   uint64_t generation = 0;
 };
 
-}  // namespace
+}  // namespace async_task_pool_detail
+
+using async_task_pool_detail::Task;
+using async_task_pool_detail::WorkerState;
 
 struct AsyncTaskPool::Worker {
   std::shared_ptr<WorkerState> state = std::make_shared<WorkerState>();

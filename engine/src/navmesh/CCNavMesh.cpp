@@ -36,6 +36,11 @@ constexpr int kMaxLayers = 32;
 constexpr unsigned short kWalkFlag = 0x01;
 constexpr unsigned char kGroundArea = 0;
 
+}  // namespace
+
+// Held by NavMesh::Build, so named outside the anonymous namespace.
+namespace navmesh_detail {
+
 // Tile layers are kept as they are (no compression).
 struct PlainCompressor : public dtTileCacheCompressor {
   int maxCompressedSize(const int bufferSize) override { return bufferSize; }
@@ -80,6 +85,13 @@ struct MeshProcess : public dtTileCacheMeshProcess {
     }
   }
 };
+
+}  // namespace navmesh_detail
+
+namespace {
+
+using navmesh_detail::MeshProcess;
+using navmesh_detail::PlainCompressor;
 
 bool finite3(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 

@@ -21,7 +21,8 @@ using physics3d::finite;
 using physics3d::fromBt;
 using physics3d::toBt;
 
-namespace {
+// Held by Physics3DWorld::Bullet, so named outside the anonymous namespace.
+namespace physics3d_world_detail {
 
 // Collects Bullet's debug lines.
 class LineCollector : public btIDebugDraw {
@@ -43,6 +44,12 @@ class LineCollector : public btIDebugDraw {
  private:
   int _mode = DBG_DrawWireframe | DBG_DrawConstraints;
 };
+
+}  // namespace physics3d_world_detail
+
+using physics3d_world_detail::LineCollector;
+
+namespace {
 
 // Objects of a Bullet object: every Bullet object this engine makes points
 // back at its physics object.

@@ -471,7 +471,7 @@ void Technique::addPass(Pass* pass) {
 }
 
 Pass* Technique::getPassByIndex(ssize_t index) const {
-  return index >= 0 && index < _passes.size() ? _passes.at(index) : nullptr;
+  return index >= 0 && static_cast<size_t>(index) < _passes.size() ? _passes.at(index) : nullptr;
 }
 
 Technique* Technique::clone() const {
@@ -666,7 +666,7 @@ Technique* Material::getTechniqueByName(const std::string& name) const {
 }
 
 Technique* Material::getTechniqueByIndex(ssize_t index) const {
-  return index >= 0 && index < _techniques.size() ? _techniques.at(index) : nullptr;
+  return index >= 0 && static_cast<size_t>(index) < _techniques.size() ? _techniques.at(index) : nullptr;
 }
 
 void Material::addTechnique(Technique* technique) {

@@ -228,7 +228,9 @@ class NativeWriter:
             expr = self.call_expr(sig, counts[-1])
             for n in reversed(counts[:-1]):
                 expr = f'argc == {n} ? {self.call_expr(sig, n)} : {expr}'
-        self.w(f'auto&& ret = {expr};', indent)
+        # An opaque result is called for its effect and reported as null.
+        unused = '[[maybe_unused]] ' if sig.result.name == 'opaque' else ''
+        self.w(f'{unused}auto&& ret = {expr};', indent)
         self.w(self.result_stmt(sig) + ';', indent)
         self.w('return true;', indent)
 
@@ -287,6 +289,11 @@ class NativeWriter:
         if fallible:
             self.w(f'if (st) return {self.bad_args()};')
         if any(p.kind.name == 'opaque' for p in sig.params):
+            # Nothing reaches the call: the converted values (and, with no
+            # argument read at all, the call's arguments) go unused.
+            used = [f'a{i}' for i, p in enumerate(sig.params) if p.kind.name != 'opaque']
+            for var in used or ['args']:
+                self.w(f'(void){var};')
             self.w('return false;  // not reached: the conversion above always fails')
             return
         self.recheck_this(sig, 1)
