@@ -13,7 +13,7 @@ class Action;
 
 enum ccScriptType { kScriptTypeNone = 0, kScriptTypeLua = 1, kScriptTypeJavascript = 2 };
 
-enum ScriptEventType {
+enum ScriptEventType : int {
   kNodeEvent = 0,
   kMenuClickedEvent,
   kCallFuncEvent,
