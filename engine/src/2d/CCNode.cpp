@@ -752,9 +752,8 @@ const Mat4& Node::getNodeToParentTransform() const { return localTransform(); }
 __attribute__((always_inline)) inline void Node::translation(float* column) const {
   const float* m = _transform.m;
 #if defined(__SSE2__)
-  // Lanes x, y, z: the sums below, in the same order.
   // (x, y, 0, 0) of a Vec2, which is only 4-byte aligned: an unaligned
-  // 64-bit load.
+  // 64-bit load. Lanes x, y, z then take the sums below, in the same order.
   auto pair = [](const Vec2& v) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v))); };
   const __m128 anchor = pair(_anchorPointInPoints);
   __m128 t = _mm_movelh_ps(pair(_position), _mm_set_ss(_positionZ));  // x, y, z, 0

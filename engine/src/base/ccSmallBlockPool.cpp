@@ -58,7 +58,7 @@ void* cut(Pool& p, size_t cls) {
     return block;
   }
   const size_t blockSize = (cls + 1) * kGranule;
-  if (p.next[cls] + blockSize > p.end[cls] || !p.next[cls]) {
+  if (!p.next[cls] || blockSize > static_cast<size_t>(p.end[cls] - p.next[cls])) {
     if (!p.base && !p.reserveFailed) {
       void* range = mmap(nullptr, kReserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
       if (range == MAP_FAILED) p.reserveFailed = true;
