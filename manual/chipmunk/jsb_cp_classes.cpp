@@ -236,7 +236,7 @@ bool JSB_cpBase_setHandle(JSContext* cx, unsigned argc, JS::Value* vp) {
     // freed through its handle.
     if (proxy->handle) jsb_unregister_handle_object_of(proxy->handle, self);
     if (proxy->handle && proxy->flags == JSB_CSTRUCT_OWNED) jsb_cp_hand_over(proxy->handle);
-    proxy->handle = structure;
+    jsb_cstruct_set_handle(proxy, structure);
     proxy->flags = JSB_CSTRUCT_REFERENCE;
   } else {
     jsb_attach_cstruct_proxy(cx, self, structure, JSB_CSTRUCT_REFERENCE);

@@ -329,7 +329,7 @@ void jsb_cp_forget_arbiter(cpArbiter* arbiter, JSObject* made) {
     CStructProxy* proxy = jsb_cstruct_proxy_of(made);
     if (proxy && proxy->handle == arbiter) {
       while (jsb_object_for_handle(arbiter) == made) jsb_unregister_handle_object_of(arbiter, made);
-      proxy->handle = nullptr;
+      jsb_cstruct_set_handle(proxy, nullptr);
     }
   }
   if (jsb_object_for_handle(arbiter)) {

@@ -6,6 +6,8 @@
 #include <js/Object.h>
 #include <uthash.h>
 
+#include <unordered_map>
+
 #include "jsb_proxy.h"
 
 namespace {
@@ -18,23 +20,42 @@ struct HandleObjectEntry {
 
 HandleObjectEntry* g_table = nullptr;  // null while the table has no entry
 size_t g_entries = 0;
-CStructProxy* g_proxies = nullptr;     // every attached record
 size_t g_proxyCount = 0;
 
+// Every attached record, by handle: the first record of each handle, the
+// others linked from it (records that stand for nothing under null). A
+// structure freed finds its records without looking at anyone else's.
+std::unordered_map<void*, CStructProxy*>& recordsByHandle() {
+  static auto* records = new std::unordered_map<void*, CStructProxy*>();
+  return *records;
+}
+
 void listAdd(CStructProxy* p) {
+  CStructProxy*& first = recordsByHandle()[p->handle];
   p->prev = nullptr;
-  p->next = g_proxies;
-  if (g_proxies) g_proxies->prev = p;
-  g_proxies = p;
+  p->next = first;
+  if (first) first->prev = p;
+  first = p;
   ++g_proxyCount;
 }
 
 void listRemove(CStructProxy* p) {
-  if (p->prev) p->prev->next = p->next;
-  else g_proxies = p->next;
+  if (p->prev) {
+    p->prev->next = p->next;
+  } else if (p->next) {
+    recordsByHandle()[p->handle] = p->next;
+  } else {
+    recordsByHandle().erase(p->handle);
+  }
   if (p->next) p->next->prev = p->prev;
   p->prev = p->next = nullptr;
   --g_proxyCount;
+}
+
+template <class Visit>
+void eachRecord(Visit visit) {
+  for (auto& entry : recordsByHandle())
+    for (CStructProxy* p = entry.second; p; p = p->next) visit(p);
 }
 
 void removeEntry(HandleObjectEntry* entry) {
@@ -82,6 +103,13 @@ CStructProxy* jsb_cstruct_proxy_of(JSObject* obj) {
   if (!jsb_may_carry_cstruct(obj)) return nullptr;
   const JS::Value& v = JS::GetReservedSlot(obj, JSB_CSTRUCT_SLOT);
   return v.isUndefined() ? nullptr : static_cast<CStructProxy*>(v.toPrivate());
+}
+
+void jsb_cstruct_set_handle(CStructProxy* proxy, void* handle) {
+  if (!proxy || proxy->handle == handle) return;
+  listRemove(proxy);
+  proxy->handle = handle;
+  listAdd(proxy);
 }
 
 void jsb_detach_cstruct_proxy(JSObject* obj) {
@@ -138,8 +166,11 @@ void jsb_unregister_handle_object_of(void* handle, JSObject* obj) {
 
 void jsb_cstruct_forget_handle(void* handle) {
   if (!handle) return;
-  for (CStructProxy* p = g_proxies; p; p = p->next) {
-    if (p->handle == handle) p->handle = nullptr;
+  auto it = recordsByHandle().find(handle);
+  for (CStructProxy* p = it == recordsByHandle().end() ? nullptr : it->second; p;) {
+    CStructProxy* next = p->next;
+    jsb_cstruct_set_handle(p, nullptr);
+    p = next;
   }
   HandleObjectEntry* entry = nullptr;
   while (g_table) {
@@ -162,7 +193,7 @@ void jsb_cstruct_runtime_detached() {
   // Records stay with their objects (the classes' finalizers free their
   // structures and records when the context is destroyed); they no longer
   // follow their objects.
-  for (CStructProxy* p = g_proxies; p; p = p->next) p->obj.set(nullptr);
+  eachRecord([](CStructProxy* p) { p->obj.set(nullptr); });
 }
 
 void jsb_cstruct_sweep(JSTracer* trc) {
@@ -171,7 +202,7 @@ void jsb_cstruct_sweep(JSTracer* trc) {
     // An object collected without unregistering is never handed out again.
     if (!JS_UpdateWeakPointerAfterGC(trc, &entry->object)) removeEntry(entry);
   }
-  for (CStructProxy* p = g_proxies; p; p = p->next) {
+  eachRecord([trc](CStructProxy* p) {
     if (p->obj.unbarrieredGet()) JS_UpdateWeakPointerAfterGC(trc, &p->obj);
-  }
+  });
 }

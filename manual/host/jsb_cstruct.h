@@ -19,12 +19,14 @@ enum : uint32_t {
 
 struct CStructProxy {
   uint32_t flags = 0;
+  // Records are indexed by handle: change it only through
+  // jsb_cstruct_set_handle.
   void* handle = nullptr;
   // The object carrying the record (kept current across moves; null once it
   // was collected).
   JS::Heap<JSObject*> obj;
 
-  CStructProxy* prev = nullptr;  // list of all records
+  CStructProxy* prev = nullptr;  // the other records of the same handle
   CStructProxy* next = nullptr;
 };
 
@@ -40,6 +42,8 @@ void jsb_attach_cstruct_proxy(JSContext* cx, JS::HandleObject obj, void* handle,
 // and finalize hooks use their slots for other things and are never read.
 bool jsb_may_carry_cstruct(JSObject* obj);
 CStructProxy* jsb_cstruct_proxy_of(JSObject* obj);
+// Re-points a record at another structure (or at none).
+void jsb_cstruct_set_handle(CStructProxy* proxy, void* handle);
 // Clears the slot and frees the record (nothing when none was attached).
 // Safe inside the class's finalizer.
 void jsb_detach_cstruct_proxy(JSObject* obj);

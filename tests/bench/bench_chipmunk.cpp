@@ -10,6 +10,9 @@
 //   BM_RestingStepPreSolveScript / BM_RestingStepNoHandler: one step of 1,000
 //     circles resting on a ground, with a pre-solve handler in script (called
 //     for every contact) and with no handler.
+//   BM_MakeDropCollect/N: N bodies, each with a circle shape, made from
+//     script and dropped, then a full collection (which frees them): the cost
+//     per structure stays flat as N grows (items: bodies).
 // The call benchmarks run script loops of kCalls calls; items/s is calls/s.
 #include <benchmark/benchmark.h>
 #include <chipmunk/chipmunk.h>
@@ -87,14 +90,25 @@ const char* kSetup = R"(
     getPosition: function (n) { for (var i = 0; i < n; i++) body.getPosition(); },
     handGetPosition: function (n) { for (var i = 0; i < n; i++) body.__handGetPosition(); },
     step: function () { world.step(1 / 60); },
+    makeDropCollect: function (n) {
+      for (var i = 0; i < n; i++) new cp.CircleShape(new cp.Body(1, 1), 1, { x: 0, y: 0 });
+      __bench.gc();
+    },
   };
 )";
+
+bool bench_gc(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS_GC(cx);
+  JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+  return true;
+}
 
 bool defineNatives(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject natives(cx, JS_NewPlainObject(cx));
   JS::RootedObject bodyProto(cx, jsb_cstruct_proto_cp_Body);
   return natives && JS_DefineFunction(cx, natives, "empty", bench_empty, 2, 0) &&
-         JS_DefineFunction(cx, natives, "vadd", hand_vadd, 2, 0) && JS_DefineProperty(cx, global, "__bench", natives, 0) &&
+         JS_DefineFunction(cx, natives, "vadd", hand_vadd, 2, 0) && JS_DefineFunction(cx, natives, "gc", bench_gc, 0, 0) &&
+         JS_DefineProperty(cx, global, "__bench", natives, 0) &&
          JS_DefineFunction(cx, bodyProto, "__handGetPosition", hand_getPosition, 0, 0);
 }
 
@@ -144,6 +158,9 @@ static void BM_HandGetPosition(benchmark::State& s) { runLoop(s, "handGetPositio
 static void BM_Step1000FromScript(benchmark::State& s) { runLoop(s, "step", 1); }
 static void BM_RestingStepPreSolveScript(benchmark::State& s) { runLoop(s, "restingPre", 1); }
 static void BM_RestingStepNoHandler(benchmark::State& s) { runLoop(s, "restingPlain", 1); }
+static void BM_MakeDropCollect(benchmark::State& s) {
+  runLoop(s, "makeDropCollect", static_cast<int>(s.range(0)));
+}
 static void BM_Step1000InCpp(benchmark::State& state) {
   NativeWorld world;
   for (auto _ : state) cpSpaceStep(world.space, 1.0 / 60);
@@ -159,3 +176,4 @@ BENCHMARK(BM_Step1000FromScript);
 BENCHMARK(BM_Step1000InCpp);
 BENCHMARK(BM_RestingStepPreSolveScript);
 BENCHMARK(BM_RestingStepNoHandler);
+BENCHMARK(BM_MakeDropCollect)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,15 @@
+// A program that ends holding many Chipmunk objects shuts down promptly: the
+// structures are freed with the objects as the host goes, each finding its
+// own records without looking at everyone else's.
+
+const kept = [];
+
+test("100,000 bodies with shapes are held to the end of the program", () => {
+  const v0 = { x: 0, y: 0 };
+  for (let i = 0; i < 100000; i++) {
+    const body = new cp.Body(1, 1);
+    kept.push(body, new cp.CircleShape(body, 1, v0));
+  }
+  assert.eq(kept.length, 200000);
+  assert.eq(kept[199999].getBody(), kept[199998]);
+});
