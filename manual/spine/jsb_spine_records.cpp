@@ -139,20 +139,38 @@ JS::Value boneDataOnly(JSContext* cx, const spBoneData* data, JS::HandleValue pa
 
 }  // namespace
 
+namespace {
+
+// The snapshots of a bone data's chain, made from the root down (no
+// recursion): made[i] stands for chain[i], its parent made[i + 1].
+void boneDataChain(JSContext* cx, const std::vector<const spBoneData*>& chain, JS::MutableHandleValueVector made) {
+  if (!made.resize(chain.size())) {
+    JS_ClearPendingException(cx);
+    return;
+  }
+  JS::RootedValue parent(cx);
+  for (size_t i = chain.size(); i-- > 0;) {
+    made[i].set(boneDataOnly(cx, chain[i], parent));
+    parent = made[i];
+  }
+}
+
+const std::string& boneDataName(const spBoneData* d) { return d->name; }
+
+}  // namespace
+
 JS::Value jsb_make_spBoneData(JSContext* cx, const spBoneData* data) {
   if (!data) return JS::NullValue();
   // The chain up to the root is copied, each level with its own parent;
-  // the root's parent is undefined. Made from the root down (no recursion).
-  auto chain = chainOf(data, [](const spBoneData* d) -> const std::string& { return d->name; });
-  JS::RootedValue made(cx);
-  for (size_t i = chain.size(); i-- > 0;) made = boneDataOnly(cx, chain[i], made);
-  return made;
+  // the root's parent is undefined.
+  JS::RootedValueVector made(cx);
+  boneDataChain(cx, chainOf(data, boneDataName), &made);
+  return made.empty() ? JS::NullValue() : made[0].get();
 }
 
 namespace {
 
-JS::Value boneOnly(JSContext* cx, const spBone* bone, JS::HandleValue parent) {
-  JS::RootedValue data(cx, jsb_make_spBoneData(cx, bone->data));
+JS::Value boneOnly(JSContext* cx, const spBone* bone, JS::HandleValue data, JS::HandleValue parent) {
   const Field fields[] = {{"data", data},
                           {"parent", parent},
                           {"x", number(bone->x)},
@@ -178,8 +196,19 @@ JS::Value boneOnly(JSContext* cx, const spBone* bone, JS::HandleValue parent) {
 JS::Value jsb_make_spBone(JSContext* cx, const spBone* bone) {
   if (!bone) return JS::NullValue();
   auto chain = chainOf(bone, [](const spBone* b) -> const std::string& { return b->data->name; });
-  JS::RootedValue made(cx);
-  for (size_t i = chain.size(); i-- > 0;) made = boneOnly(cx, chain[i], made);
+  // Each level's data is the snapshot of its bone data, whose parent is the
+  // next level's data: one data chain serves the whole bone chain (a bone's
+  // parents are its data's parents, up to the same root).
+  std::vector<const spBoneData*> dataChain;
+  dataChain.reserve(chain.size());
+  for (const spBone* at : chain) dataChain.push_back(at->data);
+  JS::RootedValueVector datas(cx);
+  boneDataChain(cx, dataChain, &datas);
+  JS::RootedValue made(cx), data(cx);
+  for (size_t i = chain.size(); i-- > 0;) {
+    if (i < datas.length()) data = datas[i];
+    made = boneOnly(cx, chain[i], data, made);
+  }
   return made;
 }
 

@@ -8,12 +8,18 @@
 //     (the same properties, permanent, through Object.defineProperty).
 //   BM_BuildNestedLiteral: the same shape as object literals (configurable
 //     properties), for scale.
+//   BM_LoadChain/N: a skeleton whose N bones stand in one chain, each with a
+//     slot, an attachment of the default skin and timelines of one
+//     animation, loaded into a node that plays the animation, with its
+//     deepest bone found by name: the cost per bone stays flat as N grows
+//     (items: bones).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <string>
 
 #include "bench_support.h"
+#include "base/CCAutoreleasePool.h"
 #include "spine/SkeletonAnimation.h"
 #include "test_host.h"
 
@@ -50,6 +56,24 @@ std::string skeletonJson() {
   return "{\"bones\": [" + bones + "], \"slots\": [" + slots + "], \"skins\": {\"default\": {" + attachments +
          "}}, \"animations\": {\"a\": {\"bones\": {" + timelinesA + "}, \"slots\": {" + colours + "}}, \"b\": {\"bones\": {" +
          timelinesB + "}, \"slots\": {" + colours + "}}}}";
+}
+
+// Bones c0 .. c<count - 1>, each the parent of the next; slot s<i> on bone
+// c<i> shows its box; animation "a" rotates every bone and recolours every
+// slot.
+std::string chainJson(int count) {
+  std::string bones, slots, attachments, rotations, colours;
+  for (int i = 0; i < count; ++i) {
+    std::string c = "c" + std::to_string(i), s = "s" + std::to_string(i), sep = i ? "," : "";
+    bones += sep + "{\"name\": \"" + c + "\"" + (i ? ", \"parent\": \"c" + std::to_string(i - 1) + "\"" : "") +
+             ", \"x\": 1}";
+    slots += sep + "{\"name\": \"" + s + "\", \"bone\": \"" + c + "\", \"attachment\": \"box\"}";
+    attachments += sep + "\"" + s + "\": {\"box\": {\"region\": \"all\", \"width\": 2, \"height\": 2}}";
+    rotations += sep + "\"" + c + "\": {\"rotate\": [{\"time\": 0, \"angle\": 0}, {\"time\": 1, \"angle\": 1}]}";
+    colours += sep + "\"" + s + "\": {\"color\": [{\"time\": 1, \"color\": [1, 0, 0, 1]}]}";
+  }
+  return "{\"bones\": [" + bones + "], \"slots\": [" + slots + "], \"skins\": {\"default\": {" + attachments +
+         "}}, \"animations\": {\"a\": {\"bones\": {" + rotations + "}, \"slots\": {" + colours + "}}}}";
 }
 
 bool writeFiles() {
@@ -128,6 +152,27 @@ void BM_UpdateNative(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCalls);
 }
 BENCHMARK(BM_UpdateNative)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadChain(benchmark::State& state) {
+  if (!prepared()) return state.SkipWithError("the host did not start");
+  int count = static_cast<int>(state.range(0));
+  std::string file = "bench_chain_" + std::to_string(count) + ".json";
+  std::ofstream(testhost::scratchDir() + file) << chainJson(count);
+  std::string tip = "c" + std::to_string(count - 1);
+  for (auto _ : state) {
+    auto* node = new spine::SkeletonAnimation(file, "bench_spine.atlas.json");  // freed in the loop
+    bool loaded = node->isLoaded() && node->setAnimation(0, "a", true) && node->findBone(tip);
+    node->update(0.5f);
+    node->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    if (!loaded) {
+      state.SkipWithError("the chain did not load");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_LoadChain)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 void BM_FindBoneDeep(benchmark::State& state) { benchsupport::callEach(state, prepared(), "findBone", kCalls); }
 BENCHMARK(BM_FindBoneDeep)->Unit(benchmark::kMicrosecond);

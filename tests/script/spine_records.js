@@ -53,6 +53,28 @@ test("findBone: fresh, equal-valued objects each call; null for no such bone", (
   assert.eq(node.findBone(""), null);
 });
 
+test("a chain of 40,000 bones: loaded, played, drawn, and its deepest bone found with the whole chain", () => {
+  const count = 40000, tip = `b${count - 1}`;
+  const bones = [{ name: "root" }];
+  for (let i = 1; i < count; i++) bones.push({ name: `b${i}`, parent: i > 1 ? `b${i - 1}` : "root", x: 1 });
+  const [skel, atlas] = spineFiles.write("chain", {
+    bones, slots: [{ name: "tip", bone: tip, attachment: "box" }],
+    skins: { default: { tip: { box: { region: "red", width: 4, height: 4 } } } },
+    animations: { bend: { bones: { [tip]: { rotate: [{ time: 0, angle: 0 }, { time: 1, angle: 90 }] } } } },
+  });
+  const node = new sp.SkeletonAnimation(skel, atlas);
+  node.setAnimation(0, "bend", true);
+  node.setDebugBones(true);
+  node.update(0.5);
+  assert.eq(drawnQuads(node).length, 1);
+  const found = node.findBone(tip);
+  // Half a second and the frame drawn: 31 of 60 frames of a quarter turn.
+  assert.eq([found.worldX, found.worldY, found.rotation], [count - 1, 0, 46.5]);
+  let levels = 0, names = true;
+  for (let b = found; b; b = b.parent, levels++) names = names && b.data.name === (b.parent ? `b${count - 1 - levels}` : "root");
+  assert.eq([levels, names], [count, true]);
+});
+
 test("findSlot: colours, bone, attachment and data; attachment null when none is shown", () => {
   const node = new sp.Skeleton(SKEL, ATLAS);
   const body = node.findSlot("body");

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/ccTypes.h"
@@ -159,11 +160,19 @@ class spSkeletonData {
   static std::shared_ptr<spSkeletonData> load(const std::string& skeletonFile, const std::string& atlasFile,
                                               float scale);
 
+  // Bones, slots and events are found through indexes of their names.
   int findBoneIndex(const std::string& name) const;
   int findSlotIndex(const std::string& name) const;
   const spSkin* findSkin(const std::string& name) const;
   const spAnimation* findAnimation(const std::string& name) const;
+  // The first event of the name.
   const spEventData* findEvent(const std::string& name) const;
+
+  // Records are added through these, which keep the indexes: false (the
+  // record dropped) for a bone or slot whose name is taken.
+  bool addBone(std::unique_ptr<spBoneData> bone);
+  bool addSlot(std::unique_ptr<spSlotData> slot);
+  void addEvent(std::unique_ptr<spEventData> event);
 
   std::vector<std::unique_ptr<spBoneData>> bones;  // parents before children
   std::vector<std::unique_ptr<spSlotData>> slots;  // drawing order
@@ -172,6 +181,10 @@ class spSkeletonData {
   std::vector<std::unique_ptr<spEventData>> events;
   std::vector<std::unique_ptr<spAnimation>> animations;
   std::shared_ptr<spAtlas> atlas;
+
+ private:
+  std::unordered_map<std::string, int> _boneIndex, _slotIndex;
+  std::unordered_map<std::string, const spEventData*> _eventByName;
 };
 
 struct spBone {

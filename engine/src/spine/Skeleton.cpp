@@ -2,6 +2,7 @@
 // and applying an animation's timelines.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "spine/SkeletonData.h"
 
@@ -69,14 +70,16 @@ void spBone::updateWorldTransform() {
 // --- skeleton ----------------------------------------------------------------------------
 
 spSkeleton::spSkeleton(const spSkeletonData* skeletonData) : data(skeletonData) {
+  // Parents come before their children: each bone's parent is made when it is.
+  std::unordered_map<const spBoneData*, spBone*> made;
   for (const auto& boneData : data->bones) {
     auto bone = std::make_unique<spBone>();
     bone->data = boneData.get();
     if (boneData->parent) {
-      for (const auto& earlier : bones) {
-        if (earlier->data == boneData->parent) bone->parent = earlier.get();
-      }
+      auto parent = made.find(boneData->parent);
+      if (parent != made.end()) bone->parent = parent->second;
     }
+    made.emplace(boneData.get(), bone.get());
     bones.push_back(std::move(bone));
   }
   for (const auto& slotData : data->slots) {
@@ -109,16 +112,15 @@ void spSkeleton::setSlotsToSetupPose() {
   }
 }
 
+// A skeleton's bones and slots stand in the order of its data's.
 spBone* spSkeleton::findBone(const std::string& name) const {
-  for (const auto& bone : bones)
-    if (bone->data->name == name) return bone.get();
-  return nullptr;
+  int index = data->findBoneIndex(name);
+  return index < 0 ? nullptr : bones[index].get();
 }
 
 spSlot* spSkeleton::findSlot(const std::string& name) const {
-  for (const auto& slot : slots)
-    if (slot->data->name == name) return slot.get();
-  return nullptr;
+  int index = data->findSlotIndex(name);
+  return index < 0 ? nullptr : slots[index].get();
 }
 
 spAttachment* spSkeleton::getAttachment(int slotIndex, const std::string& name) const {

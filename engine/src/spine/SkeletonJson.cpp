@@ -290,7 +290,7 @@ void readSkeleton(spSkeletonData& data, const JsonValue& root, float scale) {
     out->scaleY = number(bone, "scaleY", 1);
     out->inheritScale = flag(bone, "inheritScale", 1);
     out->inheritRotation = flag(bone, "inheritRotation", 1);
-    data.bones.push_back(std::move(out));
+    data.addBone(std::move(out));
   }
   for (const JsonValue& slot : arrayAt(root, "slots").GetArray()) {
     if (!slot.IsObject()) refuse("a slot is not an object");
@@ -308,7 +308,7 @@ void readSkeleton(spSkeletonData& data, const JsonValue& root, float scale) {
       out->r = rgba[0], out->g = rgba[1], out->b = rgba[2], out->a = rgba[3];
     }
     out->blendMode = blendMode(text(slot, "blend", "normal"));
-    data.slots.push_back(std::move(out));
+    data.addSlot(std::move(out));
   }
   for (const auto& skin : objectAt(root, "skins").GetObject()) {
     auto out = std::make_unique<spSkin>();
@@ -349,7 +349,7 @@ void readSkeleton(spSkeletonData& data, const JsonValue& root, float scale) {
     out->intValue = integer(event.value, "int", 0);
     out->floatValue = number(event.value, "float", 0);
     out->stringValue = optionalText(event.value, "string");
-    data.events.push_back(std::move(out));
+    data.addEvent(std::move(out));
   }
   for (const auto& animation : objectAt(root, "animations").GetObject())
     readAnimation(data, key(animation.name), animation.value, scale);
@@ -374,16 +374,31 @@ std::shared_ptr<spSkeletonData> spSkeletonData::load(const std::string& skeleton
   return data;
 }
 
+bool spSkeletonData::addBone(std::unique_ptr<spBoneData> bone) {
+  if (!_boneIndex.emplace(bone->name, static_cast<int>(bones.size())).second) return false;
+  bones.push_back(std::move(bone));
+  return true;
+}
+
+bool spSkeletonData::addSlot(std::unique_ptr<spSlotData> slot) {
+  if (!_slotIndex.emplace(slot->name, static_cast<int>(slots.size())).second) return false;
+  slots.push_back(std::move(slot));
+  return true;
+}
+
+void spSkeletonData::addEvent(std::unique_ptr<spEventData> event) {
+  _eventByName.emplace(event->name, event.get());  // the first of a name stays found
+  events.push_back(std::move(event));
+}
+
 int spSkeletonData::findBoneIndex(const std::string& name) const {
-  for (size_t i = 0; i < bones.size(); ++i)
-    if (bones[i]->name == name) return static_cast<int>(i);
-  return -1;
+  auto it = _boneIndex.find(name);
+  return it == _boneIndex.end() ? -1 : it->second;
 }
 
 int spSkeletonData::findSlotIndex(const std::string& name) const {
-  for (size_t i = 0; i < slots.size(); ++i)
-    if (slots[i]->name == name) return static_cast<int>(i);
-  return -1;
+  auto it = _slotIndex.find(name);
+  return it == _slotIndex.end() ? -1 : it->second;
 }
 
 const spSkin* spSkeletonData::findSkin(const std::string& name) const {
@@ -399,9 +414,8 @@ const spAnimation* spSkeletonData::findAnimation(const std::string& name) const 
 }
 
 const spEventData* spSkeletonData::findEvent(const std::string& name) const {
-  for (const auto& event : events)
-    if (event->name == name) return event.get();
-  return nullptr;
+  auto it = _eventByName.find(name);
+  return it == _eventByName.end() ? nullptr : it->second;
 }
 
 }  // namespace spine
