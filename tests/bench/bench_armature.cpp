@@ -2,6 +2,11 @@
 //   BM_LoadArmatureFile: an armature file of 50 bones, 10 movements and 20
 //     key frames a track, read, parsed and registered (then removed again).
 //   BM_ParseArmatureJson: the same text parsed by RapidJSON alone (baseline).
+//   BM_LoadArmatureChain/N: an armature file whose N bones stand in one
+//     chain, with a movement keying every bone, read and registered, an
+//     armature made of it playing the movement for one update, its deepest
+//     bone found by name, then all of it freed again: the cost per bone
+//     stays flat as N grows (items: bones).
 //   BM_ArmatureUpdate: 20 armatures of 50 bones (chains of 5), each bone
 //     showing a 32 x 32 sprite, playing at their places in a grid; one
 //     iteration updates each by 1/60 s (key-frame search, tween, pose,
@@ -25,6 +30,7 @@
 #include <vector>
 
 #include "2d/CCSpriteFrame.h"
+#include "base/CCAutoreleasePool.h"
 #include "cocostudio/CocoStudio.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
@@ -119,6 +125,50 @@ void BM_LoadArmatureFile(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadArmatureFile)->Unit(benchmark::kMillisecond);
+
+// Bones c0 .. c<count - 1>, each the parent of the next, and movement "m"
+// keying every bone.
+std::string chainText(const std::string& name, int count) {
+  std::ostringstream out;
+  out << "{\"armatures\": [{\"name\": \"" << name << "\", \"bones\": [";
+  for (int b = 0; b < count; ++b) {
+    out << (b ? "," : "") << "{\"name\": \"c" << b << "\"";
+    if (b) out << ", \"parent\": \"c" << (b - 1) << "\"";
+    out << ", \"x\": 1}";
+  }
+  out << "]}], \"animations\": [{\"name\": \"" << name << "\", \"movements\": [{\"name\": \"m\", \"duration\": 10,"
+      << " \"loop\": true, \"bones\": [";
+  for (int b = 0; b < count; ++b)
+    out << (b ? "," : "") << "{\"name\": \"c" << b << "\", \"frames\": [{\"frameIndex\": 0}, {\"frameIndex\": 10, \"x\": 1}]}";
+  out << "]}]}]}";
+  return out.str();
+}
+
+void BM_LoadArmatureChain(benchmark::State& state) {
+  if (!startHost(state)) return;
+  int count = static_cast<int>(state.range(0));
+  std::string name = "benchChain" + std::to_string(count);
+  std::string path = testhost::scratchDir() + name + ".json";
+  std::ofstream(path) << chainText(name, count);
+  std::string tip = "c" + std::to_string(count - 1);
+  ArmatureDataManager* manager = ArmatureDataManager::getInstance();
+  for (auto _ : state) {
+    manager->addArmatureFileInfo(path);
+    auto* armature = new Armature();  // freed in the loop
+    bool made = armature->init(name) && armature->getBone(tip);
+    armature->getAnimation()->play("m");
+    armature->update(1.0f / 60);
+    armature->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();  // the bones go
+    manager->removeArmatureFileInfo(path);
+    if (!made) {
+      state.SkipWithError("the chain did not load");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_LoadArmatureChain)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 void BM_ParseArmatureJson(benchmark::State& state) {
   std::string text = armatureText("benchLoad");

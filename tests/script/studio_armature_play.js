@@ -233,6 +233,29 @@ test("event callbacks: this-objects, clearing, replacing, surviving collections"
   assert.eq([r.status, anim.isComplete()], ["ok", true]);
 });
 
+test("a chain of 40,000 bones: loaded, played on a running scene, drawn and dropped", () => {
+  const count = 40000, tip = `c${count - 1}`;
+  const bones = [{ name: "c0", displays: [{ name: "a.png" }] }];
+  for (let i = 1; i < count; i++) bones.push({ name: `c${i}`, parent: `c${i - 1}`, x: 1 });
+  bones[count - 1].displays = [{ name: "c.png" }];
+  harness.writeFile("play_chain.json", JSON.stringify({
+    armatures: [{ name: "chain", bones }],
+    animations: [{ name: "chain", movements: [{ name: "reach", duration: 10, loop: true, bones: [
+      { name: tip, frames: [{ frameIndex: 0 }, { frameIndex: 10, x: 10 }] }] }] }] }));
+  manager().addArmatureFileInfo("play_chain.json");
+  let chain = ccs.Armature.create("chain");
+  assert.eq(world(chain.getBone(tip)), [count - 1, 0]);
+  actionFrames.stage(chain);
+  chain.getAnimation().play("reach");
+  harness.step(5, step);
+  assert.eq(world(chain.getBone(tip)), [count - 1 + 5, 0]);
+  assert.ok(chain.getBone(tip).getParentBone() === chain.getBone(`c${count - 2}`));
+  chain.removeFromParent();
+  chain = null;
+  harness.gc();
+  manager().removeArmatureFileInfo("play_chain.json");
+});
+
 test("a running armature updates each frame", () => {
   const hero = ccs.Armature.create("hero");
   actionFrames.stage(hero);

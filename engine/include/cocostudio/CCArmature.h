@@ -275,6 +275,8 @@ class Bone : public cocos2d::Node {
   void visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform, uint32_t parentFlags) override;
 
  private:
+  void cutChildBone(Bone* bone);  // one child leaves, its own children stay
+
   BoneData* _boneData = nullptr;
   Armature* _armature = nullptr;
   Armature* _childArmature = nullptr;
@@ -346,6 +348,8 @@ class Armature : public cocos2d::Node {
   void update(float dt) override;
 
  private:
+  void removeOneBone(Bone* bone);  // its bones below stay
+
   ArmatureData* _armatureData = nullptr;
   ArmatureAnimation* _animation = nullptr;
   Bone* _parentBone = nullptr;

@@ -90,6 +90,48 @@ Mat4 timesPlaneAffine(const Mat4& parent, const Mat4& plane) {
   return r;
 }
 
+// Bones whose last holder was a parent bone that went: released one at a
+// time by the outermost bone destructor (a chain of bones held only by their
+// parents would otherwise go in destructors nested as deep as the chain).
+std::vector<Bone*>& orphanedBones() {
+  static auto* bones = new std::vector<Bone*>();
+  return *bones;
+}
+bool g_releasingOrphans = false;
+
+// Calls `leave(bone)` for `root` and for the bones below it that
+// `enter(parent, child)` takes, each after the bones below it (children in
+// their order, as each list stood when its bone was entered), without
+// recursion: a chain of bones may be long. Each bone is held from its entry
+// until it has been left.
+template <class Enter, class Leave>
+void bottomUp(Bone* root, Enter enter, Leave leave) {
+  struct Level {
+    Bone* bone;
+    Vector<Bone*> children;
+    size_t next;
+  };
+  std::vector<Level> stack;
+  auto push = [&stack](Bone* bone) {
+    bone->retain();
+    stack.push_back(Level{bone, bone->getChildrenBones(), 0});
+  };
+  push(root);
+  while (!stack.empty()) {
+    Level& top = stack.back();
+    if (top.next < top.children.size()) {
+      Bone* parent = top.bone;
+      Bone* child = top.children.at(top.next++);
+      if (enter(parent, child)) push(child);
+      continue;
+    }
+    Bone* bone = top.bone;
+    stack.pop_back();
+    leave(bone);
+    bone->release();
+  }
+}
+
 }  // namespace
 
 // The sine and cosine of an angle; an angle of zero (an unskewed axis)
@@ -501,16 +543,29 @@ Bone::Bone() {
 }
 
 Bone::~Bone() {
+  bool outermost = !g_releasingOrphans;
+  g_releasingOrphans = true;
   liveObjects<Bone>().erase(this);
   if (_tween) {
     _tween->setAnimation(nullptr);
     _tween->release();
   }
-  for (Bone* child : _childrenBones) child->_parentBone = nullptr;
+  for (Bone* child : _childrenBones) {
+    child->_parentBone = nullptr;
+    child->retain();
+    orphanedBones().push_back(child);
+  }
   _childrenBones.clear();
   CC_SAFE_RELEASE(_displayManager);
   CC_SAFE_RELEASE(_boneData);
   CC_SAFE_RELEASE(_worldInfo);
+  if (!outermost) return;
+  while (!orphanedBones().empty()) {
+    Bone* orphan = orphanedBones().back();
+    orphanedBones().pop_back();
+    orphan->release();
+  }
+  g_releasingOrphans = false;
 }
 
 bool Bone::init() { return init(""); }
@@ -558,27 +613,37 @@ ColliderDetector* Bone::getColliderDetector() const {
   return deco ? deco->getColliderDetector() : nullptr;
 }
 
+// A bone is in its parent's list of children exactly while its parent link
+// names that parent.
 void Bone::addChildBone(Bone* child) {
-  if (!child || child == this || _childrenBones.contains(child)) return;
-  for (Bone* up = _parentBone; up; up = up->_parentBone)
-    if (up == child) return;  // no cycles
+  if (!child || child == this || child->_parentBone == this) return;
+  // No cycles: only a bone with bones below it can be above this one (a
+  // bone added while a skeleton is built has none, and nothing is walked).
+  if (!child->_childrenBones.empty()) {
+    for (Bone* up = _parentBone; up; up = up->_parentBone)
+      if (up == child) return;
+  }
   if (child->_parentBone) child->_parentBone->removeChildBone(child, false);
   _childrenBones.pushBack(child);
   child->_parentBone = this;
   child->_boneTransformDirty = true;
 }
 
-void Bone::removeChildBone(Bone* bone, bool recursion) {
-  if (!bone || !_childrenBones.contains(bone)) return;
+void Bone::cutChildBone(Bone* bone) {
   bone->retain();
-  if (recursion) {
-    Vector<Bone*> grandChildren = bone->_childrenBones;
-    for (Bone* child : grandChildren) bone->removeChildBone(child, recursion);
-  }
   bone->_parentBone = nullptr;
   _childrenBones.eraseObject(bone);
   bone->_boneTransformDirty = true;
   bone->release();
+}
+
+void Bone::removeChildBone(Bone* bone, bool recursion) {
+  if (!bone || bone->_parentBone != this) return;
+  if (!recursion) return cutChildBone(bone);
+  // Every link below the bone is cut too, the deepest first.
+  bottomUp(
+      bone, [](Bone* parent, Bone* child) { return child->_parentBone == parent; },
+      [this, bone](Bone* done) { (done == bone ? this : done->_parentBone)->cutChildBone(done); });
 }
 
 void Bone::setParentBone(Bone* parent) {
@@ -806,12 +871,16 @@ void Armature::addBone(Bone* bone, const std::string& parentName) {
 Bone* Armature::getBone(const std::string& name) const { return _boneDic.at(name); }
 
 void Armature::removeBone(Bone* bone, bool recursion) {
-  if (!bone || _boneDic.at(bone->getName()) != bone) return;
+  auto isMine = [this](Bone* b) { return _boneDic.at(b->getName()) == b; };
+  if (!bone || !isMine(bone)) return;
+  if (!recursion) return removeOneBone(bone);
+  // The bones below it that are this armature's go too, the deepest first.
+  bottomUp(
+      bone, [&isMine](Bone*, Bone* child) { return isMine(child); }, [this](Bone* done) { removeOneBone(done); });
+}
+
+void Armature::removeOneBone(Bone* bone) {
   bone->retain();
-  if (recursion) {
-    Vector<Bone*> children = bone->getChildrenBones();
-    for (Bone* child : children) removeBone(child, recursion);
-  }
   bone->setArmature(nullptr);
   if (bone->getParentBone())
     bone->getParentBone()->removeChildBone(bone, false);
