@@ -4,6 +4,8 @@
 // ends of the bundle and of the model cache.
 #include "jsb_3d_manual.h"
 
+#include <js/Exception.h>
+
 #include <memory>
 #include <vector>
 
@@ -32,28 +34,42 @@ namespace {
 // Carries the script's param argument through an async load: held for the
 // native side (any value, traced; dropped when the runtime goes) and
 // referenced from jsb._root from bind on, so a fresh object nothing else
-// holds lives.
+// holds lives. Owned by the load's callback: a load dropped without calling
+// back withdraws it as well.
 struct Sprite3DAsyncLoadParam {
   JSContext* context = nullptr;
   JSBKeptValues kept;
+  bool bound = false;
 
   explicit Sprite3DAsyncLoadParam(JSContext* cx) : context(cx), kept(cx) {}
+  ~Sprite3DAsyncLoadParam() {
+    if (!JS::RuntimeHeapIsBusy()) unbind();
+  }
+  Sprite3DAsyncLoadParam(const Sprite3DAsyncLoadParam&) = delete;
+  Sprite3DAsyncLoadParam& operator=(const Sprite3DAsyncLoadParam&) = delete;
   JS::Value value() const { return kept.get(0); }
 
   void bind(JSContext* cx, JS::HandleValue v) {
     context = cx;
     kept.set(0, v);
     jsb_register_root_ref(v);
+    bound = true;
   }
   // Withdraws the param from jsb._root, also a plain object (which the
   // generic unregistration leaves, having no native).
   void unbind() {
+    if (!bound) return;
+    bound = false;
     JSContext* cx = kept.context();
     ScriptingCore* core = ScriptingCore::shared();
-    if (!cx || !core->getGlobalObject()) return;
+    if (!cx || cx != core->getGlobalContext() || !core->getGlobalObject()) return;
     JS::RootedValue v(cx, value());
     if (!v.isObject()) return;
     JS::RootedObject global(cx, core->getGlobalObject());
+    // Also from a load dropped outside any call: in the global's realm, with
+    // the exception state of whatever runs now kept.
+    JSAutoRealm realm(cx, global);
+    JS::AutoSaveExceptionState saved(cx);
     JS::RootedValue jsbValue(cx), rootValue(cx), fn(cx);
     if (!JS_GetProperty(cx, global, "jsb", &jsbValue) || !jsbValue.isObject()) {
       JS_ClearPendingException(cx);
@@ -77,20 +93,19 @@ struct Sprite3DAsyncLoadParam {
 
 // The completion: the new sprite (or null) and the param, with the target as this.
 void js_sprite3d_async_loaded(JSContext* cx, const std::shared_ptr<JSFunctionWrapper>& wrapper, Sprite3D* sprite,
-                              void* userData) {
-  std::unique_ptr<Sprite3DAsyncLoadParam> param(static_cast<Sprite3DAsyncLoadParam*>(userData));
+                              Sprite3DAsyncLoadParam& param) {
   ScriptingCore* core = ScriptingCore::shared();
   JSContext* live = core->getGlobalContext();
   // A load that outlived its runtime has no one to call.
-  if (!live || !core->getGlobalObject() || live != cx || !param || !param->kept.attached()) return;
+  if (!live || !core->getGlobalObject() || live != cx || !param.kept.attached()) return;
   JSAutoRealm realm(cx, core->getGlobalObject());
   JS::RootedValueArray<2> argv(cx);
   argv[0].set(sprite ? jsb_wrap_native_value<Sprite3D>(cx, sprite) : JS::NullValue());
-  argv[1].set(param->value());
+  argv[1].set(param.value());
   JS::RootedValue ignored(cx);
   if (!wrapper->callWithThis(JS::HandleValueArray(argv), &ignored) && JS_IsExceptionPending(cx))
     ScriptingCore::reportPendingException(cx);
-  param->unbind();
+  param.unbind();
 }
 
 }  // namespace
@@ -105,16 +120,15 @@ bool js_sprite3d_create_async(JSContext* cx, unsigned argc, JS::Value* vp) {
   // A target that is not an object is taken as null.
   JS::RootedObject target(cx, args[base + 1].isObject() ? &args[base + 1].toObject() : nullptr);
   auto wrapper = std::make_shared<JSFunctionWrapper>(cx, target, args[base]);
-  auto* param = new (std::nothrow) Sprite3DAsyncLoadParam(cx);
-  if (!param) return jsb_gen_out_of_memory(cx);
+  auto param = std::make_shared<Sprite3DAsyncLoadParam>(cx);
   param->bind(cx, args[base + 2]);
-  std::function<void(Sprite3D*, void*)> done = [cx, wrapper](Sprite3D* sprite, void* userData) {
-    js_sprite3d_async_loaded(cx, wrapper, sprite, userData);
+  std::function<void(Sprite3D*, void*)> done = [cx, wrapper, param](Sprite3D* sprite, void*) {
+    js_sprite3d_async_loaded(cx, wrapper, sprite, *param);
   };
   if (argc == 4) {
-    Sprite3D::createAsync(modelPath, done, param);
+    Sprite3D::createAsync(modelPath, done, param.get());
   } else {
-    Sprite3D::createAsync(modelPath, texturePath, done, param);
+    Sprite3D::createAsync(modelPath, texturePath, done, param.get());
   }
   args.rval().setUndefined();
   return true;

@@ -10,9 +10,12 @@
 // delivered) and its downloader; the request holds the delegator until it is
 // done. Everything runs on the main thread: the client calls back there, and
 // a texture found in the cache is delivered on the next frame, so the script
-// callback never runs before loadRemoteImg has returned.
+// callback never runs before loadRemoteImg has returned. Requests not done
+// when the runtime goes (the program ends or the VM restarts) are cancelled
+// and let go by the module's teardown.
 #include <js/CallAndConstruct.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -119,29 +122,41 @@ bool js_cocos2dx_extension_EventListenerAssetsManagerEx_init(JSContext* cx, unsi
 
 namespace {
 
+class JSDownloaderDelegator;
+
+// The requests not done yet, by serial: each holds the request's reference
+// to its delegator.
+std::map<unsigned long, JSDownloaderDelegator*> g_pendingImages;
+unsigned long g_nextImageSerial = 1;
+
 class JSDownloaderDelegator : public cocos2d::Ref {
  public:
   JSDownloaderDelegator(JS::HandleValue owner, const std::string& url, JS::HandleValue callback)
-      : _url(url), _values(new JSCallbackWrapper()) {
+      : _url(url), _values(new JSCallbackWrapper()), _serial(g_nextImageSerial++) {
     _values->storeCallbackThis(owner);
     _values->storeCallbackFunction(callback);
+    g_pendingImages[_serial] = this;
   }
   ~JSDownloaderDelegator() override {
     _downloader.reset();   // no callback can reach this object any more
+    CC_SAFE_RELEASE(_cached);
     _values->release();    // withdraws the owner and the callback
   }
 
   // The reference made with the delegator belongs to the request: it is
-  // dropped once the outcome has been delivered.
+  // dropped once the outcome has been delivered, or when the request is
+  // cancelled.
   void start() {
     auto* director = cocos2d::Director::getInstance();
     cocos2d::TextureCache* cache = director->getTextureCache();
-    cocos2d::Texture2D* cached = cache ? cache->getTextureForKey(_url) : nullptr;
-    if (cached) {
-      cached->retain();
-      director->getScheduler()->performFunctionInCocosThread([this, cached] {
-        deliver(cached);
-        cached->release();
+    _cached = cache ? cache->getTextureForKey(_url) : nullptr;
+    if (_cached) {
+      _cached->retain();
+      // Found again by its serial: a queue the director empties drops only the serial.
+      unsigned long serial = _serial;
+      director->getScheduler()->performFunctionInCocosThread([serial] {
+        auto it = g_pendingImages.find(serial);
+        if (it != g_pendingImages.end()) it->second->deliver(it->second->_cached);
       });
       return;
     }
@@ -156,6 +171,16 @@ class JSDownloaderDelegator : public cocos2d::Ref {
     _downloader->createDownloadDataTask(_url);
   }
 
+  // Every request not done yet: cancelled without a callback and let go.
+  static void cancelAll() {
+    while (!g_pendingImages.empty()) {  // letting one go may run script that starts another
+      auto pending = std::move(g_pendingImages);
+      g_pendingImages.clear();
+      for (auto& entry : pending) entry.second->release();
+    }
+  }
+  static size_t pendingCount() { return g_pendingImages.size(); }
+
  private:
   cocos2d::Texture2D* decode(const std::vector<unsigned char>& data) {
     auto* cache = cocos2d::Director::getInstance()->getTextureCache();
@@ -169,6 +194,7 @@ class JSDownloaderDelegator : public cocos2d::Ref {
   }
 
   void deliver(cocos2d::Texture2D* texture) {
+    if (!g_pendingImages.erase(_serial)) return;  // cancelled
     cocos2d::RefHold hold(texture);
     call(texture);
     release();  // the request's reference: this may be the last
@@ -192,6 +218,8 @@ class JSDownloaderDelegator : public cocos2d::Ref {
 
   std::string _url;
   JSCallbackWrapper* _values;
+  unsigned long _serial;
+  cocos2d::Texture2D* _cached = nullptr;  // held: the cached texture to deliver
   std::unique_ptr<cocos2d::network::Downloader> _downloader;
 };
 
@@ -212,3 +240,7 @@ bool js_load_remote_image(JSContext* cx, unsigned argc, JS::Value* vp) {
   args.rval().setUndefined();
   return true;
 }
+
+void jsb_extension_manual_module_tear_down(JSContext*) { JSDownloaderDelegator::cancelAll(); }
+
+size_t jsb_remote_image_pending_count() { return JSDownloaderDelegator::pendingCount(); }

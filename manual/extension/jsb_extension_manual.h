@@ -16,3 +16,5 @@ inline JsbForwardArg jsb_extension_forward_arg(JS::HandleValue v) {
 
 // Sets `name` on the call's `this` (a failure is cleared: the setter goes on).
 void jsb_extension_set_this_property(JSContext* cx, const JS::CallArgs& args, const char* name, JS::HandleValue v);
+// Remote image loads (jsb.loadRemoteImg) not done yet.
+size_t jsb_remote_image_pending_count();

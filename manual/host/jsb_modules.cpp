@@ -6,7 +6,7 @@ const JsbModule jsb_all_module_registrars[26] = {
     {"core manual", jsb_core_manual_module_init, jsb_core_manual_module_attach, jsb_core_manual_module_tear_down},
     {"local storage", jsb_local_storage_module_init},
     {"extension", jsb_extension_auto_module_init},
-    {"extension manual", jsb_extension_manual_module_init},
+    {"extension manual", jsb_extension_manual_module_init, nullptr, jsb_extension_manual_module_tear_down},
     {"chipmunk", jsb_chipmunk_module_init, jsb_chipmunk_module_attach, jsb_chipmunk_module_tear_down},
     {"opengl", jsb_opengl_module_init},
     {"builder", jsb_builder_auto_module_init},

@@ -47,6 +47,10 @@ void jsb_chipmunk_module_tear_down(JSContext* cx);
 // runtime.
 void jsb_core_module_tear_down(JSContext* cx);
 
+// The extension manual module's teardown: remote image loads not done yet
+// are cancelled (no callback) and let go.
+void jsb_extension_manual_module_tear_down(JSContext* cx);
+
 // The WebSocket module's teardown: every socket still open closes without calling script.
 void jsb_websocket_module_tear_down(JSContext* cx);
 void jsb_socketio_module_tear_down(JSContext* cx);

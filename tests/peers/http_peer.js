@@ -21,12 +21,15 @@
 //                      scratch directory), 404 when there is none
 //   /slowfiles/<ms>/<path>  /files/<path> after that many milliseconds
 //   /hits/<path>       how many times /files/<path> was asked for
+//   /held/<path>       how many /slowfiles/<ms>/<path> requests wait for
+//                      their answer with the connection still open
 //   /png/<w>/<h>/<rrggbb>[/<anything>]  a w x h PNG of that colour
 //   /redirect/<n>/<path>  302 to /redirect/<n-1>/<path>; n = 0 is /files/<path>
 //   /zip/<path>        (POST) writes a zip archive to /files/<path> and
 //                      answers its md5: the body is JSON {entries: [{name,
-//                      text, store (no compression), badCrc}], cut (keep
-//                      only that many bytes)}
+//                      text or zeros (that many zero bytes), store (no
+//                      compression), badCrc, declared (the unpacked size
+//                      its headers give)}], cut (keep only that many bytes)}
 //   /list/<path>       the files and folders (with "/") under /files/<path>,
 //                      one per line, sorted; 404 when it is not there
 //   /junk              bytes that are not HTTP, then the connection closes
@@ -40,6 +43,7 @@ const zlib = require("zlib");
 
 let seen = 0;
 const hits = new Map();
+const held = new Map();  // /slowfiles requests not answered yet whose connection is open, by path
 const FILES = process.env.HTTP_PEER_FILES || "";
 
 const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
@@ -48,6 +52,7 @@ const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
   return c >>> 0;
 });
 function crc32(bytes) {
+  if (zlib.crc32) return zlib.crc32(bytes) >>> 0;  // Node 20.15 on: fast for large bodies
   let c = 0xffffffff;
   for (const b of bytes) c = CRC_TABLE[(c ^ b) & 0xff] ^ (c >>> 8);
   return (c ^ 0xffffffff) >>> 0;
@@ -78,7 +83,7 @@ function zipArchive(entries) {
   let offset = 0;
   for (const e of entries) {
     const name = Buffer.from(e.name, "utf8");
-    const raw = Buffer.from(e.text || "", "utf8");
+    const raw = e.zeros ? Buffer.alloc(e.zeros) : Buffer.from(e.text || "", "utf8");
     const folder = e.name.endsWith("/");
     const method = e.store || folder ? 0 : 8;
     const data = method ? zlib.deflateRawSync(raw) : raw;
@@ -89,7 +94,7 @@ function zipArchive(entries) {
       out.writeUInt16LE(0x21, at + 4);  // 1980-01-01
       out.writeUInt32LE(crc, at + 6);
       out.writeUInt32LE(data.length, at + 10);
-      out.writeUInt32LE(raw.length, at + 14);
+      out.writeUInt32LE(e.declared === undefined ? raw.length : e.declared, at + 14);
       out.writeUInt16LE(name.length, at + 18);
       return out;
     };
@@ -193,10 +198,23 @@ function respond(socket, raw, path) {
   if ((m = /^\/files\/(.+)$/.exec(path))) return serveFile(socket, m[1]);
   if ((m = /^\/slowfiles\/(\d+)\/(.+)$/.exec(path))) {
     const rel = m[2];
-    const timer = setTimeout(() => serveFile(socket, rel), Number(m[1]));
-    socket.on("close", () => clearTimeout(timer));
+    held.set(rel, (held.get(rel) || 0) + 1);
+    let waiting = true;
+    const done = () => {
+      if (waiting) held.set(rel, held.get(rel) - 1);
+      waiting = false;
+    };
+    const timer = setTimeout(() => {
+      done();
+      serveFile(socket, rel);
+    }, Number(m[1]));
+    socket.on("close", () => {
+      clearTimeout(timer);
+      done();
+    });
     return;
   }
+  if ((m = /^\/held\/(.+)$/.exec(path))) return ok(String(held.get(m[1]) || 0));
   if ((m = /^\/hits\/(.+)$/.exec(path))) return ok(String(hits.get(m[1]) || 0));
   if ((m = /^\/zip\/(.+)$/.exec(path))) {
     const full = underFiles(m[1]);

@@ -290,6 +290,11 @@ test("a bad archive fails with ERROR_DECOMPRESS and leaves nothing of itself", (
     "abs.zip": { entries: [{ name: "/tmp/lorvenhall-abs-entry.txt", text: "x" }] },
     "cut.zip": { entries: [{ name: "cut/long.txt", text: "long ".repeat(200) }], cut: 60 },
     "nested.zip": { entries: [{ name: "n", text: "a file" }, { name: "n/inside.txt", text: "under a file" }] },
+    // Past the unpacked-size ceilings (64 MiB an entry, 256 MiB in all): a
+    // real bomb, and headers that claim more than the bytes give.
+    "bomb.zip": { entries: [{ name: "bomb/small.txt", text: "x" }, { name: "bomb/zeros.bin", zeros: 65 * 2 ** 20 }] },
+    "huge.zip": { entries: [{ name: "huge/one.txt", text: "x", declared: 2 ** 32 - 1 }] },
+    "many.zip": { entries: [0, 1, 2, 3, 4].map((i) => ({ name: `many/${i}.txt`, text: "x", declared: 60 * 2 ** 20 })) },
   };
   const c = archiveCase((md5s) => {
     const assets = { "a.txt": { md5: MD5["alpha v2"] }, "junk.zip": { md5: MD5.gamma, compressed: true } };
@@ -305,7 +310,8 @@ test("a bad archive fails with ERROR_DECOMPRESS and leaves nothing of itself", (
   const manager = new cc.AssetsManager(c.local, c.storage);
   const events = run(manager, (m) => m.update(), ENDS_UPDATE);
   const failed = events.filter((e) => e.code === CODE.DECOMPRESS);
-  assert.eq(failed.map((e) => e.id).sort(), ["abs.zip", "crc.zip", "cut.zip", "dotdot.zip", "junk.zip", "nested.zip"]);
+  assert.eq(failed.map((e) => e.id).sort(), ["abs.zip", "bomb.zip", "crc.zip", "cut.zip", "dotdot.zip", "huge.zip",
+    "junk.zip", "many.zip", "nested.zip"]);
   for (const e of failed) assert.ok(/archive|entr/.test(e.message), e.message);
   assert.eq(codes(events).pop(), CODE.FAILED);
   assert.eq(manager.getState(), 11);
@@ -313,9 +319,10 @@ test("a bad archive fails with ERROR_DECOMPRESS and leaves nothing of itself", (
   assert.ok(!fu.isFileExist(c.storage + "../evil.txt") && !fu.isFileExist("/tmp/lorvenhall-abs-entry.txt"));
 });
 
-test("a manager collected in the middle of an update sends nothing and writes nothing", () => {
-  const c = setUp(V1, (s) => manifest("2.0", { "a.txt": "alpha v2" }, { packageUrl: `${base}/slowfiles/400/srv${s}/pkg` }),
+test("a manager collected in the middle of an update sends nothing, writes nothing and closes its transfers", () => {
+  const c = setUp(V1, (s) => manifest("2.0", { "a.txt": "alpha v2" }, { packageUrl: `${base}/slowfiles/10000/srv${s}/pkg` }),
     { "a.txt": "alpha v2" });
+  const unit = `${c.srv}/pkg/a.txt`;
   const heard = [];
   (function () {
     const manager = new cc.AssetsManager(c.local, c.storage);
@@ -324,12 +331,15 @@ test("a manager collected in the middle of an update sends nothing and writes no
     manager.update();
   })();
   assert.ok(testPeer.until(() => heard.includes(CODE.NEW_VERSION)));
+  assert.ok(testPeer.until(() => get(`/held/${unit}`) === "1"), "the unit is under way");
   harness.gc();
   harness.gc();
-  testPeer.until(() => false, 800);
+  // Closed at once: the peer would answer only after 10 s (bounded well below that on a busy machine).
+  assert.ok(testPeer.until(() => get(`/held/${unit}`) === "0", 1000), "the peer saw the unit's connection close");
+  testPeer.until(() => false, 300);
   assert.eq(heard, [CODE.NEW_VERSION]);
   assert.eq(readFile(c.storage + "a.txt"), null);
-  assert.eq(hits(`${c.srv}/pkg/a.txt`), 1, "the unit was under way");
+  assert.eq(hits(unit), 0, "the connection closed before the peer answered");
 });
 
 test("the callback's event is valid only inside the call; its this", () => {

@@ -113,3 +113,14 @@ test("the peer stops", () => {
   assert.ok(testPeer.until(() => testPeer.pending() === 0), "requests under way");
   testPeer.stop();
 });
+
+// Left pending on purpose: the program ends before either is delivered (a
+// texture found in the cache goes on the next frame, a refused connection
+// fails on a later one). The teardown cancels and lets go of both; the leak
+// check of the sanitizer build sees any that stays.
+test("loads still pending when the program ends", () => {
+  let called = 0;
+  jsb.loadRemoteImg(`${base}/png/8/4/ff0000`, () => { called++; });
+  jsb.loadRemoteImg(`http://127.0.0.1:${peer.refusedPort}/never.png`, () => { called++; });
+  assert.eq(called, 0);
+});

@@ -127,6 +127,8 @@ for (const [why, extra] of [
   ["no map height (NaN)", { mapHeight: undefined }],
   ["an infinite map scale", { mapScale: Infinity }],
   ["a chunk size under 1", { chunkSize: { width: 0, height: 4 } }],
+  ["a chunk size past the int range", { chunkSize: { width: 1e30, height: 4 } }],
+  ["a chunk height of 2^31", { chunkSize: { width: 4, height: 2 ** 31 } }],
   ["a missing detail map", { detailMap: [{ file: "terrain_none.png", size: 4 }] }],
 ]) {
   test(`create gives null and a log line: ${why}`, () => {

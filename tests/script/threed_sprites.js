@@ -306,6 +306,20 @@ test("createAsync: parsed away from the call, called back on a later frame with 
   assert.ok(!rootHas(param), "and withdrawn after the call, a plain object too");
 });
 
+test("createAsync: a load whose completion is dropped lets go of its callback and param", () => {
+  const calls = [];
+  const param = { dropped: true };
+  jsb.Sprite3D.createAsync("m3d_cube.obj", function () { calls.push(1); }, {}, param);
+  assert.ok(rootHas(param));
+  cc.AsyncTaskPool.getInstance().stopTasks(0);
+  for (let i = 0; i < 100 && rootHas(param); i++) {
+    harness.step();
+    audioCapture.wait(5);
+  }
+  assert.ok(!rootHas(param), "the param is withdrawn from jsb._root");
+  assert.eq(calls, []);
+});
+
 function waitFor(calls, n) {
   for (let i = 0; i < 100 && calls.length < n; i++) {
     harness.step();

@@ -65,11 +65,15 @@ class Sprite3D : public Node {
   static Sprite3D* create(const std::string& modelPath);
   static Sprite3D* create(const std::string& modelPath, const std::string& texturePath);
   // Parses on a worker thread; `callback(sprite or null, param)` runs on the
-  // main thread on a later frame.
+  // main thread on a later frame. A load whose completion never runs (the
+  // pool's tasks stopped, a restart of the director) lets go of the
+  // callback unrun.
   static void createAsync(const std::string& modelPath, const std::function<void(Sprite3D*, void*)>& callback,
                           void* callbackparam);
   static void createAsync(const std::string& modelPath, const std::string& texturePath,
                           const std::function<void(Sprite3D*, void*)>& callback, void* callbackparam);
+  // Async loads made and not yet completed or dropped.
+  static size_t asyncLoadsInFlight();
 
   Sprite3D();
   ~Sprite3D() override;

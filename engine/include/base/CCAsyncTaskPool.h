@@ -29,7 +29,9 @@ class AsyncTaskPool {
   // its tasks that have not been delivered. Other values do nothing.
   void stopTasks(TaskType type);
   // Runs `task` on the type's worker; `callback(callbackParam)` then runs on
-  // the main thread.
+  // the main thread. `task` itself is destroyed on the main thread (after
+  // the callback, or when the task or its callback is dropped), so what it
+  // owns may own `callbackParam` and be freed either way.
   void enqueue(TaskType type, const TaskCallBack& callback, void* callbackParam, std::function<void()> task);
   // Tasks of the type queued or running.
   size_t pendingTasks(TaskType type) const;

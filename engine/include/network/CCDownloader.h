@@ -7,9 +7,9 @@
 // on the main thread and never before createDownloadDataTask has returned:
 // onDataTaskSuccess with the bytes (a 2xx answer), or onTaskError.
 //
-// Destroying the downloader cancels its tasks: the ones waiting never start
-// and no callback comes for any task any more (the transfers already on the
-// wire run out inside the client and their answers are dropped).
+// Destroying the downloader cancels its tasks: the ones waiting never start,
+// the transfers already on the wire stop (their connections close) and no
+// callback comes for any task any more.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -77,9 +77,10 @@ class HttpClient {
   static std::shared_ptr<Queue> makeQueue(int maxConcurrent);
   // Starts the request through `queue` (null: at once, as send).
   void send(HttpRequest* request, const std::shared_ptr<Queue>& queue);
-  // The queue's requests that have not started never start and are never
-  // called back (the client lets go of them); those under way run out and
-  // still call back. Main thread; the client may be gone already.
+  // The queue's requests are never called back any more (the client lets
+  // go of them): those that have not started never start, and those under
+  // way stop at once (the worker closes their connections). Main thread;
+  // the client may be gone already.
   static void cancel(const std::shared_ptr<Queue>& queue);
 
   // Large bodies are filled into memory that earlier bodies used: a response
@@ -115,6 +116,7 @@ class HttpClient {
   std::deque<std::unique_ptr<Transfer>> _incoming;  // sent, not yet on the worker
   std::deque<std::unique_ptr<Transfer>> _finished;  // done, not yet called back
   bool _quit = false;
+  std::atomic<bool> _cancelRequested{false};  // a queue was cancelled since the worker last looked
   bool _deliveryPosted = false;
   std::chrono::steady_clock::time_point _postedAt{};
   bool _delivering = false;  // main thread only

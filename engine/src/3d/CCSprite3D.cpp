@@ -1,9 +1,11 @@
 #include "3d/CCSprite3D.h"
 
+#include <atomic>
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "2d/CCLight.h"
@@ -111,6 +113,11 @@ Sprite3D* Sprite3D::create(const std::string& modelPath, const std::string& text
 
 namespace {
 
+std::atomic<size_t> s_asyncLoads{0};
+
+// One load in flight. Owned by the pool's task (its work function holds it),
+// so a completion that is dropped unrun (the pool's tasks stopped, the
+// director's queue emptied by a restart) still frees it and its callback.
 struct AsyncLoad {
   std::string fullPath;
   std::string texturePath;
@@ -119,10 +126,15 @@ struct AsyncLoad {
   ModelData model;
   bool ok = false;
   std::string error;
+
+  AsyncLoad() { ++s_asyncLoads; }
+  ~AsyncLoad() { --s_asyncLoads; }
+  AsyncLoad(const AsyncLoad&) = delete;
+  AsyncLoad& operator=(const AsyncLoad&) = delete;
 };
 
 void finishAsync(void* p) {
-  std::unique_ptr<AsyncLoad> load(static_cast<AsyncLoad*>(p));
+  auto* load = static_cast<AsyncLoad*>(p);
   Sprite3D* sprite = nullptr;
   Sprite3DCache* cache = Sprite3DCache::getInstance();
   if (!cache->getSpriteData(load->fullPath) && load->ok) {
@@ -135,10 +147,10 @@ void finishAsync(void* p) {
   } else {
     log("Sprite3D: cannot load \"%s\": %s", load->fullPath.c_str(), load->error.c_str());
   }
+  load->model = ModelData();
   auto callback = std::move(load->callback);
-  void* param = load->param;
-  load.reset();
-  if (callback) callback(sprite, param);
+  load->callback = nullptr;
+  if (callback) callback(sprite, load->param);
 }
 
 }  // namespace
@@ -150,8 +162,7 @@ void Sprite3D::createAsync(const std::string& modelPath, const std::function<voi
 
 void Sprite3D::createAsync(const std::string& modelPath, const std::string& texturePath,
                            const std::function<void(Sprite3D*, void*)>& callback, void* callbackparam) {
-  auto* load = new (std::nothrow) AsyncLoad();
-  if (!load) return;
+  auto load = std::make_shared<AsyncLoad>();
   load->fullPath = FileUtils::getInstance()->fullPathForFilename(modelPath);
   load->texturePath = texturePath;
   load->callback = callback;
@@ -159,12 +170,14 @@ void Sprite3D::createAsync(const std::string& modelPath, const std::string& text
   const bool cached = Sprite3DCache::getInstance()->getSpriteData(load->fullPath) != nullptr;
   // The completion always runs on the main thread on a later frame, also
   // for a cached model (then the worker has nothing to read).
-  AsyncTaskPool::getInstance()->enqueue(AsyncTaskPool::TaskType::TASK_IO, finishAsync, load, [load, cached]() {
+  AsyncTaskPool::getInstance()->enqueue(AsyncTaskPool::TaskType::TASK_IO, finishAsync, load.get(), [load, cached]() {
     if (cached) return;
     load->ok = loadModelFile(load->fullPath, &load->model, &load->error);
     if (load->ok) Sprite3DCache::countFileRead();
   });
 }
+
+size_t Sprite3D::asyncLoadsInFlight() { return s_asyncLoads; }
 
 Sprite3D::Sprite3D() : _blend(BlendFunc::ALPHA_NON_PREMULTIPLIED) {}
 

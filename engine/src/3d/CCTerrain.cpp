@@ -170,6 +170,12 @@ bool Terrain::initWithTerrainData(TerrainData parameter, CrackFixedType fixedTyp
     log("Terrain: the chunk size must be at least 1 x 1");
     return false;
   }
+  // Chunk sides are counted in whole quads (int): a side past that range is refused.
+  constexpr float kMaxChunkSide = 2147483520.0f;  // the largest float below 2^31
+  if (parameter._chunkSize.width > kMaxChunkSide || parameter._chunkSize.height > kMaxChunkSide) {
+    log("Terrain: the chunk size %g x %g is too large", parameter._chunkSize.width, parameter._chunkSize.height);
+    return false;
+  }
   if (parameter._detailMapAmount < 0 || parameter._detailMapAmount > 4) {
     log("Terrain: at most four detail maps");
     return false;

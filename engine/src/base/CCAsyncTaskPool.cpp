@@ -45,10 +45,11 @@ struct AsyncTaskPool::Worker {
   }
 
   ~Worker() {
+    std::deque<Task> dropped;  // destroyed outside the lock (what they own may run script)
     {
       std::lock_guard<std::mutex> lock(state->mutex);
       state->stop = true;
-      state->queue.clear();
+      dropped.swap(state->queue);
       ++state->generation;
     }
     state->wake.notify_all();
@@ -75,7 +76,9 @@ struct AsyncTaskPool::Worker {
       Scheduler* scheduler = Director::getInstance()->getScheduler();
       if (!scheduler) continue;
       std::shared_ptr<WorkerState> shared = state;
-      scheduler->performFunctionInCocosThread([shared, task] {
+      // Moved: what the task owns is let go on the main thread, when the
+      // delivery has run or was dropped.
+      scheduler->performFunctionInCocosThread([shared, task = std::move(task)] {
         bool current;
         {
           std::lock_guard<std::mutex> lock(shared->mutex);
@@ -107,8 +110,9 @@ void AsyncTaskPool::stopTasks(TaskType type) {
   int index = static_cast<int>(type);
   if (index < 0 || index >= static_cast<int>(TaskType::TASK_MAX_TYPE) || !_workers[index]) return;
   WorkerState& state = *_workers[index]->state;
+  std::deque<Task> dropped;  // destroyed outside the lock (what they own may run script)
   std::lock_guard<std::mutex> lock(state.mutex);
-  state.queue.clear();
+  dropped.swap(state.queue);
   ++state.generation;
 }
 

@@ -363,8 +363,10 @@ void Scheduler::performFunctionInCocosThread(std::function<void()> function) {
 }
 
 void Scheduler::removeAllFunctionsToBePerformedInCocosThread() {
+  // Destroyed outside the lock: what a function owns may queue another as it goes.
+  std::vector<std::function<void()>> dropped;
   std::lock_guard<std::mutex> lock(_performMutex);
-  _functionsToPerform.clear();
+  dropped.swap(_functionsToPerform);
 }
 
 // --- the tick ------------------------------------------------------------------------

@@ -52,7 +52,7 @@ struct HttpClient::Transfer {
   char errorBuffer[CURL_ERROR_SIZE] = {0};
 
   std::shared_ptr<Queue> queue;  // null: started at once
-  bool dropped = false;          // cancelled before it started: no callback
+  bool dropped = false;          // cancelled: no callback
 };
 
 // The worker alone touches `running` and `waiting`.
@@ -362,7 +362,9 @@ std::shared_ptr<HttpClient::Queue> HttpClient::makeQueue(int maxConcurrent) {
 void HttpClient::cancel(const std::shared_ptr<Queue>& queue) {
   if (!queue) return;
   queue->cancelled = true;
-  if (s_instance && s_instance->_multi) curl_multi_wakeup(static_cast<CURLM*>(s_instance->_multi));
+  if (!s_instance) return;
+  s_instance->_cancelRequested = true;
+  if (s_instance->_multi) curl_multi_wakeup(static_cast<CURLM*>(s_instance->_multi));
 }
 
 void HttpClient::send(HttpRequest* request, const std::shared_ptr<Queue>& queue) {
@@ -513,6 +515,23 @@ void HttpClient::workerLoop() {
         it = queued.erase(it);
       } else {
         ++it;
+      }
+    }
+    // A cancelled queue's transfers under way stop here: their connections
+    // close and they are never called back.
+    if (_cancelRequested.exchange(false)) {
+      for (auto it = active.begin(); it != active.end();) {
+        Transfer* t = *it;
+        if (!t->queue || !t->queue->cancelled) {
+          ++it;
+          continue;
+        }
+        it = active.erase(it);
+        curl_multi_remove_handle(multi, t->easy);
+        tearDownEasy(*t);
+        --t->queue->running;
+        t->dropped = true;
+        finish(std::unique_ptr<Transfer>(t));
       }
     }
     int running = 0;

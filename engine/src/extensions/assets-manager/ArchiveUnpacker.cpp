@@ -19,6 +19,14 @@ struct Entry {
   bool folder = false;
 };
 
+// The unpacked bytes an archive may still give.
+struct Budget {
+  uint64_t total = 0;  // left of the whole archive's ceiling
+  uint64_t entry = 0;  // the ceiling of one entry
+};
+
+std::string megabytes(uint64_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MiB"; }
+
 class ZipReader {
  public:
   explicit ZipReader(const std::string& path) : _zip(unzOpen64(path.c_str())) {}
@@ -38,7 +46,8 @@ class ZipReader {
 // The names of every entry, in the archive's order; false when the archive
 // cannot be listed or holds a name or an entry that is refused.
 bool listEntries(unzFile zip, const std::string& stagingName, const std::function<bool(const std::string&)>& safeName,
-                 std::vector<Entry>& entries, std::string& error) {
+                 const Budget& budget, std::vector<Entry>& entries, std::string& error) {
+  uint64_t declared = 0;
   int step = unzGoToFirstFile(zip);
   for (; step == UNZ_OK; step = unzGoToNextFile(zip)) {
     unz_file_info64 info;
@@ -58,6 +67,15 @@ bool listEntries(unzFile zip, const std::string& stagingName, const std::functio
       error = "the archive holds an encrypted entry: " + name;
       return false;
     }
+    if (info.uncompressed_size > budget.entry) {
+      error = "the archive holds an entry larger than " + megabytes(budget.entry) + " unpacked: " + name;
+      return false;
+    }
+    declared += info.uncompressed_size;
+    if (declared > budget.total) {
+      error = "the archive unpacks to more than " + megabytes(budget.total);
+      return false;
+    }
     entry.name = std::move(name);
     entries.push_back(std::move(entry));
   }
@@ -68,21 +86,34 @@ bool listEntries(unzFile zip, const std::string& stagingName, const std::functio
   return true;
 }
 
-// Writes the current entry's bytes to `path`; false when they do not read
-// back whole with a good checksum.
-bool extractCurrent(unzFile zip, const fs::path& path, std::string& error) {
+// Writes the current entry's bytes to `path`, taking them from the budget;
+// false when they do not read back whole with a good checksum or go past it.
+bool extractCurrent(unzFile zip, const fs::path& path, Budget& budget, std::string& error) {
   if (unzOpenCurrentFile(zip) != UNZ_OK) {
     error = "an entry of the archive cannot be read";
     return false;
   }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   std::vector<char> buffer(64 * 1024);
+  uint64_t entryBytes = 0;
+  bool over = false;
   int read = 0;
-  while (out && (read = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
+  while (out && (read = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
+    entryBytes += static_cast<uint64_t>(read);
+    if (entryBytes > budget.entry || static_cast<uint64_t>(read) > budget.total) {
+      over = true;
+      break;
+    }
+    budget.total -= static_cast<uint64_t>(read);
     out.write(buffer.data(), read);
+  }
   bool written = static_cast<bool>(out);
   out.close();
   int closed = unzCloseCurrentFile(zip);
+  if (over) {
+    error = "the archive unpacks to more than its declared sizes allow";
+    return false;
+  }
   if (read < 0 || closed == UNZ_CRCERROR || closed != UNZ_OK) {
     error = closed == UNZ_CRCERROR ? "an entry of the archive fails its checksum" : "an entry of the archive is damaged";
     return false;
@@ -97,7 +128,8 @@ bool extractCurrent(unzFile zip, const fs::path& path, std::string& error) {
 }  // namespace
 
 bool unpackZipArchive(const std::string& archive, const std::string& into,
-                      const std::function<bool(const std::string&)>& safeName, std::string& error) {
+                      const std::function<bool(const std::string&)>& safeName, uint64_t maxTotalBytes,
+                      uint64_t maxEntryBytes, std::string& error) {
   static unsigned long s_counter = 0;
   std::error_code ec;
   ZipReader reader(archive);
@@ -123,7 +155,8 @@ bool unpackZipArchive(const std::string& archive, const std::string& into,
   }
   const std::string stagingName = ".unpacking-" + std::to_string(getpid()) + "-" + std::to_string(++s_counter);
   std::vector<Entry> entries;
-  if (!listEntries(zip, stagingName, safeName, entries, error)) return false;
+  Budget budget{maxTotalBytes, maxEntryBytes};
+  if (!listEntries(zip, stagingName, safeName, budget, entries, error)) return false;
 
   const fs::path staging = fs::path(into) / stagingName;
   fs::remove_all(staging, ec);
@@ -141,7 +174,7 @@ bool unpackZipArchive(const std::string& archive, const std::string& into,
     fs::path target = staging / entry.name;
     fs::create_directories(entry.folder ? target : target.parent_path(), ec);
     if (ec) return fail("the archive's entries do not fit together: " + entry.name);
-    if (!entry.folder && !extractCurrent(zip, target, error)) return fail(error);
+    if (!entry.folder && !extractCurrent(zip, target, budget, error)) return fail(error);
     step = unzGoToNextFile(zip);
   }
 

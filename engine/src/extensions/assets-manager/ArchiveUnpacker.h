@@ -1,5 +1,6 @@
 #pragma once
 // Unpacks a zip archive (minizip) into a folder, all or nothing.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -16,8 +17,14 @@ namespace extension {
 // encrypted or unreadable entry) changes nothing in `into`. The archive
 // file itself is removed in every case. False with `error` set when it
 // fails.
+//
+// An archive whose entries would unpack to more than `maxTotalBytes`, or
+// with one entry larger than `maxEntryBytes`, is refused before anything is
+// unpacked (the sizes its directory declares; the bytes an entry really
+// gives are counted against both as well).
 bool unpackZipArchive(const std::string& archive, const std::string& into,
-                      const std::function<bool(const std::string&)>& safeName, std::string& error);
+                      const std::function<bool(const std::string&)>& safeName, uint64_t maxTotalBytes,
+                      uint64_t maxEntryBytes, std::string& error);
 
 }  // namespace extension
 }  // namespace cocos2d

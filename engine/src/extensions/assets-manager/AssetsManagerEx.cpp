@@ -499,7 +499,8 @@ void AssetsManagerEx::onUnitData(const std::string& id, std::vector<unsigned cha
   if (asset.compressed) {
     // A zip archive: unpacked into the storage path and removed.
     _state = State::UNZIPPING;
-    bool unpacked = unpackZipArchive(_storagePath + asset.path, _storagePath, isSafeAssetPath, error);
+    bool unpacked = unpackZipArchive(_storagePath + asset.path, _storagePath, isSafeAssetPath, kMaxUnpackedBytes,
+                                     kMaxUnpackedEntryBytes, error);
     _state = State::UPDATING;
     FileUtils::getInstance()->purgeCachedEntries();
     if (!unpacked) {
