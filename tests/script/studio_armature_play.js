@@ -163,6 +163,21 @@ test("events: start on the first update, loop at the wrap, key frames once per p
   assert.eq(anim.getCurrentFrameIndex(), 4);
 });
 
+test("one update over several loops reports each loop and each event passed, in order", () => {
+  const hero = ccs.Armature.create("hero");
+  const anim = hero.getAnimation();
+  const seen = recorder(hero);
+  anim.play("walk");
+  updates(anim, 4);
+  anim.setSpeedScale(27);
+  anim.update(step);  // frame 4 to 31: three loops end, the fourth pass stops at frame 1
+  assert.eq(seen.slice(1), ["arm.step@5/1", "loop:walk", "arm.step@5/1", "loop:walk", "arm.step@5/1", "loop:walk"]);
+  assert.eq(anim.getCurrentFrameIndex(), 1);
+  anim.setSpeedScale(24);
+  anim.update(step);  // frame 1 to 25: two loops end, the third pass passes frame 5
+  assert.eq(seen.slice(7), ["arm.step@5/5", "loop:walk", "arm.step@5/5", "loop:walk", "arm.step@5/5"]);
+});
+
 test("play with durationTo blends from the current pose", () => {
   const hero = ccs.Armature.create("hero");
   const anim = hero.getAnimation();
