@@ -152,6 +152,57 @@ test("the manager plays over the director's frames: values, exact last keys, cal
   assert.eq(manager.getRunningSequenceName(), null);
 });
 
+// box starts at (0, 0), turned 90, opaque and visible; "move" takes it from
+// x 100 at its start to x 200 at 0.5 s.
+const TWEEN_DOC = {
+  root: { class: "Node", name: "root", children: [{ class: "Node", name: "box", rotation: 90 }] },
+  sequences: [{ id: 0, name: "move", duration: 0.5,
+    tracks: [{ node: "box", property: "position", keyframes: [{ time: 0, value: [100, 0] }, { time: 0.5, value: [200, 0] }] }] }],
+};
+
+test("a tween duration moves each animated property to the sequence's first key, then the sequence plays", () => {
+  const { root, manager } = loadDoc(null, TWEEN_DOC);
+  const box = root.getChildByName("box");
+  const done = [];
+  manager.setCompletedAnimationCallback(root, () => done.push(manager.getLastCompletedSequenceName()));
+  manager.runAnimationsForSequenceNamedTweenDuration("move", 0.5);
+  assert.eq(box.getPositionX(), 0, "nothing moves before a frame");
+  const xs = [];
+  for (let i = 0; i < 3; i++) { harness.step(15, STEP); xs.push(box.getPositionX()); }
+  assert.near(xs, [50, 100, 150], 1e-2, "0.25 s and 0.5 s of tween, then 0.25 s of the sequence");
+  assert.eq(done, []);
+  harness.step(20, STEP);
+  assert.eq([box.getPositionX(), done], [200, ["move"]]);
+  manager.runAnimationsForSequenceNamedTweenDuration("move", 0);
+  assert.eq(box.getPositionX(), 100, "no tween: the first key at once");
+});
+
+test("a sequence starting puts the properties it does not animate back to their base values", () => {
+  const base = [  // property, base value, the value set before the run, read back
+    ["rotation", 30, (n) => n.setRotation(10), (n) => n.getRotation()],
+    ["opacity", 40, (n) => n.setOpacity(255), (n) => n.getOpacity()],
+    ["scale", [2, 3], (n) => n.setScale(1), (n) => [n.getScaleX(), n.getScaleY()]],
+    ["color", { r: 10, g: 20, b: 30 }, (n) => n.setColor({ r: 255, g: 255, b: 255 }), (n) => n.getColor()],
+    ["visible", false, (n) => n.setVisible(true), (n) => n.isVisible()],
+    ["position", [7, 8], (n) => n.setPosition(0, 0), (n) => n.getPositionX()],  // animated: the track's
+  ];
+  const { root, manager } = loadDoc(null, TWEEN_DOC);
+  const box = root.getChildByName("box");
+  for (const [name, value] of base) manager.setBaseValue(value, box, name);
+  for (const [, , set] of base) set(box);
+  manager.runAnimationsForSequenceNamed("move");
+  assert.eq(base.map(([, , , read]) => read(box)), [30, 40, [2, 3], { r: 10, g: 20, b: 30 }, false, 100]);
+  box.setRotation(90);
+  box.setVisible(true);
+  box.setPosition(0, 0);
+  manager.runAnimationsForSequenceNamedTweenDuration("move", 0.5);
+  harness.step(15, STEP);
+  assert.near([box.getRotation(), box.getPositionX()], [60, 50], 1e-2, "tweened back over the tween duration");
+  assert.eq(box.isVisible(), true, "visibility changes at the tween's end");
+  harness.step(20, STEP);
+  assert.eq([box.getRotation(), box.isVisible()], [30, false]);
+});
+
 test("a target without function calls nothing; a throwing callback does not stop the manager", () => {
   const { manager } = loadDoc({});
   const seen = [];

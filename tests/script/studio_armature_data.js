@@ -180,6 +180,16 @@ test("paths in a file are the file's own; a texture's missing pivot is 0", () =>
   const skin = ccs.Armature.create("nested").getBone("b").getDisplayRenderNode();
   assert.eq([skin.getDisplayName(), skin.getContentSize(), skin.getAnchorPoint()],
     ["dot.png", { width: 6, height: 4 }, { x: 0, y: 0 }]);
+  // An image beside the file first, then along the search paths.
+  images3d.png("nested/arm/both.png", 5, 5, () => [255, 255, 255, 255]);
+  images3d.png("both.png", 3, 3, () => [255, 255, 255, 255]);
+  images3d.png("elsewhere.png", 2, 7, () => [255, 255, 255, 255]);
+  harness.writeFile("nested/arm/order.json", JSON.stringify({
+    armatures: [{ name: "order", bones: [{ name: "near", displays: [{ name: "both.png" }] }, { name: "far", displays: [{ name: "elsewhere.png" }] }] }] }));
+  m.addArmatureFileInfo("nested/arm/order.json");
+  const order = ccs.Armature.create("order");
+  assert.eq(["near", "far"].map((b) => order.getBone(b).getDisplayRenderNode().getContentSize()),
+    [{ width: 5, height: 5 }, { width: 2, height: 7 }]);
 });
 
 test("a missing or malformed file loads nothing and says why", () => {

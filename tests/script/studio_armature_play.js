@@ -143,6 +143,24 @@ test("display index switches (-1 hides) and colour tints", () => {
   assert.eq(body.getDisplayManager().getCurrentDisplayIndex(), 1);
 });
 
+test("an armature's colour and opacity reach its bones' displays, over their tints and into nested armatures", () => {
+  const hero = ccs.Armature.create("hero");
+  const body = hero.getBone("body");
+  const shown = (bone) => { const d = bone.getDisplayRenderNode(); return [d.getDisplayedColor(), d.getDisplayedOpacity()]; };
+  hero.setColor({ r: 128, g: 0, b: 255 });
+  hero.setOpacity(0);
+  assert.eq(shown(body), [{ r: 128, g: 0, b: 255 }, 0]);
+  body.changeDisplayWithIndex(1, true);
+  assert.eq(shown(body), [{ r: 128, g: 0, b: 255 }, 0], "a display shown later");
+  hero.setOpacity(128);
+  hero.getAnimation().play("swap");
+  hero.getAnimation().gotoAndPause(0);  // b.png tinted red at 128
+  assert.eq(shown(body), [{ r: 128, g: 0, b: 0 }, 64]);
+  const rider = ccs.Armature.create("rider");
+  rider.setColor({ r: 0, g: 255, b: 0 });
+  assert.eq(shown(rider.getBone("seat").getChildArmature().getBone("arm")), [{ r: 0, g: 255, b: 0 }, 255]);
+});
+
 test("events: start on the first update, loop at the wrap, key frames once per pass", () => {
   const hero = ccs.Armature.create("hero");
   const anim = hero.getAnimation();
@@ -161,6 +179,21 @@ test("events: start on the first update, loop at the wrap, key frames once per p
   anim.update(step);
   assert.eq(seen.slice(4), ["loop:walk"]);
   assert.eq(anim.getCurrentFrameIndex(), 4);
+});
+
+test("one update over several loops reports each loop and each event passed, in order", () => {
+  const hero = ccs.Armature.create("hero");
+  const anim = hero.getAnimation();
+  const seen = recorder(hero);
+  anim.play("walk");
+  updates(anim, 4);
+  anim.setSpeedScale(27);
+  anim.update(step);  // frame 4 to 31: three loops end, the fourth pass stops at frame 1
+  assert.eq(seen.slice(1), ["arm.step@5/1", "loop:walk", "arm.step@5/1", "loop:walk", "arm.step@5/1", "loop:walk"]);
+  assert.eq(anim.getCurrentFrameIndex(), 1);
+  anim.setSpeedScale(24);
+  anim.update(step);  // frame 1 to 25: two loops end, the third pass passes frame 5
+  assert.eq(seen.slice(7), ["arm.step@5/5", "loop:walk", "arm.step@5/5", "loop:walk", "arm.step@5/5"]);
 });
 
 test("play with durationTo blends from the current pose", () => {

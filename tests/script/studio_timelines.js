@@ -387,6 +387,18 @@ test("runAction: the director steps it; timelines find their nodes by action tag
   assert.eq(root.getNumberOfRunningActions(), 1);  // never done
 });
 
+// A timeline of `node` whose inner action frame (at frame 0) stands the
+// node's action at `singleFrame`.
+function innerFrameTrack(node, singleFrame) {
+  const timeline = ccs.Timeline.create();
+  const frame = ccs.InnerActionFrame.create();
+  frame.setInnerActionType(2);
+  frame.setSingleFrameIndex(singleFrame);
+  timeline.addFrame(frame);
+  timeline.setNode(node);
+  return { timeline, frame };
+}
+
 test("discrete frames: z order, texture (sprite frame or image), blend, inner action", () => {
   const sprite = new cc.Sprite();
   const timeline = ccs.Timeline.create();
@@ -417,12 +429,7 @@ test("discrete frames: z order, texture (sprite frame or image), blend, inner ac
   parent.addChild(child);
   stage(parent);
   child.runAction(inner);
-  const outer = ccs.Timeline.create();
-  const frame = ccs.InnerActionFrame.create();
-  frame.setInnerActionType(2);
-  frame.setSingleFrameIndex(5);
-  outer.addFrame(frame);
-  outer.setNode(child);
+  const { timeline: outer, frame } = innerFrameTrack(child, 5);
   outer.stepToFrame(0);
   assert.eq([inner.isPlaying(), inner.getCurrentFrame(), child.getPositionX()], [false, 5, 50]);
   frame.setInnerActionType(1);
@@ -460,6 +467,39 @@ test("inner action frames do not drive their own action, and cycles of inner act
   a.runAction(self);
   self.gotoFrameAndPause(0);
   assert.eq(self.getCurrentFrame(), 0);
+});
+
+test("an inner action frame drives the timeline its node's action manager runs, whatever else targets the node", () => {
+  // holder runs one action, `inner`; `outer` (started by hand on holder, not
+  // run) stands inner at frame 3. The order the timelines were made in and
+  // a stray timeline started by hand on holder change nothing.
+  for (const order of ["inner first", "outer first", "stray last"]) {
+    const holder = new cc.Node();
+    const made = {};
+    for (const name of order === "outer first" ? ["outer", "inner"] : ["inner", "outer"]) made[name] = ccs.ActionTimeline.create();
+    const { inner, outer } = made;
+    inner.setDuration(10);
+    inner.addTimeline(positionTrack([[0, 0], [10, 100]], holder).timeline);
+    inner.gotoFrameAndPlay(0, 10, true);
+    outer.addTimeline(innerFrameTrack(holder, 3).timeline);
+    outer.setDuration(5);
+    stage(holder);
+    holder.runAction(inner);
+    outer.startWithTarget(holder);
+    let stray = null;
+    if (order === "stray last") {
+      stray = ccs.ActionTimeline.create();
+      stray.setDuration(10);
+      stray.gotoFrameAndPlay(0, 10, true);
+      stray.startWithTarget(holder);
+    }
+    outer.gotoFrameAndPlay(0, 5, true);
+    outer.step(STEP);
+    harness.step(2, STEP);
+    assert.eq([inner.isPlaying(), inner.getCurrentFrame()], [false, 3], order);
+    assert.near(holder.getPositionX(), 30, 1e-4, order);
+    if (stray) assert.eq([stray.isPlaying(), stray.getCurrentFrame()], [true, 0], order);
+  }
 });
 
 test("a running timeline keeps calling its callbacks after their script objects are unreachable", () => {

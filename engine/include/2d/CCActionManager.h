@@ -2,6 +2,7 @@
 // Runs the actions of their targets.
 #include <sys/types.h>
 
+#include <functional>
 #include <list>
 #include <unordered_map>
 
@@ -37,6 +38,9 @@ class ActionManager : public Ref {
   // Removes the actions of the target that have any of the flags.
   void removeActionsByFlags(unsigned int flags, Node* target);
   Action* getActionByTag(int tag, const Node* target) const;
+  // The target's first running action (in the order they were added) that
+  // `match` accepts, or null.
+  Action* findActionInTarget(const Node* target, const std::function<bool(Action*)>& match) const;
   ssize_t getNumberOfRunningActionsInTarget(const Node* target) const;
   ssize_t getNumberOfRunningActions() const;
   void pauseTarget(Node* target);

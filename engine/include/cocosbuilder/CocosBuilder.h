@@ -108,6 +108,9 @@ class CCBSequenceProperty : public cocos2d::Ref {
   cocos2d::Vector<CCBKeyframe*>& getKeyframes() { return _keyframes; }
   // Sets the node's property to its value at `time` (tracks only).
   void apply(float time) const;
+  // The track's value at `time` (three numbers or the flag); false for a
+  // channel or a track without keys.
+  bool sample(float time, float* v, bool* flag) const;
 
  private:
   cocos2d::Node* _node = nullptr;
@@ -190,6 +193,12 @@ class CCBAnimationManager : public cocos2d::Ref {
 
   int getSequenceId(const char* name) const;  // -1 when unknown
   float getSequenceDuration(const char* name) const;
+  // A run starts by moving, over the tween duration (seconds), each property
+  // the sequence animates from its current value to its first key's value,
+  // and each property with a base value that it does not animate back to
+  // that value (visibility, which cannot move gradually, changes at the
+  // end); the sequence then plays from its start. With no tween duration the
+  // values are set at once.
   void runAnimationsForSequenceNamed(const char* name);
   void runAnimationsForSequenceNamedTweenDuration(const char* name, float tweenDuration);
   void runAnimationsForSequenceIdTweenDuration(int sequenceId, float tweenDuration);
@@ -198,9 +207,15 @@ class CCBAnimationManager : public cocos2d::Ref {
   cocos2d::Sequence* actionForCallbackChannel(CCBSequenceProperty* channel);
   cocos2d::Sequence* actionForSoundChannel(CCBSequenceProperty* channel);
 
-  // Kept by (node, property) for the document; nodes are not held (the
-  // values are only compared and moved, never applied to a node).
+  // A property's value outside the sequences that animate it, kept by
+  // (node, property): the property names of the tracks ("position", "scale",
+  // "rotation", "opacity", "color", "visible"), the value a number, a flag,
+  // or an array or map of numbers ({x, y}, {r, g, b}); other names and
+  // values are kept and never applied. The node is held, except the root
+  // (which holds this manager).
   void setBaseValue(const cocos2d::Value& value, cocos2d::Node* node, const std::string& propName);
+  // Kept by (node, property); nodes are not held (the keys are only
+  // compared and moved).
   void setObject(cocos2d::Ref* obj, cocos2d::Node* node, const std::string& propName);
   // Moves every track and base value of `from` to `to`.
   void moveAnimationsFromNode(cocos2d::Node* from, cocos2d::Node* to);
@@ -226,6 +241,11 @@ class CCBAnimationManager : public cocos2d::Ref {
   void fireUpTo(float time);
   void complete();
   void stopRunning();
+  // The moves of a run's start (see runAnimationsForSequenceIdTweenDuration).
+  void beginTween(float duration);
+  void stepTween(float k);
+  void endTween();
+  void holdNode(cocos2d::Node* node, bool* held);
 
   // Nodes in order, each held unless told otherwise.
   class NodeList {
@@ -263,7 +283,23 @@ class CCBAnimationManager : public cocos2d::Ref {
   CCBAnimationManagerDelegate* _delegate = nullptr;
   cocos2d::Ref* _completedTarget = nullptr;
   std::function<void()> _completedCallback;
-  std::map<std::pair<cocos2d::Node*, std::string>, cocos2d::Value> _baseValues;
+  struct BaseValue {
+    cocos2d::Value value;
+    bool held = false;  // the node is held
+  };
+  std::map<std::pair<cocos2d::Node*, std::string>, BaseValue> _baseValues;
+  // One property moving at the start of a run (its node held unless it is
+  // the root).
+  struct TweenedProperty {
+    cocos2d::Node* node;
+    bool held;
+    int type;
+    float from[3], to[3];
+    bool flag;
+  };
+  std::vector<TweenedProperty> _tweened;
+  float _tweenDuration = 0, _tweenElapsed = 0;
+  bool _tweening = false;  // the run's start is under way
   std::map<std::pair<cocos2d::Node*, std::string>, cocos2d::Ref*> _objects;
 
   CCBSequence* _running = nullptr;  // held while it runs

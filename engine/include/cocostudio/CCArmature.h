@@ -262,8 +262,11 @@ class Bone : public cocos2d::Node {
   bool isIgnoreMovementBoneData() const { return _ignoreMovementBoneData; }
 
   void updateZOrder();
-  // Applies the tween's tint to the display (white when it has none).
+  // Applies the tween's tint to the display (white when it has none),
+  // under the colour and opacity cascaded to the bone from its armature.
   void updateColor();
+  void updateDisplayedColor(const cocos2d::Color3B& parentColor) override;
+  void updateDisplayedOpacity(GLubyte parentOpacity) override;
   // The same, skipped when neither the old nor the new pose is tinted.
   void updateColorIfTinted();
   // Recomputes the world info and transforms (the parent bone first).

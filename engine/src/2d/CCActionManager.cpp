@@ -134,6 +134,14 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
   return nullptr;
 }
 
+Action* ActionManager::findActionInTarget(const Node* target, const std::function<bool(Action*)>& match) const {
+  Element* element = find(target);
+  if (!element) return nullptr;
+  for (Action* action : element->actions)
+    if (match(action)) return action;
+  return nullptr;
+}
+
 ssize_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
   Element* element = find(target);
   return element ? static_cast<ssize_t>(element->actions.size()) : 0;

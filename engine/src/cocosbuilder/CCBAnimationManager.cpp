@@ -51,14 +51,18 @@ void CCBSequenceProperty::setNode(cocos2d::Node* node, bool hold) {
   _held = node && hold;
 }
 
-void CCBSequenceProperty::apply(float time) const {
-  if (!_node || _keyframes.empty() || _type >= kCallbacks) return;
-  float v[3];
-  bool flag;
+bool CCBSequenceProperty::sample(float time, float* v, bool* flag) const {
+  if (_keyframes.empty() || _type >= kCallbacks) return false;
   cocos2d::keyed::sample(
       _keyframes.size(), time, _type == kVisible, [&](size_t i) { return _keyframes.at(i)->time; },
-      [&](size_t i) { return _keyframes.at(i)->v; }, [&](size_t i) { return _keyframes.at(i)->flag; }, v, &flag);
-  cocos2d::keyed::apply(_node, _type, v, flag);
+      [&](size_t i) { return _keyframes.at(i)->v; }, [&](size_t i) { return _keyframes.at(i)->flag; }, v, flag);
+  return true;
+}
+
+void CCBSequenceProperty::apply(float time) const {
+  float v[3];
+  bool flag;
+  if (_node && sample(time, v, &flag)) cocos2d::keyed::apply(_node, _type, v, flag);
 }
 
 CCBSequence* CCBSequence::create() {
@@ -91,6 +95,9 @@ CCBAnimationManager::CCBAnimationManager() = default;
 
 CCBAnimationManager::~CCBAnimationManager() {
   stopRunning();
+  for (auto& entry : _baseValues) {
+    if (entry.second.held) entry.first.first->release();
+  }
   for (auto& entry : _callFuncs) entry.second->release();
   for (auto& entry : _objects) entry.second->release();
   if (_completedTarget) _completedTarget->release();
@@ -106,6 +113,13 @@ void CCBAnimationManager::setRootNode(cocos2d::Node* node) {
     old->setUserObject(nullptr);  // the keeper goes and calls rootGone
   }
   _rootNode = node;
+  // The root holds this manager: its base values do not hold it.
+  for (auto& entry : _baseValues) {
+    if (node && entry.first.first == node && entry.second.held) {
+      entry.second.held = false;
+      node->release();
+    }
+  }
   auto* keeper = node ? new (std::nothrow) RootKeeper(this) : nullptr;
   if (keeper) {
     node->setUserObject(keeper);
@@ -127,12 +141,24 @@ void CCBAnimationManager::rootGone() {
   }
   // The lists hold a root that lives on (replaced as the root, or its user
   // object replaced) and lose one being destroyed (no references left).
-  if (_rootNode && _rootNode->getReferenceCount() > 0) {
+  bool lives = _rootNode && _rootNode->getReferenceCount() > 0;
+  if (lives) {
     _documentCallbackNodes.setHeld(_rootNode, true);
     _documentOutletNodes.setHeld(_rootNode, true);
   } else {
     _documentCallbackNodes.dropUnheld(_rootNode);
     _documentOutletNodes.dropUnheld(_rootNode);
+  }
+  // So do its base values.
+  for (auto it = _baseValues.begin(); it != _baseValues.end();) {
+    if (it->first.first != _rootNode || it->second.held) {
+      ++it;
+    } else if (lives) {
+      _rootNode->retain();
+      (it++)->second.held = true;
+    } else {
+      it = _baseValues.erase(it);
+    }
   }
   _rootNode = nullptr;
   _rootKeeper = nullptr;
@@ -225,7 +251,7 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int sequenceId
   ++_runCount;
   _elapsed = 0;
   _nextCallback = _nextSound = 0;
-  applyAt(0);
+  beginTween(tweenDuration);
   if (!_scheduled) {
     _scheduled = true;
     cocos2d::Director::getInstance()->getScheduler()->scheduleUpdate(this, 0, false,
@@ -238,11 +264,160 @@ void CCBAnimationManager::stopRunning() {
     _scheduled = false;
     cocos2d::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
   }
+  _tweening = false;
+  std::vector<TweenedProperty> tweened;
+  tweened.swap(_tweened);
   if (_running) {
     CCBSequence* seq = _running;
     _running = nullptr;
     ++_runCount;
     seq->release();
+  }
+  for (const TweenedProperty& p : tweened) {
+    if (p.held) p.node->release();
+  }
+}
+
+namespace {
+
+int propertyType(const std::string& name) {
+  static const char* const names[] = {"position", "scale", "rotation", "opacity", "color", "visible"};
+  for (int i = 0; i < 6; ++i) {
+    if (name == names[i]) return i;
+  }
+  return -1;
+}
+
+bool finiteNumber(const cocos2d::Value& value, float* out) {
+  switch (value.getType()) {
+    case cocos2d::Value::Type::BYTE:
+    case cocos2d::Value::Type::INTEGER:
+    case cocos2d::Value::Type::UNSIGNED:
+    case cocos2d::Value::Type::FLOAT:
+    case cocos2d::Value::Type::DOUBLE:
+    case cocos2d::Value::Type::BOOLEAN: *out = value.asFloat(); return std::isfinite(*out);
+    default: return false;
+  }
+}
+
+// `count` numbers from an array of exactly that many, or from a map's keys.
+bool finiteNumbers(const cocos2d::Value& value, size_t count, const char* const* keys, float* out) {
+  if (value.getType() == cocos2d::Value::Type::VECTOR) {
+    const cocos2d::ValueVector& list = value.asValueVector();
+    if (list.size() != count) return false;
+    for (size_t i = 0; i < count; ++i) {
+      if (!finiteNumber(list[i], &out[i])) return false;
+    }
+    return true;
+  }
+  if (value.getType() != cocos2d::Value::Type::MAP) return false;
+  const cocos2d::ValueMap& map = value.asValueMap();
+  for (size_t i = 0; i < count; ++i) {
+    auto it = map.find(keys[i]);
+    if (it == map.end() || !finiteNumber(it->second, &out[i])) return false;
+  }
+  return true;
+}
+
+// A base value as a property's three numbers or flag.
+bool baseValueOf(const cocos2d::Value& value, int type, float* v, bool* flag) {
+  static const char* const xy[] = {"x", "y"};
+  static const char* const rgb[] = {"r", "g", "b"};
+  *flag = false;
+  v[0] = v[1] = v[2] = 0;
+  switch (type) {
+    case cocos2d::keyed::kPosition: return finiteNumbers(value, 2, xy, v);
+    case cocos2d::keyed::kScale:
+      if (finiteNumber(value, &v[0])) {
+        v[1] = v[0];
+        return true;
+      }
+      return finiteNumbers(value, 2, xy, v);
+    case cocos2d::keyed::kRotation:
+    case cocos2d::keyed::kOpacity: return finiteNumber(value, &v[0]);
+    case cocos2d::keyed::kColor: return finiteNumbers(value, 3, rgb, v);
+    case cocos2d::keyed::kVisible:
+      if (!finiteNumber(value, &v[0])) return false;
+      *flag = value.asBool();
+      return true;
+    default: return false;
+  }
+}
+
+// A node's present value of a property.
+void currentValueOf(cocos2d::Node* node, int type, float* v) {
+  v[0] = v[1] = v[2] = 0;
+  switch (type) {
+    case cocos2d::keyed::kPosition:
+      v[0] = node->getPositionX();
+      v[1] = node->getPositionY();
+      break;
+    case cocos2d::keyed::kScale:
+      v[0] = node->getScaleX();
+      v[1] = node->getScaleY();
+      break;
+    case cocos2d::keyed::kRotation: v[0] = node->getRotation(); break;
+    case cocos2d::keyed::kOpacity: v[0] = node->getOpacity(); break;
+    case cocos2d::keyed::kColor:
+      v[0] = node->getColor().r;
+      v[1] = node->getColor().g;
+      v[2] = node->getColor().b;
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void CCBAnimationManager::holdNode(cocos2d::Node* node, bool* held) {
+  *held = node != _rootNode;
+  if (*held) node->retain();
+}
+
+void CCBAnimationManager::beginTween(float duration) {
+  auto& tracks = _running->getTracks();
+  auto add = [this](cocos2d::Node* node, int type, const float* to, bool flag) {
+    TweenedProperty p{node, false, type, {0, 0, 0}, {to[0], to[1], to[2]}, flag};
+    currentValueOf(node, type, p.from);
+    holdNode(node, &p.held);
+    _tweened.push_back(p);
+  };
+  float v[3];
+  bool flag;
+  for (CCBSequenceProperty* track : tracks) {
+    if (track->getNode() && track->sample(0, v, &flag)) add(track->getNode(), track->getType(), v, flag);
+  }
+  for (auto& entry : _baseValues) {
+    cocos2d::Node* node = entry.first.first;
+    int type = propertyType(entry.first.second);
+    if (type < 0 || !baseValueOf(entry.second.value, type, v, &flag)) continue;
+    bool animated = std::any_of(tracks.begin(), tracks.end(), [&](CCBSequenceProperty* track) {
+      return track->getNode() == node && track->getType() == type && !track->getKeyframes().empty();
+    });
+    if (!animated) add(node, type, v, flag);
+  }
+  _tweenElapsed = 0;
+  _tweenDuration = duration;
+  _tweening = duration > 0;
+  if (!_tweening) endTween();
+}
+
+void CCBAnimationManager::stepTween(float k) {
+  for (const TweenedProperty& p : _tweened) {
+    if (p.type == cocos2d::keyed::kVisible) continue;
+    float v[3];
+    for (int i = 0; i < 3; ++i) v[i] = p.from[i] + (p.to[i] - p.from[i]) * k;
+    cocos2d::keyed::apply(p.node, p.type, v, p.flag);
+  }
+}
+
+void CCBAnimationManager::endTween() {
+  _tweening = false;
+  std::vector<TweenedProperty> tweened;
+  tweened.swap(_tweened);
+  for (const TweenedProperty& p : tweened) cocos2d::keyed::apply(p.node, p.type, p.to, p.flag);
+  for (const TweenedProperty& p : tweened) {
+    if (p.held) p.node->release();
   }
 }
 
@@ -275,6 +450,17 @@ void CCBAnimationManager::update(float dt) {
   _running->retain();
   CCBSequence* seq = _running;
   unsigned run = _runCount;
+  if (_tweening) {
+    _tweenElapsed += dt;
+    if (_tweenElapsed < _tweenDuration) {
+      stepTween(_tweenElapsed / _tweenDuration);
+      seq->release();
+      release();
+      return;
+    }
+    dt = _tweenElapsed - _tweenDuration;  // the sequence plays the rest
+    endTween();
+  }
   _elapsed += dt;
   float duration = seq->getDuration();
   float time = std::min(_elapsed, duration);
@@ -366,7 +552,10 @@ cocos2d::Sequence* CCBAnimationManager::actionForSoundChannel(CCBSequencePropert
 }
 
 void CCBAnimationManager::setBaseValue(const cocos2d::Value& value, cocos2d::Node* node, const std::string& propName) {
-  if (node) _baseValues[{node, propName}] = value;
+  if (!node) return;
+  BaseValue& entry = _baseValues[{node, propName}];
+  if (!entry.held) holdNode(node, &entry.held);
+  entry.value = value;
 }
 
 void CCBAnimationManager::setObject(cocos2d::Ref* obj, cocos2d::Node* node, const std::string& propName) {
@@ -386,8 +575,12 @@ void CCBAnimationManager::moveAnimationsFromNode(cocos2d::Node* from, cocos2d::N
   }
   for (auto it = _baseValues.begin(); it != _baseValues.end();) {
     if (it->first.first == from) {
-      _baseValues[{to, it->first.second}] = it->second;
+      BaseValue& moved = _baseValues[{to, it->first.second}];
+      if (!moved.held) holdNode(to, &moved.held);
+      moved.value = it->second.value;
+      bool held = it->second.held;
       it = _baseValues.erase(it);
+      if (held) from->release();  // last: it may be the last reference
     } else {
       ++it;
     }

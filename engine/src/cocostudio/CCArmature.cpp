@@ -678,6 +678,8 @@ void Bone::updateColor() {
   Node* display = _displayManager ? _displayManager->getDisplayRenderNode() : nullptr;
   _tinted = _tweenData.isUseColorInfo;
   if (!display) return;
+  NestingGuard guard;  // an armature display passes the colour on to its bones
+  if (guard.tooDeep()) return;
   const BaseData& tint = _tweenData;
   if (tint.isUseColorInfo) {
     display->setColor(Color3B(static_cast<GLubyte>(tint.r), static_cast<GLubyte>(tint.g), static_cast<GLubyte>(tint.b)));
@@ -686,6 +688,22 @@ void Bone::updateColor() {
     display->setColor(Color3B::WHITE);
     display->setOpacity(255);
   }
+  // The display is no child of the bone: the colour and opacity cascaded
+  // down to the bone reach it here, over the tint.
+  if (_displayedColor != Color3B::WHITE) display->updateDisplayedColor(_displayedColor);
+  if (_displayedOpacity != 255) display->updateDisplayedOpacity(_displayedOpacity);
+}
+
+void Bone::updateDisplayedColor(const Color3B& parentColor) {
+  Color3B before = _displayedColor;
+  Node::updateDisplayedColor(parentColor);
+  if (_displayedColor != before) updateColor();
+}
+
+void Bone::updateDisplayedOpacity(GLubyte parentOpacity) {
+  GLubyte before = _displayedOpacity;
+  Node::updateDisplayedOpacity(parentOpacity);
+  if (_displayedOpacity != before) updateColor();
 }
 
 void Bone::updateWorldTransform() {
@@ -769,6 +787,8 @@ Armature* Armature::create(const std::string& name, Bone* parentBone) {
 
 Armature::Armature() {
   liveObjects<Armature>().insert(this);
+  // Its colour and opacity reach its bones' displays.
+  _cascadeColorEnabled = _cascadeOpacityEnabled = true;
   _animation = new ArmatureAnimation();
   _animation->init(this);
 }
@@ -796,6 +816,16 @@ bool Armature::init(const std::string& name, Bone* parentBone) {
 }
 
 bool Armature::init(const std::string& name) {
+  // The bones join with the cascade off (each one would pass the colour on
+  // to every bone so far) and take the colour once at the end.
+  struct Cascade {
+    Armature* armature;
+    ~Cascade() {
+      armature->setCascadeColorEnabled(true);
+      armature->setCascadeOpacityEnabled(true);
+    }
+  } cascade{this};
+  _cascadeColorEnabled = _cascadeOpacityEnabled = false;
   removeAllChildren();
   for (Bone* bone : _bonesInOrder) bone->setArmature(nullptr);
   _bonesInOrder.clear();

@@ -543,14 +543,21 @@ void ArmatureAnimation::update(float dt) {
     if (wrapped) {
       // One pass over the end (the usual case) subtracts exactly.
       float rest = to < 2 * duration ? to - duration : std::fmod(to, duration);
-      // The end of this pass (its last frame excluded: it is the next pass's start).
+      // The passes ended by this update (at least one; the frame cap bounds them).
+      double passes = std::round((static_cast<double>(to) - rest) / duration);
       _currentFrame = rest;
       poseBones(armature, 1);
       _passedFrame = rest;
       int reached = static_cast<int>(rest);
-      for (Bone* bone : bones)
-        if (!changed()) bone->getTween()->fireEvents(this, bone, from, duration, true, reached);
-      if (!changed() && _movementEventListener) movementEvent(LOOP_COMPLETE);
+      // Each pass ended: its events (its last frame excluded: it is the next
+      // pass's start), then its loop.
+      for (double pass = 0; pass < passes && !changed(); ++pass) {
+        // Nothing to call: nothing a handler could change either.
+        if (!_frameEventListener && !_movementEventListener) break;
+        for (Bone* bone : bones)
+          if (!changed()) bone->getTween()->fireEvents(this, bone, pass == 0 ? from : -1, duration, true, reached);
+        if (!changed() && _movementEventListener) movementEvent(LOOP_COMPLETE);
+      }
       for (Bone* bone : bones)
         if (!changed()) bone->getTween()->fireEvents(this, bone, -1, rest, false, reached);
     } else {

@@ -107,9 +107,11 @@ class ActionTimeline : public cocos2d::Action, public cocos2d::PlayableProtocol 
   void clearFrameEndCallFuncs() { _frameEndCallFuncs.clear(); }
   void setAnimationEndCallFunc(const std::string& animationName, std::function<void()> func);
 
-  // The action timeline running on `node` (started on it and not stopped),
-  // or null; the latest started when there are several.
-  static ActionTimeline* runningOn(const cocos2d::Node* node);
+  // The action timeline that `node`'s action manager runs on it, `except`
+  // left out, or null: the one whose tag is the node's tag, else the first
+  // one the node runs. A timeline started by hand (not through the manager)
+  // is not found.
+  static ActionTimeline* runningOn(const cocos2d::Node* node, const ActionTimeline* except = nullptr);
 
   // Called by an entered event frame.
   void emitFrameEvent(Frame* frame);

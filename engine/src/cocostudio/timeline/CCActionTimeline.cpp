@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "2d/CCActionManager.h"
 #include "2d/CCNode.h"
 #include "platform/CCCommon.h"
 
@@ -13,11 +14,6 @@ namespace cocostudio {
 namespace timeline {
 
 namespace {
-// Live action timelines, in the order they were made (for runningOn).
-std::vector<ActionTimeline*>& liveTimelines() {
-  static auto* live = new std::vector<ActionTimeline*>();  // lives through exit
-  return *live;
-}
 // A step's fraction of a frame is kept to this quantum, so that steps of
 // 1/60 s at speed 1 add whole frames without drift.
 constexpr double kQuantum = 1.0 / (1 << 20);
@@ -38,25 +34,30 @@ ActionTimeline* ActionTimeline::create() {
   return action;
 }
 
-ActionTimeline::ActionTimeline() { liveTimelines().push_back(this); }
+ActionTimeline::ActionTimeline() = default;
 
 bool ActionTimeline::init() { return true; }
 
 ActionTimeline::~ActionTimeline() {
-  auto& live = liveTimelines();
-  live.erase(std::remove(live.begin(), live.end(), this), live.end());
   std::set<Timeline*> linked;
   linked.swap(_linkedTimelines);
   for (Timeline* timeline : linked) timeline->_actionTimeline = nullptr;
 }
 
-ActionTimeline* ActionTimeline::runningOn(const Node* node) {
-  if (!node) return nullptr;
-  auto& live = liveTimelines();
-  for (auto it = live.rbegin(); it != live.rend(); ++it) {
-    if ((*it)->getTarget() == node) return *it;
-  }
-  return nullptr;
+ActionTimeline* ActionTimeline::runningOn(const Node* node, const ActionTimeline* except) {
+  const ActionManager* manager = node ? node->getActionManager() : nullptr;
+  if (!manager) return nullptr;
+  auto timelineOf = [except](Action* action) {
+    auto* timeline = dynamic_cast<ActionTimeline*>(action);
+    return timeline != except ? timeline : nullptr;
+  };
+  // The one tagged as the node, else the first one the node runs.
+  int tag = node->getTag();
+  Action* tagged = manager->findActionInTarget(
+      node, [&](Action* action) { return action->getTag() == tag && timelineOf(action); });
+  if (tagged) return static_cast<ActionTimeline*>(tagged);
+  return static_cast<ActionTimeline*>(
+      manager->findActionInTarget(node, [&](Action* action) { return timelineOf(action) != nullptr; }));
 }
 
 // --- plays and jumps ------------------------------------------------------------------

@@ -130,11 +130,11 @@ CCS_FRAME_DEFINE(InnerActionFrame, frame->_innerActionType = _innerActionType;
                  frame->_enterWithName = _enterWithName;)
 void InnerActionFrame::onEnter(bool) {
   if (!_node) return;
-  ActionTimeline* inner = ActionTimeline::runningOn(_node);
   // An action is not its own inner action, and inner actions nest only so
   // deep: each drives the next one at once, and a cycle would never end.
+  ActionTimeline* inner = ActionTimeline::runningOn(_node, _timeline ? _timeline->getActionTimeline() : nullptr);
   static int s_depth = 0;
-  if (!inner || (_timeline && inner == _timeline->getActionTimeline()) || s_depth >= 16) return;
+  if (!inner || s_depth >= 16) return;
   struct Depth {
     Depth() { ++s_depth; }
     ~Depth() { --s_depth; }
