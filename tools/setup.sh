@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache python3 lld
   libmozjs-102-dev
   libglfw3-dev libglew-dev libgl1-mesa-dev libgl1-mesa-dri mesa-utils
-  xvfb xauth
+  xvfb xauth python3-xlib
   rapidjson-dev uthash-dev libchipmunk-dev libsqlite3-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
   libtinyxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev

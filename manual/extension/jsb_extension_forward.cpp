@@ -6,10 +6,25 @@
 #include <js/PropertyAndElement.h>
 
 #include "ScriptingCore.h"
+#include "jsb_callback_wrapper.h"
 
 JsbForwardTarget::JsbForwardTarget(JSContext* cx, JS::HandleValue owner, JS::HandleValue target) : _kept(cx) {
   _kept.setOwner(owner);
   _kept.set(0, target);
+  // Registrations are counted: an object set again on the same view stays
+  // until the forwarding object it replaces has withdrawn its own.
+  _registered = owner.isObject() && target.isObject();
+  if (_registered) jsb_register_native_ref(owner, target);
+}
+
+// During a collection the view's script object is being finalized and its
+// references go with it; after the runtime's end there is nothing to withdraw.
+JsbForwardTarget::~JsbForwardTarget() {
+  JSContext* cx = _kept.context();
+  if (!_registered || !cx || JS::RuntimeHeapIsBusy()) return;
+  JS::RootedValue owner(cx, _kept.owner());
+  JS::RootedValue target(cx, _kept.get(0));
+  if (owner.isObject() && target.isObject()) jsb_unregister_native_ref(owner, target);
 }
 
 JSContext* JsbForwardTarget::context() const {

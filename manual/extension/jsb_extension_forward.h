@@ -2,9 +2,12 @@
 // The extension module's forwarding objects (scroll-view delegate, table
 // data source and delegate) call methods of a script object that they keep
 // with the view's script object as owner (see jsb_kept_values.h): traced
-// strongly while the engine holds the view, and otherwise alive through the
-// view's "_delegate" / "_dataSource" property; a collected object reads as
-// undefined and is never called.
+// strongly while the engine holds the view, and registered as a native
+// reference of the view's script object for as long as the forwarding
+// object is set (withdrawn when it is replaced or cleared). So the object
+// stays while it is set, whatever becomes of the view's "_delegate" /
+// "_dataSource" property, and goes with the view's script object: a view
+// that only its delegate refers to is collected with it.
 #include <jsapi.h>
 
 #include "jsb_kept_values.h"
@@ -12,6 +15,9 @@
 class JsbForwardTarget {
  public:
   JsbForwardTarget(JSContext* cx, JS::HandleValue owner, JS::HandleValue target);
+  ~JsbForwardTarget();
+  JsbForwardTarget(const JsbForwardTarget&) = delete;
+  JsbForwardTarget& operator=(const JsbForwardTarget&) = delete;
 
   // The host's context when the runtime that made the target is still the
   // running one, else null.
@@ -27,4 +33,5 @@ class JsbForwardTarget {
 
  private:
   JSBKeptValues _kept;
+  bool _registered = false;
 };

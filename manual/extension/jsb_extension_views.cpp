@@ -5,6 +5,8 @@
 // The forwarding objects are held by the view itself (its delegate and data
 // source slots hold reference-counted objects), not through its user
 // object: a script's setUserObject neither frees them nor is taken for them.
+// Each keeps its script object alive while it is set (see
+// jsb_extension_forward.h).
 #include <js/PropertyAndElement.h>
 
 #include "ScriptingCore.h"

@@ -224,7 +224,7 @@ test("a tap highlights at touch down, then unhighlights and touches; a drag only
   });
 });
 
-test("a collected data source is never called", () => {
+test("a data source stays while set, though its property is overwritten and a collection ran", () => {
   const table = cc.TableView.create(source(labels(3)), { width: 100, height: 100 });
   (() => table.setDataSource({ numberOfCellsInTableView() { throw new Error("called"); } }))();
   table._dataSource = null;
@@ -233,5 +233,6 @@ test("a collected data source is never called", () => {
   harness.gc(true);
   const r = harness.call(() => table.reloadData());
   assert.eq(r.status, "ok");
+  assert.ok(/called/.test(harness.lastFormattedLog() || ""), "called, its error reported");
   assert.eq(shown(table), []);
 });

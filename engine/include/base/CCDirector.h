@@ -63,7 +63,10 @@ class Director : public Ref {
   bool hasEnded() const { return _ended; }
   bool isEnding() const { return _purgeDirectorInNextLoop; }
   // Takes back an end() that has not happened yet (tests).
-  void cancelEnd() { _purgeDirectorInNextLoop = false; }
+  void cancelEnd() {
+    _purgeDirectorInNextLoop = false;
+    _closingFrameDrawn = false;
+  }
   // Restarts at the next frame: everything is reset and the restart script
   // event is sent.
   void restart();
@@ -90,7 +93,11 @@ class Director : public Ref {
   // Collects the quads of a frame's scene walk and draws them.
   Renderer* getRenderer() const { return _renderer; }
   // Called after a frame is drawn, before the buffers are swapped (reads of
-  // the frame buffer); an empty function removes it.
+  // the frame buffer); an empty function removes it. The frame drawn once
+  // end() was asked for reaches it with isEnding() true, however the end
+  // came: when it came between frames (an input handler, the window
+  // closing), that frame is drawn as the scene stands, without an update,
+  // just before the director ends.
   void setFrameCaptureHook(std::function<void()> hook) { _frameCaptureHook = std::move(hook); }
 
   // --- settings ---------------------------------------------------------------
@@ -160,6 +167,9 @@ class Director : public Ref {
   Director();
   ~Director() override;
   void drawScene(float dt);
+  // Draws the running scene and the notification node as they stand, gives
+  // the frame to the capture hook and shows it.
+  void renderFrame();
   void updateFrameRate(float dt);
   std::vector<Mat4>* matrixStack(MATRIX_STACK_TYPE type);
   const std::vector<Mat4>* matrixStack(MATRIX_STACK_TYPE type) const;
@@ -189,6 +199,7 @@ class Director : public Ref {
   bool _invalid = true;
   bool _paused = false;
   bool _purgeDirectorInNextLoop = false;
+  bool _closingFrameDrawn = false;  // the last frame drawn was drawn ending
   bool _restartDirectorInNextLoop = false;
   bool _ended = false;
   bool _hasLastUpdate = false;

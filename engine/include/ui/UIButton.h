@@ -85,7 +85,6 @@ class Button : public Widget {
 
   Size getVirtualRendererSize() const override;
   Node* getVirtualRenderer() override;
-  void ignoreContentAdaptWithSize(bool ignore) override;
 
   // Tag of the zoom actions the pressed action runs on the renderers.
   static const int ZOOM_ACTION_TAG = 0x2B77;
@@ -111,7 +110,6 @@ class Button : public Widget {
   bool _normalLoaded = false, _pressedLoaded = false, _disabledLoaded = false;
   Size _normalTextureSize;
   bool _scale9Enabled = false;
-  bool _prevIgnoreSize = true;
   Rect _capInsetsNormal, _capInsetsPressed, _capInsetsDisabled;
   bool _pressedActionEnabled = false;
   float _zoomScale = 0.1f;

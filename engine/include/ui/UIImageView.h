@@ -2,7 +2,8 @@
 // Image widgets on a scale-9 renderer: ImageView (one image, optionally
 // limited to a texture rectangle, stretched or nine-sliced to the widget's
 // size) and LoadingBar (an image filled to a percentage from the left or
-// from the right).
+// from the right). With scale-9 on they keep the size they are given
+// instead of adapting to the image.
 #include <string>
 
 #include "base/ccModuleRecords.h"

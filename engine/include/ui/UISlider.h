@@ -1,7 +1,8 @@
 #pragma once
 // Slider: a bar, a progress bar filled to the percentage and a ball at its
 // end; a touch on the slider and its drag set the percentage (an integer
-// from 0 to the maximum).
+// from 0 to the maximum). With scale-9 on it keeps the size it is given
+// instead of adapting to the bar's image.
 #include <functional>
 #include <string>
 

@@ -113,6 +113,8 @@ class Widget : public ProtectedNode {
   virtual const Size& getLayoutSize() { return _contentSize; }
   virtual Size getVirtualRendererSize() const { return _contentSize; }
   virtual Node* getVirtualRenderer() { return this; }
+  // Whether the content size follows the widget's image (or text) rather
+  // than the size given. Refused (true) while a scale-9 switch is on.
   virtual void ignoreContentAdaptWithSize(bool ignore);
   bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
   void updateSizeAndPosition();
@@ -163,6 +165,10 @@ class Widget : public ProtectedNode {
   virtual void onPressStateChangedToDisabled() {}
   virtual void onSizeChanged();
   virtual void adaptRenderers() {}
+  // For the widgets with a scale-9 switch: switched on, the widget keeps the
+  // size it is given (its content stops adapting to its image); switched
+  // off, it adapts again as it did before, or as it was told while on.
+  void setScale9KeepsSize(bool scale9);
   void pushDownEvent();
   void moveEvent();
   virtual void releaseUpEvent();
@@ -176,6 +182,8 @@ class Widget : public ProtectedNode {
   bool _highlight = false;
   bool _affectByClipping = false;
   bool _ignoreSize = false;
+  bool _scale9KeepsSize = false;
+  bool _ignoreSizeWithoutScale9 = false;  // what _ignoreSize returns to when scale-9 goes off
   bool _propagateTouchEvents = true;
   bool _unifySize = false;
   bool _usingLayoutComponent = false;

@@ -241,7 +241,13 @@ void Director::mainLoop(float dt) {
     _nextDeltaTimeZero = false;
   }
   if (_purgeDirectorInNextLoop) {
+    if (_frameCaptureHook && !_closingFrameDrawn && !_inDrawScene) {
+      _inDrawScene = true;
+      renderFrame();
+      _inDrawScene = false;
+    }
     _purgeDirectorInNextLoop = false;
+    _closingFrameDrawn = false;
     purgeDirector();
   } else if (_restartDirectorInNextLoop) {
     _restartDirectorInNextLoop = false;
@@ -261,6 +267,13 @@ void Director::drawScene(float dt) {
   if (_nextScene) setNextScene();
   // The running scene's 3D physics world steps once per frame.
   if (_runningScene && !_paused) _runningScene->stepPhysicsAndNavigation(_deltaTime);
+  renderFrame();
+  ++_totalFrames;
+  updateFrameRate(_deltaTime);
+  _inDrawScene = false;
+}
+
+void Director::renderFrame() {
   if (auto* window = dynamic_cast<GLViewImpl*>(_openGLView); window && window->isOpenGLReady()) {
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -272,10 +285,8 @@ void Director::drawScene(float dt) {
   Size winSize = getWinSize();
   _renderer->render(winSize.width, winSize.height);
   if (_frameCaptureHook) _frameCaptureHook();
+  _closingFrameDrawn = _purgeDirectorInNextLoop;
   if (_openGLView) _openGLView->swapBuffers();
-  ++_totalFrames;
-  updateFrameRate(_deltaTime);
-  _inDrawScene = false;
 }
 
 void Director::drawScene() {

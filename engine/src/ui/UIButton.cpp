@@ -112,19 +112,7 @@ void Button::setScale9Enabled(bool enabled) {
   applyRenderingType(_buttonNormalRenderer, _capInsetsNormal);
   applyRenderingType(_buttonClickedRenderer, _capInsetsPressed);
   applyRenderingType(_buttonDisabledRenderer, _capInsetsDisabled);
-  if (enabled) {
-    bool ignore = _ignoreSize;
-    Widget::ignoreContentAdaptWithSize(false);  // a scale-9 button keeps the size it is given
-    _prevIgnoreSize = ignore;
-  } else {
-    Widget::ignoreContentAdaptWithSize(_prevIgnoreSize);
-  }
-}
-
-void Button::ignoreContentAdaptWithSize(bool ignore) {
-  if (_scale9Enabled && ignore) return;
-  Widget::ignoreContentAdaptWithSize(ignore);
-  _prevIgnoreSize = ignore;
+  setScale9KeepsSize(enabled);
 }
 
 void Button::setCapInsets(const Rect& capInsets) {
@@ -289,7 +277,6 @@ void Button::setTitleAlignment(TextHAlignment hAlignment, TextVAlignment vAlignm
 void Button::copySpecialProperties(Widget* model) {
   auto* button = dynamic_cast<Button*>(model);
   if (!button) return;
-  _prevIgnoreSize = button->_prevIgnoreSize;
   setScale9Enabled(button->_scale9Enabled);
   setCapInsetsNormalRenderer(button->_capInsetsNormal);
   setCapInsetsPressedRenderer(button->_capInsetsPressed);

@@ -35,6 +35,7 @@ void ImageWidget::setScale9Enabled(bool enabled) {
   _scale9Enabled = enabled;
   _renderer->setRenderingType(enabled ? Scale9Sprite::RenderingType::SLICE : Scale9Sprite::RenderingType::SIMPLE);
   _renderer->setCapInsets(_capInsets);
+  setScale9KeepsSize(enabled);
   adaptRenderers();
 }
 

@@ -131,6 +131,7 @@ void Slider::setScale9Enabled(bool enabled) {
   auto type = enabled ? Scale9Sprite::RenderingType::SLICE : Scale9Sprite::RenderingType::SIMPLE;
   _bar->setRenderingType(type);
   _progress->setRenderingType(type);
+  setScale9KeepsSize(enabled);
   adaptRenderers();
 }
 

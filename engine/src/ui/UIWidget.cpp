@@ -244,6 +244,10 @@ void Widget::onSizeChanged() {
 }
 
 void Widget::ignoreContentAdaptWithSize(bool ignore) {
+  if (_scale9KeepsSize) {
+    if (ignore) return;
+    _ignoreSizeWithoutScale9 = false;
+  }
   if (_unifySize) {
     setContentSize(_customSize);
     return;
@@ -251,6 +255,18 @@ void Widget::ignoreContentAdaptWithSize(bool ignore) {
   if (_ignoreSize == ignore) return;
   _ignoreSize = ignore;
   setContentSize(_customSize);
+}
+
+void Widget::setScale9KeepsSize(bool scale9) {
+  if (_scale9KeepsSize == scale9) return;
+  if (scale9) {
+    _ignoreSizeWithoutScale9 = _ignoreSize;
+    Widget::ignoreContentAdaptWithSize(false);
+    _scale9KeepsSize = true;
+  } else {
+    _scale9KeepsSize = false;
+    Widget::ignoreContentAdaptWithSize(_ignoreSizeWithoutScale9);
+  }
 }
 
 void Widget::setSizePercent(const Vec2& percent) {
@@ -357,6 +373,8 @@ void Widget::copyProperties(Widget* model) {
   setName(model->getName());
   setActionTag(model->getActionTag());
   _ignoreSize = model->_ignoreSize;
+  _scale9KeepsSize = model->_scale9KeepsSize;
+  _ignoreSizeWithoutScale9 = model->_ignoreSizeWithoutScale9;
   _sizeType = model->_sizeType;
   _sizePercent = model->_sizePercent;
   _positionType = model->_positionType;

@@ -26,7 +26,9 @@ AppDelegate::~AppDelegate() { cocos2d::ScriptEngineManager::destroyInstance(); }
 // With LORVENHALL_SCREENSHOT set to a file name, the frame numbered
 // LORVENHALL_SCREENSHOT_FRAME (default 30) is saved there as a PNG: how the
 // program tests and the documentation see what the window shows. Frame 0 is
-// the last one: the frame drawn when the script closes the program.
+// the last one: the frame drawn when the program closes, whether a script
+// (from a scheduled function or an input handler) or the window's close
+// button ends it.
 static void installScreenshotHook(cocos2d::Director* director) {
   const char* path = std::getenv("LORVENHALL_SCREENSHOT");
   if (!path || !*path) return;
