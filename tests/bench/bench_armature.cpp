@@ -6,7 +6,8 @@
 //     chain, with a movement keying every bone, read and registered, an
 //     armature made of it playing the movement for one update, its deepest
 //     bone found by name, then all of it freed again: the cost per bone
-//     stays flat as N grows (items: bones).
+//     stays flat as N grows (items: bones; instructions: --count-in
+//     BM_LoadArmatureChain/N=loadArmatureChainOnce).
 //   BM_ArmatureUpdate: 20 armatures of 50 bones (chains of 5), each bone
 //     showing a 32 x 32 sprite, playing at their places in a grid; one
 //     iteration updates each by 1/60 s (key-frame search, tween, pose,
@@ -144,6 +145,23 @@ std::string chainText(const std::string& name, int count) {
   return out.str();
 }
 
+// The file registered, an armature made of it, played, searched and freed,
+// and the file removed again (out of line: instruction counts take it
+// alone); false when the chain did not load.
+__attribute__((noinline)) bool loadArmatureChainOnce(const std::string& path, const std::string& name,
+                                                     const std::string& tip) {
+  ArmatureDataManager* manager = ArmatureDataManager::getInstance();
+  manager->addArmatureFileInfo(path);
+  auto* armature = new Armature();
+  bool made = armature->init(name) && armature->getBone(tip);
+  armature->getAnimation()->play("m");
+  armature->update(1.0f / 60);
+  armature->release();
+  PoolManager::getInstance()->getCurrentPool()->clear();  // the bones go
+  manager->removeArmatureFileInfo(path);
+  return made;
+}
+
 void BM_LoadArmatureChain(benchmark::State& state) {
   if (!startHost(state)) return;
   int count = static_cast<int>(state.range(0));
@@ -151,17 +169,8 @@ void BM_LoadArmatureChain(benchmark::State& state) {
   std::string path = testhost::scratchDir() + name + ".json";
   std::ofstream(path) << chainText(name, count);
   std::string tip = "c" + std::to_string(count - 1);
-  ArmatureDataManager* manager = ArmatureDataManager::getInstance();
   for (auto _ : state) {
-    manager->addArmatureFileInfo(path);
-    auto* armature = new Armature();  // freed in the loop
-    bool made = armature->init(name) && armature->getBone(tip);
-    armature->getAnimation()->play("m");
-    armature->update(1.0f / 60);
-    armature->release();
-    PoolManager::getInstance()->getCurrentPool()->clear();  // the bones go
-    manager->removeArmatureFileInfo(path);
-    if (!made) {
+    if (!loadArmatureChainOnce(path, name, tip)) {
       state.SkipWithError("the chain did not load");
       break;
     }

@@ -12,7 +12,8 @@
 //     for every contact) and with no handler.
 //   BM_MakeDropCollect/N: N bodies, each with a circle shape, made from
 //     script and dropped, then a full collection (which frees them): the cost
-//     per structure stays flat as N grows (items: bodies).
+//     per structure stays flat as N grows (items: bodies; instructions:
+//     --count-in BM_MakeDropCollect/N=makeDropCollectOnce).
 // The call benchmarks run script loops of kCalls calls; items/s is calls/s.
 #include <benchmark/benchmark.h>
 #include <chipmunk/chipmunk.h>
@@ -158,8 +159,29 @@ static void BM_HandGetPosition(benchmark::State& s) { runLoop(s, "handGetPositio
 static void BM_Step1000FromScript(benchmark::State& s) { runLoop(s, "step", 1); }
 static void BM_RestingStepPreSolveScript(benchmark::State& s) { runLoop(s, "restingPre", 1); }
 static void BM_RestingStepNoHandler(benchmark::State& s) { runLoop(s, "restingPlain", 1); }
-static void BM_MakeDropCollect(benchmark::State& s) {
-  runLoop(s, "makeDropCollect", static_cast<int>(s.range(0)));
+// One round of bench.makeDropCollect (out of line: instruction counts take
+// it alone).
+__attribute__((noinline)) static bool makeDropCollectOnce(JSContext* cx, JS::HandleObject bench,
+                                                          JS::HandleValueArray argv) {
+  JS::RootedValue rval(cx);
+  return JS_CallFunctionName(cx, bench, "makeDropCollect", argv, &rval);
+}
+static void BM_MakeDropCollect(benchmark::State& state) {
+  if (!prepare()) return state.SkipWithError("the host did not start");
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  JS::RootedObject bench(cx, benchsupport::globalObject(cx, "bench"));
+  JS::RootedValueArray<1> argv(cx);
+  argv[0].setInt32(static_cast<int32_t>(state.range(0)));
+  for (auto _ : state) {
+    if (!bench || !makeDropCollectOnce(cx, bench, argv)) {
+      JS_ClearPendingException(cx);
+      state.SkipWithError("the round failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 static void BM_Step1000InCpp(benchmark::State& state) {
   NativeWorld world;

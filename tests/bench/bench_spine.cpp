@@ -12,7 +12,7 @@
 //     slot, an attachment of the default skin and timelines of one
 //     animation, loaded into a node that plays the animation, with its
 //     deepest bone found by name: the cost per bone stays flat as N grows
-//     (items: bones).
+//     (items: bones; instructions: --count-in BM_LoadChain/N=loadChainOnce).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -153,6 +153,17 @@ void BM_UpdateNative(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateNative)->Unit(benchmark::kMicrosecond);
 
+// One node of the chain made, played, searched and freed (out of line:
+// instruction counts take it alone); false when it did not load.
+__attribute__((noinline)) bool loadChainOnce(const std::string& file, const std::string& tip) {
+  auto* node = new spine::SkeletonAnimation(file, "bench_spine.atlas.json");
+  bool loaded = node->isLoaded() && node->setAnimation(0, "a", true) && node->findBone(tip);
+  node->update(0.5f);
+  node->release();
+  cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+  return loaded;
+}
+
 void BM_LoadChain(benchmark::State& state) {
   if (!prepared()) return state.SkipWithError("the host did not start");
   int count = static_cast<int>(state.range(0));
@@ -160,12 +171,7 @@ void BM_LoadChain(benchmark::State& state) {
   std::ofstream(testhost::scratchDir() + file) << chainJson(count);
   std::string tip = "c" + std::to_string(count - 1);
   for (auto _ : state) {
-    auto* node = new spine::SkeletonAnimation(file, "bench_spine.atlas.json");  // freed in the loop
-    bool loaded = node->isLoaded() && node->setAnimation(0, "a", true) && node->findBone(tip);
-    node->update(0.5f);
-    node->release();
-    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-    if (!loaded) {
+    if (!loadChainOnce(file, tip)) {
       state.SkipWithError("the chain did not load");
       break;
     }

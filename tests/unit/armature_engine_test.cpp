@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CCScriptSupport.h"
 #include "cocostudio/CCArmature.h"
 
 using namespace cocostudio;
@@ -19,7 +20,10 @@ constexpr int kChain = 40000;
 
 // Runs `body` on a thread of its own with a 512 KB stack (while this one
 // waits): anything that nests a call per bone of a long chain overflows it.
+// With a script engine about (the whole suite in one process) nodes call it
+// back, which only the main thread may do: the body runs here then.
 void onSmallStack(const std::function<void()>& body) {
+  if (cocos2d::ScriptEngineManager::currentScriptEngine()) return body();
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, 512 * 1024);
