@@ -37,20 +37,21 @@ function setUp(localManifest, remoteManifest, serverFiles) {
   return { local, storage: `${fu.getWritablePath()}store${serial}/`, srv };
 }
 
-function request(method, path, body) {
+function request(method, path, body, ms) {
   const xhr = new XMLHttpRequest();
   let done = false;
   xhr.onloadend = () => { done = true; };
   xhr.open(method, base + path);
   if (body === undefined) xhr.send();
   else xhr.send(body);
-  assert.ok(testPeer.until(() => done), `${method} ${path}`);
+  assert.ok(testPeer.until(() => done, ms || 5000), `${method} ${path}`);
   return xhr.responseText;
 }
 const get = (path) => request("GET", path);
 // The peer writes a zip archive ({entries, cut}) into the scratch directory
-// and answers its md5.
-const zip = (path, archive) => request("POST", `/zip/${path}`, JSON.stringify(archive));
+// and answers its md5 (compressing tens of megabytes of zeros takes a while
+// on a busy machine).
+const zip = (path, archive) => request("POST", `/zip/${path}`, JSON.stringify(archive), 30000);
 // Everything under a folder of the scratch directory, sorted.
 const list = (path) => get(`/list/${path}`).split("\n");
 const hits = (path) => Number(get(`/hits/${path}`));
