@@ -8,7 +8,10 @@
 #include <new>
 
 #include "CCPhysics3DBullet.h"
+#include "2d/CCScene.h"
 #include "base/CCDirector.h"
+#include "base/CCRefHolder.h"
+#include "base/CCScriptSupport.h"
 #include "physics3d/CCPhysics3DComponent.h"
 #include "physics3d/CCPhysics3DConstraint.h"
 #include "physics3d/CCPhysics3DObject.h"
@@ -64,6 +67,24 @@ void retainAll(const std::vector<T*>& list) {
 template <class T>
 void releaseAll(const std::vector<T*>& list) {
   for (T* item : list) item->release();
+}
+
+// The native whose script object keeps the script objects of a world's
+// objects (and the callbacks registered with them): the scene that made the
+// world, or the world itself.
+Ref* scriptOwnerOf(Physics3DWorld* world) {
+  if (Scene* scene = sceneOfPhysics3DWorld(world)) return scene;
+  return world;
+}
+
+// Links (or unlinks) the script object of `object` to that of its world's owner.
+void linkToWorldOwner(Physics3DWorld* world, Physics3DObject* object, bool link) {
+  ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+  if (!engine) return;
+  if (link)
+    engine->linkNativeRef(scriptOwnerOf(world), object);
+  else
+    engine->unlinkNativeRef(scriptOwnerOf(world), object);
 }
 
 }  // namespace
@@ -136,6 +157,7 @@ void Physics3DWorld::addPhysics3DObject(Physics3DObject* physicsObj) {
   _objects.push_back(physicsObj);  // takes over the reference above
   addToBullet(physicsObj);
   physicsObj->_physicsWorld = this;
+  linkToWorldOwner(this, physicsObj, true);
   refreshConstraints();
 }
 
@@ -147,6 +169,7 @@ void Physics3DWorld::removePhysics3DObject(Physics3DObject* physicsObj) {
   physicsObj->_physicsWorld = nullptr;
   refreshConstraints();  // joints that need the object leave Bullet's world first
   removeFromBullet(physicsObj);
+  linkToWorldOwner(this, physicsObj, false);
   physicsObj->release();
 }
 
