@@ -6,6 +6,7 @@
 
 #include "base/CCRef.h"
 #include "base/CCRefHolder.h"
+#include "jsb_callback_wrapper.h"
 #include "jsb_host_state.h"
 #include "jsb_proxy.h"
 
@@ -79,7 +80,12 @@ void JSBKeptValues::detach() {
 }
 
 void JSBKeptValues::setOwner(const JS::Value& v) {
-  if (_cx) _owner.set(v);
+  if (!_cx) return;
+  _owner.set(v);
+  // Whether the values are held strongly follows the owner's holders; when
+  // they are not, the holders' script objects must reach the owner's.
+  JS::RootedValue owner(_cx, v);
+  jsb_link_to_script_holders(owner);
 }
 
 JS::Value JSBKeptValues::owner() const { return _cx ? _owner.get() : JS::UndefinedValue(); }

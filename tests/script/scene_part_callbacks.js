@@ -86,3 +86,63 @@ for (const [name, add] of PARTS) {
     harness.step(2);
   });
 }
+
+// Parts whose script objects were made after the engine put them in the
+// tree (by a document reader), so no addChild from script linked them: a
+// scene that only script keeps still keeps their callbacks.
+harness.writeFile("part_doc.ccbj", JSON.stringify({
+  root: { class: "Node", name: "root", children: [
+    { class: "Node", name: "mid", children: [{ class: "Node", name: "leaf" }] }] },
+}));
+
+const READ_PARTS = [
+  ["a child added from script", (root) => {
+    const child = new cc.Node();
+    root.addChild(child);
+    return child;
+  }],
+  ["a child wrapped after it was added", (root) => root.getChildByName("mid")],
+  ["a grandchild whose parent has no script object", (root) => {
+    let leaf = null;
+    root.enumerateChildren("//leaf", (node) => { leaf = node; return true; });
+    return leaf;
+  }],
+];
+
+for (const [name, pick] of READ_PARTS) {
+  test(`${name}: a scene that only script keeps keeps the callback`, () => {
+    const scene = new cc.Scene();
+    scene.heard = [];
+    (function () {
+      const root = cc._Reader.create().load("part_doc.ccbj", null);
+      scene.addChild(root);
+      pick(root).setOnEnterCallback(() => scene.heard.push("entered"));
+    })();
+    collect();
+    director.replaceScene(scene);
+    harness.step(3);
+    assert.eq(scene.heard, ["entered"]);
+    director.replaceScene(new cc.Scene());
+    harness.step(2);
+  });
+}
+
+// The link that keeps such a part is withdrawn when the part leaves its
+// parent: the part goes while its scene stays.
+const treeSize = (node) => node.getChildren().reduce((n, child) => n + treeSize(child), 1);
+
+for (const [name, pick] of READ_PARTS) {
+  test(`${name}: a part with a callback that leaves its kept scene goes`, () => {
+    const scene = new cc.Scene();
+    scene.addChild(cc._Reader.create().load("part_doc.ccbj", null));
+    collect();
+    const [before, size] = [harness.liveRefs(), treeSize(scene)];
+    (function () {
+      const node = pick(scene.getChildByName("root"));
+      node.setOnEnterCallback(() => scene.getChildrenCount());
+      node.removeFromParent();
+    })();
+    collect();
+    assert.eq(harness.liveRefs(), before - (size - treeSize(scene)));
+  });
+}

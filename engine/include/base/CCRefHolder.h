@@ -17,6 +17,13 @@ class Scene;
 // The holder of `ref`, or null when it has none.
 Ref* engineHolderOf(const Ref* ref);
 
+// The holder whose script object keeps the script object of `ref` (and the
+// callbacks kept with it) while the two are linked: a node's parent, the
+// scene of a 3D physics object's world (the world itself when no scene made
+// it); null for anything else. The holder withdraws the link when `ref`
+// leaves it (Node::removeChild, Physics3DWorld::removePhysics3DObject).
+Ref* scriptHolderOf(const Ref* ref);
+
 // The scene that made `world` (Scene::initWithPhysics) while that scene
 // lives; null for a world made on its own.
 Scene* sceneOfPhysics3DWorld(const Physics3DWorld* world);

@@ -15,4 +15,15 @@ Ref* engineHolderOf(const Ref* ref) {
   return nullptr;
 }
 
+Ref* scriptHolderOf(const Ref* ref) {
+  if (!ref) return nullptr;
+  if (auto* node = dynamic_cast<const Node*>(ref)) return node->getParent();
+  if (auto* object = dynamic_cast<const Physics3DObject*>(ref)) {
+    Physics3DWorld* world = object->getPhysicsWorld();
+    if (Scene* scene = sceneOfPhysics3DWorld(world)) return scene;
+    return world;
+  }
+  return nullptr;
+}
+
 NS_CC_END

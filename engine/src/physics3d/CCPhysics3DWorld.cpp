@@ -8,7 +8,6 @@
 #include <new>
 
 #include "CCPhysics3DBullet.h"
-#include "2d/CCScene.h"
 #include "base/CCDirector.h"
 #include "base/CCRefHolder.h"
 #include "base/CCScriptSupport.h"
@@ -69,22 +68,15 @@ void releaseAll(const std::vector<T*>& list) {
   for (T* item : list) item->release();
 }
 
-// The native whose script object keeps the script objects of a world's
-// objects (and the callbacks registered with them): the scene that made the
-// world, or the world itself.
-Ref* scriptOwnerOf(Physics3DWorld* world) {
-  if (Scene* scene = sceneOfPhysics3DWorld(world)) return scene;
-  return world;
-}
-
-// Links (or unlinks) the script object of `object` to that of its world's owner.
-void linkToWorldOwner(Physics3DWorld* world, Physics3DObject* object, bool link) {
+// Links (or unlinks) the script object of `object` to that of `holder`, its
+// script holder while it is in a world (the world's scene, or the world).
+void linkToHolder(Ref* holder, Physics3DObject* object, bool link) {
   ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
-  if (!engine) return;
+  if (!engine || !holder) return;
   if (link)
-    engine->linkNativeRef(scriptOwnerOf(world), object);
+    engine->linkNativeRef(holder, object);
   else
-    engine->unlinkNativeRef(scriptOwnerOf(world), object);
+    engine->unlinkNativeRef(holder, object);
 }
 
 }  // namespace
@@ -157,7 +149,7 @@ void Physics3DWorld::addPhysics3DObject(Physics3DObject* physicsObj) {
   _objects.push_back(physicsObj);  // takes over the reference above
   addToBullet(physicsObj);
   physicsObj->_physicsWorld = this;
-  linkToWorldOwner(this, physicsObj, true);
+  linkToHolder(scriptHolderOf(physicsObj), physicsObj, true);
   refreshConstraints();
 }
 
@@ -166,10 +158,11 @@ void Physics3DWorld::removePhysics3DObject(Physics3DObject* physicsObj) {
   auto it = std::find(_objects.begin(), _objects.end(), physicsObj);
   if (it == _objects.end()) return;
   _objects.erase(it);
+  Ref* holder = scriptHolderOf(physicsObj);
   physicsObj->_physicsWorld = nullptr;
   refreshConstraints();  // joints that need the object leave Bullet's world first
   removeFromBullet(physicsObj);
-  linkToWorldOwner(this, physicsObj, false);
+  linkToHolder(holder, physicsObj, false);
   physicsObj->release();
 }
 
