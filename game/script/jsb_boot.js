@@ -34,6 +34,16 @@ jsb._root = jsb._root || {};
     refs.set(target, (refs.get(target) || 0) + 1);
   };
 
+  // Registers `target` with `owner` unless it is registered already (the
+  // host links a script object to its holder's this way when the holder's
+  // own registration may already exist).
+  jsb.ensureNativeRef = function (owner, target) {
+    if (!isOwner(owner)) return;
+    if (target === undefined || target === null) return;
+    var refs = refsOf(owner, true);
+    if (!refs.has(target)) refs.set(target, 1);
+  };
+
   jsb.unregisterNativeRef = function (owner, target) {
     if (!isOwner(owner)) return;
     var refs = refsOf(owner, false);

@@ -3,10 +3,16 @@
 
 #include <js/GCAPI.h>
 
+#include <vector>
+
+#include "2d/CCNode.h"
+#include "base/CCRefHolder.h"
+
 #include "ScriptingCore.h"
 #include "cocos2d_specifics.h"
 #include "jsb_host_state.h"
 #include "jsb_proxy.h"
+#include "jsb_templates.h"
 
 namespace {
 
@@ -73,6 +79,37 @@ void jsb_unregister_root_ref(JS::HandleValue target) {
 void jsb_withdraw_root_ref(JS::HandleValue target) {
   if (!target.isObject()) return;
   rootRefCall(target, "unregisterNativeRef");
+}
+
+// Holders followed up a chain before giving up.
+constexpr int kScriptHolderLimit = 64;
+
+void jsb_link_to_script_holders(JS::HandleValue owner) {
+  if (!owner.isObject()) return;
+  ProxyRecord* rec = jsb_find_proxy_by_jsobject(&owner.toObject());
+  if (!rec || !(rec->flags & ProxyRecord::kOwnsRef) || !rec->ref()) return;
+  // The chain of holders, and the topmost one that has a script object.
+  std::vector<cocos2d::Ref*> chain{rec->ref()};
+  size_t top = 0;
+  for (cocos2d::Ref* holder = cocos2d::scriptHolderOf(rec->ref());
+       holder && chain.size() <= kScriptHolderLimit; holder = cocos2d::scriptHolderOf(holder)) {
+    chain.push_back(holder);
+    if (jsb_find_jsobject_of_native(holder)) top = chain.size() - 1;
+  }
+  if (top == 0) return;
+  withJsb([&](JSContext* cx, JS::HandleObject jsb) {
+    JS::RootedValue holderValue(cx), targetValue(cx, owner);
+    for (size_t i = 1; i <= top; ++i) {
+      cocos2d::Ref* holder = chain[i];
+      JSObject* obj = nullptr;
+      if (auto* node = dynamic_cast<cocos2d::Node*>(holder)) obj = jsb_wrap_native<cocos2d::Node>(cx, node);
+      else obj = jsb_find_jsobject_of_native(holder);
+      if (!obj) return;
+      holderValue.setObject(*obj);
+      callJsb(cx, jsb, "ensureNativeRef", holderValue, targetValue);
+      targetValue.set(holderValue);
+    }
+  });
 }
 
 // =============================================================================

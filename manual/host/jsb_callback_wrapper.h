@@ -28,6 +28,17 @@ void jsb_unregister_root_ref(JS::HandleValue target);
 // plain function a native stored and now lets go of).
 void jsb_withdraw_root_ref(JS::HandleValue target);
 
+// Makes the script object `owner` reachable from the script objects of the
+// engine objects that hold its native (cocos2d::scriptHolderOf: a node's
+// parent, ...), up to the topmost holder that has a script object: holders
+// below that one get script objects, and each script object is registered
+// once with its holder's, as adding a child from script does (the holder
+// withdraws it when the object leaves it). Kept values whose owner's native
+// only a tree that script keeps holds then live as long as that tree's
+// script object, however the tree and the owner's script object were made.
+// Nothing for an owner that is not a wrapper owning a reference.
+void jsb_link_to_script_holders(JS::HandleValue owner);
+
 // A reference-counted holder of four script values for native code that
 // calls back: owner, callback function, this-object, extra value. Values are
 // registered with the owner when stored and withdrawn when replaced or at

@@ -5,6 +5,8 @@
 #include <js/TracingAPI.h>
 
 #include "base/CCRef.h"
+#include "base/CCRefHolder.h"
+#include "jsb_callback_wrapper.h"
 #include "jsb_host_state.h"
 #include "jsb_proxy.h"
 
@@ -24,6 +26,30 @@ void sweepValue(JSTracer* trc, JS::Heap<JS::Value>& heap) {
   } else if (obj != &v.toObject()) {
     *heap.unsafeGet() = JS::ObjectValue(*obj);
   }
+}
+
+// Holders followed up a chain before giving up (and keeping the values).
+constexpr int kHolderChainLimit = 64;
+
+// Whether the engine keeps `ref` beyond the reference of its wrapper: some
+// object up its chain of holders (a node's parent, the scene of a physics
+// world, ...) has a reference that is neither its own wrapper's nor its
+// holder's. An object kept only by its holder is as kept as that holder:
+// a tree whose root only script keeps can be collected as a whole, even when
+// callbacks of its parts close over the root's wrapper.
+bool engineKeeps(cocos2d::Ref* ref, bool wrapperOwnsRef) {
+  for (int depth = 0; depth < kHolderChainLimit; ++depth) {
+    cocos2d::Ref* holder = cocos2d::engineHolderOf(ref);
+    const unsigned counted = (wrapperOwnsRef ? 1u : 0u) + (holder ? 1u : 0u);
+    if (ref->getReferenceCount() > counted) return true;
+    if (!holder) return false;
+    ref = holder;
+    ProxyRecord* rec = jsb_find_proxy_by_ref(ref);
+    // A holder whose wrapper is a root keeps everything below it.
+    if (rec && (rec->flags & ProxyRecord::kRooted)) return true;
+    wrapperOwnsRef = rec && (rec->flags & ProxyRecord::kOwnsRef);
+  }
+  return true;
 }
 
 }  // namespace
@@ -54,7 +80,12 @@ void JSBKeptValues::detach() {
 }
 
 void JSBKeptValues::setOwner(const JS::Value& v) {
-  if (_cx) _owner.set(v);
+  if (!_cx) return;
+  _owner.set(v);
+  // Whether the values are held strongly follows the owner's holders; when
+  // they are not, the holders' script objects must reach the owner's.
+  JS::RootedValue owner(_cx, v);
+  jsb_link_to_script_holders(owner);
 }
 
 JS::Value JSBKeptValues::owner() const { return _cx ? _owner.get() : JS::UndefinedValue(); }
@@ -76,7 +107,7 @@ bool JSBKeptValues::holdsStrongly() const {
   // its native beyond that reference; anything else keeps its values.
   if (!rec || !(rec->flags & ProxyRecord::kOwnsRef) || !(rec->flags & ProxyRecord::kRefNative))
     return true;
-  return static_cast<cocos2d::Ref*>(rec->ptr)->getReferenceCount() > 1;
+  return engineKeeps(static_cast<cocos2d::Ref*>(rec->ptr), true);
 }
 
 void JSBKeptValues::trace(JSTracer* trc) {

@@ -269,7 +269,9 @@ bool jsb_cocos2d_Physics3DObject_setCollisionCallback(JSContext* cx, unsigned ar
   auto* object = jsb_gen_this<Physics3DObject>(args, holds);
   if (!object) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kNative));
   JS::RootedObject target(cx, args[1].isObject() ? &args[1].toObject() : nullptr);
-  auto wrapper = std::make_shared<JSFunctionWrapper>(cx, target, args[0]);
+  // Kept with the object: a world that only script keeps goes with its
+  // objects even when their callbacks close over it.
+  auto wrapper = std::make_shared<JSFunctionWrapper>(cx, target, args[0], args.thisv());
   object->setCollisionCallback(
       [wrapper](const Physics3DCollisionInfo& info) { js_physics3d_collision_forward(wrapper, info); });
   args.rval().setUndefined();

@@ -145,7 +145,15 @@ bool setEventCallFunc(JSContext* cx, unsigned argc, JS::Value* vp, ArmatureEvent
     jsb_report_plain(cx, "Invalid number of arguments");
     return false;
   }
-  auto* wrapper = new (std::nothrow) JSArmatureWrapper(args.thisv());
+  // Kept with the armature: its script object is kept with its parent's,
+  // and whether the engine holds it follows the armature's place in a tree
+  // (a scene let go takes the callback with it, closing over the scene or not).
+  JS::RootedValue owner(cx, args.thisv());
+  if (cocostudio::Armature* armature = animation->getArmature()) {
+    owner.set(scriptObjectOf<cocostudio::Armature>(cx, armature));
+    if (!owner.isObject()) owner.set(args.thisv());
+  }
+  auto* wrapper = new (std::nothrow) JSArmatureWrapper(owner);
   if (!wrapper) return false;
   wrapper->autorelease();
   auto* dict = dynamic_cast<cocos2d::__Dictionary*>(animation->getUserObject());

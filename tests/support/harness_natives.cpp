@@ -4,6 +4,9 @@
 #include <js/Exception.h>
 #include <js/experimental/TypedData.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +128,20 @@ bool harness_liveParticleData(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+// The process's resident size in bytes, after the allocator has given its
+// free pages back (what it still holds is what the program keeps).
+bool harness_residentBytes(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  malloc_trim(0);
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  args.rval().setNumber(static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)));
+  return true;
+}
+
 bool harness_lastFormattedLog(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   const char* text = jsb_last_formatted_log();
@@ -231,6 +248,7 @@ const JSFunctionSpec harness_functions[] = {
     JS_FN("gc", harness_gc, 0, 0),
     JS_FN("liveRefs", harness_liveRefs, 0, 0),
     JS_FN("liveParticleData", harness_liveParticleData, 0, 0),
+    JS_FN("residentBytes", harness_residentBytes, 0, 0),
     JS_FN("lastFormattedLog", harness_lastFormattedLog, 0, 0),
     JS_FN("writeFile", harness_writeFile, 2, 0),
     JS_FN("writeBytes", harness_writeBytes, 2, 0),

@@ -3,14 +3,32 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <unordered_map>
 
 #include "2d/CCCamera.h"
 #include "base/CCDirector.h"
+#include "base/CCRefHolder.h"
 #include "navmesh/CCNavMesh.h"
 #include "physics3d/CCPhysics3DWorld.h"
 #include "renderer/CCRenderer.h"
 
 NS_CC_BEGIN
+
+namespace {
+
+// The worlds that scenes made, by world, while their scenes live.
+std::unordered_map<const Physics3DWorld*, Scene*>& worldScenes() {
+  static auto* map = new std::unordered_map<const Physics3DWorld*, Scene*>();
+  return *map;
+}
+
+}  // namespace
+
+Scene* sceneOfPhysics3DWorld(const Physics3DWorld* world) {
+  auto& map = worldScenes();
+  auto it = map.find(world);
+  return it == map.end() ? nullptr : it->second;
+}
 
 Scene::Scene() {
   _ignoreAnchorPointForPosition = true;
@@ -35,6 +53,7 @@ Scene::~Scene() {
   cameras.swap(_cameras);
   for (Camera* camera : cameras) camera->setScene(nullptr);
   CC_SAFE_RELEASE_NULL(_defaultCamera);
+  if (_physics3DWorld) worldScenes().erase(_physics3DWorld);
   CC_SAFE_RELEASE_NULL(_physics3DWorld);
   CC_SAFE_RELEASE_NULL(_physics3dDebugCamera);
   CC_SAFE_RELEASE_NULL(_navMesh);
@@ -79,7 +98,10 @@ bool Scene::initWithSize(const Size& size) {
 }
 
 bool Scene::initWithPhysics() {
-  if (!_physics3DWorld) _physics3DWorld = new (std::nothrow) Physics3DWorld();
+  if (!_physics3DWorld) {
+    _physics3DWorld = new (std::nothrow) Physics3DWorld();
+    if (_physics3DWorld) worldScenes()[_physics3DWorld] = this;
+  }
   return _physics3DWorld && init();
 }
 

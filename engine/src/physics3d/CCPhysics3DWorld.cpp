@@ -9,6 +9,8 @@
 
 #include "CCPhysics3DBullet.h"
 #include "base/CCDirector.h"
+#include "base/CCRefHolder.h"
+#include "base/CCScriptSupport.h"
 #include "physics3d/CCPhysics3DComponent.h"
 #include "physics3d/CCPhysics3DConstraint.h"
 #include "physics3d/CCPhysics3DObject.h"
@@ -64,6 +66,17 @@ void retainAll(const std::vector<T*>& list) {
 template <class T>
 void releaseAll(const std::vector<T*>& list) {
   for (T* item : list) item->release();
+}
+
+// Links (or unlinks) the script object of `object` to that of `holder`, its
+// script holder while it is in a world (the world's scene, or the world).
+void linkToHolder(Ref* holder, Physics3DObject* object, bool link) {
+  ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+  if (!engine || !holder) return;
+  if (link)
+    engine->linkNativeRef(holder, object);
+  else
+    engine->unlinkNativeRef(holder, object);
 }
 
 }  // namespace
@@ -136,6 +149,7 @@ void Physics3DWorld::addPhysics3DObject(Physics3DObject* physicsObj) {
   _objects.push_back(physicsObj);  // takes over the reference above
   addToBullet(physicsObj);
   physicsObj->_physicsWorld = this;
+  linkToHolder(scriptHolderOf(physicsObj), physicsObj, true);
   refreshConstraints();
 }
 
@@ -144,9 +158,11 @@ void Physics3DWorld::removePhysics3DObject(Physics3DObject* physicsObj) {
   auto it = std::find(_objects.begin(), _objects.end(), physicsObj);
   if (it == _objects.end()) return;
   _objects.erase(it);
+  Ref* holder = scriptHolderOf(physicsObj);
   physicsObj->_physicsWorld = nullptr;
   refreshConstraints();  // joints that need the object leave Bullet's world first
   removeFromBullet(physicsObj);
+  linkToHolder(holder, physicsObj, false);
   physicsObj->release();
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+// Which engine object keeps an object as a part of itself: one of the
+// object's references belongs to that holder, and the object goes when the
+// holder does (a node's parent, the world of a 3D physics object, the scene
+// of its 3D physics world).
+//
+// A script host uses the chain of holders to tell an object the engine
+// keeps (some holder up the chain is referenced from outside the chain)
+// from one that only a tree of objects, itself kept by script alone, keeps.
+#include "base/CCRef.h"
+
+NS_CC_BEGIN
+
+class Physics3DWorld;
+class Scene;
+
+// The holder of `ref`, or null when it has none.
+Ref* engineHolderOf(const Ref* ref);
+
+// The holder whose script object keeps the script object of `ref` (and the
+// callbacks kept with it) while the two are linked: a node's parent, the
+// scene of a 3D physics object's world (the world itself when no scene made
+// it); null for anything else. The holder withdraws the link when `ref`
+// leaves it (Node::removeChild, Physics3DWorld::removePhysics3DObject).
+Ref* scriptHolderOf(const Ref* ref);
+
+// The scene that made `world` (Scene::initWithPhysics) while that scene
+// lives; null for a world made on its own.
+Scene* sceneOfPhysics3DWorld(const Physics3DWorld* world);
+
+NS_CC_END

@@ -1,0 +1,148 @@
+// Callbacks of a scene's parts (skeleton listeners, armature movement
+// callbacks, collision callbacks of the scene's 3D physics objects) that
+// close over the scene: a scene the director let go goes with all of them,
+// and a scene that script still keeps keeps them callable.
+require("spine_files.js");
+
+const director = cc.Director.getInstance();
+const [SKEL, ATLAS] = spineFiles.write("part_skeleton");
+harness.writeFile("part_hero.json", JSON.stringify({
+  version: 1.5, spriteSheets: ["images/sheet.plist"],
+  armatures: [{ name: "part_hero", bones: [{ name: "body", displays: [{ name: "a.png" }] }] }],
+  animations: [{ name: "part_hero", movements: [
+    { name: "walk", duration: 2, loop: true, bones: [{ name: "body", frames: [{ frameIndex: 0 }, { frameIndex: 2, x: 4 }] }] }] }],
+}));
+ccs.ArmatureDataManager.getInstance().addArmatureFileInfo("part_hero.json");
+
+const translation = (x, y, z) => [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1];
+
+// Each part is added to `scene` with a callback that closes over the scene
+// and records into scene.heard.
+const PARTS = [
+  ["a skeleton's listener", (scene) => {
+    const skeleton = new sp.SkeletonAnimation(SKEL, ATLAS);
+    skeleton.setAnimation(0, "walk", true);
+    skeleton.setCompleteListener(() => scene.heard.push("complete"));
+    scene.addChild(skeleton);
+  }],
+  ["an armature's movement callback", (scene) => {
+    const armature = ccs.Armature.create("part_hero");
+    armature.getAnimation().play("walk");
+    armature.getAnimation().setMovementEventCallFunc(() => scene.heard.push("movement"));
+    scene.addChild(armature);
+  }],
+  ["a collision callback of a body in the scene's world", (scene) => {
+    scene.initWithPhysics();
+    const world = scene.getPhysics3DWorld();
+    world.setGravity({ x: 0, y: -10, z: 0 });
+    world.addPhysics3DObject(jsb.Physics3DRigidBody.create({
+      mass: 0, shape: jsb.Physics3DShape.createBox({ x: 10, y: 1, z: 10 }), originalTransform: translation(0, -0.5, 0) }));
+    const ball = jsb.Physics3DRigidBody.create({
+      mass: 1, shape: jsb.Physics3DShape.createSphere(0.5), originalTransform: translation(0, 0.6, 0) });
+    ball.setCollisionCallback(function () { this.heard.push("collision"); }, scene);
+    world.addPhysics3DObject(ball);
+  }],
+];
+
+function collect() {
+  for (let i = 0; i < 3; i++) {
+    harness.step(1);
+    harness.gc(true);
+  }
+}
+
+if (!director.getRunningScene()) director.runWithScene(new cc.Scene());
+harness.step(2);
+
+for (const [name, add] of PARTS) {
+  test(`${name}: replaced scenes go with the part`, () => {
+    const play = () => {
+      (function () {
+        const scene = new cc.Scene();
+        scene.heard = [];
+        add(scene);
+        director.replaceScene(scene);
+      })();
+      harness.step(70);
+      assert.ok(director.getRunningScene().heard.length > 0, "the callback ran while the scene did");
+      director.replaceScene(new cc.Scene());
+      collect();
+    };
+    play();  // the first loads what the caches keep
+    const before = harness.liveRefs();
+    for (let round = 0; round < 3; round++) play();
+    assert.eq(harness.liveRefs(), before);
+  });
+
+  test(`${name}: a scene that only script keeps keeps the callback`, () => {
+    const scene = new cc.Scene();
+    scene.heard = [];
+    add(scene);
+    collect();
+    director.replaceScene(scene);
+    harness.step(70);
+    assert.ok(scene.heard.length > 0, "the callback ran once the scene did");
+    director.replaceScene(new cc.Scene());
+    harness.step(2);
+  });
+}
+
+// Parts whose script objects were made after the engine put them in the
+// tree (by a document reader), so no addChild from script linked them: a
+// scene that only script keeps still keeps their callbacks.
+harness.writeFile("part_doc.ccbj", JSON.stringify({
+  root: { class: "Node", name: "root", children: [
+    { class: "Node", name: "mid", children: [{ class: "Node", name: "leaf" }] }] },
+}));
+
+const READ_PARTS = [
+  ["a child added from script", (root) => {
+    const child = new cc.Node();
+    root.addChild(child);
+    return child;
+  }],
+  ["a child wrapped after it was added", (root) => root.getChildByName("mid")],
+  ["a grandchild whose parent has no script object", (root) => {
+    let leaf = null;
+    root.enumerateChildren("//leaf", (node) => { leaf = node; return true; });
+    return leaf;
+  }],
+];
+
+for (const [name, pick] of READ_PARTS) {
+  test(`${name}: a scene that only script keeps keeps the callback`, () => {
+    const scene = new cc.Scene();
+    scene.heard = [];
+    (function () {
+      const root = cc._Reader.create().load("part_doc.ccbj", null);
+      scene.addChild(root);
+      pick(root).setOnEnterCallback(() => scene.heard.push("entered"));
+    })();
+    collect();
+    director.replaceScene(scene);
+    harness.step(3);
+    assert.eq(scene.heard, ["entered"]);
+    director.replaceScene(new cc.Scene());
+    harness.step(2);
+  });
+}
+
+// The link that keeps such a part is withdrawn when the part leaves its
+// parent: the part goes while its scene stays.
+const treeSize = (node) => node.getChildren().reduce((n, child) => n + treeSize(child), 1);
+
+for (const [name, pick] of READ_PARTS) {
+  test(`${name}: a part with a callback that leaves its kept scene goes`, () => {
+    const scene = new cc.Scene();
+    scene.addChild(cc._Reader.create().load("part_doc.ccbj", null));
+    collect();
+    const [before, size] = [harness.liveRefs(), treeSize(scene)];
+    (function () {
+      const node = pick(scene.getChildByName("root"));
+      node.setOnEnterCallback(() => scene.getChildrenCount());
+      node.removeFromParent();
+    })();
+    collect();
+    assert.eq(harness.liveRefs(), before - (size - treeSize(scene)));
+  });
+}
