@@ -38,6 +38,9 @@ class ActionManager : public Ref {
   void removeActionsByFlags(unsigned int flags, Node* target);
   Action* getActionByTag(int tag, const Node* target) const;
   ssize_t getNumberOfRunningActionsInTarget(const Node* target) const;
+  // The action of the target that is `action` or holds it (at any depth);
+  // null when `action` does not run there.
+  Action* getRunningActionHolding(const Action* action, const Node* target) const;
   ssize_t getNumberOfRunningActions() const;
   void pauseTarget(Node* target);
   void resumeTarget(Node* target);

@@ -8,6 +8,7 @@
 
 #include "2d/CCLight.h"
 #include "2d/CCScene.h"
+#include "3d/CCAnimation3D.h"
 #include "3d/CCAttachNode.h"
 #include "3d/CCBundle3D.h"
 #include "3d/CCMesh.h"
@@ -169,6 +170,7 @@ void Sprite3D::createAsync(const std::string& modelPath, const std::string& text
 Sprite3D::Sprite3D() : _blend(BlendFunc::ALPHA_NON_PREMULTIPLIED) {}
 
 Sprite3D::~Sprite3D() {
+  Animate3D::spriteDestroyed(this);
   removeAllAttachNode();
   _meshes.clear();
   CC_SAFE_RELEASE(_skeleton);
