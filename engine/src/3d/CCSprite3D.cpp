@@ -18,6 +18,7 @@
 #include "base/CCDirector.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
+#include "renderer/CCGLProgram.h"
 #include "renderer/CCRenderState.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
@@ -363,8 +364,13 @@ void Sprite3D::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
   for (Mesh* mesh : _meshes)
     if (mesh->isVisible()) meshes.pushBack(mesh);
   if (meshes.empty()) return;
+  // The program state the meshes without their own draw with, held while
+  // they draw.
+  Vector<GLProgramState*> programState;
+  if (_glProgramState) programState.pushBack(_glProgramState);
+  state.programState = _glProgramState;
   renderer->addFunction(
-      [renderer, meshes, state]() {
+      [renderer, meshes, state, programState]() {
         for (Mesh* mesh : meshes) drawMesh(mesh, renderer->getProjection(), state);
       },
       this);
