@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # 3D in a real window (under Xvfb when there is no display), under a
 # perspective camera: a small cube drawn before a larger one behind it,
-# perspective sizes, textured and lit cubes, a skinned quad moved by its
-# animation, and a sky box (behind everything; along -z its sixth image).
+# perspective sizes, textured and lit cubes, cubes drawn with materials and
+# program states set by script, a skinned quad moved by its animation,
+# another half-way through a cross-fade, and a sky box (behind everything; along -z its sixth image).
 # A second run turns the camera towards +x, where the sky shows its first
 # image. Frame 60 of each run is checked; with a third argument the first
 # frame is also copied there.
@@ -16,7 +17,7 @@ PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$SOURCE/tests/program" python3 - "$WORK/re
 import sys
 from png_frame import write_png
 colours = {"px": (255, 0, 0), "nx": (0, 255, 0), "py": (0, 0, 255), "ny": (255, 255, 0),
-           "pz": (255, 0, 255), "nz": (0, 255, 255), "tex": (0, 0, 200)}
+           "pz": (255, 0, 255), "nz": (0, 255, 255), "tex": (0, 0, 200), "mt": (255, 128, 128)}
 for name, rgb in colours.items():
     write_png("%s/%s.png" % (sys.argv[1], name), 8, 8, bytes(rgb + (255,)) * 64)
 IMAGES
@@ -43,6 +44,7 @@ def px(name, dx=0, dy=0):
     x, y = points[name]
     return at(int(round(x + dx)), int(round(y + dy)))
 RED, GREEN, BLUE, CYAN, YELLOW = (255, 0, 0), (0, 255, 0), (0, 0, 200), (0, 255, 255), (255, 255, 0)
+MAGENTA = (255, 0, 255)
 small = points["at_small_half"][0]
 big = points["at_big_half"][0]
 checks = [
@@ -61,6 +63,17 @@ checks = [
     ("the skinned quad moved with its animation", near(px("at_moved"), YELLOW), px("at_moved")),
     ("and left where it started", not near(px("at_rest"), YELLOW), px("at_rest")),
     ("the invisible mesh is not drawn", near(px("at_hidden"), CYAN), px("at_hidden")),
+    ("a material set on the sprite draws with its chosen technique and the uniform set on it",
+     near(px("at_mat_colour"), (128, 0, 255), 3), px("at_mat_colour")),
+    ("a material set on a mesh draws with the material's texture",
+     near(px("at_mat_texture"), (255, 128, 128), 3), px("at_mat_texture")),
+    ("the sprite's program state draws it", near(px("at_sprite_state"), (128, 128, 0), 3), px("at_sprite_state")),
+    ("a mesh's program state draws it", near(px("at_mesh_state"), (0, 128, 255), 3), px("at_mesh_state")),
+    ("half-way through a cross-fade the skinned quad covers the middle: over hop's place",
+     near(px("at_fade_hop_side"), MAGENTA), px("at_fade_hop_side")),
+    ("and over move's", near(px("at_fade_move_side"), MAGENTA), px("at_fade_move_side")),
+    ("but not hop's pose alone", not near(px("at_fade_hop_only"), MAGENTA), px("at_fade_hop_only")),
+    ("nor move's", not near(px("at_fade_move_only"), MAGENTA), px("at_fade_move_only")),
     ("the sky along -z shows its sixth image", near(at(20, height // 2), CYAN), at(20, height // 2)),
     ("the sky towards +x shows its first image", near(east(width // 2, height // 2), RED), east(width // 2, height // 2)),
 ]

@@ -120,6 +120,7 @@ test("step key frames, speed and a played part", () => {
   assert.near(armAt(sprite), [2, 1, 0], 1e-4);
   const backwards = jsb.Animate3D.create(jsb.Animation3D.create("m3d_anim.gltf"));
   backwards.setSpeed(-1);
+  sprite.stopAllActions();  // no cross-fade from the part
   sprite.runAction(backwards);
   backwards.update(0.25);
   assert.near(armAt(sprite), [1.5, 1, 0], 1e-4);
@@ -128,4 +129,53 @@ test("step key frames, speed and a played part", () => {
   const other = jsb.Animate3D.create(jsb.Animation3D.create("m3d_anim.gltf"));
   plain.runAction(other);
   other.update(0.5);
+});
+
+// Cross-fades: "move" takes the arm from x 0 to 2 in 1 s, "hop" holds it at
+// (0, 1, 0) until 0.5 s. Frames of 1/8 s, transitions of 1/4 s.
+function crossFadeStage(transition) {
+  const sprite = jsb.Sprite3D.create("m3d_anim.gltf");
+  stage(sprite);
+  jsb.Animate3D.setTransitionTime(transition);
+  return sprite;
+}
+const animate3D = (name) => jsb.Animate3D.create(jsb.Animation3D.create("m3d_anim.gltf", name));
+
+test("a second Animate3D cross-fades from the running one over the transition time", () => {
+  const sprite = crossFadeStage(0.25);
+  const move = animate3D("move");
+  sprite.runAction(move);
+  harness.step(5, 0.125);  // the first tick starts at 0: 0.5 s
+  assert.near(armAt(sprite), [1, 1, 0], 1e-5);
+  sprite.runAction(animate3D("hop"));
+  harness.step(1, 0.125);  // the incoming one's first tick: all the outgoing one (move at 0.625 s)
+  assert.near(armAt(sprite), [1.25, 1, 0], 1e-5);
+  harness.step(1, 0.125);  // half the transition: half-way between move at 0.75 s (x 1.5) and hop (x 0)
+  assert.near(armAt(sprite), [0.75, 1, 0], 1e-5);
+  assert.near(testModels.posedVertices(sprite.getMesh()), [0.25, 0, 0, 1.25, 0, 0, 1.25, 1, 0, 0.25, 1, 0], 1e-5);
+  harness.step(1, 0.125);  // the fade is over: hop alone; move has left the sprite's actions
+  assert.near(armAt(sprite), [0, 1, 0], 1e-5);
+  assert.eq([sprite.getNumberOfRunningActions(), move.isDone()], [1, false]);
+  harness.step(2, 0.125);
+  assert.near(armAt(sprite), [0, 3, 0], 1e-5);
+  jsb.Animate3D.setTransitionTime(0.1);
+});
+
+test("cross-fades: a looping outgoing animation leaves with its loop; no transition time switches at once", () => {
+  const sprite = crossFadeStage(0.25);
+  sprite.runAction(cc.RepeatForever.create(animate3D("move")));
+  harness.step(3, 0.125);
+  assert.near(armAt(sprite), [0.5, 1, 0], 1e-5);
+  sprite.runAction(cc.RepeatForever.create(animate3D("hop")));
+  harness.step(2, 0.125);
+  assert.near(armAt(sprite), [0.5, 1, 0], 1e-5, "half-way between move at 0.5 s (x 1) and hop (x 0)");
+  harness.step(12, 0.125);  // hop loops; move, gone with its loop, never takes the arm back
+  assert.eq(sprite.getNumberOfRunningActions(), 1);
+  assert.near(armAt(sprite)[0], 0, 1e-5);
+  jsb.Animate3D.setTransitionTime(0);
+  sprite.runAction(animate3D("move"));
+  assert.eq(sprite.getNumberOfRunningActions(), 1);
+  harness.step(3, 0.125);
+  assert.near(armAt(sprite), [0.5, 1, 0], 1e-5, "move alone at 0.25 s");
+  jsb.Animate3D.setTransitionTime(0.1);
 });

@@ -42,6 +42,9 @@ class ActionManager : public Ref {
   // `match` accepts, or null.
   Action* findActionInTarget(const Node* target, const std::function<bool(Action*)>& match) const;
   ssize_t getNumberOfRunningActionsInTarget(const Node* target) const;
+  // The action of the target that is `action` or holds it (at any depth);
+  // null when `action` does not run there.
+  Action* getRunningActionHolding(const Action* action, const Node* target) const;
   ssize_t getNumberOfRunningActions() const;
   void pauseTarget(Node* target);
   void resumeTarget(Node* target);

@@ -2,6 +2,14 @@
 // Skeletal animations. An Animation3D holds the key frames of one animation
 // of a model file, per bone; the cache keeps one per file and name. An
 // Animate3D is the interval action that poses a sprite's bones from them.
+//
+// The last Animate3D started on a sprite poses its bones. When another one
+// still runs there, the new one cross-fades from it: over the transition
+// time (getTransitionTime, at most the new one's duration) each bone goes
+// from the outgoing animation's pose (as it plays on) to the incoming
+// one's; a channel only one of them animates blends with the bone's rest
+// pose. The outgoing action is then removed from the sprite's actions (with
+// whatever action holds it). A transition time of 0 switches at once.
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -96,8 +104,14 @@ class Animate3D : public ActionInterval {
   Animate3DQuality getQuality() const { return _quality; }
   void setQuality(Animate3DQuality quality) { _quality = quality; }
   void setKeyFrameUserInfo(int keyFrame, const ValueMap& userInfo) { _keyFrameUserInfos[keyFrame] = userInfo; }
-  // Forgets the sprite it played on (the engine's bookkeeping).
-  void removeFromMap() {}
+  // Forgets the sprite it played on (the engine's bookkeeping): a later
+  // Animate3D there does not fade from it.
+  void removeFromMap();
+  // The Animate3D posing that sprite's bones (the last one started there
+  // that has not stopped), or null.
+  static Animate3D* getPlaying(const Node* sprite);
+  // Called as a 3D sprite dies.
+  static void spriteDestroyed(const Node* sprite);
   Animation3D* getAnimation() const { return _animation; }
 
   void startWithTarget(Node* target) override;
@@ -107,6 +121,9 @@ class Animate3D : public ActionInterval {
   Animate3D* reverse() const override;
 
  private:
+  void fadeOutOf(Node* sprite, Animate3D* outgoing);
+  void endFade();
+
   static float _transTime;
   Animation3D* _animation = nullptr;
   float _start = 0.0f;  // seconds into the animation
@@ -116,6 +133,11 @@ class Animate3D : public ActionInterval {
   float _originInterval = 0.0f;
   Animate3DQuality _quality = Animate3DQuality::QUALITY_HIGH;
   std::map<int, ValueMap> _keyFrameUserInfos;
+  float _time = 0.0f;                   // seconds into the animation as of the last update
+  const Node* _playingOn = nullptr;     // the sprite this is registered on as playing
+  Animate3D* _fadeFrom = nullptr;       // retained while fading in from it
+  float _fadeTime = 0.0f;               // seconds of this action's time the fade takes
+  bool _superseded = false;             // a later Animate3D poses the sprite
 };
 
 NS_CC_END

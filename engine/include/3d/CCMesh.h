@@ -96,8 +96,14 @@ class Mesh : public Ref {
   const Vec4& getDiffuse() const { return _diffuse; }
 
   // Each mesh has a material of its own; null restores a new default one.
+  // A material set here draws the mesh (its current technique's passes,
+  // their programs, uniforms and render states); so does a program state,
+  // when no material was set. With neither, the sprite's program state
+  // draws it, else the engine's own lit or unlit colour.
   void setMaterial(Material* material);
   Material* getMaterial() const { return _material; }
+  // Whether the material is one set by setMaterial (not a default one).
+  bool hasSetMaterial() const { return _materialSet; }
   void setGLProgramState(GLProgramState* state);
   GLProgramState* getGLProgramState() const;
 
@@ -128,6 +134,7 @@ class Mesh : public Ref {
   Vec4 _diffuse = Vec4(1, 1, 1, 1);
   BlendFunc _blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
   bool _visible = true;
+  bool _materialSet = false;
   bool _force2DQueue = false;
   AABB _aabb;
   static uint64_t s_boxClock;

@@ -23,6 +23,9 @@ class Bone3D : public Ref {
 
   // The rest pose relative to the parent.
   void setOriPose(const Vec3& translation, const Quaternion& rotation, const Vec3& scale);
+  const Vec3& getOriTranslation() const { return _oriT; }
+  const Quaternion& getOriRotation() const { return _oriR; }
+  const Vec3& getOriScale() const { return _oriS; }
   // The animated pose relative to the parent (until reset, the rest pose).
   void setAnimationValue(const Vec3* translation, const Quaternion* rotation, const Vec3* scale);
   void resetPose();

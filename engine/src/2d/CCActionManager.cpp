@@ -147,6 +147,14 @@ ssize_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) con
   return element ? static_cast<ssize_t>(element->actions.size()) : 0;
 }
 
+Action* ActionManager::getRunningActionHolding(const Action* action, const Node* target) const {
+  Element* element = action ? find(target) : nullptr;
+  if (!element) return nullptr;
+  for (Action* running : element->actions)
+    if (running == action || running->holds(action)) return running;
+  return nullptr;
+}
+
 ssize_t ActionManager::getNumberOfRunningActions() const {
   ssize_t count = 0;
   for (const Element& element : _elements) count += static_cast<ssize_t>(element.actions.size());

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
+#include "2d/CCActionManager.h"
 #include "3d/CCBundle3D.h"
 #include "3d/CCSkeleton3D.h"
 #include "3d/CCSprite3D.h"
@@ -178,7 +180,11 @@ Animate3D* Animate3D::createWithFrames(Animation3D* animation, int startFrame, i
   return action;
 }
 
-Animate3D::~Animate3D() { CC_SAFE_RELEASE(_animation); }
+Animate3D::~Animate3D() {
+  removeFromMap();
+  CC_SAFE_RELEASE(_fadeFrom);
+  CC_SAFE_RELEASE(_animation);
+}
 
 bool Animate3D::init(Animation3D* animation) {
   if (!animation) return false;
@@ -223,43 +229,185 @@ void Animate3D::setOriginInterval(float interval) {
   _duration = interval / std::fabs(_speed);
 }
 
-void Animate3D::startWithTarget(Node* target) { ActionInterval::startWithTarget(target); }
+namespace {
 
-void Animate3D::stop() { ActionInterval::stop(); }
+// The Animate3D posing each 3D sprite (weak both ways: an Animate3D leaves
+// as it stops or dies, a sprite as it dies).
+std::unordered_map<const Node*, Animate3D*>& playingAnimates() {
+  static auto* playing = new std::unordered_map<const Node*, Animate3D*>();
+  return *playing;
+}
+
+// One bone's pose from a curve at a time: the channels the curve has.
+struct BonePose {
+  Vec3 translation, scale;
+  Quaternion rotation;
+  bool hasT = false, hasR = false, hasS = false;
+};
+
+BonePose sampleCurve(const Animation3D::Curve* curve, float time) {
+  BonePose pose;
+  if (!curve) return pose;
+  pose.hasT = curve->evaluateTranslation(time, &pose.translation);
+  pose.hasR = curve->evaluateRotation(time, &pose.rotation);
+  pose.hasS = curve->evaluateScale(time, &pose.scale);
+  return pose;
+}
+
+// From `from` to `to` by k; a channel one side lacks takes the bone's rest
+// value there.
+BonePose crossFade(const BonePose& from, const BonePose& to, const Bone3D& bone, float k) {
+  BonePose pose;
+  pose.hasT = from.hasT || to.hasT;
+  pose.hasR = from.hasR || to.hasR;
+  pose.hasS = from.hasS || to.hasS;
+  if (pose.hasT)
+    pose.translation = lerpVec(from.hasT ? from.translation : bone.getOriTranslation(),
+                               to.hasT ? to.translation : bone.getOriTranslation(), k);
+  if (pose.hasS)
+    pose.scale = lerpVec(from.hasS ? from.scale : bone.getOriScale(), to.hasS ? to.scale : bone.getOriScale(), k);
+  if (pose.hasR)
+    pose.rotation = slerpQuat(from.hasR ? from.rotation : bone.getOriRotation(),
+                              to.hasR ? to.rotation : bone.getOriRotation(), k);
+  return pose;
+}
+
+// Sets the pose on the bone, blended with its current pose by the weight.
+void applyPose(Bone3D* bone, BonePose pose, float weight) {
+  if (weight < 1.0f) {
+    Mat4 local = bone->getLocalPose();
+    Vec3 t0, s0;
+    Quaternion r0;
+    local.decompose(&s0, &r0, &t0);
+    if (pose.hasT) pose.translation = t0 + (pose.translation - t0) * weight;
+    if (pose.hasS) pose.scale = s0 + (pose.scale - s0) * weight;
+    if (pose.hasR) Quaternion::slerp(r0, pose.rotation, weight, &pose.rotation);
+  }
+  bone->setAnimationValue(pose.hasT ? &pose.translation : nullptr, pose.hasR ? &pose.rotation : nullptr,
+                          pose.hasS ? &pose.scale : nullptr);
+}
+
+}  // namespace
+
+Animate3D* Animate3D::getPlaying(const Node* sprite) {
+  auto it = playingAnimates().find(sprite);
+  return it == playingAnimates().end() ? nullptr : it->second;
+}
+
+void Animate3D::spriteDestroyed(const Node* sprite) {
+  auto it = playingAnimates().find(sprite);
+  if (it == playingAnimates().end()) return;
+  it->second->_playingOn = nullptr;
+  playingAnimates().erase(it);
+}
+
+void Animate3D::removeFromMap() {
+  if (_playingOn && getPlaying(_playingOn) == this) playingAnimates().erase(_playingOn);
+  _playingOn = nullptr;
+}
+
+void Animate3D::startWithTarget(Node* target) {
+  ActionInterval::startWithTarget(target);
+  _time = _speed >= 0.0f ? _start : _start + _last;
+  if (!dynamic_cast<Sprite3D*>(target)) return;
+  Animate3D* playing = getPlaying(target);
+  // A restart (a repeat) of the one playing, or of the one it fades in from,
+  // changes nothing.
+  if (playing == this && _playingOn == target) return;
+  if (playing && playing != this && playing->_fadeFrom == this) return;
+  endFade();
+  _superseded = false;
+  removeFromMap();
+  playingAnimates()[target] = this;
+  _playingOn = target;
+  if (playing && playing != this) {
+    playing->_playingOn = nullptr;
+    fadeOutOf(target, playing);
+  }
+}
+
+// `outgoing` stops posing the sprite. When it still runs there and there is
+// time for a fade, this one fades in from it; otherwise it leaves the
+// sprite's actions now.
+void Animate3D::fadeOutOf(Node* sprite, Animate3D* outgoing) {
+  outgoing->_superseded = true;
+  outgoing->endFade();
+  ActionManager* manager = sprite->getActionManager();
+  Action* holder = manager ? manager->getRunningActionHolding(outgoing, sprite) : nullptr;
+  if (!holder || outgoing->getTarget() != sprite || outgoing->isDone()) return;
+  if (_transTime > 0.0f && _duration > 0.0f && !holder->holds(this)) {
+    outgoing->retain();
+    _fadeFrom = outgoing;
+    _fadeTime = std::min(_transTime, _duration);
+    return;
+  }
+  if (holder != this && !holder->holds(this)) manager->removeAction(holder);
+}
+
+// Ends a fade (done or cut short): the outgoing action leaves the sprite's
+// actions when the fade is done.
+void Animate3D::endFade() {
+  Animate3D* outgoing = _fadeFrom;
+  if (!outgoing) return;
+  _fadeFrom = nullptr;
+  _fadeTime = 0.0f;
+  if (_target && outgoing->getTarget() == _target && _superseded == false) {
+    ActionManager* manager = _target->getActionManager();
+    Action* holder = manager ? manager->getRunningActionHolding(outgoing, _target) : nullptr;
+    if (holder && !holder->holds(this)) manager->removeAction(holder);
+  }
+  outgoing->release();
+}
+
+void Animate3D::stop() {
+  if (_fadeFrom && _target && _playingOn == _target) {
+    // Stopped while fading in: the outgoing one poses the sprite again.
+    Animate3D* outgoing = _fadeFrom;
+    _fadeFrom = nullptr;
+    removeFromMap();
+    if (outgoing->getTarget() == _target) {
+      outgoing->_superseded = false;
+      outgoing->_playingOn = _target;
+      playingAnimates()[_target] = outgoing;
+    }
+    outgoing->release();
+  }
+  removeFromMap();
+  ActionInterval::stop();
+}
 
 void Animate3D::update(float t) {
   if (!_target || !_animation) return;
-  auto* sprite = dynamic_cast<Sprite3D*>(_target);
-  Skeleton3D* skeleton = sprite ? sprite->getSkeleton() : nullptr;
-  if (!skeleton) return;
   if (!std::isfinite(t)) return;
   t = std::max(0.0f, std::min(1.0f, t));
   const float fraction = _speed >= 0.0f ? t : 1.0f - t;
-  const float time = _start + fraction * _last;
+  _time = _start + fraction * _last;
+  if (_superseded) return;  // a later Animate3D poses the sprite (and reads _time while fading)
+  auto* sprite = dynamic_cast<Sprite3D*>(_target);
+  Skeleton3D* skeleton = sprite ? sprite->getSkeleton() : nullptr;
+  if (!skeleton) return;
   const float w = std::min(_weight, 1.0f);
+  Animate3D* from = _fadeFrom;
+  const float k = from && _fadeTime > 0.0f ? std::min(1.0f, t * _duration / _fadeTime) : 1.0f;
+  if (from && from->_animation) {
+    // The bones only the outgoing animation moves go to their rest pose.
+    for (const auto& entry : from->_animation->getBoneCurves()) {
+      if (_animation->getBoneCurveByName(entry.first)) continue;
+      Bone3D* bone = skeleton->getBoneByName(entry.first);
+      if (bone) applyPose(bone, crossFade(sampleCurve(entry.second, from->_time), BonePose(), *bone, k), w);
+    }
+  }
   for (const auto& entry : _animation->getBoneCurves()) {
     Bone3D* bone = skeleton->getBoneByName(entry.first);
     if (!bone) continue;
-    Vec3 translation, scale;
-    Quaternion rotation;
-    bool hasT = entry.second->evaluateTranslation(time, &translation);
-    bool hasR = entry.second->evaluateRotation(time, &rotation);
-    bool hasS = entry.second->evaluateScale(time, &scale);
-    if (w < 1.0f) {
-      // Blend with the bone's rest pose by the weight.
-      Bone3D* rest = bone;
-      Mat4 local = rest->getLocalPose();
-      Vec3 t0, s0;
-      Quaternion r0;
-      local.decompose(&s0, &r0, &t0);
-      if (hasT) translation = t0 + (translation - t0) * w;
-      if (hasS) scale = s0 + (scale - s0) * w;
-      if (hasR) Quaternion::slerp(r0, rotation, w, &rotation);
-    }
-    bone->setAnimationValue(hasT ? &translation : nullptr, hasR ? &rotation : nullptr, hasS ? &scale : nullptr);
+    BonePose pose = sampleCurve(entry.second, _time);
+    if (from && from->_animation && k < 1.0f)
+      pose = crossFade(sampleCurve(from->_animation->getBoneCurveByName(entry.first), from->_time), pose, *bone, k);
+    applyPose(bone, pose, w);
   }
   skeleton->updateBoneMatrix();
   sprite->onAABBDirty();
+  if (from && k >= 1.0f) endFade();
 }
 
 Animate3D* Animate3D::clone() const {

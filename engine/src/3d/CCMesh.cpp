@@ -152,6 +152,7 @@ void Mesh::setTexture(const std::string& path) {
 }
 
 void Mesh::setMaterial(Material* material) {
+  _materialSet = material != nullptr;
   if (!material) {
     makeDefaultMaterial();
     return;

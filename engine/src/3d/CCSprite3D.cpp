@@ -10,6 +10,7 @@
 
 #include "2d/CCLight.h"
 #include "2d/CCScene.h"
+#include "3d/CCAnimation3D.h"
 #include "3d/CCAttachNode.h"
 #include "3d/CCBundle3D.h"
 #include "3d/CCMesh.h"
@@ -19,6 +20,7 @@
 #include "base/CCDirector.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
+#include "renderer/CCGLProgram.h"
 #include "renderer/CCRenderState.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
@@ -182,6 +184,7 @@ size_t Sprite3D::asyncLoadsInFlight() { return s_asyncLoads; }
 Sprite3D::Sprite3D() : _blend(BlendFunc::ALPHA_NON_PREMULTIPLIED) {}
 
 Sprite3D::~Sprite3D() {
+  Animate3D::spriteDestroyed(this);
   removeAllAttachNode();
   _meshes.clear();
   CC_SAFE_RELEASE(_skeleton);
@@ -374,8 +377,13 @@ void Sprite3D::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
   for (Mesh* mesh : _meshes)
     if (mesh->isVisible()) meshes.pushBack(mesh);
   if (meshes.empty()) return;
+  // The program state the meshes without their own draw with, held while
+  // they draw.
+  Vector<GLProgramState*> programState;
+  if (_glProgramState) programState.pushBack(_glProgramState);
+  state.programState = _glProgramState;
   renderer->addFunction(
-      [renderer, meshes, state]() {
+      [renderer, meshes, state, programState]() {
         for (Mesh* mesh : meshes) drawMesh(mesh, renderer->getProjection(), state);
       },
       this);

@@ -10,6 +10,10 @@
 #include "2d/CCScene.h"
 #include "3d/CCMesh.h"
 #include "base/CCDirector.h"
+#include "base/ccRefHold.h"
+#include "renderer/CCGLProgram.h"
+#include "renderer/CCRenderState.h"
+#include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
 
 NS_CC_BEGIN
@@ -62,24 +66,175 @@ SceneLights collectSceneLights(unsigned int lightMask) {
   return out;
 }
 
+namespace {
+
+// Binds the mesh's vertices for a draw: the posed copy of a skinned mesh
+// (client memory, kept in `posed`), else its buffer (or the data itself
+// without one). The base that attribute offsets are added to.
+const unsigned char* bindVertices(Mesh* mesh, MeshIndexData* data, std::vector<float>& posed) {
+  if (mesh->getSkin() && data->getData().skinned) {
+    mesh->getPosedVertices(posed);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return reinterpret_cast<const unsigned char*>(posed.data());
+  }
+  GLuint vbo = data->getVertexBuffer();
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  return vbo ? nullptr : reinterpret_cast<const unsigned char*>(data->getData().vertices.data());
+}
+
+void drawTriangles(MeshIndexData* data, bool posed) {
+  GLuint ibo = posed ? 0 : data->getIndexBuffer();
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(data->getData().indices.size()),
+                 data->usesIntIndices() ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, ibo ? nullptr : data->indexData());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+Vec4 meshColor(Mesh* mesh, const MeshDrawState& state) {
+  const Vec4& diffuse = mesh->getDiffuse();
+  return Vec4(diffuse.x * state.color.x, diffuse.y * state.color.y, diffuse.z * state.color.z,
+              diffuse.w * state.color.w);
+}
+
+bool linked(GLProgramState* programState) {
+  return programState && programState->getGLProgram() && programState->getGLProgram()->getProgram();
+}
+
+// Depth and culling as meshes draw them, for what `setBits` (the render
+// states' bits) leaves unset; then the blending.
+void applyMeshStates(const MeshDrawState& state, uint32_t setBits, const BlendFunc& blend) {
+  using Block = RenderState::StateBlock;
+  if (!(setBits & Block::RS_DEPTH_TEST)) glEnable(GL_DEPTH_TEST);
+  if (!(setBits & Block::RS_DEPTH_FUNC)) glDepthFunc(GL_LEQUAL);
+  if (!(setBits & Block::RS_DEPTH_WRITE)) glDepthMask(GL_TRUE);
+  if (!(setBits & Block::RS_CULL_FACE)) {
+    if (state.cullFaceEnabled) {
+      glEnable(GL_CULL_FACE);
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
+  }
+  if (!(setBits & Block::RS_CULL_FACE_SIDE)) glCullFace(state.cullFace);
+  if (!(setBits & Block::RS_FRONT_FACE)) glFrontFace(GL_CCW);
+  glEnable(GL_BLEND);
+  glBlendFunc(blend.src, blend.dst);
+}
+
+// The mesh's attributes for the program in use: position, normal and
+// texture coordinates from the vertices, the colour as a constant.
+void drawAttributes(MeshIndexData* data, const unsigned char* base, bool posed, const Vec4& color) {
+  const MeshData& d = data->getData();
+  const GLsizei stride = d.vertexSizeInFloats * static_cast<GLsizei>(sizeof(float));
+  struct Source {
+    GLuint location;
+    int kind;
+    GLint size;
+  };
+  const Source sources[] = {{GLProgram::VERTEX_ATTRIB_POSITION, MESH_ATTRIB_POSITION, 3},
+                            {GLProgram::VERTEX_ATTRIB_NORMAL, MESH_ATTRIB_NORMAL, 3},
+                            {GLProgram::VERTEX_ATTRIB_TEX_COORD, MESH_ATTRIB_TEX_COORD, 2}};
+  for (const Source& source : sources) {
+    const int offset = d.attribOffset(source.kind);
+    if (offset < 0) {
+      glDisableVertexAttribArray(source.location);
+      continue;
+    }
+    glEnableVertexAttribArray(source.location);
+    glVertexAttribPointer(source.location, source.size, GL_FLOAT, GL_FALSE, stride, base + offset * sizeof(float));
+  }
+  glDisableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
+  glVertexAttrib4f(GLProgram::VERTEX_ATTRIB_COLOR, color.x, color.y, color.z, color.w);
+  drawTriangles(data, posed);
+  // The program state's own attributes were enabled too.
+  GLint max = 0;
+  glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &max);
+  for (GLint i = 0; i < max && i < 32; ++i) glDisableVertexAttribArray(static_cast<GLuint>(i));
+  glVertexAttrib4f(GLProgram::VERTEX_ATTRIB_COLOR, 1, 1, 1, 1);
+}
+
+// The mesh's texture on unit 0, or the white one.
+void bindMeshTexture(Mesh* mesh, MeshIndexData* data) {
+  Texture2D* texture = mesh->getTexture();
+  if (!texture || data->getData().attribOffset(MESH_ATTRIB_TEX_COORD) < 0 || !texture->ensureUploaded())
+    texture = Renderer::getWhiteTexture();
+  glActiveTexture(GL_TEXTURE0);
+  if (texture && texture->ensureUploaded()) glBindTexture(GL_TEXTURE_2D, texture->getName());
+}
+
+// One draw of the mesh with a program state (and the render states of
+// `pass`, when there is one).
+void drawWithProgram(Mesh* mesh, MeshIndexData* data, const MeshDrawState& state, Pass* pass,
+                     GLProgramState* programState) {
+  // A uniform callback may run script that drops what is drawn meanwhile.
+  GLProgram* program = programState->getGLProgram();
+  RefHold keptState(programState), keptProgram(program), keptData(data);
+  bindMeshTexture(mesh, data);
+  uint32_t setBits = 0;
+  BlendFunc blend = mesh->getBlendFunc();
+  if (pass) {
+    pass->bind(state.model, true);
+    for (RenderState* rs = pass; rs; rs = rs->getParent())
+      if (rs->getStateBlock()) setBits |= rs->getStateBlock()->getBits();
+    blend = pass->getBlendFunc(blend);
+  }
+  if (!pass || pass->getGLProgramState() != programState) {
+    programState->applyGLProgram(state.model);
+    programState->applyAttributes();
+    programState->applyUniforms();
+  }
+  // (A callback may also have given the mesh other geometry: then it is
+  // drawn next frame.)
+  if (program->getProgram() && mesh->getMeshIndexData() == data) {
+    applyMeshStates(state, setBits, blend);
+    program->use();
+    std::vector<float> posed;
+    const unsigned char* base = bindVertices(mesh, data, posed);
+    drawAttributes(data, base, !posed.empty(), meshColor(mesh, state));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
+  glUseProgram(0);
+  if (pass) pass->unbind();
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// Draws the mesh with its material (one with a technique) or a program
+// state; false when neither applies (the engine's own colour draws it then).
+bool drawWithMaterial(Mesh* mesh, MeshIndexData* data, const MeshDrawState& state) {
+  Material* material = mesh->hasSetMaterial() ? mesh->getMaterial() : nullptr;
+  GLProgramState* own = mesh->getGLProgramState() ? mesh->getGLProgramState() : state.programState;
+  Technique* technique = material ? material->getTechnique() : nullptr;
+  RefHold keptOwn(own);
+  if (technique) {
+    RefHold kept(technique);
+    Vector<Pass*> passes = technique->getPasses();
+    for (Pass* pass : passes) {
+      GLProgramState* programState = pass->getGLProgramState();
+      if (!linked(programState)) programState = linked(own) ? own : nullptr;
+      if (!programState)
+        programState = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+      if (linked(programState)) drawWithProgram(mesh, data, state, pass, programState);
+    }
+    return true;
+  }
+  if (!linked(own)) return false;
+  drawWithProgram(mesh, data, state, nullptr, own);
+  return true;
+}
+
+}  // namespace
+
 void drawMesh(Mesh* mesh, const Mat4& projection, const MeshDrawState& state) {
   if (!glfwGetCurrentContext() || !mesh) return;
   MeshIndexData* data = mesh->getMeshIndexData();
   if (!data) return;
   const MeshData& d = data->getData();
   if (d.indices.empty() || d.vertexSizeInFloats < 3) return;
+  if (drawWithMaterial(mesh, data, state)) return;
 
   std::vector<float> posed;
-  const unsigned char* base = nullptr;
-  if (mesh->getSkin() && d.skinned) {
-    mesh->getPosedVertices(posed);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    base = reinterpret_cast<const unsigned char*>(posed.data());
-  } else {
-    GLuint vbo = data->getVertexBuffer();
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    if (!vbo) base = reinterpret_cast<const unsigned char*>(d.vertices.data());
-  }
+  const unsigned char* base = bindVertices(mesh, data, posed);
   const GLsizei stride = d.vertexSizeInFloats * static_cast<GLsizei>(sizeof(float));
   const int normalOffset = d.attribOffset(MESH_ATTRIB_NORMAL);
   const int uvOffset = d.attribOffset(MESH_ATTRIB_TEX_COORD);
@@ -148,16 +303,10 @@ void drawMesh(Mesh* mesh, const Mat4& projection, const MeshDrawState& state) {
   } else {
     glDisable(GL_TEXTURE_2D);
   }
-  const Vec4& diffuse = mesh->getDiffuse();
-  glColor4f(diffuse.x * state.color.x, diffuse.y * state.color.y, diffuse.z * state.color.z,
-            diffuse.w * state.color.w);
+  const Vec4 color = meshColor(mesh, state);
+  glColor4f(color.x, color.y, color.z, color.w);
 
-  GLuint ibo = posed.empty() ? data->getIndexBuffer() : 0;
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indices.size()),
-                 data->usesIntIndices() ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, ibo ? nullptr : data->indexData());
-
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  drawTriangles(data, !posed.empty());
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);

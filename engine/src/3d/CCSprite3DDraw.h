@@ -3,6 +3,16 @@
 // back faces culled unless disabled; colour = diffuse x texture x node
 // colour and opacity, unlit when no scene light reaches the light mask,
 // else ambient plus Lambert diffuse.
+//
+// A mesh with a material set (or a program state: the mesh's, else the
+// sprite's) draws with it instead: each pass of the material's current
+// technique binds its program state (built-in matrices with the sprite's
+// transform, its uniforms) and render states, and draws the mesh's
+// triangles with a_position, a_normal and a_texCoord from the mesh, a_color
+// the colour above and the mesh's texture on unit 0 (a white one when it
+// has none; a sampler uniform or a texture of the material's render states
+// replaces it). Depth and culling the render states leave unset are as
+// above; blending is the pass's, else the mesh's blend function.
 #include <vector>
 
 #include "math/Mat4.h"
@@ -10,6 +20,7 @@
 
 NS_CC_BEGIN
 
+class GLProgramState;
 class Mesh;
 
 struct SceneLight {
@@ -31,6 +42,7 @@ struct MeshDrawState {
   unsigned int cullFace = 0x0405;
   bool cullFaceEnabled = true;
   SceneLights lights;
+  GLProgramState* programState = nullptr;  // the sprite's (kept alive by the caller)
 };
 
 // The enabled lights of the running scene whose flag meets the mask.
