@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include "audio/SimpleAudioEngine.h"
+#include "base/ccJson.h"
 #include "cocostudio/CocoStudio.h"
 #include "jsb_cocos2dx_studio_auto.h"
 #include "jsb_generated_support.h"
@@ -52,9 +53,10 @@ bool delegateSetter(JSContext* cx, unsigned argc, JS::Value* vp, const char* nat
 
 // Parses the JSON text of a script string in place when its characters are
 // plain ASCII without NUL (the text a conversion would give unchanged), so a
-// large action list is not copied first. False when the string is of
-// another kind; the caller then converts it.
-bool parseAsciiText(JSContext* cx, JS::HandleValue v, rapidjson::Document& doc) {
+// large action list is not copied first: `parsed` tells whether it was JSON
+// (with the reason when not). False when the string is of another kind; the
+// caller then converts it.
+bool parseAsciiText(JSContext* cx, JS::HandleValue v, rapidjson::Document& doc, bool& parsed, std::string& reason) {
   if (!v.isString()) return false;
   JS::RootedString str(cx, v.toString());
   JSLinearString* linear = JS_EnsureLinearString(cx, str);
@@ -70,7 +72,8 @@ bool parseAsciiText(JSContext* cx, JS::HandleValue v, rapidjson::Document& doc) 
   JS::Latin1Char high = 0;  // no early exit: the loop vectorizes
   for (size_t i = 0; i < n; ++i) high |= chars[i];
   if (high & 0x80) return false;
-  doc.Parse(reinterpret_cast<const char*>(chars), n);  // copies what it keeps; never collects
+  // Copies what it keeps; never collects.
+  parsed = cocos2d::json::parse(doc, reinterpret_cast<const char*>(chars), n, &reason);
   return true;
 }
 
@@ -100,7 +103,8 @@ JSB_DELEGATE_SETTER(setTouchMode, int32_t, d->setTouchMode(static_cast<cocos2d::
 
 // initWithDictionaryEx(file, text, root): loads the action list of the JSON
 // text under the file's name, driving nodes found under root. Text that is
-// not JSON fails like a failed conversion and keeps the loaded actions.
+// not JSON (or nests too deep) fails like a failed conversion, logging the
+// reason, and keeps the loaded actions.
 bool js_cocos2dx_studio_ActionManagerEx_initWithDictionaryEx(JSContext* cx, unsigned argc, JS::Value* vp) {
   const char* native = "js_cocos2dx_studio_ActionManagerEx_initWithDictionaryEx";
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
@@ -111,14 +115,17 @@ bool js_cocos2dx_studio_ActionManagerEx_initWithDictionaryEx(JSContext* cx, unsi
   std::string file, text;
   int st = jsb_gen_read(cx, args[0], file);
   rapidjson::Document doc;
-  if (!parseAsciiText(cx, args[1], doc)) {
+  bool parsed = false;
+  std::string reason;
+  if (!parseAsciiText(cx, args[1], doc, parsed, reason)) {
     st |= jsb_gen_read(cx, args[1], text);
-    doc.Parse(text.c_str(), text.size());
+    parsed = cocos2d::json::parse(doc, text, &reason);
   }
   if (!args[2].isObject()) return jsb_gen_bad_args(cx, JSB_GEN_SITE(native));
   cocos2d::Ref* root = nullptr;
   if (jsb_gen_object(cx, args[2], root, holds)) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(native));
-  if (st || doc.HasParseError()) return jsb_gen_bad_args(cx, JSB_GEN_SITE(native));
+  if (!st && !parsed) cocos2d::log("%s: %s", native, reason.c_str());
+  if (st || !parsed) return jsb_gen_bad_args(cx, JSB_GEN_SITE(native));
   cobj->initWithDictionary(file.c_str(), doc, root);
   args.rval().setUndefined();
   return true;

@@ -21,6 +21,11 @@
 //   garbage   answers the handshake with an open packet that is not JSON
 //   closing   closes the connection right after the handshake
 //   quiet     says nothing at all
+//   deep      once joined, emits "deep" whose argument nests 1,000,000 arrays,
+//             then "within" whose argument nests 511 (the packet, 512), then
+//             "after" with "still here"
+//   deepopen  answers the handshake with an open packet nesting 1,000,000 arrays
+//   deeprefusal  refuses the namespace with a CONNECT_ERROR nesting 1,000,000
 const http = require("http");
 const { Server } = require("socket.io");
 const { WebSocketServer } = require("ws");
@@ -69,6 +74,7 @@ io.of("/chat").on("connection", serve);
 io.of("/locked").use((socket, next) => next(new Error("not allowed here")));
 
 // The imitation.
+const nested = (levels) => "[".repeat(levels) + "]".repeat(levels);
 const raw = http.createServer((req, res) => { res.writeHead(404); res.end(); });
 const rawWss = new WebSocketServer({ server: raw });
 rawWss.on("connection", (ws, req) => {
@@ -78,10 +84,24 @@ rawWss.on("connection", (ws, req) => {
     ws.send("0not json");
   } else if (mode === "closing") {
     ws.close();
+  } else if (mode === "deepopen") {
+    ws.send("0" + nested(1000000));
   } else if (mode !== "quiet") {
-    ws.send('0{"sid":"raw","upgrades":[],"pingInterval":100,"pingTimeout":100,"maxPayload":1000}');
+    // A short heartbeat, but long enough for the deep packets to arrive.
+    const ms = mode.startsWith("deep") ? 5000 : 100;
+    ws.send(`0{"sid":"raw","upgrades":[],"pingInterval":${ms},"pingTimeout":${ms},"maxPayload":1000}`);
     ws.on("message", (data) => {
-      if (data.toString() === "40") ws.send('40{"sid":"raw-socket"}');
+      if (data.toString() !== "40") return;
+      if (mode === "deeprefusal") {
+        ws.send("44" + nested(1000000));
+        return;
+      }
+      ws.send('40{"sid":"raw-socket"}');
+      if (mode === "deep") {
+        ws.send('42["deep",' + nested(1000000) + "]");
+        ws.send('42["within",' + nested(511) + "]");
+        ws.send('42["after","still here"]');
+      }
     });
   }
   ws.on("close", () => say({ event: "raw-close", mode }));

@@ -65,6 +65,10 @@ const DOC = {
   ],
 };
 
+// A document whose root has a chain of `levels` nodes below it.
+const nodeChain = (levels) =>
+  `{"root": ${'{"class": "Node", "children": ['.repeat(levels)}{"class": "Node"}${"]}".repeat(levels)}}`;
+
 function write(name, doc) {
   harness.writeFile(name, typeof doc === "string" ? doc : JSON.stringify(doc));
   return name;
@@ -264,6 +268,10 @@ test("bad documents give null and log the file and the reason", () => {
     ["broken.ccbj", "{\"root\": ", /broken\.ccbj/],
     ["noroot.ccbj", "{}", /noroot\.ccbj: no root node/],
     ["unknown.ccbj", JSON.stringify({ root: { class: "Node", children: [{ class: "Rocket" }] } }), /unknown\.ccbj: unknown class "Rocket"/],
+    ["deep.ccbj", `{"root": {"class": "Node"}, "x": ${"[".repeat(1000000)}${"]".repeat(1000000)}}`,
+     /deep\.ccbj: JSON parse error at offset \d+: nested deeper than 512 levels$/],
+    ["chain20000.ccbj", nodeChain(20000), /chain20000\.ccbj: JSON parse error at offset \d+: nested deeper than 512 levels$/],
+    ["chain129.ccbj", nodeChain(129), /chain129\.ccbj: nodes nested deeper than 128 levels$/],
   ]) {
     if (text !== null) write(name, text);
     let result;
@@ -271,6 +279,9 @@ test("bad documents give null and log the file and the reason", () => {
     assert.eq(result, null, name);
     assert.ok(logs.some((l) => reason.test(l)), `${name}: ${logs.join("\n")}`);
   }
+  let node = reader.load(write("chain128.ccbj", nodeChain(128)));
+  for (let i = 0; i < 128; i++) node = node.getChildren()[0];
+  assert.eq(node.getChildrenCount(), 0, "128 levels below the root are read");
   const scene = cc._Reader.loadScene.call(reader, write("ok.ccbj", { root: { class: "Layer" } }), new cc.Node());
   assert.ok(scene instanceof cc.Scene);
   assert.ok(scene.getChildren().some((c) => c instanceof cc.Layer));

@@ -238,6 +238,32 @@ test("failures of the manifest: refused port, 404, 500, junk, not a manifest, no
   assert.eq(codes(run(manager, (m) => m.update(), ENDS_UPDATE)), [CODE.NO_LOCAL]);
 });
 
+test("manifests nested deeper than 512 levels are refused like malformed ones", () => {
+  const deep = `{"version":"9.0","assets":{},"x":${"[".repeat(1000000)}${"]".repeat(1000000)}}`;
+  const deepAt = (n) => `${"[".repeat(n)}${"]".repeat(n)}`;
+  // The remote manifest: the parse-error event.
+  let c = setUp(V1, null, {});
+  harness.writeFile(`${c.srv}/project.manifest`, deep);
+  let manager = new cc.AssetsManager(c.local, c.storage);
+  let events;
+  let logs = harness.logs(() => { events = run(manager, (m) => m.checkUpdate(), ENDS_CHECK); });
+  assert.eq(codes(events), [CODE.PARSE_MANIFEST]);
+  assert.ok(logs.some((l) => /^Manifest: JSON parse error at offset \d+: nested deeper than 512 levels$/.test(l)), JSON.stringify(logs));
+  // A version file: the manifest decides; 512 levels are read.
+  c = setUp((s) => manifest("1.0", {}, { remoteVersionUrl: `${base}/files/srv${s}/version.manifest` }), V2, {});
+  harness.writeFile(`${c.srv}/version.manifest`, deep);
+  manager = new cc.AssetsManager(c.local, c.storage);
+  assert.eq(codes(run(manager, (m) => m.checkUpdate(), ENDS_CHECK)), [CODE.NEW_VERSION]);
+  // A local manifest: none is loaded.
+  c = setUp(null, null, {});
+  harness.writeFile(c.local, deep);
+  logs = harness.logs(() => { manager = new cc.AssetsManager(c.local, c.storage); });
+  assert.eq(manager.getLocalManifest(), null);
+  assert.ok(logs.some((l) => /nested deeper than 512 levels/.test(l)), JSON.stringify(logs));
+  harness.writeFile(c.local, `{"version":"3.0","x":${deepAt(511)}}`);
+  assert.eq(new cc.AssetsManager(c.local, c.storage).getLocalManifest().getVersion(), "3.0");
+});
+
 test("a listener hears only its own manager", () => {
   const c = setUp(V1, V2, {});
   const a = new cc.AssetsManager(c.local, c.storage);

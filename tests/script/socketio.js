@@ -236,6 +236,35 @@ test("connections that fail give one error with a text", () => {
   assert.ok(/handshake/.test(clients[3].log[0][1]), clients[3].log[0][1]);
 });
 
+test("packets nested deeper than 512 levels are dropped and logged; the connection goes on", () => {
+  let r;
+  const logs = harness.logs(() => {
+    r = recorded(rawUrl("deep"), ["deep", "within", "after"]);
+    assert.ok(until(() => r.has("after")), JSON.stringify(r.log));
+  });
+  assert.eq(r.seen("deep"), []);
+  assert.eq(r.seen("within"), ["[".repeat(511) + "]".repeat(511)], "the deepest packet read");
+  assert.eq(r.seen("after"), ["still here"]);
+  assert.eq(logs.filter((l) => /nested deeper than 512 levels/.test(l)).length, 1, JSON.stringify(logs));
+  assert.ok(!r.ended());
+  leave(r);
+});
+
+for (const [mode, error] of [["deepopen", /^the handshake of .* cannot be read$/],
+                             ["deeprefusal", /^the server refused the connection to /]]) {
+  test(`a handshake packet nested too deep (${mode}) ends the connection with an error`, () => {
+    let r;
+    const logs = harness.logs(() => {
+      r = recorded(rawUrl(mode));
+      assert.ok(until(r.ended));
+    });
+    assert.eq(r.log.length, 1);
+    assert.eq(r.log[0][0], "error");
+    assert.ok(error.test(r.log[0][1]), r.log[0][1]);
+    assert.ok(logs.some((l) => /nested deeper than 512 levels/.test(l)), JSON.stringify(logs));
+  });
+}
+
 test("a server that stops answering pings: disconnect", () => {
   const r = connected(rawUrl("mute"));
   assert.ok(until(r.ended, 3000));

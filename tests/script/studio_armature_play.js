@@ -327,6 +327,23 @@ test("bones: add, remove, reparent; display manager and decorative displays", ()
   assert.ok(hero.getBoneDic().again === again);
 });
 
+test("an armature shown twice by its own bone builds at most 1024 nested armatures, logged once; the rest is built", () => {
+  harness.writeFile("play_fan.json", JSON.stringify({ armatures: [{ name: "fan", bones: [
+    { name: "twice", displays: [{ type: "armature", name: "fan" }, { type: "armature", name: "fan" }] },
+    { name: "plain", displays: [{ name: "a.png" }] }] }] }));
+  manager().addArmatureFileInfo("play_fan.json");
+  const nestedIn = (armature) => armature.getBone("twice").getDisplayManager().getDecorativeDisplayList()
+    .map((d) => d.getDisplay()).filter((d) => d instanceof ccs.Armature)
+    .reduce((n, child) => n + 1 + nestedIn(child), 0);
+  for (let build = 0; build < 2; build++) {  // each build has a budget of its own
+    let fan;
+    const logs = harness.logs(() => { fan = ccs.Armature.create("fan"); });
+    assert.eq(nestedIn(fan), 1024);
+    assert.eq(logs.filter((l) => /more than 1024 nested armatures/.test(l)).length, 1, logs.slice(-3).join("\n"));
+    assert.ok(fan.getBone("plain").getDisplayRenderNode() instanceof ccs.Skin);
+  }
+});
+
 test("each contour of a display's texture data is a collider body, placed by the bone", () => {
   const hero = ccs.Armature.create("hero");
   const body = hero.getBone("body");

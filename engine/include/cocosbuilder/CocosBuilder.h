@@ -13,6 +13,8 @@
 //
 // Track properties: position, scale, rotation, opacity, color, visible.
 // A node's class names the loader of the node-loader library that makes it.
+// A graph nests at most CCBReader::kMaxNodeDepth nodes below its root; a
+// deeper document is refused as a malformed one is.
 #include <functional>
 #include <map>
 #include <string>
@@ -345,6 +347,9 @@ class NodeLoaderLibrary : public cocos2d::Ref {
 
 class CCBReader : public cocos2d::Ref {
  public:
+  // The most levels of nodes below a document's root.
+  static constexpr int kMaxNodeDepth = 128;
+
   CCBReader();
   // Null library: the shared one. The other parts may be null; those that
   // are reference counted are held.

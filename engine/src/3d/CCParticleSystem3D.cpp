@@ -10,6 +10,7 @@
 
 #include "2d/CCCamera.h"
 #include "base/CCDirector.h"
+#include "base/ccJson.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "renderer/CCRenderer.h"
@@ -249,9 +250,9 @@ bool readMaterials(const std::string& path, std::vector<std::pair<std::string, P
     return false;
   }
   rapidjson::Document doc;
-  doc.Parse(text.c_str());
-  if (doc.HasParseError() || !doc.IsObject()) {
-    error = "the material file \"" + path + "\" is not a JSON object";
+  std::string reason;
+  if (!json::parse(doc, text, &reason) || !doc.IsObject()) {
+    error = "the material file \"" + path + "\" is not a JSON object" + (reason.empty() ? "" : ": " + reason);
     return false;
   }
   const std::string dir = full.substr(0, full.find_last_of('/') + 1);
@@ -333,11 +334,10 @@ bool PUParticleSystem3D::load(const std::string& path, const std::string& materi
     return false;
   }
   rapidjson::Document doc;
-  doc.Parse(text.c_str());
   Definition def;
   std::string error;
-  if (doc.HasParseError() || !readDefinition(doc, def, 0, error)) {
-    log("PUParticleSystem3D: \"%s\" is malformed: %s", path.c_str(), doc.HasParseError() ? "not JSON" : error.c_str());
+  if (!json::parse(doc, text, &error) || !readDefinition(doc, def, 0, error)) {
+    log("PUParticleSystem3D: \"%s\" is malformed: %s", path.c_str(), error.c_str());
     return false;
   }
   std::vector<std::pair<std::string, Material>> materials;

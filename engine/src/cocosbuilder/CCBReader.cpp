@@ -2,12 +2,11 @@
 #include <cmath>
 #include <new>
 
-#include <rapidjson/error/en.h>
-
 #include "2d/CCLayer.h"
 #include "2d/CCSprite.h"
 #include "base/CCDirector.h"
 #include "base/CCKeyedValues.h"
+#include "base/ccJson.h"
 #include "cocosbuilder/CocosBuilder.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
@@ -188,6 +187,7 @@ struct CCBReader::Load {
   CCBAnimationManager* manager = nullptr;
   std::map<std::string, cocos2d::Node*> byName;  // first node of each name
   std::string error;
+  int depth = 0;  // nodes open above the one being read
 };
 
 CCBReader::CCBReader() : CCBReader(static_cast<NodeLoaderLibrary*>(nullptr)) {}
@@ -267,10 +267,9 @@ cocos2d::Node* CCBReader::readNodeGraphFromFile(const char* file, cocos2d::Ref* 
   }
   std::string text = files->getStringFromFile(path);
   rapidjson::Document doc;
-  doc.Parse(text.c_str(), text.size());
-  if (doc.HasParseError()) {
-    cocos2d::log("CCBReader: cannot read %s: %s (at %zu)", load.file.c_str(),
-                 rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
+  std::string reason;
+  if (!cocos2d::json::parse(doc, text, &reason)) {
+    cocos2d::log("CCBReader: cannot read %s: %s", load.file.c_str(), reason.c_str());
     return nullptr;
   }
   const rapidjson::Value* rootEntry = member(doc, "root");
@@ -318,6 +317,10 @@ cocos2d::Node* CCBReader::readNodeGraphFromFile(const char* file, cocos2d::Ref* 
 }
 
 cocos2d::Node* CCBReader::readNode(Load& load, const rapidjson::Value& entry, cocos2d::Node* parent) {
+  if (load.depth > kMaxNodeDepth) {
+    load.error = "nodes nested deeper than " + std::to_string(kMaxNodeDepth) + " levels";
+    return nullptr;
+  }
   if (!entry.IsObject()) {
     load.error = "a node entry is not an object";
     return nullptr;
@@ -407,7 +410,9 @@ cocos2d::Node* CCBReader::readNode(Load& load, const rapidjson::Value& entry, co
       return nullptr;
     }
     for (const rapidjson::Value& childEntry : children->GetArray()) {
+      ++load.depth;
       cocos2d::Node* child = readNode(load, childEntry, node);
+      --load.depth;
       if (!child) {
         node->release();
         loader->release();

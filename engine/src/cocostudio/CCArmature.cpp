@@ -16,6 +16,52 @@ namespace cocostudio {
 namespace {
 
 constexpr int kMaxArmatureNesting = 16;
+// The most armature displays, nested at any depth, that the build of one
+// armature makes: an armature that its own bones show twice would otherwise
+// double at each of the nesting levels.
+constexpr int kMaxNestedArmatures = 1024;
+
+// The build in progress: an armature's init, or an armature display made
+// outside one, and everything nested in it.
+class ArmatureBuild {
+ public:
+  ArmatureBuild() {
+    State& s = state();
+    if (s.open++ == 0) {
+      s.nested = 0;
+      s.reported = false;
+    }
+  }
+  ~ArmatureBuild() { --state().open; }
+  ArmatureBuild(const ArmatureBuild&) = delete;
+  ArmatureBuild& operator=(const ArmatureBuild&) = delete;
+
+  // Whether one more nested armature may be made; the first refusal is logged.
+  bool takeNested(const std::string& name) {
+    State& s = state();
+    if (s.nested < kMaxNestedArmatures) {
+      ++s.nested;
+      return true;
+    }
+    if (!s.reported) {
+      s.reported = true;
+      log("Armature: more than %d nested armatures in one armature; %s and the later ones are left out",
+          kMaxNestedArmatures, name.c_str());
+    }
+    return false;
+  }
+
+ private:
+  struct State {
+    int open;
+    int nested;
+    bool reported;
+  };
+  static State& state() {
+    static State s{0, 0, false};
+    return s;
+  }
+};
 
 // Armatures shown by bones can be nested, and a script can make a cycle (an
 // armature shown by one of its own bones): drawing, updating and measuring
@@ -297,6 +343,8 @@ Node* DisplayManager::makeDisplayNode(DisplayData* data) {
       log("Armature: %s nests too deep", data->displayName.c_str());
       return nullptr;
     }
+    ArmatureBuild build;
+    if (!build.takeNested(data->displayName)) return nullptr;
     ++depth;
     Armature* armature = Armature::create(data->displayName, liveOrNull(_bone));
     --depth;
@@ -816,6 +864,7 @@ bool Armature::init(const std::string& name, Bone* parentBone) {
 }
 
 bool Armature::init(const std::string& name) {
+  ArmatureBuild build;
   // The bones join with the cascade off (each one would pass the colour on
   // to every bone so far) and take the colour once at the end.
   struct Cascade {

@@ -1,7 +1,6 @@
 // Armature data records, the data manager and its armature-file loader
 // (JSON through RapidJSON), synchronous and asynchronous.
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <cstdio>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "2d/CCSpriteFrame.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
+#include "base/ccJson.h"
 #include "cocostudio/CCArmature.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
@@ -225,18 +225,9 @@ TextureData* readTexture(const rapidjson::Value& json) {
 // Parses an armature file's text; gives false when it is no JSON object,
 // with the reason in `error`.
 bool parseDocument(const std::string& text, const std::string& path, rapidjson::Document* doc, std::string* error) {
-  doc->Parse<rapidjson::kParseDefaultFlags>(text.c_str(), text.size());
-  char line[512];
-  if (doc->HasParseError()) {
-    snprintf(line, sizeof line, "ArmatureDataManager: %s: JSON parse error at offset %u: %s", path.c_str(),
-             static_cast<unsigned>(doc->GetErrorOffset()), rapidjson::GetParseError_En(doc->GetParseError()));
-    *error = line;
-    return false;
-  }
-  if (!doc->IsObject()) {
-    snprintf(line, sizeof line, "ArmatureDataManager: %s: JSON parse error at offset 0: the document is not an object",
-             path.c_str());
-    *error = line;
+  std::string reason = "JSON parse error at offset 0: the document is not an object";
+  if (!json::parse(*doc, text, &reason) || !doc->IsObject()) {
+    *error = "ArmatureDataManager: " + path + ": " + reason;
     return false;
   }
   return true;

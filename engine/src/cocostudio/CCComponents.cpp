@@ -7,6 +7,7 @@
 #include <rapidjson/document.h>
 
 #include "audio/SimpleAudioEngine.h"
+#include "base/ccJson.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 
@@ -62,8 +63,12 @@ bool ComAttribute::parse(const std::string& jsonFile) {
   }
   std::string text = files->getStringFromFile(jsonFile);
   rapidjson::Document doc;
-  doc.Parse(text.c_str(), text.size());
-  if (doc.HasParseError() || !doc.IsObject()) {
+  std::string reason;
+  if (!cocos2d::json::parse(doc, text, &reason)) {
+    cocos2d::log("ComAttribute: %s is not a JSON object: %s", jsonFile.c_str(), reason.c_str());
+    return false;
+  }
+  if (!doc.IsObject()) {
     cocos2d::log("ComAttribute: %s is not a JSON object", jsonFile.c_str());
     return false;
   }

@@ -21,6 +21,7 @@
 
 #include "2d/CCNode.h"
 #include "2d/CCScene.h"
+#include "base/ccJson.h"
 #include "navmesh/CCNavMeshAgent.h"
 #include "navmesh/CCNavMeshObstacle.h"
 #include "platform/CCCommon.h"
@@ -159,8 +160,8 @@ bool readVec3(const rapidjson::Value& v, Vec3& out) {
 
 bool readSettings(const std::string& text, NavMeshSettings& s, std::string& error) {
   rapidjson::Document doc;
-  doc.Parse(text.c_str());
-  if (doc.HasParseError() || !doc.IsObject()) {
+  if (!json::parse(doc, text, &error)) return false;
+  if (!doc.IsObject()) {
     error = "not a JSON object";
     return false;
   }

@@ -10,6 +10,7 @@
 
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
+#include "base/ccJson.h"
 #include "platform/CCCommon.h"
 
 namespace cocos2d {
@@ -325,10 +326,11 @@ void SIOClient::enginePacket(const std::string& text) {
     case '0': {  // open: the session's heartbeat
       if (_phase != Phase::Opening) return;
       rapidjson::Document open;
-      open.Parse(text.data() + 1, text.size() - 1);
+      std::string reason = "no heartbeat";
       uint64_t interval = 0, timeout = 0;
-      if (open.HasParseError() || !open.IsObject() || !handshakeMs(open, "pingInterval", interval) ||
-          !handshakeMs(open, "pingTimeout", timeout)) {
+      if (!json::parse(open, text.data() + 1, text.size() - 1, &reason) || !open.IsObject() ||
+          !handshakeMs(open, "pingInterval", interval) || !handshakeMs(open, "pingTimeout", timeout)) {
+        log("SocketIO: the handshake of %s cannot be read: %s", _uri.c_str(), reason.c_str());
         finish(_leaving, "the handshake of " + _uri + " cannot be read");
         return;
       }
@@ -404,9 +406,10 @@ void SIOClient::socketPacket(const std::string& text) {
     case 4: {  // CONNECT_ERROR
       if (_phase == Phase::Connected) return;
       rapidjson::Document reason;
-      reason.Parse(body.data(), body.size());
-      std::string message;
-      if (!reason.HasParseError()) {
+      std::string message, why;
+      if (!json::parse(reason, body, &why)) {
+        log("SocketIO: the refusal of %s cannot be read: %s", _uri.c_str(), why.c_str());
+      } else {
         if (reason.IsString()) {
           message.assign(reason.GetString(), reason.GetStringLength());
         } else if (reason.IsObject() && reason.HasMember("message") && reason["message"].IsString()) {
@@ -454,12 +457,12 @@ void SIOClient::attachment(const char* bytes, size_t len) {
   if (_pendingIsEvent) eventPacket(_pendingEvent, _pendingAck, &attachments);
 }
 
-void SIOClient::eventPacket(const std::string& json, int ackId, const std::vector<std::string>* attachments) {
+void SIOClient::eventPacket(const std::string& body, int ackId, const std::vector<std::string>* attachments) {
   if (_phase != Phase::Connected) return;
   rapidjson::Document doc;
-  doc.Parse(json.data(), json.size());
-  if (doc.HasParseError() || !doc.IsArray() || doc.Empty() || !doc[0].IsString()) {
-    log("SocketIO: an event of %s cannot be read", _uri.c_str());
+  std::string reason = "no event name";
+  if (!json::parse(doc, body, &reason) || !doc.IsArray() || doc.Empty() || !doc[0].IsString()) {
+    log("SocketIO: an event of %s cannot be read: %s; dropped", _uri.c_str(), reason.c_str());
     return;
   }
   if (attachments) fillPlaceholders(doc, *attachments, doc.GetAllocator());

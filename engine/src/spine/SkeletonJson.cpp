@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/CCDirector.h"
+#include "base/ccJson.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "renderer/CCTexture2D.h"
@@ -28,8 +29,9 @@ bool parseFile(const std::string& file, rapidjson::Document& doc) {
   auto* files = cocos2d::FileUtils::getInstance();
   if (file.empty() || !files->isFileExist(file)) refuse("cannot be read");
   std::string text = files->getStringFromFile(file);
-  doc.Parse(text.c_str(), text.size());
-  if (doc.HasParseError() || !doc.IsObject()) refuse("is not a JSON object");
+  std::string reason;
+  if (!cocos2d::json::parse(doc, text, &reason)) refuse("is not a JSON object: " + reason);
+  if (!doc.IsObject()) refuse("is not a JSON object");
   return true;
 }
 

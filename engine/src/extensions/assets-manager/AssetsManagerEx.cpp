@@ -13,6 +13,7 @@
 #include "ArchiveUnpacker.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
+#include "base/ccJson.h"
 #include "network/CCDownloader.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
@@ -86,8 +87,12 @@ bool Manifest::parseFile(const std::string& fullPath) {
 
 bool Manifest::parseJson(const std::string& text, bool versionOnly) {
   rapidjson::Document doc;
-  doc.Parse(text.data(), text.size());
-  if (doc.HasParseError() || !doc.IsObject()) return false;
+  std::string reason;
+  if (!json::parse(doc, text, &reason)) {
+    log("Manifest: %s", reason.c_str());
+    return false;
+  }
+  if (!doc.IsObject()) return false;
   auto version = doc.FindMember("version");
   if (version == doc.MemberEnd() || !version->value.IsString()) return false;
   _version = stringMember(doc, "version");
