@@ -311,6 +311,10 @@ test("size: the preferred size, else the title plus the margins", () => {
   assert.eq(button.getContentSize(), { width: title.width + 24, height: title.height + 4 });
   button.setMargins(5, 6);
   assert.eq(button.getContentSize(), { width: title.width + 10, height: title.height + 12 });
+  // The largest margins double without wrapping round.
+  button.setMargins(2147483647, 2147483647);
+  assert.ok(button.getContentSize().width > 4e9 && button.getContentSize().height > 4e9);
+  button.setMargins(5, 6);
   button.setPreferredSize({ width: 200, height: 50 });
   assert.eq([button.getContentSize(), button.getPreferredSize(), button.doesAdjustBackgroundImage()],
     [{ width: 200, height: 50 }, { width: 200, height: 50 }, false]);

@@ -293,7 +293,7 @@ void ControlButton::needsLayout() {
   if (_backgroundSprite) {
     if (_doesAdjustBackgroundImage) {
       // Without a preferred size the background is the title plus the margins.
-      _backgroundSprite->setContentSize(Size(titleSize.width + _marginH * 2, titleSize.height + _marginV * 2));
+      _backgroundSprite->setContentSize(Size(titleSize.width + _marginH * 2.0f, titleSize.height + _marginV * 2.0f));
     } else {
       Size preferred = _backgroundSprite->getPreferredSize();
       if (preferred.width <= 0) preferred.width = titleSize.width;
