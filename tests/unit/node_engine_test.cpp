@@ -818,3 +818,24 @@ TEST(TouchTest, SetTouchInfoKeepsTheStartPoint) {
   EXPECT_FLOAT_EQ(touch->getMaxForce(), 0.0f);
   touch->release();
 }
+
+TEST(NodeLifetime, AnExitCallbackThatLetsGoOfTheParentLetsTheRemovalFinish) {
+  // The parent's last owner lets go while the parent is removing the child:
+  // the removal still ends on live objects, and both go afterwards.
+  auto* parent = new Node();
+  parent->init();
+  auto* child = new Node();
+  child->init();
+  parent->addChild(child);
+  parent->onEnter();
+  bool exited = false;
+  child->setOnExitCallback([&] {
+    exited = true;
+    parent->release();
+  });
+  child->removeFromParent();
+  EXPECT_TRUE(exited);
+  EXPECT_EQ(child->getParent(), nullptr);
+  EXPECT_EQ(child->getReferenceCount(), 1u);
+  child->release();
+}

@@ -22,6 +22,7 @@
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCScheduler.h"
+#include "base/ccRefHold.h"
 #include "base/CCTouch.h"
 #include "physics/CCPhysicsBody.h"
 #include "platform/CCCommon.h"
@@ -317,7 +318,10 @@ void Node::setParent(Node* parent) {
 }
 
 void Node::detachChild(Node* child, ssize_t index, bool doCleanup) {
-  // The list keeps the child alive until it is erased below.
+  // The handlers below may run frames that free this node or the child (a
+  // handler that lets go of them): both stay until the removal is done.
+  RefHold holdThis(this);
+  RefHold holdChild(child);
   if (_running) {
     child->onExitTransitionDidStart();
     child->onExit();
