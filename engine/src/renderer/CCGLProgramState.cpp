@@ -15,10 +15,12 @@ namespace {
 bool stateHasContext() { return glfwGetCurrentContext() != nullptr; }
 
 // The shared states of getOrCreateWithGLProgram, one per program; each
-// holds its program, so a key is never reused while its state lives.
+// holds its program, so a key is never reused while its state lives. They
+// last as long as the process, like the program cache. Never destroyed: a
+// state released during static destruction still finds the table it leaves.
 std::unordered_map<GLProgram*, GLProgramState*>& sharedStates() {
-  static std::unordered_map<GLProgram*, GLProgramState*> states;
-  return states;
+  static auto* states = new std::unordered_map<GLProgram*, GLProgramState*>();
+  return *states;
 }
 
 // Which states name which node as their binding. Never destroyed, so states
