@@ -5,7 +5,9 @@
 #include <js/String.h>
 #include <js/Wrapper.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "ScriptingCore.h"
 
@@ -95,3 +97,13 @@ class HostEnvironment : public ::testing::Environment {
 };
 const ::testing::Environment* const kHostEnvironment = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
 }  // namespace
+
+bool HostTest::stepUntil(const std::string& condition) {
+  for (int i = 0; i < 2500; ++i) {
+    JS::RootedValue v(cx(), eval(condition));
+    if (v.isBoolean() && v.toBoolean()) return true;
+    testhost::step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}

@@ -22,6 +22,9 @@ class HostTest : public ::testing::Test {
   std::string evalError(const std::string& text);
   // The value's string conversion (UTF-8).
   std::string str(JS::HandleValue value);
+  // Runs frames (2 ms of sleep between them, at most 2500) until the script
+  // `condition` is true; whether it came true.
+  bool stepUntil(const std::string& condition);
 
  private:
   bool evaluate(const std::string& text, JS::MutableHandleValue result);

@@ -18,18 +18,7 @@
 
 namespace {
 
-class AsyncRestartTest : public HostTest {
- protected:
-  bool stepUntil(const std::string& condition) {
-    for (int i = 0; i < 2500; ++i) {
-      JS::RootedValue v(cx(), eval(condition));
-      if (v.isBoolean() && v.toBoolean()) return true;
-      testhost::step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-  }
-};
+using AsyncRestartTest = HostTest;
 
 TEST_F(AsyncRestartTest, ZzLoadsInFlightAcrossRestartAreLetGo) {
   testhost::HttpPeer peer;
