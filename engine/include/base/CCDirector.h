@@ -34,6 +34,10 @@ class Director : public Ref {
   static Director* getInstance();
   // Ends the singleton (used at process exit and by tests).
   static void destroyInstance();
+  // What getInstance() makes the director as. A program whose director is a subclass of its own
+  // sets this before the first getInstance(), so the director really is of that class.
+  using InstanceMaker = Director* (*)();
+  static void setInstanceMaker(InstanceMaker maker);
 
   GLView* getOpenGLView() const { return _openGLView; }
   void setOpenGLView(GLView* view);

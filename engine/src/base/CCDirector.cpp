@@ -26,12 +26,15 @@ NS_CC_BEGIN
 
 namespace {
 Director* s_sharedDirector = nullptr;
+Director::InstanceMaker s_instanceMaker = nullptr;
 }
 
 Director* Director::getInstance() {
-  if (!s_sharedDirector) s_sharedDirector = new Director();
+  if (!s_sharedDirector) s_sharedDirector = s_instanceMaker ? s_instanceMaker() : new Director();
   return s_sharedDirector;
 }
+
+void Director::setInstanceMaker(InstanceMaker maker) { s_instanceMaker = maker; }
 
 void Director::destroyInstance() {
   if (!s_sharedDirector) return;

@@ -2,6 +2,15 @@
 
 #include "2d/CCTransition.h"
 
+namespace {
+// The engine makes its director as a KvDirector from the start, in the program and in anything
+// else that links the shell, so the view getInstance() gives is the director's own class.
+const bool kDirectorIsKvDirector = [] {
+  cocos2d::Director::setInstanceMaker([]() -> cocos2d::Director* { return new KvDirector(); });
+  return true;
+}();
+}  // namespace
+
 KvDirector* KvDirector::getInstance() { return static_cast<KvDirector*>(cocos2d::Director::getInstance()); }
 
 void KvDirector::popSceneWithTransition(float duration, int type) {
