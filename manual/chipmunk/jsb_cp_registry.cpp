@@ -602,10 +602,9 @@ void jsb_cp_space_step(cpSpace* space, cpFloat dt) {
 
 void jsb_chipmunk_module_tear_down(JSContext* cx) {
   releaseDyingSpaces(true);
-  // Nodes that outlive the runtime let go of nothing any more.
-  cocos2d::extension::setPhysicsStructureKeeper({});
-  holds().clear();
-  orphanedSpaces().clear();
+  // Nodes that outlive the runtime keep their holds: what they hold goes when they let go of it.
+  // Only the objects kept for them end here.
+  for (auto& entry : holds()) entry.second.object = nullptr;
   userData().clear();
   jsb_cp_forget_all_members();
   jsb_cp_drop_all_handlers();
@@ -619,6 +618,38 @@ bool jsb_cp_fail_at(JSContext* cx, const char* file, int line, const char* funct
 }
 
 bool jsb_cp_finite_vect(cpBody*, cpVect v) { return registryFiniteVect(v); }
+
+void jsb_chipmunk_module_after_context() {
+  // Every object has died with the runtime, and what script made through the handle API and never
+  // freed has nobody left to free it: it goes like an owned structure whose object died, members
+  // before their spaces' release and shapes and joints before their bodies. (A space's own static
+  // body goes with its space; arbiters live in theirs.)
+  std::vector<void*> spaces, parts, bodies;
+  for (const IdEntry& e : ids()) {
+    if (!e.structure || lives().count(e.structure)) continue;
+    switch (e.kind) {
+      case JsbCpKind::Space:
+        spaces.push_back(e.structure);
+        break;
+      case JsbCpKind::Body:
+        if (!spaceOfStaticBody(static_cast<cpBody*>(e.structure))) bodies.push_back(e.structure);
+        break;
+      case JsbCpKind::Shape:
+      case JsbCpKind::Constraint:
+        parts.push_back(e.structure);
+        break;
+      default:
+        break;
+    }
+  }
+  parts.insert(parts.end(), bodies.begin(), bodies.end());
+  for (void* part : parts) lives()[part] = {jsb_cp_kind_of(part), true};
+  for (void* space : spaces) {
+    jsb_cp_own(space, JsbCpKind::Space);
+    jsb_cp_disown(space);
+  }
+  for (void* part : parts) jsb_cp_collect(part);
+}
 
 size_t jsb_cp_owned_count() { return lives().size(); }
 size_t jsb_cp_freed_count() { return g_freed; }

@@ -13,7 +13,9 @@
 // constraint while it is in a space. A space whose object dies takes its
 // members out first (freeing those whose objects died) and then goes. Freeing
 // a structure forgets its id and leaves every script object that named it
-// without a structure ("Invalid private object" from then on).
+// without a structure ("Invalid private object" from then on). When the
+// runtime ends, what its script made by handle and never freed goes the same
+// way; a structure a node still holds goes when the node lets go.
 #include <chipmunk/chipmunk.h>
 #include <jsapi.h>
 

@@ -42,6 +42,7 @@ void jsb_spine_manual_module_tear_down(JSContext* cx);
 // The Chipmunk module's context hooks: the roots of the objects it keeps.
 void jsb_chipmunk_module_attach(JSContext* cx);
 void jsb_chipmunk_module_tear_down(JSContext* cx);
+void jsb_chipmunk_module_after_context();
 
 // The core module's teardown: the conversion layer it stands on forgets the
 // runtime.
