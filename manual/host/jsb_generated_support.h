@@ -37,6 +37,7 @@
 #include "cocos2d_specifics.h"
 #include "js_manual_conversions.h"
 #include "jsb_class.h"
+#include "jsb_made_native.h"
 #include "jsb_proxy.h"
 #include "jsb_templates.h"
 #include "jsb_type_registry.h"
@@ -434,12 +435,19 @@ inline void jsb_gen_ret_wrap(JSContext* cx, JS::MutableHandleValue rval, const T
   jsb_gen_set_object(rval, jsb_wrap_native<T>(cx, const_cast<T*>(native)));
 }
 // Single-signature factories: always a new script object holding one retain.
+// For an unowned class the factory's fresh native is the new object's, as if
+// its constructor had made it: the class's finalizer frees it.
 template <class T>
 inline void jsb_gen_ret_new(JSContext* cx, JS::MutableHandleValue rval, const T* native, const char* name) {
-  static_assert(std::is_base_of_v<cocos2d::Ref, T>, "@new needs a reference-counted class");
   T* object = const_cast<T*>(native);
-  jsb_gen_set_object(rval, object ? jsb_new_retaining_wrapper(cx, object, jsb_find_type_record<T>(object), name)
-                                  : nullptr);
+  if constexpr (std::is_base_of_v<cocos2d::Ref, T>) {
+    jsb_gen_set_object(rval, object ? jsb_new_retaining_wrapper(cx, object, jsb_find_type_record<T>(object), name)
+                                    : nullptr);
+  } else {
+    JSObject* obj = object ? jsb_new_unowned_wrapper(cx, object, jsb_find_type_record<T>(object), name) : nullptr;
+    if (obj) jsb_remember_made_native(obj, object);
+    jsb_gen_set_object(rval, obj);
+  }
 }
 // Reference-counted singletons: the same script object while it lives.
 template <class T>

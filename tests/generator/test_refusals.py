@@ -92,6 +92,9 @@ define t t_define_more
              '  f=c_f(int, int) -> int\n', 6, 'one signature'),
             (HEAD + 'functions t.fn\n  f=ns::f(int)\n', 7, 'a qualified C function needs native=<name>'),
             (HEAD + 'functions t.fn\n  f=c_f(ok)\n', 7, '"ok" is a result kind only'),
+            # Nothing would free what the factory made.
+            (HEAD + 'class Plain t::Plain noref new\n  static make() -> Plain* @new\n', 7,
+             '@new needs a reference-counted or unowned class'),
         ]
         for text, line, message in cases:
             with self.subTest(message=message):

@@ -88,11 +88,14 @@ test("Sprite3D subclasses made with extend run ctor and keep the prototype chain
 });
 
 test("a bundle object relinked or destroyed frees its bundle once and leaves engine objects alone", () => {
-  (() => { cc.Node.prototype.ctor.call(new jsb.Bundle3D()); })();
-  (() => { cc.RepeatForever.prototype.ctor.call(new jsb.Bundle3D()); })();
-  const made = new jsb.Bundle3D();
-  jsb.Bundle3D.destroyBundle(made);
-  assert.throws(() => made.load("x.obj"), /Invalid Native Object/);
+  for (const make of [() => new jsb.Bundle3D(), () => jsb.Bundle3D.createBundle()]) {
+    (() => { cc.Node.prototype.ctor.call(make()); })();
+    (() => { cc.RepeatForever.prototype.ctor.call(make()); })();
+    make();
+    const made = make();
+    jsb.Bundle3D.destroyBundle(made);
+    assert.throws(() => made.load("x.obj"), /Invalid Native Object/);
+  }
   harness.gc();
   harness.gc(true);
 });

@@ -417,6 +417,13 @@ def finish(module, path):
             raise DescError(f'{c.line}: unknown parent slot {c.parent}')
         if c.unowned and c.ref:
             raise DescError(f'{c.line}: only classes that are not reference counted are unowned')
+        for m in c.members:
+            for sig in m.sigs:
+                if sig.policy != 'new' or sig.result is None:
+                    continue
+                target = module.find_class_by_engine(getattr(sig.result, 'engine', None))
+                if target and not target.ref and not target.unowned:
+                    raise DescError(f'{sig.line}: @new needs a reference-counted or unowned class')
     # Registration order: every class exactly once, parents first.
     if not module.order:
         module.order = [c.slot for c in module.class_list]
