@@ -4,7 +4,6 @@
 #include <js/Exception.h>
 #include <js/experimental/TypedData.h>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -128,17 +127,9 @@ bool harness_liveParticleData(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-// The process's resident size in bytes, after the allocator has given its
-// free pages back (what it still holds is what the program keeps).
+// What the process keeps (testhost::residentBytes).
 bool harness_residentBytes(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  malloc_trim(0);
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  args.rval().setNumber(static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)));
+  JS::CallArgsFromVp(argc, vp).rval().setNumber(static_cast<double>(testhost::residentBytes()));
   return true;
 }
 

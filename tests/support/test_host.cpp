@@ -3,6 +3,7 @@
 #include <js/CompilationAndEvaluation.h>
 #include <js/SourceText.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +20,12 @@
 #include "platform/CCGLView.h"
 
 #include <GLFW/glfw3.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count of bytes in live heap blocks (GCC ships no
+// header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace testhost {
 namespace {
@@ -150,6 +157,22 @@ std::vector<std::string> takeLogs() {
   std::vector<std::string> logs;
   logs.swap(g_logs);
   return logs;
+}
+
+size_t residentBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  JSContext* context = cx();
+  size_t scriptHeap = context ? JS_GetGCParameter(context, JSGC_BYTES) : 0;
+  return __sanitizer_get_current_allocated_bytes() + scriptHeap;
+#else
+  malloc_trim(0);
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+#endif
 }
 
 cocos2d::GLViewImpl* benchWindow(const char* title) {

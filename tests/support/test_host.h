@@ -63,4 +63,11 @@ cocos2d::GLViewImpl* benchWindow(const char* title);
 // Log lines captured since the last take (the host's cocos2d::log lines).
 std::vector<std::string> takeLogs();
 
+// What the process keeps, in bytes: its resident size once the allocator has
+// given its free pages back. Under AddressSanitizer the resident size also
+// holds the freed blocks the sanitizer quarantines and their shadow, which
+// grow with every block freed: there the heap's live blocks plus the script
+// engine's heap stand for it.
+size_t residentBytes();
+
 }  // namespace testhost

@@ -3,8 +3,6 @@
 // the process within a few megabytes of its size after the first one.
 // (The file name sorts last: the restarts run after every other test of a
 // one-process run.)
-#include <malloc.h>
-
 #include <cstdio>
 
 #include "ScriptingCore.h"
@@ -53,17 +51,6 @@ const char* kScene = R"(
   })();
 )";
 
-// Heap in use plus what is mapped outside the heap, after giving freed pages back.
-size_t processBytes() {
-  malloc_trim(0);
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return static_cast<size_t>(resident) * 4096;
-}
-
 TEST_F(RestartGrowthTest, HundredRestartsStayWithinFiveMegabytesOfTheFirst) {
   auto cycle = [&]() {
     eval(kScene);
@@ -76,9 +63,9 @@ TEST_F(RestartGrowthTest, HundredRestartsStayWithinFiveMegabytesOfTheFirst) {
     ASSERT_TRUE(ScriptingCore::shared()->isRunning());
   };
   cycle();
-  const size_t afterFirst = processBytes();
+  const size_t afterFirst = testhost::residentBytes();
   for (int i = 1; i < 100; ++i) cycle();
-  const size_t afterHundred = processBytes();
+  const size_t afterHundred = testhost::residentBytes();
   const double grownMb = (static_cast<double>(afterHundred) - static_cast<double>(afterFirst)) / (1024.0 * 1024.0);
   std::printf("resident after the first restart %.1f MB, after 100 %.1f MB\n", afterFirst / 1048576.0,
               afterHundred / 1048576.0);
