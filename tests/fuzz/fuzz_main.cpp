@@ -40,9 +40,10 @@
 #include "test_host.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-// Leaks at exit belong to the JavaScript engine's own shutdown; the fuzzer
-// looks for memory errors.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+// The run ends with a leak check: what hostile calls made and the script
+// dropped must go with the runtime, as in any other program. The deliberate
+// leaks are listed in the project's suppressions.
+extern "C" const char* __lsan_default_options() { return "suppressions=" JSB_LSAN_SUPPRESSIONS; }
 // A report ends the run through abort(), whose handler prints the calls.
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1:abort_on_error=1"; }
 #endif
