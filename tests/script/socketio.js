@@ -10,8 +10,9 @@ const url = (path = "/") => `http://127.0.0.1:${port}${path}`;
 const rawUrl = (mode) => `http://127.0.0.1:${rawPort}/?mode=${mode}`;
 
 // Frames run (each handing the connections' events to scripts) until `cond`
-// holds, at most `ms` of real time.
-const until = (cond, ms = 5000) => testPeer.until(cond, ms);
+// holds, at most `ms` of real time. Waits end as soon as the condition holds;
+// the bound is for a sanitizer build on a busy machine.
+const until = (cond, ms = 20000) => testPeer.until(cond, ms);
 const serverSaw = (event, filter = () => true) => testNet.lines().filter((l) => l.event === event && filter(l));
 const BASE_EVENTS = ["connect", "message", "disconnect", "error"];
 // A client whose events are recorded as [name, data, this === client] in `log`.
@@ -273,8 +274,11 @@ test("a server that stops answering pings: disconnect", () => {
 });
 
 test("the URL's query goes to the handshake, but not over what the transport sets", () => {
+  const earlier = serverSaw("connection").length;
   const r = connected(`ws://127.0.0.1:${port}/chat?token=abc&EIO=3&transport=polling`);
-  const conn = serverSaw("connection").pop();
+  // (The server's line can reach the test after the client's connect event.)
+  assert.ok(until(() => serverSaw("connection").length > earlier));
+  const conn = serverSaw("connection")[earlier];
   assert.eq([conn.nsp, conn.query.token, conn.query.EIO, conn.query.transport], ["/chat", "abc", "4", "websocket"]);
   leave(r);
 });
