@@ -4,6 +4,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -106,8 +107,9 @@ class TMXReader {
     _info->_staggerIndex = index && index[0] == 'e' ? TMXStaggerIndex_Even : TMXStaggerIndex_Odd;
     const int along = _info->_staggerAxis == TMXStaggerAxis_X ? tileWidth : tileHeight;
     const int side = map->IntAttribute("hexsidelength", along / 2);
-    if (side < 0 || side > along) return fail("hexsidelength " + std::to_string(side) + " outside 0.." + std::to_string(along));
-    _info->_hexSideLength = side;
+    if (hex && (side < 0 || side > along))
+      return fail("hexsidelength " + std::to_string(side) + " outside 0.." + std::to_string(along));
+    _info->_hexSideLength = std::max(0, std::min(side, along));
     return true;
   }
 
