@@ -129,6 +129,13 @@ function onTouchStage(body) {
   }
 }
 
+// The program tests' line for a 3D point seen by `camera`: "at_<name> x y"
+// (screen points, origin bottom left).
+function screenPoint(camera, name, x, y, z) {
+  var p = camera.projectGL({ x: x, y: y, z: z });
+  return "at_" + name + " " + p.x + " " + p.y;
+}
+
 // Shows the given nodes (taken from any parent they have) in a fresh running
 // scene, draws a frame and returns the quads it drew (renderProbe.quads()).
 function drawnQuads() {

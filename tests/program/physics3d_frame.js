@@ -39,10 +39,7 @@ require("prelude.js");
   scene.setCameraMask(2);
   camera.setCameraFlag(2);
 
-  function at(name, x, y, z) {
-    var p = camera.projectGL({ x: x, y: y, z: z });
-    lines.push("at_" + name + " " + p.x + " " + p.y);
-  }
+  function at(name, x, y, z) { lines.push(screenPoint(camera, name, x, y, z)); }
   at("start", 3, 1.5, -9.5);
   var frame = 0;
   scene.schedule(function () {

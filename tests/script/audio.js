@@ -95,6 +95,22 @@ test("music: play, pause, resume, rewind, loop, stop and its data", () => {
   audio.stopMusic(true);
 });
 
+test("rewinding music plays it from its start: after a pause, and while it plays", () => {
+  audio.playMusic(TONE);
+  audio.pauseMusic();
+  audioCapture.wait(60);
+  assert.eq(heard(150), 0, "paused");
+  // The whole 0.25 s again (about 5500 frames at 22050 Hz) after a pause...
+  const afterPause = heard(600, () => audio.rewindMusic());
+  assert.ok(afterPause > 4000 && afterPause < 7000, `${afterPause} loud frames`);
+  // ... and while it plays: 0.15 s in, rewinding makes it last the whole 0.25 s longer.
+  audio.playMusic(TONE);
+  audioCapture.wait(150);
+  const restarted = heard(600, () => audio.rewindMusic());
+  assert.ok(restarted > 4000 && restarted < 7000, `${restarted} loud frames`);
+  audio.stopMusic();
+});
+
 test("files that are missing or no sound: effect id 0, no music, a log line", () => {
   for (const file of ["audio/missing.wav", "audio/broken.wav"]) {
     const r = harness.call(() => audio.playEffect(file));

@@ -84,6 +84,60 @@ test("an outline queues the text grown by its size under it, in the outline colo
   assert.eq(drawnQuads(label).length, 1);
 });
 
+test("a glow queues a soft halo of the text under it, larger than its box, in the glow colour", () => {
+  const label = ttf("Hi");
+  label.setOpacity(128);
+  label.enableGlow({ r: 0, g: 255, b: 0, a: 255 });
+  const [halo, text] = drawnQuads(label);
+  const margin = text.bl[0] - halo.bl[0];
+  assert.ok(margin >= 2 && margin <= 16, margin);
+  // As far out on every side (the rendered text's pixels may overhang its box by a fraction).
+  for (const d of [text.bl[1] - halo.bl[1], halo.tr[0] - text.tr[0], halo.tr[1] - text.tr[1]])
+    assert.ok(d >= margin && d < margin + 1, [d, margin]);
+  assert.eq([halo.color, text.color], [[0, 255, 0, 128], [255, 255, 255, 128]]);
+  const [glow, glyphs] = renderProbe.batches().map((b) => b.texture);
+  assert.eq([glow.getPixelsWide() - glyphs.getPixelsWide(), glow.getPixelsHigh() - glyphs.getPixelsHigh()],
+            [2 * margin, 2 * margin]);
+  // Under every inked pixel of the text the halo is strong; around the letters it fades out.
+  const alpha = (t, x, y) => renderProbe.pixel(t, x, y)[3];
+  let around = 0, faint = 0;
+  for (let y = 0; y < glyphs.getPixelsHigh(); y += 1)
+    for (let x = 0; x < glyphs.getPixelsWide(); x += 1) {
+      const a = alpha(glow, x + margin, y + margin);
+      if (alpha(glyphs, x, y) === 255) assert.ok(a > 100, x + "," + y + ": " + a);
+      else if (a > 0) around += 1;
+      if (a > 0 && a < 128) faint += 1;
+    }
+  assert.ok(around > 200 && faint > 50, [around, faint]);
+  assert.eq(alpha(glow, 0, 0), 0, "nothing at the halo's corner");
+  label.disableEffect();
+  assert.eq(drawnQuads(label).length, 1);
+});
+
+test("clipped margins: a label is as tall as its glyphs' ink, the glyphs moved down with it", () => {
+  const label = ttf("ace");
+  const full = label.getContentSize();
+  label.setClipMarginEnabled(true);
+  const clipped = label.getContentSize();
+  assert.eq(clipped.width, full.width);
+  assert.ok(clipped.height < full.height * 0.7 && clipped.height > 10, [full.height, clipped.height]);
+  // The ink reaches the texture's top and bottom rows.
+  drawnQuads(label);
+  const texture = drawnTexture();
+  const rowInked = (y) => {
+    for (let x = 0; x < texture.getPixelsWide(); x += 1) if (renderProbe.pixel(texture, x, y)[3] > 0) return true;
+    return false;
+  };
+  assert.ok(rowInked(0) && rowInked(texture.getPixelsHigh() - 1));
+  // A fixed height stays; turning it off gives the lines' height back.
+  const fixed = ttf("ace");
+  fixed.setDimensions(0, 80);
+  fixed.setClipMarginEnabled(true);
+  assert.eq(fixed.getContentSize().height, 80);
+  label.setClipMarginEnabled(false);
+  assert.eq(label.getContentSize(), full);
+});
+
 test("the glyphs land where the layout puts them: a right-aligned line inks only the box's right side", () => {
   const label = cc.Label.createWithSystemFont("l", "DejaVu Sans", 40, { width: 200, height: 60 }, 2, 2);
   drawnQuads(label);

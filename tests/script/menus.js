@@ -298,6 +298,46 @@ test("MenuItemImage: images from files, sprite frames, init", () => {
   assert.ok(missing.logs.some((l) => l.includes("fonts/nothing.png")));
 });
 
+test("MenuItemImage draws its images: the files' textures, a frame's rectangle and rotation, the state's image", () => {
+  const item = new cc.MenuItemImage();
+  item.initWithNormalImage("fonts/menu_normal.png", "fonts/menu_selected.png", "fonts/menu_disabled.png", null);
+  const images = [item.getNormalImage(), item.getSelectedImage(), item.getDisabledImage()];
+  assert.eq(images.map((i) => i.getTexture() && i.getTexture().getPixelsWide()), [40, 40, 40]);
+  const textures = images.map((i) => i.getTexture());
+  const drawn = () => renderProbe.batches().map((b) => textures.indexOf(b.texture));
+  const menu = menuOf([item]);
+  for (const [state, expected] of [[() => {}, 0], [() => item.selected(), 1], [() => item.unselected(), 0],
+                                   [() => item.setEnabled(false), 2]]) {
+    state();
+    const quads = drawnQuads(menu);
+    assert.eq([quads.length, drawn()], [1, [expected]]);
+    assert.eq([quads[0].tr[0] - quads[0].bl[0], quads[0].tr[1] - quads[0].bl[1]], [40, 20]);
+  }
+  // Frames: their texture region, turned when rotated.
+  const texture = cc.Director.getInstance().getTextureCache().addImage("images/quad.png");
+  const [w, h] = [texture.getPixelsWide(), texture.getPixelsHigh()];
+  const framed = new cc.MenuItemImage();
+  framed.init();
+  framed.setNormalSpriteFrame(cc.SpriteFrame.createWithTexture(texture, { x: 1, y: 0, width: 2, height: 1 }));
+  framed.setSelectedSpriteFrame(cc.SpriteFrame.createWithTexture(texture, { x: 0, y: 0, width: 2, height: 1 }, true,
+                                                                 { x: 0, y: 0 }, { width: 2, height: 1 }));
+  framed.setDisabledSpriteFrame(cc.SpriteFrame.createWithTexture(texture, { x: 0, y: 0, width: 1, height: 1 }));
+  assert.eq(framed.getContentSize(), { width: 2, height: 1 });
+  const [n, s, d] = [framed.getNormalImage(), framed.getSelectedImage(), framed.getDisabledImage()];
+  assert.ok([n, s, d].every((i) => i.getTexture() === texture));
+  assert.eq([n.getTextureRect(), n.isTextureRectRotated(), s.isTextureRectRotated()],
+            [{ x: 1, y: 0, width: 2, height: 1 }, false, true]);
+  const [plain] = drawnQuads(menuOf([framed]));
+  const r = (v) => Math.round(v * 1e4) / 1e4;
+  assert.eq([r(plain.uv[0][0]), r(plain.uv[2][0])].sort(), [r(1 / w), r(3 / w)].sort());
+  framed.selected();
+  const [turned] = drawnQuads(framed.getParent());
+  // Turned: the region is 1 wide and 2 high in the texture, and the quad 2 wide.
+  const us = turned.uv.map((uv) => r(uv[0])), vs = turned.uv.map((uv) => r(uv[1]));
+  assert.eq([Math.max(...us) - Math.min(...us), Math.max(...vs) - Math.min(...vs)].map(r), [r(1 / w), r(2 / h)]);
+  assert.eq(turned.tr[0] - turned.bl[0], 2);
+});
+
 test("MenuItemToggle: sub-items, selected index, activation cycles", () => {
   const [a, b, c] = [spriteItem(null), spriteItem(null, 10, 10), spriteItem(null)];
   const toggle = new cc.MenuItemToggle();

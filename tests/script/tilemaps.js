@@ -208,6 +208,36 @@ test("positions of tiles in each orientation", () => {
   assert.eq(Array.from(hexLayer.getTiles()), [1, 2, 3, 4, 1, 2]);
 });
 
+test("hexagonal and staggered maps follow their stagger axis, index and hexagon side", () => {
+  // A 3 x 2 map of 8 x 8 tiles; [tile, position of its bottom-left corner] and the content size.
+  const map = (orientation, stagger) => cc.TMXTiledMap.createWithXML(
+    `<map orientation="${orientation}" width="3" height="2" tilewidth="8" tileheight="8" ${stagger}>` +
+    '<tileset firstgid="1" tilewidth="8" tileheight="8"><image source="tiles.png" width="16" height="16"/></tileset>' +
+    '<layer name="g" width="3" height="2"><data encoding="csv">1,2,3,4,1,2</data></layer></map>', "maps");
+  const rows = [
+    // Columns shifted down (odd ones by default), stepping half of tile + side.
+    ["hexagonal", 'staggeraxis="x" hexsidelength="4"', [[0, 0, 0, 8], [1, 0, 6, 4], [2, 1, 12, 0]], [20, 16]],
+    ["hexagonal", 'staggeraxis="x" staggerindex="even" hexsidelength="2"', [[0, 0, 0, 4], [1, 0, 5, 8], [2, 1, 10, -4]], [18, 16]],
+    // Rows shifted right, rows stepping half of tile + side.
+    ["hexagonal", 'staggeraxis="y" hexsidelength="4"', [[0, 0, 0, 6], [1, 1, 12, 0], [2, 0, 16, 6]], [28, 14]],
+    ["hexagonal", 'staggeraxis="y" staggerindex="even"', [[0, 0, 4, 6], [1, 1, 8, 0]], [28, 14]],
+    ["staggered", "", [[0, 0, 0, 4], [1, 1, 12, 0]], [28, 12]],
+    ["staggered", 'staggeraxis="x" staggerindex="even"', [[0, 0, 0, 4], [1, 0, 4, 8], [1, 1, 4, 0]], [16, 16]],
+  ];
+  for (const [orientation, stagger, tiles, size] of rows) {
+    const m = map(orientation, stagger);
+    assert.ok(m instanceof cc.TMXTiledMap, stagger);
+    const layer = m.getLayer("g");
+    for (const [x, y, px, py] of tiles) assert.eq(layer.getPositionAt({x, y}), {x: px, y: py}, `${stagger} ${x},${y}`);
+    assert.eq(layer.getContentSize(), {width: size[0], height: size[1]}, stagger);
+  }
+  for (const bad of ['staggeraxis="z"', 'staggerindex="middle"', 'staggeraxis="y" hexsidelength="9"']) {
+    const r = harness.call(() => map("hexagonal", bad));
+    assert.eq(r.value, null, bad);
+    assert.ok(r.logs.some((l) => l.startsWith("TMX: ")), r.logs.join("\n"));
+  }
+});
+
 test("external tilesets with margin and spacing; layers without tiles", () => {
   const map = cc.TMXTiledMap.create("maps/external.tmx");
   const layer = map.getLayer("spaced");

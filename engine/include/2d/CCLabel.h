@@ -146,7 +146,9 @@ class Label : public Node {
   bool isWrapEnabled() const { return _enableWrap; }
   void setOverflow(Overflow overflow);
   Overflow getOverflow() const { return _overflow; }
-  void setClipMarginEnabled(bool clipEnabled) { _clipEnabled = clipEnabled; }
+  // With clipped margins a label of no fixed height is as tall as its
+  // glyphs' ink, without the space above and below them in their lines.
+  void setClipMarginEnabled(bool clipEnabled);
   bool isClipMarginEnabled() const { return _clipEnabled; }
   // Lays the text out again when something changed.
   virtual void updateContent();
@@ -211,6 +213,8 @@ class Label : public Node {
   void loadSystemFont();
   void rebuildQuads();
   void renderTextTexture();
+  // The glow of the text whose coverage (width x height) was rendered at fontSize pixels.
+  void renderGlowTexture(const std::vector<unsigned char>& coverage, int width, int height, float fontSize);
 
   std::shared_ptr<Source> _source;
   LabelType _currentLabelType = LabelType::STRING_TEXTURE;
@@ -261,6 +265,8 @@ class Label : public Node {
   bool _quadsDirty = true;
   Texture2D* _textTexture = nullptr;  // the rendered text of TTF and system-font labels
   Texture2D* _outlineTexture = nullptr;  // its outline, when the font has one
+  Texture2D* _glowTexture = nullptr;     // its glow, drawn over _glowQuad (larger than the text)
+  V3F_C4B_T2F_Quad _glowQuad;
   std::vector<V3F_C4B_T2F_Quad> _quads;
 };
 

@@ -61,6 +61,9 @@ class RenderTexture : public Node {
   // With auto-draw, each visit draws the node's children into the texture.
   bool isAutoDraw() const { return _autoDraw; }
   void setAutoDraw(bool autoDraw) { _autoDraw = autoDraw; }
+  // Whether drawing into the texture keeps the projection in use when it
+  // begins (what the window shows fills the texture) instead of mapping
+  // points to the texture's pixels.
   void setKeepMatrix(bool keepMatrix) { _keepMatrix = keepMatrix; }
   // Draws the window area `fullRect` (of the viewport `fullViewport`) as
   // the part `rtBegin`.. of the texture instead of the window's own origin.

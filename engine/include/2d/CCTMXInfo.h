@@ -41,6 +41,11 @@ enum {
   TMXOrientationStaggered = 3,
 };
 
+// Hexagonal and staggered maps: which lines (columns for X, rows for Y) are
+// shifted by half a tile, the odd or the even ones.
+enum { TMXStaggerAxis_X = 0, TMXStaggerAxis_Y = 1 };
+enum { TMXStaggerIndex_Odd = 0, TMXStaggerIndex_Even = 1 };
+
 // The high bits of a tile's GID.
 typedef enum TMXTileFlags_ : uint32_t {
   kTMXTileHorizontalFlag = 0x80000000u,
@@ -122,6 +127,13 @@ class TMXMapInfo : public Ref {
 
   int getOrientation() const { return _orientation; }
   void setOrientation(int orientation) { _orientation = orientation; }
+  int getStaggerAxis() const { return _staggerAxis; }
+  void setStaggerAxis(int axis) { _staggerAxis = axis; }
+  int getStaggerIndex() const { return _staggerIndex; }
+  void setStaggerIndex(int index) { _staggerIndex = index; }
+  // The length of a hexagon's side along the stagger axis, pixels.
+  int getHexSideLength() const { return _hexSideLength; }
+  void setHexSideLength(int length) { _hexSideLength = length; }
   const Size& getMapSize() const { return _mapSize; }
   void setMapSize(const Size& size) { _mapSize = size; }
   const Size& getTileSize() const { return _tileSize; }
@@ -157,6 +169,9 @@ class TMXMapInfo : public Ref {
   bool parseDocument(const std::string& text);
 
   int _orientation = TMXOrientationOrtho;
+  int _staggerAxis = TMXStaggerAxis_Y;
+  int _staggerIndex = TMXStaggerIndex_Odd;
+  int _hexSideLength = 0;
   Size _mapSize;
   Size _tileSize;
   Vector<TMXLayerInfo*> _layers;

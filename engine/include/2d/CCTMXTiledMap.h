@@ -59,6 +59,12 @@ class TMXLayer : public SpriteBatchNode {
   void setTileSet(TMXTilesetInfo* info);
   int getLayerOrientation() const { return _layerOrientation; }
   void setLayerOrientation(int orientation);
+  // How a hexagonal or staggered layer shifts its lines (TMXStaggerAxis_*,
+  // TMXStaggerIndex_*) and its hexagons' side length along the axis.
+  void setStagger(int axis, int index, int hexSideLength);
+  int getStaggerAxis() const { return _staggerAxis; }
+  int getStaggerIndex() const { return _staggerIndex; }
+  int getHexSideLength() const { return _hexSideLength; }
   ValueMap& getProperties() { return _properties; }
   void setProperties(const ValueMap& properties) { _properties = properties; }
   Value getProperty(const std::string& propertyName) const;
@@ -89,6 +95,9 @@ class TMXLayer : public SpriteBatchNode {
   std::vector<uint32_t> _tiles;
   TMXTilesetInfo* _tileSet = nullptr;  // retained
   int _layerOrientation = TMXOrientationOrtho;
+  int _staggerAxis = TMXStaggerAxis_Y;
+  int _staggerIndex = TMXStaggerIndex_Odd;
+  int _hexSideLength = 0;
   ValueMap _properties;
   unsigned char _layerOpacity = 255;
   std::unordered_map<size_t, Sprite*> _tileSprites;  // children standing for tiles

@@ -124,6 +124,9 @@ class Sprite3D : public Node {
   bool isCullFaceEnabled() const { return _cullFaceEnabled; }
   unsigned int getLightMask() const { return _lightMask; }
   void setLightMask(unsigned int mask) { _lightMask = mask; }
+  // A see-through sprite (opacity below full) leaves the depth buffer as it
+  // was, so that what is drawn after it behind it still shows; forcing
+  // depth writes makes it hide what comes later behind it.
   void setForceDepthWrite(bool value) { _forceDepthWrite = value; }
   bool isForceDepthWrite() const { return _forceDepthWrite; }
   void setForce2DQueue(bool force2D);

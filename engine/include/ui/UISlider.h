@@ -84,7 +84,9 @@ class Slider : public Widget {
   Sprite* _balls[3] = {};
   bool _ballLoaded[3] = {};
   ResourceData _files[kImageCount];
-  Size _barSize, _progressSize;
+  Size _barSize, _progressSize;  // the images' whole sizes
+  bool _progressLoaded = false;
+  Rect _progressPart;  // the part of the progress image shown (zero: all of it)
   int _percent = 0;
   int _maxPercent = 100;
   bool _scale9Enabled = false;

@@ -180,7 +180,6 @@ class Widget : public ProtectedNode {
   bool _bright = true;
   bool _touchEnabled = false;
   bool _highlight = false;
-  bool _affectByClipping = false;
   bool _ignoreSize = false;
   bool _scale9KeepsSize = false;
   bool _ignoreSizeWithoutScale9 = false;  // what _ignoreSize returns to when scale-9 goes off

@@ -337,6 +337,7 @@ Label::~Label() {
   for (auto& entry : _letterSprites) entry.second->release();
   if (_textTexture) _textTexture->release();
   if (_outlineTexture) _outlineTexture->release();
+  if (_glowTexture) _glowTexture->release();
 }
 
 Label* Label::create() {
@@ -555,7 +556,8 @@ void Label::setString(const std::string& text) {
 bool Label::canAppendInPlace(const std::u32string& added) const {
   if (_contentDirty || !_source || _letters.empty() || _numberOfLines != 1 || _letters.size() != _utf32Text.size())
     return false;
-  if (_labelWidth > 0 || _labelHeight > 0 || _maxLineWidth > 0 || _overflow != Overflow::NONE) return false;
+  if (_labelWidth > 0 || _labelHeight > 0 || _maxLineWidth > 0 || _overflow != Overflow::NONE || _clipEnabled)
+    return false;
   if (_currentLabelType == LabelType::STRING_TEXTURE && _systemFontDirty) return false;
   for (char32_t c : added)
     if (c == '\n') return false;
@@ -614,6 +616,13 @@ const std::vector<LabelLetter>& Label::getLetters() {
 float Label::getRenderingFontSize() {
   updateContent();
   return _source ? _source->fontSize() * _fontScale : 0;
+}
+
+void Label::setClipMarginEnabled(bool clipEnabled) {
+  if (clipEnabled == _clipEnabled) return;
+  _clipEnabled = clipEnabled;
+  _contentDirty = true;
+  updateContent();
 }
 
 void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
@@ -823,6 +832,24 @@ void Label::layoutOnce(float scale) {
       letter.visible = letter.position.x + letter.size.width / 2 <= width + 0.01f &&
                        letter.position.y - letter.size.height / 2 >= -0.01f;
   }
+  // Clipped margins (a label of no fixed height): the content reaches from
+  // the lowest glyph's bottom to the highest one's top, not over the lines'
+  // whole height.
+  if (_clipEnabled && _labelHeight <= 0) {
+    float low = 0, high = 0;
+    bool any = false;
+    for (const LabelLetter& letter : _letters) {
+      if (!letter.visible) continue;
+      const float bottom = letter.position.y - letter.size.height / 2, top = bottom + letter.size.height;
+      low = any ? std::min(low, bottom) : bottom;
+      high = any ? std::max(high, top) : top;
+      any = true;
+    }
+    if (any) {
+      for (LabelLetter& letter : _letters) letter.position.y -= low;
+      height = high - low;
+    }
+  }
   setContentSize(Size(width, height));
 }
 
@@ -894,6 +921,7 @@ void Label::enableOutline(const Color4B& outlineColor, int outlineSize) {
 void Label::enableGlow(const Color4B& glowColor) {
   _effectColorF = Color4F(glowColor);
   _currLabelEffect = LabelEffect::GLOW;
+  _quadsDirty = true;
 }
 
 void Label::enableItalics() {
@@ -928,8 +956,10 @@ void Label::disableEffect(LabelEffect effect) {
     _currLabelEffect = LabelEffect::NORMAL;
     _quadsDirty = true;
   }
-  if ((all || effect == LabelEffect::GLOW) && _currLabelEffect == LabelEffect::GLOW)
+  if ((all || effect == LabelEffect::GLOW) && _currLabelEffect == LabelEffect::GLOW) {
     _currLabelEffect = LabelEffect::NORMAL;
+    _quadsDirty = true;
+  }
 }
 
 // --- drawing ------------------------------------------------------------------------------
@@ -992,13 +1022,52 @@ std::vector<unsigned char> dilated(const std::vector<unsigned char>& coverage, i
   return out;
 }
 
+// `coverage` softened by a box filter of `radius` pixels, rows then columns
+// (running sums: the cost does not grow with the radius).
+std::vector<unsigned char> boxBlurred(const std::vector<unsigned char>& coverage, int width, int height, int radius) {
+  std::vector<unsigned char> rows(coverage.size()), out(coverage.size());
+  const int span = 2 * radius + 1;
+  auto pass = [span, radius](const unsigned char* in, unsigned char* to, int count, size_t step) {
+    int sum = 0;
+    for (int k = 0; k < std::min(count, radius + 1); ++k) sum += in[static_cast<size_t>(k) * step];
+    for (int i = 0; i < count; ++i) {
+      to[static_cast<size_t>(i) * step] = static_cast<unsigned char>(sum / span);
+      if (i + radius + 1 < count) sum += in[static_cast<size_t>(i + radius + 1) * step];
+      if (i - radius >= 0) sum -= in[static_cast<size_t>(i - radius) * step];
+    }
+  };
+  for (int y = 0; y < height; ++y)
+    pass(&coverage[static_cast<size_t>(y) * width], &rows[static_cast<size_t>(y) * width], width, 1);
+  for (int x = 0; x < width; ++x) pass(&rows[static_cast<size_t>(x)], &out[static_cast<size_t>(x)], height, width);
+  return out;
+}
+
 }  // namespace
+
+// The glow around rendered text: its coverage in an image `margin` pixels
+// larger on every side, grown by half the margin and blurred by the other
+// half, so that it fades out at the margin's edge.
+void Label::renderGlowTexture(const std::vector<unsigned char>& coverage, int width, int height, float fontSize) {
+  const int margin = std::clamp(static_cast<int>(std::lround(fontSize / 8)), 2, 16);
+  const int w = width + 2 * margin, h = height + 2 * margin;
+  std::vector<unsigned char> padded(static_cast<size_t>(w) * h, 0);
+  for (int y = 0; y < height; ++y)
+    std::copy_n(&coverage[static_cast<size_t>(y) * width], width,
+                &padded[static_cast<size_t>(y + margin) * w + margin]);
+  const int grow = margin / 2;
+  _glowTexture = coverageTexture(boxBlurred(dilated(padded, w, h, grow), w, h, margin - grow), w, h);
+  // Image rows run down from the content's top edge, `margin` above it.
+  const float top = getContentSize().height + static_cast<float>(margin);
+  _glowQuad = quadOver(Rect(static_cast<float>(-margin), top - static_cast<float>(h), static_cast<float>(w),
+                            static_cast<float>(h)),
+                       0, 0, 1, 1);
+}
 
 // Renders the laid-out glyphs of a FreeType font into an RGBA image of the
 // content size: white, coverage as alpha (not premultiplied); the text
 // colour is the quad's.
 void Label::renderTextTexture() {
-  for (Texture2D** texture : {&_textTexture, &_outlineTexture}) {
+  for (Texture2D** texture : {&_textTexture, &_outlineTexture, &_glowTexture}) {
     if (*texture) (*texture)->release();
     *texture = nullptr;
   }
@@ -1047,6 +1116,7 @@ void Label::renderTextTexture() {
   if (radius == 0 && _currLabelEffect == LabelEffect::OUTLINE) radius = static_cast<int>(std::lround(_outlineSize * scale));
   radius = std::min(radius, 64);  // the filter's cost grows with it
   if (_textTexture && radius > 0) _outlineTexture = coverageTexture(dilated(coverage, width, height, radius), width, height);
+  if (_textTexture && _currLabelEffect == LabelEffect::GLOW) renderGlowTexture(coverage, width, height, font.getSize() * scale);
 }
 
 void Label::rebuildQuads() {
@@ -1103,9 +1173,8 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
   }
   for (V3F_C4B_T2F_Quad& quad : _quads) quad.bl.colors = quad.br.colors = quad.tl.colors = quad.tr.colors = color;
   // Under rendered text: its shadow (offset, in the shadow colour), then its outline (the text
-  // grown by the outline size, in the effect colour).
-  auto under = [&](Texture2D* drawn, const Color4F& tint, const Size& offset) {
-    V3F_C4B_T2F_Quad quad = _quads[0];
+  // grown by the outline size, in the effect colour) or its glow (a soft halo in the effect colour).
+  auto under = [&](Texture2D* drawn, V3F_C4B_T2F_Quad quad, const Color4F& tint, const Size& offset) {
     Color4B c(tint);
     c.a = times(c.a, _displayedOpacity);
     for (V3F_C4B_T2F* corner : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
@@ -1115,9 +1184,11 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     }
     renderer->addQuads(drawn, blend, &quad, 1, transform);
   };
-  if (texture == _textTexture && _shadowEnabled) under(texture, _shadowColor4F, _shadowOffset);
+  if (texture == _textTexture && _shadowEnabled) under(texture, _quads[0], _shadowColor4F, _shadowOffset);
   if (texture == _textTexture && _outlineTexture && _currLabelEffect == LabelEffect::OUTLINE)
-    under(_outlineTexture, _effectColorF, Size::ZERO);
+    under(_outlineTexture, _quads[0], _effectColorF, Size::ZERO);
+  if (texture == _textTexture && _glowTexture && _currLabelEffect == LabelEffect::GLOW)
+    under(_glowTexture, _glowQuad, _effectColorF, Size::ZERO);
   renderer->addQuads(texture, blend, _quads.data(), _quads.size(), transform);
 }
 

@@ -193,26 +193,18 @@ void MenuItemFont::setFontNameObj(const std::string& name) {
 namespace {
 enum { kNormalTag = 0x1, kSelectedTag = 0x2, kDisabledTag = 0x3 };
 
-// A sprite sized from a PNG image file (null for no file or a missing one).
+// A sprite showing an image file (null for no file or one that cannot be
+// loaded, with a log line naming it).
 Node* imageSprite(const std::string& file) {
   if (file.empty()) return nullptr;
-  std::string path = labelsupport::existingFile(file, "MenuItemImage");
-  if (path.empty()) return nullptr;
-  Size size;
-  if (!labelsupport::pngSize(path, &size)) log("MenuItemImage: \"%s\" is not a PNG image", file.c_str());
-  auto* sprite = new (std::nothrow) Sprite();
-  if (!sprite) return nullptr;
-  sprite->setContentSize(size);
-  sprite->autorelease();
+  if (labelsupport::existingFile(file, "MenuItemImage").empty()) return nullptr;
+  Sprite* sprite = Sprite::create(file);
+  if (!sprite) log("MenuItemImage: \"%s\" cannot be loaded as an image", file.c_str());
   return sprite;
 }
 
-Node* frameSprite(SpriteFrame* frame) {
-  if (!frame) return nullptr;
-  auto* sprite = new (std::nothrow) Sprite();
-  if (sprite) sprite->autorelease();
-  return sprite;
-}
+// A sprite showing a sprite frame: its texture, rectangle and rotation.
+Node* frameSprite(SpriteFrame* frame) { return frame ? Sprite::createWithSpriteFrame(frame) : nullptr; }
 }  // namespace
 
 bool MenuItemSprite::initWithNormalSprite(Node* normalSprite, Node* selectedSprite, Node* disabledSprite,

@@ -194,7 +194,9 @@ void RenderTexture::onBegin() {
   // begin() without end() frame after frame keeps only the recent states.
   if (_saved.size() >= 64) _saved.erase(_saved.begin());
   _saved.push_back(saved);
-  if (renderer) renderer->pushProjection(drawingProjection());
+  // Kept matrices draw with the projection in use (the camera's view of the
+  // window, squeezed into the texture); else points map to texture pixels.
+  if (renderer) renderer->pushProjection(_keepMatrix ? renderer->getProjection() : drawingProjection());
 }
 
 void RenderTexture::onEnd() {

@@ -4,6 +4,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -69,6 +70,7 @@ class TMXReader {
     int width = map->IntAttribute("width"), height = map->IntAttribute("height");
     int tileWidth = map->IntAttribute("tilewidth"), tileHeight = map->IntAttribute("tileheight");
     if (width < 0 || height < 0 || tileWidth < 0 || tileHeight < 0) return fail("negative map or tile size");
+    if (!readStagger(map, tileWidth, tileHeight)) return false;
     _info->_mapSize = Size(static_cast<float>(width), static_cast<float>(height));
     _info->_tileSize = Size(static_cast<float>(tileWidth), static_cast<float>(tileHeight));
     _info->_parentElement = TMXPropertyMap;
@@ -89,6 +91,28 @@ class TMXReader {
   }
 
  private:
+  // Which lines a hexagonal or staggered map shifts, and its hexagons' side.
+  // Without a stagger axis, hexagonal maps shift columns and staggered maps
+  // rows; without a side length, a hexagon's side is half its tile.
+  bool readStagger(const XMLElement* map, int tileWidth, int tileHeight) {
+    const char* axis = map->Attribute("staggeraxis");
+    const char* index = map->Attribute("staggerindex");
+    if (axis && std::strcmp(axis, "x") != 0 && std::strcmp(axis, "y") != 0)
+      return fail(std::string("unsupported staggeraxis ") + axis);
+    if (index && std::strcmp(index, "odd") != 0 && std::strcmp(index, "even") != 0)
+      return fail(std::string("unsupported staggerindex ") + index);
+    bool hex = _info->_orientation == TMXOrientationHex;
+    _info->_staggerAxis = axis ? (axis[0] == 'x' ? TMXStaggerAxis_X : TMXStaggerAxis_Y)
+                               : (hex ? TMXStaggerAxis_X : TMXStaggerAxis_Y);
+    _info->_staggerIndex = index && index[0] == 'e' ? TMXStaggerIndex_Even : TMXStaggerIndex_Odd;
+    const int along = _info->_staggerAxis == TMXStaggerAxis_X ? tileWidth : tileHeight;
+    const int side = map->IntAttribute("hexsidelength", along / 2);
+    if (hex && (side < 0 || side > along))
+      return fail("hexsidelength " + std::to_string(side) + " outside 0.." + std::to_string(along));
+    _info->_hexSideLength = std::max(0, std::min(side, along));
+    return true;
+  }
+
   bool fail(const std::string& why) {
     log("TMX: %s: %s", _info->_TMXFileName.empty() ? "(text)" : _info->_TMXFileName.c_str(), why.c_str());
     return false;

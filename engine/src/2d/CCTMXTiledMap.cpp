@@ -62,6 +62,9 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
   setVisible(layerInfo->_visible);
   _properties = layerInfo->_properties;
   _layerOrientation = mapInfo->getOrientation();
+  _staggerAxis = mapInfo->getStaggerAxis();
+  _staggerIndex = mapInfo->getStaggerIndex();
+  _hexSideLength = mapInfo->getHexSideLength();
   _mapTileSize = mapInfo->getTileSize();
   float scale = mapContentScale();
   setPosition(Vec2(layerInfo->_offset.x / scale, layerInfo->_offset.y / scale));
@@ -71,14 +74,56 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
   return true;
 }
 
+namespace {
+
+// Where the lines of a hexagonal or staggered layer go: the step between
+// columns and between rows, and whether a column (axis X) or row (axis Y)
+// is one of the shifted ones. A staggered layer is a hexagonal one whose
+// hexagons have no sides along the axis.
+struct StaggerLayout {
+  float columnStep, rowStep;
+  bool alongX;
+  int shiftedParity;
+  StaggerLayout(int orientation, int axis, int index, int hexSide, const Size& tile) {
+    alongX = axis == TMXStaggerAxis_X;
+    const float side = orientation == TMXOrientationHex ? static_cast<float>(hexSide) : 0.0f;
+    columnStep = alongX ? (tile.width + side) / 2 : tile.width;
+    rowStep = alongX ? tile.height : (tile.height + side) / 2;
+    shiftedParity = index == TMXStaggerIndex_Even ? 0 : 1;
+  }
+  bool shifted(float line) const { return static_cast<long long>(line) % 2 == shiftedParity; }
+};
+
+bool staggers(int orientation) { return orientation == TMXOrientationHex || orientation == TMXOrientationStaggered; }
+
+}  // namespace
+
 void TMXLayer::updateContentSize() {
   float scale = mapContentScale();
   Size size(_layerSize.width * _mapTileSize.width, _layerSize.height * _mapTileSize.height);
-  if (_layerOrientation == TMXOrientationHex) size.width = _mapTileSize.width * (0.75f * _layerSize.width + 0.25f);
+  if (staggers(_layerOrientation)) {
+    StaggerLayout l(_layerOrientation, _staggerAxis, _staggerIndex, _hexSideLength, _mapTileSize);
+    // The shifted lines reach half a tile further across (axis Y); below
+    // (axis X) they lie under the layer's origin, as shifted columns always have.
+    if (l.alongX) {
+      size.width = l.columnStep * _layerSize.width + (_mapTileSize.width - l.columnStep);
+    } else {
+      size.width += _layerSize.height > 1 ? _mapTileSize.width / 2 : 0;
+      size.height = l.rowStep * _layerSize.height + (_mapTileSize.height - l.rowStep);
+    }
+  }
   if (_layerOrientation == TMXOrientationIso)
     size = Size((_layerSize.width + _layerSize.height) * _mapTileSize.width / 2,
                 (_layerSize.width + _layerSize.height) * _mapTileSize.height / 2);
   setContentSize(Size(size.width / scale, size.height / scale));
+}
+
+void TMXLayer::setStagger(int axis, int index, int hexSideLength) {
+  _staggerAxis = axis == TMXStaggerAxis_X ? TMXStaggerAxis_X : TMXStaggerAxis_Y;
+  _staggerIndex = index == TMXStaggerIndex_Even ? TMXStaggerIndex_Even : TMXStaggerIndex_Odd;
+  _hexSideLength = std::max(0, hexSideLength);
+  updateContentSize();
+  setupTiles();
 }
 
 bool TMXLayer::tileIndex(const Vec2& pos, size_t* index) const {
@@ -190,14 +235,14 @@ Vec2 TMXLayer::getPositionAt(const Vec2& pos) {
       // The top corner is tile (0, 0), the bottom one the last tile.
       p = Vec2(tw / 2 * (_layerSize.height + x - y - 1), th / 2 * (_layerSize.width + _layerSize.height - 2 - x - y));
       break;
-    case TMXOrientationHex: {
-      float diffY = std::fabs(std::fmod(x, 2.0f)) == 1.0f ? -th / 2 : 0;
-      p = Vec2(x * tw * 3 / 4, (_layerSize.height - y - 1) * th + diffY);
-      break;
-    }
+    case TMXOrientationHex:
     case TMXOrientationStaggered: {
-      float diffX = std::fabs(std::fmod(y, 2.0f)) == 1.0f ? tw / 2 : 0;
-      p = Vec2(x * tw + diffX, (_layerSize.height - y - 1) * th / 2);
+      StaggerLayout l(_layerOrientation, _staggerAxis, _staggerIndex, _hexSideLength, _mapTileSize);
+      if (l.alongX) {
+        p = Vec2(x * l.columnStep, (_layerSize.height - y - 1) * th - (l.shifted(x) ? th / 2 : 0));
+      } else {
+        p = Vec2(x * tw + (l.shifted(y) ? tw / 2 : 0), (_layerSize.height - y - 1) * l.rowStep);
+      }
       break;
     }
     default:
@@ -517,6 +562,7 @@ bool TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
       layer->setLayerName(layerInfo->_name);
       layer->setMapTileSize(mapInfo->getTileSize());
       layer->setLayerOrientation(mapInfo->getOrientation());
+      layer->setStagger(mapInfo->getStaggerAxis(), mapInfo->getStaggerIndex(), mapInfo->getHexSideLength());
       layer->setLayerSize(layerInfo->_layerSize);
       layer->setProperties(layerInfo->_properties);
       layer->setVisible(layerInfo->_visible);

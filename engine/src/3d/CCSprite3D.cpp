@@ -372,6 +372,7 @@ void Sprite3D::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
   state.color = Vec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, getDisplayedOpacity() / 255.0f);
   state.cullFace = _cullFace;
   state.cullFaceEnabled = _cullFaceEnabled;
+  state.depthWrite = _forceDepthWrite || state.color.w >= 1.0f;
   state.lights = collectSceneLights(_lightMask);
   Vector<Mesh*> meshes;
   for (Mesh* mesh : _meshes)

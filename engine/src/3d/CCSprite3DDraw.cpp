@@ -44,11 +44,14 @@ void walkLights(Node* node, unsigned int mask, SceneLights& out) {
             l.position = Vec4(w.m[12], w.m[13], w.m[14], 1.0f);
             l.spotDirection = d;
             auto* spot = static_cast<SpotLight*>(light);
-            l.spotCutoffDegrees = std::fmin(90.0f, spot->getOuterAngle() * 180.0f / 3.14159265f);
+            l.range = spot->getRange();
+            l.cosOuter = std::cos(std::fmin(std::fabs(spot->getOuterAngle()), 3.14159265f));
+            l.cosInner = std::cos(std::fmin(std::fabs(spot->getInnerAngle()), 3.14159265f));
           }
         } else {
           Mat4 w = light->getNodeToWorldTransform();
           l.position = Vec4(w.m[12], w.m[13], w.m[14], 1.0f);
+          l.range = static_cast<PointLight*>(light)->getRange();
         }
         out.lights.push_back(l);
       }
@@ -64,6 +67,36 @@ SceneLights collectSceneLights(unsigned int lightMask) {
   Scene* scene = Director::getInstance()->getRunningScene();
   if (scene) walkLights(scene, lightMask, out);
   return out;
+}
+
+Vec3 lightAt(const SceneLights& lights, const Vec3& point, const Vec3& normal) {
+  Vec3 sum(lights.ambient.x, lights.ambient.y, lights.ambient.z);
+  for (const SceneLight& l : lights.lights) {
+    Vec3 toLight(l.position.x, l.position.y, l.position.z);
+    float share = 1;
+    if (l.position.w != 0) {
+      toLight = toLight - point;
+      const float distance = toLight.length();
+      if (l.range > 0) {
+        const float r = distance / l.range;
+        share = std::fmax(0.0f, 1 - r * r);
+      }
+      if (distance > 0) toLight = toLight * (1 / distance);
+      if (l.cosOuter > -1) {
+        const float c = -toLight.dot(l.spotDirection);
+        if (l.cosInner > l.cosOuter) {
+          share *= std::fmin(1.0f, std::fmax(0.0f, (c - l.cosOuter) / (l.cosInner - l.cosOuter)));
+        } else if (c < l.cosOuter) {
+          share = 0;
+        }
+      }
+    } else {
+      toLight.normalize();
+    }
+    share *= std::fmax(0.0f, normal.dot(toLight));
+    sum += Vec3(l.color.x, l.color.y, l.color.z) * share;
+  }
+  return sum;
 }
 
 namespace {
@@ -106,7 +139,7 @@ void applyMeshStates(const MeshDrawState& state, uint32_t setBits, const BlendFu
   using Block = RenderState::StateBlock;
   if (!(setBits & Block::RS_DEPTH_TEST)) glEnable(GL_DEPTH_TEST);
   if (!(setBits & Block::RS_DEPTH_FUNC)) glDepthFunc(GL_LEQUAL);
-  if (!(setBits & Block::RS_DEPTH_WRITE)) glDepthMask(GL_TRUE);
+  if (!(setBits & Block::RS_DEPTH_WRITE)) glDepthMask(state.depthWrite ? GL_TRUE : GL_FALSE);
   if (!(setBits & Block::RS_CULL_FACE)) {
     if (state.cullFaceEnabled) {
       glEnable(GL_CULL_FACE);
@@ -196,6 +229,7 @@ void drawWithProgram(Mesh* mesh, MeshIndexData* data, const MeshDrawState& state
   if (pass) pass->unbind();
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);  // frames clear the depth buffer through it
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
@@ -223,6 +257,34 @@ bool drawWithMaterial(Mesh* mesh, MeshIndexData* data, const MeshDrawState& stat
   return true;
 }
 
+// The lit colour of each vertex (RGBA floats): the light falling on it
+// times the mesh's colour, from its world position and normal (facing +z
+// without normals).
+std::vector<float> vertexLight(const MeshData& d, const std::vector<float>& vertices, int normalOffset,
+                               const MeshDrawState& state, const Vec4& color) {
+  const size_t size = static_cast<size_t>(d.vertexSizeInFloats);
+  const size_t count = size >= 3 && (normalOffset < 0 || static_cast<size_t>(normalOffset) + 3 <= size)
+                           ? vertices.size() / size
+                           : 0;
+  std::vector<float> out(count * 4);
+  const Mat4 normalMatrix = state.model.getInversed().getTransposed();
+  for (size_t i = 0; i < count; ++i) {
+    const float* v = vertices.data() + i * size;
+    Vec3 point;
+    state.model.transformPoint(Vec3(v[0], v[1], v[2]), &point);
+    Vec3 normal = normalOffset >= 0 ? Vec3(v[normalOffset], v[normalOffset + 1], v[normalOffset + 2]) : Vec3(0, 0, 1);
+    normalMatrix.transformVector(&normal);
+    normal.normalize();
+    const Vec3 light = lightAt(state.lights, point, normal);
+    float* c = &out[i * 4];
+    c[0] = std::fmin(1.0f, light.x * color.x);
+    c[1] = std::fmin(1.0f, light.y * color.y);
+    c[2] = std::fmin(1.0f, light.z * color.z);
+    c[3] = color.w;
+  }
+  return out;
+}
+
 }  // namespace
 
 void drawMesh(Mesh* mesh, const Mat4& projection, const MeshDrawState& state) {
@@ -246,33 +308,11 @@ void drawMesh(Mesh* mesh, const Mat4& projection, const MeshDrawState& state) {
   glLoadIdentity();
 
   const bool lit = state.lights.lit;
-  if (lit) {
-    glEnable(GL_LIGHTING);
-    glEnable(GL_NORMALIZE);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, &state.lights.ambient.x);
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
-    glEnable(GL_COLOR_MATERIAL);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    const float black[4] = {0, 0, 0, 1};
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
-    for (size_t i = 0; i < state.lights.lights.size(); ++i) {
-      const SceneLight& l = state.lights.lights[i];
-      GLenum id = GL_LIGHT0 + static_cast<GLenum>(i);
-      glEnable(id);
-      glLightfv(id, GL_AMBIENT, black);
-      glLightfv(id, GL_DIFFUSE, &l.color.x);
-      glLightfv(id, GL_SPECULAR, black);
-      glLightfv(id, GL_POSITION, &l.position.x);  // under an identity model-view: world space
-      glLightfv(id, GL_SPOT_DIRECTION, &l.spotDirection.x);
-      glLightf(id, GL_SPOT_CUTOFF, l.spotCutoffDegrees);
-    }
-  }
   glLoadMatrixf(state.model.m);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_TRUE);
+  glDepthMask(state.depthWrite ? GL_TRUE : GL_FALSE);
   if (state.cullFaceEnabled) {
     glEnable(GL_CULL_FACE);
     glCullFace(state.cullFace);
@@ -285,11 +325,16 @@ void drawMesh(Mesh* mesh, const Mat4& projection, const MeshDrawState& state) {
 
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, stride, base);
-  if (lit && normalOffset >= 0) {
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, stride, base + normalOffset * sizeof(float));
-  } else {
-    glNormal3f(0, 0, 1);
+  const Vec4 color = meshColor(mesh, state);
+  std::vector<float> litColors;
+  if (lit) litColors = vertexLight(d, posed.empty() ? d.vertices : posed, normalOffset, state, color);
+  if (!litColors.empty()) {
+    GLint buffer = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, 0, litColors.data());
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(buffer));
   }
   Texture2D* texture = mesh->getTexture();
   const bool textured = texture && uvOffset >= 0 && texture->ensureUploaded();
@@ -303,24 +348,18 @@ void drawMesh(Mesh* mesh, const Mat4& projection, const MeshDrawState& state) {
   } else {
     glDisable(GL_TEXTURE_2D);
   }
-  const Vec4 color = meshColor(mesh, state);
   glColor4f(color.x, color.y, color.z, color.w);
 
   drawTriangles(data, !posed.empty());
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, 0);
-  if (lit) {
-    for (size_t i = 0; i < state.lights.lights.size(); ++i) glDisable(GL_LIGHT0 + static_cast<GLenum>(i));
-    glDisable(GL_COLOR_MATERIAL);
-    glDisable(GL_NORMALIZE);
-    glDisable(GL_LIGHTING);
-  }
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
   glColor4f(1, 1, 1, 1);
   glLoadIdentity();
 }

@@ -2,7 +2,7 @@
 // How meshes draw: with the pass's projection, depth test and writes on,
 // back faces culled unless disabled; colour = diffuse x texture x node
 // colour and opacity, unlit when no scene light reaches the light mask,
-// else ambient plus Lambert diffuse.
+// else ambient plus Lambert diffuse, worked out per vertex.
 //
 // A mesh with a material set (or a program state: the mesh's, else the
 // sprite's) draws with it instead: each pass of the material's current
@@ -26,8 +26,12 @@ class Mesh;
 struct SceneLight {
   Vec4 position;  // world space; w = 0 for a direction (towards the light)
   Vec4 color;
-  Vec3 spotDirection;
-  float spotCutoffDegrees = 180.0f;
+  Vec3 spotDirection;  // where a spot light shines
+  // Point and spot lights fade to nothing at their range (0: no limit); a
+  // spot light lights fully inside its inner cone and fades to nothing at
+  // its outer one (the cones' half-angle cosines; -1: no cone).
+  float range = 0;
+  float cosInner = -1, cosOuter = -1;
 };
 
 struct SceneLights {
@@ -41,12 +45,18 @@ struct MeshDrawState {
   Vec4 color = Vec4(1, 1, 1, 1);
   unsigned int cullFace = 0x0405;
   bool cullFaceEnabled = true;
+  // Whether the mesh writes depth: an opaque one does; a see-through one
+  // (opacity below full) only when the sprite forces it.
+  bool depthWrite = true;
   SceneLights lights;
   GLProgramState* programState = nullptr;  // the sprite's (kept alive by the caller)
 };
 
 // The enabled lights of the running scene whose flag meets the mask.
 SceneLights collectSceneLights(unsigned int lightMask);
+// The light falling on a point facing `normal` (unit length), both in world
+// space: the ambient light plus each light's diffuse share.
+Vec3 lightAt(const SceneLights& lights, const Vec3& point, const Vec3& normal);
 // Draws one mesh (GL context permitting) in its current pose.
 void drawMesh(Mesh* mesh, const Mat4& projection, const MeshDrawState& state);
 

@@ -57,9 +57,10 @@ void Slider::loadBarTexture(const std::string& fileName, TextureResType resType)
 
 void Slider::loadProgressBarTexture(const std::string& fileName, TextureResType resType) {
   _files[kProgress] = ResourceData(static_cast<int>(resType), fileName, "");
-  loadScale9Texture(_progress, fileName, resType);
+  _progressLoaded = loadScale9Texture(_progress, fileName, resType);
   _progress->setCapInsets(_capInsetsProgress);
   _progressSize = _progress->getOriginalSize();
+  _progressPart = Rect::ZERO;
   adaptRenderers();
 }
 
@@ -115,9 +116,19 @@ int Slider::percentAt(const Vec2& point) const {
 }
 
 // The bar covers the slider; the progress bar runs from its left edge to
-// the ball, which sits at the percentage.
+// the ball, which sits at the percentage. Without scale-9 the progress bar
+// shows its image cut at the percentage (as far as it is filled), with it
+// the whole image sliced to fit.
 void Slider::adaptRenderers() {
   float fraction = _maxPercent > 0 ? static_cast<float>(_percent) / _maxPercent : 0.0f;
+  Rect part = _scale9Enabled || fraction <= 0 ? Rect::ZERO
+                                              : Rect(0, 0, _progressSize.width * fraction, _progressSize.height);
+  if (_progressLoaded && !part.equals(_progressPart)) {
+    const ResourceData& file = _files[kProgress];
+    _progressLoaded = loadScale9Texture(_progress, file.file, static_cast<TextureResType>(file.type), part);
+    _progress->setCapInsets(_capInsetsProgress);
+    _progressPart = part;
+  }
   _bar->setPreferredSize(_contentSize);
   _bar->setPosition(_contentSize.width / 2, _contentSize.height / 2);
   _progress->setPreferredSize(Size(_contentSize.width * fraction, _contentSize.height));
