@@ -190,7 +190,8 @@ void PageView::refreshIndicator() {
   while (_indicator->getProtectedChildren().size() < count) {
     // The dots share the first one's texture.
     const auto& dots = _indicator->getProtectedChildren();
-    Sprite* dot = dots.empty() ? makeDot() : Sprite::createWithTexture(static_cast<Sprite*>(dots.front())->getTexture());
+    auto* first = dots.empty() ? nullptr : dynamic_cast<Sprite*>(dots.front());
+    Sprite* dot = first && first->getTexture() ? Sprite::createWithTexture(first->getTexture()) : makeDot();
     if (!dot) return;
     dot->setAnchorPoint(kCenter);
     _indicator->addProtectedChild(dot);
