@@ -78,7 +78,9 @@ test("cursor: character, position and enabled state", () => {
   const f = field();
   f.setString("abcd");
   f.setCursorEnabled(true);
-  assert.eq(width(f), monoWidth("abcd|"), "the cursor shows after the text");
+  assert.eq(width(f), monoWidth("abcd"), "no cursor on a field never attached");
+  f.attachWithIME();
+  assert.eq(width(f), monoWidth("abcd|"), "the cursor shows after the text while attached");
   f.setCursorChar(95);
   assert.eq(width(f), monoWidth("abcd_"));
   f.setCursorChar(380);  // the low 8 bits: 124, "|"
@@ -93,8 +95,15 @@ test("cursor: character, position and enabled state", () => {
   assert.throws(() => f.setCursorPosition(), "js_cocos2dx_TextFieldTTF_setCursorPosition : wrong number of arguments: 0, was expecting 1");
   assert.throws(() => f.setCursorChar("x"), "js_cocos2dx_TextFieldTTF_setCursorChar : Error processing arguments");
   f.setCursorChar("124");
+  assert.eq(width(f), monoWidth("aYbX|cd"));
+  f.detachWithIME();
+  assert.eq(width(f), monoWidth("aYbXcd"), "no cursor once detached");
+  f.setString("abc");
+  assert.eq(width(f), monoWidth("abc"), "nor after a new string");
+  f.attachWithIME();
   f.setCursorEnabled(false);
-  assert.eq(width(f), monoWidth("aYbXcd"));
+  assert.eq(width(f), monoWidth("abc"));
+  f.detachWithIME();
 });
 
 test("setCursorFromPoint puts the cursor at the nearest gap", () => {

@@ -46,6 +46,7 @@ test("renderers: one sprite each, sized by its image, shown by state", () => {
   const bg = box.getRendererBackground();
   assert.ok(bg instanceof cc.Sprite && bg === box.getRendererBackground());
   assert.eq(bg.getContentSize(), { width: 4, height: 4 });
+  assert.eq(box.getContentSize(), { width: 4, height: 4 }, "the background's size from the start");
   box.ignoreContentAdaptWithSize(true);
   assert.eq(box.getContentSize(), { width: 4, height: 4 });
   box.loadTextureBackGround("a.png", 1);

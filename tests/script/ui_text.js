@@ -52,6 +52,20 @@ test("a system-font text, area size and alignments", () => {
   assert.eq(t.isTouchScaleChangeEnabled(), true);
 });
 
+test("a fixed-size text lays its text out in its own area, wrapped at its width", () => {
+  const t = ccui.Text.create("MM MM MM", "Arial", 20);
+  const label = t.getVirtualRenderer();
+  const oneLine = t.getContentSize();
+  t.ignoreContentAdaptWithSize(false);
+  t.setContentSize(60, 100);
+  assert.eq([t.getTextAreaSize(), label.getContentSize()], [{ width: 60, height: 100 }, { width: 60, height: 100 }]);
+  assert.ok(label.getStringNumLines() > 1, "wrapped");
+  t.setTextAreaSize({ width: 300, height: 40 });
+  assert.eq([t.getContentSize(), t.getTextAreaSize(), label.getStringNumLines()], [{ width: 300, height: 40 }, { width: 300, height: 40 }, 1]);
+  t.ignoreContentAdaptWithSize(true);
+  assert.eq([t.getTextAreaSize(), t.getContentSize()], [{ width: 0, height: 0 }, oneLine], "the text's own size again");
+});
+
 test("effects: shadow, outline and glow with their defaults", () => {
   const t = ccui.Text.create("fx", MONO, 20);
   t.enableShadow();

@@ -75,6 +75,17 @@ test("cursor character is a code, its low 8 bits; bad camera and point fail", ()
 
 // --- the inner field's input-method and delegate calls -----------------------------------
 
+test("a text field's cursor shows only while the field is attached", () => {
+  const field = ccui.TextField.create("", "Arial", 20);
+  field.setCursorEnabled(true);
+  field.setString("ab");
+  const plain = field.getContentSize().width;
+  field.attachWithIME();
+  assert.ok(field.getContentSize().width > plain, "the cursor while attached");
+  field.didNotSelectSelf();
+  assert.eq(field.getContentSize().width, plain, "none once detached");
+});
+
 test("UICCTextField: lengths are cut to the text and to whole characters", () => {
   const node = ccui.UICCTextField.create("", "Arial", 12);
   for (const [text, len, expected] of [

@@ -141,6 +141,32 @@ test("Widget setters and getters round-trip", () => {
   }
 });
 
+test("a widget's colour and opacity reach its renderers and children; so do a control's", () => {
+  const RED = { r: 255, g: 0, b: 0 };
+  const made = [
+    ccui.ImageView.create("images/quad.png"), ccui.Button.create("images/quad.png"), ccui.LoadingBar.create("images/quad.png"),
+    ccui.Slider.create(), ccui.Text.create("a", "Arial", 12), ccui.TextAtlas.create(), ccui.CheckBox.create(),
+    new ccui.Layout(), new ccui.Widget(), new ccui.PageView(),
+  ];
+  for (const w of made) {
+    const name = w._className;
+    assert.eq([w.isCascadeColorEnabled(), w.isCascadeOpacityEnabled()], [true, true], name);
+    const child = new cc.Node();
+    w.addChild(child);
+    w.setColor(RED);
+    w.setOpacity(64);
+    const renderer = w.getVirtualRenderer();
+    for (const [node, what] of [[child, "child"], [renderer, "renderer"]])
+      assert.eq([node.getDisplayedColor(), node.getDisplayedOpacity()], [RED, 64], `${name}'s ${what}`);
+  }
+  const button = cc.ControlButton.create("go", "Arial", 12);
+  button.setColor(RED);
+  button.setOpacity(0);
+  for (const part of [button.getBackgroundSprite(), button.getTitleLabel()])
+    assert.eq([part.getDisplayedColor(), part.getDisplayedOpacity()], [RED, 0]);
+  assert.eq(cc.ControlColourPicker.create().isCascadeColorEnabled(), false, "a picker's colour is its value");
+});
+
 test("Widget arguments: ToBoolean, numbers from strings and the error messages", () => {
   const w = ccui.Widget.create();
   w.setEnabled("false");

@@ -465,13 +465,15 @@ class TextFieldTTF : public Label, public IMEDelegate {
   // Puts the cursor at the character nearest to a point (world space).
   void setCursorFromPoint(const Vec2& point, const Camera* camera);
   // What the label shows: the placeholder, the text or its password form,
-  // with the cursor character when the cursor is on.
+  // with the cursor character while the cursor is on and the field is
+  // attached to the input method.
   const std::string& getDisplayedString() const { return Label::getString(); }
   void setDelegate(TextFieldDelegate* delegate) { _delegate = delegate; }
   TextFieldDelegate* getDelegate() const { return _delegate; }
 
  protected:
   void refreshDisplay();
+  bool cursorShown() const { return _cursorEnabled && _attached; }
 
   TextFieldDelegate* _delegate = nullptr;
 

@@ -47,6 +47,9 @@ class ProtectedNode : public Node {
  protected:
   ~ProtectedNode() override;
   void insertProtectedChild(Node* child, int z);
+  // The transform the protected children are drawn with, when it differs
+  // from the node's own (true, and `mirrored` set): a widget's flips.
+  virtual bool mirrorProtectedTransform(const Mat4& transform, Mat4* mirrored) const { return false; }
 
   Vector<Node*> _protectedChildren;
   bool _reorderProtectedChildDirty = false;

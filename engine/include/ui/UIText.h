@@ -51,8 +51,12 @@ class Text : public TextBase {
   void setTouchScaleChangeEnabled(bool enabled) { _touchScaleChangeEnabled = enabled; }
   bool isTouchScaleChangeEnabled() const { return _touchScaleChangeEnabled; }
   Size getAutoRenderSize();
+  // The area the text is laid out in (aligned, wrapped at its width): the
+  // widget's own size when the widget does not adapt to its text, else the
+  // size set here (zero: the text's own size).
   void setTextAreaSize(const Size& size);
   const Size& getTextAreaSize() const;
+  void ignoreContentAdaptWithSize(bool ignore) override;
   void setTextHorizontalAlignment(TextHAlignment alignment);
   TextHAlignment getTextHorizontalAlignment() const;
   void setTextVerticalAlignment(TextVAlignment alignment);
@@ -75,8 +79,10 @@ class Text : public TextBase {
  protected:
   void onPressStateChangedToNormal() override;
   void onPressStateChangedToPressed() override;
+  void adaptRenderers() override;
   void copySpecialProperties(Widget* model) override;
 
+  Size _textAreaSize;
   std::string _fontName = "Thonburi";
   float _fontSize = 10;
   Type _type = Type::SYSTEM;

@@ -134,6 +134,8 @@ class Widget : public ProtectedNode {
   LayoutParameter* getLayoutParameter() const { return _layoutParameter; }
 
   // Misc.
+  // A flip mirrors what the widget draws (its renderers) within its own
+  // area; its children, position and scale stay as they are.
   virtual void setFlippedX(bool flippedX) { _flippedX = flippedX; }
   bool isFlippedX() const { return _flippedX; }
   virtual void setFlippedY(bool flippedY) { _flippedY = flippedY; }
@@ -156,6 +158,8 @@ class Widget : public ProtectedNode {
   virtual bool isClippingEnabledForChildren() const { return false; }
 
  protected:
+  // The flips, applied to the transform the renderers are drawn with.
+  bool mirrorProtectedTransform(const Mat4& transform, Mat4* mirrored) const override;
   virtual Widget* createCloneInstance();
   virtual void copySpecialProperties(Widget* model) {}
   virtual void copyClonedWidgetChildren(Widget* model);

@@ -165,13 +165,15 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint3
   if (!_visible) return;
   const uint32_t flags = processParentFlags(parentTransform, parentFlags);
   const Mat4 transform = _modelViewTransform;
+  Mat4 mirrored;
+  const Mat4& protectedTransform = mirrorProtectedTransform(transform, &mirrored) ? mirrored : transform;
   sortAllProtectedChildren();
   Vector<Node*> children = _protectedChildren;
   size_t i = 0;
   for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i)
-    children.at(i)->visit(renderer, transform, flags);
+    children.at(i)->visit(renderer, protectedTransform, flags);
   visitChildren(renderer, transform, flags);
-  for (; i < children.size(); ++i) children.at(i)->visit(renderer, transform, flags);
+  for (; i < children.size(); ++i) children.at(i)->visit(renderer, protectedTransform, flags);
 }
 
 void ProtectedNode::updateDisplayedOpacity(GLubyte parentOpacity) {

@@ -111,12 +111,12 @@ void TextFieldTTF::refreshDisplay() {
       shown = _inputText;
     }
   }
-  if (_cursorEnabled && !_inputText.empty()) {
+  if (cursorShown() && !_inputText.empty()) {
     // The cursor goes between characters of the shown text.
     size_t at = _secureTextEntry ? _cursorPosition * _passwordStyleText.size()
                                  : utf8OffsetOfCharacter(_inputText, _cursorPosition);
     shown.insert(std::min(at, shown.size()), 1, _cursorChar);
-  } else if (_cursorEnabled && _attached) {
+  } else if (cursorShown()) {
     shown = std::string(1, _cursorChar);
   }
   Label::setString(shown);
@@ -256,9 +256,9 @@ void TextFieldTTF::setCursorFromPoint(const Vec2& point, const Camera* camera) {
   // the shown text's letters without the cursor character.
   const std::vector<LabelLetter>& letters = getLetters();
   std::vector<const LabelLetter*> chars;
-  size_t cursorIndex = _cursorEnabled ? (_secureTextEntry ? _cursorPosition * countUtf8Characters(_passwordStyleText)
-                                                          : _cursorPosition)
-                                      : std::numeric_limits<size_t>::max();
+  size_t cursorIndex = cursorShown() ? (_secureTextEntry ? _cursorPosition * countUtf8Characters(_passwordStyleText)
+                                                         : _cursorPosition)
+                                     : std::numeric_limits<size_t>::max();
   for (size_t i = 0; i < letters.size(); ++i)
     if (i != cursorIndex) chars.push_back(&letters[i]);
   size_t perChar = _secureTextEntry ? countUtf8Characters(_passwordStyleText) : 1;

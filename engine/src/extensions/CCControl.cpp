@@ -20,8 +20,11 @@ Control* Control::create() {
 }
 
 // The listener is there from the start, so that a control made by a
-// script's `new` (no init) takes touches too.
+// script's `new` (no init) takes touches too. A control's colour and
+// opacity reach its parts (background, title, thumb, ...).
 Control::Control() {
+  _cascadeColorEnabled = true;
+  _cascadeOpacityEnabled = true;
   ignoreAnchorPointForPosition(false);
   setAnchorPoint(Vec2(0.5f, 0.5f));
   _touchListener = addTouchListener(this, _eventDispatcher);

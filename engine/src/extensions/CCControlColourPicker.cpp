@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "../2d/CCPixelSprite.h"
 #include "2d/CCSprite.h"
 #include "base/CCTouch.h"
 #include "base/ccAutoreleaseIf.h"
@@ -18,29 +19,6 @@ NS_CC_BEGIN
 namespace extension {
 
 namespace {
-
-// A sprite of w x h pixels, pixel(x, y) with y from the bottom.
-Sprite* spriteFromPixels(int w, int h, const std::function<Color4B(int, int)>& pixel) {
-  std::vector<unsigned char> data(static_cast<size_t>(w) * h * 4);
-  for (int row = 0; row < h; ++row) {
-    for (int x = 0; x < w; ++x) {
-      Color4B c = pixel(x, h - 1 - row);
-      unsigned char* p = &data[(static_cast<size_t>(row) * w + x) * 4];
-      p[0] = c.r;
-      p[1] = c.g;
-      p[2] = c.b;
-      p[3] = c.a;
-    }
-  }
-  auto* texture = new (std::nothrow) Texture2D();
-  if (!texture) return nullptr;
-  Sprite* sprite = nullptr;
-  if (texture->initWithData(data.data(), static_cast<ssize_t>(data.size()), Texture2D::PixelFormat::RGBA8888, w, h,
-                            Size(static_cast<float>(w), static_cast<float>(h))))
-    sprite = Sprite::createWithTexture(texture);
-  texture->release();
-  return sprite;
-}
 
 GLubyte byte(float unit) { return static_cast<GLubyte>(std::lround(std::max(0.0f, std::min(1.0f, unit)) * 255.0f)); }
 
@@ -302,7 +280,9 @@ ControlColourPicker* ControlColourPicker::create() {
   return autoreleaseIf(picker, picker && picker->init());
 }
 
+// The picker's colour is the colour picked, not a tint of its parts.
 ControlColourPicker::ControlColourPicker() : _relay(new Relay()) {
+  _cascadeColorEnabled = false;
   _relay->picker = this;
   _hsv.h = 0;
   _hsv.s = 0;

@@ -9,7 +9,10 @@ namespace ui {
 
 // --- check buttons ----------------------------------------------------------------------
 
+// A check button takes its background image's size until it is told to
+// keep the size it is given.
 AbstractCheckButton::AbstractCheckButton() {
+  _ignoreSize = true;
   for (int i = 0; i < kRendererCount; ++i) {
     _renderers[i] = Sprite::create();
     _renderers[i]->retain();
@@ -69,7 +72,10 @@ void AbstractCheckButton::loadTexture(int which, const std::string& name, Textur
   adaptRenderers();
 }
 
-Size AbstractCheckButton::getVirtualRendererSize() const { return _renderers[kBackground]->getContentSize(); }
+// Without a background image the size given is kept.
+Size AbstractCheckButton::getVirtualRendererSize() const {
+  return _loaded[kBackground] ? _renderers[kBackground]->getContentSize() : _customSize;
+}
 
 // Every image fills the button, centred.
 void AbstractCheckButton::adaptRenderers() {

@@ -2,8 +2,10 @@
 // size of the view, turned by drags or by index, with an indicator.
 #include "ui/UIScrollView.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "../2d/CCPixelSprite.h"
 #include "base/CCTouch.h"
 
 NS_CC_BEGIN
@@ -16,6 +18,17 @@ constexpr float kTurnDistanceRatio = 0.25f;
 // ... or ends faster than this (points per second).
 constexpr float kTurnSpeed = 600.0f;
 const Vec2 kCenter(0.5f, 0.5f);
+// An index node of the indicator: a white disc (tinted by its colour).
+constexpr int kDotSize = 10;
+
+Sprite* makeDot() {
+  return spriteFromPixels(kDotSize, kDotSize, [](int x, int y) {
+    const float radius = kDotSize / 2.0f;
+    float d = std::hypot(x + 0.5f - radius, y + 0.5f - radius);
+    float cover = std::clamp(radius - d + 0.5f, 0.0f, 1.0f);  // a soft edge one pixel wide
+    return Color4B(255, 255, 255, static_cast<GLubyte>(std::lround(cover * 255)));
+  });
+}
 }  // namespace
 
 PageView::PageView() {
@@ -130,7 +143,11 @@ void PageView::setIndicatorEnabled(bool enabled) {
   if (enabled) {
     _indicator = ProtectedNode::create();
     CC_SAFE_RETAIN(_indicator);
-    if (_indicator) addProtectedChild(_indicator, 10000);
+    if (_indicator) {
+      _indicator->setCascadeColorEnabled(true);
+      _indicator->setCascadeOpacityEnabled(true);
+      addProtectedChild(_indicator, 10000);
+    }
   } else {
     removeProtectedChild(_indicator);
     CC_SAFE_RELEASE_NULL(_indicator);
@@ -171,9 +188,11 @@ void PageView::refreshIndicator() {
   while (_indicator->getProtectedChildren().size() > count)
     _indicator->removeProtectedChild(_indicator->getProtectedChildren().back());
   while (_indicator->getProtectedChildren().size() < count) {
-    Node* dot = Node::create();
+    // The dots share the first one's texture.
+    const auto& dots = _indicator->getProtectedChildren();
+    auto* first = dots.empty() ? nullptr : dynamic_cast<Sprite*>(dots.front());
+    Sprite* dot = first && first->getTexture() ? Sprite::createWithTexture(first->getTexture()) : makeDot();
     if (!dot) return;
-    dot->setContentSize(Size(10, 10));
     dot->setAnchorPoint(kCenter);
     _indicator->addProtectedChild(dot);
   }

@@ -120,10 +120,28 @@ Size Text::getAutoRenderSize() {
   return size;
 }
 
+// A widget of a size of its own takes the area as its size.
 void Text::setTextAreaSize(const Size& size) {
+  if (!_ignoreSize) {
+    setContentSize(size);
+    return;
+  }
+  _textAreaSize = size;
   _labelRenderer->setDimensions(size.width, size.height);
-  if (!_ignoreSize) _customSize = size;
   labelChanged();
+}
+
+void Text::ignoreContentAdaptWithSize(bool ignore) {
+  // The text's own area first: the size that follows the text is measured in it.
+  if (ignore) _labelRenderer->setDimensions(_textAreaSize.width, _textAreaSize.height);
+  TextBase::ignoreContentAdaptWithSize(ignore);
+}
+
+// A widget of a size of its own lays its text out in that size.
+void Text::adaptRenderers() {
+  if (!_labelRenderer) return;
+  if (!_ignoreSize) _labelRenderer->setDimensions(_contentSize.width, _contentSize.height);
+  TextBase::adaptRenderers();
 }
 
 const Size& Text::getTextAreaSize() const { return _labelRenderer->getDimensions(); }
@@ -189,7 +207,9 @@ void Text::copySpecialProperties(Widget* model) {
   setTouchScaleChangeEnabled(text->_touchScaleChangeEnabled);
   setTextHorizontalAlignment(text->getTextHorizontalAlignment());
   setTextVerticalAlignment(text->getTextVerticalAlignment());
-  setTextAreaSize(text->getTextAreaSize());
+  _textAreaSize = text->_textAreaSize;
+  if (_ignoreSize) _labelRenderer->setDimensions(_textAreaSize.width, _textAreaSize.height);
+  labelChanged();
 }
 
 // --- TextAtlas --------------------------------------------------------------------------

@@ -99,8 +99,16 @@ void UICCTextField::setPasswordText(const std::string& text) {
   Label::setString(shown);
 }
 
-void UICCTextField::didAttachWithIME() { notify(); }
-void UICCTextField::didDetachWithIME() { notify(); }
+// The cursor shows or goes before the widget hears of it.
+void UICCTextField::didAttachWithIME() {
+  refreshDisplay();
+  notify();
+}
+
+void UICCTextField::didDetachWithIME() {
+  refreshDisplay();
+  notify();
+}
 
 void UICCTextField::notify() {
   if (auto observer = _observer) observer();
@@ -245,10 +253,12 @@ void TextField::update(float) {
   retain();
   if (getAttachWithIME()) {
     setAttachWithIME(false);
+    rendererChanged();
     dispatch(EventType::ATTACH_WITH_IME);
   }
   if (getDetachWithIME()) {
     setDetachWithIME(false);
+    rendererChanged();
     dispatch(EventType::DETACH_WITH_IME);
   }
   if (getInsertText()) {

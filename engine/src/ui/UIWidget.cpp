@@ -16,7 +16,13 @@ namespace ui {
 Widget* Widget::_focusedWidget = nullptr;
 static bool s_dpadNavigation = false;
 
-Widget::Widget() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+// A widget's colour and opacity reach its renderers and its children, also
+// for a widget made by a script's `new` (no init).
+Widget::Widget() {
+  setAnchorPoint(Vec2(0.5f, 0.5f));
+  _cascadeColorEnabled = true;
+  _cascadeOpacityEnabled = true;
+}
 
 Widget::~Widget() {
   if (_focusedWidget == this) _focusedWidget = nullptr;
@@ -341,6 +347,20 @@ void Widget::onEnter() {
 void Widget::onExit() {
   if (_touchListener && _highlight) setHighlighted(false);
   ProtectedNode::onExit();
+}
+
+// --- flips ------------------------------------------------------------------------------
+
+// Mirrored about the middle of the widget's area.
+bool Widget::mirrorProtectedTransform(const Mat4& transform, Mat4* mirrored) const {
+  if (!_flippedX && !_flippedY) return false;
+  Mat4 mirror;
+  mirror.m[0] = _flippedX ? -1.0f : 1.0f;
+  mirror.m[5] = _flippedY ? -1.0f : 1.0f;
+  mirror.m[12] = _flippedX ? _contentSize.width : 0.0f;
+  mirror.m[13] = _flippedY ? _contentSize.height : 0.0f;
+  Mat4::multiply(transform, mirror, mirrored);
+  return true;
 }
 
 // --- cloning ----------------------------------------------------------------------------
