@@ -22,7 +22,8 @@
 //   closing   closes the connection right after the handshake
 //   quiet     says nothing at all
 //   deep      once joined, emits "deep" whose argument nests 1,000,000 arrays,
-//             then "within" whose argument nests 511 (the packet, 512), then
+//             two "deep" packets that are not JSON or not an array, then
+//             "within" whose argument nests 511 (the packet, 512), then
 //             "after" with "still here"
 //   deepopen  answers the handshake with an open packet nesting 1,000,000 arrays
 //   deeprefusal  refuses the namespace with a CONNECT_ERROR nesting 1,000,000
@@ -99,6 +100,8 @@ rawWss.on("connection", (ws, req) => {
       ws.send('40{"sid":"raw-socket"}');
       if (mode === "deep") {
         ws.send('42["deep",' + nested(1000000) + "]");
+        ws.send('42["deep",{]');
+        ws.send('42{"deep":1}');
         ws.send('42["within",' + nested(511) + "]");
         ws.send('42["after","still here"]');
       }

@@ -26,6 +26,7 @@ TRANSITIONS=(
   "ProgressInOut|cc.TransitionProgressInOut.create(1, s)|0.5"
   "FlipX|cc.TransitionFlipX.create(1, s)|0.25"
   "FlipY|cc.TransitionFlipY.create(1, s)|0.75"
+  "CrossFade|cc.TransitionCrossFade.create(1, s)|0.5"
 )
 FRAMES=()
 for entry in "${TRANSITIONS[@]}"; do
@@ -101,6 +102,11 @@ expected = {
               lambda at: near(at(10, 384), BLACK) and near(at(512, 150), RED)),
     "FlipY": ("the blue scene turning in: black at top and bottom",
               lambda at: near(at(512, 10), BLACK) and near(at(700, 384), GREEN)),
+    # Half-way, every pixel is the mean of the two scenes': red and blue,
+    # white panel and blue, red and green panel.
+    "CrossFade": ("both scenes blended half and half",
+                  lambda at: all(near(at(x, y), tuple((p + q) / 2 for p, q in zip(scene_a(x, y), scene_b(x, y))), 12)
+                                 for x, y in ((10, 10), (300, 384), (700, 384), (1010, 750)))),
 }
 
 checks, thumbs = [], []

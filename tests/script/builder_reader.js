@@ -156,6 +156,22 @@ test("the manager plays over the director's frames: values, exact last keys, cal
   assert.eq(manager.getRunningSequenceName(), null);
 });
 
+test("outlets set no property; a root of another class than \"\" calls no callback but the manager's own", () => {
+  for (const rootClass of ["", "Node"]) {
+    const calls = [];
+    const owner = { onPlay() { calls.push("play"); }, onHalf() { calls.push("half"); }, onLate() { calls.push("late"); },
+                    onQuit() { calls.push("quit"); } };
+    const { reader, root, manager } = loadDoc(owner, { ...DOC, root: { ...DOC.root, class: rootClass } });
+    assert.eq([owner.logo, root.rootOutlet, root.shade], [undefined, undefined, undefined], `${rootClass}: nothing assigned`);
+    assert.eq([reader.getOwnerOutletNames(), manager.getDocumentOutletNames()], [["logo"], ["rootOutlet", "shade"]]);
+    if (rootClass) manager.setCallFunc(cc.CallFunc.create(() => calls.push("own half")), "onHalf");
+    harness.step(18, STEP);
+    root.getChildByName("menu").getChildByName("play").activate();
+    root.getChildByName("menu").getChildByName("quit").activate();
+    assert.eq(calls, rootClass ? ["own half"] : ["half", "late", "play", "quit"], `root class "${rootClass}"`);
+  }
+});
+
 // box starts at (0, 0), turned 90, opaque and visible; "move" takes it from
 // x 100 at its start to x 200 at 0.5 s.
 const TWEEN_DOC = {

@@ -36,10 +36,11 @@ function tableAfter(title) {
 const defaultOf = (text) => (text === "true" || text === "false" ? text === "true" : Number(text));
 
 test("the page holds one example per format, each well-formed", () => {
-  assert.eq(Object.keys(EXAMPLES).sort(), ["goblin.atlas.json", "goblin.json", "hero.json", "level.obj", "level_nav.json",
-    "panel_actions.json", "project.manifest", "sparks.json", "sparks_materials.json", "title.ccbj", "version.manifest"]);
+  assert.eq(Object.keys(EXAMPLES).sort(), ["glow.material", "goblin.atlas.json", "goblin.json", "hero.json",
+    "hero_stats.json", "level.obj", "level_nav.json", "panel_actions.json", "project.manifest", "sparks.json",
+    "sparks_materials.json", "title.ccbj", "version.manifest"]);
   for (const [name, text] of Object.entries(EXAMPLES)) {
-    if (name.endsWith(".obj")) continue;
+    if (name.endsWith(".obj") || name.endsWith(".material")) continue;
     assert.ok(harness.call(() => JSON.parse(text)).status === "ok", `${name} is JSON`);
   }
 });
@@ -262,4 +263,29 @@ test("asset manifest and version file against a server: the version file decides
     fu.setSearchPaths(searchPaths);
     testPeer.stop();
   }
+});
+
+test("component attribute file: members kept by kind, the getters convert, the rest is left out", () => {
+  const attribute = ccs.ComAttribute.create();
+  assert.eq(attribute.parse("hero_stats.json"), true);
+  assert.eq([attribute.getString("name"), attribute.getInt("level"), attribute.getFloat("speed"), attribute.getBool("flying", true)],
+    ["Ayla", 7, 2.5, false]);
+  assert.eq(attribute.getString("tags", "none"), "none", "an array is not kept");
+  assert.eq([attribute.getBool("level"), attribute.getBool("name"), attribute.getString("speed"), attribute.getInt("speed"),
+    attribute.getString("flying")], [true, true, "2.5", 2, "false"]);
+  const missing = harness.call(() => attribute.parse("no_such_stats.json"));
+  assert.eq([missing.value, missing.logs.length], [false, 1]);
+  assert.eq(attribute.getInt("level"), 7, "a refused file changes nothing");
+});
+
+test("material file: blocks, render states and uniforms as the page says; one opener per line", () => {
+  harness.writeFile("glow.vert", "void main() {}");
+  harness.writeFile("glow.frag", "void main() {}");
+  const material = cc.Material.createWithFilename("glow.material");
+  assert.ok(material);
+  assert.eq([material.getName(), material.getTechniqueCount(), material.getTechnique().getName()], ["glow", 1, "main"]);
+  assert.eq(material.getTechnique().getPassCount(), 1);
+  harness.writeFile("two_openers.material", "material m\n{\n  technique t { pass p {\n  }\n  }\n}\n");
+  const refused = harness.call(() => cc.Material.createWithFilename("two_openers.material"));
+  assert.eq([refused.value, refused.logs.length > 0], [null, true]);
 });

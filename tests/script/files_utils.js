@@ -63,6 +63,23 @@ test("strings, data, maps and vectors round-trip through their writers and reade
   assert.eq(fu.getValueVectorFromFile(dir + "v.plist"), vector);
 });
 
+test("files whose size the system gives as 0 are read to their end", () => {
+  // The kernel's files report no size; their text is there all the same.
+  const status = fu.getStringFromFile("/proc/self/status");
+  assert.ok(/^Name:\t/.test(status) && /\nPid:\t\d+\n/.test(status), status.slice(0, 40));
+  assert.eq(fu.getFileSize("/proc/self/status"), 0);
+  const bytes = fu.getDataFromFile("/proc/self/cmdline");
+  assert.ok(bytes.length > 0 && bytes[bytes.length - 1] === 0, "the command line, ending in a NUL");
+  // A file longer than one read, and an empty one.
+  const dir = fresh("whole");
+  const long = "0123456789abcdef".repeat(4096) + "end";
+  assert.ok(fu.writeStringToFile(long, dir + "long.txt"));
+  assert.eq(fu.getStringFromFile(dir + "long.txt"), long);
+  assert.eq(fu.getDataFromFile(dir + "long.txt").length, long.length);
+  assert.ok(fu.writeStringToFile("", dir + "empty.txt"));
+  assert.eq(fu.getStringFromFile(dir + "empty.txt"), "");
+});
+
 test("property lists from files: every element kind", () => {
   const map = fu.getValueMapFromFile("res/sample.plist");
   assert.eq(map, {

@@ -237,7 +237,7 @@ test("connections that fail give one error with a text", () => {
   assert.ok(/handshake/.test(clients[3].log[0][1]), clients[3].log[0][1]);
 });
 
-test("packets nested deeper than 512 levels are dropped and logged; the connection goes on", () => {
+test("packets nested deeper than 512 levels, malformed or not an event are dropped and logged; the connection goes on", () => {
   let r;
   const logs = harness.logs(() => {
     r = recorded(rawUrl("deep"), ["deep", "within", "after"]);
@@ -247,6 +247,7 @@ test("packets nested deeper than 512 levels are dropped and logged; the connecti
   assert.eq(r.seen("within"), ["[".repeat(511) + "]".repeat(511)], "the deepest packet read");
   assert.eq(r.seen("after"), ["still here"]);
   assert.eq(logs.filter((l) => /nested deeper than 512 levels/.test(l)).length, 1, JSON.stringify(logs));
+  assert.eq(logs.filter((l) => /^SocketIO: an event of \S+ cannot be read: .*; dropped$/.test(l)).length, 3, JSON.stringify(logs));
   assert.ok(!r.ended());
   leave(r);
 });

@@ -364,3 +364,70 @@ test("scenes that moved on since the transition was made are entered and left on
   assert.eq(events, ["x enterDone"], "x was running already, y had left");
   assert.eq([x.isRunning(), y.isRunning()], [true, false]);
 });
+
+// A scene change asked for while a transition runs: the newest request wins,
+// and every scene enters and leaves once. From a running scene A, the first
+// change (to B through a 0.5 s fade) is replaced or pushed; a fifth of a
+// second in, the second change comes. Once everything is done the running
+// scene and each scene's events are checked; `then` pops back where a scene
+// was pushed. Scenes are made by `tracked`, so their events read "A enter" etc.
+for (const [name, first, second, running, events, then] of [
+  ["a fade replaced by a fade", "replace", (s) => director.replaceScene(cc.TransitionFade.create(0.5, s.C)), "C",
+    { A: ["exitStart", "exit", "cleanup"], B: ["enter", "exitStart", "exit", "cleanup"], C: ["enter", "enterDone"] }],
+  ["a fade replaced by a scene", "replace", (s) => director.replaceScene(s.C), "C",
+    { A: ["exitStart", "exit", "cleanup"], B: ["enter", "exitStart", "exit", "cleanup"], C: ["enter", "enterDone"] }],
+  ["a fade replaced by a cross-fade", "replace", (s) => director.replaceScene(cc.TransitionCrossFade.create(0.5, s.C)), "C",
+    { A: ["exitStart", "exit", "cleanup"], B: ["enter", "exitStart", "exit", "cleanup"], C: ["enter", "enterDone"] }],
+  ["a fade turned back to the scene it left", "replace", (s) => director.replaceScene(cc.TransitionFade.create(0.5, s.A)), "A",
+    { A: ["exitStart", "enterDone"], B: ["enter", "exitStart", "exit", "cleanup"], C: [] }],
+  ["a scene pushed over a fade", "replace", (s) => director.pushScene(s.C), "C",
+    { A: ["exitStart", "exit", "cleanup"], B: ["enter", "exitStart", "exit"], C: ["enter", "enterDone"] },
+    ["B", ["enter", "exitStart", "exit", "enter", "enterDone"]]],
+  ["a fade pushed over a fade", "replace", (s) => director.pushScene(cc.TransitionFade.create(0.5, s.C)), "C",
+    { A: ["exitStart", "exit", "cleanup"], B: ["enter", "exitStart", "exit"], C: ["enter", "enterDone"] },
+    ["B", ["enter", "exitStart", "exit", "enter", "enterDone"]]],
+  ["a pushed fade popped", "push", (s) => director.popScene(), "A",
+    { A: ["exitStart", "enterDone"], B: ["enter", "exitStart", "exit", "cleanup"], C: [] }],
+  ["a pushed fade replaced by a scene", "push", (s) => director.replaceScene(s.C), "C",
+    { A: ["exitStart", "exit"], B: ["enter", "exitStart", "exit", "cleanup"], C: ["enter", "enterDone"] },
+    ["A", ["exitStart", "exit", "enter", "enterDone"]]],
+]) {
+  test(`scene change during a transition: ${name}`, () => {
+    const base = show(new cc.Scene());
+    const log = [];
+    const s = { A: tracked("A", log), B: tracked("B", log), C: tracked("C", log) };
+    show(s.A);
+    let ticks = 0;
+    s.A.schedule(() => ticks++);
+    log.length = 0;
+    const fade = cc.TransitionFade.create(0.5, s.B);
+    if (first === "push") director.pushScene(fade);
+    else director.replaceScene(fade);
+    harness.step(4, 0.05);
+    assert.eq(director.getRunningScene(), fade);
+    second(s);
+    // Past the end of both: the first transition's end brings nothing back.
+    for (let i = 0; i < 30; ++i) {
+      harness.step(1, 0.05);
+      assert.ok(director.getRunningScene() !== s.B, "the first transition's scene never runs");
+    }
+    assert.eq(director.getRunningScene(), s[running]);
+    const of = (tag) => log.filter((e) => e.startsWith(`${tag} `)).map((e) => e.slice(tag.length + 1));
+    for (const tag of ["A", "B", "C"]) assert.eq(of(tag), events[tag], `${tag}'s events`);
+    assert.eq(director.getEventDispatcher().isEnabled(), true);
+    assert.eq(s[running].isRunning(), true);
+    if (then) {
+      director.popScene();
+      harness.step(2, 0.05);
+      assert.eq(director.getRunningScene(), s[then[0]]);
+      assert.eq(of(then[0]), then[1], "the scene below comes back");
+      if (then[0] === "A") {
+        const before = ticks;
+        harness.step(2, 0.05);
+        assert.eq(ticks, before + 2, "the scene the fade was pushed over kept its schedules");
+      }
+    }
+    director.replaceScene(base);
+    harness.step(1);
+  });
+}

@@ -31,7 +31,9 @@ class TransitionScene : public Scene {
   void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
   // Ends the transition: both scenes get back their place, scale, rotation
   // and visibility, and the director replaces the transition with the
-  // incoming scene. Once only.
+  // incoming scene. Once only. A transition that a later scene change took
+  // over from (it is no longer on top of the director's stack) hands over
+  // nothing: it shows its incoming scene until it is taken off the stage.
   virtual void finish();
   // The incoming scene shows and the outgoing one hides.
   virtual void hideOutShowIn();
@@ -63,10 +65,13 @@ class TransitionScene : public Scene {
   float _duration = 0.0f;
   bool _isInSceneOnTop = true;
   bool _finished = false;
-  bool _cleanupOutScene = true;
   // Whether the outgoing scene was running when the transition entered (it
-  // is then the transition's to leave and clean up).
+  // is then the transition's to leave).
   bool _outSceneTaken = false;
+  // The scenes the transition took off the stage as it left: they go with
+  // it when it is cleaned up, unless the director's stack holds them.
+  bool _outSceneLeft = false;
+  bool _inSceneLeft = false;
   // The walks under way. A transition placed inside one of its own scenes
   // is reached again through that scene: a walk already under way ends there.
   enum Walk : uint8_t { kVisiting = 1, kEntering = 2, kExiting = 4, kCleaning = 8 };
@@ -138,7 +143,21 @@ class TransitionEaseScene {
     void startTransition() override;                                                         \
   };
 
-LORVENHALL_TRANSITION(TransitionCrossFade, TransitionScene)
+// The two scenes blend over the duration: each frame the incoming scene is
+// drawn, then the outgoing one, drawn into a render texture of the window's
+// size, over it with an opacity going from full to none. (Fading the
+// outgoing scene node itself would not reach its children.)
+class TransitionCrossFade : public TransitionScene {
+ public:
+  LORVENHALL_TRANSITION_CREATE(TransitionCrossFade)
+  TransitionCrossFade() = default;
+  void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+
+ protected:
+  ~TransitionCrossFade() override;
+  void startTransition() override;
+  RenderTexture* _outTexture = nullptr;
+};
 LORVENHALL_TRANSITION(TransitionJumpZoom, TransitionScene)
 LORVENHALL_TRANSITION(TransitionRotoZoom, TransitionScene)
 // The progress family: one scene is drawn each frame into a render texture

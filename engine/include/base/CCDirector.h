@@ -51,6 +51,12 @@ class Director : public Ref {
   size_t getSceneCount() const { return _scenesStack.size(); }
   bool isSendCleanupToScene() const { return _sendCleanupToScene; }
   Scene* getNextScene() const { return _nextScene; }
+  // Whether the scene stack holds `scene` (it comes back when the scenes
+  // above it are popped).
+  bool isSceneStacked(const Scene* scene) const;
+  // The scene on top of the stack (the one shown once the scene changes
+  // asked for are done); null with an empty stack.
+  Scene* getTopScene() const { return _scenesStack.empty() ? nullptr : _scenesStack.back(); }
 
   void startAnimation();
   void stopAnimation();
@@ -186,6 +192,12 @@ class Director : public Ref {
   // running, next, and a transition's incoming scene) alive while it holds
   // them; called after every change of the scene stack.
   void syncScriptRoots();
+  // A scene change asked for while a transition is on top of the stack
+  // takes over from where that transition goes: the stack holds its
+  // incoming scene in its place, so that the newest request is the one the
+  // stack ends with. The transition itself stops handing over (it is no
+  // longer on top) and leaves when the new scene (or transition) takes over.
+  void settleTopTransition();
 
   Vector<Scene*> _scenesStack;
   Vector<Scene*> _scriptRootedScenes;

@@ -12,6 +12,7 @@
 #include "2d/CCLayer.h"
 #include "2d/CCProgressTimer.h"
 #include "2d/CCRenderTexture.h"
+#include "2d/CCSprite.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 
@@ -43,6 +44,16 @@ Size tileGridSize() {
   const Size win = winSize();
   const float aspect = win.height > 0 ? win.width / win.height : 1.0f;
   return Size(std::max(1.0f, std::floor(12.0f * aspect)), 12.0f);
+}
+
+// A render texture of the window's size (with depth and stencil, for the
+// clipping nodes of the scenes drawn into it); null for a window no texture
+// can hold.
+RenderTexture* windowTexture() {
+  const Size win = winSize();
+  if (win.width < 1 || win.height < 1 || win.width > 16384 || win.height > 16384) return nullptr;
+  return RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height),
+                               Texture2D::PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8);
 }
 
 void resetScene(Node* scene) {
@@ -148,6 +159,12 @@ void TransitionScene::visit(Renderer* renderer, const Mat4& parentTransform, uin
     else
       scene->visit(renderer, parentTransform, parentFlags);
   };
+  if (_finished) {
+    // Done, and waiting to be taken off the stage: the incoming scene alone.
+    draw(_inScene);
+    endWalk(kVisiting);
+    return;
+  }
   if (_isInSceneOnTop) {
     draw(_outScene);
     draw(_inScene);
@@ -168,12 +185,12 @@ void TransitionScene::finish() {
     if (GridBase* grid = _gridProxy->getGrid()) grid->setActive(false);
     _gridProxy->setTarget(nullptr);
   }
-  if (_eventDispatcher) _eventDispatcher->setEnabled(true);
-  // The outgoing scene is cleaned up only when it left for good (not when
-  // the transition was pushed over it).
+  // Only the transition on top of the director's stack hands over: a scene
+  // change asked for since then has taken its place, and the newest request wins.
   Director* director = Director::getInstance();
-  _cleanupOutScene = director->isSendCleanupToScene();
-  // The director switches scenes at the start of the next frame.
+  if (director->getTopScene() != this) return;
+  if (_eventDispatcher) _eventDispatcher->setEnabled(true);
+  // The director switches scenes before the frame is drawn.
   director->replaceScene(_inScene);
 }
 
@@ -193,11 +210,14 @@ void TransitionScene::exitScenes() {
   if (_gridProxy && _gridProxy->isRunning()) _gridProxy->onExit();
   if (!_inScene || !_outScene) return;
   if (_eventDispatcher) _eventDispatcher->setEnabled(true);
-  if (_outSceneTaken && _outScene->isRunning()) _outScene->onExit();
-  if (_finished) {
-    _inScene->onEnterTransitionDidFinish();
-  } else if (_inScene->isRunning()) {
-    // Replaced before it finished: the incoming scene leaves with it.
+  // The scene the director shows next stays on (the director finishes its
+  // entrance); the others leave with the transition: the outgoing scene,
+  // and the incoming one when a later scene change took over.
+  Scene* next = Director::getInstance()->getNextScene();
+  _outSceneLeft = _outSceneTaken && _outScene->isRunning() && _outScene != next;
+  if (_outSceneLeft) _outScene->onExit();
+  _inSceneLeft = _inScene->isRunning() && _inScene != next;
+  if (_inSceneLeft) {
     _inScene->onExitTransitionDidStart();
     _inScene->onExit();
   }
@@ -207,7 +227,13 @@ void TransitionScene::cleanup() {
   if (!beginWalk(kCleaning)) return;
   Scene::cleanup();
   if (_gridProxy) _gridProxy->cleanup();
-  if (_outScene && _outSceneTaken && _cleanupOutScene) _outScene->cleanup();
+  // A scene the stack holds comes back later (the transition was pushed
+  // over it, or a scene was pushed over the one it went to): it keeps its
+  // actions and schedules.
+  Director* director = Director::getInstance();
+  if (_outScene && _outSceneLeft && !director->isSceneStacked(_outScene)) _outScene->cleanup();
+  if (_inScene && _inSceneLeft && !director->isSceneStacked(_inScene)) _inScene->cleanup();
+  _outSceneLeft = _inSceneLeft = false;
   endWalk(kCleaning);
 }
 
@@ -226,11 +252,46 @@ bool TransitionSceneOriented::initWithDuration(float duration, Scene* scene, Ori
 
 // --- transitions that tween the scenes -------------------------------------------
 
+TransitionCrossFade::~TransitionCrossFade() { CC_SAFE_RELEASE(_outTexture); }
+
 void TransitionCrossFade::startTransition() {
-  // The outgoing scene fades out over the incoming one.
   _isInSceneOnTop = false;
-  Scene* out = _outScene;
-  runThenFinish(tween(_duration, [out](float t) { out->setOpacity(static_cast<GLubyte>(255 * (1 - t))); }));
+  RenderTexture* texture = windowTexture();
+  Sprite* sprite = texture ? texture->getSprite() : nullptr;
+  if (!sprite) {
+    TransitionScene::startTransition();
+    return;
+  }
+  _outTexture = texture;
+  _outTexture->retain();
+  // The texture's sprite is centred on it; the texture is a child of the
+  // transition, drawn over the incoming scene.
+  const Size win = winSize();
+  texture->setPosition(win.width / 2, win.height / 2);
+  addChild(texture);
+  // The texture holds a whole opaque frame, its colours premultiplied: the
+  // opacity scales them, and what shows through is the incoming scene.
+  sprite->setBlendFunc(BlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
+  sprite->setOpacityModifyRGB(true);
+  runThenFinish(tween(_duration, [sprite](float t) { sprite->setOpacity(static_cast<GLubyte>(255 * (1 - t) + 0.5f)); }));
+}
+
+void TransitionCrossFade::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+  if (!_outTexture || _finished || !_inScene || !_outScene || !renderer) {
+    TransitionScene::visit(renderer, parentTransform, parentFlags);
+    return;
+  }
+  if (!beginWalk(kVisiting)) return;
+  // The incoming scene as it is; the outgoing one into the texture, on the
+  // window's clear colour (so that the blend is of the two frames as each
+  // would show alone), which the texture's sprite then shows over it.
+  _inScene->visit(renderer, parentTransform, parentFlags);
+  const Color4F clear = Director::getInstance()->getClearColor();
+  _outTexture->beginWithClear(clear.r, clear.g, clear.b, 1.0f, 1.0f, 0);
+  _outScene->visit(renderer, parentTransform, parentFlags);
+  _outTexture->end();
+  Scene::visit(renderer, parentTransform, parentFlags);
+  endWalk(kVisiting);
 }
 
 void TransitionJumpZoom::startTransition() {
@@ -276,10 +337,7 @@ bool TransitionProgress::setUpTimer(ProgressTimer*) { return false; }
 
 void TransitionProgress::startTransition() {
   const Size win = winSize();
-  RenderTexture* texture = nullptr;
-  if (win.width >= 1 && win.height >= 1 && win.width <= 16384 && win.height <= 16384)
-    texture = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height),
-                                    Texture2D::PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8);
+  RenderTexture* texture = windowTexture();
   ProgressTimer* timer = texture && texture->getSprite() ? ProgressTimer::create(texture->getSprite()) : nullptr;
   if (!timer || !setUpTimer(timer)) {
     TransitionScene::startTransition();

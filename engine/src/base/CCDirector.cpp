@@ -27,7 +27,20 @@ NS_CC_BEGIN
 namespace {
 Director* s_sharedDirector = nullptr;
 Director::InstanceMaker s_instanceMaker = nullptr;
+
+// Whether `holder` draws `scene`: it is the scene, or a transition whose
+// scenes (transitions taken over from, in turn) draw it.
+bool transitionShows(Scene* holder, const Scene* scene, int depth = 0) {
+  if (!holder || !scene) return false;
+  if (holder == scene) return true;
+  auto* transition = dynamic_cast<TransitionScene*>(holder);
+  // A chain of transitions each taken over from the next is short; the
+  // bound keeps a script's odd loop of them finite.
+  if (!transition || depth > 16) return false;
+  return transitionShows(transition->getInScene(), scene, depth + 1) ||
+         transitionShows(transition->getOutScene(), scene, depth + 1);
 }
+}  // namespace
 
 Director* Director::getInstance() {
   if (!s_sharedDirector) s_sharedDirector = s_instanceMaker ? s_instanceMaker() : new Director();
@@ -111,6 +124,7 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::pushScene(Scene* scene) {
   if (!scene) return;
+  settleTopTransition();
   _sendCleanupToScene = false;
   _scenesStack.pushBack(scene);
   _nextScene = scene;
@@ -119,6 +133,7 @@ void Director::pushScene(Scene* scene) {
 
 void Director::popScene() {
   if (!_runningScene && _scenesStack.empty()) return;
+  settleTopTransition();
   _scenesStack.popBack();
   if (_scenesStack.empty()) {
     // The scene that was to come next may have left with the stack.
@@ -132,6 +147,7 @@ void Director::popScene() {
 }
 
 void Director::popToRootScene() {
+  settleTopTransition();
   while (_scenesStack.size() > 1) {
     Scene* top = _scenesStack.back();
     if (top->isRunning()) {
@@ -154,12 +170,15 @@ void Director::replaceScene(Scene* scene) {
     runWithScene(scene);
     return;
   }
+  settleTopTransition();
   if (scene == _nextScene) return;
-  if (_nextScene) {
+  // The scene that was to come next is dropped, unless the running
+  // transition shows it: that transition takes it off the stage when it leaves.
+  if (_nextScene && !transitionShows(_runningScene, _nextScene)) {
     if (_nextScene->isRunning()) _nextScene->onExit();
     _nextScene->cleanup();
-    _nextScene = nullptr;
   }
+  _nextScene = nullptr;
   _sendCleanupToScene = true;
   if (_scenesStack.empty())
     _scenesStack.pushBack(scene);
@@ -170,15 +189,25 @@ void Director::replaceScene(Scene* scene) {
 }
 
 void Director::setNextScene() {
-  bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
-  bool newIsTransition = dynamic_cast<TransitionScene*>(_nextScene) != nullptr;
-  if (!newIsTransition && _runningScene) {
+  Scene* next = _nextScene;
+  const bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
+  // A transition that shows the running scene (the one it leaves, or the
+  // one it goes to when that is running already) takes it over: it stays on.
+  auto* nextTransition = dynamic_cast<TransitionScene*>(next);
+  const bool takenOver = nextTransition && _runningScene &&
+                         (nextTransition->getOutScene() == _runningScene || nextTransition->getInScene() == _runningScene);
+  if (_runningScene && !takenOver) {
     _runningScene->onExitTransitionDidStart();
     _runningScene->onExit();
-    if (_sendCleanupToScene) _runningScene->cleanup();
+    // A scene that a leaving transition kept on (the one it went to, or a
+    // scene it showed that is asked for again) has finished entering.
+    if (runningIsTransition && next->isRunning()) next->onEnterTransitionDidFinish();
+    // A scene that has left the stack goes for good (so does a transition
+    // that a pushed scene took over from).
+    if (_sendCleanupToScene || !isSceneStacked(_runningScene)) _runningScene->cleanup();
   }
   Scene* previous = _runningScene;
-  _runningScene = _nextScene;
+  _runningScene = next;
   Node::sceneGraphChanged();
   _runningScene->retain();
   _nextScene = nullptr;
@@ -460,8 +489,13 @@ void Director::syncScriptRoots() {
   for (Scene* scene : _scenesStack) want(scene);
   want(_runningScene);
   want(_nextScene);
+  // A transition draws both its scenes (a transition taken over from is the
+  // outgoing scene of the next one).
   for (size_t i = 0; i < wanted.size(); ++i)
-    if (auto* transition = dynamic_cast<TransitionScene*>(wanted[i])) want(transition->getInScene());
+    if (auto* transition = dynamic_cast<TransitionScene*>(wanted[i])) {
+      want(transition->getInScene());
+      want(transition->getOutScene());
+    }
 
   ScriptEngineProtocol* engine = ScriptEngineManager::currentScriptEngine();
   // The rooted list holds a reference, so a scene is alive until unrooted.
@@ -479,11 +513,21 @@ void Director::syncScriptRoots() {
   }
 }
 
+bool Director::isSceneStacked(const Scene* scene) const {
+  return scene && std::find(_scenesStack.begin(), _scenesStack.end(), scene) != _scenesStack.end();
+}
+
+void Director::settleTopTransition() {
+  auto* transition = _scenesStack.empty() ? nullptr : dynamic_cast<TransitionScene*>(_scenesStack.back());
+  if (transition && transition->getInScene()) _scenesStack.replace(_scenesStack.size() - 1, transition->getInScene());
+}
+
 void Director::popToSceneStackLevel(int level) {
   if (level == 0) {
     end();
     return;
   }
+  settleTopTransition();
   if (level < 0 || static_cast<size_t>(level) >= _scenesStack.size()) return;
   while (_scenesStack.size() > static_cast<size_t>(level)) {
     Scene* top = _scenesStack.back();
@@ -501,6 +545,7 @@ void Director::popToSceneStackLevel(int level) {
 
 void Director::popSceneWithTransition(float duration, int type) {
   if (_scenesStack.empty()) return;
+  settleTopTransition();
   _scenesStack.popBack();
   if (_scenesStack.empty()) {
     _nextScene = nullptr;

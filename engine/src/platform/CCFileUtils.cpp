@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -203,22 +204,56 @@ std::string FileUtils::getFileExtension(const std::string& filePath) const {
   return ext;
 }
 
+namespace {
+
+// Reads an open file to its end into a buffer that `grow(n)` makes n bytes
+// long (keeping what it held) and returns, null when there is no memory for
+// it. The size the system reports is taken only as a first guess: files of
+// /proc report 0, and a file may grow while it is read. The bytes read, or -1
+// when the file could not be read or held.
+template <class Grow>
+ssize_t readToEnd(FILE* file, Grow grow) {
+  struct stat st;
+  const size_t reported = fstat(fileno(file), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  // One byte more than reported, to meet the end in one read.
+  size_t chunk = reported > 0 ? reported + 1 : 4096;
+  size_t used = 0;
+  for (;;) {
+    if (chunk > SIZE_MAX / 2 - used) return -1;
+    char* buffer = grow(used + chunk);
+    if (!buffer) return -1;
+    const size_t got = fread(buffer + used, 1, chunk, file);
+    used += got;
+    if (got < chunk) break;
+    chunk = std::max<size_t>(4096, used);
+  }
+  if (ferror(file)) return -1;
+  grow(used);
+  return static_cast<ssize_t>(used);
+}
+
+}  // namespace
+
 Data FileUtils::getDataFromFile(const std::string& filename) const {
   Data data;
   std::string path = fullPathForFilename(filename);
   if (path.empty()) return data;
   FILE* file = fopen(path.c_str(), "rb");
   if (!file) return data;
-  struct stat st;
-  if (fstat(fileno(file), &st) == 0 && st.st_size > 0) {
-    size_t size = static_cast<size_t>(st.st_size);
-    auto* bytes = static_cast<unsigned char*>(malloc(size));
-    if (bytes && fread(bytes, 1, size, file) == size)
-      data.fastSet(bytes, static_cast<ssize_t>(size));
-    else
-      free(bytes);
-  }
+  unsigned char* bytes = nullptr;
+  const ssize_t size = readToEnd(file, [&bytes](size_t n) -> char* {
+    // realloc of 0 bytes may free: keep at least one.
+    auto* grown = static_cast<unsigned char*>(realloc(bytes, std::max<size_t>(n, 1)));
+    if (grown) bytes = grown;
+    return reinterpret_cast<char*>(grown);
+  });
   fclose(file);
+  if (size > 0) {
+    data.fastSet(bytes, size);
+  } else {
+    if (size < 0) log("FileUtils: \"%s\" cannot be read whole", filename.c_str());
+    free(bytes);
+  }
   return data;
 }
 
@@ -228,17 +263,19 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
   if (path.empty()) return text;
   FILE* file = fopen(path.c_str(), "rb");
   if (!file) return text;
-  struct stat st;
-  if (fstat(fileno(file), &st) == 0 && st.st_size > 0) {
+  const ssize_t size = readToEnd(file, [&text](size_t n) -> char* {
     try {
-      text.resize(static_cast<size_t>(st.st_size));
-      text.resize(fread(&text[0], 1, text.size(), file));
+      text.resize(n);
     } catch (const std::bad_alloc&) {
-      log("FileUtils: \"%s\" is too large to read", filename.c_str());
-      text = std::string();
+      return nullptr;
     }
-  }
+    return &text[0];
+  });
   fclose(file);
+  if (size < 0) {
+    log("FileUtils: \"%s\" cannot be read whole (too large, or a read failed)", filename.c_str());
+    return std::string();
+  }
   return text;
 }
 
