@@ -140,27 +140,42 @@ test("50,000 nodes chained child to parent in reverse index order place the deep
   assert.near([box.min.x, box.min.y, box.max.x, box.max.y], [-0.5, 50000, 0.5, 50001], 1e-3);
 });
 
-test("a skin of 100,000 joints in one chain poses the quad hung from the deepest", () => {
-  // Joint i holds joint i + 1, each 1 up; the quad hangs from the last one,
-  // whose bind pose is its rest pose: posed, the quad is where it was made.
-  const joints = 100000;
-  const nodes = [{ mesh: 0, skin: 0 }];
-  for (let i = 0; i < joints; i++) nodes.push(i + 1 < joints ? { children: [i + 2], translation: [0, 1, 0] } : { translation: [0, 1, 0] });
-  // Joint indices (32-bit: the last one is past 16 bits), then weights.
-  const last = joints - 1;
+// The quad skinned wholly to joint `joint` of a skin over the nodes `joints`
+// (node 0 holds the quad).
+function skinnedQuadOf(nodes, joints, joint) {
+  // Joint indices (32-bit: they may pass 16 bits), then weights.
   const tail = new Uint32Array(32);
-  tail.set([last, 0, 0, 0, last, 0, 0, 0, last, 0, 0, 0, last, 0, 0, 0]);
+  tail.set([joint, 0, 0, 0, joint, 0, 0, 0, joint, 0, 0, 0, joint, 0, 0, 0]);
   new Float32Array(tail.buffer, 64, 16).set([1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0]);
-  const model = quadModel({ nodes, skins: [{ joints: nodes.slice(1).map((n, i) => i + 1) }] }, tail);
+  const model = quadModel({ nodes: [{ mesh: 0, skin: 0 }].concat(nodes), skins: [{ joints }] }, tail);
   model.bufferViews.push({ buffer: 0, byteOffset: 60, byteLength: 64 }, { buffer: 0, byteOffset: 124, byteLength: 64 });
   model.accessors.push({ bufferView: 2, componentType: 5125, count: 4, type: "VEC4" },
                        { bufferView: 3, componentType: 5126, count: 4, type: "VEC4" });
   model.meshes[0].primitives[0].attributes.JOINTS_0 = 2;
   model.meshes[0].primitives[0].attributes.WEIGHTS_0 = 3;
-  harness.writeFile("h3d_joints.gltf", JSON.stringify(model));
+  return JSON.stringify(model);
+}
+
+const QUAD = [-0.5, 0, 0, 0.5, 0, 0, 0.5, 1, 0, -0.5, 1, 0];
+
+test("a skin of 100,000 joints in one chain poses the quad hung from the deepest", () => {
+  // Joint i (node i + 1) holds joint i + 1, each 1 up; the quad hangs from
+  // the last one, whose bind pose is its rest pose: posed, the quad is where
+  // it was made.
+  const count = 100000;
+  const nodes = [];
+  for (let i = 0; i < count; i++) nodes.push(i + 1 < count ? { children: [i + 2], translation: [0, 1, 0] } : { translation: [0, 1, 0] });
+  harness.writeFile("h3d_joints.gltf", skinnedQuadOf(nodes, nodes.map((n, i) => i + 1), count - 1));
   const s = jsb.Sprite3D.create("h3d_joints.gltf");
   assert.ok(s instanceof jsb.Sprite3D);
-  assert.eq(s.getSkeleton().getBoneCount(), joints);
-  assert.eq(s.getSkeleton().getRootCount(), 1);
-  assert.near(testModels.posedVertices(s.getMesh()), [-0.5, 0, 0, 0.5, 0, 0, 0.5, 1, 0, -0.5, 1, 0], 1e-2);
+  assert.eq([s.getSkeleton().getBoneCount(), s.getSkeleton().getRootCount()], [count, 1]);
+  assert.near(testModels.posedVertices(s.getMesh()), QUAD, 1e-2);
+});
+
+test("joints whose nodes form a cycle load with the cycle cut: one root", () => {
+  harness.writeFile("h3d_cycle.gltf", skinnedQuadOf([{ children: [2] }, { children: [3] }, { children: [1] }], [1, 2, 3], 2));
+  const s = jsb.Sprite3D.create("h3d_cycle.gltf");
+  assert.ok(s instanceof jsb.Sprite3D);
+  assert.eq([s.getSkeleton().getBoneCount(), s.getSkeleton().getRootCount()], [3, 1]);
+  assert.near(testModels.posedVertices(s.getMesh()), QUAD, 1e-6);
 });
