@@ -169,6 +169,9 @@ class Properties::Reader {
  private:
   // Splits into trimmed lines without comments.
   void splitLines(const std::string& text) {
+    const size_t lines = std::count(text.begin(), text.end(), '\n') + 1;
+    _lines.reserve(lines);
+    _lineNumbers.reserve(lines);
     std::string current;
     size_t lineNo = 1;
     bool inBlock = false;
@@ -239,6 +242,7 @@ class Properties::Reader {
     open.back()->adopt(std::move(child));
     open.push_back(raw);
     _openedAt.push_back(_line);
+    ++_opened;
     return true;
   }
 
@@ -289,6 +293,9 @@ class Properties::Reader {
   // them by id, so that finding the one a namespace inherits from takes no
   // walk of the tree.
   void indexIds(Properties* top) {
+    // Sized once: tables grown step by step churn the heap of a large file.
+    _order.reserve(_opened + 1);
+    _byId.reserve(_opened + 1);
     std::vector<std::pair<Properties*, size_t>> open{{top, 0}};
     while (!open.empty()) {
       Properties* ns = open.back().first;
@@ -346,6 +353,7 @@ class Properties::Reader {
   std::unordered_map<const Properties*, std::pair<size_t, size_t>> _order;
   std::unordered_map<std::string, std::vector<std::pair<size_t, Properties*>>> _byId;
   size_t _count = 0;
+  size_t _opened = 0;  // namespaces read
 };
 
 namespace {
