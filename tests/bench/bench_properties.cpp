@@ -4,6 +4,9 @@
 //               one of them inheriting from another
 //   ParseText   the same text without the file read
 //   Getters     every value of the tree read once through the typed getters
+//   InheritLast a material of N techniques, each inheriting from one written
+//               after them all (N = 10k, 20k, 40k: the time should grow as N,
+//               40k within 5x of 10k)
 // The file lives in a temporary directory made for the run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -84,11 +87,28 @@ void BM_Getters(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 
+std::string inheritLastText(int techniques) {
+  std::string text = "material many\n{\n";
+  for (int i = 0; i < techniques; ++i) text += "    technique t" + std::to_string(i) + " : last\n    {\n    }\n";
+  return text + "    technique last\n    {\n        pass p\n        {\n            depthTest = true\n        }\n    }\n}\n";
+}
+
+void BM_InheritLast(benchmark::State& state) {
+  const std::string text = inheritLastText(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::unique_ptr<Properties> p(Properties::createFromText(text, "many.material"));
+    if (!p) state.SkipWithError("the text did not parse");
+    benchmark::DoNotOptimize(p.get());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_Parse);
 BENCHMARK(BM_ParseText);
 BENCHMARK(BM_Getters);
+BENCHMARK(BM_InheritLast)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   char pattern[] = "/tmp/bench_properties_XXXXXX";

@@ -136,6 +136,13 @@ test("a namespace inherits from the one its parent id names", () => {
   assert.eq(second.getNamespace("deep").getString("echo"), "7");
 });
 
+test("the parent id names the first namespace written with it, never one inside the inheriting one", () => {
+  const text = "n x : base {\nn base {\nv = inner\n}\n}\nn base {\nv = outer\n}\nn y : base {\n}\n";
+  harness.writeFile("data/ids.properties", text);
+  const tree = cc.Properties.createNonRefCounted("data/ids.properties");
+  assert.eq([tree.getNamespace("x").getString("v"), tree.getNamespace("y").getString("v")], ["outer", "inner"]);
+});
+
 test("property iteration and the current property", () => {
   const first = load().getNamespace("first");
   const names = [];

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "base/ccJson.h"
 
@@ -48,6 +49,26 @@ TEST(JsonReaderTest, NestingUpToTheLimitIsReadDeeperIsRefused) {
       EXPECT_EQ(reason, c.reason) << c.text.substr(0, 40);
       EXPECT_TRUE(doc.IsNull());
     }
+  }
+}
+
+TEST(JsonReaderTest, TheDepthScanCountsBracketsOutsideStrings) {
+  const std::string deepObjects = repeated("{\"a\":", json::kMaxDepth) + "1" + std::string(json::kMaxDepth, '}');
+  const std::pair<std::string, bool> cases[] = {
+      {arrays(json::kMaxDepth), true},
+      {deepObjects, true},
+      {arrays(json::kMaxDepth + 1), false},
+      {"{" + deepObjects + "}", false},
+      {"[" + arrays(1000000) + "]", false},
+      // Brackets in strings, escaped quotes and closings past the opening count nothing.
+      {"[\"" + arrays(1000) + "\"]", true},
+      {"[\"\\\"" + std::string(1000, '[') + "\"]", true},
+      {"]]]]" + arrays(json::kMaxDepth), true},
+      {arrays(json::kMaxDepth) + arrays(json::kMaxDepth), true},
+      {"", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(json::withinDepth(c.first.data(), c.first.size()), c.second) << c.first.substr(0, 40);
   }
 }
 

@@ -3,6 +3,7 @@
 // animated pose that an animation sets; its world matrix (in the sprite's
 // space) is its parents' world matrix times its current local pose.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "3d/CCBundle3DData.h"
@@ -71,6 +72,7 @@ class Skeleton3D : public Ref {
  private:
   Vector<Bone3D*> _bones;
   Vector<Bone3D*> _roots;
+  std::unordered_map<std::string, Bone3D*> _byName;  // the first bone of each name
   Mat4 _rootTransform;
 };
 

@@ -31,6 +31,12 @@ inline bool parse(rapidjson::Document& doc, const std::string& text, std::string
   return parse(doc, text.data(), text.size(), reason);
 }
 
+// True when `length` bytes of JSON text nest no deeper than kMaxDepth arrays
+// and objects. A cheap scan that builds and checks nothing else, for text a
+// library other than parse() is about to read: it counts the brackets that
+// stand outside strings.
+bool withinDepth(const char* text, size_t length);
+
 }  // namespace json
 
 NS_CC_END

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <tuple>
 
+#include "base/ccJson.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 
@@ -171,6 +171,43 @@ bool loadObjModel(const std::string& fullPath, ModelData* out, std::string* erro
 
 // --- glTF 2.0 -------------------------------------------------------------------------
 
+// The glTF library takes a text's length as 32 bits.
+constexpr unsigned long long kMaxGltfBytes = 0xffffffffull;
+
+enum class AccessorPlace { kUnreadable, kOutside, kInside };
+
+// Where an accessor's elements lie in its buffer. kUnreadable: no view, no
+// buffer or an unknown element type (readers pass over it); kOutside, with
+// the reason: its range (count elements `stride` bytes apart, the last one
+// whole) leaves its view or buffer, also where a hostile count would wrap
+// the arithmetic.
+AccessorPlace locateAccessor(const tinygltf::Model& model, const tinygltf::Accessor& acc, const unsigned char** data,
+                             int* stride, std::string* why) {
+  if (acc.bufferView < 0 || acc.bufferView >= static_cast<int>(model.bufferViews.size()))
+    return AccessorPlace::kUnreadable;
+  const tinygltf::BufferView& view = model.bufferViews[acc.bufferView];
+  if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size())) return AccessorPlace::kUnreadable;
+  const size_t bufferSize = model.buffers[view.buffer].data.size();
+  const int components = tinygltf::GetNumComponentsInType(acc.type);
+  const int componentSize = tinygltf::GetComponentSizeInBytes(acc.componentType);
+  *stride = acc.ByteStride(view);
+  if (components <= 0 || componentSize <= 0 || *stride <= 0) return AccessorPlace::kUnreadable;
+  const size_t element = static_cast<size_t>(components) * componentSize;
+  const size_t step = static_cast<size_t>(*stride);
+  // The view must lie in its buffer and the accessor's bytes in its view.
+  const size_t viewLength = view.byteOffset <= bufferSize ? std::min(view.byteLength, bufferSize - view.byteOffset) : 0;
+  const bool fits = view.byteOffset <= bufferSize && acc.byteOffset <= viewLength &&
+                    (acc.count == 0 || ((acc.count - 1) <= (SIZE_MAX - element) / step &&
+                                        (acc.count - 1) * step + element <= viewLength - acc.byteOffset));
+  if (!fits) {
+    *why = "reaches past its buffer view (" + std::to_string(acc.count) + " elements " + std::to_string(step) +
+           " bytes apart from byte " + std::to_string(acc.byteOffset) + " of " + std::to_string(viewLength) + ")";
+    return AccessorPlace::kOutside;
+  }
+  *data = model.buffers[view.buffer].data.data() + view.byteOffset + acc.byteOffset;
+  return AccessorPlace::kInside;
+}
+
 // Reads element `i` of an accessor as up to `n` floats (normalized integers
 // scaled to 0..1 when the accessor says so, other integers as they are).
 class AccessorReader {
@@ -178,22 +215,13 @@ class AccessorReader {
   AccessorReader(const tinygltf::Model& model, int index) {
     if (index < 0 || index >= static_cast<int>(model.accessors.size())) return;
     const tinygltf::Accessor& acc = model.accessors[index];
-    if (acc.bufferView < 0 || acc.bufferView >= static_cast<int>(model.bufferViews.size())) return;
-    const tinygltf::BufferView& view = model.bufferViews[acc.bufferView];
-    if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size())) return;
-    const tinygltf::Buffer& buffer = model.buffers[view.buffer];
+    std::string why;
+    if (locateAccessor(model, acc, &_data, &_stride, &why) != AccessorPlace::kInside) return;
     _components = tinygltf::GetNumComponentsInType(acc.type);
     _componentSize = tinygltf::GetComponentSizeInBytes(acc.componentType);
-    if (_components <= 0 || _componentSize <= 0) return;
     _type = acc.componentType;
     _normalized = acc.normalized;
     _count = acc.count;
-    _stride = acc.ByteStride(view);
-    if (_stride <= 0) return;
-    const size_t start = view.byteOffset + acc.byteOffset;
-    const size_t need = _count == 0 ? 0 : (_count - 1) * _stride + _components * _componentSize;
-    if (start > buffer.data.size() || need > buffer.data.size() - start || need > view.byteLength) return;
-    _data = buffer.data.data() + start;
     _ok = true;
   }
   bool ok() const { return _ok; }
@@ -309,16 +337,71 @@ std::string nodeName(const tinygltf::Model& model, int index) {
   return name.empty() ? "node" + std::to_string(index) : name;
 }
 
+uint32_t littleEndian32(const std::vector<unsigned char>& bytes, size_t at) {
+  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
+// Reads the file and checks the nesting of its JSON (all of a .gltf, the
+// first chunk of a .glb) before the glTF library, whose reading of JSON
+// values recurses, sees it.
+bool readGltfText(const std::string& fullPath, bool binary, std::vector<unsigned char>* bytes, std::string* error) {
+  std::ifstream in(fullPath, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size < 0) {
+    *error = "cannot be read";
+    return false;
+  }
+  if (static_cast<unsigned long long>(size) > kMaxGltfBytes) {
+    *error = "larger than " + std::to_string(kMaxGltfBytes) + " bytes";
+    return false;
+  }
+  bytes->resize(static_cast<size_t>(size));
+  in.seekg(0);
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes->data()), size)) {
+    *error = "cannot be read";
+    return false;
+  }
+  size_t from = 0, length = bytes->size();
+  if (binary) {
+    // A 12-byte header, then the JSON chunk: its length, its type, its text.
+    // A header the library would refuse is left to it.
+    if (bytes->size() < 20) return true;
+    from = 20;
+    length = std::min<size_t>(littleEndian32(*bytes, 12), bytes->size() - from);
+  }
+  if (!json::withinDepth(reinterpret_cast<const char*>(bytes->data()) + from, length)) {
+    *error = "JSON nested deeper than " + std::to_string(json::kMaxDepth) + " levels";
+    return false;
+  }
+  return true;
+}
+
 bool loadGltfModel(const std::string& fullPath, bool binary, ModelData* out, std::string* error) {
+  std::vector<unsigned char> bytes;
+  if (!readGltfText(fullPath, binary, &bytes, error)) return false;
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(ignoreImage, nullptr);
   tinygltf::Model model;
   std::string err, warn;
-  bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, fullPath)
-                   : loader.LoadASCIIFromFile(&model, &err, &warn, fullPath);
+  const unsigned int size = static_cast<unsigned int>(bytes.size());
+  bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), size, folderOf(fullPath))
+                   : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
+                                                size, folderOf(fullPath));
+  std::vector<unsigned char>().swap(bytes);
   if (!ok) {
     *error = err.empty() ? "cannot be parsed" : err;
     return false;
+  }
+  // Every accessor's elements must lie in its buffer, whoever reads them.
+  for (size_t i = 0; i < model.accessors.size(); ++i) {
+    const tinygltf::Accessor& acc = model.accessors[i];
+    const unsigned char* data = nullptr;
+    int stride = 0;
+    std::string why;
+    if (locateAccessor(model, acc, &data, &stride, &why) == AccessorPlace::kOutside) {
+      *error = "accessor " + std::to_string(i) + " " + why;
+      return false;
+    }
   }
   const std::string folder = folderOf(fullPath);
   const int nodeCount = static_cast<int>(model.nodes.size());
@@ -329,21 +412,24 @@ bool loadGltfModel(const std::string& fullPath, bool binary, ModelData* out, std
     for (int c : model.nodes[i].children)
       if (c >= 0 && c < nodeCount && parent[c] == -1 && c != i) parent[c] = i;
   std::vector<Mat4> world(nodeCount);
-  std::vector<int> state(nodeCount, 0);  // 0 new, 1 computing, 2 done
-  std::function<const Mat4&(int)> worldOf = [&](int i) -> const Mat4& {
-    if (state[i] == 2) return world[i];
-    if (state[i] == 1) {  // a cycle: treat as a root
-      world[i] = nodeLocalMatrix(model.nodes[i]);
-      state[i] = 2;
-      return world[i];
+  std::vector<char> state(nodeCount, 0);  // 0 new, 1 on the chain being walked, 2 done
+  std::vector<int> chain;
+  for (int i = 0; i < nodeCount; ++i) {
+    // Up to the first node already placed (or the root), then down again:
+    // a chain of any length takes no native stack.
+    for (int n = i; n >= 0 && state[n] == 0; n = parent[n]) {
+      state[n] = 1;
+      chain.push_back(n);
     }
-    state[i] = 1;
-    Mat4 local = nodeLocalMatrix(model.nodes[i]);
-    world[i] = parent[i] >= 0 ? worldOf(parent[i]) * local : local;
-    state[i] = 2;
-    return world[i];
-  };
-  for (int i = 0; i < nodeCount; ++i) worldOf(i);
+    for (; !chain.empty(); chain.pop_back()) {
+      const int n = chain.back();
+      const int p = parent[n];
+      const Mat4 local = nodeLocalMatrix(model.nodes[n]);
+      // A parent still on the chain closes a cycle: this node counts as a root.
+      world[n] = p >= 0 && state[p] == 2 ? world[p] * local : local;
+      state[n] = 2;
+    }
+  }
 
   // Materials.
   for (const tinygltf::Material& m : model.materials) {

@@ -55,7 +55,8 @@ void ParticleSystem3D::setParticleQuota(unsigned int quota) {
 namespace {
 
 using Json = rapidjson::Value;
-// A particle file may hold no more than this many particles per system.
+// A particle file may hold no more than this many particles per system, nor
+// in all of its systems together.
 constexpr unsigned int kMaxQuota = 1000000;
 constexpr int kMaxDepth = 8;
 
@@ -94,7 +95,9 @@ bool color(const Json& v, Vec4& out) {
   return true;
 }
 
-bool readDefinition(const Json& obj, PUParticleSystem3D::Definition& def, int depth, std::string& error) {
+// `total` adds up the quotas of the systems read so far.
+bool readDefinition(const Json& obj, PUParticleSystem3D::Definition& def, int depth, double& total,
+                    std::string& error) {
   if (!obj.IsObject()) {
     error = "a system is not an object";
     return false;
@@ -110,6 +113,11 @@ bool readDefinition(const Json& obj, PUParticleSystem3D::Definition& def, int de
     return false;
   }
   def.quota = static_cast<unsigned int>(quota);
+  total += def.quota;
+  if (total > kMaxQuota) {
+    error = "the quotas of its systems add up to more than " + std::to_string(kMaxQuota);
+    return false;
+  }
   if (obj.HasMember("material")) {
     if (!obj["material"].IsString()) {
       error = "bad material";
@@ -213,7 +221,7 @@ bool readDefinition(const Json& obj, PUParticleSystem3D::Definition& def, int de
     }
     for (const Json& s : obj["systems"].GetArray()) {
       PUParticleSystem3D::Definition child;
-      if (!readDefinition(s, child, depth + 1, error)) return false;
+      if (!readDefinition(s, child, depth + 1, total, error)) return false;
       def.systems.push_back(child);
     }
   }
@@ -336,7 +344,8 @@ bool PUParticleSystem3D::load(const std::string& path, const std::string& materi
   rapidjson::Document doc;
   Definition def;
   std::string error;
-  if (!json::parse(doc, text, &error) || !readDefinition(doc, def, 0, error)) {
+  double total = 0;
+  if (!json::parse(doc, text, &error) || !readDefinition(doc, def, 0, total, error)) {
     log("PUParticleSystem3D: \"%s\" is malformed: %s", path.c_str(), error.c_str());
     return false;
   }

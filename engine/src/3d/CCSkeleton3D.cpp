@@ -1,6 +1,8 @@
 #include "3d/CCSkeleton3D.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 NS_CC_BEGIN
 
@@ -58,7 +60,16 @@ Mat4 Bone3D::getLocalPose() const {
 
 void Bone3D::updateWorldMat(const Mat4& parentWorld) {
   _world = parentWorld * getLocalPose();
-  for (Bone3D* child : _children) child->updateWorldMat(_world);
+  // Depth first on a stack of our own: a chain of any length takes no native
+  // stack. Each entry is a bone and the world matrix it hangs from.
+  std::vector<std::pair<Bone3D*, const Mat4*>> open;
+  for (Bone3D* child : _children) open.emplace_back(child, &_world);
+  while (!open.empty()) {
+    Bone3D* bone = open.back().first;
+    bone->_world = *open.back().second * bone->getLocalPose();
+    open.pop_back();
+    for (Bone3D* child : bone->_children) open.emplace_back(child, &bone->_world);
+  }
 }
 
 Skeleton3D* Skeleton3D::create(const SkinData& skin) {
@@ -70,11 +81,39 @@ Skeleton3D* Skeleton3D::create(const SkinData& skin) {
     bone->setOriPose(skin.translations[i], skin.rotations[i], skin.scales[i]);
     skeleton->_bones.pushBack(bone);
   }
-  for (size_t i = 0; i < skin.parents.size() && i < skeleton->_bones.size(); ++i) {
-    int p = skin.parents[i];
-    if (p >= 0 && p < static_cast<int>(skeleton->_bones.size()) && p != static_cast<int>(i))
-      skeleton->_bones.at(p)->addChildBone(skeleton->_bones.at(i));
+  // Parents in index order, as addChildBone would link them one by one, but
+  // in linear time: of the links that close a cycle, the one of the highest
+  // index is left out.
+  const int count = static_cast<int>(skeleton->_bones.size());
+  std::vector<int> parent(count, -1);
+  for (int i = 0; i < count && i < static_cast<int>(skin.parents.size()); ++i) {
+    const int p = skin.parents[i];
+    if (p >= 0 && p < count && p != i) parent[i] = p;
   }
+  std::vector<char> state(count, 0);  // 0 new, 1 on the path being walked, 2 done
+  std::vector<int> path;
+  for (int i = 0; i < count; ++i) {
+    int n = i;
+    for (; n >= 0 && state[n] == 0; n = parent[n]) {
+      state[n] = 1;
+      path.push_back(n);
+    }
+    if (n >= 0 && state[n] == 1) {  // the path runs into itself at n: a cycle
+      int last = n;
+      for (auto it = path.rbegin(); *it != n; ++it) last = std::max(last, *it);
+      parent[last] = -1;
+    }
+    for (int k : path) state[k] = 2;
+    path.clear();
+  }
+  for (int i = 0; i < count; ++i) {
+    if (parent[i] < 0) continue;
+    Bone3D* bone = skeleton->_bones.at(i);
+    Bone3D* holder = skeleton->_bones.at(parent[i]);
+    holder->_children.pushBack(bone);
+    bone->_parent = holder;
+  }
+  for (Bone3D* bone : skeleton->_bones) skeleton->_byName.emplace(bone->getName(), bone);
   for (Bone3D* bone : skeleton->_bones)
     if (!bone->getParentBone()) skeleton->_roots.pushBack(bone);
   skeleton->_rootTransform = skin.rootTransform;
@@ -90,9 +129,8 @@ Bone3D* Skeleton3D::getBoneByIndex(unsigned int index) const {
 }
 
 Bone3D* Skeleton3D::getBoneByName(const std::string& name) const {
-  for (Bone3D* bone : _bones)
-    if (bone->getName() == name) return bone;
-  return nullptr;
+  auto it = _byName.find(name);
+  return it == _byName.end() ? nullptr : it->second;
 }
 
 Bone3D* Skeleton3D::getRootBone(int index) const {
@@ -108,6 +146,7 @@ int Skeleton3D::getBoneIndex(Bone3D* bone) const {
 void Skeleton3D::addBone(Bone3D* bone) {
   if (!bone || _bones.contains(bone)) return;
   _bones.pushBack(bone);
+  _byName.emplace(bone->getName(), bone);
   if (!bone->getParentBone()) _roots.pushBack(bone);
 }
 
@@ -115,6 +154,7 @@ void Skeleton3D::removeAllBones() {
   for (Bone3D* bone : _bones) bone->removeAllChildBone();
   _bones.clear();
   _roots.clear();
+  _byName.clear();
 }
 
 void Skeleton3D::updateBoneMatrix() {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 
 #include "math/CCMathBase.h"
 #include "platform/CCCommon.h"
@@ -153,7 +155,8 @@ class Properties::Reader {
       return fail("missing '}' of namespace '" + std::string(open.back()->getNamespace()) + "'", _openedAt.back());
     }
     if (_blockCommentLine) return fail("unterminated comment", _blockCommentLine);
-    if (!resolveInheritance(top.get(), top.get())) return nullptr;
+    indexIds(top.get());
+    if (!resolveInheritance(top.get())) return nullptr;
     // A file of one namespace is that namespace.
     if (top->_properties.empty() && top->_variables.empty() && top->_namespaces.size() == 1) {
       std::unique_ptr<Properties> only = std::move(top->_namespaces.front());
@@ -166,6 +169,9 @@ class Properties::Reader {
  private:
   // Splits into trimmed lines without comments.
   void splitLines(const std::string& text) {
+    const size_t lines = std::count(text.begin(), text.end(), '\n') + 1;
+    _lines.reserve(lines);
+    _lineNumbers.reserve(lines);
     std::string current;
     size_t lineNo = 1;
     bool inBlock = false;
@@ -236,6 +242,7 @@ class Properties::Reader {
     open.back()->adopt(std::move(child));
     open.push_back(raw);
     _openedAt.push_back(_line);
+    ++_opened;
     return true;
   }
 
@@ -250,16 +257,16 @@ class Properties::Reader {
   }
 
   // Depth first, in file order; a namespace is resolved before it is copied.
-  bool resolveInheritance(Properties* top, Properties* ns) {
+  bool resolveInheritance(Properties* ns) {
     if (!ns->_parentId.empty()) {
       if (std::find(_resolving.begin(), _resolving.end(), ns) != _resolving.end()) {
         return fail("namespace '" + ns->_id + "' inherits from itself", 0) != nullptr;
       }
-      Properties* base = findById(top, ns->_parentId, ns);
+      Properties* base = findById(ns->_parentId, ns);
       if (!base) return fail("no namespace '" + ns->_parentId + "' to inherit from", 0) != nullptr;
       if (_resolving.size() >= kMaxDepth) return fail("inheritance deeper than " + std::to_string(kMaxDepth), 0) != nullptr;
       _resolving.push_back(ns);
-      bool ok = resolveInheritance(top, base);
+      bool ok = resolveInheritance(base);
       _resolving.pop_back();
       if (!ok) return false;
       // Copies can multiply (a namespace of copies copied again): the whole
@@ -271,7 +278,7 @@ class Properties::Reader {
       ns->_parentId.clear();
     }
     for (auto& child : ns->_namespaces) {
-      if (!resolveInheritance(top, child.get())) return false;
+      if (!resolveInheritance(child.get())) return false;
     }
     return true;
   }
@@ -282,13 +289,46 @@ class Properties::Reader {
     return n;
   }
 
-  static Properties* findById(Properties* ns, const std::string& id, const Properties* except) {
-    if (ns != except && ns->_id == id) return ns;
-    if (ns == except) return nullptr;  // never inside itself
-    for (auto& child : ns->_namespaces) {
-      if (Properties* found = findById(child.get(), id, except)) return found;
+  // Numbers the namespaces as written (depth first, in file order) and lists
+  // them by id, so that finding the one a namespace inherits from takes no
+  // walk of the tree.
+  void indexIds(Properties* top) {
+    // Sized once: tables grown step by step churn the heap of a large file.
+    _order.reserve(_opened + 1);
+    _byId.reserve(_opened + 1);
+    std::vector<std::pair<Properties*, size_t>> open{{top, 0}};
+    while (!open.empty()) {
+      Properties* ns = open.back().first;
+      const size_t next = open.back().second;
+      if (next == 0) {
+        _order[ns].first = _count++;
+        if (!ns->_id.empty()) _byId[ns->_id].emplace_back(_order[ns].first, ns);
+      }
+      if (next < ns->_namespaces.size()) {
+        ++open.back().second;
+        open.emplace_back(ns->_namespaces[next].get(), 0);
+      } else {
+        _order[ns].second = _count;
+        open.pop_back();
+      }
     }
-    return nullptr;
+  }
+
+  // The first namespace written with that id that is neither `except` nor
+  // inside it.
+  Properties* findById(const std::string& id, const Properties* except) const {
+    auto found = _byId.find(id);
+    if (found == _byId.end()) return nullptr;
+    const std::vector<std::pair<size_t, Properties*>>& all = found->second;
+    auto span = _order.find(except);
+    if (span == _order.end() || all.front().first < span->second.first ||
+        all.front().first >= span->second.second) {
+      return all.front().second;
+    }
+    // The ones numbered within `except` come together: skip past them.
+    auto after = std::lower_bound(all.begin(), all.end(), span->second.second,
+                                  [](const std::pair<size_t, Properties*>& a, size_t end) { return a.first < end; });
+    return after == all.end() ? nullptr : after->second;
   }
 
   std::unique_ptr<Properties> fail(const std::string& what, size_t line) {
@@ -309,6 +349,11 @@ class Properties::Reader {
   std::vector<size_t> _openedAt;  // the line of each open namespace
   std::vector<Properties*> _resolving;
   size_t _line = 0;
+  // Written order of each namespace and one past its last descendant's.
+  std::unordered_map<const Properties*, std::pair<size_t, size_t>> _order;
+  std::unordered_map<std::string, std::vector<std::pair<size_t, Properties*>>> _byId;
+  size_t _count = 0;
+  size_t _opened = 0;  // namespaces read
 };
 
 namespace {
@@ -374,27 +419,29 @@ void Properties::adopt(std::unique_ptr<Properties> child) {
 
 void Properties::inheritFrom(const Properties& base) {
   std::vector<Entry> merged = base._properties;
+  std::unordered_map<std::string, size_t> at;
+  for (size_t i = 0; i < merged.size(); ++i) at.emplace(merged[i].name, i);
   for (const Entry& own : _properties) {
-    bool replaced = false;
-    for (Entry& e : merged) {
-      if (e.name == own.name) {
-        e.value = own.value;
-        replaced = true;
-        break;
-      }
+    auto found = at.find(own.name);
+    if (found != at.end()) {
+      merged[found->second].value = own.value;
+    } else {
+      at.emplace(own.name, merged.size());
+      merged.push_back(own);
     }
-    if (!replaced) merged.push_back(own);
   }
   _properties = std::move(merged);
   for (const Entry& v : base._variables) {
     if (!getVariable(v.name.c_str())) setVariable(v.name.c_str(), v.value.c_str());
   }
   std::vector<std::unique_ptr<Properties>> children;
+  // Own namespaces by name and id (the last written of each).
+  std::unordered_map<std::string, Properties*> ownByKey;
+  for (auto& c : _namespaces)
+    if (c) ownByKey[c->_namespace + '\0' + c->_id] = c.get();
   for (const auto& inherited : base._namespaces) {
-    Properties* own = nullptr;
-    for (auto& c : _namespaces) {
-      if (c && c->_namespace == inherited->_namespace && c->_id == inherited->_id) own = c.get();
-    }
+    auto found = ownByKey.find(inherited->_namespace + '\0' + inherited->_id);
+    Properties* own = found == ownByKey.end() ? nullptr : found->second;
     if (own) {
       own->inheritFrom(*inherited);
     } else {

@@ -83,6 +83,26 @@ bool parse(rapidjson::Document& doc, const char* text, size_t length, std::strin
   return false;
 }
 
+bool withinDepth(const char* text, size_t length) {
+  if (!text) return true;
+  unsigned depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;  // the escaped character cannot end the string
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) return false;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return true;
+}
+
 }  // namespace json
 
 NS_CC_END
