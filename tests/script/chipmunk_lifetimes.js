@@ -97,6 +97,38 @@ test("objects of a freed structure stand for nothing; its id is refused", () => 
   assert.eq(harness.call(() => cp.bodyGetUserData(h)).message, "Error processing arguments");
 });
 
+test("ids of gone structures are used again: the id table stays as large as what lives", () => {
+  const churn = () => {
+    for (let i = 0; i < 5000; i++) new cp.CircleShape(new cp.Body(1, 1), 1, v0);
+    collect();
+  };
+  churn();
+  const slots = cpTest.ids();
+  for (let round = 0; round < 4; round++) churn();
+  assert.ok(cpTest.ids() <= slots, `the table grew from ${slots} to ${cpTest.ids()}`);
+});
+
+test("a stale handle never names the structure that took its slot", () => {
+  let body = new cp.Body(1, 1);
+  const stale = body.getHandle();
+  body = null;
+  collect();
+  // Made until one of them takes the gone body's slot.
+  const made = [];
+  for (let i = 0; i < 20000 && !made.some((b) => (b.getHandle() & 0x3fffff) === (stale & 0x3fffff)); i++) {
+    made.push(new cp.Body(2, 2));
+  }
+  let heir = made.find((b) => (b.getHandle() & 0x3fffff) === (stale & 0x3fffff));
+  assert.ok(heir, "the slot was used again");
+  assert.ok(heir.getHandle() !== stale && heir.getHandle() > 0);
+  assert.eq(harness.call(() => cp.bodyGetMass(stale)).message, "Error processing arguments");
+  assert.eq(harness.call(() => new cp.Base(stale)).message, "Error processing arguments");
+  assert.eq(cp.bodyGetMass(heir.getHandle()), 2);
+  heir = null;
+  made.length = 0;
+  collect();
+});
+
 test("unowned objects never free: a static body object outlives nothing", () => {
   const space = new cp.Space();
   const freed = cpTest.freed();
