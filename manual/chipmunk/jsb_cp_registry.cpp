@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,7 +18,11 @@
 #include "extensions/physics-nodes/CCPhysicsSprite.h"
 #include "platform/CCCommon.h"
 #include "jsb_cp_natives.h"
+#include "jsb_callback_wrapper.h"
 #include "jsb_cstruct.h"
+#include "jsb_host_state.h"
+#include "jsb_kept_values.h"
+#include "jsb_proxy.h"
 #include "jsb_modules.h"
 #include "jsb_report.h"
 
@@ -87,10 +93,20 @@ std::unordered_map<const cpBody*, JS::Heap<JSObject*>>& userData() {
   static std::unordered_map<const cpBody*, JS::Heap<JSObject*>> m;
   return m;
 }
-// Holds of engine nodes: how many, and the script object kept meanwhile.
+// The structure's script object kept for one holding node: a native
+// reference of the node's script object, traced strongly only while the
+// engine holds the node beyond that object (see JSBKeptValues). A node that
+// script dropped with its tree goes with the object it kept, even when that
+// object reaches the tree (a space whose handlers close over the scene).
+struct Keeper {
+  cocos2d::Ref* holder = nullptr;
+  JSBKeptValues kept;
+  bool registered = false;  // the object is a native reference of the node's
+};
+// Holds of engine nodes: how many, and an object kept for each.
 struct Hold {
   int count = 0;
-  JS::Heap<JSObject*> object;
+  std::vector<std::unique_ptr<Keeper>> keepers;
 };
 // A space's own static body goes with its space: holding it holds the space.
 cpSpace* spaceOfStaticBody(cpBody* body) {
@@ -109,7 +125,6 @@ std::unordered_map<const void*, bool>& orphanedSpaces() {
 
 void traceKeptObjects(JSTracer* trc, void*) {
   for (auto& entry : userData()) JS::TraceEdge(trc, &entry.second, "cp body user data");
-  for (auto& entry : holds()) JS::TraceEdge(trc, &entry.second.object, "cp structure held by a node");
   jsb_cp_trace_members(trc);
   jsb_cp_trace_handlers(trc);
   jsb_cp_trace_post_steps(trc);
@@ -579,44 +594,92 @@ void jsb_cp_finalize(JS::GCContext*, JSObject* obj) {
   if (owned && handle) jsb_cp_disown(handle);
 }
 
-void jsb_cp_hold(void* structure) {
+void jsb_cp_hold(void* structure, cocos2d::Ref* holder) {
   JsbCpKind kind = jsb_cp_kind_of(structure);
   if (kind != JsbCpKind::Body && kind != JsbCpKind::Space) return;
   if (kind == JsbCpKind::Body) {
     auto* body = static_cast<cpBody*>(structure);
-    if (cpSpace* space = spaceOfStaticBody(body)) jsb_cp_hold(space);
+    if (cpSpace* space = spaceOfStaticBody(body)) jsb_cp_hold(space, holder);
     ref(body);
   }
   Hold& hold = holds()[structure];
   ++hold.count;
-  if (!hold.object) hold.object = jsb_object_for_handle(structure);
+  auto keeper = std::make_unique<Keeper>();
+  keeper->holder = holder;
+  hold.keepers.push_back(std::move(keeper));
+  jsb_cp_keep_held_object(structure, holder, nullptr);
 }
 
-void jsb_cp_unhold(void* structure) {
+void jsb_cp_unhold(void* structure, cocos2d::Ref* holder) {
   auto it = holds().find(structure);
   if (it == holds().end()) return;
-  if (--it->second.count > 0) return;
-  holds().erase(it);
-  if (jsb_cp_kind_of(structure) == JsbCpKind::Body) {
-    auto* body = static_cast<cpBody*>(structure);
-    cpSpace* space = spaceOfStaticBody(body);
-    unref(body);
-    if (space) jsb_cp_unhold(space);
-    return;
+  // The object kept for this holder is withdrawn once the books are done
+  // (not for a holder being destroyed: its script object is gone, and the
+  // holder is never handed out).
+  JSContext* cx = jsb_host_context();
+  std::optional<JS::RootedValue> owner, target;
+  auto& keepers = it->second.keepers;
+  for (auto k = keepers.begin(); k != keepers.end(); ++k) {
+    if ((*k)->holder != holder) continue;
+    if ((*k)->registered && holder && holder->getReferenceCount() > 0 && cx) {
+      owner.emplace(cx, (*k)->kept.owner());
+      target.emplace(cx, (*k)->kept.get(0));
+    }
+    keepers.erase(k);
+    break;
   }
-  auto* space = static_cast<cpSpace*>(structure);
-  if (orphanedSpaces().erase(space)) {
+  // Each hold of a body counted a use of it, and each hold of a space's own
+  // static body a hold of its space.
+  JsbCpKind kind = jsb_cp_kind_of(structure);
+  cpSpace* staticSpace = kind == JsbCpKind::Body ? spaceOfStaticBody(static_cast<cpBody*>(structure)) : nullptr;
+  bool last = --it->second.count <= 0;
+  if (last) holds().erase(it);
+  if (kind == JsbCpKind::Body) {
+    unref(static_cast<cpBody*>(structure));
+  } else if (last && orphanedSpaces().erase(structure)) {
+    auto* space = static_cast<cpSpace*>(structure);
     if (spaceBusy(space)) {
       dyingSpaces().push_back(space);
     } else {
       releaseSpace(space);
     }
   }
+  if (staticSpace) jsb_cp_unhold(staticSpace, holder);
+  if (owner && owner->isObject() && target->isObject()) jsb_unregister_native_ref(*owner, *target);
 }
 
-void jsb_cp_keep_held_object(const void* structure, JSObject* obj) {
+void jsb_cp_keep_held_object(const void* structure, cocos2d::Ref* holder, JSObject* obj) {
   auto it = holds().find(structure);
-  if (it != holds().end() && !it->second.object) it->second.object = obj;
+  if (it == holds().end()) return;
+  Keeper* keeper = nullptr;
+  for (auto& k : it->second.keepers) {
+    if (k->holder == holder && k->kept.attached()) {
+      keeper = k.get();
+      break;
+    }
+  }
+  if (!keeper) return;
+  JSContext* cx = keeper->kept.context();
+  JS::RootedValue target(cx, keeper->kept.get(0));
+  if (!target.isObject()) {
+    JSObject* found = obj ? obj : jsb_object_for_handle(const_cast<void*>(structure));
+    if (!found) return;
+    target.setObject(*found);
+    keeper->kept.set(0, target);
+  }
+  JS::RootedValue owner(cx, keeper->kept.owner());
+  if (!owner.isObject() && holder) {
+    JSObject* wrapper = jsb_find_jsobject_of_native(holder);
+    if (!wrapper) return;  // kept as a root until the holder has a script object
+    owner.setObject(*wrapper);
+    keeper->registered = true;
+    // Both run script; the keeper is not touched afterwards.
+    keeper->kept.setOwner(owner);
+    jsb_register_native_ref(owner, target);
+  } else if (owner.isObject() && !keeper->registered) {
+    keeper->registered = true;
+    jsb_register_native_ref(owner, target);
+  }
 }
 
 void jsb_cp_set_user_data(cpBody* body, JSObject* obj) {
@@ -673,7 +736,7 @@ void jsb_chipmunk_module_tear_down(JSContext* cx) {
   releaseDyingSpaces(true);
   // Nodes that outlive the runtime keep their holds: what they hold goes when they let go of it.
   // Only the objects kept for them end here.
-  for (auto& entry : holds()) entry.second.object = nullptr;
+  for (auto& entry : holds()) entry.second.keepers.clear();
   userData().clear();
   jsb_cp_forget_all_members();
   jsb_cp_drop_all_handlers();

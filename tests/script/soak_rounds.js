@@ -1,7 +1,7 @@
 // A long game: rounds, each a new scene holding text labels, two table views
 // of sixty labelled rows, a skeleton, an armature, a lit 3D sprite, a 3D
 // physics world with a dozen rigid bodies, a Chipmunk level (physics
-// sprites, collision handlers that reach the scene),
+// sprites, a debug node, collision handlers that reach the scene),
 // local-storage writes, an XMLHttpRequest and a WebSocket. What a round makes goes with its scene:
 // the process's resident size levels off.
 require("spine_files.js");
@@ -77,6 +77,7 @@ function chipmunkLevel(scene) {
     sprite._setCPBody(body.getHandle());
     scene.addChild(sprite);
   }
+  scene.addChild(cc.PhysicsDebugNode._create(space.getHandle()));
   scene.contacts = 0;
   space.addCollisionHandler(1, 2, () => { scene.contacts++; return true; }, null, null, null);
   space.setDefaultCollisionHandler(null, null, () => { scene.getChildrenCount(); }, null);
