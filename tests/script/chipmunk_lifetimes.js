@@ -73,6 +73,39 @@ for (const shrinking of [false, true]) {
   });
 }
 
+// Members' objects are kept with the object that owns their space: one
+// that reaches the space does not keep a dropped space.
+const REACHING = [
+  ["a body", (w) => { w.body.level = w; }],
+  ["a shape", (w) => { w.shape.level = w; }],
+  ["a joint", (w) => { w.joint.level = w; }],
+  ["every member, removed and added again", (w) => {
+    for (const [remove, add, item] of [["removeShape", "addShape", w.shape], ["removeConstraint", "addConstraint", w.joint]]) {
+      w.space[remove](item);
+      w.space[add](item);
+      item.level = w;
+    }
+  }],
+];
+for (const [what, reach] of REACHING) {
+  test(`a dropped space whose member's object (${what}) reaches it is freed with its members`, () => {
+    collect();
+    const owned = cpTest.owned();
+    for (let i = 0; i < 10; i++) {
+      (() => {
+        const space = new cp.Space();
+        const body = space.addBody(new cp.Body(1, 1));
+        const shape = space.addShape(new cp.CircleShape(body, 1, v0));
+        const joint = space.addConstraint(new cp.PivotJoint(body, space.getStaticBody(), v0));
+        reach({ space, body, shape, joint });
+        space.step(1 / 60);
+      })();
+    }
+    collect();
+    assert.eq(cpTest.owned(), owned);
+  });
+}
+
 test("removing a member whose object is gone frees it then", () => {
   collect();
   const space = new cp.Space();
