@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "jsb_callback_wrapper.h"
 #include "jsb_chipmunk_auto.h"
 #include "jsb_cp_handle_api.h"
 #include "jsb_cp_natives.h"
@@ -94,7 +95,9 @@ bool construct(JSContext* cx, const JS::CallArgs& args, const JSClass* cls, JsbP
 }
 
 // Space membership: the objects added to a space are kept alive while they
-// are in it.
+// are in it: as native references of the object that owns the space while
+// there is one (so that a member whose object reaches the space does not
+// keep a dropped space for ever), else here, traced.
 std::unordered_map<const cpSpace*, std::vector<JS::Heap<JSObject*>>>& members() {
   static std::unordered_map<const cpSpace*, std::vector<JS::Heap<JSObject*>>> m;
   return m;
@@ -264,13 +267,18 @@ bool membership(JSContext* cx, unsigned argc, JS::Value* vp, const char* fn, con
     return jsb_cp_fail(cx, fn, "Error processing arguments");
   }
   apply(space, item);
-  JSObject* obj = &args[0].toObject();
+  JS::RootedValue owner(cx, JS::ObjectOrNullValue(jsb_cstruct_owner_of(space)));
   if (add) {
-    keep(space, obj);
+    if (owner.isObject()) {
+      jsb_register_native_ref(owner, args[0]);
+    } else {
+      keep(space, &args[0].toObject());
+    }
     args.rval().set(args[0]);
   } else {
-    unkeep(space, obj);
+    unkeep(space, &args[0].toObject());
     jsb_cp_collect(item);
+    if (owner.isObject()) jsb_unregister_native_ref(owner, args[0]);
     args.rval().setUndefined();
   }
   return true;

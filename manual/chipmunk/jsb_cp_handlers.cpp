@@ -3,10 +3,17 @@
 // default handler).
 //
 // One entry per installed handler, keyed by its space and its pair of types
-// exactly (the default handler has its own key). An entry keeps its functions
-// and its this-object alive (traced by the module's roots tracer) until it is
-// replaced, removed or its space goes; the space's handler then gets the
+// exactly (the default handler has its own key). An entry lives until it is
+// replaced, removed, its space goes or, for a handler installed through a
+// space object, that object is collected; the space's handler then gets the
 // library's do-nothing functions back.
+//
+// A handler installed through a space object (`space.addCollisionHandler`,
+// `space.setDefaultCollisionHandler`) keeps its functions as native
+// references of that object and holds the object itself weakly: a dropped
+// space goes with its handlers, even when their closures reach the space.
+// The handle API's entries have no such owner: their functions and this-object
+// are traced for as long as the entry lives.
 //
 // The callbacks copy what they need out of the entry before calling script,
 // so a handler may replace or remove its own entry. Arbiters are pooled by
@@ -17,10 +24,13 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 #include "ScriptingCore.h"
+#include "jsb_callback_wrapper.h"
 #include "jsb_chipmunk_auto.h"
 #include "jsb_cp_natives.h"
+#include "jsb_cstruct.h"
 #include "jsb_cstruct_class.h"
 #include "jsb_relay.h"
 #include "js_manual_conversions.h"
@@ -30,9 +40,14 @@ namespace {
 enum Slot { kBegin, kPre, kPost, kSeparate, kSlots };
 
 struct Entry {
-  JS::Heap<JSObject*> fn[kSlots];
-  JS::Heap<JSObject*> self;
+  JS::Heap<JSObject*> fn[kSlots];  // weak when `owner` is set
+  JS::Heap<JSObject*> self;        // handle API: the this-object
+  // Object API: the record of the this-object, whose object (weakly held,
+  // kept current by the record) owns the functions as native references.
+  CStructProxy* owner = nullptr;
   bool objectApi = false;
+
+  JSObject* thisObject() const { return owner ? owner->obj.get() : self.get(); }
 };
 
 // (space, lower type, higher type, default handler)
@@ -41,6 +56,12 @@ using Key = std::tuple<const cpSpace*, uint32_t, uint32_t, bool>;
 std::map<Key, std::unique_ptr<Entry>>& table() {
   static std::map<Key, std::unique_ptr<Entry>> t;
   return t;
+}
+
+// Object-API entries by the record of their this-object.
+std::multimap<const CStructProxy*, Key>& byOwner() {
+  static std::multimap<const CStructProxy*, Key> m;
+  return m;
 }
 
 Key keyOf(const cpSpace* space, uint32_t a, uint32_t b, bool isDefault) {
@@ -72,8 +93,12 @@ void callEntry(Slot slot, cpArbiter* arbiter, cpSpace* space, void* data, bool* 
   if (!main || !entry) return;
   JS::RootedObject global(cx, main);
   JSAutoRealm realm(cx, global);
-  JS::RootedValue fn(cx, JS::ObjectOrNullValue(entry->fn[slot]));
-  JS::RootedValue self(cx, JS::ObjectOrNullValue(entry->self));
+  // A function or this-object collected with its space object is never
+  // called (the entry goes with the object's finalization).
+  JSObject* thisObject = entry->thisObject();
+  if (!entry->fn[slot] || (entry->owner && !thisObject)) return;
+  JS::RootedValue fn(cx, JS::ObjectValue(*entry->fn[slot].get()));
+  JS::RootedValue self(cx, JS::ObjectOrNullValue(thisObject));
   JS::RootedValueArray<2> argv(cx);
   if (entry->objectApi) {
     jsb_cp_arbiter_id(arbiter);
@@ -135,6 +160,87 @@ void install(cpCollisionHandler* handler, Entry* entry) {
   if (entry->fn[kSeparate]) handler->separateFunc = myCollisionSeparate;
 }
 
+// The space's handler of `key` does nothing from now on.
+void resetHandler(const Key& key) {
+  auto* space = const_cast<cpSpace*>(std::get<0>(key));
+  setDoNothing(std::get<3>(key) ? cpSpaceAddDefaultCollisionHandler(space)
+                                : cpSpaceAddCollisionHandler(space, std::get<1>(key), std::get<2>(key)));
+}
+
+// Pairs (owner, function) of the native references an object-API entry holds
+// on its this-object (none once that object was collected).
+void referencesOf(const Entry& entry, JS::MutableHandleValueVector out) {
+  JSObject* owner = entry.owner ? entry.owner->obj.get() : nullptr;
+  if (!owner) return;
+  for (const auto& f : entry.fn) {
+    if (f && (!out.append(JS::ObjectValue(*owner)) || !out.append(JS::ObjectValue(*f.get())))) return;
+  }
+}
+
+void withdraw(JSContext* cx, JS::HandleValueVector refs) {
+  JS::RootedValue owner(cx), target(cx);
+  for (size_t i = 0; i + 1 < refs.length(); i += 2) {
+    owner = refs[i];
+    target = refs[i + 1];
+    jsb_unregister_native_ref(owner, target);
+  }
+}
+
+// Unlinks and frees an entry; the space's handler is left as it is.
+std::map<Key, std::unique_ptr<Entry>>::iterator unlinkEntry(std::map<Key, std::unique_ptr<Entry>>::iterator it) {
+  if (const CStructProxy* owner = it->second->owner) {
+    auto range = byOwner().equal_range(owner);
+    for (auto o = range.first; o != range.second; ++o) {
+      if (o->second == it->first) {
+        byOwner().erase(o);
+        break;
+      }
+    }
+  }
+  return table().erase(it);
+}
+
+// Takes `entry` out of the table (its native references, when it has an
+// owner, are appended to `refs` for withdrawal).
+void removeEntry(const Key& key, JS::MutableHandleValueVector refs) {
+  auto it = table().find(key);
+  if (it == table().end()) return;
+  referencesOf(*it->second, refs);
+  unlinkEntry(it);
+}
+
+// Installs a new entry under `key`, in place of the one there. With an owner,
+// the functions become native references of it, and the replaced entry's are
+// withdrawn (after the table is consistent: both run script).
+void putEntry(JSContext* cx, const Key& key, std::unique_ptr<Entry> entry, cpCollisionHandler* handler,
+              JS::HandleObject owner, const JS::HandleValue* fns) {
+  JS::RootedValueVector old(cx);
+  removeEntry(key, &old);
+  install(handler, entry.get());
+  if (entry->owner) byOwner().emplace(entry->owner, key);
+  table()[key] = std::move(entry);
+  if (owner) {
+    JS::RootedValue ownerValue(cx, JS::ObjectValue(*owner));
+    for (int i = 0; i < kSlots; ++i) {
+      if (fns[i].isObject()) jsb_register_native_ref(ownerValue, fns[i]);
+    }
+  }
+  withdraw(cx, old);
+}
+
+// A new entry with its functions and this-object: the object API's entries
+// are owned by the record of their this-object, the handle API's hold theirs.
+std::unique_ptr<Entry> makeEntry(const JS::HandleValue* fns, JS::HandleObject self, bool objectApi) {
+  auto entry = std::make_unique<Entry>();
+  takeFunctions(entry.get(), fns);
+  entry->objectApi = objectApi;
+  if (objectApi && self) {
+    entry->owner = jsb_cstruct_proxy_of(self);
+  }
+  if (!entry->owner) entry->self = self;
+  return entry;
+}
+
 // Reads both types (both are read before either is looked at).
 bool readTypes(JSContext* cx, JS::HandleValue a, JS::HandleValue b, uint32_t* typeA, uint32_t* typeB) {
   int32_t ia = 0, ib = 0;
@@ -150,13 +256,10 @@ bool commonAdd(JSContext* cx, const JS::CallArgs& args, unsigned first, JS::Hand
   const char* fn = "__jsb_cpSpace_addCollisionHandler";
   uint32_t a = 0, b = 0;
   if (!readTypes(cx, args[first], args[first + 1], &a, &b)) return jsb_cp_fail(cx, fn, "Error parsing arguments");
-  auto entry = std::make_unique<Entry>();
   JS::HandleValue fns[kSlots] = {args[first + 2], args[first + 3], args[first + 4], args[first + 5]};
-  takeFunctions(entry.get(), fns);
-  entry->self = self;
-  entry->objectApi = objectApi;
-  install(cpSpaceAddCollisionHandler(space, a, b), entry.get());
-  table()[keyOf(space, a, b, false)] = std::move(entry);
+  auto entry = makeEntry(fns, self, objectApi);
+  JS::RootedObject owner(cx, entry->owner ? self.get() : nullptr);
+  putEntry(cx, keyOf(space, a, b, false), std::move(entry), cpSpaceAddCollisionHandler(space, a, b), owner, fns);
   return true;
 }
 
@@ -166,7 +269,9 @@ bool commonRemove(JSContext* cx, JS::HandleValue va, JS::HandleValue vb, cpSpace
     return jsb_cp_fail(cx, "__jsb_cpSpace_removeCollisionHandler", "Error parsing arguments");
   }
   setDoNothing(cpSpaceAddCollisionHandler(space, a, b));
-  table().erase(keyOf(space, a, b, false));
+  JS::RootedValueVector refs(cx);
+  removeEntry(keyOf(space, a, b, false), &refs);
+  withdraw(cx, refs);
   return true;
 }
 
@@ -184,8 +289,19 @@ cpSpace* handleSpace(JSContext* cx, JS::HandleValue v) {
 void jsb_cp_trace_handlers(JSTracer* trc) {
   for (auto& item : table()) {
     Entry& e = *item.second;
+    if (e.owner) continue;  // kept by its this-object, followed by jsb_cp_sweep_handlers
     for (auto& f : e.fn) JS::TraceEdge(trc, &f, "cp collision handler");
     JS::TraceEdge(trc, &e.self, "cp collision handler this");
+  }
+}
+
+void jsb_cp_sweep_handlers(JSTracer* trc) {
+  for (auto& item : table()) {
+    Entry& e = *item.second;
+    if (!e.owner) continue;
+    for (auto& f : e.fn) {
+      if (f.unbarrieredGet()) JS_UpdateWeakPointerAfterGC(trc, &f);
+    }
   }
 }
 
@@ -193,18 +309,29 @@ void jsb_cp_drop_handlers(cpSpace* space) {
   auto& t = table();
   auto it = t.lower_bound(Key(space, 0, 0, false));
   while (it != t.end() && std::get<0>(it->first) == space) {
-    if (std::get<3>(it->first)) {
-      setDoNothing(cpSpaceAddDefaultCollisionHandler(space));
-    } else {
-      setDoNothing(cpSpaceAddCollisionHandler(space, std::get<1>(it->first), std::get<2>(it->first)));
-    }
-    it = t.erase(it);
+    resetHandler(it->first);
+    it = unlinkEntry(it);
+  }
+}
+
+void jsb_cp_drop_handlers_of(const CStructProxy* owner) {
+  auto range = byOwner().equal_range(owner);
+  if (range.first == range.second) return;
+  std::vector<Key> keys;
+  for (auto o = range.first; o != range.second; ++o) keys.push_back(o->second);
+  for (const Key& key : keys) {
+    auto it = table().find(key);
+    if (it == table().end()) continue;
+    resetHandler(key);
+    unlinkEntry(it);
   }
 }
 
 void jsb_cp_drop_all_handlers() {
   while (!table().empty()) jsb_cp_drop_handlers(const_cast<cpSpace*>(std::get<0>(table().begin()->first)));
 }
+
+size_t jsb_cp_handler_count() { return table().size(); }
 
 bool JSB_cpSpaceAddCollisionHandler(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
@@ -262,13 +389,11 @@ bool JSB_cpSpace_setDefaultCollisionHandler(JSContext* cx, unsigned argc, JS::Va
   if (argc != 4) return jsb_cp_fail(cx, fn, "Invalid number of arguments");
   auto* space = jsb_gen_cstruct_this<cpSpace>(args, &jsb_cstruct_class_cp_Space);
   if (!space) return jsb_gen_bare_invalid_this(cx, args, JSB_GEN_SITE(fn));
-  auto entry = std::make_unique<Entry>();
   JS::HandleValue fns[kSlots] = {args[0], args[1], args[2], args[3]};
-  takeFunctions(entry.get(), fns);
-  entry->self = &args.thisv().toObject();
-  entry->objectApi = true;
-  install(cpSpaceAddDefaultCollisionHandler(space), entry.get());
-  table()[keyOf(space, 0, 0, true)] = std::move(entry);
+  JS::RootedObject self(cx, &args.thisv().toObject());
+  auto entry = makeEntry(fns, self, true);
+  JS::RootedObject owner(cx, entry->owner ? self.get() : nullptr);
+  putEntry(cx, keyOf(space, 0, 0, true), std::move(entry), cpSpaceAddDefaultCollisionHandler(space), owner, fns);
   args.rval().setUndefined();
   return true;
 }

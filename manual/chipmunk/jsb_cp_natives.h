@@ -21,12 +21,20 @@ void jsb_cp_trace_members(JSTracer* trc);
 void jsb_cp_forget_members(const cpSpace* space);
 void jsb_cp_forget_all_members();
 
-// Collision handlers: their script functions are traced while installed;
-// a space that goes drops its handlers first (its handlers do nothing from
-// then on), and the context's teardown drops them all.
+// Collision handlers: the handle API's are traced while installed; those
+// installed through a space object are native references of that object and
+// are followed weakly (jsb_cp_sweep_handlers after each collection). A space
+// that goes drops its handlers first (its handlers do nothing from then on),
+// a space object that is finalized drops the handlers installed through it,
+// and the context's teardown drops them all.
+struct CStructProxy;
 void jsb_cp_trace_handlers(JSTracer* trc);
+void jsb_cp_sweep_handlers(JSTracer* trc);
 void jsb_cp_drop_handlers(cpSpace* space);
+void jsb_cp_drop_handlers_of(const CStructProxy* owner);
 void jsb_cp_drop_all_handlers();
+// Installed handlers (tests).
+size_t jsb_cp_handler_count();
 
 // Functions queued to run after a space's step: traced until they run; a
 // space that goes drops its own (null: all of them).

@@ -74,7 +74,7 @@ bool js_cocos2dx_PhysicsSprite_getCPBody(JSContext* cx, unsigned argc, JS::Value
   cpBody* body = sprite->getCPBody();
   JSObject* obj = jsb_gen_cstruct_object(cx, body, &jsb_cstruct_class_cp_Body, jsb_cstruct_proto_cp_Body);
   if (body && !obj) return false;
-  if (obj) jsb_cp_keep_held_object(body, obj);
+  if (obj) jsb_cp_keep_held_object(body, sprite, obj);
   args.rval().setObjectOrNull(obj);
   return true;
 }
@@ -200,7 +200,12 @@ bool JSB_CCPhysicsDebugNode_debugNodeForCPSpace__static(JSContext* cx, unsigned 
   if (argc != 1) return jsb_cp_fail(cx, fn, "Invalid number of arguments");
   cpSpace* space = nullptr;
   if (!readSpace(cx, args[0], fn, &space)) return false;
-  return factoryResult(cx, args, PhysicsDebugNode::create(space), kDebugNodeName);
+  PhysicsDebugNode* node = PhysicsDebugNode::create(space);
+  if (!factoryResult(cx, args, node, kDebugNodeName)) return false;
+  // The node held its space before it had a script object: the space's is
+  // kept with the new one.
+  if (node) jsb_cp_keep_held_object(space, node, nullptr);
+  return true;
 }
 
 constexpr unsigned kAttrs = JSPROP_ENUMERATE | JSPROP_PERMANENT;

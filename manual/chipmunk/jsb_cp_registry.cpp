@@ -2,11 +2,15 @@
 // structures.
 #include "jsb_cp_registry.h"
 
+#include <js/GCAPI.h>
 #include <js/TracingAPI.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,21 +18,52 @@
 #include "extensions/physics-nodes/CCPhysicsSprite.h"
 #include "platform/CCCommon.h"
 #include "jsb_cp_natives.h"
+#include "jsb_callback_wrapper.h"
 #include "jsb_cstruct.h"
+#include "jsb_host_state.h"
+#include "jsb_kept_values.h"
+#include "jsb_proxy.h"
 #include "jsb_modules.h"
 #include "jsb_report.h"
 
 namespace {
 
+// Ids: the low kIdIndexBits bits index a slot of the table, the bits above
+// are the slot's generation, so an id is a positive int32 and never 0 (slot
+// 0 is not used). A slot whose structure is gone is used again with the next
+// generation: an id of a gone structure never names another one. A slot of
+// a structure other than an arbiter is retired once its generations run out;
+// an arbiter's slot stays among arbiters and its generations wrap (a stale
+// arbiter id may name another arbiter, never anything else).
+constexpr int kIdIndexBits = 22;
+constexpr uint32_t kIdIndexMask = (1u << kIdIndexBits) - 1;
+constexpr uint32_t kIdGenerations = 1u << (31 - kIdIndexBits);
+constexpr uint32_t kNoSlot = 0;
+
 struct IdEntry {
   void* structure;  // null once the structure is gone
   JsbCpKind kind;
-  cpSpace* space;   // arbiters: the space they live in
+  uint32_t generation;
+  cpSpace* space;  // arbiters: the space they live in
+  // Arbiters with an id: a list through their slots, so that a space that
+  // goes finds its own among the few live ones.
+  uint32_t prevArbiter, nextArbiter;
 };
 
 std::vector<IdEntry>& ids() {
-  static std::vector<IdEntry> v;
+  static std::vector<IdEntry> v(1, IdEntry{nullptr, JsbCpKind::None, 0, nullptr, kNoSlot, kNoSlot});
   return v;
+}
+uint32_t g_liveArbiters = kNoSlot;  // first slot of the list
+
+int32_t makeId(uint32_t slot) { return static_cast<int32_t>((ids()[slot].generation << kIdIndexBits) | slot); }
+
+// The slot an id names while its structure lives, or kNoSlot.
+uint32_t slotOf(int32_t id) {
+  if (id <= 0) return kNoSlot;
+  uint32_t slot = static_cast<uint32_t>(id) & kIdIndexMask;
+  if (slot >= ids().size() || !ids()[slot].structure || makeId(slot) != id) return kNoSlot;
+  return slot;
 }
 std::unordered_map<const void*, int32_t>& idOf() {
   static std::unordered_map<const void*, int32_t> m;
@@ -58,10 +93,20 @@ std::unordered_map<const cpBody*, JS::Heap<JSObject*>>& userData() {
   static std::unordered_map<const cpBody*, JS::Heap<JSObject*>> m;
   return m;
 }
-// Holds of engine nodes: how many, and the script object kept meanwhile.
+// The structure's script object kept for one holding node: a native
+// reference of the node's script object, traced strongly only while the
+// engine holds the node beyond that object (see JSBKeptValues). A node that
+// script dropped with its tree goes with the object it kept, even when that
+// object reaches the tree (a space whose handlers close over the scene).
+struct Keeper {
+  cocos2d::Ref* holder = nullptr;
+  JSBKeptValues kept;
+  bool registered = false;  // the object is a native reference of the node's
+};
+// Holds of engine nodes: how many, and an object kept for each.
 struct Hold {
   int count = 0;
-  JS::Heap<JSObject*> object;
+  std::vector<std::unique_ptr<Keeper>> keepers;
 };
 // A space's own static body goes with its space: holding it holds the space.
 cpSpace* spaceOfStaticBody(cpBody* body) {
@@ -80,28 +125,57 @@ std::unordered_map<const void*, bool>& orphanedSpaces() {
 
 void traceKeptObjects(JSTracer* trc, void*) {
   for (auto& entry : userData()) JS::TraceEdge(trc, &entry.second, "cp body user data");
-  for (auto& entry : holds()) JS::TraceEdge(trc, &entry.second.object, "cp structure held by a node");
   jsb_cp_trace_members(trc);
   jsb_cp_trace_handlers(trc);
   jsb_cp_trace_post_steps(trc);
 }
 
-// Ids of arbiters that are gone. The library reuses arbiters all the time
-// (a new one per contact), so their ids are reused too, among arbiters only:
-// a stale arbiter id can name another live arbiter, never a structure of
-// another kind or freed memory.
-std::vector<int32_t>& freeArbiterIds() {
-  static std::vector<int32_t> v;
+// Weakly held objects follow their moves, or read as gone.
+void sweepKeptObjects(JSTracer* trc, void*) { jsb_cp_sweep_handlers(trc); }
+
+// Slots free for another structure, oldest first (a slot waits as long as
+// possible before its next generation), and slots free for another arbiter
+// (the library reuses arbiters all the time, a new one per contact).
+std::deque<uint32_t>& freeSlots() {
+  static std::deque<uint32_t> d;
+  return d;
+}
+std::vector<uint32_t>& freeArbiterSlots() {
+  static std::vector<uint32_t> v;
   return v;
 }
 
-// The id of `structure` resolves no more.
+void linkArbiter(uint32_t slot) {
+  IdEntry& e = ids()[slot];
+  e.prevArbiter = kNoSlot;
+  e.nextArbiter = g_liveArbiters;
+  if (g_liveArbiters != kNoSlot) ids()[g_liveArbiters].prevArbiter = slot;
+  g_liveArbiters = slot;
+}
+
+void unlinkArbiter(uint32_t slot) {
+  IdEntry& e = ids()[slot];
+  if (e.prevArbiter != kNoSlot) {
+    ids()[e.prevArbiter].nextArbiter = e.nextArbiter;
+  } else {
+    g_liveArbiters = e.nextArbiter;
+  }
+  if (e.nextArbiter != kNoSlot) ids()[e.nextArbiter].prevArbiter = e.prevArbiter;
+  e.prevArbiter = e.nextArbiter = kNoSlot;
+}
+
+// The id of `structure` resolves no more; its slot waits for another.
 void dropId(std::unordered_map<const void*, int32_t>::iterator it) {
-  IdEntry& e = ids()[it->second - 1];
+  uint32_t slot = static_cast<uint32_t>(it->second) & kIdIndexMask;
+  IdEntry& e = ids()[slot];
   e.structure = nullptr;
+  e.space = nullptr;
+  e.generation = (e.generation + 1) % kIdGenerations;
   if (e.kind == JsbCpKind::Arbiter) {
-    e.space = nullptr;
-    freeArbiterIds().push_back(it->second);
+    unlinkArbiter(slot);
+    freeArbiterSlots().push_back(slot);
+  } else if (e.generation != 0) {
+    freeSlots().push_back(slot);
   }
   idOf().erase(it);
 }
@@ -188,8 +262,10 @@ void releaseSpace(cpSpace* space) {
   jsb_cp_forget_members(space);
   // The space's own static body and its arbiters go with it.
   forget(cpSpaceGetStaticBody(space));
-  for (IdEntry& e : ids()) {
-    if (e.kind == JsbCpKind::Arbiter && e.space == space && e.structure) forget(e.structure);
+  for (uint32_t slot = g_liveArbiters; slot != kNoSlot;) {
+    const IdEntry& e = ids()[slot];
+    slot = e.nextArbiter;
+    if (e.space == space) forget(e.structure);
   }
   forget(space);
   ++g_freed;
@@ -281,16 +357,29 @@ int32_t jsb_cp_id(void* structure, JsbCpKind kind) {
   if (!structure) return 0;
   auto it = idOf().find(structure);
   if (it != idOf().end()) return it->second;
-  int32_t id;
-  if (kind == JsbCpKind::Arbiter && !freeArbiterIds().empty()) {
-    id = freeArbiterIds().back();
-    freeArbiterIds().pop_back();
-    ids()[id - 1] = {structure, kind, nullptr};
+  uint32_t slot;
+  std::vector<uint32_t>& arbiterSlots = freeArbiterSlots();
+  if (kind == JsbCpKind::Arbiter && !arbiterSlots.empty()) {
+    slot = arbiterSlots.back();
+    arbiterSlots.pop_back();
+  } else if (kind != JsbCpKind::Arbiter && !freeSlots().empty()) {
+    slot = freeSlots().front();
+    freeSlots().pop_front();
   } else {
-    if (ids().size() >= 0x7fffffff) return 0;
-    ids().push_back({structure, kind, nullptr});
-    id = static_cast<int32_t>(ids().size());
+    if (ids().size() > kIdIndexMask) return 0;
+    slot = static_cast<uint32_t>(ids().size());
+    ids().push_back({nullptr, kind, 0, nullptr, kNoSlot, kNoSlot});
   }
+  IdEntry& e = ids()[slot];
+  e.structure = structure;
+  e.kind = kind;
+  if (kind == JsbCpKind::Arbiter) {
+    cpBody *a, *b;
+    cpArbiterGetBodies(static_cast<cpArbiter*>(structure), &a, &b);
+    e.space = cpBodyGetSpace(a) ? cpBodyGetSpace(a) : cpBodyGetSpace(b);
+    linkArbiter(slot);
+  }
+  int32_t id = makeId(slot);
   idOf()[structure] = id;
   return id;
 }
@@ -301,26 +390,17 @@ int32_t jsb_cp_existing_id(const void* structure) {
 }
 
 void* jsb_cp_structure(int32_t id, JsbCpKind* kind) {
-  if (id <= 0 || static_cast<size_t>(id) > ids().size()) return nullptr;
-  const IdEntry& e = ids()[id - 1];
-  if (kind) *kind = e.structure ? e.kind : JsbCpKind::None;
-  return e.structure;
+  uint32_t slot = slotOf(id);
+  if (kind) *kind = slot ? ids()[slot].kind : JsbCpKind::None;
+  return slot ? ids()[slot].structure : nullptr;
 }
 
 JsbCpKind jsb_cp_kind_of(const void* structure) {
   int32_t id = jsb_cp_existing_id(structure);
-  return id ? ids()[id - 1].kind : JsbCpKind::None;
+  return id ? ids()[static_cast<uint32_t>(id) & kIdIndexMask].kind : JsbCpKind::None;
 }
 
-int32_t jsb_cp_arbiter_id(cpArbiter* arbiter) {
-  int32_t id = jsb_cp_id(arbiter, JsbCpKind::Arbiter);
-  if (id) {
-    cpBody *a, *b;
-    cpArbiterGetBodies(arbiter, &a, &b);
-    ids()[id - 1].space = cpBodyGetSpace(a) ? cpBodyGetSpace(a) : cpBodyGetSpace(b);
-  }
-  return id;
-}
+int32_t jsb_cp_arbiter_id(cpArbiter* arbiter) { return jsb_cp_id(arbiter, JsbCpKind::Arbiter); }
 
 void jsb_cp_forget_arbiter(cpArbiter* arbiter, JSObject* made) {
   // The object made for the callback is let go of directly; the records of
@@ -507,48 +587,99 @@ void jsb_cp_finalize(JS::GCContext*, JSObject* obj) {
   if (!proxy) return;
   void* handle = proxy->handle;
   bool owned = proxy->flags == JSB_CSTRUCT_OWNED;
+  // Handlers installed through this object go with it (their functions were
+  // its native references).
+  jsb_cp_drop_handlers_of(proxy);
   jsb_detach_cstruct_proxy(obj);
   if (owned && handle) jsb_cp_disown(handle);
 }
 
-void jsb_cp_hold(void* structure) {
+void jsb_cp_hold(void* structure, cocos2d::Ref* holder) {
   JsbCpKind kind = jsb_cp_kind_of(structure);
   if (kind != JsbCpKind::Body && kind != JsbCpKind::Space) return;
   if (kind == JsbCpKind::Body) {
     auto* body = static_cast<cpBody*>(structure);
-    if (cpSpace* space = spaceOfStaticBody(body)) jsb_cp_hold(space);
+    if (cpSpace* space = spaceOfStaticBody(body)) jsb_cp_hold(space, holder);
     ref(body);
   }
   Hold& hold = holds()[structure];
   ++hold.count;
-  if (!hold.object) hold.object = jsb_object_for_handle(structure);
+  auto keeper = std::make_unique<Keeper>();
+  keeper->holder = holder;
+  hold.keepers.push_back(std::move(keeper));
+  jsb_cp_keep_held_object(structure, holder, nullptr);
 }
 
-void jsb_cp_unhold(void* structure) {
+void jsb_cp_unhold(void* structure, cocos2d::Ref* holder) {
   auto it = holds().find(structure);
   if (it == holds().end()) return;
-  if (--it->second.count > 0) return;
-  holds().erase(it);
-  if (jsb_cp_kind_of(structure) == JsbCpKind::Body) {
-    auto* body = static_cast<cpBody*>(structure);
-    cpSpace* space = spaceOfStaticBody(body);
-    unref(body);
-    if (space) jsb_cp_unhold(space);
-    return;
+  // The object kept for this holder is withdrawn once the books are done
+  // (not for a holder being destroyed: its script object is gone, and the
+  // holder is never handed out).
+  JSContext* cx = jsb_host_context();
+  std::optional<JS::RootedValue> owner, target;
+  auto& keepers = it->second.keepers;
+  for (auto k = keepers.begin(); k != keepers.end(); ++k) {
+    if ((*k)->holder != holder) continue;
+    if ((*k)->registered && holder && holder->getReferenceCount() > 0 && cx) {
+      owner.emplace(cx, (*k)->kept.owner());
+      target.emplace(cx, (*k)->kept.get(0));
+    }
+    keepers.erase(k);
+    break;
   }
-  auto* space = static_cast<cpSpace*>(structure);
-  if (orphanedSpaces().erase(space)) {
+  // Each hold of a body counted a use of it, and each hold of a space's own
+  // static body a hold of its space.
+  JsbCpKind kind = jsb_cp_kind_of(structure);
+  cpSpace* staticSpace = kind == JsbCpKind::Body ? spaceOfStaticBody(static_cast<cpBody*>(structure)) : nullptr;
+  bool last = --it->second.count <= 0;
+  if (last) holds().erase(it);
+  if (kind == JsbCpKind::Body) {
+    unref(static_cast<cpBody*>(structure));
+  } else if (last && orphanedSpaces().erase(structure)) {
+    auto* space = static_cast<cpSpace*>(structure);
     if (spaceBusy(space)) {
       dyingSpaces().push_back(space);
     } else {
       releaseSpace(space);
     }
   }
+  if (staticSpace) jsb_cp_unhold(staticSpace, holder);
+  if (owner && owner->isObject() && target->isObject()) jsb_unregister_native_ref(*owner, *target);
 }
 
-void jsb_cp_keep_held_object(const void* structure, JSObject* obj) {
+void jsb_cp_keep_held_object(const void* structure, cocos2d::Ref* holder, JSObject* obj) {
   auto it = holds().find(structure);
-  if (it != holds().end() && !it->second.object) it->second.object = obj;
+  if (it == holds().end()) return;
+  Keeper* keeper = nullptr;
+  for (auto& k : it->second.keepers) {
+    if (k->holder == holder && k->kept.attached()) {
+      keeper = k.get();
+      break;
+    }
+  }
+  if (!keeper) return;
+  JSContext* cx = keeper->kept.context();
+  JS::RootedValue target(cx, keeper->kept.get(0));
+  if (!target.isObject()) {
+    JSObject* found = obj ? obj : jsb_object_for_handle(const_cast<void*>(structure));
+    if (!found) return;
+    target.setObject(*found);
+    keeper->kept.set(0, target);
+  }
+  JS::RootedValue owner(cx, keeper->kept.owner());
+  if (!owner.isObject() && holder) {
+    JSObject* wrapper = jsb_find_jsobject_of_native(holder);
+    if (!wrapper) return;  // kept as a root until the holder has a script object
+    owner.setObject(*wrapper);
+    keeper->registered = true;
+    // Both run script; the keeper is not touched afterwards.
+    keeper->kept.setOwner(owner);
+    jsb_register_native_ref(owner, target);
+  } else if (owner.isObject() && !keeper->registered) {
+    keeper->registered = true;
+    jsb_register_native_ref(owner, target);
+  }
 }
 
 void jsb_cp_set_user_data(cpBody* body, JSObject* obj) {
@@ -590,6 +721,7 @@ bool jsb_cp_space_can_step(cpSpace* space, cpFloat dt) {
 
 void jsb_chipmunk_module_attach(JSContext* cx) {
   JS_AddExtraGCRootsTracer(cx, traceKeptObjects, nullptr);
+  JS_AddWeakPointerZonesCallback(cx, sweepKeptObjects, nullptr);
   cocos2d::extension::setPhysicsStructureKeeper({jsb_cp_hold, jsb_cp_unhold});
 }
 
@@ -604,12 +736,13 @@ void jsb_chipmunk_module_tear_down(JSContext* cx) {
   releaseDyingSpaces(true);
   // Nodes that outlive the runtime keep their holds: what they hold goes when they let go of it.
   // Only the objects kept for them end here.
-  for (auto& entry : holds()) entry.second.object = nullptr;
+  for (auto& entry : holds()) entry.second.keepers.clear();
   userData().clear();
   jsb_cp_forget_all_members();
   jsb_cp_drop_all_handlers();
   jsb_cp_drop_post_steps(nullptr);
   JS_RemoveExtraGCRootsTracer(cx, traceKeptObjects, nullptr);
+  JS_RemoveWeakPointerZonesCallback(cx, sweepKeptObjects);
 }
 
 bool jsb_cp_fail_at(JSContext* cx, const char* file, int line, const char* function, const char* message) {
@@ -653,4 +786,4 @@ void jsb_chipmunk_module_after_context() {
 
 size_t jsb_cp_owned_count() { return lives().size(); }
 size_t jsb_cp_freed_count() { return g_freed; }
-size_t jsb_cp_id_count() { return ids().size(); }
+size_t jsb_cp_id_count() { return ids().size() - 1; }

@@ -80,13 +80,17 @@ void jsb_cp_finalize(JS::GCContext* gcx, JSObject* obj);
 
 // Structures that engine nodes refer to (a physics sprite's body, a debug
 // node's space): while held, a structure is never freed (a held space whose
-// owning object dies goes when the last hold ends) and its script object is
-// kept alive, so the node keeps drawing from it and hands out the same
-// object.
-void jsb_cp_hold(void* structure);
-void jsb_cp_unhold(void* structure);
-// A script object made for a held structure after the hold began is kept too.
-void jsb_cp_keep_held_object(const void* structure, JSObject* obj);
+// owning object dies goes when the last hold ends), and its script object is
+// kept with the holding node's script object, so the node keeps drawing from
+// it and hands out the same object for as long as script or the engine
+// keeps the node.
+namespace cocos2d { class Ref; }
+void jsb_cp_hold(void* structure, cocos2d::Ref* holder);
+void jsb_cp_unhold(void* structure, cocos2d::Ref* holder);
+// Keeps the structure's object (`obj`, or the one registered for it) for the
+// holder, once the holder has a script object (a node made with its
+// structure gets one afterwards).
+void jsb_cp_keep_held_object(const void* structure, cocos2d::Ref* holder, JSObject* obj);
 
 // Body user data: the object is kept alive while it is the body's user data.
 void jsb_cp_set_user_data(cpBody* body, JSObject* obj);

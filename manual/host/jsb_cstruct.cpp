@@ -164,6 +164,14 @@ void jsb_unregister_handle_object_of(void* handle, JSObject* obj) {
   }
 }
 
+JSObject* jsb_cstruct_owner_of(void* handle) {
+  auto it = recordsByHandle().find(handle);
+  for (CStructProxy* p = it == recordsByHandle().end() ? nullptr : it->second; p; p = p->next) {
+    if (p->flags == JSB_CSTRUCT_OWNED && p->obj.unbarrieredGet()) return p->obj.get();
+  }
+  return nullptr;
+}
+
 void jsb_cstruct_forget_handle(void* handle) {
   if (!handle) return;
   auto it = recordsByHandle().find(handle);

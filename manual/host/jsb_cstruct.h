@@ -56,6 +56,10 @@ JSObject* jsb_object_for_handle(void* handle);
 // last entry releases the table.
 void jsb_unregister_handle_object(void* handle);
 
+// The live object whose record owns the structure (flags JSB_CSTRUCT_OWNED),
+// or null.
+JSObject* jsb_cstruct_owner_of(void* handle);
+
 // Removes the entry handle -> obj, if there is one.
 void jsb_unregister_handle_object_of(void* handle, JSObject* obj);
 // The structure is gone: every record naming it loses its handle (its object

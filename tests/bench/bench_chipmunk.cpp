@@ -14,6 +14,11 @@
 //     script and dropped, then a full collection (which frees them): the cost
 //     per structure stays flat as N grows (items: bodies; instructions:
 //     --count-in BM_MakeDropCollect/N=makeDropCollectOnce).
+//   BM_FreeSpaces/N: N spaces made from script (not timed), dropped and
+//     collected: freeing one visits only its own members, so the time grows
+//     with N alone. BM_FreeSpacesAfterBodies/N: the same after 500,000
+//     bodies and shapes were made and collected (once per process): the
+//     slots of gone structures are used again and never walked.
 // The call benchmarks run script loops of kCalls calls; items/s is calls/s.
 #include <benchmark/benchmark.h>
 #include <chipmunk/chipmunk.h>
@@ -91,6 +96,21 @@ const char* kSetup = R"(
     getPosition: function (n) { for (var i = 0; i < n; i++) body.getPosition(); },
     handGetPosition: function (n) { for (var i = 0; i < n; i++) body.__handGetPosition(); },
     step: function () { world.step(1 / 60); },
+    spaces: null,
+    makeSpaces: function (n) {
+      this.spaces = [];
+      for (var i = 0; i < n; i++) this.spaces.push(new cp.Space());
+    },
+    dropSpaces: function () {
+      this.spaces = null;
+      __bench.gc();
+    },
+    churnBodies: function (n) {
+      for (var i = 0; i < n; i += 50000) {
+        for (var k = 0; k < 50000; k++) new cp.CircleShape(new cp.Body(1, 1), 1, { x: 0, y: 0 });
+        __bench.gc();
+      }
+    },
     makeDropCollect: function (n) {
       for (var i = 0; i < n; i++) new cp.CircleShape(new cp.Body(1, 1), 1, { x: 0, y: 0 });
       __bench.gc();
@@ -183,6 +203,41 @@ static void BM_MakeDropCollect(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+// Calls bench[name](arg) (arg < 0: none); false when it failed.
+static bool callBench(JSContext* cx, JS::HandleObject bench, const char* name, int arg) {
+  JS::RootedValueArray<1> argv(cx);
+  argv[0].setInt32(arg);
+  JS::RootedValue rval(cx);
+  bool ok = arg < 0 ? JS_CallFunctionName(cx, bench, name, JS::HandleValueArray::empty(), &rval)
+                    : JS_CallFunctionName(cx, bench, name, argv, &rval);
+  if (!ok) JS_ClearPendingException(cx);
+  return ok;
+}
+static void freeSpaces(benchmark::State& state, int churn) {
+  if (!prepare()) return state.SkipWithError("the host did not start");
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  JS::RootedObject bench(cx, benchsupport::globalObject(cx, "bench"));
+  static bool churned = false;
+  if (churn && !churned) {
+    churned = true;
+    if (!bench || !callBench(cx, bench, "churnBodies", churn)) return state.SkipWithError("the churn failed");
+  }
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    bool made = bench && callBench(cx, bench, "makeSpaces", n);
+    state.ResumeTiming();
+    if (!made || !callBench(cx, bench, "dropSpaces", -1)) {
+      state.SkipWithError("the round failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+static void BM_FreeSpaces(benchmark::State& state) { freeSpaces(state, 0); }
+static void BM_FreeSpacesAfterBodies(benchmark::State& state) { freeSpaces(state, 500000); }
 static void BM_Step1000InCpp(benchmark::State& state) {
   NativeWorld world;
   for (auto _ : state) cpSpaceStep(world.space, 1.0 / 60);
@@ -198,4 +253,6 @@ BENCHMARK(BM_Step1000FromScript);
 BENCHMARK(BM_Step1000InCpp);
 BENCHMARK(BM_RestingStepPreSolveScript);
 BENCHMARK(BM_RestingStepNoHandler);
+BENCHMARK(BM_FreeSpaces)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeSpacesAfterBodies)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeDropCollect)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

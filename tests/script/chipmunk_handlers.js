@@ -217,13 +217,15 @@ test("arbiters stop standing for anything once the callback returns", () => {
 
 test("arbiter ids are reused among arbiters: resting contacts do not grow the id table", () => {
   const w = world();
-  const handles = new Set();
-  w.space.addCollisionHandler(1, 2, null, (a) => { handles.add(a.getHandle()); return true; }, null, null);
+  const handles = [];
+  w.space.addCollisionHandler(1, 2, null, (a) => { handles.push(a.getHandle()); return true; }, null, null);
   for (let i = 0; i < 60; i++) w.space.step(1 / 60);
   const ids = cpTest.ids();
   for (let i = 0; i < 600; i++) w.space.step(1 / 60);
   assert.ok(cpTest.ids() <= ids + 1, "ids grew from " + ids + " to " + cpTest.ids());
-  assert.ok(handles.size <= 3);
+  // The handle of an earlier callback names nothing any more.
+  assert.ok(handles.length > 600);
+  assert.eq(msg(() => cp.arbiterGetCount(handles[handles.length - 2])), "Error processing arguments");
   // A reused id names the arbiter of its own callback, never a body.
   let kind = null;
   w.space.addCollisionHandler(1, 2, null, (a) => { kind = cp.arbiterGetCount(a.getHandle()); return true; }, null, null);
@@ -264,6 +266,76 @@ test("handlers survive collections while installed; a collected space calls no s
   harness.gc();
   harness.gc(true);
   assert.eq(calls, []);
+});
+
+// Handlers installed through a space object are native references of that
+// object: a dropped space goes with them, even when their closures reach the
+// space or a scene holding it.
+const DROPPED = [
+  ["a pair handler", (space) => space.addCollisionHandler(1, 2, () => space, null, null, null)],
+  ["a default handler", (space) => space.setDefaultCollisionHandler(null, () => space.getGravity() && true, null, null)],
+  ["handlers closing over a scene", (space) => {
+    const scene = new cc.Scene();
+    scene.level = { space };
+    scene.addChild(new cc.Node());
+    space.addCollisionHandler(1, 2, () => scene.getChildrenCount() > 0, null, null, () => scene);
+    space.setDefaultCollisionHandler(null, null, () => scene.level, null);
+  }],
+  ["a handler replaced, then the space's default", (space) => {
+    space.addCollisionHandler(1, 2, () => space, null, null, null);
+    space.addCollisionHandler(2, 1, null, () => space, null, null);
+    space.setDefaultCollisionHandler(() => space, null, null, null);
+  }],
+];
+for (const [what, install] of DROPPED) {
+  test(`dropped spaces with ${what} are collected, their handlers with them`, () => {
+    harness.gc();
+    const owned = cpTest.owned(), handlers = cpTest.handlers(), refs = harness.liveRefs();
+    for (let i = 0; i < 50; i++) {
+      (() => {
+        const w = world();
+        install(w.space);
+        for (let k = 0; k < 40; k++) w.space.step(1 / 60);
+      })();
+    }
+    assert.ok(cpTest.handlers() > handlers);
+    // Frames let go of the scenes' autoreleased references, and of those
+    // their collected objects gave up.
+    harness.step(1);
+    harness.gc();
+    harness.gc(true);
+    harness.step(1);
+    assert.eq([cpTest.owned(), cpTest.handlers(), harness.liveRefs()], [owned, handlers, refs]);
+  });
+}
+
+test("a kept space's handlers outlive compacting collections; removing one withdraws its functions", () => {
+  const w = world();
+  const r = recorder();
+  const members = w.space.__nativeRefs.size;
+  w.space.addCollisionHandler(1, 2, ...r.fns());
+  assert.eq(w.space.__nativeRefs.size, members + 4);
+  harness.gc(true);
+  harness.gc(true);
+  r.run(w.space, 40);
+  assert.eq(r.count("begin"), 1);
+  w.space.addCollisionHandler(2, 1, null, null, r.fns()[2], null);  // replaces the pair's entry
+  assert.eq(w.space.__nativeRefs.size, members + 1);
+  w.space.removeCollisionHandler(1, 2);
+  assert.eq(w.space.__nativeRefs.size, members);
+});
+
+test("a handler installed through a second object of a space goes with that object; the space stays", () => {
+  const w = world();
+  const calls = [];
+  w.space.addCollisionHandler(1, 2, () => calls.push("kept"), null, null, null);
+  (() => {
+    const view = new cp.Base(w.space.getHandle());
+    cp.Space.prototype.setDefaultCollisionHandler.call(view, () => calls.push("view"), null, null, null);
+  })();
+  harness.gc(true);
+  for (let i = 0; i < 40; i++) w.space.step(1 / 60);
+  assert.eq(calls, ["kept"]);
 });
 
 // A space whose object dies while it steps, is queried or runs its queued

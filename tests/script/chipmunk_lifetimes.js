@@ -73,6 +73,39 @@ for (const shrinking of [false, true]) {
   });
 }
 
+// Members' objects are kept with the object that owns their space: one
+// that reaches the space does not keep a dropped space.
+const REACHING = [
+  ["a body", (w) => { w.body.level = w; }],
+  ["a shape", (w) => { w.shape.level = w; }],
+  ["a joint", (w) => { w.joint.level = w; }],
+  ["every member, removed and added again", (w) => {
+    for (const [remove, add, item] of [["removeShape", "addShape", w.shape], ["removeConstraint", "addConstraint", w.joint]]) {
+      w.space[remove](item);
+      w.space[add](item);
+      item.level = w;
+    }
+  }],
+];
+for (const [what, reach] of REACHING) {
+  test(`a dropped space whose member's object (${what}) reaches it is freed with its members`, () => {
+    collect();
+    const owned = cpTest.owned();
+    for (let i = 0; i < 10; i++) {
+      (() => {
+        const space = new cp.Space();
+        const body = space.addBody(new cp.Body(1, 1));
+        const shape = space.addShape(new cp.CircleShape(body, 1, v0));
+        const joint = space.addConstraint(new cp.PivotJoint(body, space.getStaticBody(), v0));
+        reach({ space, body, shape, joint });
+        space.step(1 / 60);
+      })();
+    }
+    collect();
+    assert.eq(cpTest.owned(), owned);
+  });
+}
+
 test("removing a member whose object is gone frees it then", () => {
   collect();
   const space = new cp.Space();
@@ -95,6 +128,38 @@ test("objects of a freed structure stand for nothing; its id is refused", () => 
   assert.eq(harness.call(() => base.getHandle()).message, "Invalid private object");
   assert.eq(harness.call(() => new cp.Base(h)).message, "Error processing arguments");
   assert.eq(harness.call(() => cp.bodyGetUserData(h)).message, "Error processing arguments");
+});
+
+test("ids of gone structures are used again: the id table stays as large as what lives", () => {
+  const churn = () => {
+    for (let i = 0; i < 5000; i++) new cp.CircleShape(new cp.Body(1, 1), 1, v0);
+    collect();
+  };
+  churn();
+  const slots = cpTest.ids();
+  for (let round = 0; round < 4; round++) churn();
+  assert.ok(cpTest.ids() <= slots, `the table grew from ${slots} to ${cpTest.ids()}`);
+});
+
+test("a stale handle never names the structure that took its slot", () => {
+  let body = new cp.Body(1, 1);
+  const stale = body.getHandle();
+  body = null;
+  collect();
+  // Made until one of them takes the gone body's slot.
+  const made = [];
+  for (let i = 0; i < 20000 && !made.some((b) => (b.getHandle() & 0x3fffff) === (stale & 0x3fffff)); i++) {
+    made.push(new cp.Body(2, 2));
+  }
+  let heir = made.find((b) => (b.getHandle() & 0x3fffff) === (stale & 0x3fffff));
+  assert.ok(heir, "the slot was used again");
+  assert.ok(heir.getHandle() !== stale && heir.getHandle() > 0);
+  assert.eq(harness.call(() => cp.bodyGetMass(stale)).message, "Error processing arguments");
+  assert.eq(harness.call(() => new cp.Base(stale)).message, "Error processing arguments");
+  assert.eq(cp.bodyGetMass(heir.getHandle()), 2);
+  heir = null;
+  made.length = 0;
+  collect();
 });
 
 test("unowned objects never free: a static body object outlives nothing", () => {

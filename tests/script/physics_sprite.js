@@ -181,6 +181,72 @@ test("a sprite keeps its body and the body's object alive; the debug node its sp
   cp.spaceFree(hs);
 });
 
+// The structure's object a node keeps is kept with the node's script object:
+// a scene that script dropped goes with its physics nodes and their
+// structures, even when the space's handlers close over the scene.
+const HOLDERS = [
+  ["a debug node made with its space", (w) => cc.PhysicsDebugNode._create(w.space.getHandle())],
+  ["a debug node given its space", (w) => {
+    const node = new cc.PhysicsDebugNode();
+    node._setSpace(w.space.getHandle());
+    return node;
+  }],
+  ["a sprite of a body", (w) => {
+    const sprite = new cc.PhysicsSprite();
+    sprite._setCPBody(w.ball.getHandle());
+    return sprite;
+  }],
+  ["a sprite of the space's static body", (w) => {
+    const sprite = new cc.PhysicsSprite();
+    sprite._setCPBody(w.space.getStaticBody().getHandle());
+    return sprite;
+  }],
+];
+for (const [what, make] of HOLDERS) {
+  test(`dropped scenes with ${what} are collected with their spaces`, () => {
+    // Frames let go of what collected objects gave up (a node lets go of its
+    // space, whose members' objects are then collected).
+    const settle = () => {
+      for (let i = 0; i < 3; i++) {
+        harness.step(1);
+        harness.gc();
+      }
+    };
+    settle();
+    const refs = harness.liveRefs(), owned = cpTest.owned();
+    for (let i = 0; i < 10; i++) {
+      (() => {
+        const w = fallingWorld();
+        const scene = new cc.Scene();
+        scene.addChild(make(w));
+        w.space.setDefaultCollisionHandler(() => scene.getChildrenCount() > 0, null, null, null);
+        for (let k = 0; k < 40; k++) w.space.step(1 / 60);
+      })();
+    }
+    settle();
+    assert.eq([harness.liveRefs(), cpTest.owned()], [refs, owned]);
+  });
+}
+
+test("a node that script keeps keeps its structure's object, and the handlers installed through it", () => {
+  const scene = new cc.Scene();
+  let calls = 0, handle = 0;
+  (() => {
+    const w = fallingWorld();
+    handle = w.space.getHandle();
+    w.space.setDefaultCollisionHandler(() => { calls++; }, null, null, null);
+    const node = cc.PhysicsDebugNode._create(handle);
+    node.setName("debug");
+    scene.addChild(node);
+  })();
+  harness.step(1);
+  harness.gc();
+  harness.gc(true);
+  for (let i = 0; i < 120; i++) cp.spaceStep(handle, 1 / 60);
+  assert.eq(calls, 1);
+  assert.eq(scene.getChildByName("debug").getSpace(), handle);
+});
+
 test("a space's own static body held by a sprite keeps the space", () => {
   const sprite = new cc.PhysicsSprite();
   (function () {

@@ -1,7 +1,8 @@
 // A long game: rounds, each a new scene holding text labels, two table views
 // of sixty labelled rows, a skeleton, an armature, a lit 3D sprite, a 3D
-// physics world with a dozen rigid bodies, local-storage writes, an
-// XMLHttpRequest and a WebSocket. What a round makes goes with its scene:
+// physics world with a dozen rigid bodies, a Chipmunk level (physics
+// sprites, a debug node, collision handlers that reach the scene),
+// local-storage writes, an XMLHttpRequest and a WebSocket. What a round makes goes with its scene:
 // the process's resident size levels off.
 require("spine_files.js");
 
@@ -58,6 +59,32 @@ function table(round, name, rows) {
   return view;
 }
 
+// A Chipmunk level on the scene: balls shown by physics sprites fall on a
+// ground, the scene steps the space, and the handlers reach the scene
+// through their closures (as a game's scoring does).
+function chipmunkLevel(scene) {
+  const v0 = { x: 0, y: 0 };
+  const space = new cp.Space();
+  space.setGravity({ x: 0, y: -400 });
+  const ground = new cp.SegmentShape(space.getStaticBody(), { x: -500, y: 0 }, { x: 500, y: 0 }, 0);
+  ground.setCollisionType(2);
+  space.addShape(ground);
+  for (let i = 0; i < 20; i++) {
+    const body = space.addBody(new cp.Body(1, cp.momentForCircle(1, 0, 5, v0)));
+    body.setPosition({ x: i * 12 - 120, y: 10 + i * 3 });
+    space.addShape(new cp.CircleShape(body, 5, v0)).setCollisionType(1);
+    const sprite = cc.PhysicsSprite.create("images/quad.png");
+    sprite._setCPBody(body.getHandle());
+    scene.addChild(sprite);
+  }
+  scene.addChild(cc.PhysicsDebugNode._create(space.getHandle()));
+  scene.contacts = 0;
+  space.addCollisionHandler(1, 2, () => { scene.contacts++; return true; }, null, null, null);
+  space.setDefaultCollisionHandler(null, null, () => { scene.getChildrenCount(); }, null);
+  scene.schedule(() => space.step(1 / 60));
+  return () => scene.contacts;
+}
+
 // One round: a scene made, played for a while and left.
 function round(n) {
   const scene = new cc.Scene();
@@ -109,6 +136,8 @@ function round(n) {
     world.addPhysics3DObject(body);
   }
 
+  const contacts = chipmunkLevel(scene);
+
   if (director.getRunningScene()) director.replaceScene(scene);
   else director.runWithScene(scene);
   harness.step(2);
@@ -137,6 +166,7 @@ function round(n) {
   assert.ok(until(() => loaded && closed), `round ${n}: the request and the socket ended`);
   assert.eq([xhr.responseText.length, heard], [20000, [`hello from round ${n}`]], `round ${n}`);
   harness.step(20);
+  assert.ok(contacts() >= 20, `round ${n}: ${contacts()} contacts`);
 }
 
 test(`${ROUNDS} rounds: resident size after the last within 2 MB of its size after the fifth`, () => {

@@ -2,10 +2,11 @@
 //   cpTest.owned()      structures owned by script objects and not yet freed
 //   cpTest.freed()      structures the bindings have freed so far
 //   cpTest.handleEntries()  entries of the C-structure handle table
-//   cpTest.ids()        ids issued so far and not reused
+//   cpTest.ids()        slots of the id table (the slot of a gone structure is used again)
+//   cpTest.handlers()   collision handlers installed
 #include <jsapi.h>
 
-#include "jsb_cp_registry.h"
+#include "jsb_cp_natives.h"
 #include "jsb_cstruct.h"
 #include "test_host.h"
 
@@ -29,11 +30,17 @@ bool ids(JSContext*, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+bool handlers(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgsFromVp(argc, vp).rval().setNumber(static_cast<double>(jsb_cp_handler_count()));
+  return true;
+}
+
 const JSFunctionSpec kChipmunkFunctions[] = {
     JS_FN("owned", owned, 0, 0),
     JS_FN("freed", freed, 0, 0),
     JS_FN("handleEntries", handleEntries, 0, 0),
     JS_FN("ids", ids, 0, 0),
+    JS_FN("handlers", handlers, 0, 0),
     JS_FS_END,
 };
 

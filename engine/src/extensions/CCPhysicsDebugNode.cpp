@@ -11,7 +11,7 @@
 NS_CC_BEGIN
 namespace extension {
 
-PhysicsDebugNode::~PhysicsDebugNode() { releasePhysicsStructure(_space); }
+PhysicsDebugNode::~PhysicsDebugNode() { releasePhysicsStructure(_space, this); }
 
 PhysicsDebugNode* PhysicsDebugNode::create(cpSpace* space) {
   auto* node = new PhysicsDebugNode();
@@ -21,10 +21,10 @@ PhysicsDebugNode* PhysicsDebugNode::create(cpSpace* space) {
 
 void PhysicsDebugNode::setSpace(cpSpace* space) {
   if (space == _space) return;
-  holdPhysicsStructure(space);
+  holdPhysicsStructure(space, this);
   cpSpace* old = _space;
   _space = space;
-  releasePhysicsStructure(old);
+  releasePhysicsStructure(old, this);
 }
 
 namespace {

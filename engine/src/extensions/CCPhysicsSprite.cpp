@@ -20,15 +20,15 @@ constexpr float kDegreesPerRadian = 57.29577951308232f;
 
 void setPhysicsStructureKeeper(const PhysicsStructureKeeper& k) { keeper() = k; }
 
-void holdPhysicsStructure(void* structure) {
-  if (structure && keeper().hold) keeper().hold(structure);
+void holdPhysicsStructure(void* structure, Ref* holder) {
+  if (structure && keeper().hold) keeper().hold(structure, holder);
 }
 
-void releasePhysicsStructure(void* structure) {
-  if (structure && keeper().release) keeper().release(structure);
+void releasePhysicsStructure(void* structure, Ref* holder) {
+  if (structure && keeper().release) keeper().release(structure, holder);
 }
 
-PhysicsSprite::~PhysicsSprite() { releasePhysicsStructure(_body); }
+PhysicsSprite::~PhysicsSprite() { releasePhysicsStructure(_body, this); }
 
 PhysicsSprite* PhysicsSprite::create() {
   auto* sprite = new PhysicsSprite();
@@ -57,10 +57,10 @@ PhysicsSprite* PhysicsSprite::createWithSpriteFrameName(const std::string& sprit
 
 void PhysicsSprite::setCPBody(cpBody* body) {
   if (body == _body) return;
-  holdPhysicsStructure(body);
+  holdPhysicsStructure(body, this);
   cpBody* old = _body;
   _body = body;
-  releasePhysicsStructure(old);
+  releasePhysicsStructure(old, this);
   syncFromBody();
 }
 

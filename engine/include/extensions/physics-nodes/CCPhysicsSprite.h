@@ -9,15 +9,15 @@ NS_CC_BEGIN
 namespace extension {
 
 // Whoever keeps Chipmunk structures alive (the script host) is told when a
-// node starts and stops referring to one, so a structure never goes while a
-// node still draws from it. Unset, nothing is told.
+// node (the holder) starts and stops referring to one, so a structure never
+// goes while a node still draws from it. Unset, nothing is told.
 struct PhysicsStructureKeeper {
-  void (*hold)(void* structure) = nullptr;
-  void (*release)(void* structure) = nullptr;
+  void (*hold)(void* structure, Ref* holder) = nullptr;
+  void (*release)(void* structure, Ref* holder) = nullptr;
 };
 void setPhysicsStructureKeeper(const PhysicsStructureKeeper& keeper);
-void holdPhysicsStructure(void* structure);
-void releasePhysicsStructure(void* structure);
+void holdPhysicsStructure(void* structure, Ref* holder);
+void releasePhysicsStructure(void* structure, Ref* holder);
 
 class PhysicsSprite : public Sprite {
  public:
