@@ -322,6 +322,8 @@ test("a bad archive fails with ERROR_DECOMPRESS and leaves nothing of itself", (
     "bomb.zip": { entries: [{ name: "bomb/small.txt", text: "x" }, { name: "bomb/zeros.bin", zeros: 65 * 2 ** 20 }] },
     "huge.zip": { entries: [{ name: "huge/one.txt", text: "x", declared: 2 ** 32 - 1 }] },
     "many.zip": { entries: [0, 1, 2, 3, 4].map((i) => ({ name: `many/${i}.txt`, text: "x", declared: 60 * 2 ** 20 })) },
+    // Past the entry ceiling (10,000): empty files, each a file to make.
+    "crowd.zip": { entries: Array.from({ length: 10001 }, (_, i) => ({ name: `crowd/${i}`, store: true })) },
   };
   const c = archiveCase((md5s) => {
     const assets = { "a.txt": { md5: MD5["alpha v2"] }, "junk.zip": { md5: MD5.gamma, compressed: true } };
@@ -335,10 +337,13 @@ test("a bad archive fails with ERROR_DECOMPRESS and leaves nothing of itself", (
     return md5s;
   });
   const manager = new cc.AssetsManager(c.local, c.storage);
-  const events = run(manager, (m) => m.update(), ENDS_UPDATE);
+  let events;
+  const logs = harness.logs(() => { events = run(manager, (m) => m.update(), ENDS_UPDATE); });
   const failed = events.filter((e) => e.code === CODE.DECOMPRESS);
-  assert.eq(failed.map((e) => e.id).sort(), ["abs.zip", "bomb.zip", "crc.zip", "cut.zip", "dotdot.zip", "huge.zip",
-    "junk.zip", "many.zip", "nested.zip"]);
+  assert.eq(failed.map((e) => e.id).sort(), ["abs.zip", "bomb.zip", "crc.zip", "crowd.zip", "cut.zip", "dotdot.zip",
+    "huge.zip", "junk.zip", "many.zip", "nested.zip"]);
+  assert.eq(logs.filter((l) => l.includes("crowd.zip")),
+    ["AssetsManagerEx: crowd.zip cannot be unpacked: the archive holds more than 10000 entries"]);
   for (const e of failed) assert.ok(/archive|entr/.test(e.message), e.message);
   assert.eq(codes(events).pop(), CODE.FAILED);
   assert.eq(manager.getState(), 11);

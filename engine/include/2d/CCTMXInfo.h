@@ -55,8 +55,9 @@ typedef enum TMXTileFlags_ : uint32_t {
   kTMXFlippedMask = 0x1FFFFFFFu,
 } TMXTileFlags;
 
-// The most tiles one layer may hold.
+// The most tiles one layer may hold, and all the layers of one map.
 constexpr uint32_t kTMXMaxLayerTiles = 1u << 24;
+constexpr uint32_t kTMXMaxMapTiles = 1u << 25;
 
 class TMXLayerInfo : public Ref {
  public:

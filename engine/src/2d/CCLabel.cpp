@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -100,14 +99,59 @@ bool pngSize(const std::string& fullPath, Size* size) {
   return true;
 }
 
+namespace {
+
+bool isTextSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The text of `text` from `from` up to the next '<' without the white space
+// around it, when that '<' begins `closing`; `*end` is the place after it.
+bool trimmedUpTo(const std::string& text, size_t from, const std::string& closing, std::string* out, size_t* end) {
+  size_t open = text.find('<', from);
+  if (open == std::string::npos || text.compare(open, closing.size(), closing) != 0) return false;
+  size_t first = from, last = open;
+  while (first < last && isTextSpace(text[first])) ++first;
+  while (last > first && isTextSpace(text[last - 1])) --last;
+  *out = text.substr(first, last - first);
+  *end = open + closing.size();
+  return true;
+}
+
+// The `<key>name</key> <string|integer|real>value</...>` pairs of a property
+// list's text, wherever they stand, white space around names and values
+// left out; a pair that does not have this shape is skipped.
+std::map<std::string, std::string> plistScalarPairs(const std::string& text) {
+  static const std::string kKey = "<key>";
+  std::map<std::string, std::string> values;
+  size_t at = text.find(kKey);
+  while (at != std::string::npos) {
+    size_t next = at + 1;  // where to look for a pair when this one fails
+    std::string name, value;
+    size_t pos = 0;
+    if (trimmedUpTo(text, at + kKey.size(), "</key>", &name, &pos)) {
+      while (pos < text.size() && isTextSpace(text[pos])) ++pos;
+      for (const char* tag : {"string", "integer", "real"}) {
+        std::string open = std::string("<") + tag + ">";
+        if (text.compare(pos, open.size(), open) != 0) continue;
+        size_t end = 0;
+        if (trimmedUpTo(text, pos + open.size(), std::string("</") + tag + ">", &value, &end)) {
+          values[name] = value;
+          next = end;
+        }
+        break;
+      }
+    }
+    at = text.find(kKey, next);
+  }
+  return values;
+}
+
+}  // namespace
+
 bool readCharMapPlist(const std::string& plistFile, CharMapInfo* info) {
   std::string path = existingFile(plistFile, "Label char map");
   if (path.empty()) return false;
   std::string text = FileUtils::getInstance()->getStringFromFile(path);
-  std::map<std::string, std::string> values;
-  static const std::regex entry("<key>\\s*([^<]*?)\\s*</key>\\s*<(string|integer|real)>\\s*([^<]*?)\\s*</\\2>");
-  for (std::sregex_iterator it(text.begin(), text.end(), entry), end; it != end; ++it)
-    values[(*it)[1]] = (*it)[3];
+  std::map<std::string, std::string> values = plistScalarPairs(text);
   for (const char* key : {"textureFilename", "itemWidth", "itemHeight", "firstChar"}) {
     if (!values.count(key)) {
       log("Label char map: \"%s\" has no \"%s\"", plistFile.c_str(), key);
@@ -218,14 +262,42 @@ struct BMFontSource : Label::Source {
     return true;
   }
 
-  // Values of "key=value" pairs on one line of the description.
+  // Values of "key=value" pairs on one line of the description: a key is a
+  // run of letters, digits and '_' right before '='; a value is quoted
+  // (up to the next quote, spaces included) or runs to the next white space.
+  // A later key overwrites an earlier one.
   static std::map<std::string, std::string> fields(const std::string& line) {
     std::map<std::string, std::string> out;
-    static const std::regex pair("(\\w+)=(\"[^\"]*\"|\\S+)");
-    for (std::sregex_iterator it(line.begin(), line.end(), pair), end; it != end; ++it) {
-      std::string value = (*it)[2];
+    auto isWord = [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    };
+    size_t n = line.size(), i = 0;
+    while (i < n) {
+      if (!isWord(line[i])) {
+        ++i;
+        continue;
+      }
+      size_t keyEnd = i;
+      while (keyEnd < n && isWord(line[keyEnd])) ++keyEnd;
+      if (keyEnd == n || line[keyEnd] != '=') {
+        i = keyEnd;
+        continue;
+      }
+      size_t from = keyEnd + 1, to = from;
+      size_t close = from < n && line[from] == '"' ? line.find('"', from + 1) : std::string::npos;
+      if (close != std::string::npos) {
+        to = close + 1;
+      } else {
+        while (to < n && !isTextSpace(line[to])) ++to;
+      }
+      if (to == from) {  // "key=" before white space or the end: no pair here
+        i = keyEnd;
+        continue;
+      }
+      std::string value = line.substr(from, to - from);
       if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
-      out[(*it)[1]] = value;
+      out[line.substr(i, keyEnd - i)] = std::move(value);
+      i = to;
     }
     return out;
   }

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <regex>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCScheduler.h"
+#include "base/ccNamePattern.h"
 #include "base/ccRefHold.h"
 #include "base/CCTouch.h"
 #include "physics/CCPhysicsBody.h"
@@ -66,27 +66,40 @@ bool isRegexSpecial(const std::string& pattern) {
 }
 
 // Whole-name matcher of one path segment: a plain name compares as text, a
-// pattern as an ECMAScript regular expression; an invalid pattern compares
-// as text.
+// pattern as an ECMAScript regular expression (ccNamePattern.h: matched in
+// time linear in the name, without recursion); an invalid pattern compares
+// as text, and a refused one (too long, or a back reference) matches no
+// name, with a log line.
 class NameMatcher {
  public:
   explicit NameMatcher(const std::string& pattern) : _pattern(pattern) {
-    if (isRegexSpecial(pattern)) {
-      try {
-        _regex.emplace(pattern);
-      } catch (const std::regex_error&) {
-        _regex.reset();
+    if (!isRegexSpecial(pattern)) return;
+    NamePattern compiled(pattern);
+    switch (compiled.status()) {
+      case NamePattern::Status::Ok:
+        _regex.emplace(std::move(compiled));
+        break;
+      case NamePattern::Status::Invalid:
+        break;
+      case NamePattern::Status::Refused: {
+        _refused = true;
+        const size_t kShown = 40;
+        std::string shown = pattern.size() > kShown ? pattern.substr(0, kShown) + "..." : pattern;
+        log("Node.enumerateChildren: the pattern \"%s\" is refused: %s", shown.c_str(), compiled.reason().c_str());
+        break;
       }
     }
   }
   bool operator()(const std::string& name) const {
-    if (_regex) return std::regex_match(name, *_regex);
+    if (_refused) return false;
+    if (_regex) return _regex->matches(name);
     return name == _pattern;
   }
 
  private:
   std::string _pattern;
-  std::optional<std::regex> _regex;
+  std::optional<NamePattern> _regex;
+  bool _refused = false;
 };
 
 // The matchers of a path's segments ("a/b/c"), made once per enumeration.

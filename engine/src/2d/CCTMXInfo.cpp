@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "CCCreateSupport.h"
 #include "base/ZipUtils.h"
@@ -73,6 +74,16 @@ class TMXReader {
     if (!readStagger(map, tileWidth, tileHeight)) return false;
     _info->_mapSize = Size(static_cast<float>(width), static_cast<float>(height));
     _info->_tileSize = Size(static_cast<float>(tileWidth), static_cast<float>(tileHeight));
+    // Layers cost their cells whether or not they carry data: the whole map
+    // is bounded, not only each layer, before any layer is made.
+    uint64_t mapTiles = 0;
+    for (const XMLElement* e = map->FirstChildElement("layer"); e; e = e->NextSiblingElement("layer")) {
+      int64_t w = e->IntAttribute("width"), h = e->IntAttribute("height");
+      uint64_t cells = w > 0 && h > 0 ? static_cast<uint64_t>(w) * static_cast<uint64_t>(h) : 0;
+      if (cells <= kTMXMaxLayerTiles) mapTiles += cells;  // a larger one is refused as a layer
+      if (mapTiles > kTMXMaxMapTiles)
+        return fail("more than " + std::to_string(kTMXMaxMapTiles) + " tiles in the map's layers");
+    }
     _info->_parentElement = TMXPropertyMap;
     readProperties(map, _info->_properties);
     for (const XMLElement* e = map->FirstChildElement(); e; e = e->NextSiblingElement()) {
@@ -200,9 +211,10 @@ class TMXReader {
 
   bool readLayer(const XMLElement* element) {
     int width = element->IntAttribute("width"), height = element->IntAttribute("height");
-    if (width < 0 || height < 0 ||
-        static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kTMXMaxLayerTiles)
-      return fail("layer size out of range");
+    if (width < 0 || height < 0) return fail("layer size out of range");
+    uint64_t cells = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    if (cells > kTMXMaxLayerTiles)
+      return fail("layer size out of range: more than " + std::to_string(kTMXMaxLayerTiles) + " tiles in a layer");
     auto* layer = new TMXLayerInfo();
     _info->_layers.pushBack(layer);
     layer->release();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/CCApplication.h"
@@ -167,6 +168,7 @@ namespace {
 class PlistReader {
  public:
   explicit PlistReader(const std::string& text) : _s(text) {}
+  const std::string& error() const { return _error; }
 
   bool readRoot(Value& out) {
     while (nextTag()) {
@@ -179,15 +181,16 @@ class PlistReader {
  private:
   // Moves to the next tag; `_tag` gets its name ("/dict" for a closing tag),
   // `_selfClosing` whether it ends with "/>".
+  // Comments between tags are skipped, however many follow each other.
   bool nextTag() {
     size_t open = _s.find('<', _pos);
-    if (open == std::string::npos) return false;
-    if (_s.compare(open, 4, "<!--") == 0) {
+    while (open != std::string::npos && _s.compare(open, 4, "<!--") == 0) {
       size_t end = _s.find("-->", open);
       if (end == std::string::npos) return false;
       _pos = end + 3;
-      return nextTag();
+      open = _s.find('<', _pos);
     }
+    if (open == std::string::npos) return false;
     size_t close = _s.find('>', open);
     if (close == std::string::npos) return false;
     std::string inner = _s.substr(open + 1, close - open - 1);
@@ -234,7 +237,10 @@ class PlistReader {
 
   bool readElement(Value& out) {
     // Nesting is bounded so that a hostile file cannot exhaust the stack.
-    if (++_depth > kMaxDepth) return false;
+    if (++_depth > kMaxDepth) {
+      _error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+      return false;
+    }
     bool ok = readElementAt(out);
     --_depth;
     return ok;
@@ -294,6 +300,7 @@ class PlistReader {
   }
 
   static constexpr int kMaxDepth = 256;
+  std::string _error;  // why the text was refused, when it says more than "not a property list"
   const std::string& _s;
   int _depth = 0;
   size_t _pos = 0;
@@ -306,8 +313,12 @@ class PlistReader {
 void Configuration::loadConfigFile(const std::string& filename) {
   std::string text = FileUtils::getInstance()->getStringFromFile(filename);
   Value root;
-  if (text.empty() || !PlistReader(text).readRoot(root) || root.getType() != Value::Type::MAP) {
-    log("Configuration: could not read the config file %s", filename.c_str());
+  PlistReader reader(text);
+  if (text.empty() || !reader.readRoot(root) || root.getType() != Value::Type::MAP) {
+    if (reader.error().empty())
+      log("Configuration: could not read the config file %s", filename.c_str());
+    else
+      log("Configuration: could not read the config file %s: %s", filename.c_str(), reader.error().c_str());
     return;
   }
   const ValueMap& dict = root.asValueMap();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "2d/CCSpriteFrame.h"
 #include "math/CCAffineTransform.h"
@@ -20,46 +21,82 @@ constexpr int kMaxArmatureNesting = 16;
 // armature makes: an armature that its own bones show twice would otherwise
 // double at each of the nesting levels.
 constexpr int kMaxNestedArmatures = 1024;
+// The most bones and displays that the nested armatures of one build make
+// together (the built armature's own are as many as its data names): an
+// armature whose many bones each show an armature of many bones would
+// otherwise multiply them at every level.
+constexpr int kMaxNestedParts = 16384;
 
 // The build in progress: an armature's init, or an armature display made
-// outside one, and everything nested in it.
+// outside one, and everything nested in it. Each kind of refusal (too deep,
+// too many nested armatures, too many nested parts) is logged once per
+// build, naming its limit; the later ones are left out silently.
 class ArmatureBuild {
  public:
   ArmatureBuild() {
     State& s = state();
     if (s.open++ == 0) {
       s.nested = 0;
-      s.reported = false;
+      s.parts = 0;
+      s.reported = 0;
     }
   }
   ~ArmatureBuild() { --state().open; }
   ArmatureBuild(const ArmatureBuild&) = delete;
   ArmatureBuild& operator=(const ArmatureBuild&) = delete;
 
-  // Whether one more nested armature may be made; the first refusal is logged.
+  // Whether one more nested armature may be made; the caller then makes it
+  // between enter() and leave().
   bool takeNested(const std::string& name) {
     State& s = state();
-    if (s.nested < kMaxNestedArmatures) {
-      ++s.nested;
+    if (s.depth >= kMaxArmatureNesting) {
+      refuse(kTooDeep, "armatures nest deeper than " + std::to_string(kMaxArmatureNesting) + " levels; " + name +
+                           " and the deeper ones are left out");
+      return false;
+    }
+    if (s.nested >= kMaxNestedArmatures) {
+      refuse(kTooMany, "more than " + std::to_string(kMaxNestedArmatures) + " nested armatures in one armature; " +
+                           name + " and the later ones are left out");
+      return false;
+    }
+    ++s.nested;
+    return true;
+  }
+  void enter() { ++state().depth; }
+  void leave() { --state().depth; }
+
+  // Whether one more bone or display may be made.
+  bool takePart(const std::string& name) {
+    State& s = state();
+    if (s.depth == 0) return true;
+    if (s.parts < kMaxNestedParts) {
+      ++s.parts;
       return true;
     }
-    if (!s.reported) {
-      s.reported = true;
-      log("Armature: more than %d nested armatures in one armature; %s and the later ones are left out",
-          kMaxNestedArmatures, name.c_str());
-    }
+    refuse(kTooLarge, "more than " + std::to_string(kMaxNestedParts) +
+                          " bones and displays in the nested armatures of one armature; " + name +
+                          " and the later ones are left out");
     return false;
   }
 
  private:
+  enum Refusal { kTooDeep = 1, kTooMany = 2, kTooLarge = 4 };
   struct State {
     int open;
+    int depth;
     int nested;
-    bool reported;
+    int parts;
+    int reported;  // the refusals logged
   };
   static State& state() {
-    static State s{0, 0, false};
+    static State s{0, 0, 0, 0, 0};
     return s;
+  }
+  static void refuse(Refusal kind, const std::string& why) {
+    State& s = state();
+    if (s.reported & kind) return;
+    s.reported |= kind;
+    log("Armature: %s", why.c_str());
   }
 };
 
@@ -335,19 +372,14 @@ bool DisplayManager::init(Bone* bone) {
 
 Node* DisplayManager::makeDisplayNode(DisplayData* data) {
   if (!data) return nullptr;
+  ArmatureBuild build;
   if (data->displayType == CS_DISPLAY_ARMATURE) {
     // An armature shown inside itself (directly or through others) would
     // nest without end.
-    static int depth = 0;
-    if (depth >= kMaxArmatureNesting) {
-      log("Armature: %s nests too deep", data->displayName.c_str());
-      return nullptr;
-    }
-    ArmatureBuild build;
-    if (!build.takeNested(data->displayName)) return nullptr;
-    ++depth;
+    if (!build.takeNested(data->displayName) || !build.takePart(data->displayName)) return nullptr;
+    build.enter();
     Armature* armature = Armature::create(data->displayName, liveOrNull(_bone));
-    --depth;
+    build.leave();
     if (armature) {
       armature->setPosition(data->skinData.x, data->skinData.y);
       armature->setRotationSkewX(data->skinData.skewX);
@@ -357,6 +389,7 @@ Node* DisplayManager::makeDisplayNode(DisplayData* data) {
     }
     return armature;
   }
+  if (!build.takePart(data->displayName)) return nullptr;
   Skin* skin = nullptr;
   if (SpriteFrameCache::getInstance()->getSpriteFrameByName(data->displayName))
     skin = Skin::createWithSpriteFrameName(data->displayName);
@@ -904,6 +937,7 @@ bool Armature::init(const std::string& name) {
   for (const std::string& boneName : data->boneNames) {
     BoneData* boneData = data->getBoneData(boneName);
     if (!boneData || getBone(boneName)) continue;
+    if (!build.takePart(boneName)) break;
     Bone* bone = Bone::create(boneName);
     bone->setBoneData(boneData);
     bone->getDisplayManager()->changeDisplayWithIndex(boneData->displayDataList.empty() ? -1 : 0, false);

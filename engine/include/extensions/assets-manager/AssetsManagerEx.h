@@ -10,8 +10,9 @@
 // is unpacked into the storage path and removed (ERROR_DECOMPRESS when it
 // cannot be unpacked: nothing of it is written then). What one archive may
 // unpack to is capped (kMaxUnpackedBytes in all, kMaxUnpackedEntryBytes for
-// any one entry): a small archive from a server cannot fill the disk, and an
-// archive past either ceiling fails with ERROR_DECOMPRESS.
+// any one entry, kMaxUnpackedEntries entries): a small archive from a server
+// cannot fill the disk or take minutes making files, and an archive past any
+// ceiling fails with ERROR_DECOMPRESS.
 //
 // Paths in a remote manifest come from the network: an asset path that is
 // absolute or has a ".." segment (or a NUL or a backslash) is refused before
@@ -161,9 +162,11 @@ class AssetsManagerEx : public Ref {
     FAIL_TO_UPDATE
   };
   static const std::string MANIFEST_FILENAME;  // "project.manifest"
-  // The ceilings on what one compressed unit unpacks to (bytes).
+  // The ceilings on what one compressed unit unpacks to (bytes, and the
+  // entries of its archive, files and folders).
   static constexpr unsigned long long kMaxUnpackedBytes = 256ull * 1024 * 1024;
   static constexpr unsigned long long kMaxUnpackedEntryBytes = 64ull * 1024 * 1024;
+  static constexpr unsigned long long kMaxUnpackedEntries = 10000;
 
   static AssetsManagerEx* create(const std::string& manifestUrl, const std::string& storagePath);
   // The local manifest is found through the file search; a newer one saved

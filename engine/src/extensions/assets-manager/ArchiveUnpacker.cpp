@@ -46,10 +46,25 @@ class ZipReader {
 // The names of every entry, in the archive's order; false when the archive
 // cannot be listed or holds a name or an entry that is refused.
 bool listEntries(unzFile zip, const std::string& stagingName, const std::function<bool(const std::string&)>& safeName,
-                 const Budget& budget, std::vector<Entry>& entries, std::string& error) {
+                 const Budget& budget, uint64_t maxEntries, std::vector<Entry>& entries, std::string& error) {
+  const std::string tooMany = "the archive holds more than " + std::to_string(maxEntries) + " entries";
+  unz_global_info64 global;
+  if (unzGetGlobalInfo64(zip, &global) != UNZ_OK) {
+    error = "not a readable zip archive";
+    return false;
+  }
+  if (global.number_entry > maxEntries) {
+    error = tooMany;
+    return false;
+  }
   uint64_t declared = 0;
   int step = unzGoToFirstFile(zip);
   for (; step == UNZ_OK; step = unzGoToNextFile(zip)) {
+    // The directory's own count may understate what it lists.
+    if (entries.size() >= maxEntries) {
+      error = tooMany;
+      return false;
+    }
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) break;
     std::string name(info.size_filename, '\0');
@@ -128,8 +143,8 @@ bool extractCurrent(unzFile zip, const fs::path& path, Budget& budget, std::stri
 }  // namespace
 
 bool unpackZipArchive(const std::string& archive, const std::string& into,
-                      const std::function<bool(const std::string&)>& safeName, uint64_t maxTotalBytes,
-                      uint64_t maxEntryBytes, std::string& error) {
+                      const std::function<bool(const std::string&)>& safeName, const UnpackLimits& limits,
+                      std::string& error) {
   static unsigned long s_counter = 0;
   std::error_code ec;
   ZipReader reader(archive);
@@ -155,8 +170,8 @@ bool unpackZipArchive(const std::string& archive, const std::string& into,
   }
   const std::string stagingName = ".unpacking-" + std::to_string(getpid()) + "-" + std::to_string(++s_counter);
   std::vector<Entry> entries;
-  Budget budget{maxTotalBytes, maxEntryBytes};
-  if (!listEntries(zip, stagingName, safeName, budget, entries, error)) return false;
+  Budget budget{limits.totalBytes, limits.entryBytes};
+  if (!listEntries(zip, stagingName, safeName, budget, limits.entries, entries, error)) return false;
 
   const fs::path staging = fs::path(into) / stagingName;
   fs::remove_all(staging, ec);

@@ -19,12 +19,18 @@ namespace extension {
 // fails.
 //
 // An archive whose entries would unpack to more than `maxTotalBytes`, or
-// with one entry larger than `maxEntryBytes`, is refused before anything is
-// unpacked (the sizes its directory declares; the bytes an entry really
-// gives are counted against both as well).
+// with one entry larger than `maxEntryBytes`, or with more than `maxEntries`
+// entries (files and folders), is refused before anything is unpacked (the
+// sizes and the count its directory declares; the bytes an entry really
+// gives are counted against both byte ceilings as well).
+struct UnpackLimits {
+  uint64_t totalBytes;
+  uint64_t entryBytes;
+  uint64_t entries;
+};
 bool unpackZipArchive(const std::string& archive, const std::string& into,
-                      const std::function<bool(const std::string&)>& safeName, uint64_t maxTotalBytes,
-                      uint64_t maxEntryBytes, std::string& error);
+                      const std::function<bool(const std::string&)>& safeName, const UnpackLimits& limits,
+                      std::string& error);
 
 }  // namespace extension
 }  // namespace cocos2d

@@ -504,11 +504,12 @@ void AssetsManagerEx::onUnitData(const std::string& id, std::vector<unsigned cha
   if (asset.compressed) {
     // A zip archive: unpacked into the storage path and removed.
     _state = State::UNZIPPING;
-    bool unpacked = unpackZipArchive(_storagePath + asset.path, _storagePath, isSafeAssetPath, kMaxUnpackedBytes,
-                                     kMaxUnpackedEntryBytes, error);
+    bool unpacked = unpackZipArchive(_storagePath + asset.path, _storagePath, isSafeAssetPath,
+                                     {kMaxUnpackedBytes, kMaxUnpackedEntryBytes, kMaxUnpackedEntries}, error);
     _state = State::UPDATING;
     FileUtils::getInstance()->purgeCachedEntries();
     if (!unpacked) {
+      log("AssetsManagerEx: %s cannot be unpacked: %s", asset.path.c_str(), error.c_str());
       unitEnded(id, false, bytes, EventAssetsManagerEx::EventCode::ERROR_DECOMPRESS, error, 0);
       return;
     }
