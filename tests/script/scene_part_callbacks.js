@@ -46,13 +46,14 @@ const PARTS = [
   }],
   ["a nav-mesh agent's move callback", (scene) => {
     scene.setNavMesh(jsb.NavMesh.create("part_plane.obj", ""));
+    const agent = jsb.NavMeshAgent.create({ radius: 0.5, height: 2, maxSpeed: 0.5, maxAcceleration: 20 });
+    // Asked before the agent has a node (it starts when the agent joins the
+    // mesh), and far enough not to arrive while the scene runs.
+    agent.move({ x: 9, y: 0, z: 0 }, () => scene.heard.push("move"));
     const walker = new cc.Node();
     walker.setPosition3D({ x: -9, y: 0, z: 0 });
-    scene.addChild(walker);
-    const agent = jsb.NavMeshAgent.create({ radius: 0.5, height: 2, maxSpeed: 0.5, maxAcceleration: 20 });
     walker.addComponent(agent);
-    // Far enough not to arrive while the scene runs: the move is cut short.
-    agent.move({ x: 9, y: 0, z: 0 }, () => scene.heard.push("move"));
+    scene.addChild(walker);
   }],
 ];
 
