@@ -53,7 +53,10 @@ bool jsb_cocos2dx_navmesh_NavMeshAgent_move(JSContext* cx, unsigned argc, JS::Va
     agent->move(destination);
   } else {
     JS::RootedObject self(cx, &args.thisv().toObject());
-    auto wrapper = std::make_shared<JSFunctionWrapper>(cx, self, args[1]);
+    // Kept with the agent's script object, not rooted: a scene that goes
+    // takes its agents with it even when their callbacks close over it. The
+    // engine drops the callback when the move ends.
+    auto wrapper = std::make_shared<JSFunctionWrapper>(cx, self, args[1], args.thisv());
     agent->move(destination, js_navmesh_move_forward{cx, wrapper});
   }
   args.rval().setUndefined();

@@ -125,6 +125,35 @@ test("a callback may stop, pause and resume, or move again from inside the call"
   }
 });
 
+test("a move lets go of its callback when it ends: stopped, moved again, arrived, left its mesh", () => {
+  const mesh = jsb.NavMesh.create("nav_plane.obj", "");
+  const collect = () => { for (let i = 0; i < 3; i++) { harness.step(1); harness.gc(); } };
+  for (const [what, end] of [
+    ["stopped", (agent) => agent.stop()],
+    ["moved again", (agent) => agent.move({ x: 0, y: 0, z: 6 })],
+    ["arrived", (agent, node) => { for (let i = 0; i < 300 && dist2(pos(node), { x: 6, z: 2 }) > 0.1; i++) harness.step(1); }],
+    ["left its mesh", (agent, node) => node.removeFromParent()],
+  ]) {
+    const { nodes, agents } = stage(mesh, [{ x: 5, y: 0, z: 2 }]);
+    collect();
+    const before = harness.liveRefs();
+    let calls = 0;
+    (function () {
+      const kept = new cc.Node();  // what the callback closes over
+      agents[0].move({ x: 6, y: 0, z: 2 }, () => { calls += kept ? 1 : 0; });
+    })();
+    collect();
+    assert.eq([calls > 0, harness.liveRefs()], [true, before + 1], what + ": kept while the move lasts");
+    end(agents[0], nodes[0]);
+    collect();
+    assert.eq(harness.liveRefs(), before, what + ": the callback went");
+    const count = calls;
+    harness.step(5);
+    assert.eq(calls, count, what + ": no calls after");
+    unstage();
+  }
+});
+
 test("paths are found on the mesh: around a turn and around an obstacle", () => {
   const elbow = jsb.NavMesh.create("nav_elbow.obj", "");
   let run = stage(elbow, [{ x: -8, y: 0, z: -8 }]);

@@ -1,7 +1,8 @@
 // Callbacks of a scene's parts (skeleton listeners, armature movement
-// callbacks, collision callbacks of the scene's 3D physics objects) that
-// close over the scene: a scene the director let go goes with all of them,
-// and a scene that script still keeps keeps them callable.
+// callbacks, collision callbacks of the scene's 3D physics objects, move
+// callbacks of its nav-mesh agents) that close over the scene: a scene the
+// director let go, or one dropped before it ran, goes with all of them, and
+// a scene that script still keeps keeps them callable.
 require("spine_files.js");
 
 const director = cc.Director.getInstance();
@@ -13,6 +14,7 @@ harness.writeFile("part_hero.json", JSON.stringify({
     { name: "walk", duration: 2, loop: true, bones: [{ name: "body", frames: [{ frameIndex: 0 }, { frameIndex: 2, x: 4 }] }] }] }],
 }));
 ccs.ArmatureDataManager.getInstance().addArmatureFileInfo("part_hero.json");
+harness.writeFile("part_plane.obj", "v -10 0 -10\nv -10 0 10\nv 10 0 10\nv 10 0 -10\nf 1 2 3\nf 1 3 4\n");
 
 const translation = (x, y, z) => [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1];
 
@@ -41,6 +43,17 @@ const PARTS = [
       mass: 1, shape: jsb.Physics3DShape.createSphere(0.5), originalTransform: translation(0, 0.6, 0) });
     ball.setCollisionCallback(function () { this.heard.push("collision"); }, scene);
     world.addPhysics3DObject(ball);
+  }],
+  ["a nav-mesh agent's move callback", (scene) => {
+    scene.setNavMesh(jsb.NavMesh.create("part_plane.obj", ""));
+    const agent = jsb.NavMeshAgent.create({ radius: 0.5, height: 2, maxSpeed: 0.5, maxAcceleration: 20 });
+    // Asked before the agent has a node (it starts when the agent joins the
+    // mesh), and far enough not to arrive while the scene runs.
+    agent.move({ x: 9, y: 0, z: 0 }, () => scene.heard.push("move"));
+    const walker = new cc.Node();
+    walker.setPosition3D({ x: -9, y: 0, z: 0 });
+    walker.addComponent(agent);
+    scene.addChild(walker);
   }],
 ];
 
@@ -71,6 +84,17 @@ for (const [name, add] of PARTS) {
     play();  // the first loads what the caches keep
     const before = harness.liveRefs();
     for (let round = 0; round < 3; round++) play();
+    assert.eq(harness.liveRefs(), before);
+  });
+
+  test(`${name}: a scene dropped before it ran goes with the part`, () => {
+    const before = harness.liveRefs();
+    (function () {
+      const scene = new cc.Scene();
+      scene.heard = [];
+      add(scene);
+    })();
+    collect();
     assert.eq(harness.liveRefs(), before);
   });
 

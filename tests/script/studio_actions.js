@@ -140,6 +140,34 @@ test("actions by (file, name); reload replaces; releaseActions drops all; the ro
   assert.eq(m.playActionByName("two.json", "slide"), null);
 });
 
+// A looping walk of the node tagged 7 along x, 10 px per 0.1 s (0 to 40 * dir).
+const walk = (dir) => JSON.stringify({ actionlist: [{ name: "walk", loop: true, unittime: 0.1, actionnodelist: [
+  { tag: 7, frames: [{ frame: 0, position: [0, 0] }, { frame: 4, position: [40 * dir, 0] }] }] }] });
+
+test("an action that is replaced or released stops: its node stays, a later action on it moves it alone", () => {
+  for (const [what, leave] of [
+    ["loaded again", (m, root) => m.initWithDictionaryEx("walk.json", JSON.stringify({ actionlist: [{ name: "rest" }] }), root)],
+    ["released", (m) => m.releaseActions()],
+    ["its manager destroyed", () => ccs.ActionManager.destroyInstance()],
+  ]) {
+    const { root, sprite } = stage();
+    manager().initWithDictionaryEx("walk.json", walk(1), root);
+    const old = manager().playActionByName("walk.json", "walk");  // kept: collecting it is not what stops it
+    harness.step(9, STEP);
+    assert.near(sprite.getPositionX(), 15, 1e-3, what);
+    leave(manager(), root);
+    assert.eq(old.isPlaying(), false, what);
+    harness.step(12, STEP);
+    harness.gc();
+    assert.near(sprite.getPositionX(), 15, 1e-3, what + ": the node stays");
+    manager().initWithDictionaryEx("back.json", walk(-1), root);
+    manager().playActionByName("back.json", "walk");
+    harness.step(12, STEP);
+    assert.near(sprite.getPositionX(), -20, 1e-3, what + ": the later action alone");
+    manager().releaseActions();
+  }
+});
+
 test("malformed input: not JSON fails and keeps actions; bad entries are skipped and logged", () => {
   const { root, sprite } = stage();
   const m = manager();

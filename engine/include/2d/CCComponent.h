@@ -24,6 +24,9 @@ class Component : public Ref {
   // vanish under the component; the owner that a container gives is not
   // (the node owns its container, which holds the component).
   virtual void setOwner(Node* owner);
+  // The node whose component list holds this component (and one of its
+  // references); null when it is in none or its owner was set directly.
+  Node* getHoldingOwner() const { return _ownerRetained ? nullptr : _owner; }
 
   virtual void update(float delta);
   virtual void onEnter();

@@ -19,9 +19,10 @@ Ref* engineHolderOf(const Ref* ref);
 
 // The holder whose script object keeps the script object of `ref` (and the
 // callbacks kept with it) while the two are linked: a node's parent, the
-// scene of a 3D physics object's world (the world itself when no scene made
-// it); null for anything else. The holder withdraws the link when `ref`
-// leaves it (Node::removeChild, Physics3DWorld::removePhysics3DObject).
+// node that holds a component, the scene of a 3D physics object's world (the
+// world itself when no scene made it); null for anything else. The holder
+// withdraws the link when `ref` leaves it (Node::removeChild,
+// Node::removeComponent, Physics3DWorld::removePhysics3DObject).
 Ref* scriptHolderOf(const Ref* ref);
 
 // The scene that made `world` (Scene::initWithPhysics) while that scene

@@ -120,20 +120,24 @@ class ActionManagerEx : public cocos2d::Ref {
   ActionManagerEx() = default;
   ~ActionManagerEx() override;
 
-  // Loads the action list of `file` (replacing the actions that file had).
-  // Entries of the wrong shape are skipped and logged; a document without an
-  // action list loads no actions and keeps the old ones.
+  // Loads the action list of `file` (replacing the actions that file had;
+  // the replaced ones stop). Entries of the wrong shape are skipped and
+  // logged; a document without an action list loads no actions and keeps the
+  // old ones.
   void initWithDictionary(const char* file, const rapidjson::Value& root, cocos2d::Ref* rootRef);
 
   ActionObject* getActionByName(const char* file, const char* name);
   ActionObject* playActionByName(const char* file, const char* name);
   ActionObject* playActionByName(const char* file, const char* name, cocos2d::CallFunc* func);
   ActionObject* stopActionByName(const char* file, const char* name);
+  // Drops every action, stopping each first (as destroying the manager does).
   void releaseActions();
 
   size_t getFileCount() const { return _actions.size(); }
 
  private:
+  static void stopEach(const cocos2d::Vector<ActionObject*>& actions);
+
   std::map<std::string, cocos2d::Vector<ActionObject*>> _actions;  // by file name
 };
 

@@ -48,7 +48,10 @@ class NavMeshAgent : public Component {
   Vec3 getCurrentVelocity() const;
   Vec3 getVelocity() const;
   // Plans a path to the destination and walks it; the callback gets (this,
-  // seconds since the move began) after each step while the move lasts.
+  // seconds since the move began) after each step while the move lasts. A
+  // move made before the agent joins a mesh starts when it joins; it ends
+  // (and its callback is dropped) when the agent arrives, stops, moves again
+  // or leaves its mesh.
   void move(const Vec3& destination, const MoveCallback& callback = nullptr);
   void pause();
   void resume();
@@ -83,6 +86,7 @@ class NavMeshAgent : public Component {
 
  private:
   void applyParam();
+  void endMove();
   void requestTarget();
   Vec3 ownerWorldPosition() const;
 

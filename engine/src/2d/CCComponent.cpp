@@ -8,6 +8,23 @@
 
 NS_CC_BEGIN
 
+namespace {
+
+// Links (or unlinks) the script object of a held component to that of the
+// node holding it, as a child's is to its parent's: script that keeps the
+// node keeps the component's script object and the callbacks kept with it.
+void linkToOwner(Node* owner, Component* component, bool link) {
+  ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+  // A node whose destruction has begun is never handed to script.
+  if (!engine || !owner || owner->getReferenceCount() == 0) return;
+  if (link)
+    engine->linkNativeRef(owner, component);
+  else
+    engine->unlinkNativeRef(owner, component);
+}
+
+}  // namespace
+
 Component* Component::create() {
   auto* component = new (std::nothrow) Component();
   if (component && component->init()) {
@@ -62,6 +79,7 @@ bool ComponentContainer::add(Component* component) {
   component->retain();
   _components.push_back(component);
   component->attachTo(_owner);
+  linkToOwner(_owner, component, true);
   component->onAdd();
   return true;
 }
@@ -70,6 +88,7 @@ void ComponentContainer::detach(size_t index) {
   Component* component = _components[index];
   _components.erase(_components.begin() + static_cast<std::ptrdiff_t>(index));
   component->onRemove();
+  linkToOwner(_owner, component, false);
   component->attachTo(nullptr);
   component->release();
 }

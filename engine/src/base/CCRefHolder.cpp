@@ -1,5 +1,6 @@
 #include "base/CCRefHolder.h"
 
+#include "2d/CCComponent.h"
 #include "2d/CCNode.h"
 #include "2d/CCScene.h"
 #include "physics3d/CCPhysics3DObject.h"
@@ -10,6 +11,7 @@ NS_CC_BEGIN
 Ref* engineHolderOf(const Ref* ref) {
   if (!ref) return nullptr;
   if (auto* node = dynamic_cast<const Node*>(ref)) return node->getParent();
+  if (auto* component = dynamic_cast<const Component*>(ref)) return component->getHoldingOwner();
   if (auto* object = dynamic_cast<const Physics3DObject*>(ref)) return object->getPhysicsWorld();
   if (auto* world = dynamic_cast<const Physics3DWorld*>(ref)) return sceneOfPhysics3DWorld(world);
   return nullptr;
@@ -18,6 +20,7 @@ Ref* engineHolderOf(const Ref* ref) {
 Ref* scriptHolderOf(const Ref* ref) {
   if (!ref) return nullptr;
   if (auto* node = dynamic_cast<const Node*>(ref)) return node->getParent();
+  if (auto* component = dynamic_cast<const Component*>(ref)) return component->getHoldingOwner();
   if (auto* object = dynamic_cast<const Physics3DObject*>(ref)) {
     Physics3DWorld* world = object->getPhysicsWorld();
     if (Scene* scene = sceneOfPhysics3DWorld(world)) return scene;

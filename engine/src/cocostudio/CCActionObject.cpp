@@ -253,6 +253,14 @@ void ActionManagerEx::destroyInstance() {
 
 ActionManagerEx::~ActionManagerEx() {
   if (sharedManager == this) sharedManager = nullptr;
+  for (const auto& file : _actions) stopEach(file.second);
+}
+
+// Actions that leave the manager stop first: one still playing would go on
+// moving its nodes (and overriding later actions on them) where no name
+// reaches it.
+void ActionManagerEx::stopEach(const cocos2d::Vector<ActionObject*>& actions) {
+  for (ActionObject* action : actions) action->stop();
 }
 
 void ActionManagerEx::initWithDictionary(const char* file, const rapidjson::Value& root, cocos2d::Ref* rootRef) {
@@ -270,7 +278,10 @@ void ActionManagerEx::initWithDictionary(const char* file, const rapidjson::Valu
     else cocos2d::log("ActionManagerEx: skipped an action of %s that is not an object", fileName.c_str());
     action->release();
   }
-  _actions[fileName] = std::move(actions);
+  cocos2d::Vector<ActionObject*>& slot = _actions[fileName];
+  cocos2d::Vector<ActionObject*> replaced = std::move(slot);
+  slot = std::move(actions);
+  stopEach(replaced);  // once the map is consistent again
 }
 
 ActionObject* ActionManagerEx::getActionByName(const char* file, const char* name) {
@@ -301,6 +312,7 @@ ActionObject* ActionManagerEx::stopActionByName(const char* file, const char* na
 void ActionManagerEx::releaseActions() {
   std::map<std::string, cocos2d::Vector<ActionObject*>> old;
   old.swap(_actions);  // the actions go after the map is consistent again
+  for (const auto& file : old) stopEach(file.second);
 }
 
 }  // namespace cocostudio

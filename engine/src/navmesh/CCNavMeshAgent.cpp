@@ -170,11 +170,17 @@ void NavMeshAgent::resume() {
   requestTarget();
 }
 
-void NavMeshAgent::stop() {
+void NavMeshAgent::endMove() {
   _moving = false;
   _paused = false;
-  _callback = nullptr;
   ++_moveGeneration;
+  // Moved out first: the callback's end may run script that moves again.
+  MoveCallback callback = std::move(_callback);
+  _callback = nullptr;
+}
+
+void NavMeshAgent::stop() {
+  endMove();
   if (_navMesh && _agentID >= 0) {
     dtCrowd* crowd = _navMesh->getCrowd();
     crowd->resetMoveTarget(_agentID);
@@ -265,6 +271,10 @@ void NavMeshAgent::leaveMesh() {
   _navMesh = nullptr;
   _onLink = false;
   _crowdOnLink = false;
+  // The move ends with the mesh it was walked on, and its callback goes:
+  // a callback kept past that would keep whatever it closes over (the
+  // agent's own scene) for as long as the agent lives.
+  if (_moving) endMove();
 }
 
 void NavMeshAgent::preStep() {
@@ -333,10 +343,7 @@ void NavMeshAgent::postStep(float dt) {
     callback(this, _moveTime);
     if (generation == _moveGeneration) _callback = std::move(callback);
   }
-  if (arrived && generation == _moveGeneration) {
-    _moving = false;
-    _callback = nullptr;
-  }
+  if (arrived && generation == _moveGeneration) endMove();
 }
 
 void NavMeshAgent::onEnter() {
