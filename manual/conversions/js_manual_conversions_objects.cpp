@@ -41,6 +41,7 @@ bool enterRef(const Ref* container, RefPath& path) {
 
 JS::Value refElement(JSContext* cx, Ref* item, RefPath& path) {
   if (!item) return JS::UndefinedValue();
+  if (item->isDestroying()) return JS::NullValue();  // never handed to script
   if (NativeTypeRecord* type = jsb_find_type_record<Ref>(item)) {
     JSObject* obj = jsb_find_or_new_retaining_wrapper(cx, item, type);
     if (!obj) return makerFailed(cx);

@@ -432,11 +432,18 @@ JSObject* newWrapperObject(JSContext* cx, const NativeTypeRecord* type) {
 
 // Outside a major collection no object is dying: the record's object is
 // not looked at (one memory access less per lookup of a native).
+// A native whose destruction has begun has no script object to hand out
+// either (its destructor may have reached script).
 static inline __attribute__((always_inline)) ProxyRecord* liveEntry(ProxyRecord* rec) {
   if (!rec) return nullptr;
+  if ((rec->flags & ProxyRecord::kRefNative) && static_cast<Ref*>(rec->ptr)->isDestroying()) return nullptr;
   if (!g.majorCollecting) return rec->obj.unbarrieredGet() ? rec : nullptr;
   return objectDying(rec->obj.unbarrieredGet()) ? nullptr : rec;
 }
+
+// Script is never handed a native whose destruction has begun: no wrapper is
+// made for it, and none links to it.
+static inline bool destroying(const Ref* native) { return native && native->isDestroying(); }
 
 ProxyRecord* jsb_find_proxy_by_native(const void* native) { return liveEntry(nativeEntry(native)); }
 
@@ -460,6 +467,7 @@ ProxyRecord* jsb_link_proxy(void* native, JS::HandleObject obj) {
 }
 
 ProxyRecord* jsb_link_proxy(cocos2d::Ref* native, JS::HandleObject obj) {
+  if (destroying(native)) return nullptr;
   currentContext();
   return linkImpl(native, obj, true);
 }
@@ -530,6 +538,7 @@ JSObject* jsb_new_unowned_wrapper(JSContext* cx, void* native, const NativeTypeR
 
 JSObject* jsb_new_unowned_wrapper(JSContext* cx, cocos2d::Ref* native, const NativeTypeRecord* type,
                                   const char*) {
+  if (destroying(native)) return nullptr;
   jsb_object_model_attach(cx);
   JSObject* obj = newWrapperObject(cx, type);
   if (obj && native) linkImpl(native, obj, true);
@@ -544,12 +553,14 @@ JSObject* jsb_find_or_new_unowned_wrapper(JSContext* cx, void* native, const Nat
 
 JSObject* jsb_find_or_new_unowned_wrapper(JSContext* cx, cocos2d::Ref* native,
                                           const NativeTypeRecord* type, const char* debugName) {
+  if (destroying(native)) return nullptr;
   if (JSObject* existing = jsb_find_jsobject_of_native(native)) return existing;
   return jsb_new_unowned_wrapper(cx, native, type, debugName);
 }
 
 static JSObject* newHookedWrapper(JSContext* cx, cocos2d::Ref* native, const NativeTypeRecord* type,
                                   bool retain) {
+  if (destroying(native)) return nullptr;
   jsb_object_model_attach(cx);
   JS::RootedObject obj(cx, newWrapperObject(cx, type));
   if (!obj || !native) return obj;
@@ -570,6 +581,7 @@ JSObject* jsb_new_retaining_wrapper(JSContext* cx, cocos2d::Ref* native, const N
 
 JSObject* jsb_find_or_new_retaining_wrapper(JSContext* cx, cocos2d::Ref* native,
                                             const NativeTypeRecord* type, const char*) {
+  if (destroying(native)) return nullptr;
   if (JSObject* existing = jsb_find_jsobject_of_native(native)) return existing;
   return newHookedWrapper(cx, native, type, true);
 }

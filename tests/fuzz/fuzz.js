@@ -18,6 +18,10 @@ var fuzzMain = (function () {
   "use strict";
 
   var globalObject = this;
+  // The globals there are when this file is loaded: the host's and the
+  // game's. Those added later come from the test harness's prelude, which
+  // jsb_fuzz loads next for its fixture makers (`populated`): not fuzzed.
+  var globalsAtLoad = new Set(Object.getOwnPropertyNames(globalObject));
 
   // -------------------------------------------------------------------------
   // Never called: each would end the program or the runtime under the fuzzer,
@@ -200,7 +204,7 @@ var fuzzMain = (function () {
 
   function discover(only) {
     Object.getOwnPropertyNames(globalObject).forEach(function (key) {
-      if (STANDARD[key] || TEST_ONLY[key] || TEST_NAME.test(key)) return;
+      if (STANDARD[key] || TEST_ONLY[key] || TEST_NAME.test(key) || !globalsAtLoad.has(key)) return;
       var d = Object.getOwnPropertyDescriptor(globalObject, key);
       if (!("value" in d)) return;
       var v = d.value;
@@ -244,7 +248,7 @@ var fuzzMain = (function () {
 
   var rng;
   var options;
-  var stats = { calls: 0, ok: 0, threw: 0, stopped: 0, frames: 0, collections: 0, trees: 0 };
+  var stats = { calls: 0, ok: 0, threw: 0, stopped: 0, frames: 0, collections: 0, trees: 0, populated: 0 };
   var pool = [];           // bound objects met so far (instances, found, returned)
   var stale = [];          // wrappers whose native is gone or was only lent
   var poolSeen = new WeakSet();
@@ -829,6 +833,38 @@ var fuzzMain = (function () {
     });
   }
 
+  // Populated objects made from the test fixtures (the prelude's
+  // `populated`: a skinned model with attach nodes, an armature with child
+  // armatures, a node with script components, a Chipmunk space with
+  // collision handlers, a builder graph). Some join the pool as receivers
+  // and arguments (all of the first ones), the others are shown in the
+  // running scene or left bare, then dropped: the collections and the scene
+  // change that follow run their destruction between calls.
+  function populatedSequence(keepAll) {
+    var makers = globalObject.populated && globalObject.populated.makers;
+    if (!makers) return;
+    stats.populated++;
+    note("populated sequence", "-", []);
+    tryDo(function () { globalObject.populated.files(); });
+    var scene = runningScene();
+    Object.keys(makers).forEach(function (kind) {
+      var made = null;
+      tryDo(function () { made = makers[kind](); });
+      if (!made) return;
+      if (keepAll || rng.chance(0.3)) made.forEach(remember);
+      else if (rng.chance(0.5)) tryDo(function () { scene.addChild(made[0]); });
+    });
+    frame(1);
+    if (rng.chance(0.5)) {
+      tryDo(function () { cc.Director.getInstance().runWithScene(new cc.Scene()); });
+      frame(1);
+    }
+    harness.gc(rng.chance(0.5));
+    frame(1);
+    harness.gc(false);
+    fuzz.idle();
+  }
+
   function tickChurn(node) {
     if (rng.chance(0.1)) tryDo(function () { node.removeFromParent(); });
   }
@@ -918,7 +954,7 @@ var fuzzMain = (function () {
   function report() {
     fuzz.print("fuzz: seed " + options.seed + ": " + stats.calls + " calls (" + stats.ok + " returned, " + stats.threw +
                " threw, " + stats.stopped + " stopped), " + stats.frames + " frames, " + stats.collections +
-               " collections, " + stats.trees + " tree sequences" +
+               " collections, " + stats.trees + " tree sequences, " + stats.populated + " populated sequences" +
                (stats.skippedKnown ? ", " + stats.skippedKnown + " calls skipped as known faults" : "") + ", " +
                functions.length + " functions of " + classes.length + " classes, " +
                ((fuzz.now() - startedAt) / 1000).toFixed(1) + " s");
@@ -935,6 +971,7 @@ var fuzzMain = (function () {
     fuzz.print("fuzz: seed " + opts.seed + ", " + functions.length + " functions of " + classes.length +
                " classes; never called: " + Object.keys(NEVER_CALLED).join(", "));
     runningScene();
+    populatedSequence(true);
     var limit = opts.calls > 0 ? opts.calls : Infinity;
     var deadline = opts.seconds > 0 ? startedAt + opts.seconds * 1000 : Infinity;
     var order = functions.slice();
@@ -959,6 +996,7 @@ var fuzzMain = (function () {
         }
         if (rng.chance(1 / 300)) treeSequence();
         if (rng.chance(1 / 500)) staleSequence();
+        if (rng.chance(1 / 3000)) populatedSequence(false);
         if ((stats.calls & 1023) === 0 && fuzz.now() > deadline) limit = 0;
       }
     }

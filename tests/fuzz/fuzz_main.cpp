@@ -405,6 +405,12 @@ int runFuzzer(JSContext* cx, JS::HandleObject global, const Options& options) {
     printf("FUZZ FAILURE: tests/fuzz/fuzz.js did not load: %s\n", jsb_last_formatted_log());
     return 1;
   }
+  // The script tests' prelude, after fuzz.js (which leaves the globals it
+  // adds unfuzzed): its fixture makers give the fuzzer populated objects.
+  if (!host->loadAndRunFileIn(LORVENHALL_SOURCE_DIR "/tests/harness/prelude.js", global, cx)) {
+    printf("FUZZ FAILURE: tests/harness/prelude.js did not load: %s\n", jsb_last_formatted_log());
+    return 1;
+  }
   JS::RootedObject opts(cx, JS_NewPlainObject(cx));
   if (!opts || !setNumber(cx, opts, "seed", options.seed) || !setNumber(cx, opts, "calls", options.calls) ||
       !setNumber(cx, opts, "seconds", options.seconds) || !setString(cx, opts, "only", options.only) ||

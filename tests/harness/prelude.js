@@ -350,3 +350,97 @@ var images3d = {
     harness.writeBytes(path, bytes);
   },
 };
+
+// Populated engine objects made from small fixtures (written on first use),
+// for tests of what their destruction does; the fuzzer starts from them too.
+// Each maker gives the object and the parts of it worth keeping.
+var populated = {
+  // What the script components' onRemove found as their owner: "node" or
+  // "null" (the last 64).
+  ownersSeen: [],
+  sawOwner: function (owner) {
+    populated.ownersSeen.push(owner === null ? "null" : owner instanceof cc.Node ? "node" : typeof owner);
+    if (populated.ownersSeen.length > 64) populated.ownersSeen.shift();
+  },
+  written: false,
+  files: function () {
+    if (populated.written) return;
+    populated.written = true;
+    models3d.skinnedQuad("populated_quad.gltf", [1, 0.5, 0, 1]);
+    images3d.png("populated.png", 4, 4, function () { return [255, 255, 255, 255]; });
+    harness.writeFile("populated_rider.json", JSON.stringify({
+      version: 1.5,
+      armatures: [
+        { name: "populated_hero", bones: [{ name: "body", x: 10 }, { name: "arm", parent: "body", x: 5 }] },
+        { name: "populated_rider", bones: [
+          { name: "seat", displays: [{ type: "armature", name: "populated_hero" }] },
+          { name: "spare", parent: "seat", displays: [{ type: "armature", name: "populated_hero" }] }] }],
+      animations: [{ name: "populated_hero", movements: [{ name: "walk", duration: 4, loop: true, bones: [
+        { name: "body", frames: [{ frameIndex: 0 }, { frameIndex: 2, x: 40, event: "step" }, { frameIndex: 4 }] }] }] }],
+    }));
+    ccs.ArmatureDataManager.getInstance().addArmatureFileInfo("populated_rider.json");
+    harness.writeFile("populated_doc.ccbj", JSON.stringify({
+      root: { class: "", name: "root", size: [64, 64], children: [
+        { class: "Sprite", name: "logo", image: "populated.png", outlet: { target: "owner", name: "logo" } },
+        { class: "Menu", name: "menu", children: [
+          { class: "MenuItemImage", name: "play", image: "populated.png",
+            callback: { target: "owner", selector: "onPlay:", events: 1 } }] },
+        { class: "LayerColor", name: "shade", outlet: { target: "root", name: "shade" } }] },
+      sequences: [{ id: 0, name: "intro", duration: 0.2, autoPlay: true,
+        tracks: [{ node: "logo", property: "position", keyframes: [{ time: 0, value: [0, 0] }, { time: 0.2, value: [9, 9] }] }],
+        callbacks: [{ time: 0.1, target: "root", selector: "onHalf" }] }],
+    }));
+    harness.writeFile("populated_component.js",
+      "(class extends cc.ComponentJS { onRemove() { populated.sawOwner(this.getOwner()); } })");
+  },
+  makers: {
+    "a skinned glTF model with attach nodes": function () {
+      var sprite = jsb.Sprite3D.create("populated_quad.gltf");
+      var arm = sprite.getAttachNode("arm");
+      arm.addChild(new cc.Node());
+      var animation = jsb.Animation3D.create("populated_quad.gltf", "move");
+      return [sprite, arm, sprite.getAttachNode("root"), animation && jsb.Animate3D.create(animation)];
+    },
+    "an armature with child armatures": function () {
+      var rider = ccs.Armature.create("populated_rider");
+      var child = rider.getBone("seat").getChildArmature();
+      child.getAnimation().play("walk");
+      var events = [];
+      child.getAnimation().setMovementEventCallFunc(function (arm, type) { events.push(type); });
+      child.getAnimation().setFrameEventCallFunc(function (bone, name) { events.push(name); });
+      return [rider, child, rider.getBone("spare")];
+    },
+    "a node with script components": function () {
+      var node = new cc.Node();
+      var Tracker = cc.Component.extend({ onRemove: function () { populated.sawOwner(this.getOwner()); } });
+      var tracker = new Tracker();
+      tracker.setName("tracker");
+      node.addComponent(tracker);
+      var file = cc.ComponentJS.create("populated_component.js");
+      if (file) node.addComponent(file);
+      return [node, tracker, file];
+    },
+    "a Chipmunk space with collision handlers": function () {
+      var space = new cp.Space();
+      space.setGravity({ x: 0, y: -100 });
+      var ground = new cp.SegmentShape(space.getStaticBody(), { x: -100, y: 0 }, { x: 100, y: 0 }, 0);
+      ground.setCollisionType(2);
+      space.addShape(ground);
+      var ball = space.addBody(new cp.Body(1, cp.momentForCircle(1, 0, 5, { x: 0, y: 0 })));
+      ball.setPosition({ x: 0, y: 8 });
+      var shape = space.addShape(new cp.CircleShape(ball, 5, { x: 0, y: 0 }));
+      shape.setCollisionType(1);
+      space.addCollisionHandler(1, 2, function () { return space !== null; }, null, null, null);
+      space.setDefaultCollisionHandler(null, function () { return ball; }, null, null);
+      space.step(1 / 60);
+      return [space, ball, shape];
+    },
+    "a builder graph": function () {
+      var owner = { onPlay: function () {} };
+      var reader = cc._Reader.create();
+      var root = reader.load("populated_doc.ccbj", owner);
+      root.onHalf = function () {};
+      return [root, reader, reader.getAnimationManager()];
+    },
+  },
+};

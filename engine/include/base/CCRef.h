@@ -7,6 +7,12 @@ NS_CC_BEGIN
 
 // Base of every reference-counted engine object. A new object has a
 // reference count of 1; release() deletes it when the count reaches 0.
+//
+// Once the last release has begun the object's destruction, the count reads
+// 0 and isDestroying() is true. Code that runs from a destructor may still
+// retain and release the object in pairs (a hold for the length of a call):
+// they only count, and never delete it a second time. Nothing may keep such
+// a reference beyond the destructor, nor hand the object to script.
 class Ref {
  public:
   void retain() { ++_referenceCount; }
@@ -22,6 +28,8 @@ class Ref {
   // when the pool is drained (once per frame).
   Ref* autorelease();
   unsigned int getReferenceCount() const { return _referenceCount; }
+  // True from the moment the last reference went until the object is gone.
+  bool isDestroying() const { return _destroying; }
 
   virtual ~Ref();
 
@@ -39,11 +47,15 @@ class Ref {
   bool isRooted() const { return _rooted; }
   bool _rooted = false;
 
+ private:
+  bool _destroying = false;
+
  protected:
   Ref();
 
  private:
-  // The last reference (or an over-release, which is logged and ignored).
+  // The last reference (or an over-release, which is logged and ignored),
+  // or the end of a hold taken while the object is being destroyed.
   void releaseLast();
 
  protected:

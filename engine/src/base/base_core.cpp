@@ -17,7 +17,12 @@ std::atomic<int64_t> g_liveRefs{0};
 
 Ref::Ref() : _referenceCount(1) { ++g_liveRefs; }
 
-Ref::~Ref() { --g_liveRefs; }
+Ref::~Ref() {
+  --g_liveRefs;
+  if (_destroying && _referenceCount != 0)
+    log("Ref: %u reference(s) taken while the object was destroyed outlive it (%p)", _referenceCount,
+        static_cast<void*>(this));
+}
 
 int64_t Ref::liveObjectCount() { return g_liveRefs.load(); }
 
@@ -27,10 +32,20 @@ void Ref::releaseLast() {
     return;
   }
   _referenceCount = 0;
+  // A hold taken by code that the destructor reached ends here: the
+  // destruction under way frees the object once.
+  if (_destroying) return;
+  _destroying = true;
   delete this;
 }
 
 Ref* Ref::autorelease() {
+  // The pool would release the object after it is gone: a reference taken
+  // while it is being destroyed goes back at once.
+  if (_destroying) {
+    release();
+    return this;
+  }
   PoolManager::getInstance()->getCurrentPool()->addObject(this);
   return this;
 }
