@@ -9,6 +9,7 @@
 #include "2d/CCNode.h"
 #include "ScriptingCore.h"
 #include "cocos2d_specifics.h"
+#include "jsb_callback_wrapper.h"
 #include "jsb_proxy.h"
 
 // --- calls into script objects ------------------------------------------------
@@ -120,6 +121,15 @@ void ScriptingCore::linkNativeRef(cocos2d::Ref* owner, cocos2d::Ref* target) {
 
 void ScriptingCore::unlinkNativeRef(cocos2d::Ref* owner, cocos2d::Ref* target) {
   linkPair(this, owner, target, "unregisterNativeRef");
+}
+
+void ScriptingCore::linkToScriptHolders(cocos2d::Ref* target) {
+  withMainRealm(this, [&](JSContext* cx, JS::HandleObject) {
+    JSObject* obj = jsb_find_jsobject_of_native(target);
+    if (!obj) return;
+    JS::RootedValue targetValue(cx, JS::ObjectValue(*obj));
+    jsb_link_to_script_holders(targetValue);
+  });
 }
 
 void ScriptingCore::linkNativeRefToRoot(cocos2d::Ref* target) { linkToRoot(this, target, "registerNativeRef"); }

@@ -40,7 +40,7 @@ constexpr int kHolderChainLimit = 64;
 bool engineKeeps(cocos2d::Ref* ref, bool wrapperOwnsRef) {
   for (int depth = 0; depth < kHolderChainLimit; ++depth) {
     cocos2d::Ref* holder = cocos2d::engineHolderOf(ref);
-    const unsigned counted = (wrapperOwnsRef ? 1u : 0u) + (holder ? 1u : 0u);
+    const unsigned counted = (wrapperOwnsRef ? 1u : 0u) + cocos2d::holderReferencesOf(ref);
     if (ref->getReferenceCount() > counted) return true;
     if (!holder) return false;
     ref = holder;

@@ -7,11 +7,15 @@ require("spine_files.js");
 
 const director = cc.Director.getInstance();
 const [SKEL, ATLAS] = spineFiles.write("part_skeleton");
+// part_rider shows a part_hero inside its bone "seat" (a child armature).
 harness.writeFile("part_hero.json", JSON.stringify({
   version: 1.5, spriteSheets: ["images/sheet.plist"],
-  armatures: [{ name: "part_hero", bones: [{ name: "body", displays: [{ name: "a.png" }] }] }],
+  armatures: [
+    { name: "part_hero", bones: [{ name: "body", displays: [{ name: "a.png" }] }] },
+    { name: "part_rider", bones: [{ name: "seat", displays: [{ type: "armature", name: "part_hero" }] }] }],
   animations: [{ name: "part_hero", movements: [
-    { name: "walk", duration: 2, loop: true, bones: [{ name: "body", frames: [{ frameIndex: 0 }, { frameIndex: 2, x: 4 }] }] }] }],
+    { name: "walk", duration: 2, loop: true, bones: [{ name: "body", frames: [
+      { frameIndex: 0 }, { frameIndex: 1, event: "step" }, { frameIndex: 2, x: 4 }] }] }] }],
 }));
 ccs.ArmatureDataManager.getInstance().addArmatureFileInfo("part_hero.json");
 harness.writeFile("part_plane.obj", "v -10 0 -10\nv -10 0 10\nv 10 0 10\nv 10 0 -10\nf 1 2 3\nf 1 3 4\n");
@@ -19,7 +23,7 @@ harness.writeFile("part_plane.obj", "v -10 0 -10\nv -10 0 10\nv 10 0 10\nv 10 0 
 const translation = (x, y, z) => [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1];
 
 // Each part is added to `scene` with a callback that closes over the scene
-// and records into scene.heard.
+// and records into scene.heard (at least the kinds listed after it).
 const PARTS = [
   ["a skeleton's listener", (scene) => {
     const skeleton = new sp.SkeletonAnimation(SKEL, ATLAS);
@@ -33,6 +37,25 @@ const PARTS = [
     armature.getAnimation().setMovementEventCallFunc(() => scene.heard.push("movement"));
     scene.addChild(armature);
   }],
+  ["a child armature's callbacks that close over its parent armature", (scene) => {
+    const rider = ccs.Armature.create("part_rider");
+    const animation = rider.getBone("seat").getChildArmature().getAnimation();
+    animation.play("walk");
+    const heard = (kind) => () => rider.getParent().heard.push(kind);
+    animation.setMovementEventCallFunc(heard("child movement"));
+    animation.setFrameEventCallFunc(heard("child frame"));
+    scene.addChild(rider);
+  }, ["child movement", "child frame"]],
+  ["an armature shown in a bone after its callback was set", (scene) => {
+    const rider = ccs.Armature.create("part_rider");
+    const child = ccs.Armature.create("part_hero");
+    child.getAnimation().play("walk");
+    child.getAnimation().setMovementEventCallFunc(() => rider.getParent().heard.push("shown movement"));
+    const seat = rider.getBone("seat");
+    seat.addDisplay(child, 1);
+    seat.changeDisplayWithIndex(1, true);
+    scene.addChild(rider);
+  }, ["shown movement"]],
   ["a collision callback of a body in the scene's world", (scene) => {
     scene.initWithPhysics();
     const world = scene.getPhysics3DWorld();
@@ -67,7 +90,7 @@ function collect() {
 if (!director.getRunningScene()) director.runWithScene(new cc.Scene());
 harness.step(2);
 
-for (const [name, add] of PARTS) {
+for (const [name, add, kinds = []] of PARTS) {
   test(`${name}: replaced scenes go with the part`, () => {
     const play = () => {
       (function () {
@@ -106,6 +129,7 @@ for (const [name, add] of PARTS) {
     director.replaceScene(scene);
     harness.step(70);
     assert.ok(scene.heard.length > 0, "the callback ran once the scene did");
+    for (const kind of kinds) assert.ok(scene.heard.includes(kind), kind);
     director.replaceScene(new cc.Scene());
     harness.step(2);
   });
@@ -170,3 +194,29 @@ for (const [name, pick] of READ_PARTS) {
     assert.eq(harness.liveRefs(), before - (size - treeSize(scene)));
   });
 }
+
+// A child armature that its bone lets go of goes while its rider stays, as
+// one without callbacks does.
+test("a child armature with callbacks that leaves its bone goes", () => {
+  const scene = new cc.Scene();
+  const riders = [ccs.Armature.create("part_rider"), ccs.Armature.create("part_rider")];
+  for (const rider of riders) scene.addChild(rider);
+  collect();
+  const drop = (rider, withCallbacks) => {
+    const before = harness.liveRefs();
+    (function () {
+      const seat = rider.getBone("seat");
+      if (withCallbacks) {
+        const animation = seat.getChildArmature().getAnimation();
+        animation.setMovementEventCallFunc(() => rider.getChildrenCount());
+        animation.setFrameEventCallFunc(() => scene.getChildrenCount());
+      }
+      seat.removeDisplay(0);
+    })();
+    collect();
+    return before - harness.liveRefs();
+  };
+  const bare = drop(riders[0], false);
+  assert.ok(bare > 0);
+  assert.eq(drop(riders[1], true), bare);
+});

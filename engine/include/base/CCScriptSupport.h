@@ -78,6 +78,10 @@ class ScriptEngineProtocol {
   virtual void linkNativeRef(Ref* owner, Ref* target) {}
   virtual void linkNativeRefToRoot(Ref* target) {}
   virtual void unlinkNativeRef(Ref* owner, Ref* target) {}
+  // `target` just became a part of its holder (see base/CCRefHolder.h):
+  // its script object, when it has one, is linked to the script objects of
+  // its holders (once; unlinkNativeRef withdraws the link to the nearest).
+  virtual void linkToScriptHolders(Ref* target) {}
   virtual void unlinkNativeRefFromRoot(Ref* target) {}
   virtual void unlinkChildRefsRecursively(Node* node) {}
   virtual void unlinkAllNativeRefsOf(Ref* owner) {}

@@ -329,6 +329,15 @@ class Armature : public cocos2d::Node {
   ArmatureData* getArmatureData() const { return _armatureData; }
   void setParentBone(Bone* parentBone) { _parentBone = parentBone; }
   Bone* getParentBone() const { return liveOrNull(_parentBone); }
+  // The parent bone while its displays hold this armature and no node is
+  // its parent (a child armature shown inside a bone): the bone keeps it as
+  // a part of itself. Null otherwise.
+  Bone* getHoldingBone() const;
+  // How many references to `bone`, one of this armature's children, its
+  // bone lists hold besides the child list: its name's entry, its place
+  // among the top bones or among the children of a parent bone of this
+  // armature.
+  unsigned boneListReferences(const Bone* bone) const;
   void setBatchNode(BatchNode* batchNode) { _batchNode = batchNode; }
   BatchNode* getBatchNode() const { return liveOrNull(_batchNode); }
   void setVersion(float version) { _version = version; }

@@ -107,6 +107,12 @@ class DisplayManager : public cocos2d::Ref {
   void setCurrentDecorativeDisplay(DecorativeDisplay* decoDisplay);
   DecorativeDisplay* getCurrentDecorativeDisplay() const { return _currentDecoDisplay; }
   DecorativeDisplay* getDecorativeDisplayByIndex(int index) const;
+  // Whether an entry shows `display`, or it is the shown node.
+  bool holds(const cocos2d::Node* display) const;
+  // How many references to `display` belong to this manager's bone: the
+  // shown node's, and that of each entry showing it that nothing but this
+  // manager (itself held only by its bone) keeps.
+  unsigned referencesTo(const cocos2d::Node* display) const;
 
   void setVisible(bool visible) { _visible = visible; }
   bool isVisible() const { return _visible; }
@@ -125,6 +131,11 @@ class DisplayManager : public cocos2d::Ref {
   // The display's box in its bone's space.
   cocos2d::Rect localBox() const;
   cocos2d::Node* makeDisplayNode(DisplayData* data);
+  // The armatures the entries show, each retained, before a change of the
+  // list; after it, those the bone no longer holds leave its script object
+  // (see Node::removeChild) and all are released.
+  std::vector<cocos2d::Node*> keepShownArmatures() const;
+  void releaseShownArmatures(std::vector<cocos2d::Node*>& kept);
 
   cocos2d::Vector<DecorativeDisplay*> _decoDisplayList;
   DecorativeDisplay* _currentDecoDisplay = nullptr;

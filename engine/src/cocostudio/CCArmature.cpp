@@ -6,6 +6,7 @@
 #include <string>
 
 #include "2d/CCSpriteFrame.h"
+#include "base/CCScriptSupport.h"
 #include "math/CCAffineTransform.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
@@ -370,6 +371,48 @@ bool DisplayManager::init(Bone* bone) {
   return true;
 }
 
+bool DisplayManager::holds(const Node* display) const {
+  if (!display) return false;
+  if (_displayRenderNode == display) return true;
+  for (DecorativeDisplay* deco : _decoDisplayList)
+    if (deco->getDisplay() == display) return true;
+  return false;
+}
+
+unsigned DisplayManager::referencesTo(const Node* display) const {
+  // A manager or an entry that something else keeps (a script object of
+  // its own) keeps its displays beyond the bone.
+  if (!display || getReferenceCount() != 1) return 0;
+  unsigned count = _displayRenderNode == display ? 1 : 0;
+  for (DecorativeDisplay* deco : _decoDisplayList) {
+    const unsigned mine = deco == _currentDecoDisplay ? 2 : 1;
+    if (deco->getDisplay() == display && deco->getReferenceCount() == mine) ++count;
+  }
+  return count;
+}
+
+std::vector<Node*> DisplayManager::keepShownArmatures() const {
+  std::vector<Node*> kept;
+  auto keep = [&kept](Node* display) {
+    if (!dynamic_cast<Armature*>(display) || std::find(kept.begin(), kept.end(), display) != kept.end()) return;
+    display->retain();
+    kept.push_back(display);
+  };
+  for (DecorativeDisplay* deco : _decoDisplayList) keep(deco->getDisplay());
+  keep(_displayRenderNode);
+  return kept;
+}
+
+void DisplayManager::releaseShownArmatures(std::vector<Node*>& kept) {
+  Bone* bone = liveOrNull(_bone);
+  ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+  for (Node* display : kept) {
+    if (bone && engine && !holds(display)) engine->unlinkNativeRef(bone, display);
+    display->release();
+  }
+  kept.clear();
+}
+
 Node* DisplayManager::makeDisplayNode(DisplayData* data) {
   if (!data) return nullptr;
   ArmatureBuild build;
@@ -413,6 +456,8 @@ void DisplayManager::addDisplay(DisplayData* displayData, int index) {
   if (!displayData) return;
   DecorativeDisplay* deco = nullptr;
   bool fresh = index < 0 || static_cast<size_t>(index) >= _decoDisplayList.size();
+  std::vector<Node*> shown;
+  if (!fresh) shown = keepShownArmatures();
   deco = fresh ? DecorativeDisplay::create() : _decoDisplayList.at(static_cast<size_t>(index));
   deco->setDisplayData(displayData);
   deco->setDisplay(makeDisplayNode(displayData));
@@ -432,10 +477,15 @@ void DisplayManager::addDisplay(DisplayData* displayData, int index) {
     _displayIndex = -1;
     changeDisplayWithIndex(index, false);
   }
+  releaseShownArmatures(shown);
 }
 
 void DisplayManager::addDisplay(Node* display, int index) {
   bool fresh = index < 0 || static_cast<size_t>(index) >= _decoDisplayList.size();
+  std::vector<Node*> shown = keepShownArmatures();
+  // An armature shown in the bone is kept with the bone's script object
+  // (and that with its armature's...), as a child is with its parent's.
+  const bool joins = dynamic_cast<Armature*>(display) && !holds(display);
   DecorativeDisplay* deco = fresh ? DecorativeDisplay::create() : _decoDisplayList.at(static_cast<size_t>(index));
   auto* data = new DisplayData();
   data->displayType = dynamic_cast<Armature*>(display) ? CS_DISPLAY_ARMATURE : CS_DISPLAY_SPRITE;
@@ -454,10 +504,16 @@ void DisplayManager::addDisplay(Node* display, int index) {
     _displayIndex = -1;
     changeDisplayWithIndex(index, false);
   }
+  if (joins && bone && holds(display)) {
+    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+      engine->linkToScriptHolders(display);
+  }
+  releaseShownArmatures(shown);
 }
 
 void DisplayManager::removeDisplay(int index) {
   if (index < 0 || static_cast<size_t>(index) >= _decoDisplayList.size()) return;
+  std::vector<Node*> shown = keepShownArmatures();
   if (index == _displayIndex) {
     setCurrentDecorativeDisplay(nullptr);
     _displayIndex = -1;
@@ -470,12 +526,15 @@ void DisplayManager::removeDisplay(int index) {
   Vector<DecorativeDisplay*> list;
   for (DecorativeDisplay* d : kept) list.pushBack(d);
   _decoDisplayList = list;
+  releaseShownArmatures(shown);
 }
 
 void DisplayManager::initDisplayList(BoneData* boneData) {
+  std::vector<Node*> shown = keepShownArmatures();
   _decoDisplayList.clear();
   setCurrentDecorativeDisplay(nullptr);
   _displayIndex = -1;
+  releaseShownArmatures(shown);
   if (!boneData) return;
   int i = 0;
   for (DisplayData* data : boneData->displayDataList) addDisplay(data, i++);
@@ -945,6 +1004,26 @@ bool Armature::init(const std::string& name) {
   }
   updateBones();
   return true;
+}
+
+Bone* Armature::getHoldingBone() const {
+  if (getParent()) return nullptr;
+  Bone* bone = getParentBone();
+  return bone && bone->getDisplayManager()->holds(this) ? bone : nullptr;
+}
+
+unsigned Armature::boneListReferences(const Bone* bone) const {
+  if (!bone || !bone->belongsTo(this)) return 0;
+  unsigned count = _boneDic.at(bone->getName()) == bone ? 1 : 0;
+  const auto& top = _topBoneList.asStdVector();
+  count += static_cast<unsigned>(std::count(top.begin(), top.end(), bone));
+  if (Bone* parent = bone->getParentBone()) {
+    if (parent->belongsTo(this)) {
+      const auto& siblings = parent->getChildrenBones().asStdVector();
+      count += static_cast<unsigned>(std::count(siblings.begin(), siblings.end(), bone));
+    }
+  }
+  return count;
 }
 
 void Armature::setArmatureData(ArmatureData* data) {
