@@ -2,7 +2,8 @@
 // Which engine object keeps an object as a part of itself: one of the
 // object's references belongs to that holder, and the object goes when the
 // holder does (a node's parent, the world of a 3D physics object, the scene
-// of its 3D physics world).
+// of its 3D physics world, the document root that keeps a builder animation
+// manager).
 //
 // A script host uses the chain of holders to tell an object the engine
 // keeps (some holder up the chain is referenced from outside the chain)
@@ -20,9 +21,10 @@ Ref* engineHolderOf(const Ref* ref);
 // The holder whose script object keeps the script object of `ref` (and the
 // callbacks kept with it) while the two are linked: a node's parent, the
 // node that holds a component, the scene of a 3D physics object's world (the
-// world itself when no scene made it); null for anything else. The holder
-// withdraws the link when `ref` leaves it (Node::removeChild,
-// Node::removeComponent, Physics3DWorld::removePhysics3DObject).
+// world itself when no scene made it), the document root that keeps a
+// builder animation manager; null for anything else. The holder withdraws
+// the link when `ref` leaves it (Node::removeChild, Node::removeComponent,
+// Physics3DWorld::removePhysics3DObject, a root letting go of its manager).
 Ref* scriptHolderOf(const Ref* ref);
 
 // The scene that made `world` (Scene::initWithPhysics) while that scene

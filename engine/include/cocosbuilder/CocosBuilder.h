@@ -164,6 +164,8 @@ class CCBAnimationManager : public cocos2d::Ref {
   int getAutoPlaySequenceId() const { return _autoPlaySequenceId; }
   void setAutoPlaySequenceId(int id) { _autoPlaySequenceId = id; }
   cocos2d::Node* getRootNode() const { return _rootNode; }
+  // The root while it keeps this manager (its user object holds it), else null.
+  cocos2d::Node* getHoldingRoot() const { return _rootKeeper ? _rootNode : nullptr; }
   // Makes `node` the root; the node keeps this manager from then on.
   void setRootNode(cocos2d::Node* node);
   const cocos2d::Size& getRootContainerSize() const { return _rootContainerSize; }

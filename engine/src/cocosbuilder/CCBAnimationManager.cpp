@@ -7,6 +7,7 @@
 #include "base/CCDirector.h"
 #include "base/CCKeyedValues.h"
 #include "base/CCScheduler.h"
+#include "base/CCScriptSupport.h"
 #include "cocosbuilder/CocosBuilder.h"
 #include "platform/CCCommon.h"
 
@@ -143,6 +144,9 @@ void CCBAnimationManager::rootGone() {
   // object replaced) and lose one being destroyed (no references left).
   bool lives = _rootNode && _rootNode->getReferenceCount() > 0;
   if (lives) {
+    // The root no longer keeps this manager's script object either.
+    if (auto* engine = cocos2d::ScriptEngineManager::getInstance()->getScriptEngine())
+      engine->unlinkNativeRef(_rootNode, this);
     _documentCallbackNodes.setHeld(_rootNode, true);
     _documentOutletNodes.setHeld(_rootNode, true);
   } else {
