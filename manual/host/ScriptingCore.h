@@ -157,6 +157,7 @@ class ScriptingCore : public cocos2d::ScriptEngineProtocol {
   void linkNativeRefToRoot(cocos2d::Ref* target) override;
   void unlinkNativeRef(cocos2d::Ref* owner, cocos2d::Ref* target) override;
   void unlinkNativeRefFromRoot(cocos2d::Ref* target) override;
+  void linkToScriptHolders(cocos2d::Ref* target) override;
   void unlinkChildRefsRecursively(cocos2d::Node* node) override;
   void unlinkAllNativeRefsOf(cocos2d::Ref* owner) override;
   void dropRefWrapper(cocos2d::Ref* obj) override;

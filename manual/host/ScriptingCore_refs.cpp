@@ -128,6 +128,15 @@ void ScriptingCore::unlinkNativeRefFromRoot(cocos2d::Ref* target) {
   linkToRoot(this, target, "unregisterNativeRef");
 }
 
+void ScriptingCore::linkToScriptHolders(cocos2d::Ref* target) {
+  withMainRealm(this, [&](JSContext* cx, JS::HandleObject) {
+    JSObject* obj = jsb_find_jsobject_of_native(target);
+    if (!obj) return;
+    JS::RootedValue value(cx, JS::ObjectValue(*obj));
+    jsb_link_to_script_holders(value);
+  });
+}
+
 void ScriptingCore::unlinkChildRefsRecursively(cocos2d::Node* node) {
   if (!node) return;
   // A copy: a script handler may change the child list.

@@ -79,6 +79,9 @@ class ScriptEngineProtocol {
   virtual void linkNativeRefToRoot(Ref* target) {}
   virtual void unlinkNativeRef(Ref* owner, Ref* target) {}
   virtual void unlinkNativeRefFromRoot(Ref* target) {}
+  // `target` has a new holder (cocos2d::scriptHolderOf): its script object,
+  // when it has one, is linked to its holders' as a child's is to its parent's.
+  virtual void linkToScriptHolders(Ref* target) {}
   virtual void unlinkChildRefsRecursively(Node* node) {}
   virtual void unlinkAllNativeRefsOf(Ref* owner) {}
   virtual void dropRefWrapper(Ref* obj) {}

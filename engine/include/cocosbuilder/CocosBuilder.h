@@ -228,6 +228,8 @@ class CCBAnimationManager : public cocos2d::Ref {
   CCBAnimationManagerDelegate* getDelegate() const { return _delegate; }
   // The function a callback keyframe with this selector runs (held).
   void setCallFunc(cocos2d::CallFunc* callFunc, const std::string& callbackName);
+  // The manager that keeps `callFunc` given to setCallFunc last, or null.
+  static CCBAnimationManager* holderOfCallFunc(const cocos2d::Ref* callFunc);
   // Called once at the end of each sequence; the target is held until replaced.
   void setAnimationCompletedCallback(cocos2d::Ref* target, const std::function<void()>& callback);
   void debug();
@@ -239,6 +241,7 @@ class CCBAnimationManager : public cocos2d::Ref {
 
  private:
   CCBSequence* sequenceById(int id) const;
+  void forgetCallFunc(cocos2d::CallFunc* callFunc);
   void fireCallback(CCBKeyframe* key);
   void fireSound(CCBKeyframe* key);
   void applyAt(float time);

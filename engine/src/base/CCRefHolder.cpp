@@ -16,6 +16,7 @@ Ref* engineHolderOf(const Ref* ref) {
   if (auto* object = dynamic_cast<const Physics3DObject*>(ref)) return object->getPhysicsWorld();
   if (auto* world = dynamic_cast<const Physics3DWorld*>(ref)) return sceneOfPhysics3DWorld(world);
   if (auto* manager = dynamic_cast<const cocosbuilder::CCBAnimationManager*>(ref)) return manager->getHoldingRoot();
+  if (dynamic_cast<const CallFunc*>(ref)) return cocosbuilder::CCBAnimationManager::holderOfCallFunc(ref);
   return nullptr;
 }
 
@@ -29,6 +30,7 @@ Ref* scriptHolderOf(const Ref* ref) {
     return world;
   }
   if (auto* manager = dynamic_cast<const cocosbuilder::CCBAnimationManager*>(ref)) return manager->getHoldingRoot();
+  if (dynamic_cast<const CallFunc*>(ref)) return cocosbuilder::CCBAnimationManager::holderOfCallFunc(ref);
   return nullptr;
 }
 
