@@ -15,14 +15,20 @@ using cocosbuilder::CCBReader;
 
 namespace {
 
-// The owner given to the load running now (proxies made by the load take it).
-const JS::Value* loadOwner = nullptr;
-
+// The owner given to the load running now: the proxies the load makes
+// share one holder of it, made when the first one asks.
 struct LoadOwnerScope {
-  const JS::Value* saved;
-  explicit LoadOwnerScope(const JS::Value* owner) : saved(loadOwner) { loadOwner = owner; }
-  ~LoadOwnerScope() { loadOwner = saved; }
+  JS::HandleValue owner;
+  std::shared_ptr<JSBKeptValues> holder;
+  LoadOwnerScope* saved;
+  explicit LoadOwnerScope(JS::HandleValue value);
+  ~LoadOwnerScope();
 };
+
+LoadOwnerScope* loadOwner = nullptr;
+
+LoadOwnerScope::LoadOwnerScope(JS::HandleValue value) : owner(value), saved(loadOwner) { loadOwner = this; }
+LoadOwnerScope::~LoadOwnerScope() { loadOwner = saved; }
 
 // Part `i` of the reader's library form: null, or an object whose native
 // has the interface I (any other native is refused like a missing one).
@@ -39,7 +45,11 @@ int readPart(JSContext* cx, JS::HandleValue v, I*& out, JsbCallHolds& holds) {
 
 }  // namespace
 
-const JS::Value* jsb_builder_load_owner() { return loadOwner; }
+std::shared_ptr<JSBKeptValues> jsb_builder_load_owner() {
+  if (!loadOwner) return nullptr;
+  if (!loadOwner->holder) loadOwner->holder = jsb_builder_new_owner_holder(loadOwner->owner);
+  return loadOwner->holder;
+}
 
 // new cc._Reader(): a reader on the shared library. new cc._Reader(reader):
 // a copy of that reader; any other single argument is the library (null:
@@ -114,15 +124,24 @@ bool readGraph(JSContext* cx, unsigned argc, JS::Value* vp, const char* native, 
   if (argc == 3 && jsb_gen_read(cx, args[2], size)) st |= JSB_GEN_BAD;
   if (st) return jsb_gen_bad_args_bare(cx, JSB_GEN_SITE(native));
   JS::RootedValue ownerValue(cx, argc >= 2 ? args[1] : JS::UndefinedValue());
-  LoadOwnerScope scope(ownerValue.address());
+  LoadOwnerScope scope(ownerValue);
+  cocos2d::Node* root = nullptr;
   if (scene) {
     cocos2d::Scene* result = argc == 3 ? reader->createSceneWithNodeGraphFromFile(file.c_str(), owner, size)
                                        : reader->createSceneWithNodeGraphFromFile(file.c_str(), owner);
+    if (result && !result->getChildren().empty()) root = result->getChildren().at(0);
     jsb_gen_ret_wrap<cocos2d::Scene>(cx, args.rval(), result);
   } else {
-    cocos2d::Node* result = argc == 3 ? reader->readNodeGraphFromFile(file.c_str(), owner, size)
-                                      : reader->readNodeGraphFromFile(file.c_str(), owner);
-    jsb_gen_ret_wrap<cocos2d::Node>(cx, args.rval(), result);
+    root = argc == 3 ? reader->readNodeGraphFromFile(file.c_str(), owner, size)
+                     : reader->readNodeGraphFromFile(file.c_str(), owner);
+    jsb_gen_ret_wrap<cocos2d::Node>(cx, args.rval(), root);
+  }
+  // The proxies' owner lives with the graph: with the root's script object
+  // (itself linked to the scene's), strongly while the engine holds it.
+  if (root && scope.holder) {
+    JS::RootedValue rootValue(cx);
+    if (JSObject* obj = jsb_wrap_native<cocos2d::Node>(cx, root)) rootValue.setObject(*obj);
+    jsb_builder_keep_owner_with(scope.holder, rootValue);
   }
   return true;
 }

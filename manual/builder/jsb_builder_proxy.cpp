@@ -22,7 +22,39 @@ void callOwner(const std::shared_ptr<JSBKeptValues>& holder, const std::string& 
   }
 }
 
+// The owner of one load. Its value is registered with the root's script
+// object once the load is done, and withdrawn when the last proxy or
+// callback sharing it goes.
+class LoadOwner : public JSBKeptValues {
+ public:
+  ~LoadOwner() {
+    JSContext* cx = context();
+    if (!registered || !cx) return;
+    JS::RootedValue root(cx, owner()), value(cx, get(0));
+    // A root or owner already collected has nothing left to withdraw.
+    if (root.isObject() && value.isObject()) jsb_unregister_native_ref(root, value);
+  }
+  bool registered = false;
+};
+
 }  // namespace
+
+std::shared_ptr<JSBKeptValues> jsb_builder_new_owner_holder(const JS::Value& owner) {
+  if (!owner.isObject()) return nullptr;
+  auto holder = std::make_shared<LoadOwner>();
+  holder->set(0, owner);
+  return holder;
+}
+
+void jsb_builder_keep_owner_with(const std::shared_ptr<JSBKeptValues>& holder, JS::HandleValue root) {
+  auto* load = static_cast<LoadOwner*>(holder.get());
+  if (!load || load->registered || !load->context() || !root.isObject()) return;
+  JS::RootedValue value(load->context(), load->get(0));
+  if (!value.isObject()) return;
+  jsb_register_native_ref(root, value);
+  load->registered = true;
+  load->setOwner(root);
+}
 
 void jsb_strip_selector_colons(std::string& name) { name.erase(std::remove(name.begin(), name.end(), ':'), name.end()); }
 
@@ -66,8 +98,9 @@ cocosbuilder::CCBSelectorResolver* CCBScriptCallbackProxy::cloneResolver() {
 
 cocos2d::Node* JSLayerLoader::makeProxyNode(cocos2d::Node*, cocosbuilder::CCBReader*) {
   cocos2d::Node* node = jsb_new_callback_proxy();
-  const JS::Value* owner = jsb_builder_load_owner();
-  if (node && owner && owner->isObject()) static_cast<CCBScriptCallbackProxy*>(node)->storeOwnerValue(*owner);
+  if (!node) return nullptr;
+  if (std::shared_ptr<JSBKeptValues> owner = jsb_builder_load_owner())
+    static_cast<CCBScriptCallbackProxy*>(node)->shareOwner(owner);
   return node;
 }
 

@@ -13,8 +13,11 @@
 // A layer that resolves selectors and accepts outlets for a script owner.
 // Every selector resolved through it calls the owner's method of its own
 // name, colons removed, with no arguments and the owner as `this`. The owner
-// is the one given to the load that made the proxy; it stays alive while a
-// proxy or one of its callbacks does. Without an owner nothing is called.
+// is the one given to the load that made the proxy, kept with the script
+// object of the load's root (see jsb_builder_keep_owner_with): strongly
+// while the engine holds the graph, through the root's script object
+// otherwise, so a graph that script drops goes with an owner whose methods
+// close over it. Without an owner nothing is called.
 class CCBScriptCallbackProxy : public cocos2d::Layer,
                                public cocosbuilder::CCBSelectorResolver,
                                public cocosbuilder::CCBMemberVariableAssigner {
@@ -37,6 +40,8 @@ class CCBScriptCallbackProxy : public cocos2d::Layer,
   const std::string& methodName() const { return _callbackName; }
   void storeOwnerValue(const JS::Value& value);
   JS::Value ownerValue() const;
+  // Shares the holder of the owner (the load's, kept by its root).
+  void shareOwner(const std::shared_ptr<JSBKeptValues>& holder) { _owner = holder; }
 
  private:
   std::string _callbackName;
@@ -67,5 +72,15 @@ JSLayerLoader* jsb_new_layer_loader();
 cocos2d::Node* jsb_new_callback_proxy();
 // Removes every ':' of the name.
 void jsb_strip_selector_colons(std::string& name);
-// The owner value given to the load that runs now (null outside loads).
-const JS::Value* jsb_builder_load_owner();
+// The holder of the owner given to the load that runs now, shared by the
+// proxies that load makes (made on first use; null outside loads or when
+// the owner is not an object).
+std::shared_ptr<JSBKeptValues> jsb_builder_load_owner();
+// A holder of a load's owner for jsb_builder_load_owner (null for an owner
+// that is not an object).
+std::shared_ptr<JSBKeptValues> jsb_builder_new_owner_holder(const JS::Value& owner);
+// Keeps the owner of a finished load with `root`, the script object of its
+// root: a native reference of it, held strongly while the engine holds the
+// root. The reference is withdrawn when the last proxy or callback that
+// shares the holder goes.
+void jsb_builder_keep_owner_with(const std::shared_ptr<JSBKeptValues>& holder, JS::HandleValue root);

@@ -383,3 +383,88 @@ test("document lists, container sizes and channels by hand", () => {
   m.moveAnimationsFromNode(node, new cc.Node());
   m.debug();
 });
+
+// Graphs whose callbacks close over their root: a graph that script drops
+// (never shown, or shown and replaced) goes with them; one that only script
+// keeps still calls them once it is shown. Each document spins its root
+// over a sequence that chains to itself.
+const director = cc.Director.getInstance();
+const LOOP = { id: 0, name: "loop", duration: 0.1, autoPlay: true, next: 0,
+  tracks: [{ node: "root", property: "rotation", keyframes: [{ time: 0, value: 0 }, { time: 0.1, value: 90 }] }] };
+const QUIT = { class: "Menu", name: "menu", children: [
+  { class: "MenuItemImage", name: "quit", image: "images/quad.png", callback: { target: "root", selector: "onQuit:" } }] };
+// name, document, what script adds to the manager (the root as `root`),
+// what the callbacks record while the graph is shown
+const GRAPHS = [
+  ["sequence callbacks of a root that calls its owner", { root: { class: "", name: "root", children: [QUIT] },
+    sequences: [{ ...LOOP, callbacks: [{ time: 0.05, target: "root", selector: "onHalf:" }] }] }, null, ["half root", "quit root"]],
+  ["a bare chained sequence", { root: { class: "Node", name: "root" }, sequences: [LOOP] }, null, []],
+  ["a completion callback", { root: { class: "Node", name: "root" }, sequences: [LOOP] },
+    (manager, root, heard) => manager.setCompletedAnimationCallback(root, function () { heard.push("done " + this.getName()); }),
+    ["done root"]],
+  ["a function for a sequence callback of the root", { root: { class: "Node", name: "root" },
+    sequences: [{ ...LOOP, callbacks: [{ time: 0.05, target: "root", selector: "onHalf" }] }] },
+    (manager, root, heard) => manager.setCallFunc(cc.CallFunc.create(() => heard.push("half " + root.getName())), "onHalf"),
+    ["half root"]],
+];
+
+// The graph's root; `heard` records each callback with the root's name.
+function loadGraph(doc, hook, heard) {
+  let root = null;
+  const owner = { onHalf() { heard.push("half " + root.getName()); }, onQuit() { heard.push("quit " + root.getName()); } };
+  const reader = cc._Reader.create();
+  root = reader.load(write("graph.ccbj", doc), owner);
+  if (hook) hook(reader.getAnimationManager(), root, heard);
+  return root;
+}
+
+const settle = () => {
+  for (let i = 0; i < 3; i++) {
+    harness.step(1, STEP);
+    harness.gc();
+  }
+};
+
+if (!director.getRunningScene()) director.runWithScene(new cc.Scene());
+for (const [name, doc, hook, expected] of GRAPHS) {
+  test(`${name}: a dropped graph goes, shown or not`, () => {
+    const heard = [];
+    const show = (shown) => {
+      (function () {
+        const root = loadGraph(doc, hook, heard);
+        if (!shown) return;
+        const scene = new cc.Scene();
+        scene.addChild(root);
+        director.replaceScene(scene);
+      })();
+      harness.step(12, STEP);
+      if (shown) director.replaceScene(new cc.Scene());
+      settle();
+    };
+    show(true);  // the first fills what the caches keep
+    for (const shown of [false, true]) {
+      const before = harness.liveRefs();
+      show(shown);
+      assert.eq(harness.liveRefs(), before, shown ? "shown and replaced" : "never shown");
+    }
+    assert.eq(heard.length > 0, expected.length > 0, "the callbacks ran while the graph was shown");
+  });
+
+  test(`${name}: a graph only script keeps still calls its callbacks`, () => {
+    const heard = [];
+    const root = loadGraph(doc, hook, heard);
+    settle();
+    heard.length = 0;
+    const scene = new cc.Scene();
+    scene.addChild(root);
+    director.replaceScene(scene);
+    harness.step(12, STEP);  // a whole run
+    if (!doc.root.class) root.getChildByName("menu").getChildByName("quit").activate();
+    assert.eq([...new Set(heard)].sort(), expected);
+    const rotation = root.getRotation();
+    harness.step(1, STEP);
+    assert.ok(root.getRotation() !== rotation, "the sequence still plays");
+    director.replaceScene(new cc.Scene());
+    harness.step(2, STEP);
+  });
+}

@@ -2,7 +2,9 @@
 // Which engine object keeps an object as a part of itself: some of the
 // object's references belong to that holder, and the object goes when the
 // holder does (a node's parent, the bone that shows a child armature, the
-// world of a 3D physics object, the scene of its 3D physics world).
+// world of a 3D physics object, the scene of its 3D physics world, the
+// document root that keeps a builder animation manager, the manager that
+// keeps a call-function action for a selector).
 //
 // A script host uses the chain of holders to tell an object the engine
 // keeps (some holder up the chain is referenced from outside the chain)
@@ -28,9 +30,12 @@ unsigned holderReferencesOf(const Ref* ref);
 // callbacks kept with it) while the two are linked: a node's parent, the
 // bone that shows a child armature, the node that holds a component, the
 // scene of a 3D physics object's world (the world itself when no scene made
-// it); null for anything else. The holder withdraws the link when `ref`
-// leaves it (Node::removeChild, a bone's display list letting go of an
-// armature, Node::removeComponent, Physics3DWorld::removePhysics3DObject).
+// it), the document root that keeps a builder animation manager, the manager
+// that keeps a call-function action for a selector; null for anything else.
+// The holder withdraws the link when `ref` leaves it (Node::removeChild, a
+// bone's display list letting go of an armature, Node::removeComponent,
+// Physics3DWorld::removePhysics3DObject, a root letting go of its manager, a
+// manager of its function).
 Ref* scriptHolderOf(const Ref* ref);
 
 // The scene that made `world` (Scene::initWithPhysics) while that scene

@@ -164,6 +164,8 @@ class CCBAnimationManager : public cocos2d::Ref {
   int getAutoPlaySequenceId() const { return _autoPlaySequenceId; }
   void setAutoPlaySequenceId(int id) { _autoPlaySequenceId = id; }
   cocos2d::Node* getRootNode() const { return _rootNode; }
+  // The root while it keeps this manager (its user object holds it), else null.
+  cocos2d::Node* getHoldingRoot() const { return _rootKeeper ? _rootNode : nullptr; }
   // Makes `node` the root; the node keeps this manager from then on.
   void setRootNode(cocos2d::Node* node);
   const cocos2d::Size& getRootContainerSize() const { return _rootContainerSize; }
@@ -226,6 +228,8 @@ class CCBAnimationManager : public cocos2d::Ref {
   CCBAnimationManagerDelegate* getDelegate() const { return _delegate; }
   // The function a callback keyframe with this selector runs (held).
   void setCallFunc(cocos2d::CallFunc* callFunc, const std::string& callbackName);
+  // The manager that keeps `callFunc` given to setCallFunc last, or null.
+  static CCBAnimationManager* holderOfCallFunc(const cocos2d::Ref* callFunc);
   // Called once at the end of each sequence; the target is held until replaced.
   void setAnimationCompletedCallback(cocos2d::Ref* target, const std::function<void()>& callback);
   void debug();
@@ -237,6 +241,7 @@ class CCBAnimationManager : public cocos2d::Ref {
 
  private:
   CCBSequence* sequenceById(int id) const;
+  void forgetCallFunc(cocos2d::CallFunc* callFunc);
   void fireCallback(CCBKeyframe* key);
   void fireSound(CCBKeyframe* key);
   void applyAt(float time);

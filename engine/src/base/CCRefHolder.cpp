@@ -3,6 +3,7 @@
 #include "2d/CCComponent.h"
 #include "2d/CCNode.h"
 #include "2d/CCScene.h"
+#include "cocosbuilder/CocosBuilder.h"
 #include "cocostudio/CCArmature.h"
 #include "physics3d/CCPhysics3DObject.h"
 #include "physics3d/CCPhysics3DWorld.h"
@@ -26,6 +27,8 @@ Ref* engineHolderOf(const Ref* ref) {
   if (auto* component = dynamic_cast<const Component*>(ref)) return component->getHoldingOwner();
   if (auto* object = dynamic_cast<const Physics3DObject*>(ref)) return object->getPhysicsWorld();
   if (auto* world = dynamic_cast<const Physics3DWorld*>(ref)) return sceneOfPhysics3DWorld(world);
+  if (auto* manager = dynamic_cast<const cocosbuilder::CCBAnimationManager*>(ref)) return manager->getHoldingRoot();
+  if (dynamic_cast<const CallFunc*>(ref)) return cocosbuilder::CCBAnimationManager::holderOfCallFunc(ref);
   return nullptr;
 }
 
@@ -53,6 +56,8 @@ Ref* scriptHolderOf(const Ref* ref) {
     if (Scene* scene = sceneOfPhysics3DWorld(world)) return scene;
     return world;
   }
+  if (auto* manager = dynamic_cast<const cocosbuilder::CCBAnimationManager*>(ref)) return manager->getHoldingRoot();
+  if (dynamic_cast<const CallFunc*>(ref)) return cocosbuilder::CCBAnimationManager::holderOfCallFunc(ref);
   return nullptr;
 }
 

@@ -2,11 +2,13 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <unordered_map>
 
 #include "audio/SimpleAudioEngine.h"
 #include "base/CCDirector.h"
 #include "base/CCKeyedValues.h"
 #include "base/CCScheduler.h"
+#include "base/CCScriptSupport.h"
 #include "cocosbuilder/CocosBuilder.h"
 #include "platform/CCCommon.h"
 
@@ -30,6 +32,16 @@ class RootKeeper : public cocos2d::Ref {
 };
 
 }  // namespace
+
+// The manager that keeps each function given to setCallFunc.
+std::unordered_map<const cocos2d::Ref*, CCBAnimationManager*>& callFuncHolders() {
+  static std::unordered_map<const cocos2d::Ref*, CCBAnimationManager*> holders;
+  return holders;
+}
+
+cocos2d::ScriptEngineProtocol* scriptEngine() {
+  return cocos2d::ScriptEngineManager::getInstance()->getScriptEngine();
+}
 
 // ---------------------------------------------------------------------------
 // Channels and sequences
@@ -98,7 +110,10 @@ CCBAnimationManager::~CCBAnimationManager() {
   for (auto& entry : _baseValues) {
     if (entry.second.held) entry.first.first->release();
   }
-  for (auto& entry : _callFuncs) entry.second->release();
+  for (auto& entry : _callFuncs) {
+    forgetCallFunc(entry.second);
+    entry.second->release();
+  }
   for (auto& entry : _objects) entry.second->release();
   if (_completedTarget) _completedTarget->release();
 }
@@ -143,6 +158,8 @@ void CCBAnimationManager::rootGone() {
   // object replaced) and lose one being destroyed (no references left).
   bool lives = _rootNode && _rootNode->getReferenceCount() > 0;
   if (lives) {
+    // The root no longer keeps this manager's script object either.
+    if (auto* engine = scriptEngine()) engine->unlinkNativeRef(_rootNode, this);
     _documentCallbackNodes.setHeld(_rootNode, true);
     _documentOutletNodes.setHeld(_rootNode, true);
   } else {
@@ -587,16 +604,35 @@ void CCBAnimationManager::moveAnimationsFromNode(cocos2d::Node* from, cocos2d::N
   }
 }
 
+CCBAnimationManager* CCBAnimationManager::holderOfCallFunc(const cocos2d::Ref* callFunc) {
+  auto it = callFuncHolders().find(callFunc);
+  return it == callFuncHolders().end() ? nullptr : it->second;
+}
+
+void CCBAnimationManager::forgetCallFunc(cocos2d::CallFunc* callFunc) {
+  auto it = callFuncHolders().find(callFunc);
+  if (it != callFuncHolders().end() && it->second == this) callFuncHolders().erase(it);
+}
+
 void CCBAnimationManager::setCallFunc(cocos2d::CallFunc* callFunc, const std::string& callbackName) {
   auto it = _callFuncs.find(callbackName);
   if (it != _callFuncs.end()) {
     cocos2d::CallFunc* old = it->second;
     _callFuncs.erase(it);
+    bool stillHeld = std::any_of(_callFuncs.begin(), _callFuncs.end(), [old](auto& e) { return e.second == old; });
+    if (!stillHeld && holderOfCallFunc(old) == this) {
+      forgetCallFunc(old);
+      if (auto* engine = scriptEngine()) engine->unlinkNativeRef(this, old);
+    }
     old->release();
   }
   if (callFunc) {
     callFunc->retain();
     _callFuncs[callbackName] = callFunc;
+    // This manager keeps the function (and what it closes over) as a part
+    // of the document: as long as the root does.
+    callFuncHolders()[callFunc] = this;
+    if (auto* engine = scriptEngine()) engine->linkToScriptHolders(callFunc);
   }
 }
 
