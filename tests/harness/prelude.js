@@ -113,6 +113,26 @@ var actionFrames = {
   },
 };
 
+// A scene that notes its stage events in `events`: "<tag> enter", "<tag> enterDone"
+// (onEnterTransitionDidFinish), "<tag> exitStart" (onExitTransitionDidStart),
+// "<tag> exit" and "<tag> cleanup".
+function trackedScene(tag, events) {
+  var Tracked = cc.Scene.extend({
+    onEnter: function () { events.push(tag + " enter"); this._super(); },
+    onEnterTransitionDidFinish: function () { events.push(tag + " enterDone"); this._super(); },
+    onExitTransitionDidStart: function () { events.push(tag + " exitStart"); this._super(); },
+    onExit: function () { events.push(tag + " exit"); this._super(); },
+    cleanup: function () { events.push(tag + " cleanup"); this._super(); },
+  });
+  return new Tracked();
+}
+
+// The events of `events` that the tracked scene `tag` noted, without the tag.
+function sceneEvents(events, tag) {
+  return events.filter(function (e) { return e.indexOf(tag + " ") === 0; })
+    .map(function (e) { return e.slice(tag.length + 1); });
+}
+
 // Runs `body(scene)` on a fresh running scene pushed over the current one;
 // afterwards cancels every touch still down and pops the scene.
 function onTouchStage(body) {

@@ -64,25 +64,52 @@ test("a scene of a script subclass comes back as its own object", () => {
   harness.step();
 });
 
-test("popToSceneStackLevel and popToRootScene", () => {
-  const root = director.getRunningScene();
-  const scenes = [new cc.Scene(), new cc.Scene(), new cc.Scene()];
-  for (const s of scenes) director.pushScene(s);
-  harness.step();
-  assert.eq(director.getRunningScene(), scenes[2]);
-  director.popToSceneStackLevel(2);
-  harness.step();
-  assert.eq(director.getRunningScene(), scenes[0]);
-  // Out of range: nothing happens.
-  for (const level of [5, -3]) {
-    director.popToSceneStackLevel(level);
+// Pops on a stack of scenes R, A, B, C (as deep as `depth`; each was shown
+// before the next was pushed, the last one runs): the running scene after
+// two frames and each scene's events since the pop was asked for. Every
+// scene that runs leaves once; a scene popped from below the running one is
+// cleaned up once; the scene left running keeps its schedules.
+const cleaned = ["cleanup"], left = ["exitStart", "exit", "cleanup"], back = ["enter", "enterDone"];
+for (const [name, depth, pop, running, events] of [
+  ["popToRootScene", 4, () => director.popToRootScene(), "R", { R: back, A: cleaned, B: cleaned, C: left }],
+  ["popToSceneStackLevel(1)", 4, () => director.popToSceneStackLevel(1), "R", { R: back, A: cleaned, B: cleaned, C: left }],
+  ["popToSceneStackLevel(2)", 4, () => director.popToSceneStackLevel(2), "A", { A: back, B: cleaned, C: left }],
+  ["popToSceneStackLevel(3)", 4, () => director.popToSceneStackLevel(3), "B", { B: back, C: left }],
+  ["popToRootScene from a pushed scene", 2, () => director.popToRootScene(), "R", { R: back, A: left }],
+  ["popToRootScene with the root alone", 1, () => director.popToRootScene(), "R", {}],
+  ["popToSceneStackLevel at the stack's size, above it and below 0", 3,
+    () => [3, 5, -3].forEach((level) => director.popToSceneStackLevel(level)), "B", {}],
+  ["popScene twice in a frame", 4, () => { director.popScene(); director.popScene(); }, "A", { A: back, B: cleaned, C: left }],
+  ["a push popped to the root before it shows", 3, (D) => { director.pushScene(D); director.popToRootScene(); }, "R",
+    { R: back, A: cleaned, B: left, D: cleaned }],
+  ["a push popped before it shows", 2, (D) => { director.pushScene(D); director.popScene(); }, "A", { D: cleaned }],
+]) {
+  test(`scene stack: ${name}`, () => {
+    const log = [];
+    const tags = ["R", "A", "B", "C"].slice(0, depth);
+    const scenes = {}, ticks = {};
+    for (const tag of tags) {
+      scenes[tag] = trackedScene(tag, log);
+      ticks[tag] = 0;
+      scenes[tag].schedule(() => ticks[tag]++);
+      if (tag === "R") director.replaceScene(scenes[tag]);
+      else director.pushScene(scenes[tag]);
+      harness.step();
+    }
+    log.length = 0;
+    pop(trackedScene("D", log));
+    harness.step(2);
+    assert.eq(director.getRunningScene(), scenes[running]);
+    for (const tag of [...tags, "D"]) assert.eq(sceneEvents(log, tag), events[tag] || [], `${tag}'s events`);
+    const before = ticks[running];
+    harness.step(2);
+    assert.eq(ticks[running], before + 2, "the running scene kept its schedules");
+    director.popToRootScene();
     harness.step();
-    assert.eq(director.getRunningScene(), scenes[0], String(level));
-  }
-  director.pushScene(new cc.Scene());
-  director.popToRootScene();
-  harness.step();
-  assert.eq(director.getRunningScene(), root);
+  });
+}
+
+test("popToSceneStackLevel takes an int32", () => {
   assert.throws(() => director.popToSceneStackLevel("two"),
                 "js_cocos2dx_Director_popToSceneStackLevel : Error processing arguments");
 });
@@ -248,3 +275,42 @@ test("a native of another object as receiver", () => {
   assert.throws(() => cc.Director.prototype.popSceneWithTransition.call(new cc.Scene(), 1, 1),
                 "js_cocos2dx_Director_popSceneWithTransition : Invalid Native Object");
 });
+
+// Last in this file: these end the director. Popping the last scene, or to
+// level 0, ends it at the next frame: the running scene (with the scenes a
+// transition shows) leaves once, the scenes below it are cleaned up once,
+// and the view is closed. The view is handed back so that the next case runs.
+for (const [name, depth, setup, end, events] of [
+  ["popToSceneStackLevel(0) during a pushed fade", 2, (s) => director.pushScene(cc.TransitionFade.create(1, s.B)),
+    () => director.popToSceneStackLevel(0),
+    { R: ["cleanup"], A: ["exitStart", "exit", "cleanup"], B: ["enter", "exitStart", "exit", "cleanup"] }],
+  ["popToSceneStackLevel(0)", 3, () => {}, () => director.popToSceneStackLevel(0),
+    { R: ["cleanup"], A: ["cleanup"], B: ["exitStart", "exit", "cleanup"] }],
+  ["popScene with one scene", 1, () => {}, () => director.popScene(), { R: ["exitStart", "exit", "cleanup"] }],
+  ["popScene with one scene and a push not shown yet", 1, () => {},
+    (s) => { director.pushScene(s.B); director.popScene(); director.popScene(); },
+    { R: ["exitStart", "exit", "cleanup"], B: ["cleanup"] }],
+]) {
+  test(`the director ends: ${name}`, () => {
+    const view = director.getOpenGLView();
+    const log = [];
+    const s = { R: trackedScene("R", log), A: trackedScene("A", log), B: trackedScene("B", log) };
+    director.replaceScene(s.R);
+    harness.step();
+    for (const tag of ["A", "B"].slice(0, depth - 1)) {
+      director.pushScene(s[tag]);
+      harness.step();
+    }
+    log.length = 0;
+    setup(s);
+    harness.step(3);
+    const running = director.getRunningScene();
+    end(s);
+    assert.eq([director.getRunningScene(), running.isRunning()], [running, true], "the scene runs until the next frame");
+    harness.step();
+    assert.eq([director.getRunningScene(), director.getOpenGLView()], [null, null]);
+    for (const tag of ["R", "A", "B"]) assert.eq(sceneEvents(log, tag), events[tag] || [], `${tag}'s events`);
+    director.setOpenGLView(view);
+    harness.step();
+  });
+}

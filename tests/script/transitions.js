@@ -182,22 +182,10 @@ test("easing that keeps the action hands back the argument's own object; null in
 
 // --- running through frames ------------------------------------------------------------------------
 
-// Node events of a scene, recorded as "<tag> <event>".
-function tracked(tag, events) {
-  const Tracked = cc.Scene.extend({
-    onEnter: function () { events.push(`${tag} enter`); this._super(); },
-    onEnterTransitionDidFinish: function () { events.push(`${tag} enterDone`); this._super(); },
-    onExitTransitionDidStart: function () { events.push(`${tag} exitStart`); this._super(); },
-    onExit: function () { events.push(`${tag} exit`); this._super(); },
-    cleanup: function () { events.push(`${tag} cleanup`); this._super(); },
-  });
-  return new Tracked();
-}
-
 test("a transition hands over in order: out's exit start, in's enter, then out's exit and clean-up, in's enter done", () => {
   const events = [];
-  const out = show(tracked("out", events));
-  const incoming = tracked("in", events);
+  const out = show(trackedScene("out", events));
+  const incoming = trackedScene("in", events);
   events.length = 0;
   director.replaceScene(cc.TransitionFade.create(1, incoming));
   step(1);
@@ -353,8 +341,8 @@ test("a transition pushed over a scene leaves it uncleaned for its return", () =
 
 test("scenes that moved on since the transition was made are entered and left once", () => {
   const events = [];
-  const y = show(tracked("y", events));
-  const x = tracked("x", events);
+  const y = show(trackedScene("y", events));
+  const x = trackedScene("x", events);
   const t = cc.TransitionCrossFade.create(0.5, x);
   show(x);
   events.length = 0;
@@ -366,11 +354,15 @@ test("scenes that moved on since the transition was made are entered and left on
 });
 
 // A scene change asked for while a transition runs: the newest request wins,
-// and every scene enters and leaves once. From a running scene A, the first
-// change (to B through a 0.5 s fade) is replaced or pushed; a fifth of a
-// second in, the second change comes. Once everything is done the running
-// scene and each scene's events are checked; `then` pops back where a scene
-// was pushed. Scenes are made by `tracked`, so their events read "A enter" etc.
+// and every scene enters and leaves once. From a running scene A (the root,
+// or pushed over the root R), the first change (to B through a 0.5 s fade)
+// is replaced or pushed; a fifth of a second in, the second change comes.
+// Once everything is done the running scene and each scene's events are
+// checked; `then` pops back where a scene was pushed. Scenes are made by
+// `trackedScene`, so their events read "A enter" etc.
+const popToRoot = () => director.popToRootScene();
+const popToLevel = (level) => () => director.popToSceneStackLevel(level);
+const fadeOverA = { A: ["exitStart", "exit", "cleanup"], B: ["enter", "exitStart", "exit", "cleanup"] };
 for (const [name, first, second, running, events, then] of [
   ["a fade replaced by a fade", "replace", (s) => director.replaceScene(cc.TransitionFade.create(0.5, s.C)), "C",
     { A: ["exitStart", "exit", "cleanup"], B: ["enter", "exitStart", "exit", "cleanup"], C: ["enter", "enterDone"] }],
@@ -391,17 +383,37 @@ for (const [name, first, second, running, events, then] of [
   ["a pushed fade replaced by a scene", "push", (s) => director.replaceScene(s.C), "C",
     { A: ["exitStart", "exit"], B: ["enter", "exitStart", "exit", "cleanup"], C: ["enter", "enterDone"] },
     ["A", ["exitStart", "exit", "enter", "enterDone"]]],
+  ["a pushed fade popped to the root", "push", popToRoot, "A",
+    { A: ["exitStart", "enterDone"], B: ["enter", "exitStart", "exit", "cleanup"] }],
+  ["a pushed fade popped to level 1", "push", popToLevel(1), "A",
+    { A: ["exitStart", "enterDone"], B: ["enter", "exitStart", "exit", "cleanup"] }],
+  ["a fade above the root popped to the root", "replace above R", popToRoot, "R",
+    { R: ["enter", "enterDone"], ...fadeOverA }],
+  ["a fade pushed over a pushed scene popped to the root", "push above R", popToRoot, "R",
+    { R: ["enter", "enterDone"], ...fadeOverA }],
+  ["a fade pushed over a pushed scene popped to level 2", "push above R", popToLevel(2), "A",
+    { A: ["exitStart", "enterDone"], B: ["enter", "exitStart", "exit", "cleanup"] },
+    ["R", ["enter", "enterDone"]]],
+  ["a scene pushed over a fade above the root, all popped to the root before it shows", "replace above R",
+    (s) => { director.pushScene(s.C); director.popToRootScene(); }, "R",
+    { R: ["enter", "enterDone"], ...fadeOverA, C: ["cleanup"] }],
 ]) {
   test(`scene change during a transition: ${name}`, () => {
     const base = show(new cc.Scene());
     const log = [];
-    const s = { A: tracked("A", log), B: tracked("B", log), C: tracked("C", log) };
-    show(s.A);
+    const s = { R: trackedScene("R", log), A: trackedScene("A", log), B: trackedScene("B", log), C: trackedScene("C", log) };
+    if (first.endsWith("above R")) {
+      show(s.R);
+      director.pushScene(s.A);
+      step(1);
+    } else {
+      show(s.A);
+    }
     let ticks = 0;
     s.A.schedule(() => ticks++);
     log.length = 0;
     const fade = cc.TransitionFade.create(0.5, s.B);
-    if (first === "push") director.pushScene(fade);
+    if (first.startsWith("push")) director.pushScene(fade);
     else director.replaceScene(fade);
     harness.step(4, 0.05);
     assert.eq(director.getRunningScene(), fade);
@@ -412,8 +424,8 @@ for (const [name, first, second, running, events, then] of [
       assert.ok(director.getRunningScene() !== s.B, "the first transition's scene never runs");
     }
     assert.eq(director.getRunningScene(), s[running]);
-    const of = (tag) => log.filter((e) => e.startsWith(`${tag} `)).map((e) => e.slice(tag.length + 1));
-    for (const tag of ["A", "B", "C"]) assert.eq(of(tag), events[tag], `${tag}'s events`);
+    const of = (tag) => sceneEvents(log, tag);
+    for (const tag of ["R", "A", "B", "C"]) assert.eq(of(tag), events[tag] || [], `${tag}'s events`);
     assert.eq(director.getEventDispatcher().isEnabled(), true);
     assert.eq(s[running].isRunning(), true);
     if (then) {
@@ -427,7 +439,27 @@ for (const [name, first, second, running, events, then] of [
         assert.eq(ticks, before + 2, "the scene the fade was pushed over kept its schedules");
       }
     }
+    director.popToRootScene();
     director.replaceScene(base);
     harness.step(1);
   });
 }
+
+test("a pop to a level the stack does not reach leaves a transition to hand over", () => {
+  const log = [];
+  const root = show(trackedScene("R", log));
+  const a = trackedScene("A", log), b = trackedScene("B", log);
+  director.pushScene(a);
+  step(1);
+  director.replaceScene(cc.TransitionFade.create(0.5, b));
+  step(1);
+  log.length = 0;
+  for (const level of [2, 3, -1]) director.popToSceneStackLevel(level);
+  step(4);
+  assert.eq(director.getRunningScene(), b);
+  assert.eq([sceneEvents(log, "A"), sceneEvents(log, "B"), sceneEvents(log, "R")],
+            [["exit", "cleanup"], ["enterDone"], []]);
+  director.popToRootScene();
+  step(1);
+  assert.eq(director.getRunningScene(), root);
+});

@@ -45,7 +45,10 @@ class Director : public Ref {
   Scene* getRunningScene() const { return _runningScene; }
   void runWithScene(Scene* scene);
   void pushScene(Scene* scene);
+  // Pops the top scene: the one below is shown; popping the last one ends
+  // the director.
   void popScene();
+  // Pops every scene but the root (nothing with one scene on the stack).
   void popToRootScene();
   void replaceScene(Scene* scene);
   size_t getSceneCount() const { return _scenesStack.size(); }
@@ -198,6 +201,15 @@ class Director : public Ref {
   // stack ends with. The transition itself stops handing over (it is no
   // longer on top) and leaves when the new scene (or transition) takes over.
   void settleTopTransition();
+  // Takes scenes off the top of the stack until `keep` are left; gives them,
+  // and the scene that was to come next, for dropScenes once the director's
+  // state is set.
+  Vector<Scene*> popStackTo(size_t keep);
+  // Scenes that have left the stack for good. The running scene, and a scene
+  // the running transition shows, leave the stage with the switch of scenes;
+  // any other is cleaned up here, once (after leaving the stage, should it be
+  // on it). Scenes the stack still holds are kept.
+  void dropScenes(const Vector<Scene*>& leaving);
 
   Vector<Scene*> _scenesStack;
   Vector<Scene*> _scriptRootedScenes;

@@ -132,37 +132,21 @@ void Director::pushScene(Scene* scene) {
 }
 
 void Director::popScene() {
-  if (!_runningScene && _scenesStack.empty()) return;
+  if (_scenesStack.empty()) return;
   settleTopTransition();
-  _scenesStack.popBack();
+  Vector<Scene*> leaving = popStackTo(_scenesStack.size() - 1);
   if (_scenesStack.empty()) {
-    // The scene that was to come next may have left with the stack.
-    _nextScene = nullptr;
+    // The running scene leaves when the director ends.
     end();
   } else {
     _sendCleanupToScene = true;
     _nextScene = _scenesStack.back();
   }
   syncScriptRoots();
+  dropScenes(leaving);
 }
 
-void Director::popToRootScene() {
-  settleTopTransition();
-  while (_scenesStack.size() > 1) {
-    Scene* top = _scenesStack.back();
-    if (top->isRunning()) {
-      top->onExitTransitionDidStart();
-      top->onExit();
-    }
-    top->cleanup();
-    _scenesStack.popBack();
-  }
-  if (!_scenesStack.empty()) {
-    _nextScene = _scenesStack.back();
-    _sendCleanupToScene = true;
-  }
-  syncScriptRoots();
-}
+void Director::popToRootScene() { popToSceneStackLevel(1); }
 
 void Director::replaceScene(Scene* scene) {
   if (!scene) return;
@@ -190,6 +174,13 @@ void Director::replaceScene(Scene* scene) {
 
 void Director::setNextScene() {
   Scene* next = _nextScene;
+  // Asked for the scene that runs (a scene pushed and popped before it was
+  // shown): it stays on as it is.
+  if (next == _runningScene) {
+    _nextScene = nullptr;
+    syncScriptRoots();
+    return;
+  }
   const bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
   // A transition that shows the running scene (the one it leaves, or the
   // one it goes to when that is running already) takes it over: it stays on.
@@ -522,34 +513,57 @@ void Director::settleTopTransition() {
   if (transition && transition->getInScene()) _scenesStack.replace(_scenesStack.size() - 1, transition->getInScene());
 }
 
+Vector<Scene*> Director::popStackTo(size_t keep) {
+  Vector<Scene*> leaving;
+  while (_scenesStack.size() > keep) {
+    leaving.pushBack(_scenesStack.back());
+    _scenesStack.popBack();
+  }
+  if (_nextScene) leaving.pushBack(_nextScene);
+  _nextScene = nullptr;
+  return leaving;
+}
+
+void Director::dropScenes(const Vector<Scene*>& leaving) {
+  std::vector<Scene*> seen;
+  for (Scene* scene : leaving) {
+    if (std::find(seen.begin(), seen.end(), scene) != seen.end()) continue;
+    seen.push_back(scene);
+    // Checked for each scene: a clean-up may ask for scene changes of its own.
+    if (isSceneStacked(scene) || scene == _runningScene || scene == _nextScene) continue;
+    if (scene->isRunning() && transitionShows(_runningScene, scene)) continue;
+    if (scene->isRunning()) {
+      scene->onExitTransitionDidStart();
+      scene->onExit();
+    }
+    scene->cleanup();
+  }
+}
+
 void Director::popToSceneStackLevel(int level) {
   if (level == 0) {
     end();
     return;
   }
-  settleTopTransition();
+  // Checked before a transition on top is settled: a request that does
+  // nothing leaves the transition to hand over.
   if (level < 0 || static_cast<size_t>(level) >= _scenesStack.size()) return;
-  while (_scenesStack.size() > static_cast<size_t>(level)) {
-    Scene* top = _scenesStack.back();
-    if (top->isRunning()) {
-      top->onExitTransitionDidStart();
-      top->onExit();
-    }
-    top->cleanup();
-    _scenesStack.popBack();
-  }
+  settleTopTransition();
+  Vector<Scene*> leaving = popStackTo(static_cast<size_t>(level));
   _nextScene = _scenesStack.back();
   _sendCleanupToScene = true;
   syncScriptRoots();
+  dropScenes(leaving);
 }
 
 void Director::popSceneWithTransition(float duration, int type) {
   if (_scenesStack.empty()) return;
   settleTopTransition();
-  _scenesStack.popBack();
+  Vector<Scene*> leaving = popStackTo(_scenesStack.size() - 1);
   if (_scenesStack.empty()) {
-    _nextScene = nullptr;
     end();
+    syncScriptRoots();
+    dropScenes(leaving);
     return;
   }
   Scene* below = _scenesStack.back();
@@ -561,15 +575,12 @@ void Director::popSceneWithTransition(float duration, int type) {
   } else {
     transition = TransitionFade::create(duration, below);
   }
-  if (!transition) {
-    _sendCleanupToScene = true;
-    _nextScene = below;
-    return;
-  }
-  _scenesStack.replace(_scenesStack.size() - 1, transition);
+  // No transition to the scene that runs: it stays on.
+  if (transition) _scenesStack.replace(_scenesStack.size() - 1, transition);
   _sendCleanupToScene = true;
-  _nextScene = transition;
+  _nextScene = transition ? transition : below;
   syncScriptRoots();
+  dropScenes(leaving);
 }
 
 // --- matrix stacks ------------------------------------------------------------
@@ -626,7 +637,13 @@ size_t Director::getMatrixStackDepth(MATRIX_STACK_TYPE type) const {
 }
 
 void Director::reset() {
+  // Every scene goes: those below the running one (and one that was to come
+  // next) are cleaned up, then the running scene leaves the stage with the
+  // scenes a transition shows.
+  Vector<Scene*> leaving = popStackTo(0);
+  dropScenes(leaving);
   if (_runningScene) {
+    _runningScene->onExitTransitionDidStart();
     _runningScene->onExit();
     _runningScene->cleanup();
     _runningScene->release();
