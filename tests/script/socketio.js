@@ -160,11 +160,11 @@ test("a later on replaces the callback; a callback that throws is reported and t
   r.c.on("echo", (d) => calls.push("second " + d));
   r.c.emit("echo", "a");
   assert.ok(until(() => calls.length === 1));
-  r.c.on("echo", () => { throw new Error("thrown by a callback"); });
+  let thrown = 0;
+  r.c.on("echo", () => { thrown++; throw new Error("thrown by a callback"); });
   r.c.emit("echo", "b");
   r.c.on("welcome", null);
-  assert.ok(until(() => serverSaw("event", (l) => l.args[0] === "b").length === 1));
-  harness.step(3);
+  assert.ok(until(() => thrown === 1), "the echo of b reached the throwing callback");
   r.c.on("echo", function (d) {
     calls.push("self " + d);
     this.on("echo", (e) => calls.push("replaced " + e));

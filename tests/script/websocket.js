@@ -153,8 +153,10 @@ test("handlers: one set after the message came is not called for it; undefined h
   s.ws.onmessage = undefined;
   s.ws.send("one");
   assert.ok(until(() => serverSaw("message", "/echo/late").length === 1));
-  testNet.sleep(50);
-  harness.step(2);
+  for (let i = 0; i < 10; i++) {  // the echo of "one" comes while no handler is set
+    testNet.sleep(20);
+    harness.step(1);
+  }
   const later = [];
   s.ws.onmessage = (e) => later.push(e.data);
   s.ws.send("two");
