@@ -86,7 +86,10 @@ ComponentJS::ComponentJS(const std::string& scriptFileName) : _scriptFileName(sc
 ComponentJS::~ComponentJS() {
   if (!_holder) return;
   componentsWithScriptObjects().erase(this);
-  if (ProxyRecord* record = jsb_find_proxy_by_jsobject(_holder->root.get())) jsb_unlink_proxy(record);
+  // The script object may have been bound to another native since (a class's
+  // ctor called on it): that link, and the reference it owns, are not ours.
+  ProxyRecord* record = jsb_find_proxy_by_jsobject(_holder->root.get());
+  if (record && record->ptr == static_cast<Ref*>(this)) jsb_unlink_proxy(record);
   delete _holder;
   _holder = nullptr;
 }

@@ -120,3 +120,27 @@ test("the script object of an unheld script component loses its component at the
   step(1);
   assert.throws(() => mover.getScriptObject(), "js_cocos2dx_ComponentJS_getScriptObject : Invalid Native Object");
 });
+
+test("a class's ctor called on a script component's object: the new native goes with the object", () => {
+  harness.writeFile("data/schedule_mover.js", MOVER);
+  for (const [name, cls] of [["cc.Component", cc.Component], ["cc.ParticleFire", cc.ParticleFire], ["cc.Node", cc.Node]]) {
+    for (const held of [false, true]) {
+      const settled = () => {
+        for (let i = 0; i < 4; i++) {
+          step(1);
+          harness.gc();
+        }
+        return harness.liveRefs();
+      };
+      const before = settled();
+      (function () {
+        const mover = cc.ComponentJS.create("data/schedule_mover.js");
+        const node = new cc.Node();
+        if (held) node.addComponent(mover);
+        cls.prototype.ctor.call(mover);
+        assert.ok(mover instanceof cc.ComponentJS, name);
+      })();
+      assert.eq(settled(), before, `${name}, ${held ? "held by a node" : "bare"}`);
+    }
+  }
+});
