@@ -327,6 +327,32 @@ test("the background image is drawn stretched whole, or in nine slices by its ca
   });
 });
 
+test("a stencil-clipping layout marks its own rectangle when it does not fill its box; scissor ones never do", () => {
+  // (type, rotation, skew): whether a stencil quad of the rectangle is drawn.
+  for (const [type, rotation, skewX, stencil] of [
+    [0, 45, 0, true], [0, 30, 0, true], [0, 0, 20, true], [0, 0, 0, false], [0, 90, 0, false], [1, 45, 0, false],
+  ]) {
+    const layout = ccui.Layout.create();
+    layout.setContentSize(100, 60);
+    layout.setAnchorPoint(0.5, 0.5);
+    layout.setPosition(200, 150);
+    layout.setRotation(rotation);
+    layout.setSkewX(skewX);
+    layout.setClippingEnabled(true);
+    layout.setClippingType(type);
+    assert.eq(layout.getClippingType(), type);
+    const quads = drawnQuads(layout);
+    assert.eq(quads.length, stencil ? 1 : 0, `${type}/${rotation}/${skewX}`);
+    assert.eq(testDraw.clipLayers(), 0, "no level left open");
+    if (!stencil) continue;
+    // The quad's corners are the rectangle's corners in world space.
+    const world = (x, y) => { const p = layout.convertToWorldSpace({ x, y }); return [p.x, p.y]; };
+    const q = quads[0];
+    assert.near([q.bl, q.br, q.tl, q.tr].flatMap((p) => p.slice(0, 2)),
+                [...world(0, 0), ...world(100, 0), ...world(0, 60), ...world(100, 60)], 1e-3);
+  }
+});
+
 test("a clipping layout scissors its children to its rectangle, nested ones to the overlap", () => {
   const scene = director.getRunningScene();
   const outer = ccui.Layout.create();

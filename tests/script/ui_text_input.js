@@ -75,6 +75,77 @@ test("cursor character is a code, its low 8 bits; bad camera and point fail", ()
 
 // --- the inner field's input-method and delegate calls -----------------------------------
 
+// A field of 400 x 40 that does not adapt to its text.
+function fixedField(hAlign, vAlign) {
+  const field = ccui.TextField.create("", "Arial", 20);
+  field.ignoreContentAdaptWithSize(false);
+  field.setContentSize(400, 40);
+  field.setTextHorizontalAlignment(hAlign);
+  field.setTextVerticalAlignment(vAlign);
+  return field;
+}
+
+// The shown letters' centres span [left, right] x [bottom, top] in the field.
+function letterSpan(field) {
+  const label = field.getVirtualRenderer();
+  const xs = [], ys = [];
+  for (let i = 0; label.getLetter(i); ++i) {
+    const p = field.convertToNodeSpace(label.convertToWorldSpace(label.getLetter(i).getPosition()));
+    xs.push(p.x);
+    ys.push(p.y);
+  }
+  return { left: Math.min(...xs), right: Math.max(...xs), bottom: Math.min(...ys), top: Math.max(...ys) };
+}
+
+for (const [what, setUp] of [
+  ["text", (f) => f.setString("MM")],
+  ["placeholder", (f) => f.setPlaceHolder("PP")],
+  ["password", (f) => { f.setPasswordEnabled(true); f.setString("abcd"); }],
+  ["text cut to its maximum length", (f) => { f.setMaxLengthEnabled(true); f.setMaxLength(2); f.setString("MMMMMMMM"); }],
+]) {
+  test(`a fixed-size field lays its ${what} out by each pair of alignments`, () => {
+    const where = {
+      h: [(s) => s.left < 30 && s.right < 100, (s) => Math.abs((s.left + s.right) / 2 - 200) < 3, (s) => s.right > 370 && s.left > 300],
+      v: [(s) => s.top > 20, (s) => Math.abs(s.top - 20) < 6, (s) => s.bottom < 20],
+    };
+    for (let h = 0; h < 3; ++h) {
+      for (let v = 0; v < 3; ++v) {
+        const field = fixedField(h, v);
+        setUp(field);
+        const span = letterSpan(field);
+        assert.eq(field.getContentSize(), { width: 400, height: 40 }, `${h}/${v}`);
+        assert.ok(where.h[h](span) && where.v[v](span), `${h}/${v}: ${JSON.stringify(span)}`);
+      }
+    }
+  });
+}
+
+test("a fixed-size field wraps at its width and keeps its size as text comes and goes", () => {
+  const field = fixedField(0, 0);
+  const label = field.getVirtualRenderer();
+  field.setContentSize(120, 100);
+  field.setString("MM MM MM MM");
+  assert.eq([label.getDimensions(), field.getContentSize()], [{ width: 120, height: 100 }, { width: 120, height: 100 }]);
+  assert.ok(label.getStringNumLines() > 1, "wrapped");
+  const span = letterSpan(field);
+  assert.ok(span.left >= 0 && span.right <= 120, JSON.stringify(span));
+  field.getVirtualRenderer().insertText("MM", 2);
+  field.setString("");
+  assert.eq(field.getContentSize(), { width: 120, height: 100 });
+  // The area set on a fixed field is its size.
+  field.setTextAreaSize({ width: 300, height: 40 });
+  assert.eq([field.getContentSize(), label.getDimensions()], [{ width: 300, height: 40 }, { width: 300, height: 40 }]);
+  // Adapting to the text again: the text's own size, in its own area.
+  field.setString("MM");
+  field.ignoreContentAdaptWithSize(true);
+  assert.eq([label.getDimensions(), field.getContentSize()], [{ width: 0, height: 0 }, field.getAutoRenderSize()]);
+  field.setTextAreaSize({ width: 200, height: 30 });
+  assert.eq([label.getDimensions(), field.getContentSize()], [{ width: 200, height: 30 }, { width: 200, height: 30 }]);
+  const copy = fixedField(2, 2).clone();
+  assert.eq([copy.getTextHorizontalAlignment(), copy.getTextVerticalAlignment(), copy.getVirtualRenderer().getDimensions()],
+            [2, 2, { width: 400, height: 40 }]);
+});
+
 test("a text field's cursor shows only while the field is attached", () => {
   const field = ccui.TextField.create("", "Arial", 20);
   field.setCursorEnabled(true);

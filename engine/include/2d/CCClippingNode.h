@@ -39,10 +39,6 @@ class ClippingNode : public Node {
  protected:
   ~ClippingNode() override;
   void visitClipped(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
-  // The stencil level opened for one visit (-1 when none could be).
-  int beginStencil();
-  void beginChildren(int layer);
-  static void endClipping(int layer);
 
   Node* _stencil = nullptr;  // retained
   float _alphaThreshold = 1.0f;

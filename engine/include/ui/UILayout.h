@@ -60,7 +60,9 @@ class Layout : public Widget {
   const Size& getBackGroundImageTextureSize() const { return _imageTextureSize; }
   Scale9Sprite* getBackGroundImageRenderer() const { return _imageRenderer; }
 
-  // Clipping of the children (to the layout's rectangle).
+  // Clipping of the children to the layout's rectangle: SCISSOR to its
+  // axis-aligned box in world space, STENCIL (the default) to the rectangle
+  // itself, rotated or skewed as it is drawn.
   void setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
   bool isClippingEnabled() const { return _clippingEnabled; }
   bool isClippingEnabledForChildren() const override { return _clippingEnabled; }

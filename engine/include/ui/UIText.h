@@ -18,6 +18,14 @@ namespace ui {
 bool setWidgetLabelFont(Label* label, const std::string& name, float size, bool wasTTF);
 void setWidgetLabelFontSize(Label* label, float size, bool ttf);
 
+// A widget's label, centred in the widget. A widget of a size of its own
+// (`fixedSize`: it does not adapt to its text) lays the text out in its whole
+// area, by the label's alignments and wrapped at the area's width; otherwise
+// the label keeps the text area it has.
+void placeWidgetLabel(Label* label, const Size& widgetSize, bool fixedSize);
+// The size the label's text takes with no area to fit in.
+Size labelAutoRenderSize(Label* label);
+
 // What the three text widgets share: the label and the size that follows it.
 class TextBase : public Widget {
  public:

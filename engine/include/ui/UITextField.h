@@ -109,7 +109,11 @@ class TextField : public Widget {
   bool getDeleteBackward() const { return _renderer->getDeleteBackward(); }
   void setDeleteBackward(bool deleteBackward) { _renderer->setDeleteBackward(deleteBackward); }
 
+  // The area the text (or the placeholder) is laid out in, aligned and
+  // wrapped at its width: the widget's own size when the widget does not
+  // adapt to its text, else the size set here (zero: the text's own size).
   void setTextAreaSize(const Size& size);
+  void ignoreContentAdaptWithSize(bool ignore) override;
   void setTextHorizontalAlignment(TextHAlignment alignment);
   TextHAlignment getTextHorizontalAlignment() const { return _renderer->getHorizontalAlignment(); }
   void setTextVerticalAlignment(TextVAlignment alignment);
@@ -142,6 +146,7 @@ class TextField : public Widget {
   Color4B _textColor = Color4B::WHITE;
   bool _useTouchArea = false;
   Size _touchSize;
+  Size _textAreaSize;
   ccTextFieldCallback _eventCallback;
 };
 

@@ -6,6 +6,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "2d/CCLayer.h"
@@ -16,6 +17,7 @@
 #include "platform/CCGLView.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCScissorStack.h"
+#include "renderer/CCStencilStack.h"
 #include "renderer/CCTexture2D.h"
 #include "ui/UILayoutParameter.h"
 
@@ -377,6 +379,39 @@ void Layout::updateImageRenderer() {
 
 // --- drawing and clipping ---------------------------------------------------------------
 
+namespace {
+// True when the node-space rectangle (0, 0, size) under `world` is an
+// axis-aligned rectangle in world space (unrotated, or turned by quarter
+// turns, and not skewed): then its scissor box is exactly the rectangle.
+bool coversItsBox(const Mat4& world, const Size& size) {
+  const float* m = world.m;
+  constexpr float kTolerance = 0.01f;  // points across the whole rectangle
+  auto flat = [&](float a, float b) {
+    return std::abs(a) * size.width < kTolerance && std::abs(b) * size.height < kTolerance;
+  };
+  return flat(m[1], m[4]) || flat(m[0], m[5]);
+}
+
+// The rectangle (0, 0, size) under `world` as a stencil quad.
+void queueRectangleStencil(Renderer* renderer, const Mat4& world, const Size& size) {
+  V3F_C4B_T2F_Quad quad{};
+  auto corner = [](V3F_C4B_T2F& v, float x, float y) {
+    v.vertices = Vec3(x, y, 0);
+    v.colors = Color4B::WHITE;
+    v.texCoords = Tex2F(0, 0);
+  };
+  corner(quad.bl, 0, 0);
+  corner(quad.br, size.width, 0);
+  corner(quad.tl, 0, size.height);
+  corner(quad.tr, size.width, size.height);
+  renderer->addQuads(Renderer::getWhiteTexture(), BlendFunc::DISABLE, &quad, 1, world);
+}
+}  // namespace
+
+// Both clipping types keep the children within the scissor box around the
+// layout's rectangle in world space; a stencil-clipping layout whose
+// rectangle does not fill that box (rotated, skewed) also clips to the
+// rectangle itself with the stencil buffer.
 void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
   if (!_visible) return;
   if (_doLayoutDirty) doLayout();
@@ -384,10 +419,15 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     Widget::visit(renderer, parentTransform, parentFlags);
     return;
   }
-  // The layout's rectangle in world space (its bounding box when rotated).
-  Rect box = scissor::worldBox(parentTransform * getNodeToParentTransform(), _contentSize);
-  scissor::queuePush(renderer, box, this);
-  Widget::visit(renderer, parentTransform, parentFlags);
+  const Mat4 world = parentTransform * getNodeToParentTransform();
+  scissor::queuePush(renderer, scissor::worldBox(world, _contentSize), this);
+  if (_clippingType == ClippingType::SCISSOR || coversItsBox(world, _contentSize)) {
+    Widget::visit(renderer, parentTransform, parentFlags);
+  } else {
+    stencil::queueClipped(
+        renderer, this, 1.0f, false, [&]() { queueRectangleStencil(renderer, world, _contentSize); },
+        [&]() { Widget::visit(renderer, parentTransform, parentFlags); });
+  }
   scissor::queuePop(renderer, this);
 }
 

@@ -44,11 +44,25 @@ void TextBase::labelChanged() {
   adaptRenderers();
 }
 
+void placeWidgetLabel(Label* label, const Size& widgetSize, bool fixedSize) {
+  if (fixedSize) label->setDimensions(widgetSize.width, widgetSize.height);
+  label->setAnchorPoint(Vec2(0.5f, 0.5f));
+  label->setPosition(widgetSize.width / 2, widgetSize.height / 2);
+}
+
+Size labelAutoRenderSize(Label* label) {
+  Size dimensions = label->getDimensions();
+  label->setDimensions(0, 0);
+  label->updateContent();
+  Size size = label->getContentSize();
+  label->setDimensions(dimensions.width, dimensions.height);
+  label->updateContent();
+  return size;
+}
+
 // The label sits in the middle of the widget.
 void TextBase::adaptRenderers() {
-  if (!_labelRenderer) return;
-  _labelRenderer->setAnchorPoint(Vec2(0.5f, 0.5f));
-  _labelRenderer->setPosition(_contentSize.width / 2, _contentSize.height / 2);
+  if (_labelRenderer) placeWidgetLabel(_labelRenderer, _contentSize, false);
 }
 
 // --- Text -------------------------------------------------------------------------------
@@ -110,15 +124,7 @@ void Text::setFontName(const std::string& name) {
   labelChanged();
 }
 
-Size Text::getAutoRenderSize() {
-  Size dimensions = _labelRenderer->getDimensions();
-  _labelRenderer->setDimensions(0, 0);
-  _labelRenderer->updateContent();
-  Size size = _labelRenderer->getContentSize();
-  _labelRenderer->setDimensions(dimensions.width, dimensions.height);
-  _labelRenderer->updateContent();
-  return size;
-}
+Size Text::getAutoRenderSize() { return labelAutoRenderSize(_labelRenderer); }
 
 // A widget of a size of its own takes the area as its size.
 void Text::setTextAreaSize(const Size& size) {
@@ -139,9 +145,7 @@ void Text::ignoreContentAdaptWithSize(bool ignore) {
 
 // A widget of a size of its own lays its text out in that size.
 void Text::adaptRenderers() {
-  if (!_labelRenderer) return;
-  if (!_ignoreSize) _labelRenderer->setDimensions(_contentSize.width, _contentSize.height);
-  TextBase::adaptRenderers();
+  if (_labelRenderer) placeWidgetLabel(_labelRenderer, _contentSize, !_ignoreSize);
 }
 
 const Size& Text::getTextAreaSize() const { return _labelRenderer->getDimensions(); }

@@ -5,6 +5,7 @@
 
 #include "../2d/CCLabelSupport.h"
 #include "UIRendererSupport.h"
+#include "ui/UIText.h"
 
 NS_CC_BEGIN
 namespace ui {
@@ -196,9 +197,21 @@ const char* TextField::getPasswordStyleText() const {
   return style.empty() ? nullptr : style.c_str();
 }
 
+// A field of a size of its own takes the area as its size.
 void TextField::setTextAreaSize(const Size& size) {
+  if (!_ignoreSize) {
+    setContentSize(size);
+    return;
+  }
+  _textAreaSize = size;
   _renderer->setDimensions(size.width, size.height);
   rendererChanged();
+}
+
+void TextField::ignoreContentAdaptWithSize(bool ignore) {
+  // The text's own area first: the size that follows the text is measured in it.
+  if (ignore) _renderer->setDimensions(_textAreaSize.width, _textAreaSize.height);
+  Widget::ignoreContentAdaptWithSize(ignore);
 }
 
 void TextField::setTextHorizontalAlignment(TextHAlignment alignment) {
@@ -211,15 +224,7 @@ void TextField::setTextVerticalAlignment(TextVAlignment alignment) {
   rendererChanged();
 }
 
-Size TextField::getAutoRenderSize() {
-  Size dimensions = _renderer->getDimensions();
-  _renderer->setDimensions(0, 0);
-  _renderer->updateContent();
-  Size size = _renderer->getContentSize();
-  _renderer->setDimensions(dimensions.width, dimensions.height);
-  _renderer->updateContent();
-  return size;
-}
+Size TextField::getAutoRenderSize() { return labelAutoRenderSize(_renderer); }
 
 Size TextField::getVirtualRendererSize() const {
   _renderer->updateContent();
@@ -284,10 +289,8 @@ void TextField::rendererChanged() {
   adaptRenderers();
 }
 
-void TextField::adaptRenderers() {
-  _renderer->setAnchorPoint(Vec2(0.5f, 0.5f));
-  _renderer->setPosition(_contentSize.width / 2, _contentSize.height / 2);
-}
+// A field of a size of its own lays its text out in that size.
+void TextField::adaptRenderers() { placeWidgetLabel(_renderer, _contentSize, !_ignoreSize); }
 
 void TextField::copySpecialProperties(Widget* model) {
   auto* field = dynamic_cast<TextField*>(model);
@@ -302,6 +305,11 @@ void TextField::copySpecialProperties(Widget* model) {
   setPasswordEnabled(field->isPasswordEnabled());
   setPasswordStyleText(field->getPasswordStyleText());
   setString(field->getString());
+  setTextHorizontalAlignment(field->getTextHorizontalAlignment());
+  setTextVerticalAlignment(field->getTextVerticalAlignment());
+  _textAreaSize = field->_textAreaSize;
+  if (_ignoreSize) _renderer->setDimensions(_textAreaSize.width, _textAreaSize.height);
+  rendererChanged();
   _useTouchArea = field->_useTouchArea;
   _touchSize = field->_touchSize;
 }
