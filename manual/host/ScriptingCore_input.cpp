@@ -44,8 +44,12 @@ const char* handlerName(const char* const (&names)[N], int code) {
   return code >= 0 && static_cast<size_t>(code) < N ? names[code] : "";
 }
 
+// Unlinks a wrapper made for a call. One that owns its native now (a
+// class's ctor called on it in the handler bound it to a new native) is
+// left alone: the native and its reference go with the object.
 void unlinkWrapper(JSObject* obj) {
-  if (ProxyRecord* record = jsb_find_proxy_by_jsobject(obj)) jsb_unlink_proxy(record);
+  ProxyRecord* record = jsb_find_proxy_by_jsobject(obj);
+  if (record && !(record->flags & ProxyRecord::kOwnsRef)) jsb_unlink_proxy(record);
 }
 
 // What the host keeps for its runtime: the wrappers kept until the current

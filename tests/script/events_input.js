@@ -538,3 +538,25 @@ test("touch delegates: claiming only for true, registering twice", () => {
     assert.eq(engineInput.delegateCount(), delegatesBefore + 1);
   });
 });
+
+test("a touch or event object a handler binds to a new native (a class's ctor) keeps it, and it goes with the object", () => {
+  const settled = () => {
+    for (let i = 0; i < 4; i++) {
+      harness.step();
+      harness.gc();
+    }
+    return harness.liveRefs();
+  };
+  const before = settled();
+  onStage(() => {
+    const listener = cc.EventListenerTouchOneByOne.create();
+    listener.onTouchBegan = (touch, event) => {
+      cc.Node.prototype.ctor.call(touch);
+      cc.Node.prototype.ctor.call(event);
+      return touch instanceof cc.Touch && event instanceof cc.EventTouch;
+    };
+    dispatcher.addEventListenerWithFixedPriority(listener, 1);
+    tap(1, 10, 10);
+  });
+  assert.eq(settled(), before);
+});
