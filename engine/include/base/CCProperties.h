@@ -120,6 +120,9 @@ class Properties {
   // walk the list.
   class Entries;
   class Reader;
+  // Per reading: the copy of a namespace's children that the namespaces
+  // inheriting from it take their children from.
+  struct Snapshots;
 
   const Entry* find(const char* name) const;
   const Entry* current() const;
@@ -127,17 +130,22 @@ class Properties {
   const char* resolved(const Entry& e) const;
   const std::string& origin() const;
   void adopt(std::unique_ptr<Properties> child);
-  void inheritFrom(const Properties& base);
+  void inheritFrom(const Properties& base, Snapshots& snapshots);
+  // Makes the children inherited but not yet copied.
+  void materialize() const;
 
   std::string _namespace;
   std::string _id;
   std::shared_ptr<const std::string> _origin;  // the file read, for relative paths
   std::shared_ptr<Entries> _properties;        // null when there are none
   std::shared_ptr<Entries> _variables;
-  std::vector<std::unique_ptr<Properties>> _namespaces;
+  // The children; inherited ones are copied on first use (materialize), from
+  // a snapshot shared by every namespace that inherits them.
+  mutable std::vector<std::unique_ptr<Properties>> _namespaces;
+  mutable std::shared_ptr<const Properties> _inherited;
   Properties* _parent = nullptr;
-  size_t _nextProperty = 0;  // one past the current property
-  size_t _nextNamespace = 0;
+  uint32_t _nextProperty = 0;  // one past the current property
+  uint32_t _nextNamespace = 0;
   uint32_t _inherits = 0;  // while reading: 1 + the reader's record of the parent id
 };
 

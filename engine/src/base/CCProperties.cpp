@@ -175,6 +175,23 @@ class Properties::Entries {
   std::vector<uint32_t> _slots;  // 1 + the index in _list, 0 when free
 };
 
+struct Properties::Snapshots {
+  // The snapshot of `base`'s children, made on first use.
+  std::shared_ptr<const Properties> of(const Properties& base) {
+    std::shared_ptr<const Properties>& snapshot = _made[&base];
+    if (!snapshot) {
+      auto holder = std::make_shared<Properties>();
+      holder->_namespaces.reserve(base._namespaces.size());
+      for (const auto& child : base._namespaces) holder->adopt(std::unique_ptr<Properties>(child->clone()));
+      snapshot = std::move(holder);
+    }
+    return snapshot;
+  }
+
+ private:
+  std::unordered_map<const Properties*, std::shared_ptr<const Properties>> _made;
+};
+
 // Reads the text line by line into a tree; the first problem is logged and
 // ends the reading.
 class Properties::Reader {
@@ -367,7 +384,7 @@ class Properties::Reader {
       size_t cost = entries(*base);
       if (cost > _copyBudget) return fail("inheritance makes the tree too large", 0) != nullptr;
       _copyBudget -= cost;
-      ns->inheritFrom(*base);
+      ns->inheritFrom(*base, _snapshots);
       ns->_inherits = 0;
     }
     for (auto& child : ns->_namespaces) {
@@ -379,6 +396,9 @@ class Properties::Reader {
   static size_t entries(const Properties& ns) {
     size_t n = (ns._properties ? ns._properties->size() : 0) + (ns._variables ? ns._variables->size() : 0) + 1;
     for (const auto& child : ns._namespaces) n += entries(*child);
+    if (ns._inherited) {
+      for (const auto& child : ns._inherited->_namespaces) n += entries(*child);
+    }
     return n;
   }
 
@@ -442,6 +462,7 @@ class Properties::Reader {
   // Per id inherited from: the namespaces written with it, by written order.
   std::unordered_map<std::string_view, std::vector<std::pair<uint32_t, Properties*>>> _byId;
   uint32_t _opened = 0;  // namespaces read
+  Snapshots _snapshots;
 };
 
 namespace {
@@ -501,11 +522,26 @@ Properties* Properties::createNonRefCounted(const std::string& url) {
 }
 
 void Properties::adopt(std::unique_ptr<Properties> child) {
+  materialize();
   child->_parent = this;
   _namespaces.push_back(std::move(child));
 }
 
-void Properties::inheritFrom(const Properties& base) {
+void Properties::materialize() const {
+  if (!_inherited) return;
+  const std::shared_ptr<const Properties> from = std::move(_inherited);
+  _inherited.reset();
+  std::vector<std::unique_ptr<Properties>> children;
+  children.reserve(from->_namespaces.size() + _namespaces.size());
+  for (const auto& inherited : from->_namespaces) {
+    children.emplace_back(inherited->clone());
+    children.back()->_parent = const_cast<Properties*>(this);
+  }
+  for (auto& c : _namespaces) children.push_back(std::move(c));
+  _namespaces = std::move(children);
+}
+
+void Properties::inheritFrom(const Properties& base, Snapshots& snapshots) {
   // The base's properties in its order, this one's values over them, this
   // one's new names after them. Nothing of its own: the base's list is shared.
   if (base._properties) {
@@ -532,20 +568,24 @@ void Properties::inheritFrom(const Properties& base) {
       }
     }
   }
-  if (!base._namespaces.empty()) {
+  if (_namespaces.empty() && !_inherited) {
+    // Nothing of its own: the base's children, copied when first asked for.
+    if (base._namespaces.empty()) {
+      _inherited = base._inherited;
+    } else {
+      _inherited = snapshots.of(base);
+    }
+  } else if (base._inherited || !base._namespaces.empty()) {
+    base.materialize();
     std::vector<std::unique_ptr<Properties>> children;
     children.reserve(base._namespaces.size() + _namespaces.size());
     // Own namespaces by name and id (the last written of each).
     std::unordered_map<std::string, Properties*> ownByKey;
     for (auto& c : _namespaces) ownByKey[c->_namespace + '\0' + c->_id] = c.get();
     for (const auto& inherited : base._namespaces) {
-      Properties* own = nullptr;
-      if (!ownByKey.empty()) {
-        auto found = ownByKey.find(inherited->_namespace + '\0' + inherited->_id);
-        if (found != ownByKey.end()) own = found->second;
-      }
-      if (own) {
-        own->inheritFrom(*inherited);
+      auto found = ownByKey.find(inherited->_namespace + '\0' + inherited->_id);
+      if (found != ownByKey.end()) {
+        found->second->inheritFrom(*inherited, snapshots);
       } else {
         children.emplace_back(inherited->clone());
         children.back()->_parent = this;
@@ -564,6 +604,7 @@ Properties* Properties::clone() const {
   copy->_origin = _origin;
   copy->_properties = _properties;
   copy->_variables = _variables;
+  copy->_inherited = _inherited;
   copy->_namespaces.reserve(_namespaces.size());
   for (const auto& child : _namespaces) copy->adopt(std::unique_ptr<Properties>(child->clone()));
   return copy;
@@ -572,13 +613,14 @@ Properties* Properties::clone() const {
 const char* Properties::getNextProperty() {
   const size_t count = _properties ? _properties->size() : 0;
   if (_nextProperty < count) return _properties->list()[_nextProperty++].name.c_str();
-  _nextProperty = count + 1;
+  _nextProperty = static_cast<uint32_t>(count + 1);
   return nullptr;
 }
 
 Properties* Properties::getNextNamespace() {
+  materialize();
   if (_nextNamespace < _namespaces.size()) return _namespaces[_nextNamespace++].get();
-  _nextNamespace = _namespaces.size() + 1;
+  _nextNamespace = static_cast<uint32_t>(_namespaces.size() + 1);
   return nullptr;
 }
 
@@ -589,6 +631,7 @@ void Properties::rewind() {
 
 Properties* Properties::getNamespace(const char* id, bool searchNames, bool recurse) const {
   if (!id) return nullptr;
+  materialize();
   for (const auto& child : _namespaces) {
     if (child->_id == id || (searchNames && child->_namespace == id)) return child.get();
   }
