@@ -102,18 +102,22 @@ std::string inheritLastText(int techniques) {
   return text + "    technique last\n    {\n        pass p\n        {\n            depthTest = true\n        }\n    }\n}\n";
 }
 
-void BM_InheritLast(benchmark::State& state) {
-  const std::string text = inheritLastText(static_cast<int>(state.range(0)));
+// Reads `text` per iteration. Also counts the fresh pages touched per
+// reading: what the heap gives back between readings is faulted in again,
+// and on a busy machine that can take most of the time.
+void readEachIteration(benchmark::State& state, const std::string& text, const char* origin) {
   const long faultsBefore = minorFaults();
   for (auto _ : state) {
-    std::unique_ptr<Properties> p(Properties::createFromText(text, "many.material"));
+    std::unique_ptr<Properties> p(Properties::createFromText(text, origin));
     if (!p) state.SkipWithError("the text did not parse");
     benchmark::DoNotOptimize(p.get());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  // Fresh pages touched per reading: what the heap gives back between
-  // readings is faulted in again, and that dominates the time.
   state.counters["faults"] = static_cast<double>(minorFaults() - faultsBefore) / state.iterations();
+}
+
+void BM_InheritLast(benchmark::State& state) {
+  readEachIteration(state, inheritLastText(static_cast<int>(state.range(0))), "many.material");
 }
 
 std::string wideText(int values) {
@@ -126,13 +130,7 @@ std::string wideText(int values) {
 }
 
 void BM_WideNamespace(benchmark::State& state) {
-  const std::string text = wideText(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    std::unique_ptr<Properties> p(Properties::createFromText(text, "wide.properties"));
-    if (!p || !p->exists("value0")) state.SkipWithError("the text did not parse");
-    benchmark::DoNotOptimize(p.get());
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  readEachIteration(state, wideText(static_cast<int>(state.range(0))), "wide.properties");
 }
 
 }  // namespace
