@@ -275,9 +275,13 @@ class Properties::Reader {
   };
 
   // The text without comments and carriage returns; every line break stays,
-  // so lines keep their numbers.
+  // so lines keep their numbers. A text with neither is read where it is.
   void stripComments(const std::string& text) {
-    _text.reserve(text.size());
+    if (text.find_first_of("/\r") == std::string::npos) {
+      _text = text;
+      return;
+    }
+    _stripped.reserve(text.size());
     size_t lineNo = 1;
     bool inBlock = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -289,7 +293,7 @@ class Properties::Reader {
           _blockCommentLine = 0;
           ++i;
         } else if (c == '\n') {
-          _text += '\n';
+          _stripped += '\n';
           ++lineNo;
         }
       } else if (c == '/' && next == '/') {
@@ -299,18 +303,19 @@ class Properties::Reader {
         _blockCommentLine = lineNo;
         ++i;
       } else if (c != '\r') {
-        _text += c;
+        _stripped += c;
         if (c == '\n') ++lineNo;
       }
     }
+    _text = _stripped;
   }
 
   // The trimmed line at `pos`; `pos` moves to the start of the next one (past
   // the end after the last).
   std::string_view nextLine(size_t& pos) const {
     size_t end = _text.find('\n', pos);
-    if (end == std::string::npos) end = _text.size();
-    std::string_view line = trim(std::string_view(_text).substr(pos, end - pos));
+    if (end == std::string_view::npos) end = _text.size();
+    std::string_view line = trim(_text.substr(pos, end - pos));
     pos = end + 1;
     return line;
   }
@@ -451,7 +456,8 @@ class Properties::Reader {
   }
 
   std::shared_ptr<const std::string> _origin;
-  std::string _text;
+  std::string _stripped;
+  std::string_view _text;  // the text read: the caller's, or _stripped
   static constexpr size_t kMaxDepth = 100;
   size_t _copyBudget = 1u << 20;
   size_t _blockCommentLine = 0;  // where an unterminated block comment starts
