@@ -58,7 +58,9 @@ class Properties {
   void rewind();
 
   // The child namespace with that id (with that name too when searchNames),
-  // looking into grandchildren when recurse. Null when there is none.
+  // looking into grandchildren when recurse. Null when there is none. Like
+  // the iteration, the first lookup copies inherited children in, so a tree
+  // is for one thread at a time.
   Properties* getNamespace(const char* id, bool searchNames = false, bool recurse = true) const;
   // This namespace's name and id ("" when it has none).
   const char* getNamespace() const;

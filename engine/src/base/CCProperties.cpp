@@ -610,9 +610,9 @@ Properties* Properties::clone() const {
   copy->_origin = _origin;
   copy->_properties = _properties;
   copy->_variables = _variables;
-  copy->_inherited = _inherited;
   copy->_namespaces.reserve(_namespaces.size());
   for (const auto& child : _namespaces) copy->adopt(std::unique_ptr<Properties>(child->clone()));
+  copy->_inherited = _inherited;  // after the children: adopting would copy them
   return copy;
 }
 
