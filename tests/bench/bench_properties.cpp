@@ -7,8 +7,11 @@
 //   InheritLast a material of N techniques, each inheriting from one written
 //               after them all (N = 10k, 20k, 40k: the time should grow as N,
 //               40k within 5x of 10k)
+//   WideNamespace one namespace of N properties and N variables (N = 10k,
+//               40k: adding a name must not walk the ones before it)
 // The file lives in a temporary directory made for the run.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -87,20 +90,47 @@ void BM_Getters(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 
+long minorFaults() {
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 std::string inheritLastText(int techniques) {
   std::string text = "material many\n{\n";
   for (int i = 0; i < techniques; ++i) text += "    technique t" + std::to_string(i) + " : last\n    {\n    }\n";
   return text + "    technique last\n    {\n        pass p\n        {\n            depthTest = true\n        }\n    }\n}\n";
 }
 
-void BM_InheritLast(benchmark::State& state) {
-  const std::string text = inheritLastText(static_cast<int>(state.range(0)));
+// Reads `text` per iteration. Also counts the fresh pages touched per
+// reading: what the heap gives back between readings is faulted in again,
+// and on a busy machine that can take most of the time.
+void readEachIteration(benchmark::State& state, const std::string& text, const char* origin) {
+  const long faultsBefore = minorFaults();
   for (auto _ : state) {
-    std::unique_ptr<Properties> p(Properties::createFromText(text, "many.material"));
+    std::unique_ptr<Properties> p(Properties::createFromText(text, origin));
     if (!p) state.SkipWithError("the text did not parse");
     benchmark::DoNotOptimize(p.get());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["faults"] = static_cast<double>(minorFaults() - faultsBefore) / state.iterations();
+}
+
+void BM_InheritLast(benchmark::State& state) {
+  readEachIteration(state, inheritLastText(static_cast<int>(state.range(0))), "many.material");
+}
+
+std::string wideText(int values) {
+  std::string text = "wide w\n{\n";
+  for (int i = 0; i < values; ++i) {
+    const std::string n = std::to_string(i);
+    text += "    value" + n + " = " + n + "\n    $var" + n + " = " + n + "\n";
+  }
+  return text + "}\n";
+}
+
+void BM_WideNamespace(benchmark::State& state) {
+  readEachIteration(state, wideText(static_cast<int>(state.range(0))), "wide.properties");
 }
 
 }  // namespace
@@ -109,6 +139,7 @@ BENCHMARK(BM_Parse);
 BENCHMARK(BM_ParseText);
 BENCHMARK(BM_Getters);
 BENCHMARK(BM_InheritLast)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WideNamespace)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   char pattern[] = "/tmp/bench_properties_XXXXXX";

@@ -143,6 +143,56 @@ test("the parent id names the first namespace written with it, never one inside 
   assert.eq([tree.getNamespace("x").getString("v"), tree.getNamespace("y").getString("v")], ["outer", "inner"]);
 });
 
+test("inherited copies are independent of their base and of one another", () => {
+  // a, b and d inherit from a namespace written after them, c from b; d has
+  // its own pass q, which takes the base's values under its own.
+  const text = "m {\nt a : base {\n}\nt b : base {\nown = 1\n}\nt c : b {\n}\n" +
+    "t d : base {\np q {\nextra = 2\n}\n}\n" +
+    "t base {\n$v = 5\nk = base\np q {\nname = shared\ndepth = ${v}\n}\n}\n}\n";
+  harness.writeFile("data/copies.properties", text);
+  const m = cc.Properties.createNonRefCounted("data/copies.properties");
+  const [a, b, c, d, base] = ["a", "b", "c", "d", "base"].map((id) => m.getNamespace(id));
+  const q = (ns) => ns.getNamespace("q");
+  const props = (ns) => {
+    const names = [];
+    ns.rewind();
+    for (let n; (n = ns.getNextProperty());) names.push(`${n}=${ns.getString()}`);
+    return names.join(",");
+  };
+  assert.eq([a, b, c, d].map((ns) => [props(ns), props(q(ns))]), [
+    ["k=base", "name=shared,depth=5"],
+    ["k=base,own=1", "name=shared,depth=5"],
+    ["k=base,own=1", "name=shared,depth=5"],
+    ["k=base", "name=shared,depth=5,extra=2"],
+  ]);
+  a.rewind();
+  assert.eq([a.getNextNamespace(), a.getNextNamespace()], [q(a), null]);
+  q(a).setString("depth", "a");
+  base.setString("k", "changed");
+  q(base).setString("name", "changed");
+  b.setVariable("v", "9");
+  assert.eq([props(q(a)), props(q(b)), props(q(c)), props(q(base)), a.getString("k"), base.getString("k")],
+    ["name=shared,depth=a", "name=shared,depth=9", "name=shared,depth=5", "name=changed,depth=5", "base", "changed"]);
+  const detached = cc.Properties.createNonRefCounted("data/copies.properties#c/q");
+  assert.eq([detached.getNamespace(), detached.getString("name")], ["p", "shared"]);
+});
+
+test("a namespace of many values keeps written order and the last value of a repeated name", () => {
+  const names = Array.from({length: 300}, (_, i) => `v${i}`);
+  const text = "w {\n" + names.map((n, i) => `${n} = ${i}\n$${n} = x${i}\n`).join("") + "v7 = again\n}\n";
+  harness.writeFile("data/wide.properties", text);
+  const w = cc.Properties.createNonRefCounted("data/wide.properties");
+  const seen = [];
+  for (let n; (n = w.getNextProperty());) seen.push(n);
+  assert.eq(seen, names);
+  assert.eq([w.getString("v7"), w.getString("v299"), w.getVariable("v150"), w.exists("v300")], ["again", "299", "x150", false]);
+  assert.eq([w.setString("v300", "new"), w.setString("v0", "zero")], [true, true]);
+  w.setVariable("v3", "y");
+  assert.eq([w.getString("v300"), w.getString("v0"), w.getVariable("v3"), w.getVariable("v4")], ["new", "zero", "y", "x4"]);
+  w.rewind();
+  assert.eq(w.getNextProperty(), "v0");
+});
+
 test("property iteration and the current property", () => {
   const first = load().getNamespace("first");
   const names = [];

@@ -21,6 +21,7 @@
 // ("1, 2, 3" is a three-component vector, "#ff8000" a colour). A value of
 // the form ${name} reads as the variable "name" of the namespace or its
 // nearest enclosing namespace that defines it.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,7 +58,9 @@ class Properties {
   void rewind();
 
   // The child namespace with that id (with that name too when searchNames),
-  // looking into grandchildren when recurse. Null when there is none.
+  // looking into grandchildren when recurse. Null when there is none. Like
+  // the iteration, the first lookup copies inherited children in, so a tree
+  // is for one thread at a time.
   Properties* getNamespace(const char* id, bool searchNames = false, bool recurse = true) const;
   // This namespace's name and id ("" when it has none).
   const char* getNamespace() const;
@@ -113,25 +116,39 @@ class Properties {
     std::string name;
     std::string value;
   };
+  // Named values in written order, shared between a namespace and its copies
+  // until one of them changes (the one that changes takes its own copy).
+  // Long lists keep a hash index so that adding or finding a name does not
+  // walk the list.
+  class Entries;
   class Reader;
+  // Per reading: the copy of a namespace's children that the namespaces
+  // inheriting from it take their children from.
+  struct Snapshots;
 
   const Entry* find(const char* name) const;
   const Entry* current() const;
   // The value with a whole-value ${variable} resolved.
   const char* resolved(const Entry& e) const;
+  const std::string& origin() const;
   void adopt(std::unique_ptr<Properties> child);
-  void inheritFrom(const Properties& base);
+  void inheritFrom(const Properties& base, Snapshots& snapshots);
+  // Makes the children inherited but not yet copied.
+  void materialize() const;
 
   std::string _namespace;
   std::string _id;
-  std::string _parentId;
-  std::string _origin;  // the file read, for relative paths
-  std::vector<Entry> _properties;
-  std::vector<Entry> _variables;
-  std::vector<std::unique_ptr<Properties>> _namespaces;
+  std::shared_ptr<const std::string> _origin;  // the file read, for relative paths
+  std::shared_ptr<Entries> _properties;        // null when there are none
+  std::shared_ptr<Entries> _variables;
+  // The children; inherited ones are copied on first use (materialize), from
+  // a snapshot shared by every namespace that inherits them.
+  mutable std::vector<std::unique_ptr<Properties>> _namespaces;
+  mutable std::shared_ptr<const Properties> _inherited;
   Properties* _parent = nullptr;
-  size_t _nextProperty = 0;  // one past the current property
-  size_t _nextNamespace = 0;
+  uint32_t _nextProperty = 0;  // one past the current property
+  uint32_t _nextNamespace = 0;
+  uint32_t _inherits = 0;  // while reading: 1 + the reader's record of the parent id
 };
 
 NS_CC_END

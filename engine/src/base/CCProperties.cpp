@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -18,14 +19,14 @@ NS_CC_BEGIN
 
 namespace {
 
-std::string trim(const std::string& s) {
+std::string_view trim(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
   while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
   return s.substr(b, e - b);
 }
 
-bool isName(const std::string& s) {
+bool isName(std::string_view s) {
   if (s.empty()) return false;
   for (char c : s) {
     if (std::isspace(static_cast<unsigned char>(c)) || c == '{' || c == '}' || c == '=' || c == ':') return false;
@@ -33,21 +34,25 @@ bool isName(const std::string& s) {
   return true;
 }
 
-std::vector<std::string> words(const std::string& s) {
-  std::vector<std::string> out;
-  size_t i = 0;
+// The blank-separated words of `s`: the first `max` into `out`; answers how
+// many there are in all.
+size_t splitWords(std::string_view s, std::string_view* out, size_t max) {
+  size_t n = 0, i = 0;
   while (i < s.size()) {
     while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
     size_t b = i;
     while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-    if (i > b) out.push_back(s.substr(b, i - b));
+    if (i > b) {
+      if (n < max) out[n] = s.substr(b, i - b);
+      ++n;
+    }
   }
-  return out;
+  return n;
 }
 
 // One finite number that fills the whole text (surrounding blanks allowed).
-bool parseNumber(const std::string& text, float* out) {
-  std::string t = trim(text);
+bool parseNumber(std::string_view text, float* out) {
+  std::string t(trim(text));
   if (t.empty()) return false;
   char* end = nullptr;
   errno = 0;
@@ -61,16 +66,18 @@ bool parseNumber(const std::string& text, float* out) {
 // numbers at all, else how many it holds.
 int parseNumbers(const char* str, float* out, int count) {
   if (!str) return -1;
-  std::string s(str);
+  std::string_view s(str);
   int n = 0;
   size_t start = 0;
   while (true) {
     size_t comma = s.find(',', start);
     float v;
-    if (!parseNumber(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start), &v)) return -1;
+    if (!parseNumber(s.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start), &v)) {
+      return -1;
+    }
     if (n < count) out[n] = v;
     ++n;
-    if (comma == std::string::npos) break;
+    if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
   return n;
@@ -99,57 +106,149 @@ std::string directoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The block for a change: a fresh one when there is none, a copy of its own
+// when others share it.
+template <class Block>
+Block& unshare(std::shared_ptr<Block>& block) {
+  if (!block) {
+    block = std::make_shared<Block>();
+  } else if (block.use_count() > 1) {
+    block = std::make_shared<Block>(*block);
+  }
+  return *block;
+}
+
 }  // namespace
+
+class Properties::Entries {
+ public:
+  const std::vector<Entry>& list() const { return _list; }
+  size_t size() const { return _list.size(); }
+  Entry& at(size_t i) { return _list[i]; }
+
+  const Entry* find(std::string_view name) const {
+    if (_slots.empty()) {
+      for (const Entry& e : _list) {
+        if (e.name == name) return &e;
+      }
+      return nullptr;
+    }
+    const uint32_t slot = _slots[slotOf(name)];
+    return slot ? &_list[slot - 1] : nullptr;
+  }
+
+  // Replaces the value of `name`, or adds it at the end.
+  void set(std::string_view name, std::string_view value) {
+    if (Entry* e = const_cast<Entry*>(find(name))) {
+      e->value.assign(value);
+      return;
+    }
+    _list.push_back({std::string(name), std::string(value)});
+    if (_slots.empty() ? _list.size() >= kIndexFrom : 2 * _list.size() > _slots.size()) {
+      reindex();
+    } else if (!_slots.empty()) {
+      _slots[slotOf(name)] = static_cast<uint32_t>(_list.size());
+    }
+  }
+
+ private:
+  // Short lists are searched in order; longer ones get the index.
+  static constexpr size_t kIndexFrom = 16;
+
+  // Where `name` is in the index, else the free slot it would take.
+  size_t slotOf(std::string_view name) const {
+    const size_t mask = _slots.size() - 1;
+    size_t i = std::hash<std::string_view>()(name) & mask;
+    while (_slots[i] && _list[_slots[i] - 1].name != name) i = (i + 1) & mask;
+    return i;
+  }
+
+  // At most a quarter full after a rebuild, at most half before the next.
+  void reindex() {
+    size_t size = 64;
+    while (size < 4 * _list.size()) size *= 2;
+    _slots.assign(size, 0);
+    for (size_t i = 0; i < _list.size(); ++i) _slots[slotOf(_list[i].name)] = static_cast<uint32_t>(i + 1);
+  }
+
+  std::vector<Entry> _list;
+  std::vector<uint32_t> _slots;  // 1 + the index in _list, 0 when free
+};
+
+struct Properties::Snapshots {
+  // The snapshot of `base`'s children, made on first use.
+  std::shared_ptr<const Properties> of(const Properties& base) {
+    std::shared_ptr<const Properties>& snapshot = _made[&base];
+    if (!snapshot) {
+      auto holder = std::make_shared<Properties>();
+      holder->_namespaces.reserve(base._namespaces.size());
+      for (const auto& child : base._namespaces) holder->adopt(std::unique_ptr<Properties>(child->clone()));
+      snapshot = std::move(holder);
+    }
+    return snapshot;
+  }
+
+ private:
+  std::unordered_map<const Properties*, std::shared_ptr<const Properties>> _made;
+};
 
 // Reads the text line by line into a tree; the first problem is logged and
 // ends the reading.
 class Properties::Reader {
  public:
-  Reader(const std::string& text, const std::string& origin) : _origin(origin) { splitLines(text); }
+  Reader(const std::string& text, const std::string& origin)
+      : _origin(std::make_shared<const std::string>(origin)) {
+    stripComments(text);
+  }
 
   std::unique_ptr<Properties> read() {
     auto top = std::make_unique<Properties>();
     top->_origin = _origin;
     std::vector<Properties*> open{top.get()};
-    std::string pendingHeader;
+    std::string_view pendingHeader;
     size_t pendingLine = 0;
-    for (size_t i = 0; i < _lines.size(); ++i) {
-      const std::string& line = _lines[i];
+    size_t pos = 0;
+    for (size_t number = 1; pos <= _text.size(); ++number) {
+      const std::string_view line = nextLine(pos);
       if (line.empty()) continue;
-      _line = _lineNumbers[i];
+      _line = number;
       if (!pendingHeader.empty()) {
         std::swap(_line, pendingLine);
         if (!openNamespace(pendingHeader, open)) return nullptr;
         std::swap(_line, pendingLine);
-        pendingHeader.clear();
+        pendingHeader = {};
         if (!trim(line.substr(1)).empty()) return fail("text after '{'", _line);
         continue;
       }
       if (line == "}") {
         if (open.size() == 1) return fail("unexpected '}'", _line);
+        if (open.back()->_inherits) _inheriting[open.back()->_inherits - 1].end = _opened;
         open.pop_back();
         _openedAt.pop_back();
         continue;
       }
       size_t eq = line.find('=');
-      if (line.back() == '{' && (eq == std::string::npos || eq > line.find('{'))) {
+      if (line.back() == '{' && (eq == std::string_view::npos || eq > line.find('{'))) {
         if (!openNamespace(trim(line.substr(0, line.size() - 1)), open)) return nullptr;
         continue;
       }
-      if (eq != std::string::npos) {
-        std::string name = trim(line.substr(0, eq));
-        if (!isName(name)) return fail("bad property name '" + name + "'", _line);
+      if (eq != std::string_view::npos) {
+        std::string_view name = trim(line.substr(0, eq));
+        if (!isName(name)) return fail("bad property name '" + std::string(name) + "'", _line);
         if (!addValue(open.back(), name, trim(line.substr(eq + 1)))) return nullptr;
         continue;
       }
-      if (nextLineOpens(i)) {
+      if (nextLineOpens(pos)) {
         pendingHeader = line;
         pendingLine = _line;
         continue;
       }
-      std::vector<std::string> w = words(line);
-      if (w.size() < 2 || !isName(w[0])) return fail("'" + line + "' is neither a property nor a namespace", _line);
-      if (!addValue(open.back(), w[0], trim(line.substr(line.find(w[0]) + w[0].size())))) return nullptr;
+      std::string_view name;
+      if (splitWords(line, &name, 1) < 2 || !isName(name)) {
+        return fail("'" + std::string(line) + "' is neither a property nor a namespace", _line);
+      }
+      // The first word starts the (trimmed) line.
+      if (!addValue(open.back(), name, trim(line.substr(name.size())))) return nullptr;
     }
     if (open.size() != 1) {
       return fail("missing '}' of namespace '" + std::string(open.back()->getNamespace()) + "'", _openedAt.back());
@@ -158,7 +257,7 @@ class Properties::Reader {
     indexIds(top.get());
     if (!resolveInheritance(top.get())) return nullptr;
     // A file of one namespace is that namespace.
-    if (top->_properties.empty() && top->_variables.empty() && top->_namespaces.size() == 1) {
+    if (!top->_properties && !top->_variables && top->_namespaces.size() == 1) {
       std::unique_ptr<Properties> only = std::move(top->_namespaces.front());
       only->_parent = nullptr;
       return only;
@@ -167,103 +266,119 @@ class Properties::Reader {
   }
 
  private:
-  // Splits into trimmed lines without comments.
-  void splitLines(const std::string& text) {
-    const size_t lines = std::count(text.begin(), text.end(), '\n') + 1;
-    _lines.reserve(lines);
-    _lineNumbers.reserve(lines);
-    std::string current;
+  // A namespace written with ": parent": where it stands among the namespaces
+  // in written order (depth first), and one past its last descendant.
+  struct Inheriting {
+    std::string_view parentId;
+    uint32_t first = 0;
+    uint32_t end = 0;
+  };
+
+  // The text without comments and carriage returns; every line break stays,
+  // so lines keep their numbers. A text with neither is read where it is.
+  void stripComments(const std::string& text) {
+    if (text.find_first_of("/\r") == std::string::npos) {
+      _text = text;
+      return;
+    }
+    _stripped.reserve(text.size());
     size_t lineNo = 1;
     bool inBlock = false;
     for (size_t i = 0; i < text.size(); ++i) {
-      char c = text[i];
+      const char c = text[i];
+      const char next = i + 1 < text.size() ? text[i + 1] : '\0';
       if (inBlock) {
-        if (c == '*' && i + 1 < text.size() && text[i + 1] == '/') {
+        if (c == '*' && next == '/') {
           inBlock = false;
           _blockCommentLine = 0;
           ++i;
         } else if (c == '\n') {
-          push(current, lineNo++);
+          _stripped += '\n';
+          ++lineNo;
         }
-        continue;
-      }
-      if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-        while (i < text.size() && text[i] != '\n') ++i;
-        push(current, lineNo++);
-        continue;
-      }
-      if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      } else if (c == '/' && next == '/') {
+        while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
+      } else if (c == '/' && next == '*') {
         inBlock = true;
         _blockCommentLine = lineNo;
         ++i;
-        continue;
-      }
-      if (c == '\n') {
-        push(current, lineNo++);
       } else if (c != '\r') {
-        current += c;
+        _stripped += c;
+        if (c == '\n') ++lineNo;
       }
     }
-    push(current, lineNo);
-  }
-  void push(std::string& line, size_t number) {
-    _lines.push_back(trim(line));
-    _lineNumbers.push_back(number);
-    line.clear();
+    _text = _stripped;
   }
 
-  bool nextLineOpens(size_t i) const {
-    for (size_t k = i + 1; k < _lines.size(); ++k) {
-      if (!_lines[k].empty()) return _lines[k][0] == '{';
+  // The trimmed line at `pos`; `pos` moves to the start of the next one (past
+  // the end after the last).
+  std::string_view nextLine(size_t& pos) const {
+    size_t end = _text.find('\n', pos);
+    if (end == std::string_view::npos) end = _text.size();
+    std::string_view line = trim(_text.substr(pos, end - pos));
+    pos = end + 1;
+    return line;
+  }
+
+  bool nextLineOpens(size_t pos) const {
+    while (pos <= _text.size()) {
+      std::string_view line = nextLine(pos);
+      if (!line.empty()) return line[0] == '{';
     }
     return false;
   }
 
-  bool openNamespace(const std::string& header, std::vector<Properties*>& open) {
-    std::string left = header, parentId;
+  bool openNamespace(std::string_view header, std::vector<Properties*>& open) {
+    std::string_view left = header, parentId;
     size_t colon = header.find(':');
-    if (colon != std::string::npos) {
+    if (colon != std::string_view::npos) {
       left = trim(header.substr(0, colon));
-      std::vector<std::string> p = words(header.substr(colon + 1));
-      if (p.size() != 1) return fail("bad parent in namespace '" + header + "'", _line) != nullptr;
-      parentId = p[0];
+      if (splitWords(header.substr(colon + 1), &parentId, 1) != 1) {
+        return fail("bad parent in namespace '" + std::string(header) + "'", _line) != nullptr;
+      }
     }
-    std::vector<std::string> w = words(left);
-    if (w.empty() || w.size() > 2 || !isName(w[0]) || (w.size() == 2 && !isName(w[1]))) {
-      return fail("bad namespace '" + header + "'", _line) != nullptr;
+    std::string_view w[2];
+    const size_t n = splitWords(left, w, 2);
+    if (n == 0 || n > 2 || !isName(w[0]) || (n == 2 && !isName(w[1]))) {
+      return fail("bad namespace '" + std::string(header) + "'", _line) != nullptr;
     }
     if (open.size() > kMaxDepth) return fail("namespaces nested deeper than " + std::to_string(kMaxDepth), _line) != nullptr;
+    if (_opened == UINT32_MAX) return fail("too many namespaces", _line) != nullptr;
     auto child = std::make_unique<Properties>();
-    child->_namespace = w[0];
-    if (w.size() == 2) child->_id = w[1];
-    child->_parentId = parentId;
+    child->_namespace.assign(w[0]);
+    child->_id.assign(w[1]);
     child->_origin = _origin;
+    if (!parentId.empty()) {
+      _inheriting.push_back({parentId, _opened, 0});
+      child->_inherits = static_cast<uint32_t>(_inheriting.size());
+    }
+    ++_opened;
     Properties* raw = child.get();
     open.back()->adopt(std::move(child));
     open.push_back(raw);
     _openedAt.push_back(_line);
-    ++_opened;
     return true;
   }
 
-  bool addValue(Properties* into, const std::string& name, const std::string& value) {
+  bool addValue(Properties* into, std::string_view name, std::string_view value) {
     if (name[0] == '$') {
       if (name.size() == 1) return fail("variable without a name", _line) != nullptr;
-      into->setVariable(name.c_str() + 1, value.c_str());
+      unshare(into->_variables).set(name.substr(1), value);
     } else {
-      into->setString(name.c_str(), value.c_str());
+      unshare(into->_properties).set(name, value);
     }
     return true;
   }
 
   // Depth first, in file order; a namespace is resolved before it is copied.
   bool resolveInheritance(Properties* ns) {
-    if (!ns->_parentId.empty()) {
+    if (ns->_inherits) {
+      const Inheriting& self = _inheriting[ns->_inherits - 1];
       if (std::find(_resolving.begin(), _resolving.end(), ns) != _resolving.end()) {
         return fail("namespace '" + ns->_id + "' inherits from itself", 0) != nullptr;
       }
-      Properties* base = findById(ns->_parentId, ns);
-      if (!base) return fail("no namespace '" + ns->_parentId + "' to inherit from", 0) != nullptr;
+      Properties* base = findById(self);
+      if (!base) return fail("no namespace '" + std::string(self.parentId) + "' to inherit from", 0) != nullptr;
       if (_resolving.size() >= kMaxDepth) return fail("inheritance deeper than " + std::to_string(kMaxDepth), 0) != nullptr;
       _resolving.push_back(ns);
       bool ok = resolveInheritance(base);
@@ -274,8 +389,8 @@ class Properties::Reader {
       size_t cost = entries(*base);
       if (cost > _copyBudget) return fail("inheritance makes the tree too large", 0) != nullptr;
       _copyBudget -= cost;
-      ns->inheritFrom(*base);
-      ns->_parentId.clear();
+      ns->inheritFrom(*base, _snapshots);
+      ns->_inherits = 0;
     }
     for (auto& child : ns->_namespaces) {
       if (!resolveInheritance(child.get())) return false;
@@ -284,76 +399,76 @@ class Properties::Reader {
   }
 
   static size_t entries(const Properties& ns) {
-    size_t n = ns._properties.size() + ns._variables.size() + 1;
+    size_t n = (ns._properties ? ns._properties->size() : 0) + (ns._variables ? ns._variables->size() : 0) + 1;
     for (const auto& child : ns._namespaces) n += entries(*child);
+    if (ns._inherited) {
+      for (const auto& child : ns._inherited->_namespaces) n += entries(*child);
+    }
     return n;
   }
 
-  // Numbers the namespaces as written (depth first, in file order) and lists
-  // them by id, so that finding the one a namespace inherits from takes no
-  // walk of the tree.
+  // Lists, in written order, the namespaces whose id some namespace inherits
+  // from, so that finding one takes no walk of the tree.
   void indexIds(Properties* top) {
-    // Sized once: tables grown step by step churn the heap of a large file.
-    _order.reserve(_opened + 1);
-    _byId.reserve(_opened + 1);
+    for (const Inheriting& i : _inheriting) _byId.try_emplace(i.parentId);
+    if (_byId.empty()) return;
+    // Written order is depth first; the top (not written) comes before all.
     std::vector<std::pair<Properties*, size_t>> open{{top, 0}};
+    uint32_t count = 0;
     while (!open.empty()) {
       Properties* ns = open.back().first;
       const size_t next = open.back().second;
-      if (next == 0) {
-        _order[ns].first = _count++;
-        if (!ns->_id.empty()) _byId[ns->_id].emplace_back(_order[ns].first, ns);
-      }
       if (next < ns->_namespaces.size()) {
         ++open.back().second;
-        open.emplace_back(ns->_namespaces[next].get(), 0);
+        Properties* child = ns->_namespaces[next].get();
+        if (!child->_id.empty()) {
+          auto found = _byId.find(child->_id);
+          if (found != _byId.end()) found->second.emplace_back(count, child);
+        }
+        ++count;
+        open.emplace_back(child, 0);
       } else {
-        _order[ns].second = _count;
         open.pop_back();
       }
     }
   }
 
-  // The first namespace written with that id that is neither `except` nor
-  // inside it.
-  Properties* findById(const std::string& id, const Properties* except) const {
-    auto found = _byId.find(id);
-    if (found == _byId.end()) return nullptr;
-    const std::vector<std::pair<size_t, Properties*>>& all = found->second;
-    auto span = _order.find(except);
-    if (span == _order.end() || all.front().first < span->second.first ||
-        all.front().first >= span->second.second) {
-      return all.front().second;
-    }
-    // The ones numbered within `except` come together: skip past them.
-    auto after = std::lower_bound(all.begin(), all.end(), span->second.second,
-                                  [](const std::pair<size_t, Properties*>& a, size_t end) { return a.first < end; });
+  // The first namespace written with the parent id that is neither the
+  // inheriting one nor inside it.
+  Properties* findById(const Inheriting& self) const {
+    auto found = _byId.find(self.parentId);
+    if (found == _byId.end() || found->second.empty()) return nullptr;
+    const std::vector<std::pair<uint32_t, Properties*>>& all = found->second;
+    if (all.front().first < self.first || all.front().first >= self.end) return all.front().second;
+    // The ones numbered within the inheriting namespace come together: skip past them.
+    auto after = std::lower_bound(all.begin(), all.end(), self.end,
+                                  [](const std::pair<uint32_t, Properties*>& a, uint32_t end) { return a.first < end; });
     return after == all.end() ? nullptr : after->second;
   }
 
   std::unique_ptr<Properties> fail(const std::string& what, size_t line) {
     if (line) {
-      log("Properties: %s in '%s' line %zu", what.c_str(), _origin.c_str(), line);
+      log("Properties: %s in '%s' line %zu", what.c_str(), _origin->c_str(), line);
     } else {
-      log("Properties: %s in '%s'", what.c_str(), _origin.c_str());
+      log("Properties: %s in '%s'", what.c_str(), _origin->c_str());
     }
     return nullptr;
   }
 
-  std::string _origin;
-  std::vector<std::string> _lines;
-  std::vector<size_t> _lineNumbers;
+  std::shared_ptr<const std::string> _origin;
+  std::string _stripped;
+  std::string_view _text;  // the text read: the caller's, or _stripped
   static constexpr size_t kMaxDepth = 100;
   size_t _copyBudget = 1u << 20;
   size_t _blockCommentLine = 0;  // where an unterminated block comment starts
   std::vector<size_t> _openedAt;  // the line of each open namespace
   std::vector<Properties*> _resolving;
   size_t _line = 0;
-  // Written order of each namespace and one past its last descendant's.
-  std::unordered_map<const Properties*, std::pair<size_t, size_t>> _order;
-  std::unordered_map<std::string, std::vector<std::pair<size_t, Properties*>>> _byId;
-  size_t _count = 0;
-  size_t _opened = 0;  // namespaces read
+  std::vector<Inheriting> _inheriting;
+  // Per id inherited from: the namespaces written with it, by written order.
+  std::unordered_map<std::string_view, std::vector<std::pair<uint32_t, Properties*>>> _byId;
+  uint32_t _opened = 0;  // namespaces read
+  Snapshots _snapshots;
 };
 
 namespace {
@@ -413,44 +528,78 @@ Properties* Properties::createNonRefCounted(const std::string& url) {
 }
 
 void Properties::adopt(std::unique_ptr<Properties> child) {
+  materialize();
   child->_parent = this;
   _namespaces.push_back(std::move(child));
 }
 
-void Properties::inheritFrom(const Properties& base) {
-  std::vector<Entry> merged = base._properties;
-  std::unordered_map<std::string, size_t> at;
-  for (size_t i = 0; i < merged.size(); ++i) at.emplace(merged[i].name, i);
-  for (const Entry& own : _properties) {
-    auto found = at.find(own.name);
-    if (found != at.end()) {
-      merged[found->second].value = own.value;
-    } else {
-      at.emplace(own.name, merged.size());
-      merged.push_back(own);
-    }
-  }
-  _properties = std::move(merged);
-  for (const Entry& v : base._variables) {
-    if (!getVariable(v.name.c_str())) setVariable(v.name.c_str(), v.value.c_str());
-  }
+void Properties::materialize() const {
+  if (!_inherited) return;
+  const std::shared_ptr<const Properties> from = std::move(_inherited);
+  _inherited.reset();
   std::vector<std::unique_ptr<Properties>> children;
-  // Own namespaces by name and id (the last written of each).
-  std::unordered_map<std::string, Properties*> ownByKey;
-  for (auto& c : _namespaces)
-    if (c) ownByKey[c->_namespace + '\0' + c->_id] = c.get();
-  for (const auto& inherited : base._namespaces) {
-    auto found = ownByKey.find(inherited->_namespace + '\0' + inherited->_id);
-    Properties* own = found == ownByKey.end() ? nullptr : found->second;
-    if (own) {
-      own->inheritFrom(*inherited);
-    } else {
-      children.emplace_back(inherited->clone());
-      children.back()->_parent = this;
-    }
+  children.reserve(from->_namespaces.size() + _namespaces.size());
+  for (const auto& inherited : from->_namespaces) {
+    children.emplace_back(inherited->clone());
+    children.back()->_parent = const_cast<Properties*>(this);
   }
   for (auto& c : _namespaces) children.push_back(std::move(c));
   _namespaces = std::move(children);
+}
+
+void Properties::inheritFrom(const Properties& base, Snapshots& snapshots) {
+  // The base's properties in its order, this one's values over them, this
+  // one's new names after them. Nothing of its own: the base's list is shared.
+  if (base._properties) {
+    if (!_properties) {
+      _properties = base._properties;
+    } else {
+      auto merged = std::make_shared<Entries>(*base._properties);
+      for (const Entry& own : _properties->list()) merged->set(own.name, own.value);
+      _properties = std::move(merged);
+    }
+  }
+  // The base's variables that neither this namespace nor an enclosing one
+  // defines.
+  if (base._variables) {
+    bool shadowed = false;
+    for (const Entry& v : base._variables->list()) {
+      if (getVariable(v.name.c_str())) shadowed = true;
+    }
+    if (!_variables && !shadowed) {
+      _variables = base._variables;
+    } else {
+      for (const Entry& v : base._variables->list()) {
+        if (!getVariable(v.name.c_str())) unshare(_variables).set(v.name, v.value);
+      }
+    }
+  }
+  if (_namespaces.empty() && !_inherited) {
+    // Nothing of its own: the base's children, copied when first asked for.
+    if (base._namespaces.empty()) {
+      _inherited = base._inherited;
+    } else {
+      _inherited = snapshots.of(base);
+    }
+  } else if (base._inherited || !base._namespaces.empty()) {
+    base.materialize();
+    std::vector<std::unique_ptr<Properties>> children;
+    children.reserve(base._namespaces.size() + _namespaces.size());
+    // Own namespaces by name and id (the last written of each).
+    std::unordered_map<std::string, Properties*> ownByKey;
+    for (auto& c : _namespaces) ownByKey[c->_namespace + '\0' + c->_id] = c.get();
+    for (const auto& inherited : base._namespaces) {
+      auto found = ownByKey.find(inherited->_namespace + '\0' + inherited->_id);
+      if (found != ownByKey.end()) {
+        found->second->inheritFrom(*inherited, snapshots);
+      } else {
+        children.emplace_back(inherited->clone());
+        children.back()->_parent = this;
+      }
+    }
+    for (auto& c : _namespaces) children.push_back(std::move(c));
+    _namespaces = std::move(children);
+  }
   rewind();
 }
 
@@ -458,23 +607,26 @@ Properties* Properties::clone() const {
   auto* copy = new Properties();
   copy->_namespace = _namespace;
   copy->_id = _id;
-  copy->_parentId = _parentId;
   copy->_origin = _origin;
   copy->_properties = _properties;
   copy->_variables = _variables;
+  copy->_namespaces.reserve(_namespaces.size());
   for (const auto& child : _namespaces) copy->adopt(std::unique_ptr<Properties>(child->clone()));
+  copy->_inherited = _inherited;  // after the children: adopting would copy them
   return copy;
 }
 
 const char* Properties::getNextProperty() {
-  if (_nextProperty < _properties.size()) return _properties[_nextProperty++].name.c_str();
-  _nextProperty = _properties.size() + 1;
+  const size_t count = _properties ? _properties->size() : 0;
+  if (_nextProperty < count) return _properties->list()[_nextProperty++].name.c_str();
+  _nextProperty = static_cast<uint32_t>(count + 1);
   return nullptr;
 }
 
 Properties* Properties::getNextNamespace() {
+  materialize();
   if (_nextNamespace < _namespaces.size()) return _namespaces[_nextNamespace++].get();
-  _nextNamespace = _namespaces.size() + 1;
+  _nextNamespace = static_cast<uint32_t>(_namespaces.size() + 1);
   return nullptr;
 }
 
@@ -485,6 +637,7 @@ void Properties::rewind() {
 
 Properties* Properties::getNamespace(const char* id, bool searchNames, bool recurse) const {
   if (!id) return nullptr;
+  materialize();
   for (const auto& child : _namespaces) {
     if (child->_id == id || (searchNames && child->_namespace == id)) return child.get();
   }
@@ -501,14 +654,17 @@ const char* Properties::getId() const { return _id.c_str(); }
 
 const Properties::Entry* Properties::find(const char* name) const {
   if (!name) return current();
-  for (const Entry& e : _properties) {
-    if (e.name == name) return &e;
-  }
-  return nullptr;
+  return _properties ? _properties->find(name) : nullptr;
 }
 
 const Properties::Entry* Properties::current() const {
-  return (_nextProperty > 0 && _nextProperty <= _properties.size()) ? &_properties[_nextProperty - 1] : nullptr;
+  const size_t count = _properties ? _properties->size() : 0;
+  return (_nextProperty > 0 && _nextProperty <= count) ? &_properties->list()[_nextProperty - 1] : nullptr;
+}
+
+const std::string& Properties::origin() const {
+  static const std::string none;
+  return _origin ? *_origin : none;
 }
 
 const char* Properties::resolved(const Entry& e) const {
@@ -544,16 +700,10 @@ bool Properties::setString(const char* name, const char* value) {
   if (!value) return false;
   if (!name) {
     if (!current()) return false;
-    _properties[_nextProperty - 1].value = value;
+    unshare(_properties).at(_nextProperty - 1).value = value;
     return true;
   }
-  for (Entry& e : _properties) {
-    if (e.name == name) {
-      e.value = value;
-      return true;
-    }
-  }
-  _properties.push_back({name, value});
+  unshare(_properties).set(name, value);
   return true;
 }
 
@@ -568,7 +718,7 @@ bool Properties::getBool(const char* name, bool defaultValue) const {
 long Properties::getLong(const char* name) const {
   const char* v = getString(name);
   if (!v) return 0;
-  std::string t = trim(v);
+  std::string t(trim(v));
   char* end = nullptr;
   errno = 0;
   long n = std::strtol(t.c_str(), &end, 10);
@@ -629,7 +779,7 @@ bool Properties::getPath(const char* name, std::string* path) const {
   if (files->isFileExist(v)) {
     found = v;
   } else {
-    std::string relative = directoryOf(_origin) + v;
+    std::string relative = directoryOf(origin()) + v;
     if (relative == v || !files->isFileExist(relative)) return false;
     found = relative;
   }
@@ -640,22 +790,15 @@ bool Properties::getPath(const char* name, std::string* path) const {
 const char* Properties::getVariable(const char* name, const char* defaultValue) const {
   if (!name) return defaultValue;
   for (const Properties* p = this; p; p = p->_parent) {
-    for (const Entry& e : p->_variables) {
-      if (e.name == name) return e.value.c_str();
-    }
+    if (!p->_variables) continue;
+    if (const Entry* e = p->_variables->find(name)) return e->value.c_str();
   }
   return defaultValue;
 }
 
 void Properties::setVariable(const char* name, const char* value) {
   if (!name) return;
-  for (Entry& e : _variables) {
-    if (e.name == name) {
-      e.value = value ? value : "";
-      return;
-    }
-  }
-  _variables.push_back({name, value ? value : ""});
+  unshare(_variables).set(name, value ? value : "");
 }
 
 bool Properties::parseVec2(const char* str, Vec2* out) {
