@@ -1,6 +1,7 @@
 // Node trees are at most 64 levels deep (a node has at most 64 ancestors):
 // every walk of a tree at the limit works, script handlers calling their base
 // included, and whatever would make a tree deeper is refused with a log line.
+// Walks go into clipping nodes' stencils at most two stencils deep.
 
 const LIMIT = 64;
 const refusal = (what) => `${what}: the tree would be more than ${LIMIT} levels deep; the child is not added`;
@@ -229,6 +230,34 @@ test("a script that chains nodes without end gets trees of the limit", () => {
   while (top.getParent()) top = top.getParent();
   top.enumerateChildren("//leaf", () => ++found);
   assert.eq(found, 1);
+});
+
+test("a chain of stencils of any length is drawn, entered, left and collected", () => {
+  drawnQuads();
+  settle();
+  const before = harness.liveRefs();
+  let logs;
+  (() => {
+    const root = new cc.ClippingNode();
+    let node = root;
+    for (let i = 0; i < 60000; i++) {
+      const next = new cc.ClippingNode();
+      node.setStencil(next);
+      node = next;
+    }
+    // Stencils nest two deep in a walk: the root's stencil and its stencil.
+    const first = [root, root.getStencil(), root.getStencil().getStencil(), root.getStencil().getStencil().getStencil()];
+    logs = harness.logs(() => {
+      drawnQuads(root);
+      harness.step(2);
+    });
+    assert.eq(first.map((n) => n.isRunning()), [true, true, true, false]);
+    root.removeFromParent();
+    assert.eq(first.map((n) => n.isRunning()), [false, false, false, false]);
+  })();
+  assert.eq(logs, ["ClippingNode: stencils nest more than 2 deep; the deeper stencil is left out"]);
+  settle();
+  assert.eq(harness.liveRefs(), before);
 });
 
 test("loops are refused as before, leaves and subtrees alike", () => {

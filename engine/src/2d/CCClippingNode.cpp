@@ -28,6 +28,34 @@ std::vector<StencilState> savedStates;
 
 bool hasGL() { return glfwGetCurrentContext() != nullptr; }
 
+// Stencil walks under way, one inside the other.
+int stencilWalks = 0;
+
+// One more stencil walk for its scope.
+struct StencilNesting {
+  StencilNesting() { ++stencilWalks; }
+  ~StencilNesting() { --stencilWalks; }
+};
+
+// Gives a clipping node's reference on its stencil back. A stencil that goes
+// with it may be a clipping node whose own stencil then goes, and so on down
+// a chain of any length: they are released one after the other, not each
+// inside the destruction of the one before.
+void releaseStencil(Node* stencil) {
+  static std::vector<Node*> pending;
+  static bool releasing = false;
+  if (!stencil) return;
+  pending.push_back(stencil);
+  if (releasing) return;
+  releasing = true;
+  while (!pending.empty()) {
+    Node* next = pending.back();
+    pending.pop_back();
+    next->release();
+  }
+  releasing = false;
+}
+
 StencilState currentStencilState() {
   StencilState s{};
   s.enabled = glIsEnabled(GL_STENCIL_TEST);
@@ -63,8 +91,21 @@ ClippingNode* ClippingNode::create(Node* stencil) {
 }
 
 ClippingNode::~ClippingNode() {
-  if (_stencil && _running) _stencil->onExit();
-  CC_SAFE_RELEASE_NULL(_stencil);
+  if (_stencil && _running && stencilWithinNesting()) {
+    StencilNesting level;
+    _stencil->onExit();
+  }
+  releaseStencil(_stencil);
+  _stencil = nullptr;
+}
+
+bool ClippingNode::stencilWithinNesting() {
+  if (stencilWalks < kMaxStencilNesting) return true;
+  if (!_stencilTooDeepLogged) {
+    _stencilTooDeepLogged = true;
+    log("ClippingNode: stencils nest more than %d deep; the deeper stencil is left out", kMaxStencilNesting);
+  }
+  return false;
 }
 
 bool ClippingNode::init() { return init(nullptr); }
@@ -89,15 +130,22 @@ void ClippingNode::setStencil(Node* stencil) {
   Node* old = _stencil;
   _stencil = stencil;
   if (old) {
-    if (_running) old->onExit();
-    old->release();
+    if (_running && stencilWithinNesting()) {
+      StencilNesting level;
+      old->onExit();
+    }
+    releaseStencil(old);
   }
-  if (_stencil && _running && !_stencil->isRunning()) _stencil->onEnter();
+  if (_stencil && _running && !_stencil->isRunning() && stencilWithinNesting()) {
+    StencilNesting level;
+    _stencil->onEnter();
+  }
 }
 
 void ClippingNode::onEnter() {
   Node::onEnter();
-  if (_stencil && !_stencil->isRunning() && !_passingToStencil) {
+  if (_stencil && !_stencil->isRunning() && !_passingToStencil && stencilWithinNesting()) {
+    StencilNesting level;
     _passingToStencil = true;
     _stencil->onEnter();
     _passingToStencil = false;
@@ -105,7 +153,8 @@ void ClippingNode::onEnter() {
 }
 
 void ClippingNode::onExit() {
-  if (_stencil && _stencil->isRunning() && !_passingToStencil) {
+  if (_stencil && _stencil->isRunning() && !_passingToStencil && stencilWithinNesting()) {
+    StencilNesting level;
     _passingToStencil = true;
     _stencil->onExit();
     _passingToStencil = false;
@@ -123,7 +172,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
 }
 
 void ClippingNode::visitClipped(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
-  if (!renderer || !_stencil || !_stencil->isVisible()) {
+  if (!renderer || !_stencil || !_stencil->isVisible() || !stencilWithinNesting()) {
     if (_inverted || !renderer) Node::visit(renderer, parentTransform, parentFlags);
     return;
   }
@@ -134,7 +183,10 @@ void ClippingNode::visitClipped(Renderer* renderer, const Mat4& parentTransform,
   // The three steps of this visit share the level the first one opens.
   auto layer = std::make_shared<int>(-1);
   renderer->addFunction([this, layer]() { *layer = beginStencil(); }, this);
-  _stencil->visit(renderer, transform, flags);
+  {
+    StencilNesting level;
+    _stencil->visit(renderer, transform, flags);
+  }
   renderer->addFunction([this, layer]() { beginChildren(*layer); }, this);
   // The children (and this node's own draw) in the clipped region.
   Node::visit(renderer, parentTransform, parentFlags);
