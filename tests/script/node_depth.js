@@ -1,7 +1,8 @@
 // Node trees are at most 64 levels deep (a node has at most 64 ancestors):
 // every walk of a tree at the limit works, script handlers calling their base
 // included, and whatever would make a tree deeper is refused with a log line.
-// Walks go into clipping nodes' stencils at most two stencils deep.
+// Walks go into clipping nodes' stencils and node grids' targets at most two
+// deep.
 
 const LIMIT = 64;
 const refusal = (what) => `${what}: the tree would be more than ${LIMIT} levels deep; the child is not added`;
@@ -258,6 +259,27 @@ test("a chain of stencils of any length is drawn, entered, left and collected", 
   assert.eq(logs, ["ClippingNode: stencils nest more than 2 deep; the deeper stencil is left out"]);
   settle();
   assert.eq(harness.liveRefs(), before);
+});
+
+test("node grids' targets: a loop draws once, a chain of any length goes two deep", () => {
+  const [a, b] = [new cc.NodeGrid(), new cc.NodeGrid()];
+  a.setTarget(b);
+  b.setTarget(a);
+  a.addChild(sizedSprite(4, 4));
+  b.addChild(sizedSprite(4, 4));
+  assert.eq(drawnQuads(a).length, 2, "each grid's child once");
+
+  const root = new cc.NodeGrid();
+  let node = root;
+  for (let i = 0; i < 60000; i++) {
+    const next = new cc.NodeGrid();
+    if (i < 4) next.addChild(sizedSprite(2, 2));
+    node.setTarget(next);
+    node = next;
+  }
+  let quads;
+  const logs = harness.logs(() => { quads = drawnQuads(root); });
+  assert.eq([quads.length, logs], [2, ["NodeGrid: targets nest more than 2 deep; the deeper target is left out"]]);
 });
 
 test("loops are refused as before, leaves and subtrees alike", () => {

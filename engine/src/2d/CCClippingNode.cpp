@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CCCreateSupport.h"
+#include "ccSideWalks.h"
 #include "platform/CCCommon.h"
 #include "renderer/CCRenderer.h"
 
@@ -30,31 +31,6 @@ bool hasGL() { return glfwGetCurrentContext() != nullptr; }
 
 // Stencil walks under way, one inside the other.
 int stencilWalks = 0;
-
-// One more stencil walk for its scope.
-struct StencilNesting {
-  StencilNesting() { ++stencilWalks; }
-  ~StencilNesting() { --stencilWalks; }
-};
-
-// Gives a clipping node's reference on its stencil back. A stencil that goes
-// with it may be a clipping node whose own stencil then goes, and so on down
-// a chain of any length: they are released one after the other, not each
-// inside the destruction of the one before.
-void releaseStencil(Node* stencil) {
-  static std::vector<Node*> pending;
-  static bool releasing = false;
-  if (!stencil) return;
-  pending.push_back(stencil);
-  if (releasing) return;
-  releasing = true;
-  while (!pending.empty()) {
-    Node* next = pending.back();
-    pending.pop_back();
-    next->release();
-  }
-  releasing = false;
-}
 
 StencilState currentStencilState() {
   StencilState s{};
@@ -92,10 +68,10 @@ ClippingNode* ClippingNode::create(Node* stencil) {
 
 ClippingNode::~ClippingNode() {
   if (_stencil && _running && stencilWithinNesting()) {
-    StencilNesting level;
+    sidewalk::Nesting level(stencilWalks);
     _stencil->onExit();
   }
-  releaseStencil(_stencil);
+  sidewalk::releaseInTurn(_stencil);
   _stencil = nullptr;
 }
 
@@ -131,13 +107,13 @@ void ClippingNode::setStencil(Node* stencil) {
   _stencil = stencil;
   if (old) {
     if (_running && stencilWithinNesting()) {
-      StencilNesting level;
+      sidewalk::Nesting level(stencilWalks);
       old->onExit();
     }
-    releaseStencil(old);
+    sidewalk::releaseInTurn(old);
   }
   if (_stencil && _running && !_stencil->isRunning() && stencilWithinNesting()) {
-    StencilNesting level;
+    sidewalk::Nesting level(stencilWalks);
     _stencil->onEnter();
   }
 }
@@ -145,7 +121,7 @@ void ClippingNode::setStencil(Node* stencil) {
 void ClippingNode::onEnter() {
   Node::onEnter();
   if (_stencil && !_stencil->isRunning() && !_passingToStencil && stencilWithinNesting()) {
-    StencilNesting level;
+    sidewalk::Nesting level(stencilWalks);
     _passingToStencil = true;
     _stencil->onEnter();
     _passingToStencil = false;
@@ -154,7 +130,7 @@ void ClippingNode::onEnter() {
 
 void ClippingNode::onExit() {
   if (_stencil && _stencil->isRunning() && !_passingToStencil && stencilWithinNesting()) {
-    StencilNesting level;
+    sidewalk::Nesting level(stencilWalks);
     _passingToStencil = true;
     _stencil->onExit();
     _passingToStencil = false;
@@ -184,7 +160,7 @@ void ClippingNode::visitClipped(Renderer* renderer, const Mat4& parentTransform,
   auto layer = std::make_shared<int>(-1);
   renderer->addFunction([this, layer]() { *layer = beginStencil(); }, this);
   {
-    StencilNesting level;
+    sidewalk::Nesting level(stencilWalks);
     _stencil->visit(renderer, transform, flags);
   }
   renderer->addFunction([this, layer]() { beginChildren(*layer); }, this);
