@@ -18,8 +18,13 @@ class ClippingNode : public Node {
   virtual bool init(Node* stencil);
   Node* getStencil() const { return _stencil; }
   // The node itself or one of its ancestors is refused (log line). A stencil
-  // that later comes to hold this node is drawn without it.
+  // that later comes to hold this node is drawn without it. A stencil is
+  // entered, exited and drawn within this node's own walks; stencils nest
+  // (a stencil that is or holds a clipping node with a stencil) at most
+  // kMaxStencilNesting deep in one walk: a deeper one is left out, as if
+  // its clipping node had none (one log line per clipping node).
   virtual void setStencil(Node* stencil);
+  static constexpr int kMaxStencilNesting = 2;
   // True when there are children to clip.
   virtual bool hasContent() const { return getChildrenCount() > 0; }
   float getAlphaThreshold() const { return _alphaThreshold; }
@@ -39,6 +44,8 @@ class ClippingNode : public Node {
  protected:
   ~ClippingNode() override;
   void visitClipped(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+  // Whether a walk may go into the stencil (logs the first refusal).
+  bool stencilWithinNesting();
 
   Node* _stencil = nullptr;  // retained
   float _alphaThreshold = 1.0f;
@@ -46,6 +53,7 @@ class ClippingNode : public Node {
   // Guards against a stencil that holds this node.
   bool _visiting = false;
   bool _passingToStencil = false;
+  bool _stencilTooDeepLogged = false;
 };
 
 NS_CC_END

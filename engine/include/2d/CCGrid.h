@@ -184,8 +184,13 @@ class NodeGrid : public Node {
   GridBase* getGrid() const { return _nodeGrid; }
   // Retained; null removes the grid.
   void setGrid(GridBase* grid);
-  // Retained; null clears the target.
+  // Retained; null clears the target. The target is drawn after the
+  // node's children unless it is one of them; targets nest (a target that
+  // is or holds a node grid with a target) at most kMaxTargetNesting deep in
+  // one drawing: a deeper one is left out (one log line per node grid), and
+  // a node grid reached again through its own target draws nothing more.
   void setTarget(Node* target);
+  static constexpr int kMaxTargetNesting = 2;
   Node* getTarget() const { return _gridTarget; }
   const Rect& getGridRect() const { return _gridRect; }
   void setGridRect(const Rect& rect) { _gridRect = rect; }
@@ -197,6 +202,8 @@ class NodeGrid : public Node {
   GridBase* _nodeGrid = nullptr;
   Node* _gridTarget = nullptr;
   Rect _gridRect;
+  bool _visiting = false;
+  bool _targetTooDeepLogged = false;
 };
 
 NS_CC_END

@@ -48,6 +48,12 @@ class Node : public Ref {
   // Flags handed down by visit().
   enum { FLAGS_TRANSFORM_DIRTY = 1 << 0, FLAGS_CONTENT_SIZE_DIRTY = 1 << 1 };
 
+  // The most ancestors a node may have: every walk of a tree (enter, exit,
+  // cleanup, drawing, transforms, destruction) goes one call deeper per
+  // level, and script handlers that call their base (this._super()) take
+  // the script stack with them, so a tree is refused this deep at most.
+  static constexpr int kMaxTreeDepth = 64;
+
   static Node* create();
   virtual bool init() { return true; }
   virtual std::string getDescription() const;
@@ -56,7 +62,8 @@ class Node : public Ref {
   // addChild(child) keeps the child's own local z order and name;
   // (child, z) sets the z order; (child, z, tag) also the tag; (child, z,
   // name) also the name. Refused (logged, nothing changes) for a null child,
-  // a child that already has a parent, and the node itself or an ancestor.
+  // a child that already has a parent, the node itself or an ancestor, and a
+  // child whose subtree would end deeper than kMaxTreeDepth below the root.
   virtual void addChild(Node* child);
   virtual void addChild(Node* child, int localZOrder);
   virtual void addChild(Node* child, int localZOrder, int tag);
@@ -365,6 +372,16 @@ class Node : public Ref {
   void finishAdopting(Node* child);
   // Whether `child` may be linked under this node (logs the refusal).
   bool canAdopt(Node* child, const char* what) const;
+  // The node's second list of children (a protected node's), if any.
+  virtual const Vector<Node*>* secondChildList() const { return nullptr; }
+  // Whether the node holds no child in any list.
+  bool holdsNoChild() const {
+    const Vector<Node*>* second = secondChildList();
+    return _children.empty() && (!second || second->empty());
+  }
+  // The levels of `root`'s subtree below it (0 when it holds no child),
+  // found without recursion; limit + 1 once it is known to exceed `limit`.
+  static int heightBelow(const Node* root, int limit);
   virtual void insertChild(Node* child, int z);
   void detachChild(Node* child, ssize_t index, bool doCleanup);
   void sortChildren() { sortAllChildren(); }

@@ -47,6 +47,7 @@ class ProtectedNode : public Node {
  protected:
   ~ProtectedNode() override;
   void insertProtectedChild(Node* child, int z);
+  const Vector<Node*>* secondChildList() const override { return &_protectedChildren; }
   // The transform the protected children are drawn with, when it differs
   // from the node's own (true, and `mirrored` set): a widget's flips.
   virtual bool mirrorProtectedTransform(const Mat4& transform, Mat4* mirrored) const { return false; }

@@ -352,8 +352,9 @@ class NodeLoaderLibrary : public cocos2d::Ref {
 
 class CCBReader : public cocos2d::Ref {
  public:
-  // The most levels of nodes below a document's root.
-  static constexpr int kMaxNodeDepth = 128;
+  // The most levels of nodes below a document's root: a node tree may be
+  // one level deeper, so the root fits into a scene.
+  static constexpr int kMaxNodeDepth = cocos2d::Node::kMaxTreeDepth - 1;
 
   CCBReader();
   // Null library: the shared one. The other parts may be null; those that

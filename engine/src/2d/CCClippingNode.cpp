@@ -2,11 +2,19 @@
 #include "2d/CCClippingNode.h"
 
 #include "CCCreateSupport.h"
+#include "ccSideWalks.h"
 #include "platform/CCCommon.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCStencilStack.h"
 
 NS_CC_BEGIN
+
+namespace {
+
+// Stencil walks under way, one inside the other.
+int stencilWalks = 0;
+
+}  // namespace
 
 ClippingNode* ClippingNode::create() { return create(nullptr); }
 
@@ -17,8 +25,21 @@ ClippingNode* ClippingNode::create(Node* stencil) {
 }
 
 ClippingNode::~ClippingNode() {
-  if (_stencil && _running) _stencil->onExit();
-  CC_SAFE_RELEASE_NULL(_stencil);
+  if (_stencil && _running && stencilWithinNesting()) {
+    sidewalk::Nesting level(stencilWalks);
+    _stencil->onExit();
+  }
+  sidewalk::releaseInTurn(_stencil);
+  _stencil = nullptr;
+}
+
+bool ClippingNode::stencilWithinNesting() {
+  if (stencilWalks < kMaxStencilNesting) return true;
+  if (!_stencilTooDeepLogged) {
+    _stencilTooDeepLogged = true;
+    log("ClippingNode: stencils nest more than %d deep; the deeper stencil is left out", kMaxStencilNesting);
+  }
+  return false;
 }
 
 bool ClippingNode::init() { return init(nullptr); }
@@ -43,15 +64,22 @@ void ClippingNode::setStencil(Node* stencil) {
   Node* old = _stencil;
   _stencil = stencil;
   if (old) {
-    if (_running) old->onExit();
-    old->release();
+    if (_running && stencilWithinNesting()) {
+      sidewalk::Nesting level(stencilWalks);
+      old->onExit();
+    }
+    sidewalk::releaseInTurn(old);
   }
-  if (_stencil && _running && !_stencil->isRunning()) _stencil->onEnter();
+  if (_stencil && _running && !_stencil->isRunning() && stencilWithinNesting()) {
+    sidewalk::Nesting level(stencilWalks);
+    _stencil->onEnter();
+  }
 }
 
 void ClippingNode::onEnter() {
   Node::onEnter();
-  if (_stencil && !_stencil->isRunning() && !_passingToStencil) {
+  if (_stencil && !_stencil->isRunning() && !_passingToStencil && stencilWithinNesting()) {
+    sidewalk::Nesting level(stencilWalks);
     _passingToStencil = true;
     _stencil->onEnter();
     _passingToStencil = false;
@@ -59,7 +87,8 @@ void ClippingNode::onEnter() {
 }
 
 void ClippingNode::onExit() {
-  if (_stencil && _stencil->isRunning() && !_passingToStencil) {
+  if (_stencil && _stencil->isRunning() && !_passingToStencil && stencilWithinNesting()) {
+    sidewalk::Nesting level(stencilWalks);
     _passingToStencil = true;
     _stencil->onExit();
     _passingToStencil = false;
@@ -77,7 +106,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
 }
 
 void ClippingNode::visitClipped(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
-  if (!renderer || !_stencil || !_stencil->isVisible()) {
+  if (!renderer || !_stencil || !_stencil->isVisible() || !stencilWithinNesting()) {
     if (_inverted || !renderer) Node::visit(renderer, parentTransform, parentFlags);
     return;
   }
@@ -87,7 +116,10 @@ void ClippingNode::visitClipped(Renderer* renderer, const Mat4& parentTransform,
 
   // The children (and this node's own draw) in the region the stencil draws.
   stencil::queueClipped(
-      renderer, this, _alphaThreshold, _inverted, [&]() { _stencil->visit(renderer, transform, flags); },
+      renderer, this, _alphaThreshold, _inverted, [&]() {
+        sidewalk::Nesting level(stencilWalks);
+        _stencil->visit(renderer, transform, flags);
+      },
       [&]() { Node::visit(renderer, parentTransform, parentFlags); });
 }
 

@@ -12,10 +12,15 @@
 #include "base/CCDirector.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
+#include "ccSideWalks.h"
+#include "platform/CCCommon.h"
 
 NS_CC_BEGIN
 
 namespace {
+
+// Drawings of node grids' targets under way, one inside the other.
+int targetWalks = 0;
 
 template <class T, class... Args>
 T* createGrid(Args&&... args) {
@@ -381,7 +386,8 @@ NodeGrid* NodeGrid::create(const Rect& rect) {
 
 NodeGrid::~NodeGrid() {
   CC_SAFE_RELEASE_NULL(_nodeGrid);
-  CC_SAFE_RELEASE_NULL(_gridTarget);
+  sidewalk::releaseInTurn(_gridTarget);
+  _gridTarget = nullptr;
 }
 
 void NodeGrid::setGrid(GridBase* grid) {
@@ -394,12 +400,14 @@ void NodeGrid::setGrid(GridBase* grid) {
 void NodeGrid::setTarget(Node* target) {
   if (target == _gridTarget) return;
   CC_SAFE_RETAIN(target);
-  CC_SAFE_RELEASE(_gridTarget);
+  Node* old = _gridTarget;
   _gridTarget = target;
+  sidewalk::releaseInTurn(old);
 }
 
 void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
-  if (!isVisible()) return;
+  if (!isVisible() || _visiting) return;
+  _visiting = true;
   // Held: a child's draw may drop the node grid's grid.
   GridBase* grid = _nodeGrid;
   const bool throughGrid = grid && grid->isActive();
@@ -408,11 +416,26 @@ void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t p
     grid->beforeDraw();
   }
   Node::visit(renderer, parentTransform, parentFlags);
-  if (_gridTarget && _gridTarget->getParent() != this) _gridTarget->visit(renderer, parentTransform, parentFlags);
+  if (_gridTarget && _gridTarget->getParent() != this) {
+    if (targetWalks < kMaxTargetNesting) {
+      // Held: the target's draw may replace it.
+      Node* target = _gridTarget;
+      target->retain();
+      {
+        sidewalk::Nesting level(targetWalks);
+        target->visit(renderer, parentTransform, parentFlags);
+      }
+      target->release();
+    } else if (!_targetTooDeepLogged) {
+      _targetTooDeepLogged = true;
+      log("NodeGrid: targets nest more than %d deep; the deeper target is left out", kMaxTargetNesting);
+    }
+  }
   if (throughGrid) {
     grid->afterDraw(this);
     grid->release();
   }
+  _visiting = false;
 }
 
 NS_CC_END

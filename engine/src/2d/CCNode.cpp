@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -115,30 +116,60 @@ std::vector<NameMatcher> pathMatchers(const std::string& path) {
   return matchers;
 }
 
-// Calls `callback` for the descendants of `node` that the segments from
-// `index` on select; true when the callback stopped the enumeration.
-bool enumeratePath(const Node* node, const std::vector<NameMatcher>& path, size_t index,
-                   const std::function<bool(Node*)>& callback) {
-  bool last = index + 1 == path.size();
-  Vector<Node*> children = node->getChildren();
-  for (Node* child : children) {
-    if (!path[index](child->getName())) continue;
-    if (last) {
-      if (callback(child)) return true;
-    } else if (enumeratePath(child, path, index + 1, callback)) {
-      return true;
+// A walk's place in one child list: a copy of the list (which keeps the
+// children alive whatever the callback does to the tree), the next child, and
+// the path segment the children are matched against.
+struct ChildWalk {
+  Vector<Node*> children;
+  size_t next;
+  size_t segment;
+};
+
+// Calls `visit(child, segment, descend)` for the descendants of `node`, depth
+// first and children in order, keeping its place on a stack of its own rather
+// than in calls. A child's children are walked (their list taken as it is
+// then) when `visit` sets `descend` to the segment they are matched against;
+// true when `visit` returned true, which ends the walk.
+template <class Visit>
+bool walkDescendants(const Node* node, Visit&& visit) {
+  std::vector<ChildWalk> walks;
+  walks.push_back({node->getChildren(), 0, 0});
+  while (!walks.empty()) {
+    ChildWalk& walk = walks.back();
+    if (walk.next == walk.children.size()) {
+      walks.pop_back();
+      continue;
     }
+    Node* child = walk.children.at(walk.next++);
+    std::optional<size_t> descend;
+    if (visit(child, walk.segment, descend)) return true;
+    if (descend) walks.push_back({child->getChildren(), 0, *descend});
   }
   return false;
 }
 
+// Calls `callback` for the descendants of `node` that the path selects; true
+// when the callback stopped the enumeration.
+bool enumeratePath(const Node* node, const std::vector<NameMatcher>& path,
+                   const std::function<bool(Node*)>& callback) {
+  return walkDescendants(node, [&](Node* child, size_t segment, std::optional<size_t>& descend) {
+    if (!path[segment](child->getName())) return false;
+    if (segment + 1 == path.size()) return callback(child);
+    descend = segment + 1;
+    return false;
+  });
+}
+
+// The path matched from `node` and from each of its descendants in turn,
+// depth first, each node's children listed after its own matches are done.
 bool enumerateRecursive(const Node* node, const std::vector<NameMatcher>& path,
                         const std::function<bool(Node*)>& callback) {
-  if (enumeratePath(node, path, 0, callback)) return true;
-  Vector<Node*> children = node->getChildren();
-  for (Node* child : children)
-    if (enumerateRecursive(child, path, callback)) return true;
-  return false;
+  if (enumeratePath(node, path, callback)) return true;
+  return walkDescendants(node, [&](Node* child, size_t, std::optional<size_t>& descend) {
+    if (enumeratePath(child, path, callback)) return true;
+    descend = 0;
+    return false;
+  });
 }
 }  // namespace
 
@@ -233,26 +264,47 @@ void Node::unlinkScriptRef(Ref* owner, Ref* target) {
 // A node still in a child list counts as having a parent even after
 // setParent(null) unlinked it, and the ancestors are walked through the lists
 // that hold them as well as through the parents: either way a new child may
-// never close a loop that visiting would follow forever.
+// never close a loop that visiting would follow forever. A child that holds
+// no node and is no node's parent can close one only as this node itself.
 bool Node::canAdopt(Node* child, const char* what) const {
   if (!child) return false;
   if (child->_parent || child->_heldBy) {
     log("%s: the node already has a parent; remove it from its parent first", what);
     return false;
   }
-  for (const Node* ancestor = this; ancestor; ancestor = ancestor->_parent) {
-    if (ancestor == child) {
-      log("%s: a node cannot be added to itself or to one of its descendants", what);
-      return false;
-    }
+  const bool leaf = child->holdsNoChild() && !child->_hasStrayChildren;
+  bool loop = child == this;
+  if (!leaf) {
+    for (const Node* ancestor = _parent; ancestor && !loop; ancestor = ancestor->_parent) loop = ancestor == child;
+    for (const Node* holder = _heldBy; holder && !loop; holder = holder->_heldBy) loop = holder == child;
   }
-  for (const Node* holder = _heldBy; holder; holder = holder->_heldBy) {
-    if (holder == child) {
-      log("%s: a node cannot be added to itself or to one of its descendants", what);
-      return false;
-    }
+  if (loop) {
+    log("%s: a node cannot be added to itself or to one of its descendants", what);
+    return false;
+  }
+  int depth = 0;  // the levels above this node
+  for (const Node* holder = _heldBy; holder && depth <= kMaxTreeDepth; holder = holder->_heldBy) ++depth;
+  const int room = kMaxTreeDepth - depth - 1;  // the levels the child may have below it
+  if (room < 0 || (!child->holdsNoChild() && heightBelow(child, room) > room)) {
+    log("%s: the tree would be more than %d levels deep; the child is not added", what, kMaxTreeDepth);
+    return false;
   }
   return true;
+}
+
+int Node::heightBelow(const Node* root, int limit) {
+  int height = 0;
+  std::vector<std::pair<const Node*, int>> pending{{root, 0}};
+  while (!pending.empty()) {
+    auto [node, level] = pending.back();
+    pending.pop_back();
+    if (level > limit) return limit + 1;
+    height = std::max(height, level);
+    for (const Node* child : node->_children) pending.emplace_back(child, level + 1);
+    if (const Vector<Node*>* second = node->secondChildList())
+      for (const Node* child : *second) pending.emplace_back(child, level + 1);
+  }
+  return height;
 }
 
 void Node::addChild(Node* child) {
@@ -456,7 +508,7 @@ void Node::enumerateChildren(const std::string& name, std::function<bool(Node*)>
   if (recursive) {
     enumerateRecursive(target, matchers, callback);
   } else {
-    enumeratePath(target, matchers, 0, callback);
+    enumeratePath(target, matchers, callback);
   }
 }
 

@@ -195,6 +195,7 @@ void PageView::refreshIndicator() {
     if (!dot) return;
     dot->setAnchorPoint(kCenter);
     _indicator->addProtectedChild(dot);
+    if (dot->getParent() != _indicator) return;  // refused: the tree is as deep as it may be
   }
   const float space = std::isfinite(_indicatorSpace) ? _indicatorSpace : 0.0f;
   const float start = -space * static_cast<float>(count > 0 ? count - 1 : 0) / 2;

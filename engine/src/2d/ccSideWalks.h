@@ -1,0 +1,45 @@
+#pragma once
+// Nodes that a node walks besides its children: a clipping node's stencil, a
+// node grid's target. Such a node may itself walk another, so these walks
+// nest and their holds chain; both are kept from going as deep as a chain is.
+#include <vector>
+
+#include "base/CCRef.h"
+
+NS_CC_BEGIN
+
+namespace sidewalk {
+
+// Gives back a reference held on a walked node. A node that goes with it may
+// hold the next of a chain of any length: they are released one after the
+// other, not each inside the destruction of the one before.
+inline void releaseInTurn(Ref* node) {
+  static std::vector<Ref*> pending;
+  static bool releasing = false;
+  if (!node) return;
+  pending.push_back(node);
+  if (releasing) return;
+  releasing = true;
+  while (!pending.empty()) {
+    Ref* next = pending.back();
+    pending.pop_back();
+    next->release();
+  }
+  releasing = false;
+}
+
+// One more walk of a kind under way, for its scope.
+class Nesting {
+ public:
+  explicit Nesting(int& count) : _count(count) { ++_count; }
+  ~Nesting() { --_count; }
+  Nesting(const Nesting&) = delete;
+  Nesting& operator=(const Nesting&) = delete;
+
+ private:
+  int& _count;
+};
+
+}  // namespace sidewalk
+
+NS_CC_END
