@@ -190,6 +190,11 @@ class Director : public Ref {
   void purgeDirector();
   void restartDirector();
   void reset();
+  // The updates every run needs from the scheduler (the new director has
+  // them): the action manager's, and the delivery of textures loading in the
+  // background. reset() drops them with everything else; a director that is
+  // to run again starts them here.
+  void startSystemUpdates();
 
   // Keeps the script objects of the scenes the director holds (stacked,
   // running, next, and a transition's incoming scene) alive while it holds

@@ -661,8 +661,17 @@ void Director::reset() {
   syncScriptRoots();
 }
 
+void Director::startSystemUpdates() {
+  _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
+  _textureCache->scheduleAsyncDelivery();
+}
+
 void Director::purgeDirector() {
   reset();
+  // The ended director is as a new one: a later run (the game shell's next
+  // window, or a script that runs a scene again) has its actions run and
+  // its pending textures delivered.
+  startSystemUpdates();
   _ended = true;
   if (_openGLView) {
     _openGLView->end();
@@ -673,10 +682,7 @@ void Director::purgeDirector() {
 
 void Director::restartDirector() {
   reset();
-  // reset() stopped every update; the actions run again, and pending
-  // texture loads are delivered.
-  _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
-  _textureCache->scheduleAsyncDelivery();
+  startSystemUpdates();
   // The window is kept; the script engine rebuilds the game.
   if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
     ScriptEvent event(kRestartGame, nullptr);
