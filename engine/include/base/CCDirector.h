@@ -212,8 +212,9 @@ class Director : public Ref {
   Vector<Scene*> popStackTo(size_t keep);
   // Scenes that have left the stack for good. The running scene, and a scene
   // the running transition shows, leave the stage with the switch of scenes;
-  // any other is cleaned up here, once (after leaving the stage, should it be
-  // on it). Scenes the stack still holds are kept.
+  // any other never entered through the director and is cleaned up here,
+  // once. A scene on the stage as something else's part (a node's child, the
+  // notification node) is left to it. Scenes the stack still holds are kept.
   void dropScenes(const Vector<Scene*>& leaving);
 
   Vector<Scene*> _scenesStack;
@@ -221,6 +222,8 @@ class Director : public Ref {
   Scene* _runningScene = nullptr;
   Scene* _nextScene = nullptr;
   bool _sendCleanupToScene = false;
+  // Set while reset() takes every scene off: scene changes are refused.
+  bool _resetting = false;
 
   GLView* _openGLView = nullptr;
   Scheduler* _scheduler = nullptr;

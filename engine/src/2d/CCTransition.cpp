@@ -210,16 +210,31 @@ void TransitionScene::exitScenes() {
   if (_gridProxy && _gridProxy->isRunning()) _gridProxy->onExit();
   if (!_inScene || !_outScene) return;
   if (_eventDispatcher) _eventDispatcher->setEnabled(true);
+  leaveScenes();
+}
+
+void TransitionScene::leaveScenes() {
+  if (_running || !_inScene || !_outScene) return;
   // The scene the director shows next stays on (the director finishes its
   // entrance); the others leave with the transition: the outgoing scene,
-  // and the incoming one when a later scene change took over.
-  Scene* next = Director::getInstance()->getNextScene();
-  _outSceneLeft = _outSceneTaken && _outScene->isRunning() && _outScene != next;
-  if (_outSceneLeft) _outScene->onExit();
-  _inSceneLeft = _inScene->isRunning() && _inScene != next;
-  if (_inSceneLeft) {
-    _inScene->onExitTransitionDidStart();
-    _inScene->onExit();
+  // and the incoming one when a later scene change took over. A leaving
+  // scene's handlers may ask for another scene change, and a scene kept on
+  // for the one asked for before leaves then: asked again until no scene
+  // that is to leave is left on.
+  Director* director = Director::getInstance();
+  for (;;) {
+    if (_outSceneTaken && !_outSceneLeft && _outScene->isRunning() && _outScene != director->getNextScene()) {
+      _outSceneLeft = true;
+      _outScene->onExit();
+      continue;
+    }
+    if (!_inSceneLeft && _inScene->isRunning() && _inScene != director->getNextScene()) {
+      _inSceneLeft = true;
+      _inScene->onExitTransitionDidStart();
+      _inScene->onExit();
+      continue;
+    }
+    break;
   }
 }
 
