@@ -113,6 +113,14 @@ var actionFrames = {
   },
 };
 
+// Steps frames until `done()`, for at most ten seconds (for work that runs
+// on another thread, as a texture cache's decoding).
+function stepUntil(done) {
+  var end = Date.now() + 10000;
+  while (!done() && Date.now() < end) harness.step();
+  return done();
+}
+
 // A scene that notes its stage events in `events`: "<tag> enter", "<tag> enterDone"
 // (onEnterTransitionDidFinish), "<tag> exitStart" (onExitTransitionDidStart),
 // "<tag> exit" and "<tag> cleanup".

@@ -314,3 +314,35 @@ for (const [name, depth, setup, end, events] of [
     harness.step();
   });
 }
+
+// What end() stops, a later run starts again: the host's window goes, and a
+// script that runs a scene once more (as this file's cases do) finds its
+// actions, schedules and background texture loads running.
+test("a run after the director ended runs actions, schedules and texture loads", () => {
+  // A node's move and schedule over two frames of a scene run by `run`.
+  const moveAndTicks = (run) => {
+    const scene = new cc.Scene(), node = new cc.Node();
+    scene.addChild(node);
+    run(scene);
+    harness.step();
+    let ticks = 0;
+    node.schedule(() => ticks++);
+    node.runAction(cc.MoveBy.create(1, { x: 8, y: 0 }));
+    harness.step(3, 0.25);
+    return [node.getPositionX(), ticks];
+  };
+  const before = moveAndTicks((scene) => director.replaceScene(scene));
+  assert.ok(before[0] > 0 && before[1] > 0);
+  const view = director.getOpenGLView();
+  const cache = director.getTextureCache();
+  cache.removeTextureForKey("images/rgb.png");
+  let loaded = null;
+  cache.addImageAsync("images/rgb.png", (t) => { loaded = t; });
+  director.end();
+  harness.step();
+  assert.eq([director.getRunningScene(), director.getOpenGLView()], [null, null]);
+  director.setOpenGLView(view);
+  assert.eq(moveAndTicks((scene) => director.runWithScene(scene)), before, "as before the end");
+  assert.ok(stepUntil(() => loaded !== null), "the texture loading when the director ended is delivered");
+  assert.ok(loaded === cache.getTextureForKey("images/rgb.png"));
+});

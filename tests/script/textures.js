@@ -271,14 +271,6 @@ test("removal: by texture, by key, unused, all", () => {
   assert.ok(b.getPixelsWide() === 3);
 });
 
-// Steps frames until `done()`, for at most ten seconds (decoding runs on
-// the cache's worker thread).
-function stepUntil(done) {
-  const end = Date.now() + 10000;
-  while (!done() && Date.now() < end) harness.step();
-  return done();
-}
-
 test("addImageAsync calls back during a later frame with the texture, this = the cache", () => {
   const mine = new cc.TextureCache();
   const calls = [];

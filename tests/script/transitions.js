@@ -463,3 +463,52 @@ test("a pop to a level the stack does not reach leaves a transition to hand over
   step(1);
   assert.eq(director.getRunningScene(), root);
 });
+
+// A transition that a new one takes over from is the new one's outgoing
+// scene: its scenes are drawn moved, scaled and hidden with it, from the
+// frame of the change on. Each scene holds one tinted sprite; its drawn quad
+// must be where the sprite is in the scene, in the scene's place in the
+// first transition, in that transition's place in the second.
+for (const first of ["MoveInL", "Fade"]) {
+  for (const second of ["SlideInL", "ShrinkGrow", "JumpZoom", "Fade"]) {
+    test(`a ${first} taken over by a ${second} is drawn where the ${second} puts it`, () => {
+      const tinted = (r, g, b) => {
+        const scene = new cc.Scene(), sprite = new cc.Sprite();
+        sprite.initWithTexture(sizedTexture(100, 100));
+        sprite.setColor({ r, g, b });
+        sprite.setPosition(200, 200);
+        scene.addChild(sprite);
+        return scene;
+      };
+      const a = show(tinted(255, 0, 0)), b = tinted(0, 255, 0), c = tinted(0, 0, 255);
+      const t1 = cc[`Transition${first}`].create(1, b);
+      director.replaceScene(t1);
+      harness.step(5, 0.05);
+      director.replaceScene(cc[`Transition${second}`].create(1, c));
+      let hidden = 0;
+      for (let frame = 0; frame < 12; frame++) {
+        harness.step(1, 0.05);
+        const drawn = {};
+        for (const q of renderProbe.quads()) drawn[q.color.slice(0, 3).join()] = [q.bl, q.tr];
+        const at = (scene, p) => {
+          const w = t1.convertToWorldSpace(scene.convertToWorldSpace(p));
+          return [Math.round(w.x * 100) / 100, Math.round(w.y * 100) / 100];
+        };
+        for (const [scene, key] of [[a, "255,0,0"], [b, "0,255,0"]]) {
+          const shown = t1.isVisible() && scene.isVisible();
+          if (!shown) {
+            assert.eq(drawn[key], undefined, `frame ${frame}: hidden`);
+            hidden++;
+            continue;
+          }
+          const q = drawn[key].map((p) => p.map((v) => Math.round(v * 100) / 100));
+          assert.near(q.flat(), [...at(scene, { x: 150, y: 150 }), ...at(scene, { x: 250, y: 250 })], 0.02,
+                      `frame ${frame}: ${key}`);
+        }
+      }
+      if (second === "Fade") assert.ok(hidden > 0, "the fade hid the transition it took over from");
+      step(8);
+      assert.eq(director.getRunningScene(), c);
+    });
+  }
+}

@@ -40,6 +40,11 @@ class TransitionScene : public Scene {
   Scene* getInScene() const { return _inScene; }
   Scene* getOutScene() const { return _outScene; }
   float getDuration() const { return _duration; }
+  // Once the transition has left the stage: its scenes that are still on it
+  // and are not the director's next scene leave (each once). The director
+  // asks again after the transition's own exit handlers, which may have
+  // asked for another scene than the one it kept on for.
+  void leaveScenes();
   bool isFinished() const { return _finished; }
 
   // Made uninitialised (no scenes) by scripts' constructors; it then does

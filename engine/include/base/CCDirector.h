@@ -190,6 +190,11 @@ class Director : public Ref {
   void purgeDirector();
   void restartDirector();
   void reset();
+  // The updates every run needs from the scheduler (the new director has
+  // them): the action manager's, and the delivery of textures loading in the
+  // background. reset() drops them with everything else; a director that is
+  // to run again starts them here.
+  void startSystemUpdates();
 
   // Keeps the script objects of the scenes the director holds (stacked,
   // running, next, and a transition's incoming scene) alive while it holds
@@ -207,8 +212,9 @@ class Director : public Ref {
   Vector<Scene*> popStackTo(size_t keep);
   // Scenes that have left the stack for good. The running scene, and a scene
   // the running transition shows, leave the stage with the switch of scenes;
-  // any other is cleaned up here, once (after leaving the stage, should it be
-  // on it). Scenes the stack still holds are kept.
+  // any other never entered through the director and is cleaned up here,
+  // once. A scene on the stage as something else's part (a node's child, the
+  // notification node) is left to it. Scenes the stack still holds are kept.
   void dropScenes(const Vector<Scene*>& leaving);
 
   Vector<Scene*> _scenesStack;
@@ -216,6 +222,8 @@ class Director : public Ref {
   Scene* _runningScene = nullptr;
   Scene* _nextScene = nullptr;
   bool _sendCleanupToScene = false;
+  // Set while reset() takes every scene off: scene changes are refused.
+  bool _resetting = false;
 
   GLView* _openGLView = nullptr;
   Scheduler* _scheduler = nullptr;

@@ -149,15 +149,20 @@ NodeGrid* TransitionScene::gridProxy(Node* target) {
 }
 
 void TransitionScene::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+  // Hidden, as the outgoing scene of a transition that took over from it.
+  if (!_visible) return;
   if (!beginWalk(kVisiting)) return;
-  // The scenes under the transition's own children; a scene drawn through
-  // the grid proxy is drawn by it.
+  // The scenes under the transition's own children, moved, turned and
+  // scaled with it (by a transition that took over from it); a scene drawn
+  // through the grid proxy is drawn by it.
+  const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+  const Mat4 transform = _modelViewTransform;
   auto draw = [&](Scene* scene) {
     if (!scene) return;
     if (_gridProxy && _gridProxy->getTarget() == scene && _gridProxy->isRunning())
-      _gridProxy->visit(renderer, parentTransform, parentFlags);
+      _gridProxy->visit(renderer, transform, flags);
     else
-      scene->visit(renderer, parentTransform, parentFlags);
+      scene->visit(renderer, transform, flags);
   };
   if (_finished) {
     // Done, and waiting to be taken off the stage: the incoming scene alone.
@@ -210,16 +215,31 @@ void TransitionScene::exitScenes() {
   if (_gridProxy && _gridProxy->isRunning()) _gridProxy->onExit();
   if (!_inScene || !_outScene) return;
   if (_eventDispatcher) _eventDispatcher->setEnabled(true);
+  leaveScenes();
+}
+
+void TransitionScene::leaveScenes() {
+  if (_running || !_inScene || !_outScene) return;
   // The scene the director shows next stays on (the director finishes its
   // entrance); the others leave with the transition: the outgoing scene,
-  // and the incoming one when a later scene change took over.
-  Scene* next = Director::getInstance()->getNextScene();
-  _outSceneLeft = _outSceneTaken && _outScene->isRunning() && _outScene != next;
-  if (_outSceneLeft) _outScene->onExit();
-  _inSceneLeft = _inScene->isRunning() && _inScene != next;
-  if (_inSceneLeft) {
-    _inScene->onExitTransitionDidStart();
-    _inScene->onExit();
+  // and the incoming one when a later scene change took over. A leaving
+  // scene's handlers may ask for another scene change, and a scene kept on
+  // for the one asked for before leaves then: asked again until no scene
+  // that is to leave is left on.
+  Director* director = Director::getInstance();
+  for (;;) {
+    if (_outSceneTaken && !_outSceneLeft && _outScene->isRunning() && _outScene != director->getNextScene()) {
+      _outSceneLeft = true;
+      _outScene->onExit();
+      continue;
+    }
+    if (!_inSceneLeft && _inScene->isRunning() && _inScene != director->getNextScene()) {
+      _inSceneLeft = true;
+      _inScene->onExitTransitionDidStart();
+      _inScene->onExit();
+      continue;
+    }
+    break;
   }
 }
 
@@ -281,11 +301,14 @@ void TransitionCrossFade::visit(Renderer* renderer, const Mat4& parentTransform,
     TransitionScene::visit(renderer, parentTransform, parentFlags);
     return;
   }
-  if (!beginWalk(kVisiting)) return;
-  // The incoming scene as it is; the outgoing one into the texture, on the
-  // window's clear colour (so that the blend is of the two frames as each
-  // would show alone), which the texture's sprite then shows over it.
-  _inScene->visit(renderer, parentTransform, parentFlags);
+  if (!_visible || !beginWalk(kVisiting)) return;
+  // The incoming scene as it is (with the transition's transform); the
+  // outgoing one into the texture, on the window's clear colour (so that
+  // the blend is of the two frames as each would show alone), which the
+  // texture's sprite, a child, then shows over it.
+  const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+  const Mat4 transform = _modelViewTransform;
+  _inScene->visit(renderer, transform, flags);
   const Color4F clear = Director::getInstance()->getClearColor();
   _outTexture->beginWithClear(clear.r, clear.g, clear.b, 1.0f, 1.0f, 0);
   _outScene->visit(renderer, parentTransform, parentFlags);
@@ -360,12 +383,15 @@ void TransitionProgress::visit(Renderer* renderer, const Mat4& parentTransform, 
     TransitionScene::visit(renderer, parentTransform, parentFlags);
     return;
   }
-  if (!beginWalk(kVisiting)) return;
-  // The other scene as it is; the modified one into the texture, which the
-  // timer (a child of the transition) then shows over it.
+  if (!_visible || !beginWalk(kVisiting)) return;
+  // The other scene as it is (with the transition's transform); the
+  // modified one into the texture, which the timer (a child of the
+  // transition) then shows over it.
   Scene* modified = _modifiesInScene ? _inScene : _outScene;
   Scene* other = _modifiesInScene ? _outScene : _inScene;
-  other->visit(renderer, parentTransform, parentFlags);
+  const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+  const Mat4 transform = _modelViewTransform;
+  other->visit(renderer, transform, flags);
   _progressTexture->beginWithClear(0, 0, 0, 0);
   modified->visit(renderer, parentTransform, parentFlags);
   _progressTexture->end();

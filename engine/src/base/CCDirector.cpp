@@ -27,19 +27,6 @@ NS_CC_BEGIN
 namespace {
 Director* s_sharedDirector = nullptr;
 Director::InstanceMaker s_instanceMaker = nullptr;
-
-// Whether `holder` draws `scene`: it is the scene, or a transition whose
-// scenes (transitions taken over from, in turn) draw it.
-bool transitionShows(Scene* holder, const Scene* scene, int depth = 0) {
-  if (!holder || !scene) return false;
-  if (holder == scene) return true;
-  auto* transition = dynamic_cast<TransitionScene*>(holder);
-  // A chain of transitions each taken over from the next is short; the
-  // bound keeps a script's odd loop of them finite.
-  if (!transition || depth > 16) return false;
-  return transitionShows(transition->getInScene(), scene, depth + 1) ||
-         transitionShows(transition->getOutScene(), scene, depth + 1);
-}
 }  // namespace
 
 Director* Director::getInstance() {
@@ -117,13 +104,13 @@ void Director::setActionManager(ActionManager* actionManager) {
 }
 
 void Director::runWithScene(Scene* scene) {
-  if (!scene || _runningScene) return;
+  if (!scene || _resetting || _runningScene) return;
   pushScene(scene);
   startAnimation();
 }
 
 void Director::pushScene(Scene* scene) {
-  if (!scene) return;
+  if (!scene || _resetting) return;
   settleTopTransition();
   _sendCleanupToScene = false;
   _scenesStack.pushBack(scene);
@@ -132,7 +119,7 @@ void Director::pushScene(Scene* scene) {
 }
 
 void Director::popScene() {
-  if (_scenesStack.empty()) return;
+  if (_scenesStack.empty() || _resetting) return;
   settleTopTransition();
   Vector<Scene*> leaving = popStackTo(_scenesStack.size() - 1);
   if (_scenesStack.empty()) {
@@ -149,20 +136,16 @@ void Director::popScene() {
 void Director::popToRootScene() { popToSceneStackLevel(1); }
 
 void Director::replaceScene(Scene* scene) {
-  if (!scene) return;
+  if (!scene || _resetting) return;
   if (!_runningScene) {
     runWithScene(scene);
     return;
   }
   settleTopTransition();
   if (scene == _nextScene) return;
-  // The scene that was to come next is dropped, unless the running
-  // transition shows it: that transition takes it off the stage when it leaves.
-  if (_nextScene && !transitionShows(_runningScene, _nextScene)) {
-    if (_nextScene->isRunning()) _nextScene->onExit();
-    _nextScene->cleanup();
-  }
-  _nextScene = nullptr;
+  // The scene that was to come next is dropped (kept alive until then).
+  Vector<Scene*> leaving;
+  if (_nextScene) leaving.pushBack(_nextScene);
   _sendCleanupToScene = true;
   if (_scenesStack.empty())
     _scenesStack.pushBack(scene);
@@ -170,6 +153,7 @@ void Director::replaceScene(Scene* scene) {
     _scenesStack.replace(_scenesStack.size() - 1, scene);
   _nextScene = scene;
   syncScriptRoots();
+  dropScenes(leaving);
 }
 
 void Director::setNextScene() {
@@ -181,33 +165,45 @@ void Director::setNextScene() {
     syncScriptRoots();
     return;
   }
-  const bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
   // A transition that shows the running scene (the one it leaves, or the
   // one it goes to when that is running already) takes it over: it stays on.
   auto* nextTransition = dynamic_cast<TransitionScene*>(next);
   const bool takenOver = nextTransition && _runningScene &&
                          (nextTransition->getOutScene() == _runningScene || nextTransition->getInScene() == _runningScene);
-  if (_runningScene && !takenOver) {
-    _runningScene->onExitTransitionDidStart();
-    _runningScene->onExit();
-    // A scene that a leaving transition kept on (the one it went to, or a
-    // scene it showed that is asked for again) has finished entering.
-    if (runningIsTransition && next->isRunning()) next->onEnterTransitionDidFinish();
-    // A scene that has left the stack goes for good (so does a transition
-    // that a pushed scene took over from).
-    if (_sendCleanupToScene || !isSceneStacked(_runningScene)) _runningScene->cleanup();
+  const bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
+  Scene* leaving = takenOver ? nullptr : _runningScene;
+  const bool leavingIsTransition = leaving && runningIsTransition;
+  if (leaving) {
+    leaving->onExitTransitionDidStart();
+    leaving->onExit();
+    if (leavingIsTransition) static_cast<TransitionScene*>(leaving)->leaveScenes();
+    // The scene's handlers may have asked for a scene change of their own
+    // (the scene they asked for, or the scene below a pop, has taken the
+    // place of the one that was to come, which was dropped); the newest
+    // request is the one that comes. A pop that emptied the stack leaves no
+    // scene: the director ends at the next frame.
+    next = _nextScene;
   }
   Scene* previous = _runningScene;
   _runningScene = next;
-  Node::sceneGraphChanged();
-  _runningScene->retain();
   _nextScene = nullptr;
+  CC_SAFE_RETAIN(next);
+  Node::sceneGraphChanged();
+  // From here on a scene change asked for by a handler comes at the next frame.
+  if (leaving) {
+    // A scene that a leaving transition kept on (the one it went to, or a
+    // scene it showed that is asked for again) has finished entering.
+    if (leavingIsTransition && next && next->isRunning()) next->onEnterTransitionDidFinish();
+    // A scene that has left the stack goes for good (so does a transition
+    // that a pushed scene took over from); one the stack holds comes back.
+    if (leaving != next && !isSceneStacked(leaving)) leaving->cleanup();
+  }
   CC_SAFE_RELEASE(previous);
   // A transition that handed over has entered its incoming scene already;
   // any other scene (also one replacing a transition early) enters here.
-  if (_runningScene && (!runningIsTransition || !_runningScene->isRunning())) {
-    _runningScene->onEnter();
-    _runningScene->onEnterTransitionDidFinish();
+  if (next && (!runningIsTransition || !next->isRunning())) {
+    next->onEnter();
+    next->onEnterTransitionDidFinish();
   }
   syncScriptRoots();
 }
@@ -531,16 +527,15 @@ void Director::dropScenes(const Vector<Scene*>& leaving) {
     seen.push_back(scene);
     // Checked for each scene: a clean-up may ask for scene changes of its own.
     if (isSceneStacked(scene) || scene == _runningScene || scene == _nextScene) continue;
-    if (scene->isRunning() && transitionShows(_runningScene, scene)) continue;
-    if (scene->isRunning()) {
-      scene->onExitTransitionDidStart();
-      scene->onExit();
-    }
+    // On the stage: shown by the running transition, which takes it off when
+    // it leaves, or a part of something else.
+    if (scene->isRunning()) continue;
     scene->cleanup();
   }
 }
 
 void Director::popToSceneStackLevel(int level) {
+  if (_resetting) return;
   if (level == 0) {
     end();
     return;
@@ -557,7 +552,7 @@ void Director::popToSceneStackLevel(int level) {
 }
 
 void Director::popSceneWithTransition(float duration, int type) {
-  if (_scenesStack.empty()) return;
+  if (_scenesStack.empty() || _resetting) return;
   settleTopTransition();
   Vector<Scene*> leaving = popStackTo(_scenesStack.size() - 1);
   if (_scenesStack.empty()) {
@@ -639,7 +634,9 @@ size_t Director::getMatrixStackDepth(MATRIX_STACK_TYPE type) const {
 void Director::reset() {
   // Every scene goes: those below the running one (and one that was to come
   // next) are cleaned up, then the running scene leaves the stage with the
-  // scenes a transition shows.
+  // scenes a transition shows. The scene changes their handlers ask for
+  // meanwhile are refused: nothing is to stay on.
+  _resetting = true;
   Vector<Scene*> leaving = popStackTo(0);
   dropScenes(leaving);
   if (_runningScene) {
@@ -658,11 +655,21 @@ void Director::reset() {
   _scheduler->removeAllFunctionsToBePerformedInCocosThread();
   _eventDispatcher->removeAllEventListeners();
   _paused = false;
+  _resetting = false;
   syncScriptRoots();
+}
+
+void Director::startSystemUpdates() {
+  _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
+  _textureCache->scheduleAsyncDelivery();
 }
 
 void Director::purgeDirector() {
   reset();
+  // The ended director is as a new one: a later run (the game shell's next
+  // window, or a script that runs a scene again) has its actions run and
+  // its pending textures delivered.
+  startSystemUpdates();
   _ended = true;
   if (_openGLView) {
     _openGLView->end();
@@ -673,10 +680,7 @@ void Director::purgeDirector() {
 
 void Director::restartDirector() {
   reset();
-  // reset() stopped every update; the actions run again, and pending
-  // texture loads are delivered.
-  _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
-  _textureCache->scheduleAsyncDelivery();
+  startSystemUpdates();
   // The window is kept; the script engine rebuilds the game.
   if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
     ScriptEvent event(kRestartGame, nullptr);
