@@ -389,6 +389,28 @@ test("document lists, container sizes and channels by hand", () => {
   m.debug();
 });
 
+test("a root given to its own manager as an object value goes with its last reference", () => {
+  const settled = () => {
+    for (let i = 0; i < 4; i++) {
+      harness.step();
+      harness.gc();
+    }
+    return harness.liveRefs();
+  };
+  const before = settled();
+  for (const rootFirst of [true, false]) {
+    (function () {
+      const m = new cc.BuilderAnimationManager();
+      const node = new cc.Node();
+      if (rootFirst) m.setRootNode(node);
+      m.setObject(node, node, "x");
+      m.setObject(node, new cc.Node(), "y");
+      if (!rootFirst) m.setRootNode(node);
+    })();
+    assert.eq(settled(), before, rootFirst ? "root set first" : "object set first");
+  }
+});
+
 // Graphs whose callbacks close over their root: a graph that script drops
 // (never shown, or shown and replaced) goes with them; one that only script
 // keeps still calls them once it is shown. Each document spins its root

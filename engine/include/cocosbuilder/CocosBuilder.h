@@ -219,7 +219,8 @@ class CCBAnimationManager : public cocos2d::Ref {
   // (which holds this manager).
   void setBaseValue(const cocos2d::Value& value, cocos2d::Node* node, const std::string& propName);
   // Kept by (node, property); nodes are not held (the keys are only
-  // compared and moved).
+  // compared and moved). The object is held, except the root (which holds
+  // this manager).
   void setObject(cocos2d::Ref* obj, cocos2d::Node* node, const std::string& propName);
   // Moves every track and base value of `from` to `to`.
   void moveAnimationsFromNode(cocos2d::Node* from, cocos2d::Node* to);
@@ -307,7 +308,11 @@ class CCBAnimationManager : public cocos2d::Ref {
   std::vector<TweenedProperty> _tweened;
   float _tweenDuration = 0, _tweenElapsed = 0;
   bool _tweening = false;  // the run's start is under way
-  std::map<std::pair<cocos2d::Node*, std::string>, cocos2d::Ref*> _objects;
+  struct ObjectValue {
+    cocos2d::Ref* obj;
+    bool held;
+  };
+  std::map<std::pair<cocos2d::Node*, std::string>, ObjectValue> _objects;
 
   CCBSequence* _running = nullptr;  // held while it runs
   float _elapsed = 0;

@@ -114,7 +114,9 @@ CCBAnimationManager::~CCBAnimationManager() {
     forgetCallFunc(entry.second);
     entry.second->release();
   }
-  for (auto& entry : _objects) entry.second->release();
+  for (auto& entry : _objects) {
+    if (entry.second.held) entry.second.obj->release();
+  }
   if (_completedTarget) _completedTarget->release();
 }
 
@@ -128,9 +130,16 @@ void CCBAnimationManager::setRootNode(cocos2d::Node* node) {
     old->setUserObject(nullptr);  // the keeper goes and calls rootGone
   }
   _rootNode = node;
-  // The root holds this manager: its base values do not hold it.
+  // The root holds this manager: its base values, and its entries as an
+  // object value, do not hold it.
   for (auto& entry : _baseValues) {
     if (node && entry.first.first == node && entry.second.held) {
+      entry.second.held = false;
+      node->release();
+    }
+  }
+  for (auto& entry : _objects) {
+    if (node && entry.second.obj == node && entry.second.held) {
       entry.second.held = false;
       node->release();
     }
@@ -175,6 +184,17 @@ void CCBAnimationManager::rootGone() {
       (it++)->second.held = true;
     } else {
       it = _baseValues.erase(it);
+    }
+  }
+  // And its entries as an object value.
+  for (auto it = _objects.begin(); it != _objects.end();) {
+    if (it->second.obj != _rootNode || it->second.held) {
+      ++it;
+    } else if (lives) {
+      _rootNode->retain();
+      (it++)->second.held = true;
+    } else {
+      it = _objects.erase(it);
     }
   }
   _rootNode = nullptr;
@@ -577,10 +597,16 @@ void CCBAnimationManager::setBaseValue(const cocos2d::Value& value, cocos2d::Nod
 
 void CCBAnimationManager::setObject(cocos2d::Ref* obj, cocos2d::Node* node, const std::string& propName) {
   if (!node || !obj) return;
-  obj->retain();
-  auto& slot = _objects[{node, propName}];
-  if (slot) slot->release();
-  slot = obj;
+  const bool hold = obj != _rootNode;
+  if (hold) obj->retain();
+  auto it = _objects.find({node, propName});
+  if (it == _objects.end()) {
+    _objects.emplace(std::make_pair(node, propName), ObjectValue{obj, hold});
+    return;
+  }
+  ObjectValue old = it->second;
+  it->second = {obj, hold};
+  if (old.held) old.obj->release();  // last: it may be the last reference
 }
 
 void CCBAnimationManager::moveAnimationsFromNode(cocos2d::Node* from, cocos2d::Node* to) {
