@@ -68,6 +68,9 @@ writeGlb("h3d_deep_ok.glb", deepText(509));
 harness.writeFile("h3d_positions.gltf", countText(quadModel(), 0, HUGE));
 harness.writeFile("h3d_times.gltf", countText(animated(), 2, HUGE));
 harness.writeFile("h3d_animated.gltf", JSON.stringify(animated()));
+const overlapping = quadModel();
+overlapping.bufferViews[0].byteStride = 4;
+harness.writeFile("h3d_overlap.gltf", JSON.stringify(overlapping));
 
 const system = (quota, children) => JSON.stringify({ quota, systems: children.map((q) => ({ quota: q })) });
 harness.writeFile("h3d_sixteen.json", system(1000000, Array(15).fill(1000000)));
@@ -94,6 +97,8 @@ const CASES = [
    /^Bundle3D: cannot load "h3d_times\.gltf": accessor 2 reaches past its buffer view \(4611686018427387905 elements 4 bytes apart from byte 0 of 48\)$/],
   ["key times of 2^62+1 elements 4 bytes apart (the sprite)", sprite("h3d_times.gltf"), (v) => v === null,
    /^Sprite3D: cannot load "h3d_times\.gltf": accessor 2 /],
+  ["positions of 12 bytes only 4 bytes apart", sprite("h3d_overlap.gltf"), (v) => v === null,
+   /^Sprite3D: cannot load "h3d_overlap\.gltf": accessor 0 has elements of 12 bytes only 4 bytes apart$/],
   ["the same animation with 2 key times loads", animation("h3d_animated.gltf"),
    (v) => v instanceof jsb.Animation3D && v.getDuration() === 0, null],
   ["16 particle systems of 1,000,000 each", particles("h3d_sixteen.json"), (v) => v === null,

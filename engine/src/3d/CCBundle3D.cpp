@@ -178,9 +178,9 @@ enum class AccessorPlace { kUnreadable, kOutside, kInside };
 
 // Where an accessor's elements lie in its buffer. kUnreadable: no view, no
 // buffer or an unknown element type (readers pass over it); kOutside, with
-// the reason: its range (count elements `stride` bytes apart, the last one
-// whole) leaves its view or buffer, also where a hostile count would wrap
-// the arithmetic.
+// the reason: its elements overlap (a stride smaller than an element), or
+// its range (count elements `stride` bytes apart, the last one whole) leaves
+// its view or buffer, also where a hostile count would wrap the arithmetic.
 AccessorPlace locateAccessor(const tinygltf::Model& model, const tinygltf::Accessor& acc, const unsigned char** data,
                              int* stride, std::string* why) {
   if (acc.bufferView < 0 || acc.bufferView >= static_cast<int>(model.bufferViews.size()))
@@ -194,6 +194,12 @@ AccessorPlace locateAccessor(const tinygltf::Model& model, const tinygltf::Acces
   if (components <= 0 || componentSize <= 0 || *stride <= 0) return AccessorPlace::kUnreadable;
   const size_t element = static_cast<size_t>(components) * componentSize;
   const size_t step = static_cast<size_t>(*stride);
+  // Elements that overlap would let a small buffer stand for many times its
+  // size in vertices.
+  if (step < element) {
+    *why = "has elements of " + std::to_string(element) + " bytes only " + std::to_string(step) + " bytes apart";
+    return AccessorPlace::kOutside;
+  }
   // The view must lie in its buffer and the accessor's bytes in its view.
   const size_t viewLength = view.byteOffset <= bufferSize ? std::min(view.byteLength, bufferSize - view.byteOffset) : 0;
   const bool fits = view.byteOffset <= bufferSize && acc.byteOffset <= viewLength &&
