@@ -86,10 +86,8 @@ ComponentJS::ComponentJS(const std::string& scriptFileName) : _scriptFileName(sc
 ComponentJS::~ComponentJS() {
   if (!_holder) return;
   componentsWithScriptObjects().erase(this);
-  // The script object may have been bound to another native since (a class's
-  // ctor called on it): that link, and the reference it owns, are not ours.
-  ProxyRecord* record = jsb_find_proxy_by_jsobject(_holder->root.get());
-  if (record && record->ptr == static_cast<Ref*>(this)) jsb_unlink_proxy(record);
+  // Unless a class's ctor bound the script object to a native of its own.
+  jsb_unlink_borrowed_proxy(jsb_find_proxy_by_jsobject(_holder->root.get()));
   delete _holder;
   _holder = nullptr;
 }

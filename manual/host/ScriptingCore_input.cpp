@@ -44,13 +44,9 @@ const char* handlerName(const char* const (&names)[N], int code) {
   return code >= 0 && static_cast<size_t>(code) < N ? names[code] : "";
 }
 
-// Unlinks a wrapper made for a call. One that owns its native now (a
-// class's ctor called on it in the handler bound it to a new native) is
-// left alone: the native and its reference go with the object.
-void unlinkWrapper(JSObject* obj) {
-  ProxyRecord* record = jsb_find_proxy_by_jsobject(obj);
-  if (record && !(record->flags & ProxyRecord::kOwnsRef)) jsb_unlink_proxy(record);
-}
+// Unlinks a wrapper made for a call (unless a handler bound it to a native
+// of its own since).
+void unlinkWrapper(JSObject* obj) { jsb_unlink_borrowed_proxy(jsb_find_proxy_by_jsobject(obj)); }
 
 // What the host keeps for its runtime: the wrappers kept until the current
 // dispatch is over, and the keys of the handler names. Both go with the

@@ -476,6 +476,10 @@ void jsb_unlink_proxy(ProxyRecord* record) {
   if (record) unlinkNative(record);
 }
 
+void jsb_unlink_borrowed_proxy(ProxyRecord* record) {
+  if (record && !(record->flags & ProxyRecord::kOwnsRef)) unlinkNative(record);
+}
+
 void jsb_unlink_first_proxy(ProxyRecord* a, ProxyRecord* b) { jsb_unlink_proxy(a ? a : b); }
 
 void jsb_drop_proxy_of_native(JSContext*, const void* native) {

@@ -180,6 +180,11 @@ ProxyRecord* jsb_link_proxy(cocos2d::Ref* native, JS::HandleObject obj);
 // erased (whichever record it refers to) and the object no longer finds a
 // native. Roots are not touched. Null does nothing.
 void jsb_unlink_proxy(ProxyRecord* record);
+// jsb_unlink_proxy for the record of a wrapper that borrows its native (made
+// without a reference, or linked by the native itself). One that owns its
+// native by now (a class's ctor called on the object bound it to a new one)
+// is left alone: that native and its reference go with the object.
+void jsb_unlink_borrowed_proxy(ProxyRecord* record);
 // jsb_unlink_proxy(a) when a is not null, else jsb_unlink_proxy(b).
 void jsb_unlink_first_proxy(ProxyRecord* a, ProxyRecord* b);
 // Unlinks the native's record, if any; the script object stays, without a native.

@@ -121,6 +121,17 @@ function stepUntil(done) {
   return done();
 }
 
+// Frames and full collections, `rounds` of each (4 by default), so that
+// chains of dropped objects (each freeing the next) are gone; gives the live
+// reference count after them.
+function settledRefs(rounds) {
+  for (var i = 0; i < (rounds || 4); i++) {
+    harness.step();
+    harness.gc();
+  }
+  return harness.liveRefs();
+}
+
 // A scene that notes its stage events in `events`: "<tag> enter", "<tag> enterDone"
 // (onEnterTransitionDidFinish), "<tag> exitStart" (onExitTransitionDidStart),
 // "<tag> exit" and "<tag> cleanup".

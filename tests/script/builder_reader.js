@@ -390,14 +390,7 @@ test("document lists, container sizes and channels by hand", () => {
 });
 
 test("a root given to its own manager as an object value goes with its last reference", () => {
-  const settled = () => {
-    for (let i = 0; i < 4; i++) {
-      harness.step();
-      harness.gc();
-    }
-    return harness.liveRefs();
-  };
-  const before = settled();
+  const before = settledRefs();
   for (const rootFirst of [true, false]) {
     (function () {
       const m = new cc.BuilderAnimationManager();
@@ -407,7 +400,7 @@ test("a root given to its own manager as an object value goes with its last refe
       m.setObject(node, new cc.Node(), "y");
       if (!rootFirst) m.setRootNode(node);
     })();
-    assert.eq(settled(), before, rootFirst ? "root set first" : "object set first");
+    assert.eq(settledRefs(), before, rootFirst ? "root set first" : "object set first");
   }
 });
 

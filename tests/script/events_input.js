@@ -540,14 +540,7 @@ test("touch delegates: claiming only for true, registering twice", () => {
 });
 
 test("a touch or event object a handler binds to a new native (a class's ctor) keeps it, and it goes with the object", () => {
-  const settled = () => {
-    for (let i = 0; i < 4; i++) {
-      harness.step();
-      harness.gc();
-    }
-    return harness.liveRefs();
-  };
-  const before = settled();
+  const before = settledRefs();
   onStage(() => {
     const listener = cc.EventListenerTouchOneByOne.create();
     listener.onTouchBegan = (touch, event) => {
@@ -558,5 +551,5 @@ test("a touch or event object a handler binds to a new native (a class's ctor) k
     dispatcher.addEventListenerWithFixedPriority(listener, 1);
     tap(1, 10, 10);
   });
-  assert.eq(settled(), before);
+  assert.eq(settledRefs(), before);
 });

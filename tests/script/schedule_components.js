@@ -125,14 +125,7 @@ test("a class's ctor called on a script component's object: the new native goes 
   harness.writeFile("data/schedule_mover.js", MOVER);
   for (const [name, cls] of [["cc.Component", cc.Component], ["cc.ParticleFire", cc.ParticleFire], ["cc.Node", cc.Node]]) {
     for (const held of [false, true]) {
-      const settled = () => {
-        for (let i = 0; i < 4; i++) {
-          step(1);
-          harness.gc();
-        }
-        return harness.liveRefs();
-      };
-      const before = settled();
+      const before = settledRefs();
       (function () {
         const mover = cc.ComponentJS.create("data/schedule_mover.js");
         const node = new cc.Node();
@@ -140,7 +133,7 @@ test("a class's ctor called on a script component's object: the new native goes 
         cls.prototype.ctor.call(mover);
         assert.ok(mover instanceof cc.ComponentJS, name);
       })();
-      assert.eq(settled(), before, `${name}, ${held ? "held by a node" : "bare"}`);
+      assert.eq(settledRefs(), before, `${name}, ${held ? "held by a node" : "bare"}`);
     }
   }
 });
