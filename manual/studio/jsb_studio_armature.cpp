@@ -279,7 +279,8 @@ bool js_cocos2dx_studio_Frame_setEasingParams(JSContext* cx, unsigned argc, JS::
   if (!args[0].isObject() || !JS::IsArrayObject(cx, args[0], &isArray) || !isArray) return false;
   JS::RootedObject array(cx, &args[0].toObject());
   uint32_t length = 0;
-  bool ok = JS::GetArrayLength(cx, array, &length);
+  // Every element is read (holes count as 0): the length is bounded.
+  bool ok = JS::GetArrayLength(cx, array, &length) && length <= kJsbMaxSequenceLength;
   std::vector<float> params;
   JS::RootedValue element(cx);
   for (uint32_t i = 0; ok && i < length; ++i) {

@@ -308,6 +308,10 @@ test("easing parameters of timeline frames", () => {
   frame.setEasingParams([0.1, 1]);
   assert.eq(frame.getEasingParams(), [0.10000000149011612, 1]);
   assert.stops(() => frame.setEasingParams(5));
+  const endless = [];
+  endless.length = 2 ** 32 - 1;
+  assert.throws(() => frame.setEasingParams(endless), /Error processing arguments$/);
+  assert.eq(frame.getEasingParams(), [0.10000000149011612, 1]);
   assert.throws(() => frame.setEasingParams(), "wrong number of arguments: 0, was expecting 1");
   assert.throws(() => frame.getEasingParams(1), "wrong number of arguments: 1, was expecting 0");
   assert.throws(() => ccs.Frame.prototype.getEasingParams.call({}), "Invalid Native Object");
