@@ -20,10 +20,20 @@ run() {
 
 cd "$WORK"
 status=0
-run timeout 60 "$BIN/lorvenhall" || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "the program exited with $status"
+run timeout 60 "$BIN/lorvenhall" > "$WORK/boot.log" 2>&1 || status=$?
+if [ "$status" -ne 0 ] || grep -q "The game folder has no" "$WORK/boot.log"; then
+  echo "the program exited with $status"; cat "$WORK/boot.log"
   echo "0 passed, 1 failed"
+  exit 1
+fi
+# A game folder without the boot scripts runs, and says what it lacks.
+mkdir -p "$WORK/bare"
+echo 'close();' > "$WORK/bare/main.js"
+(cd "$WORK/bare" && run timeout 60 "$BIN/lorvenhall" > "$WORK/bare.log" 2>&1) || status=$?
+if [ "$status" -ne 0 ] ||
+   ! grep -q "The game folder has no script/jsb_prepare.js and script/jsb_boot.js (copy them from game/script/)" "$WORK/bare.log"; then
+  echo "a game folder without boot scripts: exit $status"; cat "$WORK/bare.log"
+  echo "1 passed, 1 failed"
   exit 1
 fi
 # "-f" asks for full screen; any other first argument is ignored.
@@ -31,7 +41,7 @@ run timeout 60 "$BIN/lorvenhall" -f || status=$?
 run timeout 60 "$BIN/lorvenhall" --other -f || status=$?
 if [ "$status" -ne 0 ]; then
   echo "the program exited with $status with arguments"
-  echo "0 passed, 1 failed"
+  echo "2 passed, 1 failed"
   exit 1
 fi
 # The sample game itself: its scene runs and its compass turns; a probe
@@ -52,7 +62,7 @@ rm -f "$WORK/main.jsc"
 run timeout 60 "$BIN/lorvenhall" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "the sample game did not come up (exit $status)"
-  echo "3 passed, 1 failed"
+  echo "4 passed, 1 failed"
   exit 1
 fi
-echo "4 passed, 0 failed"
+echo "5 passed, 0 failed"

@@ -264,6 +264,23 @@ test("manifests nested deeper than 512 levels are refused like malformed ones", 
   assert.eq(new cc.AssetsManager(c.local, c.storage).getLocalManifest().getVersion(), "3.0");
 });
 
+test("a local manifest that cannot be had is one log line and a null manifest", () => {
+  for (const [text, reason] of [
+    [null, "is missing or empty"],
+    ["[]", "is not a manifest: the top level is not an object"],
+    ["{}", "is not a manifest: it has no \"version\" text"],
+    ['{"version": 5}', "is not a manifest: it has no \"version\" text"],
+    ['{"version": "1.0", "assets": []}', "is not a manifest: its \"assets\" is not an object"],
+  ]) {
+    const c = setUp(null, null, {});
+    if (text !== null) harness.writeFile(c.local, text);
+    let manager;
+    const logs = harness.logs(() => { manager = new cc.AssetsManager(c.local, c.storage); });
+    assert.eq(manager.getLocalManifest(), null, String(text));
+    assert.eq(logs, [`AssetsManager: no local manifest: "${c.local}" ${reason}`], String(text));
+  }
+});
+
 test("a listener hears only its own manager", () => {
   const c = setUp(V1, V2, {});
   const a = new cc.AssetsManager(c.local, c.storage);

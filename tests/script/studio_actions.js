@@ -257,6 +257,11 @@ test("ComAttribute: typed values, defaults, parse merges a JSON object", () => {
   assert.eq([attr.getInt("hp"), attr.getFloat("speed"), attr.getBool("alive", true), attr.getString("title"), attr.getInt("i")],
             [10, 2.25, false, "hero", 9]);
   assert.eq(attr.getInt("list", -1), -1, "not a plain value: skipped");
+  harness.writeFile("attr_none.json", JSON.stringify({ hp: { max: 3 }, speed: [1], title: null, alive: true }));
+  assert.eq(attr.parse("attr_none.json"), true);
+  assert.eq([attr.getInt("hp", -1), attr.getFloat("speed", -1), attr.getString("title", "none"), attr.getBool("alive")],
+            [-1, -1, "none", true], "an object, array or null member takes the earlier value away");
+  attr.setInt("hp", 10);
   harness.writeFile("bad.json", "{\"hp\": ");
   assert.eq(attr.parse("bad.json"), false);
   assert.eq(attr.parse("missing.json"), false);

@@ -70,8 +70,10 @@ test("missing, malformed and triangle-less models give null and a log line", () 
     const call = harness.call(() => jsb.Sprite3D.create(path));
     assert.eq([call.status, call.value], ["ok", null], path);
     assert.ok(call.logs.some((l) => l.indexOf("Sprite3D: cannot load") === 0), path);
+    const list = harness.call(() => jsb.Bundle3D.getTrianglesList(path));
+    assert.eq([list.status, list.value], ["ok", []], path);
+    assert.eq(list.logs.filter((l) => l.indexOf("Bundle3D: cannot list the triangles of") === 0).length, 1, path);
   }
-  assert.eq(jsb.Bundle3D.getTrianglesList("m3d_none.obj"), []);
 });
 
 test("map_Kd relative to the model; create(model, texture) and setTexture", () => {

@@ -735,7 +735,10 @@ std::vector<Vec3> Bundle3D::getTrianglesList(const std::string& path) {
   std::vector<Vec3> points;
   ModelData model;
   std::string error;
-  if (!loadModelFile(FileUtils::getInstance()->fullPathForFilename(path), &model, &error)) return points;
+  if (!loadModelFile(FileUtils::getInstance()->fullPathForFilename(path), &model, &error)) {
+    log("Bundle3D: cannot list the triangles of \"%s\": %s", path.c_str(), error.c_str());
+    return points;
+  }
   for (const MeshData& m : model.meshes) {
     const int stride = m.vertexSizeInFloats;
     for (unsigned int i : m.indices) {

@@ -79,6 +79,7 @@ bool ComAttribute::parse(const std::string& jsonFile) {
     else if (v.IsNumber()) _dict[key] = cocos2d::Value(static_cast<float>(v.GetDouble()));
     else if (v.IsBool()) _dict[key] = cocos2d::Value(v.GetBool());
     else if (v.IsString()) _dict[key] = cocos2d::Value(std::string(v.GetString(), v.GetStringLength()));
+    else _dict.erase(key);  // an object, an array or null: the key takes "no value"
   }
   return true;
 }

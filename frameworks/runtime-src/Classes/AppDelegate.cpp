@@ -10,6 +10,7 @@
 #include "base/CCEventDispatcher.h"
 #include "jsb_modules.h"
 #include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
 #include "platform/CCGLView.h"
 
 bool fullScreenRequested = false;
@@ -43,6 +44,23 @@ static void installScreenshotHook(cocos2d::Director* director) {
   });
 }
 
+// The boot scripts give scripts cc.Class, .extend and the input relays; a game
+// folder made from scratch often lacks them, and nothing else would say so.
+static void warnOfMissingBootScripts() {
+  auto* files = cocos2d::FileUtils::getInstance();
+  std::string missing;
+  for (const char* name : {"script/jsb_prepare", "script/jsb_boot"}) {
+    std::string base = name;
+    if (files->isFileExist(base + ".js") || files->isFileExist(base + ".jsc")) continue;
+    missing += missing.empty() ? "" : " and ";
+    missing += base + ".js";
+  }
+  if (!missing.empty())
+    cocos2d::log("The game folder has no %s (copy them from game/script/): cc.Class, .extend and keyboard "
+                 "listeners will not work",
+                 missing.c_str());
+}
+
 bool AppDelegate::onLaunchFinished() {
   auto* director = cocos2d::Director::getInstance();
   if (!director->getOpenGLView()) {
@@ -58,6 +76,7 @@ bool AppDelegate::onLaunchFinished() {
   }
   installScreenshotHook(director);
 
+  warnOfMissingBootScripts();
   ScriptingCore* host = ScriptingCore::shared();
   for (const JsbModule& module : jsb_all_module_registrars) host->appendModule(module);
   if (!host->launch()) {

@@ -49,10 +49,11 @@ class Manifest : public Ref {
   Manifest() = default;
 
   // Reads and parses a manifest file (a full path); false when it cannot be
-  // read or is not a manifest.
-  bool parseFile(const std::string& fullPath);
+  // read or is not a manifest, with the reason in `why` when given.
+  bool parseFile(const std::string& fullPath, std::string* why = nullptr);
   // Parses manifest text; `versionOnly` reads a version file (no assets).
-  bool parseJson(const std::string& text, bool versionOnly = false);
+  // A refusal's reason goes to `why` when given, else to the log.
+  bool parseJson(const std::string& text, bool versionOnly = false, std::string* why = nullptr);
 
   const std::string& getManifestFileUrl() const { return _remoteManifestUrl; }
   const std::string& getVersionFileUrl() const { return _remoteVersionUrl; }

@@ -79,22 +79,29 @@ class SelfHold {
 
 // --- manifests --------------------------------------------------------------
 
-bool Manifest::parseFile(const std::string& fullPath) {
-  if (fullPath.empty()) return false;
-  std::string text = FileUtils::getInstance()->getStringFromFile(fullPath);
-  return !text.empty() && parseJson(text);
-}
-
-bool Manifest::parseJson(const std::string& text, bool versionOnly) {
-  rapidjson::Document doc;
-  std::string reason;
-  if (!json::parse(doc, text, &reason)) {
-    log("Manifest: %s", reason.c_str());
+bool Manifest::parseFile(const std::string& fullPath, std::string* why) {
+  std::string text = fullPath.empty() ? std::string() : FileUtils::getInstance()->getStringFromFile(fullPath);
+  if (text.empty()) {
+    if (why) *why = "is missing or empty";
     return false;
   }
-  if (!doc.IsObject()) return false;
+  return parseJson(text, false, why);
+}
+
+bool Manifest::parseJson(const std::string& text, bool versionOnly, std::string* why) {
+  auto refuse = [why](const std::string& reason) {
+    if (why)
+      *why = reason;
+    else
+      log("Manifest: %s", reason.c_str());
+    return false;
+  };
+  rapidjson::Document doc;
+  std::string reason;
+  if (!json::parse(doc, text, &reason)) return refuse(reason);
+  if (!doc.IsObject()) return refuse("the top level is not an object");
   auto version = doc.FindMember("version");
-  if (version == doc.MemberEnd() || !version->value.IsString()) return false;
+  if (version == doc.MemberEnd() || !version->value.IsString()) return refuse("it has no \"version\" text");
   _version = stringMember(doc, "version");
   _packageUrl = stringMember(doc, "packageUrl");
   _remoteManifestUrl = stringMember(doc, "remoteManifestUrl");
@@ -111,9 +118,9 @@ bool Manifest::parseJson(const std::string& text, bool versionOnly) {
   _assets.clear();
   auto assets = doc.FindMember("assets");
   if (assets != doc.MemberEnd()) {
-    if (!assets->value.IsObject()) return false;
+    if (!assets->value.IsObject()) return refuse("its \"assets\" is not an object");
     for (const auto& entry : assets->value.GetObject()) {
-      if (!entry.value.IsObject()) return false;
+      if (!entry.value.IsObject()) return refuse("an asset of its \"assets\" is not an object");
       Asset asset;
       asset.path.assign(entry.name.GetString(), entry.name.GetStringLength());
       asset.md5 = lower(stringMember(entry.value, "md5"));
@@ -230,10 +237,14 @@ void AssetsManagerEx::setMaxConcurrentTask(int count) { _maxConcurrent = std::ma
 void AssetsManagerEx::loadLocalManifest(const std::string& manifestUrl) {
   FileUtils* files = FileUtils::getInstance();
   auto* bundled = new Manifest();
-  bool haveBundled = bundled->parseFile(files->fullPathForFilename(manifestUrl));
+  std::string why;
+  bool haveBundled = bundled->parseFile(files->fullPathForFilename(manifestUrl), &why);
   auto* cached = new Manifest();
   std::string cachedPath = _storagePath + MANIFEST_FILENAME;
   bool haveCached = files->isFileExist(cachedPath) && cached->parseFile(cachedPath);
+  if (!haveBundled && !haveCached)
+    log("AssetsManager: no local manifest: \"%.300s\" %s", manifestUrl.c_str(),
+        why.compare(0, 2, "is") == 0 ? why.c_str() : ("is not a manifest: " + why).c_str());
   if (haveCached && (!haveBundled || Manifest::compareVersions(cached->getVersion(), bundled->getVersion()) > 0)) {
     hold(_localManifest, cached);
     useSearchPaths(*cached);
