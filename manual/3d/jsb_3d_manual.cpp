@@ -20,6 +20,7 @@
 #include "jsb_generated_support.h"
 #include "jsb_kept_values.h"
 #include "jsb_modules.h"
+#include "jsb_script_entry.h"
 
 using cocos2d::Animation3D;
 using cocos2d::Bundle3D;
@@ -86,7 +87,7 @@ struct Sprite3DAsyncLoadParam {
     argv[0].set(rootValue);
     argv[1].set(v);
     JS::RootedValue ignored(cx);
-    if (!JS_CallFunctionValue(cx, jsbObject, fn, JS::HandleValueArray(argv), &ignored))
+    if (!jsb_call_script(cx, jsbObject, fn, JS::HandleValueArray(argv), &ignored))
       JS_ClearPendingException(cx);
   }
 };

@@ -12,6 +12,7 @@
 #include "jsb_made_native.h"
 #include "jsb_modules.h"
 #include "jsb_proxy.h"
+#include "jsb_native_guard.h"
 
 using cocos2d::experimental::AudioEngine;
 using cocos2d::experimental::AudioProfile;
@@ -119,7 +120,7 @@ void jsb_audioengine_auto_module_init(JSContext* cx, JS::HandleObject global) {
   if (!proto) return;
   constexpr unsigned kAttrs = JSPROP_ENUMERATE | JSPROP_PERMANENT;
   static const JSPropertySpec properties[] = {
-      JS_PSGS("name", js_cocos2dx_audioengine_AudioProfile_get_name, js_cocos2dx_audioengine_AudioProfile_set_name,
+      JS_PSGS("name", jsb_guarded<js_cocos2dx_audioengine_AudioProfile_get_name>, jsb_guarded<js_cocos2dx_audioengine_AudioProfile_set_name>,
               kAttrs),
       JS_PSGS("maxInstances", js_cocos2dx_audioengine_AudioProfile_get_maxInstances,
               js_cocos2dx_audioengine_AudioProfile_set_maxInstances, kAttrs),

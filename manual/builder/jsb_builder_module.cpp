@@ -9,6 +9,8 @@
 #include "jsb_cocos2dx_builder_auto.h"
 #include "jsb_generated_support.h"
 #include "jsb_proxy.h"
+#include "jsb_script_entry.h"
+#include "jsb_native_guard.h"
 
 using cocosbuilder::CCBAnimationManager;
 using cocosbuilder::CCBReader;
@@ -172,7 +174,7 @@ void JSCCBAnimationWrapper::onSequenceCompleted() {
   JS::RootedValue self(cx, callbackThis());
   if (fn.isNullOrUndefined() || self.isNullOrUndefined()) return;
   JS::RootedValue rval(cx);
-  if (!JS::Call(cx, self, fn, JS::HandleValueArray::empty(), &rval)) JS_ClearPendingException(cx);
+  if (!jsb_call_script(cx, self, fn, JS::HandleValueArray::empty(), &rval)) JS_ClearPendingException(cx);
 }
 
 bool js_cocos2dx_BuilderAnimationManager_setCompletedAnimationCallback(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -201,13 +203,13 @@ void jsb_builder_manual_module_init(JSContext* cx, JS::HandleObject global) {
   JS::RootedValue readerValue(cx);
   if (!JS_GetProperty(cx, ns, "_Reader", &readerValue) || !readerValue.isObject()) return;
   JS::RootedObject readerCtor(cx, &readerValue.toObject());
-  JS_DefineFunction(cx, readerCtor, "create", js_cocos2dx_CCBReader_create, 2, attrs);
-  JS_DefineFunction(cx, readerCtor, "loadScene", js_cocos2dx_CCBReader_createSceneWithNodeGraphFromFile, 2, attrs);
+  JS_DefineFunction(cx, readerCtor, "create", jsb_guarded<js_cocos2dx_CCBReader_create>, 2, attrs);
+  JS_DefineFunction(cx, readerCtor, "loadScene", jsb_guarded<js_cocos2dx_CCBReader_createSceneWithNodeGraphFromFile>, 2, attrs);
   JS::RootedObject readerProto(cx, jsb_proto_cc__Reader);
-  if (readerProto) JS_DefineFunction(cx, readerProto, "load", js_cocos2dx_CCBReader_readNodeGraphFromFile, 2, attrs);
+  if (readerProto) JS_DefineFunction(cx, readerProto, "load", jsb_guarded<js_cocos2dx_CCBReader_readNodeGraphFromFile>, 2, attrs);
   JS::RootedObject managerProto(cx, jsb_proto_cc_BuilderAnimationManager);
   if (managerProto) {
     JS_DefineFunction(cx, managerProto, "setCompletedAnimationCallback",
-                      js_cocos2dx_BuilderAnimationManager_setCompletedAnimationCallback, 2, attrs);
+                      jsb_guarded<js_cocos2dx_BuilderAnimationManager_setCompletedAnimationCallback>, 2, attrs);
   }
 }

@@ -34,6 +34,7 @@
 #include "jsb_cstruct_class.h"
 #include "jsb_relay.h"
 #include "js_manual_conversions.h"
+#include "jsb_script_entry.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ void callEntry(Slot slot, cpArbiter* arbiter, cpSpace* space, void* data, bool* 
   // From here on the entry may be replaced or removed by the script.
   entry = nullptr;
   JS::RootedValue rval(cx);
-  bool ok = JS::Call(cx, self, fn, argv, &rval);
+  bool ok = jsb_call_script(cx, self, fn, argv, &rval);
   jsb_cp_forget_arbiter(arbiter, argv[0].isObject() ? &argv[0].toObject() : nullptr);
   if (!ok) {
     // Logged with the script's own error; nothing is left pending for the step.

@@ -17,13 +17,14 @@
 #include "jsb_cp_natives.h"
 #include "jsb_cstruct_class.h"
 #include "jsb_relay.h"
+#include "jsb_script_entry.h"
 
 namespace {
 
 // Calls `fn` with `this` null; a failure is reported and cleared.
 void callQuietly(JSContext* cx, JS::HandleValue fn, const JS::HandleValueArray& argv) {
   JS::RootedValue rval(cx);
-  if (!JS::Call(cx, JS::NullHandleValue, fn, argv, &rval) && JS_IsExceptionPending(cx)) {
+  if (!jsb_call_script(cx, JS::NullHandleValue, fn, argv, &rval) && JS_IsExceptionPending(cx)) {
     ScriptingCore::reportPendingException(cx);
   }
 }

@@ -13,6 +13,7 @@
 #include "jsb_cstruct_class.h"
 #include "jsb_generated_support.h"
 #include "js_manual_conversions.h"
+#include "jsb_native_guard.h"
 
 using cocos2d::extension::PhysicsDebugNode;
 using cocos2d::extension::PhysicsSprite;
@@ -214,18 +215,18 @@ constexpr unsigned kAttrs = JSPROP_ENUMERATE | JSPROP_PERMANENT;
 
 void jsb_chipmunk_physics_sprite_init(JSContext* cx, JS::HandleObject global) {
   static const JSFunctionSpec methods[] = {
-      JS_FN("isDirty", js_cocos2dx_PhysicsSprite_isDirty, 0, kAttrs),
-      JS_FN("getCPBody", js_cocos2dx_PhysicsSprite_getCPBody, 0, kAttrs),
-      JS_FN("getIgnoreBodyRotation", js_cocos2dx_PhysicsSprite_getIgnoreBodyRotation, 0, kAttrs),
-      JS_FN("_setCPBody", js_cocos2dx_PhysicsSprite_setCPBody, 1, kAttrs),
-      JS_FN("setIgnoreBodyRotation", js_cocos2dx_PhysicsSprite_setIgnoreBodyRotation, 1, kAttrs),
-      JS_FN("ctor", js_cocos2dx_PhysicsSprite_ctor, 0, kAttrs),
+      JSB_FN("isDirty", js_cocos2dx_PhysicsSprite_isDirty, 0, kAttrs),
+      JSB_FN("getCPBody", js_cocos2dx_PhysicsSprite_getCPBody, 0, kAttrs),
+      JSB_FN("getIgnoreBodyRotation", js_cocos2dx_PhysicsSprite_getIgnoreBodyRotation, 0, kAttrs),
+      JSB_FN("_setCPBody", js_cocos2dx_PhysicsSprite_setCPBody, 1, kAttrs),
+      JSB_FN("setIgnoreBodyRotation", js_cocos2dx_PhysicsSprite_setIgnoreBodyRotation, 1, kAttrs),
+      JSB_FN("ctor", js_cocos2dx_PhysicsSprite_ctor, 0, kAttrs),
       JS_FS_END,
   };
   static const JSFunctionSpec statics[] = {
-      JS_FN("create", JSPROXY_CCPhysicsSprite_spriteWithFile_rect__static, 2, kAttrs),
-      JS_FN("createWithSpriteFrame", js_cocos2dx_PhysicsSprite_createWithSpriteFrame, 1, kAttrs),
-      JS_FN("createWithSpriteFrameName", js_cocos2dx_PhysicsSprite_createWithSpriteFrameName, 1, kAttrs),
+      JSB_FN("create", JSPROXY_CCPhysicsSprite_spriteWithFile_rect__static, 2, kAttrs),
+      JSB_FN("createWithSpriteFrame", js_cocos2dx_PhysicsSprite_createWithSpriteFrame, 1, kAttrs),
+      JSB_FN("createWithSpriteFrameName", js_cocos2dx_PhysicsSprite_createWithSpriteFrameName, 1, kAttrs),
       JS_FS_END,
   };
   JS::RootedObject cc(cx);
@@ -233,7 +234,7 @@ void jsb_chipmunk_physics_sprite_init(JSContext* cx, JS::HandleObject global) {
   if (!cc) return;
   JsbClassDef def;
   def.name = "PhysicsSprite";
-  def.constructor = js_cocos2dx_PhysicsSprite_constructor;
+  def.constructor = jsb_guarded<js_cocos2dx_PhysicsSprite_constructor>;
   def.methods = methods;
   def.staticMethods = statics;
   def.extendable = true;
@@ -244,12 +245,12 @@ void jsb_chipmunk_physics_sprite_init(JSContext* cx, JS::HandleObject global) {
 
 void jsb_chipmunk_physics_debug_node_init(JSContext* cx, JS::HandleObject global) {
   static const JSFunctionSpec methods[] = {
-      JS_FN("_setSpace", JSB_CCPhysicsDebugNode_setSpace_, 1, kAttrs),
-      JS_FN("getSpace", JSB_CCPhysicsDebugNode_space, 0, kAttrs),
+      JSB_FN("_setSpace", JSB_CCPhysicsDebugNode_setSpace_, 1, kAttrs),
+      JSB_FN("getSpace", JSB_CCPhysicsDebugNode_space, 0, kAttrs),
       JS_FS_END,
   };
   static const JSFunctionSpec statics[] = {
-      JS_FN("_create", JSB_CCPhysicsDebugNode_debugNodeForCPSpace__static, 1, kAttrs),
+      JSB_FN("_create", JSB_CCPhysicsDebugNode_debugNodeForCPSpace__static, 1, kAttrs),
       JS_FS_END,
   };
   JS::RootedObject cc(cx);
@@ -257,7 +258,7 @@ void jsb_chipmunk_physics_debug_node_init(JSContext* cx, JS::HandleObject global
   if (!cc) return;
   JsbClassDef def;
   def.name = "PhysicsDebugNode";
-  def.constructor = js_cocos2dx_PhysicsDebugNode_constructor;
+  def.constructor = jsb_guarded<js_cocos2dx_PhysicsDebugNode_constructor>;
   def.methods = methods;
   def.staticMethods = statics;
   def.markPrototype = false;

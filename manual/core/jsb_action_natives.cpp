@@ -17,6 +17,7 @@
 #include "jsb_function_wrapper.h"
 #include "jsb_generated_support.h"
 #include "jsb_report.h"
+#include "jsb_script_entry.h"
 
 using namespace cocos2d;
 
@@ -240,7 +241,7 @@ void callStored(const JSCallbackWrapper& wrapper, Node* node) {
   JS::Value extra = wrapper.extraValue();
   argv[1].set(extra.isUndefined() ? JS::NullValue() : extra);
   JS::RootedValue rval(cx);
-  if (!JS_CallFunctionValue(cx, thisObj, fn, argv, &rval)) JS_ClearPendingException(cx);
+  if (!jsb_call_script(cx, thisObj, fn, argv, &rval)) JS_ClearPendingException(cx);
 }
 
 // --- ActionFloat relays -----------------------------------------------------

@@ -14,6 +14,7 @@
 #include "jsb_generated_support.h"
 #include "jsb_templates.h"
 #include "jsb_touch_delegate.h"
+#include "jsb_native_guard.h"
 
 using namespace cocos2d;
 
@@ -57,14 +58,14 @@ bool js_cocos2dx_EventKeyboard_constructor(JSContext* cx, unsigned argc, JS::Val
 
 void jsb_define_class_cc_EventKeyboard(JSContext* cx, JS::HandleObject cc) {
   static const JSPropertySpec properties[] = {
-      JS_PSG("__nativeObj", trueGetter, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+      JS_PSG("__nativeObj", jsb_guarded<trueGetter>, JSPROP_ENUMERATE | JSPROP_PERMANENT),
       JS_PS_END,
   };
   static const JSFunctionSpec methods[] = {JS_FS_END};
   JsbClassDef def;
   def.name = "EventKeyboard";
   def.namespacePath = "cc";
-  def.constructor = js_cocos2dx_EventKeyboard_constructor;
+  def.constructor = jsb_guarded<js_cocos2dx_EventKeyboard_constructor>;
   def.properties = properties;
   def.methods = methods;
   def.markPrototype = false;

@@ -12,6 +12,7 @@
 #include "jsb_cocos2dx_manual_auto.h"
 #include "jsb_generated_support.h"
 #include "jsb_report.h"
+#include "jsb_native_guard.h"
 
 using cocos2d::AutoPolygon;
 using cocos2d::PolygonInfo;
@@ -147,23 +148,23 @@ bool js_cocos2dx_PolygonInfo_getVertCount(JSContext* cx, unsigned argc, JS::Valu
 void jsb_define_class_jsb_PolygonInfo(JSContext* cx, JS::HandleObject jsb) {
   constexpr unsigned kAttrs = JSPROP_ENUMERATE | JSPROP_PERMANENT;
   static const JSPropertySpec properties[] = {
-      JS_PSG("__nativeObj", polygonTrueGetter, kAttrs),
-      JS_PSGS("rect", js_get_PolygonInfo_rect, js_set_PolygonInfo_rect, kAttrs),
-      JS_PSGS("filename", js_get_PolygonInfo_filename, js_set_PolygonInfo_filename, kAttrs),
+      JS_PSG("__nativeObj", jsb_guarded<polygonTrueGetter>, kAttrs),
+      JS_PSGS("rect", jsb_guarded<js_get_PolygonInfo_rect>, jsb_guarded<js_set_PolygonInfo_rect>, kAttrs),
+      JS_PSGS("filename", jsb_guarded<js_get_PolygonInfo_filename>, jsb_guarded<js_set_PolygonInfo_filename>, kAttrs),
       JS_PS_END,
   };
   static const JSFunctionSpec methods[] = {
-      JS_FN("getArea", js_cocos2dx_PolygonInfo_getArea, 0, kAttrs),
-      JS_FN("getTrianglesCount", js_cocos2dx_PolygonInfo_getTrianglesCount, 0, kAttrs),
+      JSB_FN("getArea", js_cocos2dx_PolygonInfo_getArea, 0, kAttrs),
+      JSB_FN("getTrianglesCount", js_cocos2dx_PolygonInfo_getTrianglesCount, 0, kAttrs),
       // The same native under its older, misspelled name.
-      JS_FN("getTriaglesCount", js_cocos2dx_PolygonInfo_getTrianglesCount, 0, kAttrs),
-      JS_FN("getVertCount", js_cocos2dx_PolygonInfo_getVertCount, 0, kAttrs),
+      JSB_FN("getTriaglesCount", js_cocos2dx_PolygonInfo_getTrianglesCount, 0, kAttrs),
+      JSB_FN("getVertCount", js_cocos2dx_PolygonInfo_getVertCount, 0, kAttrs),
       JS_FS_END,
   };
   JsbClassDef def;
   def.name = "PolygonInfo";
   def.namespacePath = "jsb";
-  def.constructor = jsb_manual_PolygonInfo_constructor;
+  def.constructor = jsb_guarded<jsb_manual_PolygonInfo_constructor>;
   def.properties = properties;
   def.methods = methods;
   def.isRef = false;
@@ -221,18 +222,18 @@ bool js_cocos2dx_AutoPolygon_generatePolygon(JSContext* cx, unsigned argc, JS::V
 
 void jsb_define_class_jsb_AutoPolygon(JSContext* cx, JS::HandleObject jsb) {
   static const JSPropertySpec properties[] = {
-      JS_PSG("__nativeObj", polygonTrueGetter, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+      JS_PSG("__nativeObj", jsb_guarded<polygonTrueGetter>, JSPROP_ENUMERATE | JSPROP_PERMANENT),
       JS_PS_END,
   };
   static const JSFunctionSpec methods[] = {JS_FS_END};
   static const JSFunctionSpec staticMethods[] = {
-      JS_FN("generatePolygon", js_cocos2dx_AutoPolygon_generatePolygon, 1, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+      JSB_FN("generatePolygon", js_cocos2dx_AutoPolygon_generatePolygon, 1, JSPROP_ENUMERATE | JSPROP_PERMANENT),
       JS_FS_END,
   };
   JsbClassDef def;
   def.name = "AutoPolygon";
   def.namespacePath = "jsb";
-  def.constructor = js_cocos2dx_AutoPolygon_constructor;
+  def.constructor = jsb_guarded<js_cocos2dx_AutoPolygon_constructor>;
   def.properties = properties;
   def.methods = methods;
   def.staticMethods = staticMethods;

@@ -23,6 +23,7 @@
 #include "jsb_proxy.h"
 #include "jsb_report.h"
 #include "platform/CCCommon.h"
+#include "jsb_script_entry.h"
 
 using cocos2d::__Array;
 using cocos2d::Node;
@@ -359,7 +360,7 @@ void JSScheduleWrapper::tick(float dt) {
   JS::RootedObject thisObj(cx, thisv.isObject() ? &thisv.toObject() : nullptr);
   JS::RootedValue arg(cx, timeValue(dt));
   JS::RootedValue rval(cx);
-  if (!JS_CallFunctionValue(cx, thisObj, fn, JS::HandleValueArray(arg), &rval)) reportFailedCall(cx);
+  if (!jsb_call_script(cx, thisObj, fn, JS::HandleValueArray(arg), &rval)) reportFailedCall(cx);
 }
 
 void JSScheduleWrapper::update(float dt) {

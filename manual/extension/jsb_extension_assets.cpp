@@ -34,6 +34,7 @@
 #include "network/CCDownloader.h"
 #include "platform/CCImage.h"
 #include "renderer/CCTexture2D.h"
+#include "jsb_script_entry.h"
 
 using cocos2d::extension::AssetsManagerEx;
 using cocos2d::extension::EventAssetsManagerEx;
@@ -212,7 +213,7 @@ class JSDownloaderDelegator : public cocos2d::Ref {
     argv[0].setBoolean(texture != nullptr);
     if (texture) argv[1].set(jsb_wrap_native_value<cocos2d::Texture2D>(cx, texture));
     JS::RootedValue ignored(cx);
-    if (!JS_CallFunctionValue(cx, global, fn, JS::HandleValueArray::subarray(argv, 0, texture ? 2 : 1), &ignored))
+    if (!jsb_call_script(cx, global, fn, JS::HandleValueArray::subarray(argv, 0, texture ? 2 : 1), &ignored))
       JS_ClearPendingException(cx);
   }
 

@@ -27,6 +27,7 @@
 #include "jsb_kept_values.h"
 #include "jsb_proxy.h"
 #include "platform/CCCommon.h"
+#include "jsb_script_entry.h"
 
 using cocos2d::extension::Control;
 
@@ -78,7 +79,7 @@ class JSB_ControlButtonTarget : public cocos2d::Ref {
     argv[1].setInt32(event);
     JS::RootedValue ignored(cx);
     cocos2d::RefHold hold(this);
-    if (!JS_CallFunctionValue(cx, self, callback, argv, &ignored)) ScriptingCore::reportPendingException(cx);
+    if (!jsb_call_script(cx, self, callback, argv, &ignored)) ScriptingCore::reportPendingException(cx);
   }
 
   Control* control() const { return _control; }

@@ -7,6 +7,7 @@
 
 #include "ScriptingCore.h"
 #include "jsb_callback_wrapper.h"
+#include "jsb_script_entry.h"
 
 JsbForwardTarget::JsbForwardTarget(JSContext* cx, JS::HandleValue owner, JS::HandleValue target) : _kept(cx) {
   _kept.setOwner(owner);
@@ -50,7 +51,7 @@ bool JsbForwardTarget::call(const char* name, const JS::HandleValueArray& args, 
     if (JS_IsExceptionPending(cx)) ScriptingCore::reportPendingException(cx);
     return false;
   }
-  bool ok = JS_CallFunctionValue(cx, obj, method, args, result);
+  bool ok = jsb_call_script(cx, obj, method, args, result);
   if (!ok) {
     result.setUndefined();
     ScriptingCore::reportPendingException(cx);

@@ -10,10 +10,12 @@
 
 #include "2d/CCNode.h"
 #include "base/CCDirector.h"
+#include "base/CCExceptionText.h"
 #include "js_manual_conversions.h"
 #include "jsb_bytecode.h"
 #include "jsb_host_state.h"
 #include "jsb_proxy.h"
+#include "jsb_script_entry.h"
 #include "platform/CCApplication.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
@@ -78,14 +80,6 @@ void jsb_report_script_error(JSContext* cx, const char* message, JSErrorReport* 
 void jsb_warning_reporter(JSContext* cx, JSErrorReport* report) {
   jsb_report_script_error(cx, report->message().c_str(), report);
 }
-
-// Where a script's run is happening, for re-entrancy checks.
-int g_scriptDepth = 0;
-
-struct ScriptDepth {
-  ScriptDepth() { ++g_scriptDepth; }
-  ~ScriptDepth() { --g_scriptDepth; }
-};
 
 }  // namespace
 
@@ -192,6 +186,7 @@ bool ScriptingCore::launch() {
   JS_SetGlobalJitCompilerOption(cx, JSJITCOMPILER_ION_ENABLE, 1);
   JS_SetGlobalJitCompilerOption(cx, JSJITCOMPILER_BASELINE_ENABLE, 1);
   JS::SetWarningReporter(cx, jsb_warning_reporter);
+  jsb_jobs_attach(cx);
   _cx = cx;
 
   _global = new JS::PersistentRootedObject(cx, makeGlobalObject(cx, false));
@@ -227,6 +222,8 @@ void ScriptingCore::tearDown() {
   _needsTearDown = false;
   _tearDownDeferred = false;
   JSContext* cx = _cx;
+  // Promise jobs still queued never run into the half-torn runtime.
+  jsb_jobs_close();
 
   localStorageFree();
   {
@@ -265,15 +262,24 @@ void ScriptingCore::rebootEngine() {
   if (auto* app = cocos2d::Application::getInstance()) app->onLaunchFinished();
 }
 
-void ScriptingCore::requestRestart() { cocos2d::Director::getInstance()->restart(); }
+void ScriptingCore::requestRestart() {
+  cocos2d::Director::getInstance()->restart();
+  // This runtime is ending: its promise jobs, queued so far and later, are dropped.
+  jsb_jobs_close();
+}
 
 void ScriptingCore::scheduleDeferredTearDown() {
-  if (_needsTearDown) _tearDownDeferred = true;
+  if (!_needsTearDown) return;
+  _tearDownDeferred = true;
+  // The runtime is ending: the promise jobs queued so far and later are dropped.
+  jsb_jobs_close();
 }
 
 void ScriptingCore::runDeferredTearDown() {
-  if (_tearDownDeferred && g_scriptDepth == 0) tearDown();
+  if (_tearDownDeferred && jsb_script_depth() == 0) tearDown();
 }
+
+void ScriptingCore::frameWillDraw() { jsb_jobs_checkpoint(); }
 
 int ScriptingCore::dispatchScriptEvent(cocos2d::ScriptEvent* event) {
   if (!event) return 0;
@@ -282,7 +288,14 @@ int ScriptingCore::dispatchScriptEvent(cocos2d::ScriptEvent* event) {
     return 0;
   }
   if (!_cx || !_global) return 0;
-  return dispatchObjectEvent(event);
+  try {
+    return dispatchObjectEvent(event);
+  } catch (...) {
+    // Nothing the event's handling met goes back into the engine.
+    cocos2d::logCaughtException("jsb: a script event failed");
+    if (JS_IsExceptionPending(_cx)) JS_ClearPendingException(_cx);
+    return 0;
+  }
 }
 
 // --- pending exceptions -----------------------------------------------------------------
@@ -349,6 +362,8 @@ void ScriptingCore::compileFileCached(const char* path, JS::HandleObject global,
         script_cache[bytecodeKey] = std::make_unique<JS::PersistentRooted<JSScript*>>(cx, script);
         return;
       }
+    } else {
+      jsb_log_empty_bytecode(bytecodeKey.c_str());
     }
   }
   if (JS_IsExceptionPending(cx)) reportPendingException(cx);
@@ -375,11 +390,9 @@ bool ScriptingCore::loadAndRunFileForValue(const char* path, JS::HandleObject gl
   if (!script) return false;
 
   JSAutoRealm realm(cx, global);
-  bool ok;
-  {
-    ScriptDepth depth;
-    ok = JS_ExecuteScript(cx, script, result);
-  }
+  // The jobs the script queued run once its failure has been reported.
+  JsbScriptEntry entry;
+  bool ok = JS_ExecuteScript(cx, script, result);
   if (!ok) {
     result.setUndefined();
     cocos2d::log("(evaluatedOK == JS_FALSE)");
@@ -397,11 +410,8 @@ bool ScriptingCore::loadAndRunFileIn(const char* path, JS::HandleObject global, 
 
   JSAutoRealm realm(cx, global);
   JS::RootedValue ignored(cx);
-  bool ok;
-  {
-    ScriptDepth depth;
-    ok = JS_ExecuteScript(cx, script, &ignored);
-  }
+  JsbScriptEntry entry;
+  bool ok = JS_ExecuteScript(cx, script, &ignored);
   if (!ok) {
     cocos2d::log("Evaluating %s failed (evaluatedOK == JS_FALSE)", path);
     reportPendingException(cx);

@@ -175,6 +175,8 @@ class ScriptingCore : public cocos2d::ScriptEngineProtocol {
   // Lets go of the wrappers made for the handlers of the dispatch that
   // ended (ScriptingCore_input.cpp).
   void eventDispatchFinished() override;
+  // Runs the promise jobs that wait, when no script runs (before drawing).
+  void frameWillDraw() override;
 
 
  private:

@@ -13,12 +13,14 @@
 #include "base/CCEvent.h"
 #include "base/CCTouch.h"
 #include "jsb_method_lookup.h"
+#include "jsb_native_guard.h"
 #include "jsb_node_natives.h"
 #include "jsb_proxy.h"
 #include "jsb_schedule_wrapper.h"
 
 // The generated native of cc.Action.prototype.update: an action whose script
-// "update" is this very function has not overridden it.
+// "update" is this very function has not overridden it. (The node natives
+// below are hand-written: their tables hold them behind the guard.)
 bool js_cocos2dx_Action_update(JSContext* cx, unsigned argc, JS::Value* vp);
 
 namespace {
@@ -29,11 +31,11 @@ struct NodeEvent {
 };
 
 const NodeEvent kNodeEvents[] = {
-    {"onEnter", js_cocos2dx_Node_onEnter},
-    {"onExit", js_cocos2dx_Node_onExit},
-    {"onEnterTransitionDidFinish", js_cocos2dx_Node_onEnterTransitionDidFinish},
-    {"onExitTransitionDidStart", js_cocos2dx_Node_onExitTransitionDidStart},
-    {"cleanup", js_cocos2dx_Node_cleanup},
+    {"onEnter", jsb_guarded<js_cocos2dx_Node_onEnter>},
+    {"onExit", jsb_guarded<js_cocos2dx_Node_onExit>},
+    {"onEnterTransitionDidFinish", jsb_guarded<js_cocos2dx_Node_onEnterTransitionDidFinish>},
+    {"onExitTransitionDidStart", jsb_guarded<js_cocos2dx_Node_onExitTransitionDidStart>},
+    {"cleanup", jsb_guarded<js_cocos2dx_Node_cleanup>},
 };
 
 const char* const kComponentMethods[] = {"onEnter", "onExit", "onAdd", "onRemove", "update"};

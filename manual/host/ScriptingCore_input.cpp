@@ -28,6 +28,7 @@
 #include "jsb_templates.h"
 #include "jsb_type_registry.h"
 #include "ui/UIWidget.h"
+#include "jsb_script_entry.h"
 
 namespace {
 
@@ -313,7 +314,7 @@ bool findHandler(JSContext* cx, JS::HandleValue owner, const char* name, JS::Mut
 // and cleared.
 bool callInputHandler(JSContext* cx, JS::HandleValue owner, JS::HandleValue handler, const JS::HandleValueArray& args,
                  JS::MutableHandleValue result) {
-  return finishCall(cx, JS::Call(cx, owner, handler, args, result));
+  return finishCall(cx, jsb_call_script(cx, owner, handler, args, result));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "cocos2d_specifics.h"
 #include "jsb_callback_wrapper.h"
 #include "jsb_proxy.h"
+#include "jsb_script_entry.h"
 
 // --- calls into script objects ------------------------------------------------
 
@@ -31,7 +32,7 @@ bool ScriptingCore::callOwnerMethodForResult(JS::HandleValue owner, const char* 
   // "is not a function" message from the value's text, which for a huge
   // array or a throwing toString costs minutes or runs script.
   if (!method.isObject() || !JS::IsCallable(&method.toObject())) return false;
-  return JS::Call(cx, obj, method, args, result);
+  return jsb_call_script(cx, obj, method, args, result);
 }
 
 bool ScriptingCore::callOwnerMethod(JS::HandleValue owner, const char* name,

@@ -6,6 +6,9 @@
 #include <js/experimental/JSStencil.h>
 #include <js-config.h>
 
+#include <cstring>
+
+#include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 
 namespace {
@@ -28,10 +31,56 @@ bool jsb_bytecode_build_id(JS::BuildIdCharVector* buildId) {
 
 void jsb_set_bytecode_build_id(const std::string& id) { buildIdText() = id; }
 
+uint64_t jsb_bytecode_checksum(const unsigned char* bytes, size_t length) {
+  // FNV-1a, 64 bits.
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (size_t i = 0; i < length; ++i) {
+    hash ^= bytes[i];
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
+namespace {
+
+uint64_t readLittleEndian64(const unsigned char* bytes) {
+  uint64_t value = 0;
+  for (int i = 7; i >= 0; --i) value = (value << 8) | bytes[i];
+  return value;
+}
+
+// Why a ".jsc" image cannot be used, or null when its header and checksum
+// hold.
+const char* headerProblem(const unsigned char* bytes, size_t length) {
+  if (length < kJsbBytecodeHeaderSize ||
+      std::memcmp(bytes, kJsbBytecodeMagic, sizeof(kJsbBytecodeMagic)) != 0)
+    return "no checksummed header (another format, or cut short)";
+  uint64_t stored = readLittleEndian64(bytes + sizeof(kJsbBytecodeMagic));
+  if (stored != jsb_bytecode_checksum(bytes + kJsbBytecodeHeaderSize, length - kJsbBytecodeHeaderSize))
+    return "checksum mismatch";
+  return nullptr;
+}
+
+void logUnusable(const char* fileName, const char* why) {
+  cocos2d::log("%s: unusable bytecode (%s); its source is used instead", fileName, why);
+}
+
+}  // namespace
+
 JSScript* jsb_decode_script(JSContext* cx, const unsigned char* bytes, size_t length, const char* fileName) {
+  // The decoder trusts what it reads: nothing but an image whose checksum
+  // holds reaches it.
+  if (const char* problem = headerProblem(bytes, length)) {
+    logUnusable(fileName, problem);
+    return nullptr;
+  }
   // The transcoder wants its input aligned; file data carries no such promise.
   JS::TranscodeBuffer buffer;
-  if (!buffer.append(bytes, length)) return nullptr;
+  if (!buffer.append(bytes + kJsbBytecodeHeaderSize, length - kJsbBytecodeHeaderSize)) {
+    JS_ClearPendingException(cx);
+    logUnusable(fileName, "out of memory");
+    return nullptr;
+  }
   JS::TranscodeRange range(buffer.begin(), buffer.length());
 
   JS::CompileOptions compileOptions(cx);
@@ -39,11 +88,22 @@ JSScript* jsb_decode_script(JSContext* cx, const unsigned char* bytes, size_t le
   JS::DecodeOptions decodeOptions(compileOptions);
   RefPtr<JS::Stencil> stencil;
   JS::TranscodeResult result = JS::DecodeStencil(cx, decodeOptions, range, getter_AddRefs(stencil));
-  if (result != JS::TranscodeResult::Ok || !stencil) return nullptr;
+  if (result != JS::TranscodeResult::Ok || !stencil) {
+    JS_ClearPendingException(cx);
+    logUnusable(fileName, result == JS::TranscodeResult::Failure_BadBuildId ? "of another build" : "undecodable");
+    return nullptr;
+  }
 
   JS::InstantiateOptions instantiateOptions(compileOptions);
-  return JS::InstantiateGlobalStencil(cx, instantiateOptions, stencil);
+  JSScript* script = JS::InstantiateGlobalStencil(cx, instantiateOptions, stencil);
+  if (!script) {
+    JS_ClearPendingException(cx);
+    logUnusable(fileName, "cannot be instantiated");
+  }
+  return script;
 }
+
+void jsb_log_empty_bytecode(const char* fileName) { logUnusable(fileName, "empty"); }
 
 JSScript* jsb_compile_file(JSContext* cx, const JS::ReadOnlyCompileOptions& options, const std::string& fullPath) {
   cocos2d::Data data;
@@ -67,7 +127,11 @@ bool jsb_encode_source(JSContext* cx, const std::string& source, const char* fil
   if (!stencil) return false;
   JS::TranscodeBuffer buffer;
   if (JS::EncodeStencil(cx, stencil, buffer) != JS::TranscodeResult::Ok) return false;
-  out.assign(buffer.begin(), buffer.end());
+  // The header: the magic, then the payload's checksum (little-endian).
+  uint64_t checksum = jsb_bytecode_checksum(buffer.begin(), buffer.length());
+  out.assign(kJsbBytecodeMagic, kJsbBytecodeMagic + sizeof(kJsbBytecodeMagic));
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(checksum >> (8 * i)));
+  out.insert(out.end(), buffer.begin(), buffer.end());
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "jsb_report.h"
 #include "platform/CCApplication.h"
 #include "platform/CCCommon.h"
+#include "jsb_native_guard.h"
 
 namespace {
 
@@ -212,19 +213,19 @@ void installCoreGlobals(JSContext* cx, JS::HandleObject global) {
     return;
   }
 
-  bool ok = defineOrFail(cx, jsc, "garbageCollect", jsb_native_collect, 0, kAll) &&
-            defineOrFail(cx, jsc, "dumpRoot", jsb_native_dump_roots, 0, kAll) &&
-            defineOrFail(cx, jsc, "executeScript", jsb_native_run_file, 1, kAll) &&
-            defineOrFail(cx, global, "require", jsb_native_run_file, 1, kPermanent) &&
-            defineOrFail(cx, global, "log", jsb_native_log, 0, kFixed) &&
-            defineOrFail(cx, global, "executeScript", jsb_native_run_file, 1, kFixed) &&
-            defineOrFail(cx, global, "forceGC", jsb_native_collect, 0, kFixed) &&
-            defineOrFail(cx, global, "__getPlatform", jsb_native_platform_id, 0, kFixed) &&
-            defineOrFail(cx, global, "__getOS", jsb_native_os_name, 0, kFixed) &&
-            defineOrFail(cx, global, "__getVersion", jsb_native_version_text, 0, kFixed) &&
-            defineOrFail(cx, global, "__restartVM", JSB_core_restartVM, 0, kAll) &&
-            defineOrFail(cx, global, "__cleanScript", JSB_cleanScript, 1, kFixed) &&
-            defineOrFail(cx, global, "__isObjectValid", jsb_native_is_object_valid, 1, kFixed) &&
-            defineOrFail(cx, global, "close", jsb_native_close, 0, kFixed);
+  bool ok = defineOrFail(cx, jsc, "garbageCollect", jsb_guarded<jsb_native_collect>, 0, kAll) &&
+            defineOrFail(cx, jsc, "dumpRoot", jsb_guarded<jsb_native_dump_roots>, 0, kAll) &&
+            defineOrFail(cx, jsc, "executeScript", jsb_guarded<jsb_native_run_file>, 1, kAll) &&
+            defineOrFail(cx, global, "require", jsb_guarded<jsb_native_run_file>, 1, kPermanent) &&
+            defineOrFail(cx, global, "log", jsb_guarded<jsb_native_log>, 0, kFixed) &&
+            defineOrFail(cx, global, "executeScript", jsb_guarded<jsb_native_run_file>, 1, kFixed) &&
+            defineOrFail(cx, global, "forceGC", jsb_guarded<jsb_native_collect>, 0, kFixed) &&
+            defineOrFail(cx, global, "__getPlatform", jsb_guarded<jsb_native_platform_id>, 0, kFixed) &&
+            defineOrFail(cx, global, "__getOS", jsb_guarded<jsb_native_os_name>, 0, kFixed) &&
+            defineOrFail(cx, global, "__getVersion", jsb_guarded<jsb_native_version_text>, 0, kFixed) &&
+            defineOrFail(cx, global, "__restartVM", jsb_guarded<JSB_core_restartVM>, 0, kAll) &&
+            defineOrFail(cx, global, "__cleanScript", jsb_guarded<JSB_cleanScript>, 1, kFixed) &&
+            defineOrFail(cx, global, "__isObjectValid", jsb_guarded<jsb_native_is_object_valid>, 1, kFixed) &&
+            defineOrFail(cx, global, "close", jsb_guarded<jsb_native_close>, 0, kFixed);
   if (!ok) ScriptingCore::reportPendingException(cx);
 }

@@ -8,6 +8,7 @@
 #include "jsb_callback_wrapper.h"
 #include "jsb_host_state.h"
 #include "jsb_proxy.h"
+#include "jsb_script_entry.h"
 
 JSFunctionWrapper::JSFunctionWrapper(JSContext* cx, JS::HandleObject jsthis, JS::HandleValue fval,
                                      JS::HandleValue owner)
@@ -80,5 +81,5 @@ bool JSFunctionWrapper::callWithThis(const JS::HandleValueArray& args, JS::Mutab
     JS_ReportErrorASCII(cx, "the callback is not a function");
     return false;
   }
-  return JS_CallFunctionValue(cx, self, fn, args, rval);
+  return jsb_call_script(cx, self, fn, args, rval);
 }

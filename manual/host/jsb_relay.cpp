@@ -1,6 +1,7 @@
 #include "jsb_relay.h"
 
 #include "ScriptingCore.h"
+#include "base/CCExceptionText.h"
 
 std::shared_ptr<JSFunctionWrapper> jsb_relay_wrapper(JSContext* cx, JS::HandleObject owner, JS::HandleValue fn) {
   if (!cx || JS_TypeOfValue(cx, fn) != JSTYPE_FUNCTION) return nullptr;
@@ -19,4 +20,9 @@ bool jsb_relay_invoke(JSContext* cx, JSFunctionWrapper& wrapper, const JS::Handl
   if (wrapper.callWithThis(argv, rval)) return true;
   ScriptingCore::reportPendingException(cx);
   return false;
+}
+
+void jsb_relay_threw(JSContext* cx) {
+  cocos2d::logCaughtException("jsb: a script callback failed");
+  if (cx && JS_IsExceptionPending(cx)) JS_ClearPendingException(cx);
 }

@@ -37,6 +37,9 @@
 std::shared_ptr<JSFunctionWrapper> jsb_relay_wrapper(JSContext* cx, JS::HandleObject owner, JS::HandleValue fn);
 // The main global when a relay may call into script now, else null.
 JSObject* jsb_relay_global(JSContext* cx);
+// Called inside a catch block: one log line for a relay that met a C++
+// exception; a script exception it left pending is cleared.
+[[gnu::cold]] void jsb_relay_threw(JSContext* cx);
 // Calls the wrapper's function with `argv`; a failure is reported and cleared.
 bool jsb_relay_invoke(JSContext* cx, JSFunctionWrapper& wrapper, const JS::HandleValueArray& argv,
                       JS::MutableHandleValue rval);
@@ -75,7 +78,19 @@ struct JsbRelay<R(Args...)> {
     return [wrapper](Args... args) -> R { return call(*wrapper, args...); };
   }
 
+  // No C++ exception goes back into the engine: a relay that meets one
+  // gives the failure result after one log line.
   static R call(JSFunctionWrapper& wrapper, Args... args) {
+    try {
+      return callScript(wrapper, args...);
+    } catch (...) {
+      jsb_relay_threw(wrapper.context());
+      return failed();
+    }
+  }
+
+ private:
+  static R callScript(JSFunctionWrapper& wrapper, Args... args) {
     JSContext* cx = wrapper.context();
     JSObject* main = jsb_relay_global(cx);
     if (!main) return failed();
@@ -101,7 +116,6 @@ struct JsbRelay<R(Args...)> {
     }
   }
 
- private:
   static R failed() { return R(); }
 };
 

@@ -9,6 +9,7 @@
 #include "jsb_callback_wrapper.h"
 #include "jsb_host_state.h"
 #include "jsb_proxy.h"
+#include "jsb_script_entry.h"
 
 using cocos2d::network::HttpClient;
 using cocos2d::network::HttpRequest;
@@ -108,7 +109,7 @@ void MinXmlHttpRequest::invokeHandler(Handler which) {
   JS::RootedValue ignored(cx);
   // No `this` of ours and no arguments; a failure is reported as any
   // uncaught error is, and the next handler still runs.
-  if (!JS::Call(cx, JS::UndefinedHandleValue, fn, JS::HandleValueArray::empty(), &ignored))
+  if (!jsb_call_script(cx, JS::UndefinedHandleValue, fn, JS::HandleValueArray::empty(), &ignored))
     ScriptingCore::reportPendingException(cx);
 }
 

@@ -26,6 +26,7 @@
 #include "jsb_proxy.h"
 #include "jsb_report.h"
 #include "platform/CCCommon.h"
+#include "jsb_native_guard.h"
 
 using cocos2d::network::SIOClient;
 using cocos2d::network::SocketIO;
@@ -253,25 +254,25 @@ void jsb_socketio_module_init(JSContext* cx, JS::HandleObject global) {
   s_proto = &proto;
   constexpr unsigned kShared = JSPROP_ENUMERATE | JSPROP_PERMANENT;
   static const JSPropertySpec properties[] = {
-      JS_PSGS("tag", _js_get_SIOClient_tag, _js_set_SIOClient_tag, kShared),
+      JS_PSGS("tag", jsb_guarded<_js_get_SIOClient_tag>, jsb_guarded<_js_set_SIOClient_tag>, kShared),
       JS_PS_END,
   };
   static const JSFunctionSpec methods[] = {
-      JS_FN("send", js_cocos2dx_SocketIO_send, 1, kShared),
-      JS_FN("emit", js_cocos2dx_SocketIO_emit, 2, kShared),
-      JS_FN("disconnect", js_cocos2dx_SocketIO_disconnect, 0, kShared),
-      JS_FN("on", js_cocos2dx_SocketIO_on, 2, kShared),
+      JSB_FN("send", js_cocos2dx_SocketIO_send, 1, kShared),
+      JSB_FN("emit", js_cocos2dx_SocketIO_emit, 2, kShared),
+      JSB_FN("disconnect", js_cocos2dx_SocketIO_disconnect, 0, kShared),
+      JSB_FN("on", js_cocos2dx_SocketIO_on, 2, kShared),
       JS_FS_END,
   };
   static const JSFunctionSpec statics[] = {
-      JS_FN("connect", js_cocos2dx_SocketIO_connect, 1, kShared),
-      JS_FN("close", js_socketio_close_static, 0, kShared),
+      JSB_FN("connect", js_cocos2dx_SocketIO_connect, 1, kShared),
+      JSB_FN("close", js_socketio_close_static, 0, kShared),
       JS_FS_END,
   };
   JsbClassDef def;
   def.name = "SocketIO";
   def.namespacePath = "";
-  def.constructor = js_socketio_construct_refused;
+  def.constructor = jsb_guarded<js_socketio_construct_refused>;
   def.properties = properties;
   def.methods = methods;
   def.staticMethods = statics;

@@ -26,6 +26,7 @@
 #include "jsb_network_text.h"
 #include "jsb_proxy.h"
 #include "platform/CCCommon.h"
+#include "jsb_native_guard.h"
 
 using cocos2d::network::WebSocket;
 
@@ -258,18 +259,18 @@ void jsb_websocket_module_init(JSContext* cx, JS::HandleObject global) {
   s_socketProto = &proto;
   constexpr unsigned kShared = JSPROP_ENUMERATE | JSPROP_PERMANENT;
   static const JSPropertySpec properties[] = {
-      JS_PSG("readyState", js_cocos2dx_extension_WebSocket_get_readyState, kShared),
+      JS_PSG("readyState", jsb_guarded<js_cocos2dx_extension_WebSocket_get_readyState>, kShared),
       JS_PS_END,
   };
   static const JSFunctionSpec methods[] = {
-      JS_FN("send", js_cocos2dx_extension_WebSocket_send, 1, kShared),
-      JS_FN("close", js_cocos2dx_extension_WebSocket_close, 0, kShared),
+      JSB_FN("send", js_cocos2dx_extension_WebSocket_send, 1, kShared),
+      JSB_FN("close", js_cocos2dx_extension_WebSocket_close, 0, kShared),
       JS_FS_END,
   };
   JsbClassDef def;
   def.name = "WebSocket";
   def.namespacePath = "";
-  def.constructor = js_cocos2dx_extension_WebSocket_constructor;
+  def.constructor = jsb_guarded<js_cocos2dx_extension_WebSocket_constructor>;
   def.properties = properties;
   def.methods = methods;
   def.markPrototype = false;

@@ -20,6 +20,7 @@
 #include "jsb_proxy.h"
 #include "jsb_report.h"
 #include "jsb_utf8.h"
+#include "jsb_native_guard.h"
 
 // The core's shared retain and release: they change nothing.
 bool jsb_manual_Ref_retain(JSContext* cx, unsigned argc, JS::Value* vp);
@@ -391,7 +392,7 @@ bool js_xhr_construct(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 #define XHR_HANDLER_PROPERTY(H) \
-  JS_PSGS(kHandlerNames[H], js_xhr_get_handler<H>, js_xhr_set_handler<H>, JSPROP_ENUMERATE | JSPROP_PERMANENT)
+  JS_PSGS(kHandlerNames[H], jsb_guarded<js_xhr_get_handler<H>>, jsb_guarded<js_xhr_set_handler<H>>, JSPROP_ENUMERATE | JSPROP_PERMANENT)
 
 const JSPropertySpec kProperties[] = {
     XHR_HANDLER_PROPERTY(MinXmlHttpRequest::kLoadStart),
@@ -401,28 +402,28 @@ const JSPropertySpec kProperties[] = {
     XHR_HANDLER_PROPERTY(MinXmlHttpRequest::kLoadEnd),
     XHR_HANDLER_PROPERTY(MinXmlHttpRequest::kTimeout),
     XHR_HANDLER_PROPERTY(MinXmlHttpRequest::kReadyStateChange),
-    JS_PSGS("responseType", js_xhr_get_responseType, js_xhr_set_responseType, JSPROP_ENUMERATE | JSPROP_PERMANENT),
-    JS_PSGS("withCredentials", js_xhr_get_withCredentials, js_xhr_set_withCredentials,
+    JS_PSGS("responseType", jsb_guarded<js_xhr_get_responseType>, jsb_guarded<js_xhr_set_responseType>, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+    JS_PSGS("withCredentials", jsb_guarded<js_xhr_get_withCredentials>, jsb_guarded<js_xhr_set_withCredentials>,
             JSPROP_ENUMERATE | JSPROP_PERMANENT),
-    JS_PSGS("timeout", js_xhr_get_timeout, js_xhr_set_timeout, JSPROP_ENUMERATE | JSPROP_PERMANENT),
-    JS_PSG("readyState", js_xhr_get_readyState, JSPROP_ENUMERATE | JSPROP_PERMANENT),
-    JS_PSG("status", js_xhr_get_status, JSPROP_ENUMERATE | JSPROP_PERMANENT),
-    JS_PSG("statusText", js_xhr_get_statusText, JSPROP_ENUMERATE | JSPROP_PERMANENT),
-    JS_PSG("responseText", js_xhr_get_responseText, JSPROP_ENUMERATE | JSPROP_PERMANENT),
-    JS_PSG("responseXML", js_xhr_get_responseXML, JSPROP_ENUMERATE | JSPROP_PERMANENT),
-    JS_PSG("response", js_xhr_get_response, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+    JS_PSGS("timeout", jsb_guarded<js_xhr_get_timeout>, jsb_guarded<js_xhr_set_timeout>, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+    JS_PSG("readyState", jsb_guarded<js_xhr_get_readyState>, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+    JS_PSG("status", jsb_guarded<js_xhr_get_status>, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+    JS_PSG("statusText", jsb_guarded<js_xhr_get_statusText>, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+    JS_PSG("responseText", jsb_guarded<js_xhr_get_responseText>, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+    JS_PSG("responseXML", jsb_guarded<js_xhr_get_responseXML>, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+    JS_PSG("response", jsb_guarded<js_xhr_get_response>, JSPROP_ENUMERATE | JSPROP_PERMANENT),
     JS_PS_END};
 
 const JSFunctionSpec kMethods[] = {
-    JS_FN("open", js_xhr_open, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
-    JS_FN("abort", js_xhr_abort, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
-    JS_FN("send", js_xhr_send, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
-    JS_FN("setRequestHeader", js_xhr_setRequestHeader, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
-    JS_FN("getAllResponseHeaders", js_xhr_getAllResponseHeaders, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
-    JS_FN("getResponseHeader", js_xhr_getResponseHeader, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
-    JS_FN("overrideMimeType", js_xhr_overrideMimeType, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
-    JS_FN("retain", jsb_manual_Ref_retain, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
-    JS_FN("release", jsb_manual_Ref_release, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+    JSB_FN("open", js_xhr_open, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+    JSB_FN("abort", js_xhr_abort, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+    JSB_FN("send", js_xhr_send, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+    JSB_FN("setRequestHeader", js_xhr_setRequestHeader, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+    JSB_FN("getAllResponseHeaders", js_xhr_getAllResponseHeaders, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+    JSB_FN("getResponseHeader", js_xhr_getResponseHeader, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+    JSB_FN("overrideMimeType", js_xhr_overrideMimeType, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+    JSB_FN("retain", jsb_manual_Ref_retain, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+    JSB_FN("release", jsb_manual_Ref_release, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
     JS_FS_END};
 
 }  // namespace
@@ -431,7 +432,7 @@ void jsb_xml_http_request_module_init(JSContext* cx, JS::HandleObject global) {
   JsbClassDef def;
   def.name = "XMLHttpRequest";
   def.namespacePath = "";
-  def.constructor = js_xhr_construct;
+  def.constructor = jsb_guarded<js_xhr_construct>;
   def.properties = kProperties;
   def.methods = kMethods;
   def.markPrototype = false;

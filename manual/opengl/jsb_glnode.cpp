@@ -11,6 +11,8 @@
 #include "jsb_report.h"
 #include "renderer/CCGLProgram.h"
 #include "renderer/CCRenderer.h"
+#include "jsb_script_entry.h"
+#include "jsb_native_guard.h"
 
 NS_CC_BEGIN
 
@@ -75,7 +77,7 @@ void GLNode::callScriptDraw(const Mat4& transform, uint32_t) {
   _inScriptDraw = true;
   ++_scriptDraws;
   JS::RootedValue rval(cx);
-  if (!JS_CallFunctionValue(cx, obj, draw, JS::HandleValueArray::empty(), &rval)) {
+  if (!jsb_call_script(cx, obj, draw, JS::HandleValueArray::empty(), &rval)) {
     // Reported here, so no exception waits for a later native.
     ScriptingCore::reportPendingException(cx);
     if (JS_IsExceptionPending(cx)) JS_ClearPendingException(cx);
@@ -133,17 +135,17 @@ bool js_cocos2dx_GLNode_create(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 void jsb_define_class_cc_GLNode(JSContext* cx, JS::HandleObject cc) {
   static const JSFunctionSpec methods[] = {
-      JS_FN("ctor", js_cocos2dx_GLNode_ctor, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+      JSB_FN("ctor", js_cocos2dx_GLNode_ctor, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
       JS_FS_END,
   };
   static const JSFunctionSpec statics[] = {
-      JS_FN("create", js_cocos2dx_GLNode_create, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
+      JSB_FN("create", js_cocos2dx_GLNode_create, 0, JSPROP_ENUMERATE | JSPROP_PERMANENT),
       JS_FS_END,
   };
   JsbClassDef def;
   def.name = "GLNode";
   def.namespacePath = "cc";
-  def.constructor = js_cocos2dx_GLNode_constructor;
+  def.constructor = jsb_guarded<js_cocos2dx_GLNode_constructor>;
   def.methods = methods;
   def.staticMethods = statics;
   def.extendable = true;

@@ -12,6 +12,7 @@
 #include "jsb_generated_support.h"
 #include "jsb_proxy.h"
 #include "jsb_studio_actions.h"
+#include "jsb_native_guard.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ bool js_cocos2dx_studio_ComAudio_end(JSContext* cx, unsigned argc, JS::Value* vp
 bool jsb_studio_define_action_rows(JSContext* cx) {
   JS::RootedObject proto(cx, jsb_proto_ccs_ActionManager);
   return proto && JS_DefineFunction(cx, proto, "initWithDictionaryEx",
-                                    js_cocos2dx_studio_ActionManagerEx_initWithDictionaryEx, 3,
+                                    jsb_guarded<js_cocos2dx_studio_ActionManagerEx_initWithDictionaryEx>, 3,
                                     JSPROP_ENUMERATE | JSPROP_PERMANENT);
 }
 

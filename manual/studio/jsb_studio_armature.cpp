@@ -17,6 +17,8 @@
 #include "jsb_relay.h"
 #include "jsb_report.h"
 #include "jsb_utf8.h"
+#include "jsb_script_entry.h"
+#include "jsb_native_guard.h"
 
 using cocostudio::AnimationData;
 using cocostudio::ArmatureAnimation;
@@ -39,7 +41,7 @@ void callBack(JSArmatureWrapper* wrapper, JSContext* cx, const JS::HandleValueAr
   JS::RootedValue thisValue(cx, wrapper->callbackThis());
   if (!thisValue.isObject()) thisValue.setNull();
   JS::RootedValue rval(cx);
-  if (!JS::Call(cx, thisValue, fn, argv, &rval)) ScriptingCore::reportPendingException(cx);
+  if (!jsb_call_script(cx, thisValue, fn, argv, &rval)) ScriptingCore::reportPendingException(cx);
 }
 
 // Where the engine's calls run script: the main global's realm (entered
@@ -589,7 +591,7 @@ bool js_set_TextureData_contourDataList(JSContext* cx, unsigned argc, JS::Value*
   return true;
 }
 
-#define JSB_ACCESSOR(name, Class, field) JS_PSGS(name, js_get_##Class##_##field, js_set_##Class##_##field, kAttrs)
+#define JSB_ACCESSOR(name, Class, field) JS_PSGS(name, jsb_guarded<js_get_##Class##_##field>, jsb_guarded<js_set_##Class##_##field>, kAttrs)
 
 void defineOn(JSContext* cx, JsbPrototypeGlobal& slot, const JSPropertySpec* properties) {
   JS::RootedObject proto(cx, slot);
@@ -607,13 +609,13 @@ void defineOn(JSContext* cx, JsbPrototypeGlobal& slot, const JSFunctionSpec* fun
 
 void jsb_studio_armature_define_functions(JSContext* cx) {
   static const JSFunctionSpec body[] = {
-      JS_FN("getCalculatedVertexList", js_cocos2dx_studio_ColliderBody_getCalculatedVertexList, 0, kAttrs),
+      JSB_FN("getCalculatedVertexList", js_cocos2dx_studio_ColliderBody_getCalculatedVertexList, 0, kAttrs),
       JS_FS_END};
   static const JSFunctionSpec animation[] = {
-      JS_FN("setMovementEventCallFunc", js_cocos2dx_ArmatureAnimation_setMovementEventCallFunc, 2, kAttrs),
-      JS_FN("setFrameEventCallFunc", js_cocos2dx_ArmatureAnimation_setFrameEventCallFunc, 2, kAttrs), JS_FS_END};
+      JSB_FN("setMovementEventCallFunc", js_cocos2dx_ArmatureAnimation_setMovementEventCallFunc, 2, kAttrs),
+      JSB_FN("setFrameEventCallFunc", js_cocos2dx_ArmatureAnimation_setFrameEventCallFunc, 2, kAttrs), JS_FS_END};
   static const JSFunctionSpec manager[] = {
-      JS_FN("addArmatureFileInfoAsync", jsb_Animation_addArmatureFileInfoAsyncCallFunc, 3, kAttrs), JS_FS_END};
+      JSB_FN("addArmatureFileInfoAsync", jsb_Animation_addArmatureFileInfoAsyncCallFunc, 3, kAttrs), JS_FS_END};
   defineOn(cx, jsb_proto_ccs_ColliderBody, body);
   defineOn(cx, jsb_proto_ccs_ArmatureAnimation, animation);
   defineOn(cx, jsb_proto_ccs_ArmatureDataManager, manager);
@@ -621,8 +623,8 @@ void jsb_studio_armature_define_functions(JSContext* cx) {
 
 void jsb_studio_armature_define_accessors(JSContext* cx) {
   static const JSFunctionSpec frame[] = {
-      JS_FN("setEasingParams", js_cocos2dx_studio_Frame_setEasingParams, 1, kAttrs),
-      JS_FN("getEasingParams", js_cocos2dx_studio_Frame_getEasingParams, 0, kAttrs), JS_FS_END};
+      JSB_FN("setEasingParams", js_cocos2dx_studio_Frame_setEasingParams, 1, kAttrs),
+      JSB_FN("getEasingParams", js_cocos2dx_studio_Frame_getEasingParams, 0, kAttrs), JS_FS_END};
   static const JSPropertySpec baseData[] = {
       JSB_ACCESSOR("x", BaseData, x),
       JSB_ACCESSOR("y", BaseData, y),

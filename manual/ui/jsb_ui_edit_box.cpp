@@ -10,6 +10,7 @@
 #include "jsb_proxy.h"
 #include "jsb_ui_manual.h"
 #include "ui/CocosGUI.h"
+#include "jsb_native_guard.h"
 
 namespace {
 
@@ -80,6 +81,6 @@ bool js_cocos2dx_CCEditBox_setDelegate(JSContext* cx, unsigned argc, JS::Value* 
 void jsb_ui_define_edit_box_rows(JSContext* cx) {
   JS::RootedObject proto(cx, jsb_proto_ccui_EditBox.get());
   if (!proto) return;
-  JS_DefineFunction(cx, proto, "setDelegate", js_cocos2dx_CCEditBox_setDelegate, 1,
+  JS_DefineFunction(cx, proto, "setDelegate", jsb_guarded<js_cocos2dx_CCEditBox_setDelegate>, 1,
                     JSPROP_ENUMERATE | JSPROP_PERMANENT);
 }

@@ -7,6 +7,7 @@
 #include "jsb_ui_manual.h"
 #include "ui/CocosGUI.h"
 #include "2d/CCCamera.h"
+#include "jsb_native_guard.h"
 
 #include <utility>
 
@@ -123,8 +124,8 @@ void jsb_ui_manual_module_init(JSContext* cx, JS::HandleObject global) {
   JS::RootedObject proto(cx, jsb_proto_ccui_LayoutParameter);
   if (proto) {
     const unsigned attrs = JSPROP_ENUMERATE | JSPROP_PERMANENT;
-    JS_DefineFunction(cx, proto, "setMargin", js_cocos2dx_LayoutParameter_setMargin, 1, attrs);
-    JS_DefineFunction(cx, proto, "getMargin", js_cocos2dx_LayoutParameter_getMargin, 0, attrs);
+    JS_DefineFunction(cx, proto, "setMargin", jsb_guarded<js_cocos2dx_LayoutParameter_setMargin>, 1, attrs);
+    JS_DefineFunction(cx, proto, "getMargin", jsb_guarded<js_cocos2dx_LayoutParameter_getMargin>, 0, attrs);
   }
   jsb_ui_define_edit_box_rows(cx);
 }

@@ -2,17 +2,47 @@
 // test(name, fn); each case runs in order and the runner prints one line per
 // case and "N passed, N failed".
 #include <js/Array.h>
+#include <js/Promise.h>
 #include <js/PropertyAndElement.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "ScriptingCore.h"
+#include "base/CCDirector.h"
 #include "harness_natives.h"
+#include "jsb_script_entry.h"
 #include "platform/CCCommon.h"
 #include "test_host.h"
 
 namespace {
+
+// A case that returned a promise (an async function) ends when the promise
+// settles: frames run (their checkpoints run the promise jobs) until it does,
+// for at most ten seconds.
+CallStatus settleAsyncCase(JSContext* cx, JS::HandleValue result, std::string& message) {
+  if (!result.isObject()) return CallStatus::Ok;
+  JS::RootedObject promise(cx, &result.toObject());
+  if (!JS::IsPromiseObject(promise)) return CallStatus::Ok;
+  auto* director = cocos2d::Director::getInstance();
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (JS::GetPromiseState(promise) == JS::PromiseState::Pending && std::chrono::steady_clock::now() < end &&
+         !director->isRestartPending() && ScriptingCore::shared()->getGlobalContext())
+    director->mainLoop(1.0f / 60.0f);
+  switch (JS::GetPromiseState(promise)) {
+    case JS::PromiseState::Fulfilled:
+      return CallStatus::Ok;
+    case JS::PromiseState::Pending:
+      message = "the case's promise did not settle";
+      return CallStatus::Threw;
+    case JS::PromiseState::Rejected:
+      break;
+  }
+  JS::RootedValue reason(cx, JS::GetPromiseResult(promise));
+  message = harness_error_message(cx, reason);
+  return CallStatus::Threw;
+}
 
 int runCases(JSContext* cx, JS::HandleObject global, int& passed, int& failed) {
   JS::RootedValue casesValue(cx);
@@ -34,7 +64,13 @@ int runCases(JSContext* cx, JS::HandleObject global, int& passed, int& failed) {
     testhost::takeLogs();
     JS::RootedValue result(cx);
     std::string message;
-    CallStatus status = harness_invoke(cx, fn, JS::UndefinedHandleValue, JS::HandleValueArray::empty(), &result, message);
+    CallStatus status;
+    {
+      // A call into script as the host's own: its promise jobs run as it returns.
+      JsbScriptEntry entry;
+      status = harness_invoke(cx, fn, JS::UndefinedHandleValue, JS::HandleValueArray::empty(), &result, message);
+    }
+    if (status == CallStatus::Ok) status = settleAsyncCase(cx, result, message);
     std::vector<std::string> logs = testhost::takeLogs();
     if (status == CallStatus::Ok) {
       ++passed;

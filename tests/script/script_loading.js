@@ -76,23 +76,86 @@ test("bytecode alone runs without its source", () => {
   __cleanScript("data/only.js");
 });
 
-for (const [label, damage] of [
-  ["truncated", (path) => harness.truncateFile(path, 9)],
-  ["empty", (path) => harness.writeFile(path, "")],
-  ["of another build", (path) => harness.writeBytecode(path, "'other build'", "another-engine-build")],
-  ["garbage", (path) => harness.writeFile(path, "\u0000\u0001not bytecode at all")],
+// A ".jsc" twin changed after it was written (its header carries the
+// checksum of the encoded script), cut short, of another build or of the
+// earlier format without a checksum: the source is used, after one log line.
+const kJsc = "data/fallback.jsc";
+const kHeader = 16;  // the magic (8 bytes) and the checksum (8 bytes)
+const rewrite = (change) => harness.writeBytes(kJsc, change(harness.readBytes(kJsc)));
+const flip = (at, bit) => (b) => { const i = at < 0 ? b.length + at : at; b[i] ^= 1 << bit; return b; };
+const unusable = (why) => `${kJsc}: unusable bytecode (${why}); its source is used instead`;
+const noHeader = unusable("no checksummed header (another format, or cut short)");
+const mismatch = unusable("checksum mismatch");
+let seed = 7;
+const random = () => (seed = (seed * 1103515245 + 12345) % 2147483648) % 256;
+for (const [label, damage, log] of [
+  ["cut inside its header", () => harness.truncateFile(kJsc, 9), noHeader],
+  ["cut inside its script", () => rewrite((b) => b.slice(0, b.length - 5)), mismatch],
+  ["empty", () => harness.writeFile(kJsc, ""), unusable("empty")],
+  ["of another build", () => harness.writeBytecode(kJsc, "'other build'", "another-engine-build"),
+   unusable("of another build")],
+  ["of garbage", () => harness.writeBytes(kJsc, [0, 1, ...Array.from("not bytecode at all", (c) => c.charCodeAt(0))]),
+   noHeader],
+  ["of the earlier format (no checksum)", () => rewrite((b) => b.slice(kHeader)), noHeader],
+  ["with another magic", () => rewrite(flip(5, 0)), noHeader],
+  ["with a bit flipped in its checksum", () => rewrite(flip(9, 3)), mismatch],
+  ["with a bit flipped in its script", () => rewrite(flip(kHeader + 24, 6)), mismatch],
+  ["with its last bit flipped", () => rewrite(flip(-1, 7)), mismatch],
+  ["with a word of its script set large", () => rewrite((b) => (b.splice(kHeader + 20, 4, 255, 255, 255, 127), b)),
+   mismatch],
+  ["with random bytes in its script", () => rewrite((b) => {
+    for (let i = 0; i < 4; i++) b[kHeader + 8 + 3 * i] = random();
+    return b;
+  }), mismatch],
 ]) {
-  test(`a ${label} .jsc falls back to the source`, () => {
+  test(`a .jsc ${label} falls back to the source with one log line`, () => {
     fresh("data/fallback.js", "'source text'");
-    harness.writeBytecode("data/fallback.jsc", "'bytecode text'");
-    damage("data/fallback.jsc");
+    harness.writeBytecode(kJsc, "'bytecode text'");
+    const before = harness.readBytes(kJsc);
+    damage();
+    if (label.startsWith("with random")) assert.ok(harness.readBytes(kJsc).some((v, i) => v !== before[i]));
     __cleanScript("data/fallback.js");
-    assert.eq(require("data/fallback.js"), "source text");
-    harness.removeFile("data/fallback.jsc");
+    let value;
+    assert.eq(harness.logs(() => { value = require("data/fallback.js"); }), [log]);
+    assert.eq(value, "source text");
+    harness.removeFile(kJsc);
     harness.removeFile("data/fallback.js");
     __cleanScript("data/fallback.js");
   });
 }
+
+test("400 twins changed after the header at random all fall back to the source", () => {
+  fresh("data/fallback.js", "'source text'");
+  harness.writeBytecode(kJsc, "var t = [1, 2, 3].map((x) => x * 2); function f(a) { return a + 1; } 'bytecode text'");
+  const good = harness.readBytes(kJsc);
+  for (let round = 0; round < 400; round++) {
+    const b = good.slice();
+    const at = kHeader + (random() * 256 + random()) % (b.length - kHeader);
+    if (round % 3 === 0) b[at] ^= 1 << (round % 8);
+    else if (round % 3 === 1) b.splice(Math.min(at, b.length - 4), 4, 255, 255, 255, 255);
+    else for (let i = 0; i < 3; i++) b[kHeader + (at + 7 * i) % (b.length - kHeader)] = (b[at] + 1 + random()) % 256;
+    harness.writeBytes(kJsc, b);
+    __cleanScript("data/fallback.js");
+    let value;
+    assert.eq(harness.logs(() => { value = require("data/fallback.js"); }), [mismatch], `round ${round}`);
+    assert.eq(value, "source text", `round ${round}`);
+  }
+  harness.removeFile(kJsc);
+  harness.removeFile("data/fallback.js");
+  __cleanScript("data/fallback.js");
+});
+
+test("an intact .jsc is used without a log line", () => {
+  fresh("data/intact.js", "'source text'");
+  harness.writeBytecode("data/intact.jsc", "'bytecode text'");
+  __cleanScript("data/intact.js");
+  let value;
+  assert.eq(harness.logs(() => { value = require("data/intact.js"); }), []);
+  assert.eq(value, "bytecode text");
+  harness.removeFile("data/intact.jsc");
+  harness.removeFile("data/intact.js");
+  __cleanScript("data/intact.js");
+});
 
 test("a runtime error in a required file stops the caller and logs the failure", () => {
   fresh("data/runtime.js", "undefinedFunction();");

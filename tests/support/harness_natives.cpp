@@ -180,6 +180,21 @@ bool harness_writeBytes(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+bool harness_readBytes(JSContext* cx, unsigned argc, JS::Value* vp) {
+  // (path) -> the file's bytes as an array of numbers (empty when missing).
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  std::string path;
+  if (!harness_to_utf8(cx, args.get(0), path)) return false;
+  cocos2d::Data data = cocos2d::FileUtils::getInstance()->getDataFromFile(resolveWritable(path));
+  JS::RootedValueVector bytes(cx);
+  for (ssize_t i = 0; !data.isNull() && i < data.getSize(); ++i)
+    if (!bytes.append(JS::Int32Value(data.getBytes()[i]))) return false;
+  JSObject* array = JS::NewArrayObject(cx, bytes);
+  if (!array) return false;
+  args.rval().setObject(*array);
+  return true;
+}
+
 bool harness_writeBytecode(JSContext* cx, unsigned argc, JS::Value* vp) {
   // (path, source text, build id?) -> writes a ".jsc" image of the source.
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
@@ -243,6 +258,7 @@ const JSFunctionSpec harness_functions[] = {
     JS_FN("lastFormattedLog", harness_lastFormattedLog, 0, 0),
     JS_FN("writeFile", harness_writeFile, 2, 0),
     JS_FN("writeBytes", harness_writeBytes, 2, 0),
+    JS_FN("readBytes", harness_readBytes, 1, 0),
     JS_FN("writeBytecode", harness_writeBytecode, 2, 0),
     JS_FN("truncateFile", harness_truncateFile, 2, 0),
     JS_FN("removeFile", harness_removeFile, 1, 0),
@@ -271,16 +287,22 @@ CallStatus harness_invoke(JSContext* cx, JS::HandleValue fn, JS::HandleValue thi
   JS::RootedValue exception(cx);
   JS_GetPendingException(cx, &exception);
   JS_ClearPendingException(cx);
-  JS::RootedValue text(cx, exception);
-  if (exception.isObject()) {
-    JS::RootedObject obj(cx, &exception.toObject());
+  message = harness_error_message(cx, exception);
+  result.set(exception);
+  return returned ? CallStatus::Pending : CallStatus::Threw;
+}
+
+std::string harness_error_message(JSContext* cx, JS::HandleValue error) {
+  JS::RootedValue text(cx, error);
+  if (error.isObject()) {
+    JS::RootedObject obj(cx, &error.toObject());
     JS::RootedValue messageValue(cx);
     if (JS_GetProperty(cx, obj, "message", &messageValue) && messageValue.isString()) text = messageValue;
   }
+  std::string message;
   if (!harness_to_utf8(cx, text, message)) message = "(an exception that cannot be shown)";
   JS_ClearPendingException(cx);
-  result.set(exception);
-  return returned ? CallStatus::Pending : CallStatus::Threw;
+  return message;
 }
 
 void install_harness_natives(JSContext* cx, JS::HandleObject global) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "ScriptingCore.h"
+#include "jsb_script_entry.h"
 
 void HostTest::SetUp() {
   ASSERT_TRUE(testhost::start()) << "the host did not start";
@@ -44,6 +45,9 @@ bool HostTest::evaluate(const std::string& text, JS::MutableHandleValue result) 
   if (!envChain.append(*scope_)) return false;
   JS::CompileOptions options(cx);
   options.setFileAndLine("(test)", 1);
+  // As any call from native code into script: the promise jobs it queued
+  // run when it returns.
+  JsbScriptEntry entry;
   return JS::Evaluate(cx, envChain, options, buffer, result);
 }
 

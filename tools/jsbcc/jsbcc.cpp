@@ -1,4 +1,5 @@
-// jsbcc: compiles a ".js" file into its ".jsc" twin (this build's bytecode).
+// jsbcc: compiles a ".js" file into its ".jsc" twin (this build's bytecode,
+// behind a header with its checksum: see jsb_bytecode.h).
 //
 //   jsbcc input.js [output.jsc] [--build-id ID]
 //

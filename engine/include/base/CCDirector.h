@@ -179,6 +179,8 @@ class Director : public Ref {
  protected:
   Director();
   ~Director() override;
+  // mainLoop's frame: purge, restart or draw.
+  void runFrame(float dt);
   void drawScene(float dt);
   // Draws the running scene and the notification node as they stand, gives
   // the frame to the capture hook and shows it.

@@ -104,6 +104,9 @@ class ScriptEngineProtocol {
   // engine kept for the handlers of the finished dispatch may go (its event
   // may be freed right after).
   virtual void eventDispatchFinished() {}
+  // The frame is about to be drawn, with no script running: work that
+  // scripts left for later (promise reactions) runs now.
+  virtual void frameWillDraw() {}
 };
 
 class ScriptEngineManager {

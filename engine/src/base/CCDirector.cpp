@@ -16,6 +16,7 @@
 #include "2d/CCSpriteFrame.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
+#include "base/CCExceptionText.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -255,6 +256,18 @@ void Director::mainLoop(float dt) {
   // drain the autorelease pool under the running frame.
   if (_inMainLoop) return;
   _inMainLoop = true;
+  try {
+    runFrame(dt);
+  } catch (...) {
+    // What a frame's callbacks did not stop ends the frame, not the program.
+    _inDrawScene = false;
+    logCaughtException("Director: the frame failed");
+  }
+  PoolManager::getInstance()->getCurrentPool()->clear();
+  _inMainLoop = false;
+}
+
+void Director::runFrame(float dt) {
   if (_nextDeltaTimeZero) {
     dt = 0.0f;
     _nextDeltaTimeZero = false;
@@ -274,8 +287,6 @@ void Director::mainLoop(float dt) {
   } else if (!_invalid) {
     drawScene(dt);
   }
-  PoolManager::getInstance()->getCurrentPool()->clear();
-  _inMainLoop = false;
 }
 
 void Director::drawScene(float dt) {
@@ -286,6 +297,7 @@ void Director::drawScene(float dt) {
   if (_nextScene) setNextScene();
   // The running scene's 3D physics world steps once per frame.
   if (_runningScene && !_paused) _runningScene->stepPhysicsAndNavigation(_deltaTime);
+  if (ScriptEngineProtocol* engine = ScriptEngineManager::currentScriptEngine()) engine->frameWillDraw();
   renderFrame();
   ++_totalFrames;
   updateFrameRate(_deltaTime);

@@ -8,6 +8,7 @@
 #include "base/CCDirector.h"
 #include "base/CCScriptSupport.h"
 #include "base/CCTouch.h"
+#include "base/CCExceptionText.h"
 
 NS_CC_BEGIN
 
@@ -456,12 +457,22 @@ bool EventDispatcher::dispatchToListeners(ListenerVector* listeners,
   auto firstNonNegative = std::partition_point(fixed.begin(), fixed.end(),
                                                [](EventListener* l) { return l->_fixedPriority < 0; });
   auto deliverable = [](EventListener* l) { return l->_isRegistered && !l->_moved && l->_isEnabled && !l->_paused; };
+  // A listener whose callback throws is as one that did not stop the event:
+  // the others still get it, and the dispatch's bookkeeping stays whole.
+  auto deliver = [&onEvent](EventListener* l) {
+    try {
+      return onEvent(l);
+    } catch (...) {
+      logCaughtException("EventDispatcher: a listener failed");
+      return false;
+    }
+  };
   for (auto it = fixed.begin(); it != firstNonNegative; ++it)
-    if (deliverable(*it) && onEvent(*it)) return true;
+    if (deliverable(*it) && deliver(*it)) return true;
   for (EventListener* listener : sceneGraph)
-    if (deliverable(listener) && listener->_node && listener->_node->isRunning() && onEvent(listener)) return true;
+    if (deliverable(listener) && listener->_node && listener->_node->isRunning() && deliver(listener)) return true;
   for (auto it = firstNonNegative; it != fixed.end(); ++it)
-    if (deliverable(*it) && onEvent(*it)) return true;
+    if (deliverable(*it) && deliver(*it)) return true;
   return false;
 }
 

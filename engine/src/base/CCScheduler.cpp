@@ -1,8 +1,20 @@
 #include "base/CCScheduler.h"
+#include "base/CCExceptionText.h"
 
 #include <algorithm>
 
 NS_CC_BEGIN
+
+// A callback that throws ends there, as one that returned; the tick goes on
+// with the next (its bookkeeping stays whole) and one log line says why.
+template <class F>
+static void runGuarded(F&& callback) {
+  try {
+    callback();
+  } catch (...) {
+    logCaughtException("Scheduler: a scheduled callback failed");
+  }
+}
 
 struct Scheduler::Timer {
   ccSchedulerFunc callback;
@@ -19,10 +31,12 @@ struct Scheduler::Timer {
   bool cancelled = false;
 
   void fire(float dt) {
-    if (selector)
-      (selectorTarget->*selector)(dt);
-    else if (callback)
-      callback(dt);
+    runGuarded([&] {
+      if (selector)
+        (selectorTarget->*selector)(dt);
+      else if (callback)
+        callback(dt);
+    });
   }
 
   // Advances the timer; returns false once it has fired for the last time.
@@ -385,7 +399,7 @@ void Scheduler::update(float dt) {
   // the pending list; removed ones stay in place, flagged, until the end.
   for (size_t i = 0, n = _updates.size(); i < n; ++i) {
     UpdateEntry* entry = _updates[i].get();
-    if (!entry->removed && !entry->paused) entry->callback(dt);
+    if (!entry->removed && !entry->paused) runGuarded([&] { entry->callback(dt); });
   }
 
   // Timers, target by target. Targets and timers added during the tick are
@@ -412,7 +426,7 @@ void Scheduler::update(float dt) {
     std::lock_guard<std::mutex> lock(_performMutex);
     functions.swap(_functionsToPerform);
   }
-  for (auto& function : functions) function();
+  for (auto& function : functions) runGuarded(function);
   release();
 }
 

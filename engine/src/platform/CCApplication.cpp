@@ -6,6 +6,7 @@
 #include "base/CCDirector.h"
 #include "platform/CCCommon.h"
 #include "platform/CCGLView.h"
+#include "base/CCExceptionText.h"
 
 NS_CC_BEGIN
 
@@ -32,8 +33,13 @@ int Application::run() {
   using Clock = std::chrono::steady_clock;
   while (!view->windowShouldClose() && !director->hasEnded()) {
     auto frameStart = Clock::now();
-    director->mainLoop();
-    view->pollEvents();
+    try {
+      director->mainLoop();
+      view->pollEvents();
+    } catch (...) {
+      // Input handling that did not stop what it met ends there; the game goes on.
+      logCaughtException("Application: the frame failed");
+    }
     auto interval = std::chrono::duration<float>(director->getAnimationInterval());
     auto elapsed = Clock::now() - frameStart;
     if (elapsed < interval) std::this_thread::sleep_for(interval - elapsed);

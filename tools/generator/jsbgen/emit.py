@@ -20,6 +20,30 @@ def cstruct_proto(module, c):
     return f'jsb_cstruct_proto_{module.namespace}_{c.script}'
 
 
+def native_open(name):
+    """A native's first line: its body is a function-try-block, so that no C++
+    exception leaves it into the JavaScript engine (zero cost when nothing
+    throws)."""
+    return f'bool {name}(JSContext* cx, unsigned argc, JS::Value* vp) try {{'
+
+
+def native_close(label):
+    """The native's last line: a C++ exception becomes a script error and one
+    log line naming the native."""
+    return f'}} JSB_NATIVE_CATCH(cx, {cstr(label)})'
+
+
+def guarded(native):
+    """A hand-written native as a function table holds it: behind the guard
+    that turns a C++ exception into a script error (manual/host/jsb_native_guard.h)."""
+    return f'jsb_guarded<{native}>'
+
+
+def table_entry(module, holder, member):
+    name = native_name(module, holder, member)
+    return guarded(name) if member.manual else name
+
+
 def storage_decl(kind, var):
     if kind.name == 'object':
         return f'{kind.engine}* {var} = nullptr;'
@@ -87,7 +111,7 @@ class NativeWriter:
         m = self.member
         single = len(m.sigs) == 1 and not m.overloaded
         self.own_holds = single
-        self.out.append(f'bool {self.name}(JSContext* cx, unsigned argc, JS::Value* vp) {{')
+        self.out.append(native_open(self.name))
         self.w('JS::CallArgs args = JS::CallArgsFromVp(argc, vp);')
         if self.needs_holds() and not single:
             self.w('JsbCallHolds holds;')
@@ -105,7 +129,7 @@ class NativeWriter:
             self.write_single(m.sigs[0])
         else:
             self.write_overloaded()
-        self.out.append('}')
+        self.out.append(native_close(self.label))
         self.out.append('')
 
     def write_cstruct_this(self):
@@ -323,14 +347,14 @@ def write_constructor(module, cls, out):
     name = constructor_name(module, cls)
     qualified = cstr(cls.engine)
     finish = 'jsb_gen_finish_unowned' if cls.unowned else 'jsb_gen_finish_construct'
-    out.append(f'bool {name}(JSContext* cx, unsigned argc, JS::Value* vp) {{')
+    out.append(native_open(name))
     if not cls.construct_args:
         if cls.unowned:
             out.append(f'  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);')
             out.append(f'  return {finish}<{cls.engine}>(cx, args, new (std::nothrow) {cls.engine}(), {qualified});')
         else:
             out.append(f'  return jsb_gen_construct<{cls.engine}>(cx, argc, vp, {qualified});')
-        out.append('}')
+        out.append(native_close(name))
         out.append('')
         return
     out.append('  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);')
@@ -354,14 +378,14 @@ def write_constructor(module, cls, out):
         out.append(f'  if (st) return jsb_gen_bad_args(cx, {writer.site});')
     call_args = ', '.join(call_arg(k, f'a{i}') for i, k in enumerate(cls.construct_args))
     out.append(f'  return {finish}<{cls.engine}>(cx, args, new (std::nothrow) {cls.engine}({call_args}), {qualified});')
-    out.append('}')
+    out.append(native_close(name))
     out.append('')
 
 
 def write_table(name, entries, module, holder, flags, out):
     out.append(f'static const JSFunctionSpec {name}[] = {{')
     for m in entries:
-        out.append(f'  JS_FN({cstr(m.script)}, {native_name(module, holder, m)}, {m.declared_count()}, {flags}),')
+        out.append(f'  JS_FN({cstr(m.script)}, {table_entry(module, holder, m)}, {m.declared_count()}, {flags}),')
     out.append('  JS_FS_END')
     out.append('};')
     out.append('')
@@ -420,7 +444,7 @@ def write_cstruct(module, c, out):
     out.append('};')
     out.append('')
     if c.construct == 'new':
-        out.append(f'bool {ctor}(JSContext* cx, unsigned argc, JS::Value* vp) {{')
+        out.append(native_open(ctor))
         out.append('  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);')
         n = len(c.construct_args)
         member = Member('constructor', True, c.line)
@@ -449,7 +473,7 @@ def write_cstruct(module, c, out):
             made = f'{c.made_fn}({made})'
         out.append(f'  return jsb_gen_cstruct_construct(cx, args, {made}, &{cls_var}, '
                    f'{cstruct_proto(module, c)});')
-        out.append('}')
+        out.append(native_close(ctor))
         out.append('')
     for m in c.members:
         if not m.manual:
@@ -460,7 +484,8 @@ def write_cstruct(module, c, out):
     out.append(f'bool jsb_define_cstruct_{module.namespace}_{c.script}(JSContext* cx, JS::HandleObject ns) {{')
     parent_args = (f'&{cstruct_class(module, parent)}', f'&{cstruct_proto(module, parent)}') if parent \
         else ('nullptr', 'nullptr')
-    constructor = {'new': ctor, 'manual': c.construct_fn}.get(c.construct, 'jsb_gen_cstruct_refuse')
+    constructor = {'new': ctor, 'manual': guarded(c.construct_fn) if c.construct_fn else None}.get(
+        c.construct, 'jsb_gen_cstruct_refuse')
     if module.bare and c.construct == 'refusing':
         constructor = 'jsb_gen_bare_cstruct_refuse'
     # Bare classes declare no constructor arguments.
@@ -473,9 +498,9 @@ def write_cstruct(module, c, out):
 
 def write_ctor(module, cls, out):
     name = f'{module.prefix()}{cls.engine_short}_ctor'
-    out.append(f'bool {name}(JSContext* cx, unsigned argc, JS::Value* vp) {{')
+    out.append(native_open(name))
     out.append(f'  return jsb_gen_ctor<{cls.engine}>(cx, argc, vp, {cstr(name)}, {cstr(cls.engine)});')
-    out.append('}')
+    out.append(native_close(name))
     out.append('')
 
 
@@ -504,7 +529,7 @@ def write_class(module, cls, out):
         out.append(f'static const JSFunctionSpec {table_name(module, cls, static)}[] = {{')
         for m in entries:
             flags = 'JSPROP_ENUMERATE' if m.replaceable else 'JSPROP_ENUMERATE | JSPROP_PERMANENT'
-            out.append(f'  JS_FN({cstr(m.script)}, {native_name(module, cls, m)}, '
+            out.append(f'  JS_FN({cstr(m.script)}, {table_entry(module, cls, m)}, '
                        f'{m.declared_count()}, {flags}),')
         out.append('  JS_FS_END')
         out.append('};')
@@ -517,7 +542,8 @@ def write_class(module, cls, out):
     out.append(f'  def.name = {cstr(cls.script)};')
     out.append(f'  def.namespacePath = {cstr(module.namespace)};')
     out.append(f'  def.className = {cstr(cls.class_name)};')
-    out.append(f'  def.constructor = {constructor_name(module, cls)};')
+    constructor = constructor_name(module, cls)
+    out.append(f'  def.constructor = {guarded(constructor) if cls.construct == "manual" else constructor};')
     out.append(f'  def.methods = {table_name(module, cls, False)};')
     if statics:
         out.append(f'  def.staticMethods = {table_name(module, cls, True)};')
@@ -629,7 +655,7 @@ def write_rows(module):
             continue
         proto = f'&{row.proto}' if row.proto else 'nullptr'
         attrs = ' | '.join(ATTRIBUTE_WORDS[w] for w in row.attribute_words()) or '0'
-        out.append(f'      {{{owner}, {cstr(row.path)}, {proto}, {cstr(row.script)}, {row.native}, '
+        out.append(f'      {{{owner}, {cstr(row.path)}, {proto}, {cstr(row.script)}, {guarded(row.native)}, '
                    f'{row.count}, {attrs}, nullptr}},')
     out.append('  };')
     out.append(f'  return jsb_define_rows(cx, global, {cstr(module.rows_routine)}, rows, sizeof(rows) / sizeof(rows[0]));')
@@ -640,7 +666,8 @@ def write_rows(module):
 
 def unit_prologue(module):
     out = ['// Generated by tools/generator/generate.py from auto/%s.bind: do not edit.' % module.name,
-           '#include "jsb_generated_support.h"']
+           '#include "jsb_generated_support.h"',
+           '#include "jsb_native_guard.h"']
     if module.rows or module.blocks:
         out.append('#include "jsb_rows.h"')
     if module.cstructs() or module.bare:

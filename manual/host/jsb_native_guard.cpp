@@ -1,0 +1,36 @@
+#include "jsb_native_guard.h"
+
+#include <cstring>
+#include <string>
+
+#include "base/CCExceptionText.h"
+#include "platform/CCCommon.h"
+
+bool jsb_native_threw(JSContext* cx, const char* native) {
+  std::string what;
+  try {
+    what = cocos2d::currentExceptionText();
+  } catch (...) {
+    what = "out of memory";
+  }
+  cocos2d::log("%s : %s", native, what.c_str());
+  if (!JS_IsExceptionPending(cx)) JS_ReportErrorUTF8(cx, "%s : %s", native, what.c_str());
+  return false;
+}
+
+const char* jsb_guard_native_name(const char* signature, char* buffer, size_t size) {
+  // "... [with bool (* F)(JSContext*, unsigned int, JS::Value*) = name]" (GCC)
+  // or "... [F = &name]" (Clang): the text after the last "= ", without "&"
+  // and without a namespace.
+  const char* start = std::strrchr(signature, '=');
+  start = start ? start + 1 : signature;
+  while (*start == ' ' || *start == '&') ++start;
+  const char* end = start + std::strcspn(start, "];");
+  for (const char* p = start; p + 1 < end; ++p)
+    if (p[0] == ':' && p[1] == ':') start = p + 2;
+  size_t length = static_cast<size_t>(end - start);
+  if (length >= size) length = size - 1;
+  std::memcpy(buffer, start, length);
+  buffer[length] = '\0';
+  return buffer;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// No C++ exception leaves a native into the JavaScript engine (whose frames
+// cannot be unwound): a native that meets one (std::bad_alloc from a huge
+// allocation, std::length_error, any other) fails as a script error
+//
+//   "<native> : out of memory"
+//
+// and writes the same text as one log line; the program goes on. The guard
+// costs nothing while nothing is thrown (the compiler's table-driven
+// exceptions).
+//
+// Generated natives are function-try-blocks (tools/generator emits them):
+//
+//   bool js_cocos2dx_Node_addChild(JSContext* cx, unsigned argc, JS::Value* vp) try {
+//     ...
+//   } JSB_NATIVE_CATCH(cx, "js_cocos2dx_Node_addChild")
+//
+// Hand-written natives are guarded where a function table or row names them:
+// the generated tables and rows hold jsb_guarded<native>, and hand-written
+// tables use JSB_FN(name, native, nargs, flags) for JS_FN. Code that asks
+// whether a script function is a given hand-written native compares with
+// jsb_guarded<native>, the function the engine calls.
+#include <jsapi.h>
+
+// Called inside a catch block: logs "<native> : <what>" (see
+// cocos2d::currentExceptionText), raises it as a script error unless an
+// exception is already pending, and returns false.
+[[gnu::cold]] bool jsb_native_threw(JSContext* cx, const char* native);
+
+#define JSB_NATIVE_CATCH(cx, native) \
+  catch (...) {                      \
+    return jsb_native_threw(cx, native); \
+  }
+
+// The name of F from the guard's own signature text (the compiler names the
+// template argument in it); written into a buffer of the caller's.
+const char* jsb_guard_native_name(const char* signature, char* buffer, size_t size);
+
+template <JSNative F>
+bool jsb_guarded(JSContext* cx, unsigned argc, JS::Value* vp) {
+  try {
+    return F(cx, argc, vp);
+  } catch (...) {
+    char name[160];
+    return jsb_native_threw(cx, jsb_guard_native_name(__PRETTY_FUNCTION__, name, sizeof(name)));
+  }
+}
+
+#define JSB_FN(name, native, nargs, flags) JS_FN(name, jsb_guarded<native>, nargs, flags)
