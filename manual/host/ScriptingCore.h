@@ -160,6 +160,7 @@ class ScriptingCore : public cocos2d::ScriptEngineProtocol {
   void unlinkNativeRefFromRoot(cocos2d::Ref* target) override;
   void unlinkChildRefsRecursively(cocos2d::Node* node) override;
   void unlinkAllNativeRefsOf(cocos2d::Ref* owner) override;
+  void componentHeld(cocos2d::Component* component, bool held) override;
   void dropRefWrapper(cocos2d::Ref* obj) override;
   int evaluateSource(const char* codes) override { return 0; }
   int evaluateFileByName(const char* filename) override { return 0; }

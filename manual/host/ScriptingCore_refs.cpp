@@ -6,10 +6,12 @@
 
 #include <cstring>
 
+#include "2d/CCComponent.h"
 #include "2d/CCNode.h"
 #include "ScriptingCore.h"
 #include "cocos2d_specifics.h"
 #include "jsb_callback_wrapper.h"
+#include "jsb_component_roots.h"
 #include "jsb_proxy.h"
 #include "jsb_script_entry.h"
 
@@ -157,6 +159,10 @@ void ScriptingCore::unlinkAllNativeRefsOf(cocos2d::Ref* owner) {
     if (!ownerObj) return;
     callJsbMethod(this, cx, jsb, "unregisterAllNativeRefs", ownerObj, nullptr);
   });
+}
+
+void ScriptingCore::componentHeld(cocos2d::Component* component, bool held) {
+  jsb_component_roots_hold(component, held);
 }
 
 // --- wrappers, configuration, roots -------------------------------------------------

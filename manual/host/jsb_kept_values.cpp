@@ -54,6 +54,8 @@ bool engineKeeps(cocos2d::Ref* ref, bool wrapperOwnsRef) {
 
 }  // namespace
 
+bool jsb_engine_keeps(cocos2d::Ref* ref, bool wrapperOwnsRef) { return ref && engineKeeps(ref, wrapperOwnsRef); }
+
 JSBKeptValues::JSBKeptValues(JSContext* cx) {
   if (!cx && !jsb_object_model_context()) cx = jsb_host_context();
   if (cx) jsb_object_model_attach(cx);

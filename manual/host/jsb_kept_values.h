@@ -17,6 +17,8 @@
 // dropped and it never touches script again.
 #include <jsapi.h>
 
+#include "base/CCRef.h"
+
 class JSBKeptValues {
  public:
   static constexpr int kValueCount = 3;
@@ -54,6 +56,12 @@ class JSBKeptValues {
   JS::Heap<JS::Value> _owner;
   JS::Heap<JS::Value> _values[kValueCount];
 };
+
+// Whether the engine keeps `ref` beyond the reference of its wrapper (when
+// `wrapperOwnsRef`): some object up its chain of holders (a node's parent,
+// the node holding a component, ...) has a reference that is neither its own
+// wrapper's nor its holder's, or a wrapper that is a root.
+bool jsb_engine_keeps(cocos2d::Ref* ref, bool wrapperOwnsRef);
 
 // Registry hooks (jsb_proxy.cpp).
 void jsb_kept_values_trace_all(JSTracer* trc);

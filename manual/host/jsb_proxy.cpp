@@ -3,6 +3,7 @@
 #include "jsb_proxy.h"
 
 #include <js/GCAPI.h>
+#include <jsfriendapi.h>
 #include <js/Id.h>
 #include <js/Object.h>
 #include <js/String.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "jsb_class.h"
+#include "jsb_component_roots.h"
 #include "jsb_cstruct.h"
 #include "jsb_host_state.h"
 #include "jsb_method_lookup.h"
@@ -350,6 +352,7 @@ bool hookConstructor(JSContext* cx, unsigned argc, JS::Value* vp) {
 void traceRoots(JSTracer* trc, void*) {
   for (ProxyRecord* rec : g.rooted) JS::TraceEdge(trc, &rec->obj, "jsb rooted wrapper");
   jsb_kept_values_trace_all(trc);
+  jsb_component_roots_trace(trc);
 }
 
 void sweepPlainRecords(JSTracer* trc) {
@@ -407,7 +410,10 @@ void nurseryCallback(JSContext* cx, JS::GCNurseryProgress progress, JS::GCReason
 void sliceCallback(JSContext* cx, JS::GCProgress progress, const JS::GCDescription& desc) {
   ++jsb_collection_counter;
   if (progress == JS::GC_CYCLE_BEGIN) g.majorCollecting = true;
-  if (progress == JS::GC_CYCLE_END) g.majorCollecting = false;
+  if (progress == JS::GC_CYCLE_END) {
+    g.majorCollecting = false;
+    jsb_component_roots_collection_ended();
+  }
   if (g.previousSliceCallback) g.previousSliceCallback(cx, progress, desc);
 }
 
@@ -485,6 +491,16 @@ void jsb_unlink_first_proxy(ProxyRecord* a, ProxyRecord* b) { jsb_unlink_proxy(a
 void jsb_drop_proxy_of_native(JSContext*, const void* native) {
   if (ProxyRecord* rec = nativeEntry(native)) unlinkNative(rec);
 }
+
+void jsb_give_back_native(ProxyRecord* record) {
+  if (!record) return;
+  Ref* owned = ownedRef(record);
+  unlinkNative(record);
+  record->flags &= ~ProxyRecord::kOwnsRef;
+  giveBack(owned);
+}
+
+ProxyRecord* jsb_proxy_entry_of(const void* native) { return nativeEntry(native); }
 
 void dropAllProxies(JSContext*) { dropAllProxies(); }
 
@@ -758,6 +774,7 @@ void jsb_object_model_attach(JSContext* cx) {
   g.cx = cx;
   JS_AddExtraGCRootsTracer(cx, traceRoots, nullptr);
   JS_AddWeakPointerZonesCallback(cx, sweepWeak, nullptr);
+  JS_SetGrayGCRootsTracer(cx, jsb_component_roots_trace_gray, nullptr);
   g.previousNurseryCallback = JS::SetGCNurseryCollectionCallback(cx, nurseryCallback);
   g.previousSliceCallback = JS::SetGCSliceCallback(cx, sliceCallback);
   ++jsb_collection_counter;
@@ -776,6 +793,8 @@ void jsb_object_model_detach(JSContext* cx) {
   if (g.sharedHook.initialized()) g.sharedHook.reset();
   JS_RemoveExtraGCRootsTracer(cx, traceRoots, nullptr);
   JS_RemoveWeakPointerZonesCallback(cx, sweepWeak);
+  JS_SetGrayGCRootsTracer(cx, nullptr, nullptr);
+  jsb_component_roots_clear();
   JS::SetGCNurseryCollectionCallback(cx, g.previousNurseryCallback);
   g.previousNurseryCallback = nullptr;
   JS::SetGCSliceCallback(cx, g.previousSliceCallback);

@@ -168,6 +168,10 @@ ProxyRecord* jsb_find_proxy_by_ref(cocos2d::Ref* native);
 // The live script object of a native (read-barriered), or null.
 JSObject* jsb_find_jsobject_of_native(const void* native);
 
+// The native's by-native entry as it stands, without asking whether its
+// object is dying (for tracers, which run while the collector marks).
+ProxyRecord* jsb_proxy_entry_of(const void* native);
+
 // Links a native and a script object; null when either is null. A record the
 // object already had is unlinked first (its native loses its by-native entry).
 // The native's by-native entry now refers to this record; an older record of
@@ -189,6 +193,10 @@ void jsb_unlink_borrowed_proxy(ProxyRecord* record);
 void jsb_unlink_first_proxy(ProxyRecord* a, ProxyRecord* b);
 // Unlinks the native's record, if any; the script object stays, without a native.
 void jsb_drop_proxy_of_native(JSContext* cx, const void* native);
+// Unlinks the record and gives back the reference its object owned, as the
+// object's collection would (autorelease when it is the last one); the
+// object stays, without a native.
+void jsb_give_back_native(ProxyRecord* record);
 
 // Empties both maps and frees every record (every root removed). Each
 // owning or retaining wrapper gives back its reference to its native here

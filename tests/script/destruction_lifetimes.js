@@ -138,3 +138,55 @@ test("a component's onRemove cannot reach its dying owner another way", () => {
   settle();
   assert.eq(harness.liveRefs(), before);
 });
+
+// A component that only its node keeps: onRemove runs once, finding no
+// owner, when the node goes with its tree (dropped bare, or with a replaced
+// scene), also when the component's object reaches its node or the top of
+// its tree; everything is freed. (A cc.ComponentJS file's object is rooted
+// for the component's life: one that reaches its node keeps it.)
+function noteOwner() { populated.sawOwner(this.getOwner()); }
+const HELD_ONLY = [
+  ["cc.Component.extend", () => new (cc.Component.extend({ onRemove: noteOwner }))()],
+  ["new cc.Component with an onRemove", () => Object.assign(new cc.Component(), { onRemove: noteOwner })],
+  ["cc.Component.create with an onRemove", () => Object.assign(cc.Component.create(), { onRemove: noteOwner })],
+  ["a cc.ComponentJS file", () => cc.ComponentJS.create("populated_component.js")],
+];
+const REACHING = [
+  ["reaching nothing", () => {}],
+  ["reaching its node", (c, node) => { c.kept = node; }],
+  ["reaching the top of its tree", (c, node, top) => { c.kept = top; }],
+  ["closing over its node", (c, node) => { c.later = () => node.getPosition(); }],
+];
+const GOING = [
+  ["its tree is dropped", () => {}],
+  ["its scene is replaced", (top) => {
+    stage().addChild(top);
+    harness.step(2);
+    stage();
+  }],
+];
+for (const [kind, make] of HELD_ONLY) {
+  for (const [reaching, reach] of REACHING) {
+    if (kind.endsWith("file") && reaching !== "reaching nothing") continue;
+    for (const [going, go] of GOING) {
+      test(`${kind} that only its node keeps, ${reaching}: onRemove runs once when ${going}`, () => {
+        settle();
+        populated.ownersSeen.length = 0;
+        const before = harness.liveRefs();
+        let logs = harness.logs(() => {
+          const top = new cc.Node();
+          const node = new cc.Node();
+          top.addChild(node);
+          const c = make();
+          node.addComponent(c);
+          reach(c, node, top);
+          go(top);
+        });
+        logs = logs.concat(settle(), settle());
+        assert.eq(populated.ownersSeen, ["null"]);
+        assert.eq(logs.filter((line) => FAULT.test(line)), []);
+        assert.eq(harness.liveRefs(), before, "everything is freed");
+      });
+    }
+  }
+}

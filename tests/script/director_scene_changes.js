@@ -236,3 +236,75 @@ test("seeded sequences of scene changes leave every scene's events paired", () =
     if (faults.length) throw new Error(`round ${round} (${ops.join("; ")}): ${faults[0]}`);
   }
 });
+
+// A pop asked for while a fade from A to B is entering (by B's entrance, A's
+// exit start or the fade's own entrance, after or before the entrance's own
+// work): B never enters, or the fade takes it off the stage as it leaves, and
+// every scene is cleaned up once.
+const pops = [
+  ["popScene", () => director.popScene()],
+  ["popToRootScene", () => director.popToRootScene()],
+];
+const popPlaces = [
+  ["B's onEnter", (s, fade, pop, hooks) => { hooks["B enter"] = pop; }],
+  ["B's onEnter before its base's", (s, fade, pop) => {
+    const own = s.B.onEnter;
+    s.B.onEnter = function () { pop(); own.call(this); };
+  }],
+  ["A's onExitTransitionDidStart", (s, fade, pop, hooks) => { hooks["A exitStart"] = pop; }],
+  ["the fade's onEnter", (s, fade, pop) => {
+    fade.onEnter = function () { cc.Node.prototype.onEnter.call(this); pop(); };
+  }],
+  ["the fade's onEnter before its base's", (s, fade, pop) => {
+    fade.onEnter = function () { pop(); cc.Node.prototype.onEnter.call(this); };
+  }],
+];
+for (const [where, place] of popPlaces) {
+  for (const [request, pop] of pops) {
+    test(`${request} asked for by ${where} during a fade to B`, () => {
+      const { log, hooks, s } = stageOverRoot(["R", "A", "B"]);
+      const mark = log.length;
+      const fade = cc.TransitionFade.create(0.2, s.B);
+      place(s, fade, pop, hooks);
+      director.replaceScene(fade);
+      harness.step(12, DT);
+      assert.eq(director.getRunningScene(), s.R);
+      assert.eq([s.R.isRunning(), s.A.isRunning(), s.B.isRunning(), fade.isRunning()], [true, false, false, false]);
+      const b = sceneEvents(log.slice(mark), "B");
+      assert.eq(b.filter((e) => e === "cleanup"), ["cleanup"], `B: ${b.join(", ")}`);
+      assert.eq(sceneEvents(log.slice(mark), "A").filter((e) => e === "cleanup"), ["cleanup"]);
+      assert.eq(director.getEventDispatcher().isEnabled(), true, "input is back on");
+      restore();
+      assert.eq(pairingFaults(log, ["R", "A", "B"], true), []);
+    });
+  }
+}
+
+// The running fade asked for again by its own entrance, exit or clean-up:
+// nothing changes, and the fade hands over to B as it would have.
+for (const event of ["onEnter", "onExit", "cleanup"]) {
+  test(`replaceScene(the running fade) asked for by the fade's ${event}`, () => {
+    const { log, s } = stageOverRoot(["R", "A", "B"]);
+    const before = settledRefs();
+    const mark = log.length;
+    let fade = cc.TransitionFade.create(0.2, s.B);
+    const native = cc.Node.prototype[event];
+    fade[event] = function () {
+      native.call(this);
+      director.replaceScene(this);
+    };
+    director.replaceScene(fade);
+    harness.step(12, DT);
+    assert.eq(director.getRunningScene(), s.B);
+    assert.eq([s.A.isRunning(), s.B.isRunning(), fade.isRunning()], [false, true, false]);
+    assert.eq(director.getEventDispatcher().isEnabled(), true, "input is back on");
+    assert.eq(sceneEvents(log.slice(mark), "B"), ["enter", "enterDone"]);
+    assert.eq(sceneEvents(log.slice(mark), "A"), ["exitStart", "exit", "cleanup"]);
+    director.replaceScene(s.A);
+    fade = null;
+    harness.step(2, DT);
+    assert.eq(settledRefs(), before, "the fade and its scenes are gone");
+    restore();
+    assert.eq(pairingFaults(log, ["R", "A", "B"], true), []);
+  });
+}

@@ -80,8 +80,11 @@ const PARTS = [
   }],
 ];
 
+// Frames and collections until a dropped scene is gone: a part whose
+// script object a node holds (a nav-mesh agent) and whose callback closes
+// over the scene takes one collection to be found, one to go.
 function collect() {
-  for (let i = 0; i < 3; i++) {
+  for (let i = 0; i < 4; i++) {
     harness.step(1);
     harness.gc(true);
   }

@@ -364,3 +364,67 @@ test("the delegate outlives collections while the box holds it, and never after"
     assert.eq(log, ["k"]);
   });
 });
+
+// --- fields that leave the stage ----------------------------------------------------------
+
+// A field taking typed text on a pushed scene leaves the stage while it is
+// attached: it lets the keyboard go then (an edit box ends its editing and
+// tells its delegate, a text field tells its listener), and text typed later
+// reaches neither it nor its delegate, although script still keeps it.
+const FIELD_KINDS = [
+  ["ccui.EditBox", (scene, log) => {
+    const box = place(scene, ccui.EditBox.create({ width: 200, height: 40 }, null), 100, 100);
+    box.setDelegate({
+      editBoxEditingDidBegin: () => log.push("begin"),
+      editBoxEditingDidEnd: () => log.push("end"),
+      editBoxTextChanged: (b, text) => log.push(`changed ${text}`),
+      editBoxReturn: () => log.push("return"),
+    });
+    drag(150, 120);
+    return () => box.getString();
+  }, ["begin", "changed a", "end"]],
+  ["ccui.TextField", (scene, log) => {
+    const field = loggingField(scene, []);
+    field.addEventListener((sender, type) => log.push(["attach", "detach", "insert", "delete"][type]));
+    drag(100, 100);
+    return () => field.getString();
+  }, ["attach", "insert", "detach"]],
+  ["cc.TextFieldTTF", (scene, log) => {
+    const field = cc.TextFieldTTF.create("Name", "Arial", 20);
+    scene.addChild(field);
+    log.push(field.attachWithIME() ? "attached" : "refused");
+    return () => field.getString();
+  }, ["attached"]],
+];
+const LEAVINGS = [
+  ["its scene is replaced", () => director.replaceScene(new cc.Scene())],
+  ["its scene is replaced through a fade", () => director.replaceScene(cc.TransitionFade.create(0.1, new cc.Scene()))],
+  ["a scene is pushed over it", () => director.pushScene(new cc.Scene())],
+  ["it is removed from its scene", (scene) => scene.removeAllChildren()],
+];
+const director = cc.Director.getInstance();
+for (const [kind, make, events] of FIELD_KINDS) {
+  for (const [how, leave] of LEAVINGS) {
+    test(`${kind} attached to the keyboard lets it go when ${how}`, () => {
+      if (!director.getRunningScene()) director.runWithScene(new cc.Scene());
+      harness.step();
+      const scene = new cc.Scene();
+      director.pushScene(scene);
+      harness.step();
+      const log = [];
+      const text = make(scene, log);
+      engineInput.text("a");
+      assert.eq(text(), "a");
+      leave(scene);
+      harness.step(10, 0.05);
+      engineInput.text("b");
+      engineInput.deleteBackward();
+      assert.eq(text(), "a", "typed text goes nowhere");
+      assert.eq(log, events);
+      if (how.startsWith("a scene is pushed")) director.popScene();
+      harness.step(2, 0.05);
+      director.popScene();
+      harness.step(2, 0.05);
+    });
+  }
+}

@@ -433,6 +433,9 @@ class TextFieldTTF : public Label, public IMEDelegate {
 
   bool attachWithIME() override;
   bool detachWithIME() override;
+  // A field that leaves the stage lets the input method go: its delegate
+  // hears of it but cannot keep it attached.
+  void onExit() override;
   bool canAttachWithIME() override { return true; }
   bool canDetachWithIME() override { return true; }
   void insertText(const char* text, size_t len) override;

@@ -46,6 +46,11 @@ class TransitionScene : public Scene {
   // asked for another scene than the one it kept on for.
   void leaveScenes();
   bool isFinished() const { return _finished; }
+  // The director dropped the incoming scene while it was not on the stage
+  // (before the transition entered it, or from the scene's own entrance):
+  // the transition does not enter it, and cleans it up with itself once it
+  // is off the stage.
+  void dropInScene() { _inSceneDropped = true; }
 
   // Made uninitialised (no scenes) by scripts' constructors; it then does
   // nothing until initWithDuration.
@@ -80,9 +85,12 @@ class TransitionScene : public Scene {
   // The walks under way. A transition placed inside one of its own scenes
   // is reached again through that scene: a walk already under way ends there.
   enum Walk : uint8_t { kVisiting = 1, kEntering = 2, kExiting = 4, kCleaning = 8 };
-  bool beginWalk(Walk walk);
+  // False when the walk is under way, or when the script's handler of
+  // `scriptEvent` (if one is given) took the event.
+  bool beginWalk(Walk walk, int scriptEvent = -1);
   void endWalk(Walk walk) { _walks &= static_cast<uint8_t>(~walk); }
   uint8_t _walks = 0;
+  bool _inSceneDropped = false;
 };
 
 class TransitionSceneOriented : public TransitionScene {

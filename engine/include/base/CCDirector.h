@@ -50,6 +50,9 @@ class Director : public Ref {
   void popScene();
   // Pops every scene but the root (nothing with one scene on the stack).
   void popToRootScene();
+  // Nothing changes when `scene` is the one the director is taking off the
+  // stage (asked for by its own exit or clean-up, or by its scenes'): the
+  // change under way comes.
   void replaceScene(Scene* scene);
   size_t getSceneCount() const { return _scenesStack.size(); }
   bool isSendCleanupToScene() const { return _sendCleanupToScene; }
@@ -216,13 +219,18 @@ class Director : public Ref {
   // the running transition shows, leave the stage with the switch of scenes;
   // any other never entered through the director and is cleaned up here,
   // once. A scene on the stage as something else's part (a node's child, the
-  // notification node) is left to it. Scenes the stack still holds are kept.
+  // notification node) is left to it, and the running transition's incoming
+  // scene that has not entered (or is entering) to the transition. Scenes the
+  // stack still holds are kept.
   void dropScenes(const Vector<Scene*>& leaving);
 
   Vector<Scene*> _scenesStack;
   Vector<Scene*> _scriptRootedScenes;
   Scene* _runningScene = nullptr;
   Scene* _nextScene = nullptr;
+  // The scene setNextScene takes off the stage, while it exits and is
+  // cleaned up.
+  Scene* _leavingScene = nullptr;
   bool _sendCleanupToScene = false;
   // Set while reset() takes every scene off: scene changes are refused.
   bool _resetting = false;

@@ -85,6 +85,10 @@ class ScriptEngineProtocol {
   virtual void unlinkNativeRefFromRoot(Ref* target) {}
   virtual void unlinkChildRefsRecursively(Node* node) {}
   virtual void unlinkAllNativeRefsOf(Ref* owner) {}
+  // A node's component list took (held) or let go of `component`: while
+  // held, the component's script object stays for its node's calls, the
+  // last of which is onRemove.
+  virtual void componentHeld(Component* component, bool held) {}
   virtual void dropRefWrapper(Ref* obj) {}
   virtual void removeScriptHandler(int handler) {}
   virtual int reallocateScriptHandler(int handler) { return 0; }

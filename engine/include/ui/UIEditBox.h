@@ -91,6 +91,8 @@ class EditBox : public Widget, public IMEDelegate {
   const std::string& getContentText() override { return _text; }
 
   bool onTouchBegan(Touch* touch, Event* event) override;
+  // A box that leaves the stage ends its editing, as a touch elsewhere does.
+  void onExit() override;
   void setContentSize(const Size& size) override;
 
  protected:

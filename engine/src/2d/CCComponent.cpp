@@ -23,6 +23,10 @@ void linkToOwner(Node* owner, Component* component, bool link) {
     engine->unlinkNativeRef(owner, component);
 }
 
+void tellHeld(Component* component, bool held) {
+  if (ScriptEngineProtocol* engine = ScriptEngineManager::currentScriptEngine()) engine->componentHeld(component, held);
+}
+
 }  // namespace
 
 Component* Component::create() {
@@ -62,6 +66,7 @@ void Component::onRemove() { ScriptEngineManager::sendComponentEventToJS(this, k
 
 ComponentContainer::~ComponentContainer() {
   for (Component* component : _components) {
+    tellHeld(component, false);
     component->attachTo(nullptr);
     component->release();
   }
@@ -79,6 +84,7 @@ bool ComponentContainer::add(Component* component) {
   component->retain();
   _components.push_back(component);
   component->attachTo(_owner);
+  tellHeld(component, true);
   linkToOwner(_owner, component, true);
   component->onAdd();
   return true;
@@ -89,6 +95,7 @@ void ComponentContainer::detach(size_t index) {
   _components.erase(_components.begin() + static_cast<std::ptrdiff_t>(index));
   component->onRemove();
   linkToOwner(_owner, component, false);
+  tellHeld(component, false);
   component->attachTo(nullptr);
   component->release();
 }

@@ -184,6 +184,13 @@ bool TextFieldTTF::detachWithIME() {
   return detached;
 }
 
+void TextFieldTTF::onExit() {
+  Label::onExit();
+  if (!_attached) return;
+  if (_delegate) _delegate->onTextFieldDetachWithIME(this);
+  if (IMEDelegate::detachWithIME()) refreshDisplay();
+}
+
 void TextFieldTTF::setString(const std::string& text) {
   std::string value = text;
   size_t lineBreak = value.find('\n');

@@ -91,6 +91,7 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
   // A second initialisation replaces the scenes of the first.
   CC_SAFE_RELEASE_NULL(_inScene);
   CC_SAFE_RELEASE_NULL(_outScene);
+  _inSceneDropped = false;
   _inScene = scene;
   _inScene->retain();
   _outScene = running;
@@ -102,20 +103,25 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
 
 void TransitionScene::sceneOrder() { _isInSceneOnTop = true; }
 
-bool TransitionScene::beginWalk(Walk walk) {
+// The script's handler comes first, as for every node; when it calls the
+// transition's own (or there is none) the walk runs, once.
+bool TransitionScene::beginWalk(Walk walk, int scriptEvent) {
   if (_walks & walk) return false;
+  if (scriptEvent >= 0 && sendNodeEventToScript(scriptEvent)) return false;
   _walks |= walk;
   return true;
 }
 
 void TransitionScene::onEnter() {
-  if (!beginWalk(kEntering)) return;
+  if (!beginWalk(kEntering, kNodeOnEnter)) return;
   enterScenes();
   endWalk(kEntering);
 }
 
 void TransitionScene::enterScenes() {
-  Scene::onEnter();
+  enterNode();
+  // Shown again: it plays again and hands over again.
+  _finished = false;
   // An uninitialised transition (made by a script's constructor) has no scenes.
   if (!_inScene || !_outScene) return;
   // No input while the scenes change.
@@ -125,7 +131,7 @@ void TransitionScene::enterScenes() {
   // is entered or left twice.
   _outSceneTaken = _outScene->isRunning();
   if (_outSceneTaken) _outScene->onExitTransitionDidStart();
-  if (!_inScene->isRunning()) _inScene->onEnter();
+  if (!_inScene->isRunning() && !_inSceneDropped) _inScene->onEnter();
   startTransition();
 }
 
@@ -205,13 +211,13 @@ void TransitionScene::hideOutShowIn() {
 }
 
 void TransitionScene::onExit() {
-  if (!beginWalk(kExiting)) return;
+  if (!beginWalk(kExiting, kNodeOnExit)) return;
   exitScenes();
   endWalk(kExiting);
 }
 
 void TransitionScene::exitScenes() {
-  Scene::onExit();
+  exitNode();
   if (_gridProxy && _gridProxy->isRunning()) _gridProxy->onExit();
   if (!_inScene || !_outScene) return;
   if (_eventDispatcher) _eventDispatcher->setEnabled(true);
@@ -244,16 +250,17 @@ void TransitionScene::leaveScenes() {
 }
 
 void TransitionScene::cleanup() {
-  if (!beginWalk(kCleaning)) return;
-  Scene::cleanup();
+  if (!beginWalk(kCleaning, kNodeOnCleanup)) return;
+  cleanupNode();
   if (_gridProxy) _gridProxy->cleanup();
   // A scene the stack holds comes back later (the transition was pushed
   // over it, or a scene was pushed over the one it went to): it keeps its
   // actions and schedules.
   Director* director = Director::getInstance();
   if (_outScene && _outSceneLeft && !director->isSceneStacked(_outScene)) _outScene->cleanup();
-  if (_inScene && _inSceneLeft && !director->isSceneStacked(_inScene)) _inScene->cleanup();
-  _outSceneLeft = _inSceneLeft = false;
+  if (_inScene && (_inSceneLeft || _inSceneDropped) && !_inScene->isRunning() && !director->isSceneStacked(_inScene))
+    _inScene->cleanup();
+  _outSceneLeft = _inSceneLeft = _inSceneDropped = false;
   endWalk(kCleaning);
 }
 

@@ -137,7 +137,7 @@ void Director::popScene() {
 void Director::popToRootScene() { popToSceneStackLevel(1); }
 
 void Director::replaceScene(Scene* scene) {
-  if (!scene || _resetting) return;
+  if (!scene || _resetting || scene == _leavingScene) return;
   if (!_runningScene) {
     runWithScene(scene);
     return;
@@ -174,6 +174,8 @@ void Director::setNextScene() {
   const bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
   Scene* leaving = takenOver ? nullptr : _runningScene;
   const bool leavingIsTransition = leaving && runningIsTransition;
+  Scene* const outerLeaving = _leavingScene;
+  if (leaving) _leavingScene = leaving;
   if (leaving) {
     leaving->onExitTransitionDidStart();
     leaving->onExit();
@@ -199,6 +201,7 @@ void Director::setNextScene() {
     // that a pushed scene took over from); one the stack holds comes back.
     if (leaving != next && !isSceneStacked(leaving)) leaving->cleanup();
   }
+  _leavingScene = outerLeaving;
   CC_SAFE_RELEASE(previous);
   // A transition that handed over has entered its incoming scene already;
   // any other scene (also one replacing a transition early) enters here.
@@ -542,6 +545,14 @@ void Director::dropScenes(const Vector<Scene*>& leaving) {
     // On the stage: shown by the running transition, which takes it off when
     // it leaves, or a part of something else.
     if (scene->isRunning()) continue;
+    // The incoming scene of the running transition, before it entered or
+    // while it enters: the transition keeps it off the stage, or takes it
+    // off with itself, and cleans it up then.
+    auto* transition = dynamic_cast<TransitionScene*>(_runningScene);
+    if (transition && transition->getInScene() == scene) {
+      transition->dropInScene();
+      continue;
+    }
     scene->cleanup();
   }
 }

@@ -172,6 +172,13 @@ bool EditBox::onTouchBegan(Touch* touch, Event* event) {
   return taken;
 }
 
+void EditBox::onExit() {
+  retain();
+  Widget::onExit();
+  if (isAttachedWithIME()) detachWithIME();
+  release();
+}
+
 void EditBox::didAttachWithIME() {
   if (_delegate) _delegate->editBoxEditingDidBegin(this);
 }
