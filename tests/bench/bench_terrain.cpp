@@ -7,13 +7,20 @@
 //     against the generated getter getMaxHeight, per call from script.
 //   BM_ForceUpdateScript / BM_ForceUpdateNative: forceUpdate(1/60) of a
 //     system holding 10,000 particles, from script against the C++ call.
+//   BM_TerrainAtLimits/<side>/<chunk>: a terrain made over a side x side
+//     height map (one value) in chunks of chunk x chunk quads (one run):
+//     2,048 / 1 (4 million chunks) and 8,192 / 1 (67 million points) are
+//     refused, 2,048 / 32 is made; "made" says which, "peak_MB" the peak
+//     resident size so far.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "2d/CCScene.h"
+#include "base/CCAutoreleasePool.h"
 #include "3d/CCParticleSystem3D.h"
 #include "3d/CCTerrain.h"
 #include "bench_support.h"
@@ -164,9 +171,39 @@ void BM_ForceUpdateNative(benchmark::State& state) {
 
 }  // namespace
 
+void BM_TerrainAtLimits(benchmark::State& state) {
+  if (!testhost::start()) {
+    state.SkipWithError("the host did not start");
+    return;
+  }
+  const int side = static_cast<int>(state.range(0)), chunk = static_cast<int>(state.range(1));
+  const std::string path = workDir() + "bench_limit_" + std::to_string(side) + ".png";
+  if (!FileUtils::getInstance()->isFileExist(path)) {
+    std::string pixels(static_cast<size_t>(side) * side * 3, '\x40');
+    Image image;
+    image.initWithRawData(reinterpret_cast<const unsigned char*>(pixels.data()), static_cast<ssize_t>(pixels.size()),
+                          side, side, 8);
+    image.saveToFile(path, true);
+  }
+  for (auto _ : state) {
+    Terrain::TerrainData data;
+    data._heightMapSrc = path;
+    data._chunkSize = Size(static_cast<float>(chunk), static_cast<float>(chunk));
+    data._mapHeight = 10;
+    data._mapScale = 1;
+    Terrain* terrain = Terrain::create(data, Terrain::CrackFixedType::SKIRT);
+    state.counters["made"] = terrain ? 1 : 0;
+    PoolManager::getInstance()->getCurrentPool()->clear();
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 BENCHMARK(BM_NavStepCallbacks)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NavStepPlain)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TerrainGetHeight);
 BENCHMARK(BM_TerrainGetMaxHeight);
 BENCHMARK(BM_ForceUpdateScript)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ForceUpdateNative)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TerrainAtLimits)->Args({2048, 1})->Args({8192, 1})->Args({2048, 32})->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -12,13 +12,24 @@
 //     moved before each frame: 0 = a 40 x 25 layer (about the window), 1 = a
 //     256 x 256 layer (only the tiles in the window are handed on).
 //     "quads" counts the tile quads handed to the renderer.
+//   BM_HugeMap/<kind>: a map at the size limits read from TMX text and its
+//     first frame prepared in the window (one run): 0 = two orthogonal
+//     4,096 x 4,096 layers of one tile, 1 = one isometric 4,096 x 4,096
+//     layer, 2 = one staggered one (zlib + base64 of a uniform layer, about
+//     90 KB a layer); "quads" as above, "peak_MB" the process's peak
+//     resident size so far.
+//   BM_HugeTileMapAtlas/<side>: a tile-map atlas read from a run-length
+//     TGA of side x side cells of one value, and its first frame in the
+//     window: 1,024 (the cell limit) is made, 2,048 refused.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "2d/CCAtlasNode.h"
 #include "2d/CCTMXTiledMap.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
@@ -168,6 +179,87 @@ void BM_TileLayerInWindow(benchmark::State& state) {
   map->release();
 }
 
+double peakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// A layer of side x side cells all of GID 1, as zlib + base64 <data>.
+std::string uniformLayer(const std::string& name, int side) {
+  const std::vector<uint32_t> gids(static_cast<size_t>(side) * side, 1u);
+  uLongf size = compressBound(gids.size() * 4);
+  std::string packed(size, '\0');
+  compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(gids.data()), gids.size() * 4);
+  packed.resize(size);
+  const std::string n = std::to_string(side);
+  return "<layer name=\"" + name + "\" width=\"" + n + "\" height=\"" + n +
+         "\"><data encoding=\"base64\" compression=\"zlib\">" + base64(packed) + "</data></layer>";
+}
+
+void BM_HugeMap(benchmark::State& state) {
+  if (!testhost::start()) {
+    state.SkipWithError("the host did not start");
+    return;
+  }
+  constexpr int kHuge = 4096;
+  const int kind = static_cast<int>(state.range(0));
+  const char* orientation = kind == 0 ? "orthogonal" : kind == 1 ? "isometric" : "staggered";
+  std::string text = std::string("<map orientation=\"") + orientation + "\" width=\"4096\" height=\"4096\" " +
+                     "tilewidth=\"32\" tileheight=\"" + (kind == 0 ? "32" : "16") + "\">" +
+                     "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" tileheight=\"16\">" +
+                     "<image source=\"tiles.png\" width=\"64\" height=\"64\"/></tileset>" + uniformLayer("a", kHuge);
+  if (kind == 0) text += uniformLayer("b", kHuge);
+  text += "</map>";
+  for (auto _ : state) {
+    TMXTiledMap* map = TMXTiledMap::createWithXML(text, resourceDir());
+    if (!map) {
+      state.SkipWithError("the map was not read");
+      return;
+    }
+    Renderer renderer;
+    map->visit(&renderer, Mat4::IDENTITY, 0);
+    state.counters["quads"] = static_cast<double>(renderer.getPendingQuads());
+    renderer.clear();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+  }
+  state.counters["peak_MB"] = peakMegabytes();
+  state.counters["text_KB"] = static_cast<double>(text.size()) / 1024.0;
+}
+
+void BM_HugeTileMapAtlas(benchmark::State& state) {
+  if (!testhost::start()) {
+    state.SkipWithError("the host did not start");
+    return;
+  }
+  const int side = static_cast<int>(state.range(0));
+  std::string bytes = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<char>(side & 255), static_cast<char>(side >> 8),
+                       static_cast<char>(side & 255), static_cast<char>(side >> 8), 24, 0};
+  for (size_t left = static_cast<size_t>(side) * side; left > 0; left -= std::min<size_t>(left, 128)) {
+    bytes += static_cast<char>(0x80 | (std::min<size_t>(left, 128) - 1));
+    bytes += std::string("\0\0\1", 3);
+  }
+  const std::string path = resourceDir() + "/huge_map.tga";
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) {
+    state.SkipWithError("the map cannot be written");
+    return;
+  }
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
+  for (auto _ : state) {
+    TileMapAtlas* atlas = TileMapAtlas::create(resourceDir() + "/tiles.png", path, 16, 16);
+    Renderer renderer;
+    if (atlas) atlas->visit(&renderer, Mat4::IDENTITY, 0);
+    state.counters["made"] = atlas ? 1 : 0;
+    state.counters["quads"] = static_cast<double>(renderer.getPendingQuads());
+    renderer.clear();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+  }
+  state.counters["peak_MB"] = peakMegabytes();
+  state.counters["file_KB"] = static_cast<double>(bytes.size()) / 1024.0;
+}
+
 void BM_TileLayerFrame(benchmark::State& state) { frames(state, false); }
 void BM_TileLayerFrameAfterEdit(benchmark::State& state) { frames(state, true); }
 
@@ -177,3 +269,5 @@ BENCHMARK(BM_LoadTileLayer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_TileLayerFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileLayerFrameAfterEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileLayerInWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HugeMap)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HugeTileMapAtlas)->Arg(1024)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond);

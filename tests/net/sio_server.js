@@ -25,6 +25,10 @@
 //             two "deep" packets that are not JSON or not an array, then
 //             "within" whose argument nests 511 (the packet, 512), then
 //             "after" with "still here"
+//   fill      once joined, emits the binary event "many" whose 70 placeholders
+//             all name its one attachment of 1 MiB (93 MiB once filled), then
+//             "few" naming its attachment [1, 2] twice, then "after" with
+//             "still here"
 //   deepopen  answers the handshake with an open packet nesting 1,000,000 arrays
 //   deeprefusal  refuses the namespace with a CONNECT_ERROR nesting 1,000,000
 const http = require("http");
@@ -89,7 +93,7 @@ rawWss.on("connection", (ws, req) => {
     ws.send("0" + nested(1000000));
   } else if (mode !== "quiet") {
     // A short heartbeat, but long enough for the deep packets to arrive.
-    const ms = mode.startsWith("deep") ? 5000 : 100;
+    const ms = mode.startsWith("deep") || mode === "fill" ? 5000 : 100;
     ws.send(`0{"sid":"raw","upgrades":[],"pingInterval":${ms},"pingTimeout":${ms},"maxPayload":1000}`);
     ws.on("message", (data) => {
       if (data.toString() !== "40") return;
@@ -98,6 +102,14 @@ rawWss.on("connection", (ws, req) => {
         return;
       }
       ws.send('40{"sid":"raw-socket"}');
+      if (mode === "fill") {
+        const holder = '{"_placeholder":true,"num":0}';
+        ws.send('451-["many",' + new Array(70).fill(holder).join(",") + "]");
+        ws.send(Buffer.alloc(1 << 20, 7));
+        ws.send('451-["few",' + holder + "," + holder + "]");
+        ws.send(Buffer.from([1, 2]));
+        ws.send('42["after","still here"]');
+      }
       if (mode === "deep") {
         ws.send('42["deep",' + nested(1000000) + "]");
         ws.send('42["deep",{]');

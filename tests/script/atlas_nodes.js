@@ -78,3 +78,41 @@ test("refusals: maps that cannot be read, records without a script form, bad arg
   assert.eq(atlas.getTileAt({x: 0, y: 0}), {r: 1, g: 0, b: 0});
   assert.eq(atlas.getQuadsToDraw(), 4);
 });
+
+// A run-length TGA of w x h cells, every cell holding `value` (red), as bytes.
+function rleTga(w, h, value, cells = w * h) {
+  const bytes = [0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, w & 255, w >> 8, h & 255, h >> 8, 24, 0];
+  for (let left = cells; left > 0; left -= 128) bytes.push(0x80 | (Math.min(left, 128) - 1), 0, 0, value);
+  return bytes;
+}
+
+for (const [why, w, h, message] of [
+  ["more cells than the limit", 2048, 2048, /2048 x 2048 cells is too large \(at most 32767 cells a side and 1048576 cells\)/],
+  ["a side longer than 32767", 40000, 1, /40000 x 1 cells is too large/],
+]) {
+  test(`tile-map atlas: a map with ${why} is refused with a log line`, () => {
+    harness.writeBytes("big_map.tga", rleTga(w, h, 1, 1));
+    const r = harness.call(() => cc.TileMapAtlas.create("maps/tiles.png", "big_map.tga", 8, 8));
+    assert.eq(r.value, null);
+    assert.ok(r.logs.length === 1 && message.test(r.logs[0]), JSON.stringify(r.logs));
+    harness.removeFile("big_map.tga");
+  });
+}
+
+test("tile-map atlas: only the cells in the window are handed on", () => {
+  harness.writeBytes("wide_map.tga", rleTga(200, 200, 1));
+  const atlas = cc.TileMapAtlas.create("maps/tiles.png", "wide_map.tga", 8, 8);
+  harness.removeFile("wide_map.tga");
+  assert.eq(atlas.getQuadsToDraw(), 40000);
+  // Columns 0..128 and rows 0..96 (those starting on the window's edge included).
+  let quads = drawnQuads(atlas);
+  assert.eq(quads.length, 129 * 97);
+  assert.ok(quads.every((q) => q.bl[0] <= 1024 && q.bl[1] <= 768));
+  atlas.setPosition(-1000, -1000);
+  quads = drawnQuads(atlas);
+  assert.ok(quads.length > 0 && quads.every((q) => q.tr[0] >= 0 && q.tr[1] >= 0 && q.bl[0] <= 1024 && q.bl[1] <= 768));
+  // Fewer quads to draw: only those, still culled.
+  atlas.setPosition(0, 0);
+  atlas.setQuadsToDraw(10);
+  assert.eq(drawnQuads(atlas).length, 10);
+});

@@ -332,6 +332,7 @@ test("a bad archive fails with ERROR_DECOMPRESS and leaves nothing of itself", (
     "crc.zip": { entries: [{ name: "crc/ok.txt", text: "fine" }, { name: "crc/bad.txt", text: "bad", badCrc: true }] },
     "dotdot.zip": { entries: [{ name: "fine.txt", text: "x" }, { name: "sub/../../evil.txt", text: "x" }] },
     "abs.zip": { entries: [{ name: "/tmp/lorvenhall-abs-entry.txt", text: "x" }] },
+    "longname.zip": { entries: [{ name: "../" + "n".repeat(65000), text: "x" }] },
     "cut.zip": { entries: [{ name: "cut/long.txt", text: "long ".repeat(200) }], cut: 60 },
     "nested.zip": { entries: [{ name: "n", text: "a file" }, { name: "n/inside.txt", text: "under a file" }] },
     // Past the unpacked-size ceilings (64 MiB an entry, 256 MiB in all): a
@@ -358,7 +359,11 @@ test("a bad archive fails with ERROR_DECOMPRESS and leaves nothing of itself", (
   const logs = harness.logs(() => { events = run(manager, (m) => m.update(), ENDS_UPDATE); });
   const failed = events.filter((e) => e.code === CODE.DECOMPRESS);
   assert.eq(failed.map((e) => e.id).sort(), ["abs.zip", "bomb.zip", "crc.zip", "crowd.zip", "cut.zip", "dotdot.zip",
-    "huge.zip", "junk.zip", "many.zip", "nested.zip"]);
+    "huge.zip", "junk.zip", "longname.zip", "many.zip", "nested.zip"]);
+  // A long entry name is cut in the message and the log line.
+  const long = failed.find((e) => e.id === "longname.zip").message;
+  assert.ok(long.length < 400 && long.includes("n".repeat(190)) && long.includes("(65003 bytes)"), long.slice(0, 500));
+  assert.ok(logs.filter((l) => l.includes("longname.zip")).every((l) => l.length < 600), "log lines are short");
   assert.eq(logs.filter((l) => l.includes("crowd.zip")),
     ["AssetsManagerEx: crowd.zip cannot be unpacked: the archive holds more than 10000 entries"]);
   for (const e of failed) assert.ok(/archive|entr/.test(e.message), e.message);

@@ -42,6 +42,14 @@ for (const [name, file, text, call, expected, logs] of [
   ["a .fnt of one 50,000-character line and no common line", "fonts/h_not_font.fnt",
    `info face="${long(50000)}`, (f) => cc.Label.createWithBMFont(f, "A"), null,
    [/^Label bitmap font: "fonts\/h_not_font\.fnt" is not a bitmap font description$/]],
+  // Numbers that are not finite or absurdly large refuse the file.
+  ["a .fnt with a metric of 1e30", "fonts/h_huge.fnt", FNT_COMMON.replace("xadvance=12", "xadvance=1e30"),
+   (f) => cc.Label.createWithBMFont(f, "A"), null,
+   [/^Label bitmap font: "fonts\/h_huge\.fnt" has a number out of range \(xadvance=1e30; at most 1e\+06, and finite\)$/]],
+  ["a .fnt with a line height of inf", "fonts/h_inf.fnt", FNT_COMMON.replace("lineHeight=20", "lineHeight=inf"),
+   (f) => cc.Label.createWithBMFont(f, "A"), null, [/^Label bitmap font: "fonts\/h_inf\.fnt" has a number out of range \(lineHeight=inf;/]],
+  ["a .fnt with a character code past Unicode", "fonts/h_code.fnt", FNT_COMMON.replace("id=65", "id=-5"),
+   (f) => cc.Label.createWithBMFont(f, "A"), null, [/^Label bitmap font: "fonts\/h_code\.fnt" has a number out of range \(id=-5;/]],
   // What the reader took before stays taken: CRLF line ends, a bare file
   // name, keys glued to the quote before them, white space inside a line.
   ["a .fnt with CRLF lines and pairs glued together", "fonts/h_crlf.fnt",

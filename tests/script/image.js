@@ -62,6 +62,27 @@ test("missing, damaged and foreign files fail with false and a log line; the ima
   assert.eq(image.getFilePath(), fu.fullPathForFilename("res/rgb_3x1.png"));
 });
 
+// A PNG signature and header chunk of w x h pixels (8-bit RGBA), then `rest`.
+const pngHead = (w, h, rest = []) => [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52,
+  w >>> 24, (w >> 16) & 255, (w >> 8) & 255, w & 255, h >>> 24, (h >> 16) & 255, (h >> 8) & 255, h & 255, 8, 6, 0, 0, 0,
+  0, 0, 0, 0, ...rest];
+
+for (const [why, bytes, reason] of [
+  ["over the pixel limit", pngHead(100000, 100000), "a PNG image of 100000 x 100000 pixels is over the limit of 67108864 pixels"],
+  ["without pixels", pngHead(0, 16), "a PNG image of 0 x 16 pixels has no pixels"],
+  ["damaged", pngHead(4, 4, [1, 2, 3, 4, 5, 6]), "a damaged PNG stream"],
+  ["of another kind", [0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 1, 0, 1, 0], "neither a PNG nor a JPEG stream"],
+]) {
+  test(`a refused image (${why}) says why in its log line`, () => {
+    harness.writeBytes("refused.png", bytes);
+    const r = harness.call(() => new cc.Image().initWithImageFile("refused.png"));
+    harness.removeFile("refused.png");
+    assert.eq(r.value, false);
+    assert.eq(r.logs.filter((l) => l.startsWith("Image: ")).map((l) => l.replace(/^Image: "[^"]*" /, "")),
+              [`is not a readable PNG or JPEG image: ${reason}`]);
+  });
+}
+
 test("saveToFile writes PNGs that decode back to the same pixels", () => {
   // With alpha kept (to RGB false), as RGB (default and true), and grey.
   const rgba = load("res/rgba_2x2.png");
@@ -94,6 +115,7 @@ test("saveToFile writes JPEGs by extension; a truncated JPEG is refused", () => 
   assert.ok(fu.writeDataToFile(bytes.subarray(0, bytes.length >> 1), scratch + "cut.jpg"));
   const r = harness.call(() => new cc.Image().initWithImageFile(scratch + "cut.jpg"));
   assert.eq(r.value, false);
+  assert.ok(r.logs.some((l) => /is not a readable PNG or JPEG image: a damaged JPEG stream/.test(l)), JSON.stringify(r.logs));
   // Another extension, or a directory that does not exist: false.
   assert.eq(rgb.saveToFile(scratch + "x.bmp"), false);
   assert.eq(rgb.saveToFile(scratch + "no/dir/x.png"), false);

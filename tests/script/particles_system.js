@@ -136,6 +136,25 @@ test("a missing or malformed particle file gives null and a log line", () => {
   }
 });
 
+for (const [key, value] of [["speed", NaN], ["gravityx", -Infinity], ["startParticleSize", 1e38], ["startColorRed", Infinity]]) {
+  test(`a particle dictionary with ${key} = ${value} gives null and a log line`, () => {
+    const r = harness.call(() => cc.ParticleSystem.create({ maxParticles: 3, [key]: value }));
+    assert.eq(r.value, null);
+    assert.ok(r.logs.length === 1 && r.logs[0].startsWith(`ParticleSystem: a particle dictionary has a number out of range (${key} = `),
+              JSON.stringify(r.logs));
+  });
+}
+
+test("a particle file with a number that is not finite gives null and a log line naming it", () => {
+  harness.writeFile("h_inf.plist", '<?xml version="1.0"?><plist version="1.0"><dict><key>maxParticles</key><integer>3</integer>' +
+    "<key>speed</key><real>inf</real></dict></plist>");
+  const r = harness.call(() => cc.ParticleSystem.create("h_inf.plist"));
+  harness.removeFile("h_inf.plist");
+  assert.eq(r.value, null);
+  assert.ok(r.logs.some((l) => /h_inf\.plist has a number out of range \(speed = inf; at most 1e\+07, and finite\)/.test(l)),
+            JSON.stringify(r.logs));
+});
+
 test("created from a value map", () => {
   const p = cc.ParticleSystem.create({ maxParticles: 12, particleLifespan: 3, emitterType: 1, maxRadius: 40, minRadius: 5, rotatePerSecond: 90 });
   assert.eq(p.getTotalParticles(), 12);

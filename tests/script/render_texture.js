@@ -11,9 +11,17 @@ test("create and init forms; registration facts", () => {
     assert.eq([rt instanceof cc.RenderTexture, rt.getContentSize()], [true, {width: args[0], height: args[1]}]);
     assert.ok(rt.getSprite() instanceof cc.Sprite);
   }
-  // Sizes and formats no texture can have make none.
-  for (const args of [[0, 64], [64, -1], [20000, 4], [4, 4, 0], [4, 4, 2, 12345]])
-    assert.eq(cc.RenderTexture.create(...args), null, JSON.stringify(args));
+  // Sizes and formats no texture can have make none, with a log line saying why.
+  for (const [args, why] of [[[0, 64], /size of 0 x 64 pixels is refused \(each side 1 to 16384\)/],
+                             [[64, -1], /size of 64 x -1 pixels/], [[20000, 4], /size of 20000 x 4 pixels/],
+                             [[100000, 100000], /size of 100000 x 100000 pixels/], [[-5, 1e10], /size of -5 x /],
+                             [[4, 4, 0], /pixel format 0 cannot be drawn into/],
+                             [[4, 4, 2, 12345], /unknown depth-stencil format 0x3039/]]) {
+    const r = harness.call(() => cc.RenderTexture.create(...args));
+    assert.eq(r.value, null, JSON.stringify(args));
+    assert.eq(r.logs.length, 1, JSON.stringify(r.logs));
+    assert.ok(why.test(r.logs[0]), r.logs[0]);
+  }
   for (const args of [[64], [64, "x"], [1, 2, 3, 4, 5]])
     assert.throws(() => cc.RenderTexture.create(...args), "js_cocos2dx_RenderTexture_create : wrong number of arguments");
 

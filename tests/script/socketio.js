@@ -252,6 +252,21 @@ test("packets nested deeper than 512 levels, malformed or not an event are dropp
   leave(r);
 });
 
+test("an event whose placeholders fill it past 64 MiB is dropped and logged; the connection goes on", () => {
+  let r;
+  const logs = harness.logs(() => {
+    r = recorded(rawUrl("fill"), ["many", "few", "after"]);
+    assert.ok(until(() => r.has("after")), JSON.stringify(r.log));
+  });
+  assert.eq(r.seen("many"), []);
+  assert.eq(r.seen("few"), ['[{"base64":"AQI="},{"base64":"AQI="}]']);
+  assert.eq(r.seen("after"), ["still here"]);
+  assert.eq(logs.filter((l) => /^SocketIO: the attachments of an event of \S+ are too big; dropped$/.test(l)).length, 1,
+            JSON.stringify(logs));
+  assert.ok(!r.ended());
+  leave(r);
+});
+
 for (const [mode, error] of [["deepopen", /^the handshake of .* cannot be read$/],
                              ["deeprefusal", /^the server refused the connection to /]]) {
   test(`a handshake packet nested too deep (${mode}) ends the connection with an error`, () => {

@@ -17,6 +17,7 @@ images3d.png("terrain_tiny.png", 1, 4, () => [0, 0, 0, 255]);
 images3d.png("terrain_detail.png", 2, 2, () => [0, 128, 0, 255]);
 images3d.png("terrain_flat.png", 9, 9, () => [0, 0, 0, 255]);
 images3d.png("terrain_bumps.png", 9, 9, (x, y) => [(x * 37 + y * 91) % 200, 0, 0, 255]);
+images3d.png("terrain_wide.png", 260, 260, () => [0, 0, 0, 255]);
 harness.writeFile("terrain_bad.png", "not an image");
 
 function description(extra) {
@@ -120,7 +121,7 @@ test("resetHeightMap reloads the heights", () => {
   assert.eq(t.getTerrainSize(), { width: 9, height: 9 }, "a failed reload keeps the terrain");
 });
 
-for (const [why, extra] of [
+for (const [why, extra, line] of [
   ["a missing height map", { heightMap: "terrain_none.png" }],
   ["a bad image", { heightMap: "terrain_bad.png" }],
   ["a map under 2 x 2", { heightMap: "terrain_tiny.png" }],
@@ -130,12 +131,14 @@ for (const [why, extra] of [
   ["a chunk size past the int range", { chunkSize: { width: 1e30, height: 4 } }],
   ["a chunk height of 2^31", { chunkSize: { width: 4, height: 2 ** 31 } }],
   ["a missing detail map", { detailMap: [{ file: "terrain_none.png", size: 4 }] }],
+  ["more chunks than the limit (259 x 259 of 1 x 1)", { heightMap: "terrain_wide.png", chunkSize: { width: 1, height: 1 } },
+   /make 67081 chunks \(at most 65536\)/],
 ]) {
   test(`create gives null and a log line: ${why}`, () => {
     let t;
     const logs = harness.logs(() => { t = jsb.Terrain.create(description(extra)); });
     assert.eq(t, null);
-    assert.ok(logs.some((l) => l.includes("Terrain")), logs.join("\n"));
+    assert.ok(logs.some((l) => l.includes("Terrain") && (!line || line.test(l))), logs.join("\n"));
   });
 }
 

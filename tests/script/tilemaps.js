@@ -202,34 +202,46 @@ test("positions of tiles in each orientation", () => {
   const hex = cc.TMXTiledMap.create("maps/hex.tmx");
   assert.eq(hex.getMapOrientation(), 1);
   const hexLayer = hex.getLayer("ground");
-  assert.eq(hexLayer.getPositionAt({x: 0, y: 0}), {x: 0, y: 8});
-  assert.eq(hexLayer.getPositionAt({x: 1, y: 0}), {x: 6, y: 4});
-  assert.eq(hexLayer.getPositionAt({x: 2, y: 1}), {x: 12, y: 0});
+  assert.eq(hexLayer.getPositionAt({x: 0, y: 0}), {x: 0, y: 12});
+  assert.eq(hexLayer.getPositionAt({x: 1, y: 0}), {x: 6, y: 8});
+  assert.eq(hexLayer.getPositionAt({x: 2, y: 1}), {x: 12, y: 4});
   assert.eq(Array.from(hexLayer.getTiles()), [1, 2, 3, 4, 1, 2]);
 });
 
 test("hexagonal and staggered maps follow their stagger axis, index and hexagon side", () => {
-  // A 3 x 2 map of 8 x 8 tiles; [tile, position of its bottom-left corner] and the content size.
-  const map = (orientation, stagger) => cc.TMXTiledMap.createWithXML(
-    `<map orientation="${orientation}" width="3" height="2" tilewidth="8" tileheight="8" ${stagger}>` +
+  // A map of 8 x 8 tiles (3 x 2 unless given); [tile, position of its bottom-left corner] and the content size.
+  const map = (orientation, stagger, w = 3, h = 2) => cc.TMXTiledMap.createWithXML(
+    `<map orientation="${orientation}" width="${w}" height="${h}" tilewidth="8" tileheight="8" ${stagger}>` +
     '<tileset firstgid="1" tilewidth="8" tileheight="8"><image source="tiles.png" width="16" height="16"/></tileset>' +
-    '<layer name="g" width="3" height="2"><data encoding="csv">1,2,3,4,1,2</data></layer></map>', "maps");
+    `<layer name="g" width="${w}" height="${h}"><data encoding="csv">${new Array(w * h).fill(1).join(",")}</data></layer></map>`, "maps");
   const rows = [
-    // Columns shifted down (odd ones by default), stepping half of tile + side.
-    ["hexagonal", 'staggeraxis="x" hexsidelength="4"', [[0, 0, 0, 8], [1, 0, 6, 4], [2, 1, 12, 0]], [20, 16]],
-    ["hexagonal", 'staggeraxis="x" staggerindex="even" hexsidelength="2"', [[0, 0, 0, 4], [1, 0, 5, 8], [2, 1, 10, -4]], [18, 16]],
+    // Columns shifted down (odd ones by default), stepping half of tile + side; the others half a tile up.
+    ["hexagonal", 'staggeraxis="x" hexsidelength="4"', [[0, 0, 0, 12], [1, 0, 6, 8], [2, 1, 12, 4]], [20, 20]],
+    ["hexagonal", 'staggeraxis="x" staggerindex="even" hexsidelength="2"', [[0, 0, 0, 8], [1, 0, 5, 12], [2, 1, 10, 0]], [18, 20]],
+    ["hexagonal", 'staggeraxis="x" hexsidelength="4"', [[0, 0, 0, 20], [1, 2, 6, 0], [2, 2, 12, 4]], [20, 28], 3, 3],
+    // A single column or row is not shifted.
+    ["hexagonal", 'staggeraxis="x" staggerindex="even"', [[0, 0, 0, 8], [0, 1, 0, 0]], [8, 16], 1, 2],
+    ["staggered", 'staggerindex="even"', [[0, 0, 0, 0], [1, 0, 8, 0]], [24, 8], 3, 1],
     // Rows shifted right, rows stepping half of tile + side.
     ["hexagonal", 'staggeraxis="y" hexsidelength="4"', [[0, 0, 0, 6], [1, 1, 12, 0], [2, 0, 16, 6]], [28, 14]],
     ["hexagonal", 'staggeraxis="y" staggerindex="even"', [[0, 0, 4, 6], [1, 1, 8, 0]], [28, 14]],
     ["staggered", "", [[0, 0, 0, 4], [1, 1, 12, 0]], [28, 12]],
-    ["staggered", 'staggeraxis="x" staggerindex="even"', [[0, 0, 0, 4], [1, 0, 4, 8], [1, 1, 4, 0]], [16, 16]],
+    ["staggered", 'staggeraxis="x" staggerindex="even"', [[0, 0, 0, 8], [1, 0, 4, 12], [1, 1, 4, 4]], [16, 20]],
   ];
-  for (const [orientation, stagger, tiles, size] of rows) {
-    const m = map(orientation, stagger);
+  for (const [orientation, stagger, tiles, size, w = 3, h = 2] of rows) {
+    const m = map(orientation, stagger, w, h);
     assert.ok(m instanceof cc.TMXTiledMap, stagger);
     const layer = m.getLayer("g");
     for (const [x, y, px, py] of tiles) assert.eq(layer.getPositionAt({x, y}), {x: px, y: py}, `${stagger} ${x},${y}`);
     assert.eq(layer.getContentSize(), {width: size[0], height: size[1]}, stagger);
+    assert.eq(m.getContentSize(), {width: size[0], height: size[1]}, stagger);
+    // Every tile lies inside the content rectangle.
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        const p = layer.getPositionAt({x, y});
+        assert.ok(p.x >= 0 && p.y >= 0 && p.x + 8 <= size[0] && p.y + 8 <= size[1], `${stagger} ${w}x${h} tile ${x},${y}`);
+      }
+    }
   }
   for (const bad of ['staggeraxis="z"', 'staggerindex="middle"', 'staggeraxis="y" hexsidelength="9"']) {
     const r = harness.call(() => map("hexagonal", bad));
@@ -347,4 +359,81 @@ test("an orthogonal layer hands on only the tiles inside the window", () => {
   assert.eq(drawnQuads(map).length, 0);
   // Iso and hex layers are drawn whole.
   assert.eq(drawnQuads(cc.TMXTiledMap.create("maps/iso.tmx")).length > 0, true);
+});
+
+// A w x h layer of 8 x 8 tileset tiles on cells of tw x th, every cell filled.
+function filledMap(orientation, w, h, tw, th, extra = "") {
+  const gids = new Array(w * h).fill(0).map((_, i) => 1 + (i % 4));
+  return cc.TMXTiledMap.createWithXML(
+    `<map orientation="${orientation}" width="${w}" height="${h}" tilewidth="${tw}" tileheight="${th}" ${extra}>` +
+    '<tileset firstgid="1" name="t" tilewidth="8" tileheight="8"><image source="tiles.png" width="16" height="16"/></tileset>' +
+    `<layer name="l" width="${w}" height="${h}"><data encoding="csv">${gids.join(",")}</data></layer></map>`, "maps");
+}
+
+// Every orientation hands on just the tiles whose quads reach into the 1,024 x 768 window.
+for (const [orientation, tw, th, extra] of [["orthogonal", 16, 16, ""], ["isometric", 16, 8, ""],
+                                            ["staggered", 16, 8, ""], ["staggered", 8, 16, 'staggeraxis="x"'],
+                                            ["hexagonal", 16, 16, 'staggeraxis="x" hexsidelength="6"'],
+                                            ["hexagonal", 16, 16, 'staggeraxis="y" staggerindex="even"']]) {
+  test(`a ${orientation} layer ${extra} hands on only the tiles in the window`, () => {
+    const map = filledMap(orientation, 200, 150, tw, th, extra);
+    const layer = map.getLayer("l");
+    const places = [];
+    for (let y = 0; y < 150; y++) for (let x = 0; x < 200; x++) places.push(layer.getPositionAt({x, y}));
+    const size = map.getContentSize();
+    const round = Math.round;
+    for (const [px, py] of [[0, 0], [-round(size.width / 2), -round(size.height / 3)], [round(512 - size.width / 2), round(384 - size.height / 2)]]) {
+      map.setPosition(px, py);
+      const quads = drawnQuads(map);
+      const drawn = new Set(quads.map((q) => q.bl.join()));
+      const shown = places.filter((p) => p.x + px < 1024 && p.x + px + 8 > 0 && p.y + py < 768 && p.y + py + 8 > 0);
+      assert.ok(shown.length > 0 && shown.length < places.length, `${shown.length} of ${places.length}`);
+      for (const p of shown) assert.ok(drawn.has(`${p.x + px},${p.y + py}`), `tile at ${p.x},${p.y} from ${px},${py}`);
+      // Lines that may be shifted are kept by the cell that holds them: at most a cell outside.
+      assert.ok(quads.every((q) => q.bl[0] <= 1040 && q.tr[0] >= -16 && q.bl[1] <= 784 && q.tr[1] >= -16), `${px},${py}`);
+      assert.eq(quads.length, drawn.size);
+    }
+    // Turned about the x axis (no longer flat): what the camera sees of its plane, not the whole layer.
+    map.setPosition(0, 0);
+    map.setRotation3D({x: 40, y: 0, z: 0});
+    const turned = drawnQuads(map).length;
+    assert.ok(turned > 0 && turned < places.length, `${turned}`);
+  });
+}
+
+test("tile edits, sprites and colour changes reach the drawn quads of a large layer", () => {
+  const map = filledMap("orthogonal", 300, 300, 8, 8);
+  const layer = map.getLayer("l");
+  const at = (quads, x, y) => quads.filter((q) => q.bl.join() === `${x * 8},${(299 - y) * 8}`);
+  // Columns 0..128 and the bottom 97 rows (those starting on the window's edge included).
+  const count = drawnQuads(map).length;
+  assert.eq(count, 129 * 97);
+  layer.setTileGID(4, {x: 40, y: 290});
+  layer.removeTileAt({x: 41, y: 290});
+  layer.getTileAt({x: 42, y: 290});
+  layer.setColor({r: 10, g: 20, b: 30});
+  let quads = drawnQuads(map);
+  assert.eq(at(quads, 40, 290)[0].uv[0], [0.5, 0.5]);
+  assert.eq(at(quads, 41, 290).length, 0);
+  assert.eq(at(quads, 42, 290).length, 1, "the tile's sprite, not its quad");
+  assert.eq(quads.length, count - 1);
+  const coloured = quads.filter((q) => q.color.join() === "10,20,30,255").length;
+  assert.ok(coloured >= count - 2, `${coloured}`);
+  // Far away and back: what is drawn stays the same.
+  map.setPosition(-1000, -800);
+  assert.ok(drawnQuads(map).length >= count);
+  map.setPosition(0, 0);
+  assert.eq(drawnQuads(map), quads);
+});
+
+test("group layers are not read: one log line", () => {
+  const xml = '<map orientation="orthogonal" width="2" height="1" tilewidth="8" tileheight="8">' +
+    '<tileset firstgid="1" tilewidth="8" tileheight="8"><image source="tiles.png" width="16" height="16"/></tileset>' +
+    '<layer name="top" width="2" height="1"><data encoding="csv">1,2</data></layer>' +
+    '<group name="g"><layer name="inner" width="2" height="1"><data encoding="csv">1,1</data></layer></group>' +
+    '<group name="h"/></map>';
+  const r = harness.call(() => cc.TMXTiledMap.createWithXML(xml, "maps"));
+  assert.ok(r.value instanceof cc.TMXTiledMap);
+  assert.eq([r.value.getLayerNum(), r.value.getLayer("inner")], [1, null]);
+  assert.eq(r.logs, ["TMX: (text): 2 <group> layers not read (the layers inside groups are skipped)"]);
 });

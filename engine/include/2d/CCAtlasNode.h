@@ -59,7 +59,11 @@ class AtlasNode : public Node {
 
 class TileMapAtlas : public AtlasNode {
  public:
-  // Null when the tile image or the map cannot be loaded.
+  // The largest map read: its sides fit the map record, and its cells'
+  // quads stay within about 100 MB.
+  static constexpr int kMaxMapSide = 32767;
+  static constexpr long kMaxMapCells = 1L << 20;
+  // Null when the tile image or the map cannot be loaded (or is larger).
   static TileMapAtlas* create(const std::string& tile, const std::string& mapFile, int tileWidth, int tileHeight);
   TileMapAtlas() = default;
 
@@ -75,6 +79,9 @@ class TileMapAtlas : public AtlasNode {
   void setTGAInfo(sImageTGA* info);
 
   void updateAtlasValues() override;
+  // Hands on the quads of the cells in view (all of them when that cannot
+  // be told, or when the atlas's quads were changed from outside).
+  void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
  protected:
   ~TileMapAtlas() override;
@@ -83,6 +90,10 @@ class TileMapAtlas : public AtlasNode {
   bool cellIndex(const Vec2& position, size_t* index) const;
 
   sImageTGA* _tgaInfo = nullptr;  // owned, RGB cells
+  // The atlas's quads by map row (rows from the bottom): where each row's
+  // start, and each quad's column.
+  std::vector<uint32_t> _rowStarts;
+  std::vector<uint16_t> _quadColumns;
   int _itemsToRender = 0;
 };
 

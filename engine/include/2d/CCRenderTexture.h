@@ -23,6 +23,8 @@ class Sprite;
 class RenderTexture : public Node {
  public:
   using SaveCallback = std::function<void(RenderTexture*, const std::string&)>;
+  // The longest side made (a log line refuses a longer one, or one under 1).
+  static constexpr int kMaxSide = 16384;
 
   RenderTexture() = default;
   static RenderTexture* create(int width, int height, Texture2D::PixelFormat format, GLuint depthStencilFormat);

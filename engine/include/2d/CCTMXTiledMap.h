@@ -74,17 +74,34 @@ class TMXLayer : public SpriteBatchNode {
   void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
   std::string getDescription() const override;
 
-  // The tile quads (layer space) that the next draw hands on.
-  const std::vector<V3F_C4B_T2F_Quad>& getTileQuads();
-  // How many tile quads the last visit handed to the renderer: an
-  // orthogonal layer seen by the default camera hands only those of the
-  // tiles inside the window.
+  // How many tile quads the last visit handed to the renderer: a layer
+  // hands on only those of the tiles in view (the window, or what the
+  // visiting camera sees of the layer's plane).
   size_t getDrawnTileQuads() const { return _drawnTileQuads; }
 
  protected:
   ~TMXLayer() override;
   bool tileIndex(const Vec2& pos, size_t* index) const;
-  void buildTileQuads();
+  // Tile quads are made per chunk of kChunkSide x kChunkSide cells when a
+  // draw first needs them, and kept until a tile of theirs changes; chunks
+  // not drawn go again once more than kMaxKeptQuads quads are kept.
+  static constexpr size_t kChunkSide = 32;
+  static constexpr size_t kMaxKeptQuads = 1u << 19;
+  struct QuadChunk {
+    std::vector<V3F_C4B_T2F_Quad> quads;  // layer space, in tile order
+    std::vector<uint16_t> columns;        // each quad's column within the chunk
+    std::vector<uint32_t> rowStarts;      // where each row's quads start (rows + 1)
+    bool built = false;
+    uint64_t drawnAt = 0;
+  };
+  // Brings the quads' colour up to date; drops every chunk when the tiles changed.
+  void prepareChunks();
+  void dropChunk(QuadChunk& chunk);
+  void dropChunkOfTile(size_t index);
+  QuadChunk& chunkAt(size_t cx, size_t cy);
+  void buildChunk(size_t cx, size_t cy, QuadChunk& chunk);
+  // Hands on the quads of row `row`, columns [x0, x1], in tile order.
+  void drawRow(Renderer* renderer, const Mat4& transform, size_t row, size_t x0, size_t x1);
   void placeSprite(Sprite* sprite, const Vec2& pos, uint32_t gid);
   void updateContentSize();
   Sprite* spriteAt(size_t index) const;
@@ -101,14 +118,10 @@ class TMXLayer : public SpriteBatchNode {
   ValueMap _properties;
   unsigned char _layerOpacity = 255;
   std::unordered_map<size_t, Sprite*> _tileSprites;  // children standing for tiles
-  // Whether only the tiles inside the window are drawn, and which:
-  // columns [x0, x1] of rows [y0, y1] (rows counted from the top).
-  bool visibleTiles(const Mat4& transform, size_t* x0, size_t* x1, size_t* y0, size_t* y1) const;
-  std::vector<V3F_C4B_T2F_Quad> _tileQuads;
-  // The tile (its index in _tiles) of each quad, ascending; and the largest
-  // quad, how far a tile may reach past its cell.
-  std::vector<size_t> _quadTiles;
-  Size _largestQuad;
+  std::vector<QuadChunk> _chunks;
+  size_t _chunksAcross = 0, _chunksDown = 0;
+  size_t _keptQuads = 0;
+  uint64_t _draws = 0;
   size_t _drawnTileQuads = 0;
   bool _quadsDirty = true;
   Color4B _quadColor;

@@ -24,6 +24,11 @@ class Texture2D;
 
 class Terrain : public Node {
  public:
+  // The largest terrain made: height-map points (grid vertices) and chunks
+  // (the height map's quads over the chunk size, each way rounded up).
+  static constexpr int64_t kMaxHeightMapPoints = 2048 * 2048;
+  static constexpr int64_t kMaxChunks = 65536;
+
   enum class CrackFixedType {
     SKIRT = 0,           // each chunk hangs a skirt below its edges
     INCREASE_LOWER = 1,  // a finer chunk's edge follows its coarser neighbour

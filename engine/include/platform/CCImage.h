@@ -64,6 +64,8 @@ class Image : public Ref {
   bool savePNG(const std::string& path, bool isToRGB) const;
   bool saveJPEG(const std::string& path) const;
   int channels() const;
+  // Whether a decoded size is accepted; if not, notes why.
+  bool acceptSize(const char* format, long long width, long long height);
 
   unsigned char* _data = nullptr;
   ssize_t _dataLen = 0;
@@ -73,6 +75,8 @@ class Image : public Ref {
   Texture2D::PixelFormat _renderFormat = Texture2D::PixelFormat::NONE;
   bool _hasPremultipliedAlpha = false;
   std::string _filePath;
+  // Why the last decoding was refused (for the log line naming the file).
+  std::string _refusal;
 };
 
 NS_CC_END

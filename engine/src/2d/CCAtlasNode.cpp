@@ -2,9 +2,11 @@
 #include "2d/CCAtlasNode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "CCCreateSupport.h"
+#include "CCViewArea.h"
 #include "base/CCData.h"
 #include "base/CCDirector.h"
 #include "platform/CCCommon.h"
@@ -155,7 +157,12 @@ bool TileMapAtlas::loadTGA(const std::string& file) {
   bool grey = type == 3 || type == 11;
   if (colorMapType != 0 || !(type == 2 || type == 3 || type == 10 || type == 11)) return bad("unsupported TGA type");
   if ((grey && depth != 8) || (!grey && depth != 24 && depth != 32)) return bad("unsupported TGA depth");
-  if (width <= 0 || height <= 0 || static_cast<long>(width) * height > (1L << 24)) return bad("bad TGA size");
+  if (width <= 0 || height <= 0) return bad("bad TGA size: no cells");
+  if (width > kMaxMapSide || height > kMaxMapSide || static_cast<long>(width) * height > kMaxMapCells) {
+    log("TileMapAtlas: %s: the TGA map of %d x %d cells is too large (at most %d cells a side and %ld cells)",
+        file.c_str(), width, height, kMaxMapSide, kMaxMapCells);
+    return false;
+  }
   size_t bpp = depth / 8, cells = static_cast<size_t>(width) * height;
   size_t pos = 18 + idLength;
   std::vector<unsigned char> rgb(cells * 3);
@@ -243,7 +250,11 @@ void TileMapAtlas::releaseMap() {
 void TileMapAtlas::setTGAInfo(sImageTGA* info) {
   if (info == _tgaInfo) return;
   freeTGA();
-  if (info && info->imageData && info->width > 0 && info->height > 0) {
+  if (info && info->imageData && info->width > 0 && info->height > 0 &&
+      static_cast<long>(info->width) * info->height > kMaxMapCells) {
+    log("TileMapAtlas: a map of %d x %d cells is too large (at most %ld cells)", info->width, info->height,
+        kMaxMapCells);
+  } else if (info && info->imageData && info->width > 0 && info->height > 0) {
     size_t bytes = static_cast<size_t>(info->width) * info->height * 3;
     _tgaInfo = new sImageTGA(*info);
     _tgaInfo->imageData = new unsigned char[bytes];
@@ -253,6 +264,8 @@ void TileMapAtlas::setTGAInfo(sImageTGA* info) {
 }
 
 void TileMapAtlas::updateAtlasValues() {
+  _rowStarts.clear();
+  _quadColumns.clear();
   if (!_textureAtlas) return;
   _textureAtlas->removeAllQuads();
   _quadsToDraw = 0;
@@ -263,7 +276,9 @@ void TileMapAtlas::updateAtlasValues() {
   if (scale <= 0) scale = 1;
   float itemW = _itemWidth * scale, itemH = _itemHeight * scale;
   Color4B color = quadColor();
+  _rowStarts.assign(static_cast<size_t>(_tgaInfo->height) + 1, 0u);
   for (int y = 0; y < _tgaInfo->height; ++y) {
+    _rowStarts[static_cast<size_t>(y)] = static_cast<uint32_t>(_textureAtlas->getTotalQuads());
     for (int x = 0; x < _tgaInfo->width; ++x) {
       unsigned char value = _tgaInfo->imageData[(static_cast<size_t>(y) * _tgaInfo->width + x) * 3];
       if (value == 0) continue;
@@ -282,9 +297,41 @@ void TileMapAtlas::updateAtlasValues() {
       quad.br.texCoords = Tex2F(right, bottom);
       quad.tl.colors = quad.tr.colors = quad.bl.colors = quad.br.colors = color;
       _textureAtlas->insertQuad(quad, _textureAtlas->getTotalQuads());
+      _quadColumns.push_back(static_cast<uint16_t>(x));
     }
   }
+  _rowStarts.back() = static_cast<uint32_t>(_textureAtlas->getTotalQuads());
   _quadsToDraw = _textureAtlas->getTotalQuads();
+}
+
+void TileMapAtlas::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+  if (!renderer || !_textureAtlas || !_textureAtlas->getTexture()) return;
+  const size_t total = static_cast<size_t>(_textureAtlas->getTotalQuads());
+  Rect area;
+  if (!_tgaInfo || _quadColumns.size() != total || _rowStarts.empty() || _itemWidth <= 0 || _itemHeight <= 0 ||
+      !viewedArea(transform, &area)) {
+    AtlasNode::draw(renderer, transform, flags);
+    return;
+  }
+  if (area.size.width < 0 || area.size.height < 0) return;
+  const size_t limit = std::min(total, static_cast<size_t>(std::max<ssize_t>(_quadsToDraw, 0)));
+  // Cell (x, y) covers [x w, (x + 1) w] x [y h, (y + 1) h].
+  const double w = _itemWidth, h = _itemHeight;
+  const double firstColumn = std::max(0.0, std::ceil((area.getMinX() - w) / w));
+  const double lastColumn = std::min(_tgaInfo->width - 1.0, std::floor(area.getMaxX() / w));
+  const double firstRow = std::max(0.0, std::ceil((area.getMinY() - h) / h));
+  const double lastRow = std::min(_tgaInfo->height - 1.0, std::floor(area.getMaxY() / h));
+  if (!(firstColumn <= lastColumn) || !(firstRow <= lastRow)) return;
+  const uint16_t from = static_cast<uint16_t>(firstColumn), to = static_cast<uint16_t>(lastColumn);
+  const V3F_C4B_T2F_Quad* quads = _textureAtlas->getQuads();
+  for (size_t row = static_cast<size_t>(firstRow); row <= static_cast<size_t>(lastRow); ++row) {
+    auto begin = _quadColumns.begin() + std::min<size_t>(_rowStarts[row], limit);
+    auto end = _quadColumns.begin() + std::min<size_t>(_rowStarts[row + 1], limit);
+    auto first = std::lower_bound(begin, end, from), last = std::upper_bound(first, end, to);
+    if (first == last) continue;
+    renderer->addQuads(_textureAtlas->getTexture(), _blendFunc, quads + (first - _quadColumns.begin()),
+                       static_cast<size_t>(last - first), transform);
+  }
 }
 
 NS_CC_END

@@ -309,10 +309,22 @@ struct BMFontSource : Label::Source {
     auto source = std::make_shared<BMFontSource>();
     std::string line;
     bool sawCommon = false;
-    auto number = [](const std::map<std::string, std::string>& f, const char* key) {
+    // Metrics are pixels and character codes: a number that is not finite
+    // or beyond kMaxFontNumber refuses the file (noted in `bad`).
+    constexpr double kMaxFontNumber = 1e6;  // the lambda's default bounds
+    std::string bad;
+    auto number = [&bad](const std::map<std::string, std::string>& f, const char* key, double low = -1e6,
+                         double high = 1e6) {
       auto it = f.find(key);
-      return it == f.end() ? 0.0f : static_cast<float>(std::atof(it->second.c_str()));
+      if (it == f.end()) return 0.0f;
+      const double v = std::atof(it->second.c_str());
+      if (!(v >= low && v <= high)) {
+        if (bad.empty()) bad = std::string(key) + "=" + it->second.substr(0, 40);
+        return 0.0f;
+      }
+      return static_cast<float>(v);
     };
+    constexpr double kLastCode = 0x10FFFF;
     while (std::getline(in, line)) {
       std::string tag = line.substr(0, line.find(' '));
       auto f = fields(line);
@@ -325,12 +337,17 @@ struct BMFontSource : Label::Source {
       } else if (tag == "page") {
         if (f.count("file") && source->pageFile.empty()) source->pageFile = f["file"];
       } else if (tag == "char") {
-        source->chars[static_cast<char32_t>(number(f, "id"))] =
+        source->chars[static_cast<char32_t>(number(f, "id", 0, kLastCode))] =
             Char{number(f, "x"), number(f, "y"), number(f, "width"), number(f, "height"),
                  number(f, "xoffset"), number(f, "yoffset"), number(f, "xadvance")};
       } else if (tag == "kerning") {
-        source->kernings[{static_cast<char32_t>(number(f, "first")), static_cast<char32_t>(number(f, "second"))}] =
-            number(f, "amount");
+        source->kernings[{static_cast<char32_t>(number(f, "first", 0, kLastCode)),
+                          static_cast<char32_t>(number(f, "second", 0, kLastCode))}] = number(f, "amount");
+      }
+      if (!bad.empty()) {
+        log("Label bitmap font: \"%s\" has a number out of range (%s; at most %g, and finite)", file.c_str(),
+            bad.c_str(), kMaxFontNumber);
+        return nullptr;
       }
     }
     if (!sawCommon || source->chars.empty()) {

@@ -36,15 +36,6 @@ int readInt(const ValueMap& map, const char* key, int fallback = 0) {
   return it == map.end() ? fallback : it->second.asInt();
 }
 
-Color4F readColor(const ValueMap& map, const std::string& prefix) {
-  Color4F c;
-  c.r = readFloat(map, (prefix + "Red").c_str());
-  c.g = readFloat(map, (prefix + "Green").c_str());
-  c.b = readFloat(map, (prefix + "Blue").c_str());
-  c.a = readFloat(map, (prefix + "Alpha").c_str());
-  return c;
-}
-
 // The texture embedded in a particle file (base64 of a gzipped or plain image).
 Texture2D* embeddedTexture(const std::string& data, const std::string& key) {
   constexpr size_t kMaxImageBytes = 64u << 20;
@@ -137,52 +128,73 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
 bool ParticleSystem::initWithDictionary(ValueMap& dictionary) { return initWithDictionary(dictionary, ""); }
 
 bool ParticleSystem::initWithDictionary(ValueMap& dict, const std::string& dirname) {
+  // A number that is not finite or beyond kMaxFileNumber refuses the file
+  // (the first one is named in the log line).
+  constexpr float kMaxFileNumber = 1e7f;
+  std::string bad;
+  auto number = [&](const char* key, float fallback = 0) {
+    const float v = readFloat(dict, key, fallback);
+    if (!(v >= -kMaxFileNumber && v <= kMaxFileNumber)) {
+      if (bad.empty()) bad = std::string(key) + " = " + std::to_string(v);
+      return 0.0f;
+    }
+    return v;
+  };
+  auto color = [&](const std::string& prefix) {
+    return Color4F(number((prefix + "Red").c_str()), number((prefix + "Green").c_str()),
+                   number((prefix + "Blue").c_str()), number((prefix + "Alpha").c_str()));
+  };
   int maxParticles = readInt(dict, "maxParticles");
   if (!initWithTotalParticles(maxParticles)) return false;
-  _angle = readFloat(dict, "angle");
-  _angleVar = readFloat(dict, "angleVariance");
-  _duration = readFloat(dict, "duration", DURATION_INFINITY);
+  _angle = number("angle");
+  _angleVar = number("angleVariance");
+  _duration = number("duration", DURATION_INFINITY);
   _blendFunc.src = static_cast<GLenum>(readInt(dict, "blendFuncSource", static_cast<int>(_blendFunc.src)));
   _blendFunc.dst = static_cast<GLenum>(readInt(dict, "blendFuncDestination", static_cast<int>(_blendFunc.dst)));
-  _startColor = readColor(dict, "startColor");
-  _startColorVar = readColor(dict, "startColorVariance");
-  _endColor = readColor(dict, "finishColor");
-  _endColorVar = readColor(dict, "finishColorVariance");
-  _startSize = readFloat(dict, "startParticleSize");
-  _startSizeVar = readFloat(dict, "startParticleSizeVariance");
-  _endSize = readFloat(dict, "finishParticleSize");
-  _endSizeVar = readFloat(dict, "finishParticleSizeVariance");
-  setPosition(readFloat(dict, "sourcePositionx"), readFloat(dict, "sourcePositiony"));
-  _posVar = Vec2(readFloat(dict, "sourcePositionVariancex"), readFloat(dict, "sourcePositionVariancey"));
-  _startSpin = readFloat(dict, "rotationStart");
-  _startSpinVar = readFloat(dict, "rotationStartVariance");
-  _endSpin = readFloat(dict, "rotationEnd");
-  _endSpinVar = readFloat(dict, "rotationEndVariance");
+  _startColor = color("startColor");
+  _startColorVar = color("startColorVariance");
+  _endColor = color("finishColor");
+  _endColorVar = color("finishColorVariance");
+  _startSize = number("startParticleSize");
+  _startSizeVar = number("startParticleSizeVariance");
+  _endSize = number("finishParticleSize");
+  _endSizeVar = number("finishParticleSizeVariance");
+  setPosition(number("sourcePositionx"), number("sourcePositiony"));
+  _posVar = Vec2(number("sourcePositionVariancex"), number("sourcePositionVariancey"));
+  _startSpin = number("rotationStart");
+  _startSpinVar = number("rotationStartVariance");
+  _endSpin = number("rotationEnd");
+  _endSpinVar = number("rotationEndVariance");
   _emitterMode = readInt(dict, "emitterType");
   if (_emitterMode == static_cast<int>(Mode::GRAVITY)) {
-    _gravity = Vec2(readFloat(dict, "gravityx"), readFloat(dict, "gravityy"));
-    _speed = readFloat(dict, "speed");
-    _speedVar = readFloat(dict, "speedVariance");
-    _radialAccel = readFloat(dict, "radialAcceleration");
-    _radialAccelVar = readFloat(dict, "radialAccelVariance");
-    _tangentialAccel = readFloat(dict, "tangentialAcceleration");
-    _tangentialAccelVar = readFloat(dict, "tangentialAccelVariance");
+    _gravity = Vec2(number("gravityx"), number("gravityy"));
+    _speed = number("speed");
+    _speedVar = number("speedVariance");
+    _radialAccel = number("radialAcceleration");
+    _radialAccelVar = number("radialAccelVariance");
+    _tangentialAccel = number("tangentialAcceleration");
+    _tangentialAccelVar = number("tangentialAccelVariance");
     auto it = dict.find("rotationIsDir");
     _rotationIsDir = it != dict.end() && it->second.asBool();
   } else if (_emitterMode == static_cast<int>(Mode::RADIUS)) {
-    _startRadius = readFloat(dict, "maxRadius");
-    _startRadiusVar = readFloat(dict, "maxRadiusVariance");
-    _endRadius = readFloat(dict, "minRadius");
-    _endRadiusVar = readFloat(dict, "minRadiusVariance");
-    _rotatePerSecond = readFloat(dict, "rotatePerSecond");
-    _rotatePerSecondVar = readFloat(dict, "rotatePerSecondVariance");
+    _startRadius = number("maxRadius");
+    _startRadiusVar = number("maxRadiusVariance");
+    _endRadius = number("minRadius");
+    _endRadiusVar = number("minRadiusVariance");
+    _rotatePerSecond = number("rotatePerSecond");
+    _rotatePerSecondVar = number("rotatePerSecondVariance");
   } else {
     log("ParticleSystem: unknown emitter type %d", _emitterMode);
     return false;
   }
-  _life = readFloat(dict, "particleLifespan");
-  _lifeVar = readFloat(dict, "particleLifespanVariance");
+  _life = number("particleLifespan");
+  _lifeVar = number("particleLifespanVariance");
   _emissionRate = _life > 0 ? static_cast<float>(_totalParticles) / _life : 0.0f;
+  if (!bad.empty()) {
+    log("ParticleSystem: %s has a number out of range (%s; at most %g, and finite)",
+        _plistFile.empty() ? "a particle dictionary" : _plistFile.c_str(), bad.c_str(), kMaxFileNumber);
+    return false;
+  }
 
   std::string textureName;
   auto tex = dict.find("textureFileName");

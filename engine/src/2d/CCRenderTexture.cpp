@@ -57,13 +57,22 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, Texture2D::Pix
 
 bool RenderTexture::initWithWidthAndHeight(int width, int height, Texture2D::PixelFormat format,
                                            GLuint depthStencilFormat) {
-  if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || !knownDepthStencilFormat(depthStencilFormat))
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+    log("RenderTexture: a size of %d x %d pixels is refused (each side 1 to %d)", width, height, kMaxSide);
     return false;
+  }
+  if (!knownDepthStencilFormat(depthStencilFormat)) {
+    log("RenderTexture: unknown depth-stencil format 0x%x", depthStencilFormat);
+    return false;
+  }
   if (format == Texture2D::PixelFormat::AUTO || format == Texture2D::PixelFormat::NONE ||
-      !Texture2D::getPixelFormatInfo(format) || Texture2D::getPixelFormatInfo(format)->compressed)
+      !Texture2D::getPixelFormatInfo(format) || Texture2D::getPixelFormatInfo(format)->compressed) {
+    log("RenderTexture: pixel format %d cannot be drawn into", static_cast<int>(format));
     return false;
+  }
   auto* texture = new (std::nothrow) Texture2D();
   if (!texture || !texture->initWithRenderTarget(width, height, format, 0)) {
+    log("RenderTexture: no texture of %d x %d pixels could be made", width, height);
     CC_SAFE_RELEASE(texture);
     return false;
   }

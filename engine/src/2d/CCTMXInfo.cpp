@@ -86,6 +86,7 @@ class TMXReader {
     }
     _info->_parentElement = TMXPropertyMap;
     readProperties(map, _info->_properties);
+    size_t groups = 0;
     for (const XMLElement* e = map->FirstChildElement(); e; e = e->NextSiblingElement()) {
       const char* name = e->Name();
       bool ok = true;
@@ -95,9 +96,15 @@ class TMXReader {
         ok = readLayer(e);
       } else if (std::strcmp(name, "objectgroup") == 0) {
         ok = readObjectGroup(e);
+      } else if (std::strcmp(name, "group") == 0) {
+        ++groups;
       }
       if (!ok) return false;
     }
+    // Group layers (and the layers inside them) are not read: said once.
+    if (groups > 0)
+      log("TMX: %s: %zu <group> layer%s not read (the layers inside groups are skipped)",
+          _info->_TMXFileName.empty() ? "(text)" : _info->_TMXFileName.c_str(), groups, groups == 1 ? "" : "s");
     return true;
   }
 

@@ -8,6 +8,7 @@
 
 #include "2d/CCCamera.h"
 #include "CCCreateSupport.h"
+#include "CCViewArea.h"
 #include "base/CCDirector.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
@@ -103,10 +104,12 @@ void TMXLayer::updateContentSize() {
   Size size(_layerSize.width * _mapTileSize.width, _layerSize.height * _mapTileSize.height);
   if (staggers(_layerOrientation)) {
     StaggerLayout l(_layerOrientation, _staggerAxis, _staggerIndex, _hexSideLength, _mapTileSize);
-    // The shifted lines reach half a tile further across (axis Y); below
-    // (axis X) they lie under the layer's origin, as shifted columns always have.
+    // The lines of one parity sit half a tile further across (axis Y: the
+    // shifted rows, to the right) or up (axis X: the columns not shifted
+    // down), so the layer reaches half a tile further; a single line is not shifted.
     if (l.alongX) {
       size.width = l.columnStep * _layerSize.width + (_mapTileSize.width - l.columnStep);
+      size.height += _layerSize.width > 1 ? _mapTileSize.height / 2 : 0;
     } else {
       size.width += _layerSize.height > 1 ? _mapTileSize.width / 2 : 0;
       size.height = l.rowStep * _layerSize.height + (_mapTileSize.height - l.rowStep);
@@ -167,7 +170,7 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& tileCoordinate, TMXTileFlags
   uint32_t tile = gid | (static_cast<uint32_t>(flags) & kTMXFlipedAll);
   if (_tiles[index] == tile) return;
   _tiles[index] = tile;
-  _quadsDirty = true;
+  dropChunkOfTile(index);
   if (Sprite* sprite = spriteAt(index)) placeSprite(sprite, tileCoordinate, tile);
 }
 
@@ -178,7 +181,7 @@ void TMXLayer::removeTileAt(const Vec2& tileCoordinate) {
     return;
   }
   _tiles[index] = 0;
-  _quadsDirty = true;
+  dropChunkOfTile(index);
   if (Sprite* sprite = spriteAt(index)) removeChild(sprite, true);
 }
 
@@ -200,7 +203,7 @@ Sprite* TMXLayer::getTileAt(const Vec2& tileCoordinate) {
   _tileSprites[index] = sprite;
   SpriteBatchNode::addChild(sprite, 0, static_cast<int>(index));
   sprite->release();
-  _quadsDirty = true;
+  dropChunkOfTile(index);
   return sprite;
 }
 
@@ -238,10 +241,14 @@ Vec2 TMXLayer::getPositionAt(const Vec2& pos) {
     case TMXOrientationHex:
     case TMXOrientationStaggered: {
       StaggerLayout l(_layerOrientation, _staggerAxis, _staggerIndex, _hexSideLength, _mapTileSize);
+      // Shifted columns sit half a tile below the others, shifted rows half
+      // a tile right of them: all inside the layer's content rectangle.
       if (l.alongX) {
-        p = Vec2(x * l.columnStep, (_layerSize.height - y - 1) * th - (l.shifted(x) ? th / 2 : 0));
+        const bool up = _layerSize.width > 1 && !l.shifted(x);
+        p = Vec2(x * l.columnStep, (_layerSize.height - y - 1) * th + (up ? th / 2 : 0));
       } else {
-        p = Vec2(x * tw + (l.shifted(y) ? tw / 2 : 0), (_layerSize.height - y - 1) * l.rowStep);
+        const bool right = _layerSize.height > 1 && l.shifted(y);
+        p = Vec2(x * tw + (right ? tw / 2 : 0), (_layerSize.height - y - 1) * l.rowStep);
       }
       break;
     }
@@ -329,8 +336,8 @@ void TMXLayer::removeChild(Node* child, bool cleanup) {
     if (it->second == child) {
       // The tile goes with its sprite.
       _tiles[it->first] = 0;
+      dropChunkOfTile(it->first);
       _tileSprites.erase(it);
-      _quadsDirty = true;
       break;
     }
   }
@@ -344,12 +351,7 @@ void TMXLayer::removeAllChildrenWithCleanup(bool cleanup) {
   SpriteBatchNode::removeAllChildrenWithCleanup(cleanup);
 }
 
-const std::vector<V3F_C4B_T2F_Quad>& TMXLayer::getTileQuads() {
-  buildTileQuads();
-  return _tileQuads;
-}
-
-void TMXLayer::buildTileQuads() {
+void TMXLayer::prepareChunks() {
   Texture2D* texture = getTexture();
   GLubyte opacity = getDisplayedOpacity();
   const Color3B& rgb = getDisplayedColor();
@@ -362,126 +364,193 @@ void TMXLayer::buildTileQuads() {
   }
   bool colorChanged = color.r != _quadColor.r || color.g != _quadColor.g || color.b != _quadColor.b ||
                       color.a != _quadColor.a;
-  if (!_quadsDirty && !colorChanged) return;
-  _quadsDirty = false;
   _quadColor = color;
-  _tileQuads.clear();
-  _quadTiles.clear();
-  _largestQuad = Size::ZERO;
+  const size_t width = static_cast<size_t>(_layerSize.width), height = static_cast<size_t>(_layerSize.height);
+  const size_t across = (width + kChunkSide - 1) / kChunkSide, down = (height + kChunkSide - 1) / kChunkSide;
+  if (_quadsDirty || across != _chunksAcross || down != _chunksDown) {
+    _quadsDirty = false;
+    _chunks.clear();
+    _chunks.shrink_to_fit();
+    _chunks.resize(across * down);
+    _chunksAcross = across;
+    _chunksDown = down;
+    _keptQuads = 0;
+    return;
+  }
+  if (!colorChanged) return;
+  // A new colour or opacity: the kept quads take it where they are.
+  for (QuadChunk& chunk : _chunks)
+    for (V3F_C4B_T2F_Quad& quad : chunk.quads) quad.tl.colors = quad.tr.colors = quad.bl.colors = quad.br.colors = color;
+}
+
+void TMXLayer::dropChunk(QuadChunk& chunk) {
+  _keptQuads -= chunk.quads.size();
+  std::vector<V3F_C4B_T2F_Quad>().swap(chunk.quads);
+  std::vector<uint16_t>().swap(chunk.columns);
+  std::vector<uint32_t>().swap(chunk.rowStarts);
+  chunk.built = false;
+}
+
+void TMXLayer::dropChunkOfTile(size_t index) {
+  const size_t width = static_cast<size_t>(_layerSize.width);
+  if (_quadsDirty || width == 0) return;
+  const size_t cx = (index % width) / kChunkSide, cy = (index / width) / kChunkSide;
+  if (cx < _chunksAcross && cy < _chunksDown) dropChunk(_chunks[cy * _chunksAcross + cx]);
+}
+
+TMXLayer::QuadChunk& TMXLayer::chunkAt(size_t cx, size_t cy) {
+  QuadChunk& chunk = _chunks[cy * _chunksAcross + cx];
+  if (!chunk.built) buildChunk(cx, cy, chunk);
+  chunk.drawnAt = _draws;
+  return chunk;
+}
+
+void TMXLayer::buildChunk(size_t cx, size_t cy, QuadChunk& chunk) {
+  chunk.built = true;
+  const size_t width = static_cast<size_t>(_layerSize.width), height = static_cast<size_t>(_layerSize.height);
+  const size_t x0 = cx * kChunkSide, y0 = cy * kChunkSide;
+  const size_t x1 = std::min(width, x0 + kChunkSide), y1 = std::min(height, y0 + kChunkSide);
+  chunk.rowStarts.assign(y1 - y0 + 1, 0u);
+  Texture2D* texture = getTexture();
   if (!texture || !_tileSet) return;
   float texW = static_cast<float>(texture->getPixelsWide()), texH = static_cast<float>(texture->getPixelsHigh());
   if (texW <= 0 || texH <= 0) return;
   float scale = mapContentScale();
-  size_t width = static_cast<size_t>(_layerSize.width);
-  if (width == 0) return;
-  uint32_t firstGid = static_cast<uint32_t>(_tileSet->_firstGid);
-  for (size_t i = 0; i < _tiles.size(); ++i) {
-    uint32_t tile = _tiles[i];
-    uint32_t gid = tile & kTMXFlippedMask;
-    if (gid == 0 || gid < firstGid || _tileSprites.count(i)) continue;
-    Rect rect = _tileSet->getRectForGID(tile);
-    Vec2 pos = getPositionAt(Vec2(static_cast<float>(i % width), static_cast<float>(i / width)));
-    float w = rect.size.width / scale, h = rect.size.height / scale;
-    V3F_C4B_T2F_Quad quad;
-    quad.bl.vertices = Vec3(pos.x, pos.y, 0);
-    quad.br.vertices = Vec3(pos.x + w, pos.y, 0);
-    quad.tl.vertices = Vec3(pos.x, pos.y + h, 0);
-    quad.tr.vertices = Vec3(pos.x + w, pos.y + h, 0);
-    float left = rect.origin.x / texW, right = (rect.origin.x + rect.size.width) / texW;
-    float top = rect.origin.y / texH, bottom = (rect.origin.y + rect.size.height) / texH;
-    Tex2F tl(left, top), tr(right, top), bl(left, bottom), br(right, bottom);
-    // Diagonal first (a transpose), then horizontal, then vertical.
-    if (tile & kTMXTileDiagonalFlag) std::swap(tr, bl);
-    if (tile & kTMXTileHorizontalFlag) {
-      std::swap(tl, tr);
-      std::swap(bl, br);
+  const uint32_t firstGid = static_cast<uint32_t>(_tileSet->_firstGid);
+  const Color4B color = _quadColor;
+  for (size_t y = y0; y < y1; ++y) {
+    for (size_t x = x0; x < x1; ++x) {
+      const size_t i = y * width + x;
+      uint32_t tile = _tiles[i];
+      uint32_t gid = tile & kTMXFlippedMask;
+      if (gid == 0 || gid < firstGid || (!_tileSprites.empty() && _tileSprites.count(i))) continue;
+      Rect rect = _tileSet->getRectForGID(tile);
+      Vec2 pos = getPositionAt(Vec2(static_cast<float>(x), static_cast<float>(y)));
+      float w = rect.size.width / scale, h = rect.size.height / scale;
+      V3F_C4B_T2F_Quad quad;
+      quad.bl.vertices = Vec3(pos.x, pos.y, 0);
+      quad.br.vertices = Vec3(pos.x + w, pos.y, 0);
+      quad.tl.vertices = Vec3(pos.x, pos.y + h, 0);
+      quad.tr.vertices = Vec3(pos.x + w, pos.y + h, 0);
+      float left = rect.origin.x / texW, right = (rect.origin.x + rect.size.width) / texW;
+      float top = rect.origin.y / texH, bottom = (rect.origin.y + rect.size.height) / texH;
+      Tex2F tl(left, top), tr(right, top), bl(left, bottom), br(right, bottom);
+      // Diagonal first (a transpose), then horizontal, then vertical.
+      if (tile & kTMXTileDiagonalFlag) std::swap(tr, bl);
+      if (tile & kTMXTileHorizontalFlag) {
+        std::swap(tl, tr);
+        std::swap(bl, br);
+      }
+      if (tile & kTMXTileVerticalFlag) {
+        std::swap(tl, bl);
+        std::swap(tr, br);
+      }
+      quad.tl.texCoords = tl;
+      quad.tr.texCoords = tr;
+      quad.bl.texCoords = bl;
+      quad.br.texCoords = br;
+      quad.tl.colors = quad.tr.colors = quad.bl.colors = quad.br.colors = color;
+      chunk.quads.push_back(quad);
+      chunk.columns.push_back(static_cast<uint16_t>(x - x0));
     }
-    if (tile & kTMXTileVerticalFlag) {
-      std::swap(tl, bl);
-      std::swap(tr, br);
-    }
-    quad.tl.texCoords = tl;
-    quad.tr.texCoords = tr;
-    quad.bl.texCoords = bl;
-    quad.br.texCoords = br;
-    quad.tl.colors = quad.tr.colors = quad.bl.colors = quad.br.colors = color;
-    _tileQuads.push_back(quad);
-    _quadTiles.push_back(i);
-    _largestQuad.width = std::max(_largestQuad.width, w);
-    _largestQuad.height = std::max(_largestQuad.height, h);
+    chunk.rowStarts[y - y0 + 1] = static_cast<uint32_t>(chunk.quads.size());
+  }
+  _keptQuads += chunk.quads.size();
+}
+
+void TMXLayer::drawRow(Renderer* renderer, const Mat4& transform, size_t row, size_t x0, size_t x1) {
+  const size_t cy = row / kChunkSide, r = row % kChunkSide;
+  for (size_t cx = x0 / kChunkSide; cx <= x1 / kChunkSide; ++cx) {
+    QuadChunk& chunk = chunkAt(cx, cy);
+    const uint16_t from = static_cast<uint16_t>(cx == x0 / kChunkSide ? x0 % kChunkSide : 0);
+    const uint16_t to = static_cast<uint16_t>(cx == x1 / kChunkSide ? x1 % kChunkSide : kChunkSide - 1);
+    auto begin = chunk.columns.begin() + chunk.rowStarts[r], end = chunk.columns.begin() + chunk.rowStarts[r + 1];
+    auto first = std::lower_bound(begin, end, from);
+    auto last = std::upper_bound(first, end, to);
+    const size_t count = static_cast<size_t>(last - first);
+    if (count == 0) continue;
+    const size_t at = static_cast<size_t>(first - chunk.columns.begin());
+    renderer->addQuads(getTexture(), _blendFunc, chunk.quads.data() + at, count, transform);
+    _drawnTileQuads += count;
   }
 }
 
-bool TMXLayer::visibleTiles(const Mat4& transform, size_t* x0, size_t* x1, size_t* y0, size_t* y1) const {
-  if (_layerOrientation != TMXOrientationOrtho) return false;
-  // Seen by the scene's default camera (or none), the window is what shows.
-  Camera* camera = Camera::getVisitingCamera();
-  if (camera && camera != Camera::getDefaultCamera()) return false;
-  // Only a flat placement (no depth, no perspective) maps the window back
-  // onto the layer as a rectangle's bounds.
-  const float* m = transform.m;
-  if (m[2] != 0 || m[6] != 0 || m[8] != 0 || m[9] != 0 || m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1)
-    return false;
-  Mat4 inverse = transform;
-  if (!inverse.inverse()) return false;
-  const Size win = Director::getInstance()->getWinSize();
-  if (!(win.width > 0) || !(win.height > 0)) return false;
-  const float corners[4][2] = {{0, 0}, {win.width, 0}, {0, win.height}, {win.width, win.height}};
-  float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-  for (const auto& c : corners) {
-    const float* n = inverse.m;
-    const float x = n[0] * c[0] + n[4] * c[1] + n[12], y = n[1] * c[0] + n[5] * c[1] + n[13];
-    minX = std::min(minX, x);
-    maxX = std::max(maxX, x);
-    minY = std::min(minY, y);
-    maxY = std::max(maxY, y);
-  }
-  const float scale = mapContentScale();
-  const float tw = _mapTileSize.width / scale, th = _mapTileSize.height / scale;
-  const double columns = _layerSize.width, rows = _layerSize.height;
-  if (!(tw > 0) || !(th > 0) || !std::isfinite(minX + maxX + minY + maxY) || columns < 1 || rows < 1) return false;
-  // A tile's quad starts at its cell's bottom left and may be larger than
-  // the cell: column c shows while c * tw <= maxX and c * tw + width >= minX.
-  const double firstColumn = std::ceil((minX - _largestQuad.width) / tw), lastColumn = std::floor(maxX / tw);
-  const double lowRow = std::ceil((minY - _largestQuad.height) / th), highRow = std::floor(maxY / th);
-  // Cells count rows from the top: cell row r sits at y = (rows - r - 1) * th.
-  const double topRow = rows - 1 - highRow, bottomRow = rows - 1 - lowRow;
-  if (lastColumn < 0 || firstColumn > columns - 1 || bottomRow < 0 || topRow > rows - 1) {
-    *x0 = 1;
-    *x1 = 0;  // nothing in view
-    return true;
-  }
-  *x0 = static_cast<size_t>(std::max(0.0, firstColumn));
-  *x1 = static_cast<size_t>(std::min(columns - 1, lastColumn));
-  *y0 = static_cast<size_t>(std::max(0.0, topRow));
-  *y1 = static_cast<size_t>(std::min(rows - 1, bottomRow));
+namespace {
+
+// Whole cells from a range of numbers, clamped to [0, count - 1]: false
+// when none is left.
+bool cellSpan(double low, double high, double count, size_t* first, size_t* last) {
+  low = std::max(0.0, std::ceil(low));
+  high = std::min(count - 1, std::floor(high));
+  if (!(low <= high)) return false;
+  *first = static_cast<size_t>(low);
+  *last = static_cast<size_t>(high);
   return true;
 }
+
+}  // namespace
 
 void TMXLayer::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
   if (!_visible) return;
   const uint32_t flags = processParentFlags(parentTransform, parentFlags);
   const Mat4& transform = _modelViewTransform;
-  buildTileQuads();
+  prepareChunks();
+  ++_draws;
   _drawnTileQuads = 0;
-  size_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  if (!renderer || _tileQuads.empty()) {
-    // nothing to hand on
-  } else if (!visibleTiles(transform, &x0, &x1, &y0, &y1)) {
-    renderer->addQuads(getTexture(), _blendFunc, _tileQuads.data(), _tileQuads.size(), transform);
-    _drawnTileQuads = _tileQuads.size();
-  } else if (x0 <= x1) {
-    // Row by row, the quads of the columns in view (the quads are in tile order).
-    const size_t width = static_cast<size_t>(_layerSize.width);
-    for (size_t row = y0; row <= y1; ++row) {
-      auto from = std::lower_bound(_quadTiles.begin(), _quadTiles.end(), row * width + x0);
-      auto to = std::upper_bound(from, _quadTiles.end(), row * width + x1);
-      const size_t first = static_cast<size_t>(from - _quadTiles.begin()), count = static_cast<size_t>(to - from);
-      if (count == 0) continue;
-      renderer->addQuads(getTexture(), _blendFunc, _tileQuads.data() + first, count, transform);
-      _drawnTileQuads += count;
+  const size_t width = static_cast<size_t>(_layerSize.width), height = static_cast<size_t>(_layerSize.height);
+  const float scale = mapContentScale();
+  const double tw = _mapTileSize.width / scale, th = _mapTileSize.height / scale;
+  Rect area;
+  if (renderer && width > 0 && height > 0 && getTexture() && _tileSet && tw > 0 && th > 0) {
+    if (!viewedArea(transform, &area)) {
+      for (size_t row = 0; row < height; ++row) drawRow(renderer, transform, row, 0, width - 1);
+    } else if (area.size.width >= 0 && area.size.height >= 0) {
+      // The cells whose quads (starting at their cell's corner, as large as
+      // the tileset's tiles) reach into the area; rows count from the top.
+      const double minX = area.getMinX(), maxX = area.getMaxX(), minY = area.getMinY(), maxY = area.getMaxY();
+      const double qw = _tileSet->_tileSize.width / scale, qh = _tileSet->_tileSize.height / scale;
+      const double columns = static_cast<double>(width), rows = static_cast<double>(height);
+      auto rowsFromBottom = [&](double low, double high, size_t* top, size_t* bottom) {
+        size_t a, b;
+        if (!cellSpan(low, high, rows, &a, &b)) return false;
+        *top = height - 1 - b;
+        *bottom = height - 1 - a;
+        return true;
+      };
+      size_t x0, x1, y0, y1;
+      if (_layerOrientation == TMXOrientationIso) {
+        // Cell (x, y) sits at tw / 2 (H - 1 + x - y), th / 2 (W + H - 2 - x - y).
+        const double uLow = std::ceil(2 * (minX - qw) / tw - (rows - 1)), uHigh = std::floor(2 * maxX / tw - (rows - 1));
+        const double vLow = std::ceil(columns + rows - 2 - 2 * maxY / th);
+        const double vHigh = std::floor(columns + rows - 2 - 2 * (minY - qh) / th);
+        if (cellSpan((vLow - uHigh) / 2, (vHigh - uLow) / 2, rows, &y0, &y1)) {
+          for (size_t row = y0; row <= y1; ++row) {
+            const double y = static_cast<double>(row);
+            if (cellSpan(std::max(uLow + y, vLow - y), std::min(uHigh + y, vHigh - y), columns, &x0, &x1))
+              drawRow(renderer, transform, row, x0, x1);
+          }
+        }
+      } else {
+        double columnStep = tw, rowStep = th, shiftX = 0, shiftY = 0;
+        if (staggers(_layerOrientation)) {
+          StaggerLayout l(_layerOrientation, _staggerAxis, _staggerIndex, _hexSideLength, _mapTileSize);
+          columnStep = l.columnStep / scale;
+          rowStep = l.rowStep / scale;
+          // How far a shifted line may sit from its place.
+          (l.alongX ? shiftY : shiftX) = (l.alongX ? th : tw) / 2;
+        }
+        if (columnStep > 0 && rowStep > 0 &&
+            cellSpan((minX - qw - shiftX) / columnStep, maxX / columnStep, columns, &x0, &x1) &&
+            rowsFromBottom((minY - qh - shiftY) / rowStep, maxY / rowStep, &y0, &y1)) {
+          for (size_t row = y0; row <= y1; ++row) drawRow(renderer, transform, row, x0, x1);
+        }
+      }
     }
   }
+  // Chunks out of view go once too many quads are kept.
+  if (_keptQuads > kMaxKeptQuads)
+    for (QuadChunk& chunk : _chunks)
+      if (chunk.built && chunk.drawnAt != _draws) dropChunk(chunk);
   updateQuads();
   draw(renderer, transform, flags);
 }

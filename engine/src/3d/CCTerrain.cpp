@@ -211,6 +211,21 @@ bool Terrain::loadHeights(const std::string& path) {
     log("Terrain: the height map \"%s\" is smaller than 2 x 2", path.c_str());
     return false;
   }
+  if (static_cast<int64_t>(w) * h > kMaxHeightMapPoints) {
+    log("Terrain: the height map \"%s\" of %d x %d points is too large (at most %lld points)", path.c_str(), w, h,
+        static_cast<long long>(kMaxHeightMapPoints));
+    return false;
+  }
+  // Chunk sides were checked to be at least 1 and below 2^31.
+  const int64_t chunkW = std::max(1, static_cast<int>(_data._chunkSize.width));
+  const int64_t chunkH = std::max(1, static_cast<int>(_data._chunkSize.height));
+  const int64_t chunks = ((w - 1 + chunkW - 1) / chunkW) * ((h - 1 + chunkH - 1) / chunkH);
+  if (chunks > kMaxChunks) {
+    log("Terrain: chunks of %lld x %lld quads over the height map \"%s\" (%d x %d) make %lld chunks (at most %lld)",
+        static_cast<long long>(chunkW), static_cast<long long>(chunkH), path.c_str(), w, h,
+        static_cast<long long>(chunks), static_cast<long long>(kMaxChunks));
+    return false;
+  }
   const int bytes = std::max(1, image->getBitPerPixel() / 8);
   const unsigned char* data = image->getData();
   if (!data || image->getDataLen() < static_cast<ssize_t>(w) * h * bytes) {

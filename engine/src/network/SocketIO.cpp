@@ -141,8 +141,36 @@ std::string base64(const std::string& bytes) {
   return out;
 }
 
-// Puts the attachments in place of their placeholders ({"_placeholder":
-// true, "num": n}) as {"base64": "..."}.
+// The attachment a placeholder ({"_placeholder": true, "num": n}) names,
+// or -1 when `v` is none.
+long placeholderOf(const rapidjson::Value& v, size_t attachments) {
+  if (!v.IsObject()) return -1;
+  auto placeholder = v.FindMember("_placeholder");
+  auto num = v.FindMember("num");
+  if (placeholder != v.MemberEnd() && placeholder->value.IsTrue() && num != v.MemberEnd() && num->value.IsUint() &&
+      num->value.GetUint() < attachments)
+    return static_cast<long>(num->value.GetUint());
+  return -1;
+}
+
+// How many bytes of base64 filling the placeholders adds (each placeholder
+// takes its attachment's whole text, however often one is named).
+uint64_t placeholderBytes(const rapidjson::Value& v, const std::vector<std::string>& attachments, int depth = 0) {
+  if (depth > 64) return 0;
+  if (v.IsArray()) {
+    uint64_t sum = 0;
+    for (const auto& element : v.GetArray()) sum += placeholderBytes(element, attachments, depth + 1);
+    return sum;
+  }
+  if (!v.IsObject()) return 0;
+  long n = placeholderOf(v, attachments.size());
+  if (n >= 0) return (attachments[static_cast<size_t>(n)].size() + 2) / 3 * 4;
+  uint64_t sum = 0;
+  for (const auto& member : v.GetObject()) sum += placeholderBytes(member.value, attachments, depth + 1);
+  return sum;
+}
+
+// Puts the attachments in place of their placeholders as {"base64": "..."}.
 void fillPlaceholders(rapidjson::Value& v, const std::vector<std::string>& attachments,
                       rapidjson::Document::AllocatorType& allocator, int depth = 0) {
   if (depth > 64) return;
@@ -151,11 +179,9 @@ void fillPlaceholders(rapidjson::Value& v, const std::vector<std::string>& attac
     return;
   }
   if (!v.IsObject()) return;
-  auto placeholder = v.FindMember("_placeholder");
-  auto num = v.FindMember("num");
-  if (placeholder != v.MemberEnd() && placeholder->value.IsTrue() && num != v.MemberEnd() && num->value.IsUint() &&
-      num->value.GetUint() < attachments.size()) {
-    std::string text = base64(attachments[num->value.GetUint()]);
+  long n = placeholderOf(v, attachments.size());
+  if (n >= 0) {
+    std::string text = base64(attachments[static_cast<size_t>(n)]);
     rapidjson::Value encoded(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), allocator);
     v.SetObject();
     v.AddMember("base64", encoded, allocator);
@@ -465,7 +491,15 @@ void SIOClient::eventPacket(const std::string& body, int ackId, const std::vecto
     log("SocketIO: an event of %s cannot be read: %s; dropped", _uri.c_str(), reason.c_str());
     return;
   }
-  if (attachments) fillPlaceholders(doc, *attachments, doc.GetAllocator());
+  if (attachments) {
+    // The limit on attachments holds for the event's text once they are in
+    // place: a placeholder named many times is not written many times over it.
+    if (body.size() + placeholderBytes(doc, *attachments) > kMaxAttachmentBytes) {
+      log("SocketIO: the attachments of an event of %s are too big; dropped", _uri.c_str());
+      return;
+    }
+    fillPlaceholders(doc, *attachments, doc.GetAllocator());
+  }
   std::string name(doc[0].GetString(), doc[0].GetStringLength());
   std::string text;
   if (doc.Size() == 2 && doc[1].IsString()) {

@@ -312,6 +312,8 @@ int serviceCallback(lws* wsi, lws_callback_reasons reason, void* user, void* in,
       if (!c->tooBig && len) c->fragment.append(static_cast<const char*>(in), len);
       if (lws_is_final_fragment(wsi) && !lws_remaining_packet_payload(wsi)) {
         if (c->tooBig) {
+          log("WebSocket: a message from %s:%d%.200s passes %zu MiB; the connection is closed (1009)", c->host.c_str(),
+              c->port, c->path.c_str(), kMaxMessage >> 20);
           lws_close_reason(wsi, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, nullptr, 0);
           return -1;
         }

@@ -37,10 +37,12 @@ bool hasSuffix(const std::string& text, const char* suffix) {
 struct JpegError {
   jpeg_error_mgr mgr;
   jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
 };
 
 void jpegErrorExit(j_common_ptr info) {
   auto* err = reinterpret_cast<JpegError*>(info->err);
+  err->mgr.format_message(info, err->message);
   longjmp(err->jump, 1);
 }
 
@@ -97,7 +99,7 @@ bool Image::initWithImageFile(const std::string& path) {
     return false;
   }
   if (!initWithImageData(data.getBytes(), data.getSize())) {
-    log("Image: \"%s\" is not a readable PNG or JPEG image", path.c_str());
+    log("Image: \"%s\" is not a readable PNG or JPEG image: %s", path.c_str(), _refusal.c_str());
     return false;
   }
   _filePath = fullPath;
@@ -105,9 +107,23 @@ bool Image::initWithImageFile(const std::string& path) {
 }
 
 bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
+  _refusal = "neither a PNG nor a JPEG stream";
   if (!data || dataLen < 4) return false;
   if (dataLen >= 8 && png_sig_cmp(const_cast<unsigned char*>(data), 0, 8) == 0) return decodePNG(data, dataLen);
   if (data[0] == 0xFF && data[1] == 0xD8) return decodeJPEG(data, dataLen);
+  return false;
+}
+
+bool Image::acceptSize(const char* format, long long width, long long height) {
+  if (sizeAcceptable(width, height)) return true;
+  char why[160];
+  if (width <= 0 || height <= 0) {
+    snprintf(why, sizeof why, "a %s image of %lld x %lld pixels has no pixels", format, width, height);
+  } else {
+    snprintf(why, sizeof why, "a %s image of %lld x %lld pixels is over the limit of %lld pixels", format, width,
+             height, kMaxPixels);
+  }
+  _refusal = why;
   return false;
 }
 
@@ -135,8 +151,16 @@ bool Image::decodePNG(const unsigned char* data, ssize_t dataLen) {
   png_image image;
   memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
+  // The header's size first: libpng refuses an empty or very wide image as damaged.
+  if (dataLen >= 24 && memcmp(data + 12, "IHDR", 4) == 0) {
+    auto be32 = [](const unsigned char* b) {
+      return static_cast<long long>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3];
+    };
+    if (!acceptSize("PNG", be32(data + 16), be32(data + 20))) return false;
+  }
+  _refusal = "a damaged PNG stream";
   if (!png_image_begin_read_from_memory(&image, data, static_cast<size_t>(dataLen))) return false;
-  if (!sizeAcceptable(image.width, image.height)) {
+  if (!acceptSize("PNG", image.width, image.height)) {
     png_image_free(&image);
     return false;
   }
@@ -168,14 +192,17 @@ bool Image::decodeJPEG(const unsigned char* data, ssize_t dataLen) {
   err.mgr.error_exit = jpegErrorExit;
   err.mgr.emit_message = jpegCountWarnings;
   unsigned char* volatile pixels = nullptr;
+  _refusal = "a damaged JPEG stream";
+  err.message[0] = '\0';
   if (setjmp(err.jump)) {
+    if (err.message[0]) _refusal = std::string("a damaged JPEG stream (") + err.message + ")";
     jpeg_destroy_decompress(&info);
     free(pixels);
     return false;
   }
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(dataLen));
-  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !sizeAcceptable(info.image_width, info.image_height)) {
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !acceptSize("JPEG", info.image_width, info.image_height)) {
     jpeg_destroy_decompress(&info);
     return false;
   }
