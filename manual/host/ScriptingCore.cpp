@@ -12,6 +12,7 @@
 #include "base/CCDirector.h"
 #include "js_manual_conversions.h"
 #include "jsb_bytecode.h"
+#include "jsb_collector.h"
 #include "jsb_host_state.h"
 #include "jsb_proxy.h"
 #include "platform/CCApplication.h"
@@ -207,6 +208,7 @@ bool ScriptingCore::launch() {
   JS::RootedObject global(cx, *_global);
   {
     JSAutoRealm realm(cx, global);
+    jsb_collector_attach(cx);
     // Modules may append to the list while they start; the modules of this
     // launch are the ones listed now.
     _started = module_registrars;
@@ -241,6 +243,7 @@ void ScriptingCore::tearDown() {
   for (auto it = _started.rbegin(); it != _started.rend(); ++it)
     if (it->tearDown) it->tearDown(cx);
   jsb_object_model_detach(cx);
+  jsb_collector_detach(cx);
   jsb_array_buffer_pool_tear_down(cx);
   script_cache.clear();
   delete _debugGlobal;
