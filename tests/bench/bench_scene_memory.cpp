@@ -9,12 +9,14 @@
 //     included; the first frames also make the GL's programs);
 //     collections, the major collections that ran; longest_slice_ms, the
 //     longest slice of them.
+//   BM_TypingRoundsWithCollections: see below.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "bench_support.h"
@@ -46,6 +48,34 @@ var bench = {
       label.setPosition(100, 20 + i * 24);
       scene.addChild(label);
     }
+    if (this.director.getRunningScene()) this.director.replaceScene(scene);
+    else this.director.runWithScene(scene);
+  },
+  // A typing round: a field typed into letter by letter, the word to type
+  // and the score shown by labels whose text changes at every key.
+  typing(n) {
+    const scene = new cc.Scene();
+    const field = cc.TextFieldTTF.create("type here", "DejaVu Sans Mono", 20);
+    field.setPosition(300, 300);
+    scene.addChild(field);
+    const score = new cc.LabelTTF("0", "DejaVu Sans", 18);
+    score.setPosition(100, 700);
+    scene.addChild(score);
+    const target = cc.Label.createWithSystemFont("", "DejaVu Sans", 24);
+    target.setPosition(500, 500);
+    scene.addChild(target);
+    scene.typed = 0;
+    scene.word = (i) => {
+      let word = "";
+      for (let j = 0; j < 6; j++) word += String.fromCharCode(97 + ((n * 31 + i * 7 + j * 13) % 26));
+      target.setString(word);
+      field.setString("");
+      for (const ch of word) {
+        field.setString(field.getString() + ch);
+        score.setString(`Score ${n * 1000 + i} ${++scene.typed}`);
+      }
+    };
+    this.round = scene;
     if (this.director.getRunningScene()) this.director.replaceScene(scene);
     else this.director.runWithScene(scene);
   },
@@ -113,5 +143,51 @@ void BM_SceneChangesWithRenderTexture(benchmark::State& state) {
   state.counters["longest_slice_ms"] = longestSlice;
 }
 BENCHMARK(BM_SceneChangesWithRenderTexture)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 30 typing rounds (40 words of labels changing at every letter, a frame a
+// word), each followed by a title scene and garbageCollect(), as a game that
+// collects at its title screen. Counter: kB_per_round, the growth of the
+// resident size from the 5th round to the 30th divided by 25.
+void BM_TypingRoundsWithCollections(benchmark::State& state) {
+  if (!testhost::benchWindow("bench_scene_memory")) {
+    state.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  if (!testhost::prepareScript(kSetup, "bench_scene_memory.js")) {
+    state.SkipWithError("the host did not start");
+    return;
+  }
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  double perRound = 0;
+  for (auto _ : state) {
+    std::vector<size_t> resident;
+    for (int n = 1; n <= 30; ++n) {
+      JS::RootedValue rval(cx);
+      std::string round = "bench.typing(" + std::to_string(n) + ");";
+      if (!testhost::evaluate(cx, round, "typing", &rval)) break;
+      testhost::step(2);
+      for (int i = 0; i < 40; ++i) {
+        std::string word = "bench.round.word(" + std::to_string(i) + ");";
+        if (!testhost::evaluate(cx, word, "typing", &rval)) break;
+        testhost::step(1);
+      }
+      if (!testhost::evaluate(cx, "bench.round = null; bench.director.replaceScene(new cc.Scene());", "typing", &rval))
+        break;
+      testhost::step(3);
+      if (!testhost::evaluate(cx, "garbageCollect();", "typing", &rval)) break;
+      resident.push_back(testhost::residentBytes());
+    }
+    if (resident.size() != 30) {
+      JS_ClearPendingException(cx);
+      state.SkipWithError("the script failed");
+      break;
+    }
+    perRound = (static_cast<double>(resident[29]) - resident[4]) / 25.0;
+  }
+  state.counters["kB_per_round"] = perRound / 1024.0;
+}
+BENCHMARK(BM_TypingRoundsWithCollections)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
