@@ -13,6 +13,7 @@
 #include "base/CCExceptionText.h"
 #include "js_manual_conversions.h"
 #include "jsb_bytecode.h"
+#include "jsb_collector.h"
 #include "jsb_host_state.h"
 #include "jsb_proxy.h"
 #include "jsb_script_entry.h"
@@ -202,6 +203,7 @@ bool ScriptingCore::launch() {
   JS::RootedObject global(cx, *_global);
   {
     JSAutoRealm realm(cx, global);
+    jsb_collector_attach(cx);
     // Modules may append to the list while they start; the modules of this
     // launch are the ones listed now.
     _started = module_registrars;
@@ -238,6 +240,7 @@ void ScriptingCore::tearDown() {
   for (auto it = _started.rbegin(); it != _started.rend(); ++it)
     if (it->tearDown) it->tearDown(cx);
   jsb_object_model_detach(cx);
+  jsb_collector_detach(cx);
   jsb_array_buffer_pool_tear_down(cx);
   script_cache.clear();
   delete _debugGlobal;

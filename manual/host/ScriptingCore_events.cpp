@@ -9,9 +9,11 @@
 #include <cmath>
 
 #include "2d/CCAction.h"
+#include "2d/CCScene.h"
 #include "ScriptingCore.h"
 #include "base/CCEvent.h"
 #include "base/CCTouch.h"
+#include "jsb_collector.h"
 #include "jsb_method_lookup.h"
 #include "jsb_native_guard.h"
 #include "jsb_node_natives.h"
@@ -83,7 +85,13 @@ int forwardNodeEvent(JSContext* cx, void* data) {
   JS::RootedObject obj(cx, found);
   const NodeEvent& kind = kNodeEvents[code];
 
-  if (code == cocos2d::kNodeOnCleanup) JSScheduleWrapper::clearSchedulesOf(obj);
+  if (code == cocos2d::kNodeOnCleanup) {
+    JSScheduleWrapper::clearSchedulesOf(obj);
+    // A scene is cleaned up when it leaves the stage for good: its tree is
+    // garbage once script lets go of it.
+    auto* node = static_cast<cocos2d::Node*>(event->nativeObject);
+    if (dynamic_cast<cocos2d::Scene*>(node)) jsb_collector_scene_left(node);
+  }
   int result = 0;
   if (isOverriddenInScript(cx, obj, kind.method, kind.hostNative)) {
     JS::RootedValue one(cx, JS::Int32Value(1));

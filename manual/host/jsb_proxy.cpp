@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "jsb_class.h"
+#include "jsb_collector.h"
 #include "jsb_component_roots.h"
 #include "jsb_cstruct.h"
 #include "jsb_host_state.h"
@@ -85,7 +86,22 @@ ProxyRecord* allocRecord() {
   return rec;
 }
 
+// Tells the collector what the record's native keeps now that the record
+// owns (or no longer owns) a reference to it.
+void syncHeld(ProxyRecord* rec) {
+  size_t now = 0;
+  if (rec->ptr && (rec->flags & ProxyRecord::kOwnsRef) && (rec->flags & ProxyRecord::kRefNative))
+    now = std::min<size_t>(jsb_native_retained_bytes(static_cast<Ref*>(rec->ptr)), UINT32_MAX);
+  if (now == rec->heldBytes) return;
+  jsb_collector_count(static_cast<int64_t>(now) - static_cast<int64_t>(rec->heldBytes));
+  rec->heldBytes = static_cast<uint32_t>(now);
+}
+
 void releaseRecord(ProxyRecord* rec) {
+  if (rec->heldBytes) {
+    jsb_collector_count(-static_cast<int64_t>(rec->heldBytes));
+    rec->heldBytes = 0;
+  }
   // The traced pointer needs its barrier only while it points into the
   // nursery (the store buffer refers to it then).
   JSObject* obj = rec->obj.unbarrieredGet();
@@ -164,7 +180,10 @@ void eraseNativeEntryIfOwn(ProxyRecord* rec) {
 
 ProxyRecord* nativeEntry(const void* native) { return native ? g.byNative.get(native) : nullptr; }
 
-void markOwning(ProxyRecord* rec) { rec->flags |= ProxyRecord::kOwnsRef; }
+void markOwning(ProxyRecord* rec) {
+  rec->flags |= ProxyRecord::kOwnsRef;
+  syncHeld(rec);
+}
 
 // Frees a record that no object slot refers to any more.
 void freeRecord(ProxyRecord* rec) {
@@ -219,6 +238,7 @@ void unlinkNative(ProxyRecord* rec) {
   else eraseNativeEntryIfOwn(rec);
   rec->ptr = nullptr;
   rec->flags &= ~ProxyRecord::kRefNative;
+  syncHeld(rec);
 }
 
 // Gives back one reference the script side held: autorelease when it is the
@@ -249,6 +269,7 @@ ProxyRecord* linkImpl(void* native, JSObject* obj, bool isRef) {
   rec->ptr = native;
   if (isRef) rec->flags |= ProxyRecord::kRefNative;
   setNativeEntry(rec);
+  syncHeld(rec);
   return rec;
 }
 
@@ -271,6 +292,7 @@ void boundObjectDied(ProxyRecord* rec) {
     rec->ptr = nullptr;
     rec->flags &= ~ProxyRecord::kRefNative;
   }
+  syncHeld(rec);
   recordDied(rec);
   giveBack(owned);
 }
@@ -308,6 +330,7 @@ void releaseThroughHook(ProxyRecord* rec, bool madeByMaker) {
   Ref* owned = ownedRef(rec);
   unlinkNative(rec);
   rec->flags &= ~ProxyRecord::kOwnsRef;  // the object has no hook any more
+  syncHeld(rec);
   giveBack(owned);
   if ((rec->flags & ProxyRecord::kDead) && rec->hookRefs == 0) freeRecord(rec);
 }
@@ -414,6 +437,7 @@ void sliceCallback(JSContext* cx, JS::GCProgress progress, const JS::GCDescripti
     g.majorCollecting = false;
     jsb_component_roots_collection_ended();
   }
+  jsb_collector_slice(cx, progress);
   if (g.previousSliceCallback) g.previousSliceCallback(cx, progress, desc);
 }
 
@@ -589,6 +613,7 @@ static JSObject* newHookedWrapper(JSContext* cx, cocos2d::Ref* native, const Nat
   rec->ptr = native;
   rec->flags |= ProxyRecord::kRefNative | ProxyRecord::kOwnsRef;
   setNativeEntry(rec);
+  syncHeld(rec);
   if (retain) native->retain();
   if (!(rec->flags & ProxyRecord::kBound)) jsb_attach_finalize_hook(cx, obj);
   return obj;

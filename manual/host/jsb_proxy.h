@@ -46,6 +46,7 @@ struct ProxyRecord {
   uint32_t flags = 0;
   uint32_t hookRefs = 0;      // finalize hooks that name this record's object
   uint32_t plainIndex = 0;    // position in the index of non-bound objects
+  uint32_t heldBytes = 0;     // native bytes told to the collector for the owned native
   ProxyRecord* next = nullptr;  // free list
 
   enum : uint32_t {

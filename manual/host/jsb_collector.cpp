@@ -1,0 +1,249 @@
+// The host's part in collections (see jsb_collector.h).
+#include "jsb_collector.h"
+
+#include <js/GCAPI.h>
+#include <js/MemoryFunctions.h>
+#include <js/SliceBudget.h>
+
+#include <algorithm>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "2d/CCDrawNode.h"
+#include "2d/CCNode.h"
+#include "2d/CCRenderTexture.h"
+#include "2d/CCScene.h"
+#include "2d/CCSprite.h"
+#include "base/CCDirector.h"
+#include "base/CCScheduler.h"
+#include "jsb_host_state.h"
+#include "renderer/CCTexture2D.h"
+
+namespace {
+
+constexpr JS::MemoryUse kMeterUse = JS::MemoryUse::Embedding2;
+
+struct Collector {
+  JSContext* cx = nullptr;
+  JS::PersistentRootedObject* meter = nullptr;
+  size_t counted = 0;         // told to the collector, on the meter
+  size_t deferred = 0;        // given back during a collection, to take off after it
+  size_t atCycleBegin = 0;    // counted when the running collection began
+  size_t takenInCycle = 0;    // taken off during it
+  size_t sceneGarbage = 0;    // left by scenes since the last collection
+  size_t heapAfterLast = 0;   // the script heap's size when the last collection ended
+  bool wanted = false;        // a collection is to start at the next frame
+  bool posted = false;        // the frame's share is queued on the scheduler
+  unsigned postedAt = 0;      // the director's frame when it was queued
+  size_t started = 0;
+};
+
+Collector& c = *new Collector();
+
+// The meter only carries the count: it is rooted while the context lives.
+// A class with a finalizer is never made in the nursery: the meter is
+// tenured, as associated memory wants.
+void meterFinalize(JS::GCContext*, JSObject*) {}
+const JSClassOps kMeterOpsFinal = {nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr, meterFinalize, nullptr, nullptr, nullptr};
+const JSClass kMeterClass = {"NativeMemoryMeter", JSCLASS_FOREGROUND_FINALIZE, &kMeterOpsFinal};
+
+void takeOff(size_t bytes) {
+  if (!bytes || !c.meter) return;
+  JS::RemoveAssociatedMemory(*c.meter, bytes, kMeterUse);
+  c.counted -= bytes;
+}
+
+// Bytes given back while a collection runs come off what it counts as
+// retained; only what was counted before it began may (the rest would
+// leave the collector's retained size below zero): that comes off after.
+void settleDeferred() {
+  if (!c.deferred || JS::RuntimeHeapIsBusy()) return;
+  size_t bytes = c.deferred;
+  c.deferred = 0;
+  takeOff(bytes);
+}
+
+enum class Kind : uint8_t { kOther, kNode, kSprite, kRenderTexture, kDrawNode, kTexture };
+
+Kind kindOf(const cocos2d::Ref* native) {
+  // The kind of each engine class, found once.
+  static std::unordered_map<const std::type_info*, Kind> kinds;
+  const std::type_info* type = &typeid(*native);
+  auto it = kinds.find(type);
+  if (it != kinds.end()) return it->second;
+  Kind kind = Kind::kOther;
+  if (dynamic_cast<const cocos2d::RenderTexture*>(native)) kind = Kind::kRenderTexture;
+  else if (dynamic_cast<const cocos2d::DrawNode*>(native)) kind = Kind::kDrawNode;
+  else if (dynamic_cast<const cocos2d::Sprite*>(native)) kind = Kind::kSprite;
+  else if (dynamic_cast<const cocos2d::Node*>(native)) kind = Kind::kNode;
+  else if (dynamic_cast<const cocos2d::Texture2D*>(native)) kind = Kind::kTexture;
+  kinds.emplace(type, kind);
+  return kind;
+}
+
+size_t textureBytes(const cocos2d::Texture2D* texture) {
+  if (!texture) return 0;
+  size_t bytes = texture->getPixels().size();
+  if (texture->getName()) {
+    // What the GL keeps of it (in the process with a software GL).
+    bytes += static_cast<size_t>(texture->getPixelsWide()) * static_cast<size_t>(texture->getPixelsHigh()) *
+             texture->getBitsPerPixelForFormat() / 8;
+  }
+  return bytes;
+}
+
+// A texture that nothing but `holder` keeps (a label's text, a render
+// target's colour buffer) is the holder's; a shared one (the cache's) is not.
+size_t ownTextureBytes(const cocos2d::Texture2D* texture) {
+  return texture && texture->getReferenceCount() == 1 ? textureBytes(texture) : 0;
+}
+
+void post();
+
+// The frame's share: a slice of the collection under way, or the start of
+// the one asked for.
+void frameShare() {
+  c.posted = false;
+  JSContext* cx = c.cx;
+  if (!cx || cx != jsb_host_context()) return;
+  settleDeferred();
+  js::SliceBudget budget{js::TimeBudget(jsbcollector::kSliceMilliseconds)};
+  if (JS::IsIncrementalGCInProgress(cx)) {
+    JS::IncrementalGCSlice(cx, JS::GCReason::API, budget);
+  } else if (c.wanted) {
+    c.wanted = false;
+    c.sceneGarbage = 0;
+    ++c.started;
+    JS::PrepareForFullGC(cx);
+    JS::StartIncrementalGC(cx, JS::GCOptions::Normal, JS::GCReason::API, budget);
+  }
+  settleDeferred();
+  if (JS::IsIncrementalGCInProgress(cx)) post();
+}
+
+// Queues the frame's share on the director's scheduler (once; again when a
+// reset of the director dropped what was queued).
+void post() {
+  auto* director = cocos2d::Director::getInstance();
+  unsigned frame = director->getTotalFrames();
+  if (c.posted && frame <= c.postedAt + 1) return;
+  c.posted = true;
+  c.postedAt = frame;
+  director->getScheduler()->performFunctionInCocosThread(frameShare);
+}
+
+}  // namespace
+
+void jsb_collector_attach(JSContext* cx) {
+  if (!cx || c.cx == cx) return;
+  c = Collector{};
+  c.cx = cx;
+  JS_SetGCParameter(cx, JSGC_INCREMENTAL_GC_ENABLED, 1);
+  JS_SetGCParameter(cx, JSGC_SLICE_TIME_BUDGET_MS, static_cast<uint32_t>(jsbcollector::kSliceMilliseconds));
+  JSObject* meter = JS_NewObject(cx, &kMeterClass);
+  if (!meter) {
+    JS_ClearPendingException(cx);
+    return;
+  }
+  c.meter = new JS::PersistentRootedObject(cx, meter);
+}
+
+void jsb_collector_detach(JSContext* cx) {
+  if (!cx || c.cx != cx) return;
+  c.deferred = 0;
+  takeOff(c.counted);
+  delete c.meter;
+  c.meter = nullptr;
+  c.cx = nullptr;
+}
+
+size_t jsb_native_retained_bytes(const cocos2d::Ref* native) {
+  if (!native) return 0;
+  switch (kindOf(native)) {
+    case Kind::kOther:
+      return 0;
+    case Kind::kNode:
+      return jsbcollector::kNodeBytes;
+    case Kind::kSprite:
+      return jsbcollector::kNodeBytes + ownTextureBytes(static_cast<const cocos2d::Sprite*>(native)->getTexture());
+    case Kind::kRenderTexture: {
+      const cocos2d::Sprite* sprite = static_cast<const cocos2d::RenderTexture*>(native)->getSprite();
+      return 2 * jsbcollector::kNodeBytes + (sprite ? textureBytes(sprite->getTexture()) : 0);
+    }
+    case Kind::kDrawNode: {
+      auto* node = static_cast<const cocos2d::DrawNode*>(native);
+      return jsbcollector::kNodeBytes +
+             (node->getTriangles().capacity() + node->getLines().capacity()) * sizeof(cocos2d::DrawNode::Vertex) +
+             node->getPoints().capacity() * sizeof(cocos2d::DrawNode::Point);
+    }
+    case Kind::kTexture:
+      return textureBytes(static_cast<const cocos2d::Texture2D*>(native));
+  }
+  return 0;
+}
+
+void jsb_collector_count(int64_t delta) {
+  if (!c.meter || !delta) return;
+  if (delta > 0) {
+    settleDeferred();
+    JS::AddAssociatedMemory(*c.meter, static_cast<size_t>(delta), kMeterUse);
+    c.counted += static_cast<size_t>(delta);
+    return;
+  }
+  auto bytes = static_cast<size_t>(-delta);
+  if (JS::RuntimeHeapIsCollecting()) {
+    size_t room = c.atCycleBegin > c.takenInCycle ? c.atCycleBegin - c.takenInCycle : 0;
+    size_t now = std::min(bytes, room);
+    c.takenInCycle += now;
+    c.deferred += bytes - now;
+    bytes = now;
+  }
+  takeOff(bytes);
+}
+
+void jsb_collector_scene_left(cocos2d::Node* scene) {
+  if (!scene || !c.cx) return;
+  // The whole tree, without recursion.
+  size_t bytes = 0;
+  std::vector<cocos2d::Node*> pending{scene};
+  while (!pending.empty()) {
+    cocos2d::Node* node = pending.back();
+    pending.pop_back();
+    bytes += jsb_native_retained_bytes(node);
+    for (cocos2d::Node* child : node->getChildren()) pending.push_back(child);
+  }
+  c.sceneGarbage += bytes;
+  // What script made since the last collection may be the scene's too.
+  size_t heap = JS_GetGCParameter(c.cx, JSGC_BYTES);
+  size_t grown = heap > c.heapAfterLast ? heap - c.heapAfterLast : 0;
+  if (c.sceneGarbage + grown < jsbcollector::kSceneGarbageBytes) return;
+  c.wanted = true;
+  post();
+}
+
+void jsb_collector_slice(JSContext* cx, JS::GCProgress progress) {
+  if (!c.cx || cx != c.cx) return;
+  switch (progress) {
+    case JS::GC_CYCLE_BEGIN:
+      c.atCycleBegin = c.counted;
+      c.takenInCycle = 0;
+      break;
+    case JS::GC_SLICE_END:
+      // A collection the engine started (by malloc or heap growth) goes on
+      // at the next frame too.
+      if (JS::IsIncrementalGCInProgress(cx)) post();
+      break;
+    case JS::GC_CYCLE_END:
+      // What the trees held is collected by now (or kept for good).
+      c.sceneGarbage = 0;
+      c.heapAfterLast = JS_GetGCParameter(cx, JSGC_BYTES);
+      break;
+    default:
+      break;
+  }
+}
+
+size_t jsb_collector_counted_bytes() { return c.counted; }
+size_t jsb_collector_started_count() { return c.started; }

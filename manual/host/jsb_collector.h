@@ -1,0 +1,57 @@
+#pragma once
+// The host's part in collections. The collector sees the script heap only;
+// the native memory that wrappers keep alive (textures, render targets,
+// recorded vertices, node trees) is told to it here as memory of the script
+// heap (JS::AddAssociatedMemory on one meter object), so that a game that
+// drops what it made is collected by malloc pressure without asking. A
+// scene that leaves the stage for good leaves its tree to its wrapper: when
+// the trees left since the last collection, with what script made since
+// then, are large enough, an
+// incremental collection starts at the next frame and goes on a slice of at
+// most kSliceMilliseconds per frame until it ends.
+#include <js/GCAPI.h>
+#include <jsapi.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace cocos2d {
+class Node;
+class Ref;
+}  // namespace cocos2d
+
+namespace jsbcollector {
+
+constexpr int64_t kSliceMilliseconds = 4;
+// Native bytes in scenes that left the stage since the last collection,
+// with the script heap's growth since then, that start one.
+constexpr size_t kSceneGarbageBytes = 512 * 1024;
+// What a node is taken to hold besides what it owns of its own (its
+// children's vector entry, its render command, bookkeeping).
+constexpr size_t kNodeBytes = 1024;
+
+}  // namespace jsbcollector
+
+// On a new context: incremental collections with the slice budget above,
+// and the meter. Before the context goes: the meter's count taken back.
+void jsb_collector_attach(JSContext* cx);
+void jsb_collector_detach(JSContext* cx);
+
+// The native bytes that `native` itself keeps alive (a node's estimate, a
+// texture's pixels, a render target's buffers, a draw node's vertices).
+size_t jsb_native_retained_bytes(const cocos2d::Ref* native);
+
+// Wrappers keep `delta` bytes more (or fewer, negative) of native memory.
+void jsb_collector_count(int64_t delta);
+
+// `scene` left the stage for good (its cleanup ran): what its tree holds
+// goes with its wrapper.
+void jsb_collector_scene_left(cocos2d::Node* scene);
+
+// The collector's slice callback (a major collection began, a slice of it
+// ended, it ended).
+void jsb_collector_slice(JSContext* cx, JS::GCProgress progress);
+
+// The native bytes counted now; the collections the host started.
+size_t jsb_collector_counted_bytes();
+size_t jsb_collector_started_count();

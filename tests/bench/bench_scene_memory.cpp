@@ -1,0 +1,193 @@
+// What a game that changes scenes keeps, without ever asking for a
+// collection itself; needs a display (Xvfb's software GL under xvfb-run,
+// whose textures live in the process) and is skipped without one.
+//   BM_SceneChangesWithRenderTexture: 40 scene changes, each new scene
+//     holding a 1024 x 768 render texture drawn into once and a few sprites
+//     and labels, ten frames each. Counters: kB_per_change, the growth of
+//     the resident size from the 10th change to the 40th divided by 30;
+//     longest_frame_ms, the longest frame from the 10th change on (collections
+//     included; the first frames also make the GL's programs);
+//     collections, the major collections that ran; longest_slice_ms, the
+//     longest slice of them.
+//   BM_TypingRoundsWithCollections: see below.
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "test_host.h"
+
+namespace {
+
+constexpr int kChanges = 40;
+constexpr int kFramesPerChange = 10;
+
+const char* const kSetup = R"JS(
+var bench = {
+  director: cc.Director.getInstance(),
+  change(n) {
+    const scene = new cc.Scene();
+    const canvas = cc.RenderTexture.create(1024, 768);
+    canvas.beginWithClear(0.1, 0.2, 0.3, 1);
+    for (let i = 0; i < 20; i++) {
+      const dot = new cc.Sprite("images/quad.png");
+      dot.setPosition(i * 40, i * 30);
+      dot.visit();
+    }
+    canvas.end();
+    canvas.setPosition(512, 384);
+    scene.addChild(canvas);
+    scene.canvas = canvas;
+    for (let i = 0; i < 10; i++) {
+      const label = new cc.LabelTTF("change " + n + " line " + i, "DejaVu Sans", 16);
+      label.setPosition(100, 20 + i * 24);
+      scene.addChild(label);
+    }
+    if (this.director.getRunningScene()) this.director.replaceScene(scene);
+    else this.director.runWithScene(scene);
+  },
+  // A typing round: a field typed into letter by letter, the word to type
+  // and the score shown by labels whose text changes at every key.
+  typing(n) {
+    const scene = new cc.Scene();
+    const field = cc.TextFieldTTF.create("type here", "DejaVu Sans Mono", 20);
+    field.setPosition(300, 300);
+    scene.addChild(field);
+    const score = new cc.LabelTTF("0", "DejaVu Sans", 18);
+    score.setPosition(100, 700);
+    scene.addChild(score);
+    const target = cc.Label.createWithSystemFont("", "DejaVu Sans", 24);
+    target.setPosition(500, 500);
+    scene.addChild(target);
+    scene.typed = 0;
+    scene.word = (i) => {
+      let word = "";
+      for (let j = 0; j < 6; j++) word += String.fromCharCode(97 + ((n * 31 + i * 7 + j * 13) % 26));
+      target.setString(word);
+      field.setString("");
+      for (const ch of word) {
+        field.setString(field.getString() + ch);
+        score.setString(`Score ${n * 1000 + i} ${++scene.typed}`);
+      }
+    };
+    this.round = scene;
+    if (this.director.getRunningScene()) this.director.replaceScene(scene);
+    else this.director.runWithScene(scene);
+  },
+};
+)JS";
+
+int majorCollections = 0;
+double longestSlice = 0;
+std::chrono::steady_clock::time_point sliceStart;
+JS::GCSliceCallback hostSliceCallback = nullptr;
+
+// Counts and times, and hands every slice on to the host's own callback.
+void countSlices(JSContext* cx, JS::GCProgress progress, const JS::GCDescription& desc) {
+  if (progress == JS::GC_CYCLE_END) ++majorCollections;
+  if (progress == JS::GC_SLICE_BEGIN) sliceStart = std::chrono::steady_clock::now();
+  if (progress == JS::GC_SLICE_END)
+    longestSlice = std::max(longestSlice,
+                            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sliceStart).count());
+  if (hostSliceCallback) hostSliceCallback(cx, progress, desc);
+}
+
+void BM_SceneChangesWithRenderTexture(benchmark::State& state) {
+  if (!testhost::benchWindow("bench_scene_memory")) {
+    state.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  if (!testhost::prepareScript(kSetup, "bench_scene_memory.js")) {
+    state.SkipWithError("the host did not start");
+    return;
+  }
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  hostSliceCallback = JS::SetGCSliceCallback(cx, countSlices);
+  double perChange = 0, longest = 0;
+  for (auto _ : state) {
+    majorCollections = 0;
+    longestSlice = 0;
+    std::vector<size_t> resident;
+    longest = 0;
+    for (int n = 1; n <= kChanges; ++n) {
+      JS::RootedValue rval(cx);
+      JS::RootedValue arg(cx, JS::Int32Value(n));
+      JS::RootedObject bench(cx, benchsupport::globalObject(cx, "bench"));
+      if (!bench || !JS_CallFunctionName(cx, bench, "change", JS::HandleValueArray(arg), &rval)) {
+        state.SkipWithError("the script failed");
+        JS_ClearPendingException(cx);
+        break;
+      }
+      for (int f = 0; f < kFramesPerChange; ++f) {
+        auto start = std::chrono::steady_clock::now();
+        testhost::step(1);
+        glFinish();
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (n >= 10) longest = std::max(longest, ms);
+      }
+      resident.push_back(testhost::residentBytes());
+    }
+    if (resident.size() == kChanges) perChange = (static_cast<double>(resident[kChanges - 1]) - resident[9]) / 30.0;
+  }
+  JS::SetGCSliceCallback(cx, hostSliceCallback);
+  state.counters["kB_per_change"] = perChange / 1024.0;
+  state.counters["longest_frame_ms"] = longest;
+  state.counters["collections"] = majorCollections;
+  state.counters["longest_slice_ms"] = longestSlice;
+}
+BENCHMARK(BM_SceneChangesWithRenderTexture)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 30 typing rounds (40 words of labels changing at every letter, a frame a
+// word), each followed by a title scene and garbageCollect(), as a game that
+// collects at its title screen. Counter: kB_per_round, the growth of the
+// resident size from the 5th round to the 30th divided by 25.
+void BM_TypingRoundsWithCollections(benchmark::State& state) {
+  if (!testhost::benchWindow("bench_scene_memory")) {
+    state.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  if (!testhost::prepareScript(kSetup, "bench_scene_memory.js")) {
+    state.SkipWithError("the host did not start");
+    return;
+  }
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  double perRound = 0;
+  for (auto _ : state) {
+    std::vector<size_t> resident;
+    for (int n = 1; n <= 30; ++n) {
+      JS::RootedValue rval(cx);
+      std::string round = "bench.typing(" + std::to_string(n) + ");";
+      if (!testhost::evaluate(cx, round, "typing", &rval)) break;
+      testhost::step(2);
+      for (int i = 0; i < 40; ++i) {
+        std::string word = "bench.round.word(" + std::to_string(i) + ");";
+        if (!testhost::evaluate(cx, word, "typing", &rval)) break;
+        testhost::step(1);
+      }
+      if (!testhost::evaluate(cx, "bench.round = null; bench.director.replaceScene(new cc.Scene());", "typing", &rval))
+        break;
+      testhost::step(3);
+      if (!testhost::evaluate(cx, "garbageCollect();", "typing", &rval)) break;
+      resident.push_back(testhost::residentBytes());
+    }
+    if (resident.size() != 30) {
+      JS_ClearPendingException(cx);
+      state.SkipWithError("the script failed");
+      break;
+    }
+    perRound = (static_cast<double>(resident[29]) - resident[4]) / 25.0;
+  }
+  state.counters["kB_per_round"] = perRound / 1024.0;
+}
+BENCHMARK(BM_TypingRoundsWithCollections)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
