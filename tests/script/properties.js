@@ -250,19 +250,30 @@ for (const [name, text, log] of [
 
 test("limits: nesting, inheritance chains and copies that multiply", () => {
   const deep = "a {\n".repeat(101) + "}\n".repeat(101);
-  // Each namespace inherits from the next: resolving the first goes 101 deep.
-  const chain = Array.from({length: 102}, (_, i) => `n x${i}${i < 101 ? ` : x${i + 1}` : ""} {\nv = ${i}\n}\n`).join("");
+  // Chains of 101 links: each namespace inherits from the next (resolving
+  // the first goes 101 deep), or from the one before (each base is resolved
+  // before the namespace that inherits from it).
+  const links = (count, next) => Array.from({length: count + 1}, (_, i) => {
+    const base = next ? (i < count ? i + 1 : -1) : i - 1;
+    return `n x${i}${base >= 0 ? ` : x${base}` : ""} {\nv = ${i}\n}\n`;
+  }).join("");
   // Each level holds two copies of the one before: 2^30 namespaces if let through.
   let doubling = "n l0 {\nv = 1\n}\n";
   for (let i = 1; i <= 30; i++) doubling += `n l${i} {\nn a${i} : l${i - 1} {\n}\nn b${i} : l${i - 1} {\n}\n}\n`;
   for (const [text, log] of [
     [deep, "Properties: namespaces nested deeper than 100 in 'data/big.properties' line 101"],
-    [chain, "Properties: inheritance deeper than 100 in 'data/big.properties'"],
+    [links(101, true), "Properties: inheritance deeper than 100 in 'data/big.properties'"],
+    [links(101, false), "Properties: inheritance deeper than 100 in 'data/big.properties'"],
     [doubling, "Properties: inheritance makes the tree too large in 'data/big.properties'"],
   ]) {
     harness.writeFile("data/big.properties", text);
     const r = harness.call(() => cc.Properties.createNonRefCounted("data/big.properties"));
     assert.eq([r.value, r.logs], [null, [log]]);
+  }
+  for (const next of [true, false]) {
+    harness.writeFile("data/big.properties", links(100, next));
+    const tree = cc.Properties.createNonRefCounted("data/big.properties");
+    assert.eq(tree.getNamespace(next ? "x0" : "x100").getInt("v"), next ? 0 : 100, "100 links load");
   }
 });
 

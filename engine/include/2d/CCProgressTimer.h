@@ -39,9 +39,12 @@ class ProgressTimer : public Node {
   void setBarChangeRate(const Vec2& barChangeRate) { _barChangeRate = barChangeRate; }
   Vec2 getBarChangeRate() const { return _barChangeRate; }
 
-  // Colour and opacity are the sprite's.
+  // Colour and opacity are given to the sprite; the timer draws the
+  // sprite's colour and opacity times what its parent cascades to it.
   void setColor(const Color3B& color) override;
   void setOpacity(GLubyte opacity) override;
+  void updateDisplayedColor(const Color3B& parentColor) override;
+  void updateDisplayedOpacity(GLubyte parentOpacity) override;
 
   // The sprite's shown part in node space: triangles as quads whose last
   // two corners are the same point (radial), or whole quads (bar).
@@ -49,12 +52,18 @@ class ProgressTimer : public Node {
   void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
  private:
+  // buildQuads' corners, before their colour.
+  std::vector<V3F_C4B_T2F_Quad> shownParts() const;
+
   float _percentage = 0;
   Sprite* _sprite = nullptr;  // retained
   Type _type = Type::RADIAL;
   bool _reverseDirection = false;
   Vec2 _midpoint{0.5f, 0.5f};
   Vec2 _barChangeRate{1.0f, 1.0f};
+  // What the parent cascaded last (white and opaque: nothing).
+  Color3B _cascadedColor = Color3B::WHITE;
+  GLubyte _cascadedOpacity = 255;
 };
 
 NS_CC_END

@@ -94,7 +94,36 @@ void ProgressTimer::setOpacity(GLubyte opacity) {
   if (_sprite) _sprite->setOpacity(opacity);
 }
 
+void ProgressTimer::updateDisplayedColor(const Color3B& parentColor) {
+  _cascadedColor = parentColor;
+  Node::updateDisplayedColor(parentColor);
+}
+
+void ProgressTimer::updateDisplayedOpacity(GLubyte parentOpacity) {
+  _cascadedOpacity = parentOpacity;
+  Node::updateDisplayedOpacity(parentOpacity);
+}
+
 std::vector<V3F_C4B_T2F_Quad> ProgressTimer::buildQuads() const {
+  std::vector<V3F_C4B_T2F_Quad> quads = shownParts();
+  if (quads.empty()) return quads;
+  // The sprite's colour and opacity (premultiplied as it does) under the
+  // parent's.
+  auto times = [](GLubyte a, GLubyte b) { return static_cast<GLubyte>(a * b / 255.0); };
+  const Color3B& own = _sprite->getDisplayedColor();
+  const GLubyte opacity = times(_sprite->getDisplayedOpacity(), _cascadedOpacity);
+  Color4B color(times(own.r, _cascadedColor.r), times(own.g, _cascadedColor.g), times(own.b, _cascadedColor.b),
+                opacity);
+  if (_sprite->isOpacityModifyRGB()) {
+    color.r = static_cast<GLubyte>(color.r * opacity / 255);
+    color.g = static_cast<GLubyte>(color.g * opacity / 255);
+    color.b = static_cast<GLubyte>(color.b * opacity / 255);
+  }
+  for (V3F_C4B_T2F_Quad& q : quads) q.bl.colors = q.br.colors = q.tl.colors = q.tr.colors = color;
+  return quads;
+}
+
+std::vector<V3F_C4B_T2F_Quad> ProgressTimer::shownParts() const {
   std::vector<V3F_C4B_T2F_Quad> quads;
   if (!_sprite || !(_percentage > 0.0f)) return quads;
   const V3F_C4B_T2F_Quad& sq = _sprite->getQuad();

@@ -379,11 +379,17 @@ class Properties::Reader {
       }
       Properties* base = findById(self);
       if (!base) return fail("no namespace '" + std::string(self.parentId) + "' to inherit from", 0) != nullptr;
-      if (_resolving.size() >= kMaxDepth) return fail("inheritance deeper than " + std::to_string(kMaxDepth), 0) != nullptr;
+      if (_resolving.size() >= kMaxDepth) return tooDeep();
       _resolving.push_back(ns);
       bool ok = resolveInheritance(base);
       _resolving.pop_back();
       if (!ok) return false;
+      // The chain's length, whichever order its namespaces are written in (a
+      // base written first was resolved before, without the stack above).
+      auto baseLength = _chainLength.find(base);
+      const uint32_t length = (baseLength == _chainLength.end() ? 0 : baseLength->second) + 1;
+      if (length > kMaxDepth) return tooDeep();
+      _chainLength.emplace(ns, length);
       // Copies can multiply (a namespace of copies copied again): the whole
       // file gets a budget of copied entries.
       size_t cost = entries(*base);
@@ -397,6 +403,8 @@ class Properties::Reader {
     }
     return true;
   }
+
+  bool tooDeep() { return fail("inheritance deeper than " + std::to_string(kMaxDepth), 0) != nullptr; }
 
   static size_t entries(const Properties& ns) {
     size_t n = (ns._properties ? ns._properties->size() : 0) + (ns._variables ? ns._variables->size() : 0) + 1;
@@ -463,6 +471,8 @@ class Properties::Reader {
   size_t _blockCommentLine = 0;  // where an unterminated block comment starts
   std::vector<size_t> _openedAt;  // the line of each open namespace
   std::vector<Properties*> _resolving;
+  // Per namespace that inherits: the links of its chain of bases.
+  std::unordered_map<const Properties*, uint32_t> _chainLength;
   size_t _line = 0;
   std::vector<Inheriting> _inheriting;
   // Per id inherited from: the namespaces written with it, by written order.

@@ -249,6 +249,9 @@ RichText::RichText() {
   _ignoreSize = true;
   _container = Node::create();
   _container->retain();
+  // The elements' nodes take the widget's colour and opacity through it.
+  _container->setCascadeColorEnabled(true);
+  _container->setCascadeOpacityEnabled(true);
   addProtectedChild(_container, 0);
 }
 

@@ -22,6 +22,9 @@ Slider::Slider() {
   addProtectedChild(_bar, -3, -1);
   addProtectedChild(_progress, -2, -1);
   addProtectedChild(_ball, -1, -1);
+  // The ball's images take the slider's colour and opacity through it.
+  _ball->setCascadeColorEnabled(true);
+  _ball->setCascadeOpacityEnabled(true);
   for (Sprite*& ball : _balls) {
     ball = Sprite::create();
     _ball->addChild(ball);
