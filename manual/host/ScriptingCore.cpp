@@ -313,8 +313,19 @@ void ScriptingCore::reportPendingException(JSContext* cx) {
   JS::ErrorReportBuilder report(cx);
   if (report.init(cx, exnStack, JS::ErrorReportBuilder::WithSideEffects)) {
     jsb_report_script_error(cx, report.toStringResult().c_str(), report.report());
+    // Formatting the report may itself have thrown.
+    JS_ClearPendingException(cx);
+    return;
   }
-  // Formatting the report may itself have thrown.
+  // Formatting through script failed (a script that used up its stack, as a
+  // handler deep in a tree can): the report without script calls.
+  JS_ClearPendingException(cx);
+  JS::ErrorReportBuilder plain(cx);
+  if (plain.init(cx, exnStack, JS::ErrorReportBuilder::NoSideEffects)) {
+    jsb_report_script_error(cx, plain.toStringResult().c_str(), plain.report());
+  } else {
+    cocos2d::log("ScriptingCore: a script error could not be reported");
+  }
   JS_ClearPendingException(cx);
 }
 

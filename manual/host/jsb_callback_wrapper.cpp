@@ -82,8 +82,9 @@ void jsb_withdraw_root_ref(JS::HandleValue target) {
   rootRefCall(target, "unregisterNativeRef");
 }
 
-// Holders followed up a chain before giving up.
-constexpr int kScriptHolderLimit = 64;
+// Holders followed up a chain before giving up: a whole node tree (a node
+// has at most kMaxTreeDepth ancestors) and the few holders above it.
+constexpr int kScriptHolderLimit = cocos2d::Node::kMaxTreeDepth + 8;
 
 void jsb_link_to_script_holders(JS::HandleValue owner) {
   if (!owner.isObject()) return;

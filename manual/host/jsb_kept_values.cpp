@@ -4,6 +4,7 @@
 #include <js/GCAPI.h>
 #include <js/TracingAPI.h>
 
+#include "2d/CCNode.h"
 #include "base/CCRef.h"
 #include "base/CCRefHolder.h"
 #include "jsb_callback_wrapper.h"
@@ -28,8 +29,10 @@ void sweepValue(JSTracer* trc, JS::Heap<JS::Value>& heap) {
   }
 }
 
-// Holders followed up a chain before giving up (and keeping the values).
-constexpr int kHolderChainLimit = 64;
+// Holders followed up a chain before giving up (and keeping the values): a
+// whole node tree (a node has at most kMaxTreeDepth ancestors) and the few
+// holders above it.
+constexpr int kHolderChainLimit = cocos2d::Node::kMaxTreeDepth + 8;
 
 // Co-holders followed (through co-holders of co-holders) before giving up.
 constexpr int kCoHolderDepthLimit = 4;

@@ -287,7 +287,7 @@ test("bad documents give null and log the file and the reason", () => {
     ["deep.ccbj", `{"root": {"class": "Node"}, "x": ${"[".repeat(1000000)}${"]".repeat(1000000)}}`,
      /deep\.ccbj: JSON parse error at offset \d+: nested deeper than 512 levels$/],
     ["chain20000.ccbj", nodeChain(20000), /chain20000\.ccbj: JSON parse error at offset \d+: nested deeper than 512 levels$/],
-    ["chain64.ccbj", nodeChain(64), /chain64\.ccbj: nodes nested deeper than 63 levels$/],
+    ["chain129.ccbj", nodeChain(129), /chain129\.ccbj: nodes nested deeper than 128 levels$/],
   ]) {
     if (text !== null) write(name, text);
     let result;
@@ -295,14 +295,14 @@ test("bad documents give null and log the file and the reason", () => {
     assert.eq(result, null, name);
     assert.ok(logs.some((l) => reason.test(l)), `${name}: ${logs.join("\n")}`);
   }
-  let node = reader.load(write("chain63.ccbj", nodeChain(63)));
-  for (let i = 0; i < 63; i++) node = node.getChildren()[0];
-  assert.eq(node.getChildrenCount(), 0, "63 levels below the root are read");
-  const deepScene = cc._Reader.loadScene.call(reader, "chain63.ccbj", new cc.Node());
+  let node = reader.load(write("chain128.ccbj", nodeChain(128)));
+  for (let i = 0; i < 128; i++) node = node.getChildren()[0];
+  assert.eq(node.getChildrenCount(), 0, "128 levels below the root are read");
+  const deepScene = cc._Reader.loadScene.call(reader, "chain128.ccbj", new cc.Node());
   let levels = 1;
   for (node = deepScene.getChildren().find((c) => c.getChildrenCount()); node.getChildrenCount(); levels++)
     node = node.getChildren()[0];
-  assert.eq(levels, 64, "the deepest graph fits into a scene");
+  assert.eq(levels, 129, "the deepest graph fits into a scene");
   const scene = cc._Reader.loadScene.call(reader, write("ok.ccbj", { root: { class: "Layer" } }), new cc.Node());
   assert.ok(scene instanceof cc.Scene);
   assert.ok(scene.getChildren().some((c) => c instanceof cc.Layer));
@@ -488,3 +488,20 @@ for (const [name, doc, hook, expected] of GRAPHS) {
     harness.step(2, STEP);
   });
 }
+
+test("a document as deep as the reader takes, with a menu image item at its deepest level, is shown", () => {
+  let doc = { class: "Menu", children: [{ class: "MenuItemImage", name: "deepItem", image: "images/quad.png" }] };
+  for (let i = 0; i < 127; i++) doc = { class: "Node", children: [doc] };
+  const reader = cc._Reader.create();
+  const root = reader.load(write("deepmenu.ccbj", { root: doc }));
+  assert.ok(root instanceof cc.Node);
+  const quads = drawnQuads(root);
+  let item = null;
+  root.enumerateChildren("//deepItem", (node) => {
+    item = node;
+    return true;
+  });
+  assert.ok(item instanceof cc.MenuItemImage && item.isRunning());
+  assert.eq([item.getNormalImage().getParent() === item, quads.length], [true, 1]);
+  root.removeFromParent();
+});

@@ -41,6 +41,9 @@ class GLProgramState;
 class PhysicsBody;
 class Renderer;
 
+// A depth-first walk's places in child lists (CCNode.cpp).
+class NodeWalkStack;
+
 class Node : public Ref {
  public:
   static const int INVALID_TAG = -1;
@@ -48,11 +51,11 @@ class Node : public Ref {
   // Flags handed down by visit().
   enum { FLAGS_TRANSFORM_DIRTY = 1 << 0, FLAGS_CONTENT_SIZE_DIRTY = 1 << 1 };
 
-  // The most ancestors a node may have: every walk of a tree (enter, exit,
-  // cleanup, drawing, transforms, destruction) goes one call deeper per
-  // level, and script handlers that call their base (this._super()) take
-  // the script stack with them, so a tree is refused this deep at most.
-  static constexpr int kMaxTreeDepth = 64;
+  // The most ancestors a node may have. Walks of a tree (enter, exit,
+  // cleanup, drawing, cascades, destruction) go one call deeper per level;
+  // at this depth they take a small part of the native stack (see
+  // docs/object_model.md), whatever the nodes' classes.
+  static constexpr int kMaxTreeDepth = 2048;
 
   static Node* create();
   virtual bool init() { return true; }
@@ -92,6 +95,16 @@ class Node : public Ref {
   Vector<Node*>& getChildren() { return _children; }
   const Vector<Node*>& getChildren() const { return _children; }
   ssize_t getChildrenCount() const { return static_cast<ssize_t>(_children.size()); }
+  // Whether `child` (a node with or without a parent) would fit under this
+  // node without making the tree deeper than kMaxTreeDepth: code that moves
+  // a node asks before taking it from where it is.
+  bool hasRoomFor(const Node* child) const;
+  // Makes `child` a child of this node with z order `localZOrder`, taking it
+  // from its parent first (with or without cleanup). A move that would be
+  // refused (the node itself or an ancestor, or a tree too deep) is refused
+  // before the child leaves its parent: logged, and the child stays where it
+  // is. True when the child is this node's child after the call.
+  bool takeChild(Node* child, int localZOrder, bool cleanup);
   Node* getParent() const { return _parent; }
   // Sets the parent link only (addChild and removeChild use it). Refused for
   // the node itself and its descendants; a parent that does not hold the
@@ -372,6 +385,7 @@ class Node : public Ref {
   void finishAdopting(Node* child);
   // Whether `child` may be linked under this node (logs the refusal).
   bool canAdopt(Node* child, const char* what) const;
+  void logTooDeep(const char* what, const Node* child) const;
   // The node's second list of children (a protected node's), if any.
   virtual const Vector<Node*>* secondChildList() const { return nullptr; }
   // Whether the node holds no child in any list.
@@ -382,6 +396,15 @@ class Node : public Ref {
   // The levels of `root`'s subtree below it (0 when it holds no child),
   // found without recursion; limit + 1 once it is known to exceed `limit`.
   static int heightBelow(const Node* root, int limit);
+  // The levels above this node in the child lists that hold it, counted up
+  // to kMaxTreeDepth + 1 at most.
+  int levelsAbove() const;
+  // Whether `child`'s subtree fits in `room` levels below a parent: its kept
+  // height first, its measured height when that is too much.
+  static bool fitsIn(const Node* child, int room);
+  // A child just linked into one of this node's lists: the kept heights of
+  // this node and its holders take it in.
+  void childLinked(const Node* child);
   virtual void insertChild(Node* child, int z);
   void detachChild(Node* child, ssize_t index, bool doCleanup);
   void sortChildren() { sortAllChildren(); }
@@ -523,7 +546,13 @@ class Node : public Ref {
   Node* _heldBy = nullptr;
   bool _strayParentLink = false;
   bool _hasStrayChildren = false;
+  // At least the levels of the subtree below this node (0 for a node that
+  // never held a child): raised as children are linked, never lowered, so
+  // that a move checks its height without a walk of the subtree; a subtree
+  // that seems too tall is measured before it is refused.
+  mutable int _heightBound = 0;
   friend class ProtectedNode;
+  friend class NodeWalkStack;
 
   static int s_globalOrderOfArrival;
   static uint64_t s_sceneGraphVersion;

@@ -357,9 +357,11 @@ class NodeLoaderLibrary : public cocos2d::Ref {
 
 class CCBReader : public cocos2d::Ref {
  public:
-  // The most levels of nodes below a document's root: a node tree may be
-  // one level deeper, so the root fits into a scene.
-  static constexpr int kMaxNodeDepth = cocos2d::Node::kMaxTreeDepth - 1;
+  // The most levels of nodes below a document's root (the reader goes a
+  // call deeper per level); far fewer than a node tree may have, so a
+  // document fits deep into a scene.
+  static constexpr int kMaxNodeDepth = 128;
+  static_assert(kMaxNodeDepth < cocos2d::Node::kMaxTreeDepth / 2, "a document fits well into a tree");
 
   CCBReader();
   // Null library: the shared one. The other parts may be null; those that

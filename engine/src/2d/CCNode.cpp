@@ -1,10 +1,16 @@
 #include "2d/CCNode.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -35,6 +41,61 @@ int Node::s_globalOrderOfArrival = 1;
 uint64_t Node::s_sceneGraphVersion = 0;
 uint64_t Node::s_transformClock = 0;
 
+// A depth-first walk's places in the child lists it is in, on a stack of
+// its own (no call per level), its frames reused from list to list. Each
+// list is walked as it was when the walk entered it: a change made to it
+// meanwhile goes to a copy (childrenWillChange), and the list's node is
+// held, so whatever a callback does to the tree the walk reads live nodes.
+class NodeWalkStack {
+ public:
+  NodeWalkStack() = default;
+  NodeWalkStack(const NodeWalkStack&) = delete;
+  NodeWalkStack& operator=(const NodeWalkStack&) = delete;
+  ~NodeWalkStack() {
+    while (!_frames.empty()) pop();
+  }
+  size_t depth() const { return _frames.size(); }
+  // Enters `node`'s children; `segment` is handed back with each of them.
+  void push(const Node* node, size_t segment) {
+    Node* held = const_cast<Node*>(node);
+    // A node whose destruction has begun is not held (it goes when that
+    // ends, after the walk).
+    const bool hold = !held->isDestroying();
+    if (hold) held->retain();
+    ++held->_childWalks;
+    _frames.push_back({held, held->_children.asStdVector().data(), held->_children.size(), 0, segment, hold});
+  }
+  // The next child of the innermost list and its segment; null once that
+  // list is done, which the walk then leaves.
+  Node* next(size_t* segment) {
+    Frame& frame = _frames.back();
+    if (frame.next == frame.count) {
+      pop();
+      return nullptr;
+    }
+    *segment = frame.segment;
+    return frame.children[frame.next++];
+  }
+
+ private:
+  void pop() {
+    const Frame frame = _frames.back();
+    _frames.pop_back();
+    Node* node = frame.node;
+    if (--node->_childWalks == 0 && node->_childrenKeptForWalks) node->releaseChildrenKeptForWalks();
+    if (frame.held) node->release();
+  }
+  struct Frame {
+    Node* node;
+    Node* const* children;
+    size_t count;
+    size_t next;
+    size_t segment;
+    bool held;
+  };
+  std::vector<Frame> _frames;
+};
+
 namespace {
 // Parent links made by setParent to a node whose child list does not hold
 // the child: parent -> children. Consulted only by nodes that have such a
@@ -52,6 +113,20 @@ void eraseStrayLink(const Node* parent, Node* child) {
       return;
     }
   }
+}
+
+// How a refusal's log line names a node: its class, and its name or tag.
+std::string describeNode(const Node* node) {
+  const char* mangled = typeid(*node).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::string text = status == 0 && demangled ? demangled.get() : mangled;
+  if (!node->getName().empty()) {
+    text += " \"" + node->getName() + "\"";
+  } else if (node->getTag() != Node::INVALID_TAG) {
+    text += " (tag " + std::to_string(node->getTag()) + ")";
+  }
+  return text;
 }
 
 // Calls a lifecycle callback through a copy, so a callback that replaces or
@@ -116,60 +191,42 @@ std::vector<NameMatcher> pathMatchers(const std::string& path) {
   return matchers;
 }
 
-// A walk's place in one child list: a copy of the list (which keeps the
-// children alive whatever the callback does to the tree), the next child, and
-// the path segment the children are matched against.
-struct ChildWalk {
-  Vector<Node*> children;
-  size_t next;
-  size_t segment;
-};
-
-// Calls `visit(child, segment, descend)` for the descendants of `node`, depth
-// first and children in order, keeping its place on a stack of its own rather
-// than in calls. A child's children are walked (their list taken as it is
-// then) when `visit` sets `descend` to the segment they are matched against;
-// true when `visit` returned true, which ends the walk.
-template <class Visit>
-bool walkDescendants(const Node* node, Visit&& visit) {
-  std::vector<ChildWalk> walks;
-  walks.push_back({node->getChildren(), 0, 0});
-  while (!walks.empty()) {
-    ChildWalk& walk = walks.back();
-    if (walk.next == walk.children.size()) {
-      walks.pop_back();
-      continue;
+// Calls `callback` for the children of the node on top of `walk` that the
+// path selects from segment `segment` on, and for their descendants that it
+// selects; the walk ends where it began. True when the callback stopped
+// the enumeration.
+bool enumeratePath(NodeWalkStack& walk, const Node* node, size_t segment, const std::vector<NameMatcher>& path,
+                   const std::function<bool(Node*)>& callback) {
+  const size_t floor = walk.depth();
+  walk.push(node, segment);
+  while (walk.depth() > floor) {
+    Node* child = walk.next(&segment);
+    if (!child || !path[segment](child->getName())) continue;
+    if (segment + 1 == path.size()) {
+      if (callback(child)) return true;
+    } else {
+      walk.push(child, segment + 1);
     }
-    Node* child = walk.children.at(walk.next++);
-    std::optional<size_t> descend;
-    if (visit(child, walk.segment, descend)) return true;
-    if (descend) walks.push_back({child->getChildren(), 0, *descend});
   }
   return false;
-}
-
-// Calls `callback` for the descendants of `node` that the path selects; true
-// when the callback stopped the enumeration.
-bool enumeratePath(const Node* node, const std::vector<NameMatcher>& path,
-                   const std::function<bool(Node*)>& callback) {
-  return walkDescendants(node, [&](Node* child, size_t segment, std::optional<size_t>& descend) {
-    if (!path[segment](child->getName())) return false;
-    if (segment + 1 == path.size()) return callback(child);
-    descend = segment + 1;
-    return false;
-  });
 }
 
 // The path matched from `node` and from each of its descendants in turn,
 // depth first, each node's children listed after its own matches are done.
 bool enumerateRecursive(const Node* node, const std::vector<NameMatcher>& path,
                         const std::function<bool(Node*)>& callback) {
-  if (enumeratePath(node, path, callback)) return true;
-  return walkDescendants(node, [&](Node* child, size_t, std::optional<size_t>& descend) {
-    if (enumeratePath(child, path, callback)) return true;
-    descend = 0;
-    return false;
-  });
+  NodeWalkStack matches;
+  if (enumeratePath(matches, node, 0, path, callback)) return true;
+  NodeWalkStack descendants;
+  descendants.push(node, 0);
+  size_t unused;
+  while (descendants.depth() > 0) {
+    Node* child = descendants.next(&unused);
+    if (!child) continue;
+    if (enumeratePath(matches, child, 0, path, callback)) return true;
+    descendants.push(child, 0);
+  }
+  return false;
 }
 }  // namespace
 
@@ -282,14 +339,62 @@ bool Node::canAdopt(Node* child, const char* what) const {
     log("%s: a node cannot be added to itself or to one of its descendants", what);
     return false;
   }
-  int depth = 0;  // the levels above this node
-  for (const Node* holder = _heldBy; holder && depth <= kMaxTreeDepth; holder = holder->_heldBy) ++depth;
-  const int room = kMaxTreeDepth - depth - 1;  // the levels the child may have below it
-  if (room < 0 || (!child->holdsNoChild() && heightBelow(child, room) > room)) {
-    log("%s: the tree would be more than %d levels deep; the child is not added", what, kMaxTreeDepth);
+  const int room = kMaxTreeDepth - levelsAbove() - 1;  // the levels the child may have below it
+  if (!fitsIn(child, room)) {
+    logTooDeep(what, child);
     return false;
   }
   return true;
+}
+
+void Node::logTooDeep(const char* what, const Node* child) const {
+  log("%s: the tree would be more than %d levels deep; %s is not added under %s", what, kMaxTreeDepth,
+      describeNode(child).c_str(), describeNode(this).c_str());
+}
+
+bool Node::takeChild(Node* child, int localZOrder, bool cleanup) {
+  if (!child) return false;
+  if (child->_heldBy == this && child->_parent == this) return true;
+  for (const Node* ancestor = this; ancestor; ancestor = ancestor->_heldBy) {
+    if (ancestor == child) {
+      log("Node::takeChild: a node cannot be added to itself or to one of its descendants");
+      return false;
+    }
+  }
+  if (!hasRoomFor(child)) {
+    logTooDeep("Node::takeChild", child);
+    return false;
+  }
+  RefHold hold(child);
+  if (child->_parent || child->_heldBy) child->removeFromParentAndCleanup(cleanup);
+  addChild(child, localZOrder);
+  return child->_parent == this;
+}
+
+int Node::levelsAbove() const {
+  int levels = 0;
+  for (const Node* holder = _heldBy; holder && levels <= kMaxTreeDepth; holder = holder->_heldBy) ++levels;
+  return levels;
+}
+
+bool Node::fitsIn(const Node* child, int room) {
+  if (room < 0) return false;
+  if (child->_heightBound <= room) return true;
+  // The kept height is a bound that removals leave as it was: measure.
+  const int height = heightBelow(child, room);
+  if (height > room) return false;
+  child->_heightBound = height;
+  return true;
+}
+
+bool Node::hasRoomFor(const Node* child) const {
+  return child && fitsIn(child, kMaxTreeDepth - levelsAbove() - 1);
+}
+
+void Node::childLinked(const Node* child) {
+  int height = child->_heightBound + 1;
+  for (Node* holder = this; holder && holder->_heightBound < height; holder = holder->_heldBy, ++height)
+    holder->_heightBound = height;
 }
 
 int Node::heightBelow(const Node* root, int limit) {
@@ -346,8 +451,15 @@ void Node::finishAdopting(Node* child) {
     // the parent's.
     if (_isTransitionFinished) child->onEnterTransitionDidFinish();
   }
-  if (_cascadeColorEnabled) updateCascadeColor();
-  if (_cascadeOpacityEnabled) updateCascadeOpacity();
+  // Only the new child's subtree takes this node's colour and opacity, and
+  // only when they change something: a white, opaque parent leaves a child
+  // as it is unless the child still shows a colour or opacity it took from
+  // an earlier parent.
+  if (_cascadeColorEnabled &&
+      (_displayedColor != Color3B::WHITE || child->_displayedColor != child->_realColor))
+    child->updateDisplayedColor(_displayedColor);
+  if (_cascadeOpacityEnabled && (_displayedOpacity != 255 || child->_displayedOpacity != child->_realOpacity))
+    child->updateDisplayedOpacity(_displayedOpacity);
 }
 
 void Node::insertChild(Node* child, int z) {
@@ -357,6 +469,7 @@ void Node::insertChild(Node* child, int z) {
   _children.pushBack(child);
   child->_heldBy = this;
   child->_localZOrder = z;
+  childLinked(child);
   sceneGraphChanged();
 }
 
@@ -501,14 +614,14 @@ void Node::enumerateChildren(const std::string& name, std::function<bool(Node*)>
     if (!_parent) return;
     target = _parent;
   }
-  // Keeps the nodes alive whatever the callback does to the tree.
-  Vector<Node*> keep;
-  keep.pushBack(const_cast<Node*>(target));
+  // Keeps the node alive whatever the callback does to the tree.
+  RefHold keep(const_cast<Node*>(target));
   std::vector<NameMatcher> matchers = pathMatchers(path);
   if (recursive) {
     enumerateRecursive(target, matchers, callback);
   } else {
-    enumeratePath(target, matchers, callback);
+    NodeWalkStack walk;
+    enumeratePath(walk, target, 0, matchers, callback);
   }
 }
 

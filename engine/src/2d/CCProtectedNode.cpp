@@ -50,6 +50,7 @@ void ProtectedNode::insertProtectedChild(Node* child, int z) {
   _protectedChildren.pushBack(child);
   child->_heldBy = this;
   child->_localZOrder = z;
+  childLinked(child);
   sceneGraphChanged();  // the event dispatcher orders protected children too
 }
 

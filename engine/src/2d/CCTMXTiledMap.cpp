@@ -200,8 +200,14 @@ Sprite* TMXLayer::getTileAt(const Vec2& tileCoordinate) {
   sprite->initWithTexture(getTexture());
   placeSprite(sprite, Vec2(std::floor(tileCoordinate.x), std::floor(tileCoordinate.y)), tile);
   sprite->setOpacity(_layerOpacity);
-  _tileSprites[index] = sprite;
   SpriteBatchNode::addChild(sprite, 0, static_cast<int>(index));
+  if (sprite->getParent() != this) {
+    // Refused (the layer is as deep as a tree may be): the tile keeps no
+    // sprite.
+    sprite->release();
+    return nullptr;
+  }
+  _tileSprites[index] = sprite;
   sprite->release();
   dropChunkOfTile(index);
   return sprite;

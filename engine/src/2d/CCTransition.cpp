@@ -472,8 +472,13 @@ void TransitionFade::startTransition() {
     TransitionScene::startTransition();
     return;
   }
-  _inScene->setVisible(false);
   addChild(layer, 2, 0x0FADE);
+  if (layer->getParent() != this) {
+    // Refused (a transition as deep as a tree may be): no layer to fade.
+    TransitionScene::startTransition();
+    return;
+  }
+  _inScene->setVisible(false);
   bool shown = false;
   runThenFinish(tween(_duration, [this, layer, shown](float t) mutable {
     if (t < 0.5f) {

@@ -135,6 +135,12 @@ template <class T>
 void ControlButton::setPartForState(std::map<int, T*>& table, T* part, int state, int z) {
   // The button itself or one of its ancestors is no part of it.
   if (part && !canShow(part)) return;
+  // One that would make the tree too deep is refused before anything
+  // changes: it stays where it is, and the state keeps its part.
+  if (part && part->getParent() != this && !hasRoomFor(part)) {
+    logTooDeep("Node::takeChild", part);
+    return;
+  }
   RefHold hold(part);
   auto found = table.find(state);
   if (found != table.end()) {
@@ -150,10 +156,7 @@ void ControlButton::setPartForState(std::map<int, T*>& table, T* part, int state
     table[state] = part;
     part->setVisible(false);
     part->setAnchorPoint(Vec2(0.5f, 0.5f));
-    if (part->getParent() != this) {
-      if (part->getParent()) part->removeFromParentAndCleanup(true);
-      addChild(part, z);
-    }
+    if (part->getParent() != this) takeChild(part, z, true);
   }
   needsLayout();
 }

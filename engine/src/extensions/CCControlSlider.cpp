@@ -63,8 +63,7 @@ bool ControlSlider::initWithSprites(Sprite* background, Sprite* progress, Sprite
   Sprite* parts[] = {background, progress, thumb, selectedThumb};
   for (Sprite* part : parts) {
     if (!part) continue;
-    if (part->getParent()) part->removeFromParentAndCleanup(true);
-    addChild(part);
+    takeChild(part, part->getLocalZOrder(), true);
   }
   if (background) {
     background->setAnchorPoint(Vec2(0.5f, 0.5f));

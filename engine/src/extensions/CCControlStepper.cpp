@@ -69,10 +69,9 @@ bool ControlStepper::initWithMinusSpriteAndPlusSprite(Sprite* minusSprite, Sprit
   for (auto& [part, at] : parts) {
     ++z;
     if (!part) continue;
-    if (part->getParent()) part->removeFromParentAndCleanup(true);
     part->setAnchorPoint(Vec2(0.5f, 0.5f));
     part->setPosition(at);
-    addChild(part, z);
+    takeChild(part, z, true);
   }
   setContentSize(Size(minus.width + plus.width, std::max(minus.height, plus.height)));
   setValueWithSendingEvent(_value, false);

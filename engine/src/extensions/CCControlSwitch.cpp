@@ -64,9 +64,8 @@ bool ControlSwitch::initWithMaskSprite(Sprite* mask, Sprite* on, Sprite* off, Sp
   for (Node* part : parts) {
     ++z;
     if (!part) continue;
-    if (part->getParent()) part->removeFromParentAndCleanup(true);
     part->setAnchorPoint(Vec2(0.5f, 0.5f));
-    addChild(part, z);
+    takeChild(part, z, true);
   }
   _on = true;
   _moved = false;

@@ -80,6 +80,12 @@ void ScrollView::setContainer(Node* container) {
   // The view itself or one of its ancestors cannot be its container.
   for (Node* p = this; p; p = p->getParent())
     if (p == container) return;
+  // One that would make the tree too deep stays where it is, and so does
+  // the container in place.
+  if (!hasRoomFor(container)) {
+    logTooDeep("ScrollView::setContainer", container);
+    return;
+  }
   container->retain();
   if (_container) {
     Layer::removeChild(_container, true);

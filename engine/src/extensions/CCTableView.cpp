@@ -156,10 +156,7 @@ void TableView::setIndexForCell(ssize_t idx, TableViewCell* cell) {
 }
 
 void TableView::addCellIfNecessary(TableViewCell* cell) {
-  if (cell->getParent() != _container && _container) {
-    if (cell->getParent()) cell->removeFromParentAndCleanup(true);
-    _container->addChild(cell);
-  }
+  if (cell->getParent() != _container && _container) _container->takeChild(cell, cell->getLocalZOrder(), true);
   _cellsFreed.eraseObject(cell);
   if (!_cellsUsed.contains(cell)) {
     // Kept in index order.

@@ -1,7 +1,6 @@
 #pragma once
 // Helpers of the controls that are made of parts (sprites, timers, pickers).
 #include "2d/CCNode.h"
-#include "base/ccRefHold.h"
 
 NS_CC_BEGIN
 namespace extension {
@@ -25,9 +24,7 @@ inline bool isSelfOrAncestor(Node* node, Node* candidate) {
 // is the control or one of its ancestors, or a child already.
 inline void adoptPart(Node* control, Node* part, int z = 0) {
   if (!part || isSelfOrAncestor(control, part) || part->getParent() == control) return;
-  RefHold h(part);
-  if (part->getParent()) part->removeFromParentAndCleanup(true);
-  control->addChild(part, z);
+  control->takeChild(part, z, true);
 }
 
 }  // namespace extension
