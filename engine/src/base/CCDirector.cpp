@@ -16,6 +16,7 @@
 #include "2d/CCSpriteFrame.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
+#include "storage/LocalStorage.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -275,6 +276,7 @@ void Director::mainLoop(float dt) {
     drawScene(dt);
   }
   PoolManager::getInstance()->getCurrentPool()->clear();
+  localStorageFlush();
   _inMainLoop = false;
 }
 
