@@ -1075,22 +1075,32 @@ Texture2D* coverageTexture(const std::vector<unsigned char>& coverage, int width
 }
 
 // `coverage` grown by `radius` pixels in every direction (a square max filter, rows then columns).
+// Each pass takes the running maxima of blocks of the window's length from
+// either end (van Herk / Gil-Werman): three comparisons a pixel whatever the radius.
 std::vector<unsigned char> dilated(const std::vector<unsigned char>& coverage, int width, int height, int radius) {
   std::vector<unsigned char> rows(coverage.size()), out(coverage.size());
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
+  const int span = 2 * radius + 1;
+  std::vector<unsigned char> padded, fromStart, fromEnd;
+  // Output i is the maximum of in[i - radius .. i + radius], zero outside.
+  auto pass = [&](const unsigned char* in, unsigned char* to, int count, size_t step) {
+    const size_t length = static_cast<size_t>(count) + 2 * radius;
+    const size_t blocks = (length + span - 1) / span * span;
+    padded.assign(blocks, 0);
+    fromStart.resize(blocks);
+    fromEnd.resize(blocks);
+    for (int i = 0; i < count; ++i) padded[static_cast<size_t>(i) + radius] = in[static_cast<size_t>(i) * step];
+    for (size_t b = 0; b < blocks; b += span) {
       unsigned char m = 0;
-      for (int k = std::max(0, x - radius); k <= std::min(width - 1, x + radius); ++k)
-        m = std::max(m, coverage[static_cast<size_t>(y) * width + k]);
-      rows[static_cast<size_t>(y) * width + x] = m;
+      for (size_t k = b; k < b + span; ++k) fromStart[k] = m = std::max(m, padded[k]);
+      m = 0;
+      for (size_t k = b + span; k-- > b;) fromEnd[k] = m = std::max(m, padded[k]);
     }
+    for (int i = 0; i < count; ++i)
+      to[static_cast<size_t>(i) * step] = std::max(fromEnd[static_cast<size_t>(i)], fromStart[static_cast<size_t>(i) + span - 1]);
+  };
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      unsigned char m = 0;
-      for (int k = std::max(0, y - radius); k <= std::min(height - 1, y + radius); ++k)
-        m = std::max(m, rows[static_cast<size_t>(k) * width + x]);
-      out[static_cast<size_t>(y) * width + x] = m;
-    }
+    pass(&coverage[static_cast<size_t>(y) * width], &rows[static_cast<size_t>(y) * width], width, 1);
+  for (int x = 0; x < width; ++x) pass(&rows[static_cast<size_t>(x)], &out[static_cast<size_t>(x)], height, width);
   return out;
 }
 
@@ -1135,9 +1145,14 @@ void Label::renderGlowTexture(const std::vector<unsigned char>& coverage, int wi
                        0, 0, 1, 1);
 }
 
+namespace {
+// Rendered glyphs one text image keeps for letters repeated in it.
+constexpr size_t kRenderedGlyphBytes = 16u << 20;
+}  // namespace
+
 // Renders the laid-out glyphs of a FreeType font into an RGBA image of the
 // content size: white, coverage as alpha (not premultiplied); the text
-// colour is the quad's.
+// colour is the quad's. Letters outside the image are not rendered.
 void Label::renderTextTexture() {
   for (Texture2D** texture : {&_textTexture, &_outlineTexture, &_glowTexture}) {
     if (*texture) (*texture)->release();
@@ -1157,22 +1172,42 @@ void Label::renderTextTexture() {
   FontFreeType& font = *source->font;
   const float scale = _fontScale > 0 ? _fontScale : 1;
   const float outline = font.getOutline() * scale;
-  FontFreeType::Bitmap glyph;
+  // Glyphs rendered for this image by character, while they take little room.
+  std::unordered_map<char32_t, FontFreeType::Bitmap> rendered;
+  size_t renderedBytes = 0;
+  FontFreeType::Bitmap fresh;
   bool inked = false;
   for (const LabelLetter& letter : _letters) {
-    if (!letter.visible || !font.renderGlyph(letter.character, &glyph) || glyph.width <= 0 || glyph.rows <= 0) continue;
+    if (!letter.visible) continue;
+    // Only letters whose box (a few pixels of slack for the rendered glyph's
+    // rounding) reaches into the image are rendered.
+    const float slack = 4 + std::fabs(outline);
+    if (letter.position.x + letter.size.width / 2 + slack < 0 || letter.position.x - letter.size.width / 2 - slack > w ||
+        letter.position.y + letter.size.height / 2 + slack < 0 || letter.position.y - letter.size.height / 2 - slack > h)
+      continue;
+    const FontFreeType::Bitmap* found = nullptr;
+    auto cached = rendered.find(letter.character);
+    if (cached != rendered.end()) {
+      found = &cached->second;
+    } else if (font.renderGlyph(letter.character, &fresh)) {
+      found = &fresh;
+      if (renderedBytes + fresh.coverage.size() <= kRenderedGlyphBytes) {
+        renderedBytes += fresh.coverage.size();
+        found = &rendered.emplace(letter.character, fresh).first->second;
+      }
+    }
+    if (!found || found->width <= 0 || found->rows <= 0) continue;
+    const FontFreeType::Bitmap& glyph = *found;
     // The glyph's top left corner: its box's, inside the outline; image rows
     // run down from the content's top edge.
     const long x0 = std::lround(letter.position.x - letter.size.width / 2 + outline);
     const long y0 = std::lround(size.height - (letter.position.y + letter.size.height / 2 - outline));
     const long dw = std::max(1L, std::lround(glyph.width * scale)), dh = std::max(1L, std::lround(glyph.rows * scale));
-    for (long row = 0; row < dh; ++row) {
+    for (long row = std::max(0L, -y0); row < dh && y0 + row < height; ++row) {
       const long y = y0 + row;
-      if (y < 0 || y >= height) continue;
       const long srcRow = std::min<long>(glyph.rows - 1, static_cast<long>(row / scale));
-      for (long col = 0; col < dw; ++col) {
+      for (long col = std::max(0L, -x0); col < dw && x0 + col < width; ++col) {
         const long x = x0 + col;
-        if (x < 0 || x >= width) continue;
         const long srcCol = std::min<long>(glyph.width - 1, static_cast<long>(col / scale));
         unsigned char value = glyph.coverage[static_cast<size_t>(srcRow) * glyph.width + srcCol];
         unsigned char& dst = coverage[static_cast<size_t>(y) * width + x];
@@ -1186,7 +1221,7 @@ void Label::renderTextTexture() {
   // The outline: the one the font's boxes leave room for, else (system fonts) the label's own.
   int radius = static_cast<int>(std::lround(outline));
   if (radius == 0 && _currLabelEffect == LabelEffect::OUTLINE) radius = static_cast<int>(std::lround(_outlineSize * scale));
-  radius = std::min(radius, 64);  // the filter's cost grows with it
+  radius = std::min(radius, 64);  // outlines of at most 64 pixels
   if (_textTexture && radius > 0) _outlineTexture = coverageTexture(dilated(coverage, width, height, radius), width, height);
   if (_textTexture && _currLabelEffect == LabelEffect::GLOW) renderGlowTexture(coverage, width, height, font.getSize() * scale);
 }
