@@ -56,10 +56,6 @@ std::string dir() { return testhost::scratchDir(); }
 
 void writeText(const std::string& name, const std::string& text) { std::ofstream(dir() + name) << text; }
 
-void writeBytes(const std::string& name, const std::vector<unsigned char>& bytes) {
-  std::ofstream(dir() + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
 bool fileExists(const std::string& name) { return std::ifstream(dir() + name).good(); }
 
 void finish(benchmark::State& state, bool refused) {
@@ -297,6 +293,8 @@ var benchStore = {
 void BM_LocalStorageSetItem(benchmark::State& state) {
   if (!testhost::prepareScript(kStorageSetup, "bench_inputs_storage")) return state.SkipWithError("no host");
   JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
   for (auto _ : state) {
     JS::RootedValue result(cx);
     if (!testhost::evaluate(cx, "benchStore.setMany(10000)", "bench_inputs_storage", &result))

@@ -801,24 +801,38 @@ void Label::layoutOnce(float scale) {
   if (_enableWrap) wrapWidth = _labelWidth > 0 ? _labelWidth : _maxLineWidth;
   if (_overflow == Overflow::RESIZE_HEIGHT && _labelWidth > 0) wrapWidth = _labelWidth;
 
-  // Pen positions per letter (x within its line), glyph advances and boxes.
-  std::vector<float> penX(text.size(), 0.0f), advance(text.size(), 0.0f);
-  std::vector<Rect> box(text.size());
-  std::vector<bool> drawn(text.size(), false);
-  for (size_t i = 0; i < text.size(); ++i) {
-    float a = 0;
-    Rect b;
-    if (text[i] != '\n' && src.glyph(text[i], &a, &b)) {
-      advance[i] = a * scale;
-      box[i] = Rect(b.origin.x * scale, b.origin.y * scale, b.size.width * scale, b.size.height * scale);
-      drawn[i] = b.size.width > 0 && b.size.height > 0;
-    }
-  }
+  // Pen positions per letter (x within its line). Until the last pass a
+  // letter's position holds its glyph box's origin.
+  std::vector<float> penX(text.size(), 0.0f);
   // The pen's step over each character: advance, kerning with the one before, extra kerning.
   std::vector<float> steps(text.size(), 0.0f);
+  // Glyphs of the first 256 code points looked up once for the whole text.
+  struct Seen {
+    bool known = false, present = false;
+    float advance = 0;
+    Rect box;
+  };
+  std::vector<Seen> low(text.size() > 256 ? 256 : 0);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    LabelLetter& letter = _letters[i];
+    if (c == '\n') continue;
+    Seen fresh;
+    Seen& g = c < low.size() ? low[c] : fresh;
+    if (!g.known) {
+      g.known = true;
+      g.present = src.glyph(c, &g.advance, &g.box);
+    }
+    if (!g.present) continue;
+    const Rect& b = g.box;
+    letter.position = Vec2(b.origin.x * scale, b.origin.y * scale);
+    letter.size = Size(b.size.width * scale, b.size.height * scale);
+    letter.visible = b.size.width > 0 && b.size.height > 0;
+    steps[i] = g.advance * scale;
+  }
   for (size_t i = 0; i < text.size(); ++i) {
     float k = (i > 0 && text[i - 1] != '\n') ? src.kerning(text[i - 1], text[i]) * scale : 0;
-    steps[i] = advance[i] + k + _additionalKerning;
+    steps[i] = steps[i] + k + _additionalKerning;
   }
   auto step = [&](size_t i) { return steps[i]; };
 
@@ -896,10 +910,8 @@ void Label::layoutOnce(float scale) {
                   : _hAlignment == TextHAlignment::RIGHT ? width - lineWidth
                                                          : 0;
     float baseline = top - letter.line * (lineHeight + _lineSpacing) - ascender;
-    letter.size = box[k].size;
-    letter.position = Vec2(shift + penX[k] + box[k].origin.x + box[k].size.width / 2,
-                           baseline + box[k].origin.y + box[k].size.height / 2);
-    letter.visible = drawn[k];
+    letter.position = Vec2(shift + penX[k] + letter.position.x + letter.size.width / 2,
+                           baseline + letter.position.y + letter.size.height / 2);
     if (letter.visible && _overflow == Overflow::CLAMP && _labelWidth > 0 && _labelHeight > 0)
       letter.visible = letter.position.x + letter.size.width / 2 <= width + 0.01f &&
                        letter.position.y - letter.size.height / 2 >= -0.01f;
@@ -1058,15 +1070,13 @@ V3F_C4B_T2F_Quad quadOver(const Rect& rect, float u0, float v0, float u1, float 
 
 namespace {
 
-// A white RGBA texture with `coverage` as its alpha (not premultiplied).
+// A white texture with `coverage` as its alpha (not premultiplied): luminance
+// and alpha, which samples as RGBA white with that alpha in half the bytes.
 Texture2D* coverageTexture(const std::vector<unsigned char>& coverage, int width, int height) {
-  std::vector<unsigned char> rgba(coverage.size() * 4);
-  for (size_t i = 0; i < coverage.size(); ++i) {
-    rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
-    rgba[i * 4 + 3] = coverage[i];
-  }
+  std::vector<unsigned char> pixels(coverage.size() * 2, 255);
+  for (size_t i = 0; i < coverage.size(); ++i) pixels[i * 2 + 1] = coverage[i];
   auto* texture = new (std::nothrow) Texture2D();
-  if (texture && !texture->initWithData(rgba.data(), static_cast<ssize_t>(rgba.size()), Texture2D::PixelFormat::RGBA8888,
+  if (texture && !texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), Texture2D::PixelFormat::AI88,
                                         width, height, Size(static_cast<float>(width), static_cast<float>(height)))) {
     texture->release();
     texture = nullptr;
@@ -1150,7 +1160,7 @@ namespace {
 constexpr size_t kRenderedGlyphBytes = 16u << 20;
 }  // namespace
 
-// Renders the laid-out glyphs of a FreeType font into an RGBA image of the
+// Renders the laid-out glyphs of a FreeType font into an image of the
 // content size: white, coverage as alpha (not premultiplied); the text
 // colour is the quad's. Letters outside the image are not rendered.
 void Label::renderTextTexture() {
