@@ -103,14 +103,19 @@ void traceEdges(const std::vector<uint8_t>& mask, const Region& r, Take&& take) 
   // Directions: 0 right (+x), 1 down (+y), 2 left (-x), 3 up (-y).
   static const int kDx[4] = {1, 0, -1, 0}, kDy[4] = {0, 1, 0, -1};
   // Up to two edges leave a lattice point; each is stored as its direction.
+  // One byte a point: each slot's direction plus one in three bits (0:
+  // none), then a bit per slot for its edge having been walked.
   struct Out {
-    int8_t dir[2] = {-1, -1};
-    uint8_t used[2] = {0, 0};
+    uint8_t bits = 0;
+    int dir(int slot) const { return ((bits >> (slot * 3)) & 7) - 1; }
+    bool used(int slot) const { return (bits >> (6 + slot)) & 1; }
+    void setDir(int slot, int d) { bits = static_cast<uint8_t>(bits | ((d + 1) << (slot * 3))); }
+    void setUsed(int slot) { bits = static_cast<uint8_t>(bits | (1 << (6 + slot))); }
   };
   std::vector<Out> out(static_cast<size_t>(stride) * (h + 1));
   auto add = [&](int x, int y, int dir) {
     Out& o = out[size_t(y) * stride + x];
-    o.dir[o.dir[0] < 0 ? 0 : 1] = static_cast<int8_t>(dir);
+    o.setDir(o.dir(0) < 0 ? 0 : 1, dir);
   };
   size_t edges = 0;
   for (int y = 0; y < h; ++y) {
@@ -126,22 +131,22 @@ void traceEdges(const std::vector<uint8_t>& mask, const Region& r, Take&& take) 
   // The edge to take at a point after arriving along `inDir`: the one
   // turning towards the pixel on the left of the arriving edge first.
   auto pick = [&](const Out& o, int inDir) -> int {
-    if (o.dir[1] < 0) return 0;
+    if (o.dir(1) < 0) return 0;
     int towardPixel = (inDir + 3) % 4;  // left turn in image terms
-    return o.dir[0] == towardPixel ? 0 : 1;
+    return o.dir(0) == towardPixel ? 0 : 1;
   };
   for (int sy = 0; sy <= h; ++sy) {
     for (int sx = 0; sx <= w; ++sx) {
       for (int slot = 0; slot < 2; ++slot) {
         Out& start = out[size_t(sy) * stride + sx];
-        if (start.dir[slot] < 0 || start.used[slot]) continue;
+        if (start.dir(slot) < 0 || start.used(slot)) continue;
         AutoPolygon::Outline loop;
         int x = sx, y = sy, s = slot, prevDir = -1;
         while (true) {
           Out& o = out[size_t(y) * stride + x];
-          if (o.used[s]) break;  // back at the start
-          o.used[s] = 1;
-          int dir = o.dir[s];
+          if (o.used(s)) break;  // back at the start
+          o.setUsed(s);
+          int dir = o.dir(s);
           if (dir != prevDir) loop.emplace_back(float(x + r.x0), float(y + r.y0));
           prevDir = dir;
           x += kDx[dir];
@@ -150,7 +155,7 @@ void traceEdges(const std::vector<uint8_t>& mask, const Region& r, Take&& take) 
           s = pick(next, dir);
         }
         // The start point is a corner only when the loop turns there.
-        if (loop.size() > 1 && prevDir == start.dir[slot]) loop.erase(loop.begin());
+        if (loop.size() > 1 && prevDir == start.dir(slot)) loop.erase(loop.begin());
         if (loop.size() >= 3 && !take(std::move(loop))) return;
       }
     }
@@ -274,7 +279,7 @@ constexpr size_t kMaxOutlinePoints = 1024;
 // Outlines are traced up to this many corners in all; a ragged image (a
 // checkerboard has an outline around every other pixel) stops there.
 constexpr size_t kMaxTracedCorners = 1u << 22;
-// The largest texture of the engine, 8192 x 8192: tracing needs about five
+// The largest texture of the engine, 8192 x 8192: tracing needs about two
 // bytes a pixel besides the image.
 constexpr long long kMaxTracedPixels = 8192LL * 8192LL;
 
