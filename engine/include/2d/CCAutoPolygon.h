@@ -53,6 +53,10 @@ class AutoPolygon {
   std::vector<Outline> traceOutlines(const Rect& rect, float threshold) const;
 
  private:
+  // Each outer outline in turn (holes left out) to `take`, until it gives false.
+  template <typename Take>
+  void forEachOutline(const Rect& rect, float threshold, Take&& take) const;
+
   std::string _filename;
   Image* _image = nullptr;
 };

@@ -45,6 +45,9 @@ class Image : public Ref {
   bool isCompressed() const { return false; }
   int getBitPerPixel() const;
   const std::string& getFilePath() const { return _filePath; }
+  // After initWithImageData failed: why, when a stated limit refused the
+  // data ("is a JPEG of more than 100 scans"); empty otherwise.
+  const std::string& getLimitExceeded() const { return _limitExceeded; }
 
   // Writes a PNG (".png") or JPEG (".jpg", ".jpeg") by the name's
   // extension; `isToRGB` drops the alpha channel of a PNG (a JPEG never has
@@ -75,8 +78,10 @@ class Image : public Ref {
   Texture2D::PixelFormat _renderFormat = Texture2D::PixelFormat::NONE;
   bool _hasPremultipliedAlpha = false;
   std::string _filePath;
-  // Why the last decoding was refused (for the log line naming the file).
+  // Why the last decoding was refused (for the log line naming the file):
+  // what is wrong with the data, or the limit it goes past.
   std::string _refusal;
+  std::string _limitExceeded;
 };
 
 NS_CC_END

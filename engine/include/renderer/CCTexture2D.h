@@ -125,8 +125,10 @@ class Texture2D : public Ref {
   void setPath(const std::string& path) { _filePath = path; }
   std::string getDescription() const;
 
-  // The pixels as they were given (rows from the top).
-  const std::vector<unsigned char>& getPixels() const { return _pixels; }
+  // The pixels as they were given (rows from the top). Once uploaded they
+  // live in the GL texture only; the first call after that reads them back
+  // from it (a GL context current) and keeps them. Empty when that cannot be done.
+  const std::vector<unsigned char>& getPixels() const;
   // One pixel as RGBA (alpha formats give white with that alpha); zero
   // outside the texture.
   Color4B getPixelRGBA(int x, int y) const;
@@ -139,10 +141,10 @@ class Texture2D : public Ref {
   // Mipmaps are made for power-of-two textures only.
   void generateMipmap();
 
-  // Drops the GL texture (the pixels stay; the next draw uploads again).
+  // Drops the GL texture (its pixels are read back first; the next draw uploads again).
   void releaseGLTexture();
-  // Uploads the pixels when a GL context is current and nothing is uploaded;
-  // whether a GL texture exists afterwards.
+  // Uploads the pixels when a GL context is current and nothing is uploaded
+  // (then drops the copy); whether a GL texture exists afterwards.
   bool ensureUploaded();
 
   GLProgram* getGLProgram() const { return _glProgram; }
@@ -156,8 +158,13 @@ class Texture2D : public Ref {
   ~Texture2D() override;
   void applyTexParameters();
   void reset();
+  // Makes the GL texture from `pixels` (a GL context current); false when none was made.
+  bool upload(const unsigned char* pixels);
+  void deleteGLTexture();
 
-  std::vector<unsigned char> _pixels;
+  // Until the upload; afterwards only when read back.
+  mutable std::vector<unsigned char> _pixels;
+  bool _pixelsInGL = false;
   PixelFormat _pixelFormat = PixelFormat::NONE;
   int _pixelsWide = 0;
   int _pixelsHigh = 0;
@@ -227,11 +234,13 @@ class TextureCache : public Ref {
     Image* image = nullptr;       // the decoded image, set by the worker
     Texture2D* cached = nullptr;  // retained: the texture the cache had already
     bool done = false;
+    std::string refusal;  // set by the worker: the limit that refused the file
   };
   void startWorker();
   void workerLoop();
   // On the worker thread: the decoded image of a file, or null.
-  static Image* decodeFile(const std::string& fullPath);
+  // `refusal` takes the limit that refused it, if one did.
+  static Image* decodeFile(const std::string& fullPath, std::string* refusal);
   std::string fullPathFor(const std::string& path) const;
 
   std::unordered_map<std::string, Texture2D*> _textures;

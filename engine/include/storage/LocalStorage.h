@@ -4,8 +4,11 @@
 
 // Opens (creating when needed) the store at `fullpath`; a no-op when open.
 void localStorageInit(const std::string& fullpath);
-// Closes the store; a no-op when closed.
+// Closes the store (committing what was written); a no-op when closed.
 void localStorageFree();
+// Commits the writes made since the last commit. Writes are batched: the
+// director commits them once a frame, and closing the store commits the rest.
+void localStorageFlush();
 void localStorageSetItem(const std::string& key, const std::string& value);
 // False when the key is absent (or the store is closed).
 bool localStorageGetItem(const std::string& key, std::string* outItem);

@@ -93,21 +93,29 @@ std::vector<uint8_t> visibleMask(const Image& image, const Region& r, float thre
 // loop turns towards the pixel it came along, so loops never cross or
 // touch themselves. Outer outlines come out with a negative shoelace area
 // (y down), holes with a positive one.
-std::vector<AutoPolygon::Outline> traceEdges(const std::vector<uint8_t>& mask, const Region& r) {
+// Each loop of at least three corners goes to `take` as it is found; tracing
+// stops when `take` gives false.
+template <typename Take>
+void traceEdges(const std::vector<uint8_t>& mask, const Region& r, Take&& take) {
   const int w = r.width(), h = r.height();
   const int stride = w + 1;
   auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && mask[size_t(y) * w + x]; };
   // Directions: 0 right (+x), 1 down (+y), 2 left (-x), 3 up (-y).
   static const int kDx[4] = {1, 0, -1, 0}, kDy[4] = {0, 1, 0, -1};
   // Up to two edges leave a lattice point; each is stored as its direction.
+  // One byte a point: each slot's direction plus one in three bits (0:
+  // none), then a bit per slot for its edge having been walked.
   struct Out {
-    int8_t dir[2] = {-1, -1};
-    uint8_t used[2] = {0, 0};
+    uint8_t bits = 0;
+    int dir(int slot) const { return ((bits >> (slot * 3)) & 7) - 1; }
+    bool used(int slot) const { return (bits >> (6 + slot)) & 1; }
+    void setDir(int slot, int d) { bits = static_cast<uint8_t>(bits | ((d + 1) << (slot * 3))); }
+    void setUsed(int slot) { bits = static_cast<uint8_t>(bits | (1 << (6 + slot))); }
   };
   std::vector<Out> out(static_cast<size_t>(stride) * (h + 1));
   auto add = [&](int x, int y, int dir) {
     Out& o = out[size_t(y) * stride + x];
-    o.dir[o.dir[0] < 0 ? 0 : 1] = static_cast<int8_t>(dir);
+    o.setDir(o.dir(0) < 0 ? 0 : 1, dir);
   };
   size_t edges = 0;
   for (int y = 0; y < h; ++y) {
@@ -119,27 +127,26 @@ std::vector<AutoPolygon::Outline> traceEdges(const std::vector<uint8_t>& mask, c
       if (!inside(x + 1, y)) add(x + 1, y + 1, 3), ++edges;  // right: upwards
     }
   }
-  std::vector<AutoPolygon::Outline> loops;
-  if (edges == 0) return loops;
+  if (edges == 0) return;
   // The edge to take at a point after arriving along `inDir`: the one
   // turning towards the pixel on the left of the arriving edge first.
   auto pick = [&](const Out& o, int inDir) -> int {
-    if (o.dir[1] < 0) return 0;
+    if (o.dir(1) < 0) return 0;
     int towardPixel = (inDir + 3) % 4;  // left turn in image terms
-    return o.dir[0] == towardPixel ? 0 : 1;
+    return o.dir(0) == towardPixel ? 0 : 1;
   };
   for (int sy = 0; sy <= h; ++sy) {
     for (int sx = 0; sx <= w; ++sx) {
       for (int slot = 0; slot < 2; ++slot) {
         Out& start = out[size_t(sy) * stride + sx];
-        if (start.dir[slot] < 0 || start.used[slot]) continue;
+        if (start.dir(slot) < 0 || start.used(slot)) continue;
         AutoPolygon::Outline loop;
         int x = sx, y = sy, s = slot, prevDir = -1;
         while (true) {
           Out& o = out[size_t(y) * stride + x];
-          if (o.used[s]) break;  // back at the start
-          o.used[s] = 1;
-          int dir = o.dir[s];
+          if (o.used(s)) break;  // back at the start
+          o.setUsed(s);
+          int dir = o.dir(s);
           if (dir != prevDir) loop.emplace_back(float(x + r.x0), float(y + r.y0));
           prevDir = dir;
           x += kDx[dir];
@@ -148,12 +155,11 @@ std::vector<AutoPolygon::Outline> traceEdges(const std::vector<uint8_t>& mask, c
           s = pick(next, dir);
         }
         // The start point is a corner only when the loop turns there.
-        if (loop.size() > 1 && prevDir == start.dir[slot]) loop.erase(loop.begin());
-        if (loop.size() >= 3) loops.push_back(std::move(loop));
+        if (loop.size() > 1 && prevDir == start.dir(slot)) loop.erase(loop.begin());
+        if (loop.size() >= 3 && !take(std::move(loop))) return;
       }
     }
   }
-  return loops;
 }
 
 double shoelace(const AutoPolygon::Outline& p) {
@@ -270,25 +276,45 @@ std::vector<unsigned> triangulate(const std::vector<Vec2>& poly) {
 }
 
 constexpr size_t kMaxOutlinePoints = 1024;
-// The largest texture of the engine, 8192 x 8192: tracing needs about five
+// Outlines are traced up to this many corners in all; a ragged image (a
+// checkerboard has an outline around every other pixel) stops there.
+constexpr size_t kMaxTracedCorners = 1u << 22;
+// The largest texture of the engine, 8192 x 8192: tracing needs about two
 // bytes a pixel besides the image.
 constexpr long long kMaxTracedPixels = 8192LL * 8192LL;
 
 }  // namespace
 
-std::vector<AutoPolygon::Outline> AutoPolygon::traceOutlines(const Rect& rect, float threshold) const {
-  if (!_image) return {};
+template <typename Take>
+void AutoPolygon::forEachOutline(const Rect& rect, float threshold, Take&& take) const {
+  if (!_image) return;
   Region region = regionOf(*_image, rect);
-  if (region.width() <= 0 || region.height() <= 0) return {};
+  if (region.width() <= 0 || region.height() <= 0) return;
   if (static_cast<long long>(region.width()) * region.height() > kMaxTracedPixels) {
     log("AutoPolygon: \"%s\": %d x %d pixels are more than an outline is traced over; the polygon is empty",
         _filename.c_str(), region.width(), region.height());
-    return {};
+    return;
   }
-  std::vector<Outline> loops = traceEdges(visibleMask(*_image, region, threshold), region);
-  // Holes are covered by the mesh of the outline around them.
-  loops.erase(std::remove_if(loops.begin(), loops.end(), [](const Outline& l) { return shoelace(l) >= 0; }),
-              loops.end());
+  size_t corners = 0;
+  traceEdges(visibleMask(*_image, region, threshold), region, [&](Outline&& loop) {
+    corners += loop.size();
+    if (corners > kMaxTracedCorners) {
+      log("AutoPolygon: \"%s\": the outlines have more than %zu corners; the rest is left out", _filename.c_str(),
+          kMaxTracedCorners);
+      return false;
+    }
+    // Holes are covered by the mesh of the outline around them.
+    if (shoelace(loop) >= 0) return true;
+    return take(std::move(loop));
+  });
+}
+
+std::vector<AutoPolygon::Outline> AutoPolygon::traceOutlines(const Rect& rect, float threshold) const {
+  std::vector<Outline> loops;
+  forEachOutline(rect, threshold, [&](Outline&& loop) {
+    loops.push_back(std::move(loop));
+    return true;
+  });
   return loops;
 }
 
@@ -299,7 +325,7 @@ PolygonInfo AutoPolygon::generateTriangles(const Rect& rect, float epsilon, floa
   Region region = regionOf(*_image, rect);
   info.rect = Rect(float(region.x0), float(region.y0), float(region.width()), float(region.height()));
   const float imageWidth = float(_image->getWidth()), imageHeight = float(_image->getHeight());
-  for (const Outline& traced : traceOutlines(rect, threshold)) {
+  forEachOutline(rect, threshold, [&](Outline&& traced) {
     double tolerance = epsilon;
     Outline outline = simplify(traced, tolerance);
     // Cutting a long outline into triangles costs its length squared or
@@ -308,18 +334,18 @@ PolygonInfo AutoPolygon::generateTriangles(const Rect& rect, float epsilon, floa
       tolerance = std::max(1.0, tolerance * 2);
       outline = simplify(traced, tolerance);
     }
-    if (outline.size() < 3) continue;
+    if (outline.size() < 3) return true;
     // To the rectangle's frame, y up: counter-clockwise.
     std::vector<Vec2> poly;
     poly.reserve(outline.size());
     for (const Vec2& p : outline) poly.emplace_back(p.x - region.x0, float(region.y1) - p.y);
     if (info.vertices.size() + poly.size() > 65535) {
-      log("AutoPolygon: \"%s\" has more outline points than one mesh can index; the rest is left out",
+      log("AutoPolygon: \"%s\" has more outline points than one mesh can index (65535); the rest is left out",
           _filename.c_str());
-      break;
+      return false;
     }
     std::vector<unsigned> tris = triangulate(poly);
-    if (tris.empty()) continue;
+    if (tris.empty()) return true;
     const size_t base = info.vertices.size();
     for (size_t i = 0; i < poly.size(); ++i) {
       V3F_C4B_T2F v;
@@ -329,7 +355,8 @@ PolygonInfo AutoPolygon::generateTriangles(const Rect& rect, float epsilon, floa
       info.vertices.push_back(v);
     }
     for (unsigned t : tris) info.indices.push_back(static_cast<unsigned short>(base + t));
-  }
+    return true;
+  });
   return info;
 }
 

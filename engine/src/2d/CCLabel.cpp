@@ -818,24 +818,38 @@ void Label::layoutOnce(float scale) {
   if (_enableWrap) wrapWidth = _labelWidth > 0 ? _labelWidth : _maxLineWidth;
   if (_overflow == Overflow::RESIZE_HEIGHT && _labelWidth > 0) wrapWidth = _labelWidth;
 
-  // Pen positions per letter (x within its line), glyph advances and boxes.
-  std::vector<float> penX(text.size(), 0.0f), advance(text.size(), 0.0f);
-  std::vector<Rect> box(text.size());
-  std::vector<bool> drawn(text.size(), false);
-  for (size_t i = 0; i < text.size(); ++i) {
-    float a = 0;
-    Rect b;
-    if (text[i] != '\n' && src.glyph(text[i], &a, &b)) {
-      advance[i] = a * scale;
-      box[i] = Rect(b.origin.x * scale, b.origin.y * scale, b.size.width * scale, b.size.height * scale);
-      drawn[i] = b.size.width > 0 && b.size.height > 0;
-    }
-  }
+  // Pen positions per letter (x within its line). Until the last pass a
+  // letter's position holds its glyph box's origin.
+  std::vector<float> penX(text.size(), 0.0f);
   // The pen's step over each character: advance, kerning with the one before, extra kerning.
   std::vector<float> steps(text.size(), 0.0f);
+  // Glyphs of the first 256 code points looked up once for the whole text.
+  struct Seen {
+    bool known = false, present = false;
+    float advance = 0;
+    Rect box;
+  };
+  std::vector<Seen> low(text.size() > 256 ? 256 : 0);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    LabelLetter& letter = _letters[i];
+    if (c == '\n') continue;
+    Seen fresh;
+    Seen& g = c < low.size() ? low[c] : fresh;
+    if (!g.known) {
+      g.known = true;
+      g.present = src.glyph(c, &g.advance, &g.box);
+    }
+    if (!g.present) continue;
+    const Rect& b = g.box;
+    letter.position = Vec2(b.origin.x * scale, b.origin.y * scale);
+    letter.size = Size(b.size.width * scale, b.size.height * scale);
+    letter.visible = b.size.width > 0 && b.size.height > 0;
+    steps[i] = g.advance * scale;
+  }
   for (size_t i = 0; i < text.size(); ++i) {
     float k = (i > 0 && text[i - 1] != '\n') ? src.kerning(text[i - 1], text[i]) * scale : 0;
-    steps[i] = advance[i] + k + _additionalKerning;
+    steps[i] = steps[i] + k + _additionalKerning;
   }
   auto step = [&](size_t i) { return steps[i]; };
 
@@ -913,10 +927,8 @@ void Label::layoutOnce(float scale) {
                   : _hAlignment == TextHAlignment::RIGHT ? width - lineWidth
                                                          : 0;
     float baseline = top - letter.line * (lineHeight + _lineSpacing) - ascender;
-    letter.size = box[k].size;
-    letter.position = Vec2(shift + penX[k] + box[k].origin.x + box[k].size.width / 2,
-                           baseline + box[k].origin.y + box[k].size.height / 2);
-    letter.visible = drawn[k];
+    letter.position = Vec2(shift + penX[k] + letter.position.x + letter.size.width / 2,
+                           baseline + letter.position.y + letter.size.height / 2);
     if (letter.visible && _overflow == Overflow::CLAMP && _labelWidth > 0 && _labelHeight > 0)
       letter.visible = letter.position.x + letter.size.width / 2 <= width + 0.01f &&
                        letter.position.y - letter.size.height / 2 >= -0.01f;
@@ -1075,15 +1087,13 @@ V3F_C4B_T2F_Quad quadOver(const Rect& rect, float u0, float v0, float u1, float 
 
 namespace {
 
-// A white RGBA texture with `coverage` as its alpha (not premultiplied).
+// A white texture with `coverage` as its alpha (not premultiplied): luminance
+// and alpha, which samples as RGBA white with that alpha in half the bytes.
 Texture2D* coverageTexture(const std::vector<unsigned char>& coverage, int width, int height) {
-  std::vector<unsigned char> rgba(coverage.size() * 4);
-  for (size_t i = 0; i < coverage.size(); ++i) {
-    rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
-    rgba[i * 4 + 3] = coverage[i];
-  }
+  std::vector<unsigned char> pixels(coverage.size() * 2, 255);
+  for (size_t i = 0; i < coverage.size(); ++i) pixels[i * 2 + 1] = coverage[i];
   auto* texture = new (std::nothrow) Texture2D();
-  if (texture && !texture->initWithData(rgba.data(), static_cast<ssize_t>(rgba.size()), Texture2D::PixelFormat::RGBA8888,
+  if (texture && !texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), Texture2D::PixelFormat::AI88,
                                         width, height, Size(static_cast<float>(width), static_cast<float>(height)))) {
     texture->release();
     texture = nullptr;
@@ -1092,22 +1102,32 @@ Texture2D* coverageTexture(const std::vector<unsigned char>& coverage, int width
 }
 
 // `coverage` grown by `radius` pixels in every direction (a square max filter, rows then columns).
+// Each pass takes the running maxima of blocks of the window's length from
+// either end (van Herk / Gil-Werman): three comparisons a pixel whatever the radius.
 std::vector<unsigned char> dilated(const std::vector<unsigned char>& coverage, int width, int height, int radius) {
   std::vector<unsigned char> rows(coverage.size()), out(coverage.size());
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
+  const int span = 2 * radius + 1;
+  std::vector<unsigned char> padded, fromStart, fromEnd;
+  // Output i is the maximum of in[i - radius .. i + radius], zero outside.
+  auto pass = [&](const unsigned char* in, unsigned char* to, int count, size_t step) {
+    const size_t length = static_cast<size_t>(count) + 2 * radius;
+    const size_t blocks = (length + span - 1) / span * span;
+    padded.assign(blocks, 0);
+    fromStart.resize(blocks);
+    fromEnd.resize(blocks);
+    for (int i = 0; i < count; ++i) padded[static_cast<size_t>(i) + radius] = in[static_cast<size_t>(i) * step];
+    for (size_t b = 0; b < blocks; b += span) {
       unsigned char m = 0;
-      for (int k = std::max(0, x - radius); k <= std::min(width - 1, x + radius); ++k)
-        m = std::max(m, coverage[static_cast<size_t>(y) * width + k]);
-      rows[static_cast<size_t>(y) * width + x] = m;
+      for (size_t k = b; k < b + span; ++k) fromStart[k] = m = std::max(m, padded[k]);
+      m = 0;
+      for (size_t k = b + span; k-- > b;) fromEnd[k] = m = std::max(m, padded[k]);
     }
+    for (int i = 0; i < count; ++i)
+      to[static_cast<size_t>(i) * step] = std::max(fromEnd[static_cast<size_t>(i)], fromStart[static_cast<size_t>(i) + span - 1]);
+  };
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      unsigned char m = 0;
-      for (int k = std::max(0, y - radius); k <= std::min(height - 1, y + radius); ++k)
-        m = std::max(m, rows[static_cast<size_t>(k) * width + x]);
-      out[static_cast<size_t>(y) * width + x] = m;
-    }
+    pass(&coverage[static_cast<size_t>(y) * width], &rows[static_cast<size_t>(y) * width], width, 1);
+  for (int x = 0; x < width; ++x) pass(&rows[static_cast<size_t>(x)], &out[static_cast<size_t>(x)], height, width);
   return out;
 }
 
@@ -1152,9 +1172,14 @@ void Label::renderGlowTexture(const std::vector<unsigned char>& coverage, int wi
                        0, 0, 1, 1);
 }
 
-// Renders the laid-out glyphs of a FreeType font into an RGBA image of the
+namespace {
+// Rendered glyphs one text image keeps for letters repeated in it.
+constexpr size_t kRenderedGlyphBytes = 16u << 20;
+}  // namespace
+
+// Renders the laid-out glyphs of a FreeType font into an image of the
 // content size: white, coverage as alpha (not premultiplied); the text
-// colour is the quad's.
+// colour is the quad's. Letters outside the image are not rendered.
 void Label::renderTextTexture() {
   for (Texture2D** texture : {&_textTexture, &_outlineTexture, &_glowTexture}) {
     if (*texture) (*texture)->release();
@@ -1174,22 +1199,42 @@ void Label::renderTextTexture() {
   FontFreeType& font = *source->font;
   const float scale = _fontScale > 0 ? _fontScale : 1;
   const float outline = font.getOutline() * scale;
-  FontFreeType::Bitmap glyph;
+  // Glyphs rendered for this image by character, while they take little room.
+  std::unordered_map<char32_t, FontFreeType::Bitmap> rendered;
+  size_t renderedBytes = 0;
+  FontFreeType::Bitmap fresh;
   bool inked = false;
   for (const LabelLetter& letter : _letters) {
-    if (!letter.visible || !font.renderGlyph(letter.character, &glyph) || glyph.width <= 0 || glyph.rows <= 0) continue;
+    if (!letter.visible) continue;
+    // Only letters whose box (a few pixels of slack for the rendered glyph's
+    // rounding) reaches into the image are rendered.
+    const float slack = 4 + std::fabs(outline);
+    if (letter.position.x + letter.size.width / 2 + slack < 0 || letter.position.x - letter.size.width / 2 - slack > w ||
+        letter.position.y + letter.size.height / 2 + slack < 0 || letter.position.y - letter.size.height / 2 - slack > h)
+      continue;
+    const FontFreeType::Bitmap* found = nullptr;
+    auto cached = rendered.find(letter.character);
+    if (cached != rendered.end()) {
+      found = &cached->second;
+    } else if (font.renderGlyph(letter.character, &fresh)) {
+      found = &fresh;
+      if (renderedBytes + fresh.coverage.size() <= kRenderedGlyphBytes) {
+        renderedBytes += fresh.coverage.size();
+        found = &rendered.emplace(letter.character, fresh).first->second;
+      }
+    }
+    if (!found || found->width <= 0 || found->rows <= 0) continue;
+    const FontFreeType::Bitmap& glyph = *found;
     // The glyph's top left corner: its box's, inside the outline; image rows
     // run down from the content's top edge.
     const long x0 = std::lround(letter.position.x - letter.size.width / 2 + outline);
     const long y0 = std::lround(size.height - (letter.position.y + letter.size.height / 2 - outline));
     const long dw = std::max(1L, std::lround(glyph.width * scale)), dh = std::max(1L, std::lround(glyph.rows * scale));
-    for (long row = 0; row < dh; ++row) {
+    for (long row = std::max(0L, -y0); row < dh && y0 + row < height; ++row) {
       const long y = y0 + row;
-      if (y < 0 || y >= height) continue;
       const long srcRow = std::min<long>(glyph.rows - 1, static_cast<long>(row / scale));
-      for (long col = 0; col < dw; ++col) {
+      for (long col = std::max(0L, -x0); col < dw && x0 + col < width; ++col) {
         const long x = x0 + col;
-        if (x < 0 || x >= width) continue;
         const long srcCol = std::min<long>(glyph.width - 1, static_cast<long>(col / scale));
         unsigned char value = glyph.coverage[static_cast<size_t>(srcRow) * glyph.width + srcCol];
         unsigned char& dst = coverage[static_cast<size_t>(y) * width + x];
@@ -1203,7 +1248,7 @@ void Label::renderTextTexture() {
   // The outline: the one the font's boxes leave room for, else (system fonts) the label's own.
   int radius = static_cast<int>(std::lround(outline));
   if (radius == 0 && _currLabelEffect == LabelEffect::OUTLINE) radius = static_cast<int>(std::lround(_outlineSize * scale));
-  radius = std::min(radius, 64);  // the filter's cost grows with it
+  radius = std::min(radius, 64);  // outlines of at most 64 pixels
   if (_textTexture && radius > 0) _outlineTexture = coverageTexture(dilated(coverage, width, height, radius), width, height);
   if (_textTexture && _currLabelEffect == LabelEffect::GLOW) renderGlowTexture(coverage, width, height, font.getSize() * scale);
 }

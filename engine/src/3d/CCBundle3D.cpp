@@ -61,9 +61,91 @@ bool isFiniteVec(const float* v, int n) {
 
 // --- Wavefront OBJ ------------------------------------------------------------------
 
+// A face of more corners than this refuses the file (the OBJ reader keeps
+// a face's corner count in a byte).
+constexpr int kMaxObjFaceCorners = 255;
+// Corner tests the cutting of a file's concave faces may make; past them a
+// face (a hostile one: an ordinary polygon needs far fewer) is cut at its
+// next corner without looking.
+constexpr long long kMaxEarTests = 1LL << 26;
+
+// Cuts a face (corner positions in order) into triangles of corner numbers.
+// A quad is split along its shorter diagonal; a larger face is projected
+// onto the plane its normal is most upright to, then fanned when convex and
+// cut ear by ear otherwise.
+void cutFace(const std::vector<Vec3>& corners, std::vector<int>& triangles, long long& earTests) {
+  const int n = static_cast<int>(corners.size());
+  triangles.clear();
+  if (n < 3) return;
+  if (n == 3) {
+    triangles = {0, 1, 2};
+    return;
+  }
+  if (n == 4) {
+    if (corners[0].distanceSquared(corners[2]) < corners[1].distanceSquared(corners[3]))
+      triangles = {0, 1, 2, 0, 2, 3};
+    else
+      triangles = {0, 1, 3, 1, 2, 3};
+    return;
+  }
+  // Newell's normal picks the plane; its sign makes the corners run counter-clockwise.
+  double nx = 0, ny = 0, nz = 0;
+  for (int i = 0; i < n; ++i) {
+    const Vec3& a = corners[i];
+    const Vec3& b = corners[(i + 1) % n];
+    nx += (double(a.y) - b.y) * (double(a.z) + b.z);
+    ny += (double(a.z) - b.z) * (double(a.x) + b.x);
+    nz += (double(a.x) - b.x) * (double(a.y) + b.y);
+  }
+  const double ax = std::fabs(nx), ay = std::fabs(ny), az = std::fabs(nz);
+  int u = 0, v = 1;
+  double sign = nz;
+  if (ax >= ay && ax >= az) u = 1, v = 2, sign = nx;
+  else if (ay >= az) u = 2, v = 0, sign = ny;
+  const double flip = sign < 0 ? -1.0 : 1.0;
+  auto at = [&](int i, int axis) { return double(axis == 0 ? corners[i].x : axis == 1 ? corners[i].y : corners[i].z); };
+  auto turn = [&](int a, int b, int c) {
+    return flip * ((at(b, u) - at(a, u)) * (at(c, v) - at(a, v)) - (at(b, v) - at(a, v)) * (at(c, u) - at(a, u)));
+  };
+  bool convex = true;
+  for (int i = 0; i < n && convex; ++i) convex = turn(i, (i + 1) % n, (i + 2) % n) >= 0;
+  if (convex) {
+    for (int i = 1; i + 1 < n; ++i) triangles.insert(triangles.end(), {0, i, i + 1});
+    return;
+  }
+  std::vector<int> next(n), prev(n);
+  for (int i = 0; i < n; ++i) next[i] = (i + 1) % n, prev[i] = (i + n - 1) % n;
+  auto inside = [&](int p, int a, int b, int c) { return turn(a, b, p) >= 0 && turn(b, c, p) >= 0 && turn(c, a, p) >= 0; };
+  int left = n, cur = 0, misses = 0;
+  while (left > 3) {
+    const int a = prev[cur], c = next[cur];
+    bool ear = turn(a, cur, c) > 0;
+    if (ear && misses < left && earTests < kMaxEarTests) {
+      for (int p = next[c]; p != a && ear; p = next[p]) {
+        ++earTests;
+        ear = !inside(p, a, cur, c);
+      }
+    } else if (misses >= left || earTests >= kMaxEarTests) {
+      ear = true;  // no ear left (the face crosses itself) or no tests left: cut here
+    }
+    if (!ear) {
+      ++misses;
+      cur = c;
+      continue;
+    }
+    triangles.insert(triangles.end(), {a, cur, c});
+    next[a] = c;
+    prev[c] = a;
+    --left;
+    misses = 0;
+    cur = a;
+  }
+  triangles.insert(triangles.end(), {prev[cur], cur, next[cur]});
+}
+
 bool loadObjModel(const std::string& fullPath, ModelData* out, std::string* error, const char* mtlBase) {
   tinyobj::ObjReaderConfig config;
-  config.triangulate = true;
+  config.triangulate = false;  // cut below, in time linear in the face's corners for all but concave faces
   config.vertex_color = false;
   config.mtl_search_path = mtlBase ? std::string(mtlBase) : folderOf(fullPath);
   tinyobj::ObjReader reader;
@@ -89,10 +171,18 @@ bool loadObjModel(const std::string& fullPath, ModelData* out, std::string* erro
   const size_t positions = attrib.vertices.size() / 3;
   const size_t normals = attrib.normals.size() / 3;
   const size_t texcoords = attrib.texcoords.size() / 2;
+  long long earTests = 0;
 
   for (const tinyobj::shape_t& shape : reader.GetShapes()) {
     const tinyobj::mesh_t& mesh = shape.mesh;
     const size_t faces = mesh.num_face_vertices.size();
+    // A larger face's count wrapped around: the counts miss some corners.
+    size_t listed = 0;
+    for (unsigned char count : mesh.num_face_vertices) listed += count;
+    if (listed != mesh.indices.size()) {
+      *error = "has a face of more than " + std::to_string(kMaxObjFaceCorners) + " corners";
+      return false;
+    }
     // One mesh per material used by the shape, in order of first use.
     std::vector<int> order;
     std::map<int, size_t> byMaterial;
@@ -117,22 +207,33 @@ bool loadObjModel(const std::string& fullPath, ModelData* out, std::string* erro
       md.vertexSizeInFloats = 3 + (haveNormals ? 3 : 0) + (haveTexCoords ? 2 : 0);
     }
     size_t index = 0;
+    std::vector<Vec3> corners;
+    std::vector<int> cut;
     for (size_t f = 0; f < faces; ++f) {
       const int count = mesh.num_face_vertices[f];
       int mat = f < mesh.material_ids.size() ? mesh.material_ids[f] : -1;
       if (mat >= static_cast<int>(out->materials.size())) mat = -1;
       const size_t p = byMaterial[mat];
       MeshData& md = parts[p];
-      if (count != 3) {  // what triangulation could not split
+      if (count < 3) {
         index += count;
         continue;
       }
-      for (int k = 0; k < 3; ++k, ++index) {
-        const tinyobj::index_t& idx = mesh.indices[index];
+      corners.clear();
+      for (int k = 0; k < count; ++k) {
+        const tinyobj::index_t& idx = mesh.indices[index + k];
         if (idx.vertex_index < 0 || static_cast<size_t>(idx.vertex_index) >= positions) {
           *error = "a face refers to a vertex that does not exist";
           return false;
         }
+        const float* pos = &attrib.vertices[3 * idx.vertex_index];
+        corners.emplace_back(pos[0], pos[1], pos[2]);
+      }
+      cutFace(corners, cut, earTests);
+      const size_t faceStart = index;
+      index += count;
+      for (int corner : cut) {
+        const tinyobj::index_t& idx = mesh.indices[faceStart + corner];
         int n = haveNormals ? idx.normal_index : -1;
         int t = haveTexCoords ? idx.texcoord_index : -1;
         if (n >= static_cast<int>(normals)) n = -1;

@@ -17,6 +17,7 @@
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
 #include "base/CCExceptionText.h"
+#include "storage/LocalStorage.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -267,6 +268,7 @@ void Director::mainLoop(float dt) {
     logCaughtException("Director: the frame failed");
   }
   PoolManager::getInstance()->getCurrentPool()->clear();
+  localStorageFlush();
   _inMainLoop = false;
 }
 

@@ -36,6 +36,9 @@ constexpr int kMaxAgents = 256;
 constexpr int kMaxLayers = 32;
 constexpr unsigned short kWalkFlag = 0x01;
 constexpr unsigned char kGroundArea = 0;
+// The cells a build may rasterise over all its tiles, each tile's border
+// (which grows with the agent's radius) and each triangle's cover included.
+constexpr long long kMaxRasterCells = 1LL << 25;
 
 }  // namespace
 
@@ -293,22 +296,70 @@ bool NavMesh::build(const std::string& geometryPath, const std::string& settings
     return false;
   }
 
+  // A radius of more cells than this is past the cell limit anyway.
+  const int walkableRadius = static_cast<int>(std::min(std::ceil(double(settings.agentRadius) / cs), double(1 << 20)));
+  const int border = walkableRadius + 3;
+  const int side = ts + border * 2;  // a tile's grid, border included
+  // Where each triangle's cells fall, per tile (x and z apart: the cells a
+  // triangle covers over all tiles are the product of the two sums).
+  const float tileSpan = ts * cs;
+  auto tileRange = [&](float lo, float hi, int count, int axis, int& first, int& last) {
+    first = std::max(0, static_cast<int>(std::floor((lo - bmin[axis]) / tileSpan - float(border) / ts)) - 1);
+    last = std::min(count - 1, static_cast<int>(std::floor((hi - bmin[axis]) / tileSpan + float(border) / ts)));
+  };
+  // The cells of [lo, hi] inside tile `t`'s grid along one axis.
+  auto cellsIn = [&](float lo, float hi, int t, int axis) -> long long {
+    const float g0 = bmin[axis] + (t * ts - border) * cs, g1 = g0 + side * cs;
+    const float a = std::max(lo, g0), b = std::min(hi, g1);
+    return b < a ? 0 : static_cast<long long>(std::floor((b - g0) / cs)) - static_cast<long long>(std::floor((a - g0) / cs)) + 1;
+  };
+  long long cells = static_cast<long long>(tw) * th * side * static_cast<long long>(side);
+  std::vector<std::vector<int>> tileTris(static_cast<size_t>(tw) * th);
+  for (int t = 0; t < ntris && cells <= kMaxRasterCells; ++t) {
+    float lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) lo[k] = hi[k] = verts[tris[t * 3] * 3 + k];
+    for (int v = 1; v < 3; ++v)
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = std::min(lo[k], verts[tris[t * 3 + v] * 3 + k]);
+        hi[k] = std::max(hi[k], verts[tris[t * 3 + v] * 3 + k]);
+      }
+    int x0, x1, z0, z1;
+    tileRange(lo[0], hi[0], tw, 0, x0, x1);
+    tileRange(lo[2], hi[2], th, 2, z0, z1);
+    long long across = 0, along = 0;
+    for (int tx = x0; tx <= x1; ++tx) across += cellsIn(lo[0], hi[0], tx, 0);
+    for (int tz = z0; tz <= z1; ++tz) along += cellsIn(lo[2], hi[2], tz, 2);
+    cells += across * along;
+    if (cells > kMaxRasterCells) break;
+    for (int tz = z0; tz <= z1; ++tz) {
+      if (cellsIn(lo[2], hi[2], tz, 2) == 0) continue;
+      for (int tx = x0; tx <= x1; ++tx)
+        if (cellsIn(lo[0], hi[0], tx, 0) > 0) tileTris[static_cast<size_t>(tz) * tw + tx].push_back(t);
+    }
+  }
+  if (cells > kMaxRasterCells) {
+    log("NavMesh: the geometry \"%s\" with these settings needs more than %lld cells rasterised (tiles with their "
+        "borders, and the triangles' cover); refused",
+        geometryPath.c_str(), kMaxRasterCells);
+    return false;
+  }
+
   rcConfig cfg{};
   cfg.cs = cs;
   cfg.ch = ch;
   cfg.walkableSlopeAngle = settings.agentMaxSlope;
-  cfg.walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / ch));
-  cfg.walkableClimb = static_cast<int>(std::floor(settings.agentMaxClimb / ch));
-  cfg.walkableRadius = static_cast<int>(std::ceil(settings.agentRadius / cs));
+  cfg.walkableHeight = static_cast<int>(std::min(std::ceil(double(settings.agentHeight) / ch), double(1 << 20)));
+  cfg.walkableClimb = static_cast<int>(std::min(std::floor(double(settings.agentMaxClimb) / ch), double(1 << 20)));
+  cfg.walkableRadius = walkableRadius;
   cfg.maxEdgeLen = static_cast<int>(12.0f / cs);
   cfg.maxSimplificationError = 1.3f;
   cfg.minRegionArea = 8 * 8;
   cfg.mergeRegionArea = 20 * 20;
   cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
   cfg.tileSize = ts;
-  cfg.borderSize = cfg.walkableRadius + 3;
-  cfg.width = cfg.tileSize + cfg.borderSize * 2;
-  cfg.height = cfg.tileSize + cfg.borderSize * 2;
+  cfg.borderSize = border;
+  cfg.width = side;
+  cfg.height = side;
   cfg.detailSampleDist = 6.0f * cs;
   cfg.detailSampleMaxError = ch;
 
@@ -360,7 +411,10 @@ bool NavMesh::build(const std::string& geometryPath, const std::string& settings
 
   // Rasterise each tile's triangles into layers and hand them to the cache.
   rcContext ctx(false);
-  std::vector<unsigned char> areas(ntris);
+  std::vector<unsigned char> areas(ntris, 0);
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nverts, tris.data(), ntris, areas.data());
+  std::vector<int> local;
+  std::vector<unsigned char> localAreas;
   for (int ty = 0; ty < th; ++ty) {
     for (int tx = 0; tx < tw; ++tx) {
       rcConfig tcfg = cfg;
@@ -376,9 +430,17 @@ bool NavMesh::build(const std::string& geometryPath, const std::string& settings
       tcfg.bmax[2] += tcfg.borderSize * cs;
       std::unique_ptr<rcHeightfield, void (*)(rcHeightfield*)> solid(rcAllocHeightfield(), rcFreeHeightField);
       if (!solid || !rcCreateHeightfield(&ctx, *solid, tcfg.width, tcfg.height, tcfg.bmin, tcfg.bmax, cs, ch)) continue;
-      std::fill(areas.begin(), areas.end(), 0);
-      rcMarkWalkableTriangles(&ctx, tcfg.walkableSlopeAngle, verts.data(), nverts, tris.data(), ntris, areas.data());
-      if (!rcRasterizeTriangles(&ctx, verts.data(), nverts, tris.data(), areas.data(), ntris, *solid, tcfg.walkableClimb))
+      // Only the triangles that reach the tile's grid.
+      const std::vector<int>& near = tileTris[static_cast<size_t>(ty) * tw + tx];
+      if (near.empty()) continue;
+      local.clear();
+      localAreas.clear();
+      for (int t : near) {
+        local.insert(local.end(), {tris[t * 3], tris[t * 3 + 1], tris[t * 3 + 2]});
+        localAreas.push_back(areas[t]);
+      }
+      if (!rcRasterizeTriangles(&ctx, verts.data(), nverts, local.data(), localAreas.data(),
+                                static_cast<int>(near.size()), *solid, tcfg.walkableClimb))
         continue;
       rcFilterLowHangingWalkableObstacles(&ctx, tcfg.walkableClimb, *solid);
       rcFilterLedgeSpans(&ctx, tcfg.walkableHeight, tcfg.walkableClimb, *solid);

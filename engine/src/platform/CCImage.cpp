@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
@@ -33,12 +34,29 @@ bool hasSuffix(const std::string& text, const char* suffix) {
   return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
 }
 
+// A progressive JPEG may repeat its scans without end, and each scan
+// passes over the whole picture: more scans than this refuse the image.
+constexpr int kMaxJpegScans = 100;
+
 // libjpeg reports fatal errors through error_exit, which must not return.
 struct JpegError {
   jpeg_error_mgr mgr;
   jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  jpeg_progress_mgr progress;
+  bool tooManyScans = false;
 };
+
+// Called by libjpeg between pieces of work; for a multi-scan file while it
+// reads the scans in, with the number of the scan being read.
+void jpegCountScans(j_common_ptr info) {
+  if (info->is_decompressor == 0) return;
+  auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+  if (decompress->input_scan_number <= kMaxJpegScans) return;
+  auto* err = reinterpret_cast<JpegError*>(info->err);
+  err->tooManyScans = true;
+  longjmp(err->jump, 1);
+}
 
 void jpegErrorExit(j_common_ptr info) {
   auto* err = reinterpret_cast<JpegError*>(info->err);
@@ -99,6 +117,10 @@ bool Image::initWithImageFile(const std::string& path) {
     return false;
   }
   if (!initWithImageData(data.getBytes(), data.getSize())) {
+    if (!_limitExceeded.empty()) {
+      log("Image: \"%s\" %s; refused", path.c_str(), _limitExceeded.c_str());
+      return false;
+    }
     log("Image: \"%s\" is not a readable PNG or JPEG image: %s", path.c_str(), _refusal.c_str());
     return false;
   }
@@ -108,6 +130,7 @@ bool Image::initWithImageFile(const std::string& path) {
 
 bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
   _refusal = "neither a PNG nor a JPEG stream";
+  _limitExceeded.clear();
   if (!data || dataLen < 4) return false;
   if (dataLen >= 8 && png_sig_cmp(const_cast<unsigned char*>(data), 0, 8) == 0) return decodePNG(data, dataLen);
   if (data[0] == 0xFF && data[1] == 0xD8) return decodeJPEG(data, dataLen);
@@ -191,16 +214,21 @@ bool Image::decodeJPEG(const unsigned char* data, ssize_t dataLen) {
   info.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = jpegErrorExit;
   err.mgr.emit_message = jpegCountWarnings;
+  err.progress.progress_monitor = jpegCountScans;
   unsigned char* volatile pixels = nullptr;
   _refusal = "a damaged JPEG stream";
   err.message[0] = '\0';
   if (setjmp(err.jump)) {
-    if (err.message[0]) _refusal = std::string("a damaged JPEG stream (") + err.message + ")";
+    if (err.tooManyScans)
+      _limitExceeded = "is a JPEG of more than " + std::to_string(kMaxJpegScans) + " scans";
+    else if (err.message[0])
+      _refusal = std::string("a damaged JPEG stream (") + err.message + ")";
     jpeg_destroy_decompress(&info);
     free(pixels);
     return false;
   }
   jpeg_create_decompress(&info);
+  info.progress = &err.progress;
   jpeg_mem_src(&info, data, static_cast<unsigned long>(dataLen));
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !acceptSize("JPEG", info.image_width, info.image_height)) {
     jpeg_destroy_decompress(&info);

@@ -114,7 +114,7 @@ Texture2D::PixelFormat Texture2D::s_defaultAlphaPixelFormat = Texture2D::PixelFo
 Texture2D::Texture2D() : _texParams{GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE} {}
 
 Texture2D::~Texture2D() {
-  releaseGLTexture();
+  deleteGLTexture();
   CC_SAFE_RELEASE(_glProgram);
 }
 
@@ -138,8 +138,10 @@ const char* Texture2D::getStringForFormat() const {
 }
 
 void Texture2D::reset() {
-  releaseGLTexture();
+  deleteGLTexture();
   _pixels.clear();
+  _pixels.shrink_to_fit();
+  _pixelsInGL = false;
   _pixelFormat = PixelFormat::NONE;
   _pixelsWide = _pixelsHigh = 0;
   _maxS = _maxT = 0.0f;
@@ -156,14 +158,15 @@ bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat form
   if (dataLen < 0 || static_cast<size_t>(dataLen) < need) return false;
   reset();
   const auto* bytes = static_cast<const unsigned char*>(data);
-  _pixels.assign(bytes, bytes + need);
   _pixelFormat = format;
   _pixelsWide = pixelsWide;
   _pixelsHigh = pixelsHigh;
   _contentSize = contentSize;
   _maxS = pixelsWide > 0 ? contentSize.width / pixelsWide : 0.0f;
   _maxT = pixelsHigh > 0 ? contentSize.height / pixelsHigh : 0.0f;
-  ensureUploaded();
+  // Uploaded straight from the caller's bytes when a GL context is current;
+  // otherwise kept until the first draw uploads them.
+  if (!upload(bytes)) _pixels.assign(bytes, bytes + need);
   return true;
 }
 
@@ -181,7 +184,7 @@ bool Texture2D::initWithRenderTarget(int pixelsWide, int pixelsHigh, PixelFormat
 }
 
 void Texture2D::setRenderTargetName(GLuint name) {
-  releaseGLTexture();
+  deleteGLTexture();
   _name = name;
   applyTexParameters();
 }
@@ -266,7 +269,10 @@ Color4B Texture2D::getPixelRGBA(int x, int y) const {
     return Color4B(0, 0, 0, 0);
   }
   size_t step = info->bpp / 8;
-  return toRGBA(&_pixels[(static_cast<size_t>(y) * _pixelsWide + x) * step], _pixelFormat);
+  const size_t at = (static_cast<size_t>(y) * _pixelsWide + x) * step;
+  const std::vector<unsigned char>& pixels = getPixels();
+  if (pixels.size() < at + step) return Color4B(0, 0, 0, 0);
+  return toRGBA(&pixels[at], _pixelFormat);
 }
 
 std::string Texture2D::getDescription() const {
@@ -276,21 +282,55 @@ std::string Texture2D::getDescription() const {
   return buffer;
 }
 
-bool Texture2D::ensureUploaded() {
+bool Texture2D::upload(const unsigned char* pixels) {
   if (_name) return true;
-  if (_pixels.empty() || !hasGLContext()) return false;
+  if (!pixels || !hasGLContext()) return false;
   GLenum internal, external, type;
   if (!glFormatOf(_pixelFormat, internal, external, type)) return false;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glGenTextures(1, &_name);
   glBindTexture(GL_TEXTURE_2D, _name);
-  glTexImage2D(GL_TEXTURE_2D, 0, internal, _pixelsWide, _pixelsHigh, 0, external, type, _pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, internal, _pixelsWide, _pixelsHigh, 0, external, type, pixels);
   if (_hasMipmaps && glGenerateMipmap) glGenerateMipmap(GL_TEXTURE_2D);
   applyTexParameters();
+  // The GL texture holds the pixels from now on: a reader of them gets them
+  // back from it (see getPixels).
+  _pixelsInGL = true;
   return true;
 }
 
+bool Texture2D::ensureUploaded() {
+  if (_name) return true;
+  if (_pixels.empty() || !upload(_pixels.data())) return false;
+  _pixels.clear();
+  _pixels.shrink_to_fit();
+  return true;
+}
+
+const std::vector<unsigned char>& Texture2D::getPixels() const {
+  if (!_pixels.empty() || !_pixelsInGL || !_name || !hasGLContext()) return _pixels;
+  GLenum internal, external, type;
+  const PixelFormatInfo* info = getPixelFormatInfo(_pixelFormat);
+  if (!info || !glFormatOf(_pixelFormat, internal, external, type)) return _pixels;
+  // Kept from now on: whatever read them once is likely to read them again.
+  _pixels.resize(static_cast<size_t>(_pixelsWide) * _pixelsHigh * info->bpp / 8);
+  GLint bound = 0, alignment = 4;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glBindTexture(GL_TEXTURE_2D, _name);
+  glGetTexImage(GL_TEXTURE_2D, 0, external, type, _pixels.data());
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+  return _pixels;
+}
+
 void Texture2D::releaseGLTexture() {
+  getPixels();  // the next draw uploads them again
+  deleteGLTexture();
+}
+
+void Texture2D::deleteGLTexture() {
   if (_name && hasGLContext()) glDeleteTextures(1, &_name);
   _name = 0;
 }
@@ -334,7 +374,7 @@ void Texture2D::generateMipmap() {
     log("Texture2D: mipmaps need a power-of-two texture (%d x %d)", _pixelsWide, _pixelsHigh);
     return;
   }
-  if (_pixels.empty()) return;
+  if (_pixels.empty() && !_name) return;
   _hasMipmaps = true;
   if (_name && hasGLContext() && glGenerateMipmap) {
     glBindTexture(GL_TEXTURE_2D, _name);

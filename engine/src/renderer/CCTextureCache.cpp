@@ -55,8 +55,9 @@ Texture2D* TextureCache::addImage(const std::string& path) {
       texture = nullptr;
     }
   }
+  // A limit that refused the image has said so in a line of its own.
+  if (!texture && image->getLimitExceeded().empty()) log("TextureCache: cannot load %s", fullPath.c_str());
   image->release();
-  if (!texture) log("TextureCache: cannot load %s", fullPath.c_str());
   return texture;
 }
 
@@ -80,7 +81,7 @@ void TextureCache::startWorker() {
   _worker = std::thread(&TextureCache::workerLoop, this);
 }
 
-Image* TextureCache::decodeFile(const std::string& fullPath) {
+Image* TextureCache::decodeFile(const std::string& fullPath, std::string* refusal) {
   std::vector<unsigned char> bytes;
   if (FILE* file = fopen(fullPath.c_str(), "rb")) {
     unsigned char buffer[65536];
@@ -90,6 +91,7 @@ Image* TextureCache::decodeFile(const std::string& fullPath) {
   }
   auto* image = new Image();
   if (bytes.empty() || !image->initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size()))) {
+    *refusal = image->getLimitExceeded();
     image->release();
     return nullptr;
   }
@@ -117,9 +119,11 @@ void TextureCache::workerLoop() {
     // the queue (only this thread and the main thread under the lock touch
     // it). The path was resolved on the main thread: this thread uses
     // neither FileUtils nor the log, which belong to the main thread.
-    Image* image = decodeFile(request->fullPath);
+    std::string refusal;
+    Image* image = decodeFile(request->fullPath, &refusal);
     std::lock_guard<std::mutex> lock(_mutex);
     request->image = image;
+    request->refusal = std::move(refusal);
     request->done = true;
   }
 }
@@ -186,6 +190,8 @@ void TextureCache::addImageAsyncCallBack(float) {
         }
       }
       request->image->release();
+    } else if (!request->refusal.empty()) {
+      log("Image: \"%s\" %s; refused", request->fullPath.c_str(), request->refusal.c_str());
     } else {
       log("TextureCache: cannot load %s", request->fullPath.c_str());
     }

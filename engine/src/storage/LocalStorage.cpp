@@ -10,6 +10,23 @@ sqlite3_stmt* s_select = nullptr;
 sqlite3_stmt* s_insert = nullptr;
 sqlite3_stmt* s_remove = nullptr;
 sqlite3_stmt* s_clear = nullptr;
+// Writes go into one transaction that the next frame (or closing the store)
+// commits: a commit of its own per call would cost a file sync each.
+bool s_inTransaction = false;
+
+void execute(const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(s_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    cocos2d::log("localStorage: %s", error ? error : sqlite3_errmsg(s_db));
+    sqlite3_free(error);
+  }
+}
+
+void beginWrite() {
+  if (s_inTransaction) return;
+  execute("BEGIN;");
+  s_inTransaction = !sqlite3_get_autocommit(s_db);
+}
 
 bool prepare(const char* sql, sqlite3_stmt** statement) {
   if (sqlite3_prepare_v2(s_db, sql, -1, statement, nullptr) != SQLITE_OK) {
@@ -34,6 +51,10 @@ void localStorageInit(const std::string& fullpath) {
     s_db = nullptr;
     return;
   }
+  // A write-ahead log synchronised at checkpoints: a committed write
+  // outlives the process ending in any way.
+  execute("PRAGMA journal_mode=WAL;");
+  execute("PRAGMA synchronous=NORMAL;");
   char* error = nullptr;
   if (sqlite3_exec(s_db, "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY, value TEXT);", nullptr, nullptr,
                    &error) != SQLITE_OK) {
@@ -46,7 +67,16 @@ void localStorageInit(const std::string& fullpath) {
   if (!ok) localStorageFree();
 }
 
+void localStorageFlush() {
+  if (!s_db || !s_inTransaction) return;
+  s_inTransaction = false;
+  execute("COMMIT;");
+  // A failed commit leaves the transaction open; it is given up.
+  if (!sqlite3_get_autocommit(s_db)) execute("ROLLBACK;");
+}
+
 void localStorageFree() {
+  localStorageFlush();
   for (sqlite3_stmt** statement : {&s_select, &s_insert, &s_remove, &s_clear}) {
     sqlite3_finalize(*statement);
     *statement = nullptr;
@@ -59,6 +89,7 @@ bool localStorageIsOpen() { return s_db != nullptr; }
 
 void localStorageSetItem(const std::string& key, const std::string& value) {
   if (!s_db) return;
+  beginWrite();
   sqlite3_bind_text(s_insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   sqlite3_bind_text(s_insert, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
   runReset(s_insert);
@@ -81,10 +112,13 @@ bool localStorageGetItem(const std::string& key, std::string* outItem) {
 
 void localStorageRemoveItem(const std::string& key) {
   if (!s_db) return;
+  beginWrite();
   sqlite3_bind_text(s_remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   runReset(s_remove);
 }
 
 void localStorageClear() {
-  if (s_db) runReset(s_clear);
+  if (!s_db) return;
+  beginWrite();
+  runReset(s_clear);
 }
