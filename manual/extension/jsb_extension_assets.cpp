@@ -67,19 +67,25 @@ void forwardEvent(JSFunctionWrapper& wrapper, EventAssetsManagerEx* event) {
   if (made) jsb_drop_proxy_of_native(cx, event);
 }
 
-EventListenerAssetsManagerEx::Callback makeForwarder(JSContext* cx, JS::HandleObject self, JS::HandleValue fn) {
+// The function is kept with the listener's script object (`self` for init;
+// the new listener's, given once it exists, for create).
+EventListenerAssetsManagerEx::Callback makeForwarder(JSContext* cx, JS::HandleObject self, JS::HandleValue fn,
+                                                     std::shared_ptr<JSFunctionWrapper>* made) {
   if (JS_TypeOfValue(cx, fn) != JSTYPE_FUNCTION) return {};
-  auto wrapper = std::make_shared<JSFunctionWrapper>(cx, self, fn);
+  JS::RootedValue owner(cx, made ? JS::NullValue() : JS::ObjectValue(*self));
+  auto wrapper = std::make_shared<JSFunctionWrapper>(cx, self, fn, owner);
+  if (made) *made = wrapper;
   return [wrapper](EventAssetsManagerEx* event) { forwardEvent(*wrapper, event); };
 }
 
 // The manager argument and the callback of create / init; false once
 // reported.
 bool readListenerArgs(JSContext* cx, const JS::CallArgs& args, JS::HandleObject self, const char* native,
-                      JsbCallHolds& holds, AssetsManagerEx*& manager, EventListenerAssetsManagerEx::Callback& callback) {
+                      JsbCallHolds& holds, AssetsManagerEx*& manager, EventListenerAssetsManagerEx::Callback& callback,
+                      std::shared_ptr<JSFunctionWrapper>* made = nullptr) {
   int st = jsb_gen_object(cx, args[0], manager, holds);
   if (st == JSB_GEN_STOP) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(native));
-  callback = makeForwarder(cx, self, args[1]);
+  callback = makeForwarder(cx, self, args[1], made);
   if (st) {
     callback = nullptr;
     return jsb_gen_bad_args(cx, JSB_GEN_SITE(native));
@@ -97,9 +103,11 @@ bool js_cocos2dx_extension_EventListenerAssetsManagerEx_create(JSContext* cx, un
   JS::RootedObject self(cx, args.thisv().isObject() ? &args.thisv().toObject() : nullptr);
   AssetsManagerEx* manager = nullptr;
   EventListenerAssetsManagerEx::Callback callback;
-  if (!readListenerArgs(cx, args, self, native, holds, manager, callback)) return false;
+  std::shared_ptr<JSFunctionWrapper> made;
+  if (!readListenerArgs(cx, args, self, native, holds, manager, callback, &made)) return false;
   auto* listener = EventListenerAssetsManagerEx::create(manager, callback);
   args.rval().set(jsb_wrap_native_value<EventListenerAssetsManagerEx>(cx, listener));
+  if (made && args.rval().isObject()) made->adoptOwner(args.rval());
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include "jsb_callback_wrapper.h"
 
 #include <js/GCAPI.h>
+#include <js/GCVector.h>
 
 #include <vector>
 
@@ -104,10 +105,60 @@ void jsb_link_to_script_holders(JS::HandleValue owner) {
       JSObject* obj = nullptr;
       if (auto* node = dynamic_cast<cocos2d::Node*>(holder)) obj = jsb_wrap_native<cocos2d::Node>(cx, node);
       else obj = jsb_find_jsobject_of_native(holder);
-      if (!obj) return;
+      // A holder without a script object (an inner composite action) is
+      // passed over: the next one up keeps the object directly.
+      if (!obj) continue;
       holderValue.setObject(*obj);
       callJsb(cx, jsb, "ensureNativeRef", holderValue, targetValue);
       targetValue.set(holderValue);
+    }
+  });
+}
+
+namespace {
+
+// The parts found so far and those still to look into.
+struct ScriptParts {
+  JS::RootedVector<JSObject*>* found;
+  std::vector<cocos2d::Ref*>* pending;
+  bool ok = true;
+  static void visit(void* context, cocos2d::Ref* part) {
+    auto* self = static_cast<ScriptParts*>(context);
+    if (JSObject* obj = jsb_find_jsobject_of_native(part)) {
+      if (!self->found->append(obj)) self->ok = false;
+    } else if (!dynamic_cast<cocos2d::Node*>(part)) {
+      // Children without script objects are not looked into: a node's own
+      // link to its holders is made when values are kept for it.
+      self->pending->push_back(part);
+    }
+  }
+};
+
+}  // namespace
+
+void jsb_link_script_parts(JS::HandleObject obj) {
+  ProxyRecord* rec = obj ? jsb_find_proxy_by_jsobject(obj) : nullptr;
+  cocos2d::Ref* holder = rec ? rec->ref() : nullptr;
+  if (!holder) return;
+  JSContext* cx = jsb_host_context();
+  if (!cx || JS::RuntimeHeapIsBusy()) return;
+  // The nearest parts below that have script objects, through parts that
+  // have none and are not nodes (a part has one script holder, so each is
+  // visited once).
+  JS::RootedVector<JSObject*> found(cx);
+  std::vector<cocos2d::Ref*> pending{holder};
+  ScriptParts parts{&found, &pending};
+  while (!pending.empty() && parts.ok) {
+    cocos2d::Ref* next = pending.back();
+    pending.pop_back();
+    cocos2d::forEachScriptPart(next, &ScriptParts::visit, &parts);
+  }
+  if (found.empty() || !parts.ok) return;
+  withJsb([&](JSContext* cx, JS::HandleObject jsb) {
+    JS::RootedValue holderValue(cx, JS::ObjectValue(*obj)), partValue(cx);
+    for (JSObject* part : found) {
+      partValue.setObject(*part);
+      callJsb(cx, jsb, "ensureNativeRef", holderValue, partValue);
     }
   });
 }

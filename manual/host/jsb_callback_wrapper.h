@@ -38,6 +38,13 @@ void jsb_withdraw_root_ref(JS::HandleValue target);
 // script object, however the tree and the owner's script object were made.
 // Nothing for an owner that is not a wrapper owning a reference.
 void jsb_link_to_script_holders(JS::HandleValue owner);
+// The other way, for a new script object of a holder of parts
+// (cocos2d::forEachScriptPart: a node made with its children, a composite
+// action, a toggle, a 3D physics component): the script objects of its parts
+// (the nearest ones below, through parts that have none and are not nodes)
+// are registered once with it, so that the callbacks kept with them live as
+// long as it does.
+void jsb_link_script_parts(JS::HandleObject obj);
 
 // A reference-counted holder of four script values for native code that
 // calls back: owner, callback function, this-object, extra value. Values are

@@ -53,6 +53,22 @@ JSFunctionWrapper::~JSFunctionWrapper() {
   if (!v.isNullOrUndefined()) jsb_unregister_native_ref(owner, v);
 }
 
+void JSFunctionWrapper::adoptOwner(JS::HandleValue owner) {
+  JSContext* cx = _values.context();
+  if (!cx || JS::RuntimeHeapIsBusy() || !owner.isObject()) return;
+  JS::RootedValue old(cx, _values.owner());
+  if (old == owner) return;
+  JS::RootedValue v(cx);
+  if (!old.isNullOrUndefined()) {
+    v = _values.get(kThis);
+    if (_hasThis && v.isObject()) jsb_withdraw_native_ref(old, v);
+    v = _values.get(kFunction);
+    if (!v.isNullOrUndefined()) jsb_withdraw_native_ref(old, v);
+  }
+  _values.setOwner(owner);
+  registerValues();
+}
+
 JSObject* JSFunctionWrapper::thisObject() const {
   JS::Value v = _values.get(kThis);
   return v.isObject() ? &v.toObject() : nullptr;

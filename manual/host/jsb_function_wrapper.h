@@ -31,6 +31,11 @@ class JSFunctionWrapper {
   // Withdraws the two registrations.
   ~JSFunctionWrapper();
 
+  // Moves the registrations to `owner`: a function handed to a native that
+  // makes an engine object (a listener made with its callback) is kept
+  // with that object's script object rather than with the native's `this`.
+  void adoptOwner(JS::HandleValue owner);
+
   JSFunctionWrapper(const JSFunctionWrapper&) = delete;
   JSFunctionWrapper& operator=(const JSFunctionWrapper&) = delete;
 

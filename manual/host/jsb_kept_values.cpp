@@ -31,16 +31,48 @@ void sweepValue(JSTracer* trc, JS::Heap<JS::Value>& heap) {
 // Holders followed up a chain before giving up (and keeping the values).
 constexpr int kHolderChainLimit = 64;
 
+// Co-holders followed (through co-holders of co-holders) before giving up.
+constexpr int kCoHolderDepthLimit = 4;
+
+bool engineKeeps(cocos2d::Ref* ref, bool wrapperOwnsRef, int coDepth = 0);
+
+// Whether a co-holder keeps what it holds: its wrapper is a root, or the
+// engine keeps it.
+bool coHolderKept(cocos2d::Ref* coHolder, int coDepth) {
+  if (coDepth >= kCoHolderDepthLimit) return true;
+  ProxyRecord* rec = jsb_find_proxy_by_ref(coHolder);
+  if (rec && (rec->flags & ProxyRecord::kRooted)) return true;
+  return engineKeeps(coHolder, rec && (rec->flags & ProxyRecord::kOwnsRef), coDepth + 1);
+}
+
+struct CoHolders {
+  unsigned references;
+  bool kept;
+  int depth;
+  static void visit(void* context, cocos2d::Ref* coHolder, unsigned references) {
+    auto* self = static_cast<CoHolders*>(context);
+    self->references += references;
+    if (!self->kept) self->kept = coHolderKept(coHolder, self->depth);
+  }
+};
+
 // Whether the engine keeps `ref` beyond the reference of its wrapper: some
 // object up its chain of holders (a node's parent, the scene of a physics
 // world, ...) has a reference that is neither its own wrapper's nor its
 // holder's. An object kept only by its holder is as kept as that holder:
 // a tree whose root only script keeps can be collected as a whole, even when
-// callbacks of its parts close over the root's wrapper.
-bool engineKeeps(cocos2d::Ref* ref, bool wrapperOwnsRef) {
+// callbacks of its parts close over the root's wrapper. References of
+// co-holders (a builder reader's to the graph it read) count as the engine's
+// only while the co-holder is kept itself.
+bool engineKeeps(cocos2d::Ref* ref, bool wrapperOwnsRef, int coDepth) {
   for (int depth = 0; depth < kHolderChainLimit; ++depth) {
     cocos2d::Ref* holder = cocos2d::engineHolderOf(ref);
-    const unsigned counted = (wrapperOwnsRef ? 1u : 0u) + cocos2d::holderReferencesOf(ref);
+    unsigned counted = (wrapperOwnsRef ? 1u : 0u) + cocos2d::holderReferencesOf(ref);
+    // References of co-holders that are not kept themselves keep nothing.
+    CoHolders co{0, false, coDepth};
+    cocos2d::forEachCoHolder(ref, &CoHolders::visit, &co);
+    if (co.kept) return true;
+    counted += co.references;
     if (ref->getReferenceCount() > counted) return true;
     if (!holder) return false;
     ref = holder;

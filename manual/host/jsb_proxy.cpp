@@ -13,6 +13,8 @@
 #include <new>
 #include <vector>
 
+#include "base/CCRefHolder.h"
+#include "jsb_callback_wrapper.h"
 #include "jsb_class.h"
 #include "jsb_collector.h"
 #include "jsb_cstruct.h"
@@ -586,6 +588,12 @@ JSObject* jsb_find_or_new_unowned_wrapper(JSContext* cx, cocos2d::Ref* native,
   return jsb_new_unowned_wrapper(cx, native, type, debugName);
 }
 
+// A new script object of a holder of parts keeps its parts' (see
+// jsb_link_script_parts).
+static void linkParts(JS::HandleObject obj, cocos2d::Ref* native) {
+  if (obj && native && cocos2d::hasScriptParts(native)) jsb_link_script_parts(obj);
+}
+
 static JSObject* newHookedWrapper(JSContext* cx, cocos2d::Ref* native, const NativeTypeRecord* type,
                                   bool retain) {
   if (destroying(native)) return nullptr;
@@ -600,6 +608,7 @@ static JSObject* newHookedWrapper(JSContext* cx, cocos2d::Ref* native, const Nat
   syncHeld(rec);
   if (retain) native->retain();
   if (!(rec->flags & ProxyRecord::kBound)) jsb_attach_finalize_hook(cx, obj);
+  linkParts(obj, native);
   return obj;
 }
 
@@ -625,6 +634,7 @@ static void hookExisting(JSContext* cx, JS::HandleObject obj, cocos2d::Ref* nati
   jsb_object_model_attach(cx);
   if (retain && native) native->retain();
   jsb_attach_finalize_hook(cx, obj);
+  linkParts(obj, native);
 }
 
 void jsb_retain_and_hook(JSContext* cx, JS::HandleObject obj, cocos2d::Ref* native, const char*) {
@@ -642,8 +652,11 @@ ProxyRecord* jsb_relink_wrapper(JSContext* cx, JS::HandleObject obj, ProxyRecord
   if (oldNative) oldNative->release();
   if (!obj || !newNative) return nullptr;
   ProxyRecord* rec = linkImpl(newNative, obj, true);
-  if (rec) markOwning(rec);
-  return rec;
+  if (!rec) return nullptr;
+  markOwning(rec);
+  linkParts(obj, newNative);
+  // Script the link ran may have unlinked the object again.
+  return jsb_find_proxy_by_jsobject(obj);
 }
 
 // =============================================================================

@@ -28,10 +28,39 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "jsb_function_wrapper.h"
 #include "jsb_generated_support.h"
 #include "jsb_templates.h"
+
+// Within its scope, the relays made are kept with the object the native
+// gives (`rval` when the scope ends as an object, no exception pending)
+// instead of with the native's `this`: a factory that makes an engine object
+// around a callback (a listener made with its function) keeps the function
+// with that object, whose life the engine bounds, not with the class object
+// or a service that lives for the whole run. Only relays made for `self`
+// (the native's `this`) are taken: script that converting an argument runs
+// keeps its own. Scopes nest.
+class JsbRelaysToResult {
+ public:
+  JsbRelaysToResult(JSContext* cx, JS::HandleObject self, JS::MutableHandleValue rval);
+  ~JsbRelaysToResult();
+  JsbRelaysToResult(const JsbRelaysToResult&) = delete;
+  JsbRelaysToResult& operator=(const JsbRelaysToResult&) = delete;
+  // Called for each relay made while the scope is the innermost.
+  void add(JSObject* owner, std::shared_ptr<JSFunctionWrapper> wrapper) {
+    if (owner == _self.get()) _made.push_back(std::move(wrapper));
+  }
+  static JsbRelaysToResult* current();
+
+ private:
+  JSContext* _cx;
+  JS::HandleObject _self;
+  JS::MutableHandleValue _rval;
+  JsbRelaysToResult* _outer;
+  std::vector<std::shared_ptr<JSFunctionWrapper>> _made;
+};
 
 // The wrapper of a new relay, or null when `fn` is not a function.
 std::shared_ptr<JSFunctionWrapper> jsb_relay_wrapper(JSContext* cx, JS::HandleObject owner, JS::HandleValue fn);

@@ -66,12 +66,13 @@ MinXmlHttpRequest::MinXmlHttpRequest(JSContext* cx)
 
 MinXmlHttpRequest::~MinXmlHttpRequest() {
   liveRequests().erase(static_cast<const cocos2d::Ref*>(this));
-  // The handlers leave jsb._root (while the runtime they belong to lives).
-  if (JSContext* cx = _handlers[0].context(); cx && cx == jsb_host_context()) {
-    JS::RootedValue value(cx);
-    for (int h = 0; h < kHandlerCount; ++h) {
+  // The handlers leave the script object that kept them, when it is still
+  // there (a request the runtime outlives is destroyed after its object).
+  if (JSContext* cx = _handlers[0].context(); cx && cx == jsb_host_context() && !JS::RuntimeHeapIsBusy()) {
+    JS::RootedValue owner(cx, _handlers[0].owner()), value(cx);
+    for (int h = 0; owner.isObject() && h < kHandlerCount; ++h) {
       value = handler(static_cast<Handler>(h));
-      jsb_withdraw_root_ref(value);
+      jsb_withdraw_native_ref(owner, value);
     }
   }
   stopTick();
@@ -90,9 +91,21 @@ void MinXmlHttpRequest::setHandler(Handler which, JS::HandleValue value) {
   JSBKeptValues& holder = _handlers[which / JSBKeptValues::kValueCount];
   JSContext* cx = holder.context();
   if (!cx) return;
+  // Handlers are kept with the request's script object, as a browser keeps
+  // them with the request: traced strongly while the request is in flight
+  // (the HTTP client or the time-out tick holds the native), so a request
+  // script dropped still calls them; afterwards a handler that reaches the
+  // request goes with it.
+  JSObject* self = jsb_find_jsobject_of_native(this);
+  if (!self) return;
+  JS::RootedValue owner(cx, JS::ObjectValue(*self));
+  for (JSBKeptValues& h : _handlers) {
+    JS::Value current = h.owner();
+    if (!current.isObject() || &current.toObject() != self) h.setOwner(owner);
+  }
   JS::RootedValue old(cx, handler(which));
-  jsb_withdraw_root_ref(old);
-  jsb_register_root_ref(value);
+  jsb_withdraw_native_ref(owner, old);
+  jsb_register_native_ref(owner, value);
   holder.set(which % JSBKeptValues::kValueCount, value);
 }
 

@@ -35,8 +35,9 @@ class MinXmlHttpRequest : public cocos2d::Ref {
 
   // --- handlers --------------------------------------------------------------
   JS::Value handler(Handler which) const;
-  // An object replaces the stored handler (the old one leaves jsb._root, the
-  // new one joins it); any other value changes nothing.
+  // An object replaces the stored handler (the old one leaves the native
+  // references of the request's script object, the new one joins them); any
+  // other value changes nothing.
   void setHandler(Handler which, JS::HandleValue value);
 
   // --- the request flow -------------------------------------------------------
@@ -81,7 +82,9 @@ class MinXmlHttpRequest : public cocos2d::Ref {
   JSContext* _cx;
   std::string _method;
   std::vector<char> _body;  // the last successful response's body and a NUL
-  // The seven handlers, three to a holder, traced (they live while stored).
+  // The seven handlers, three to a holder, owned by the request's script
+  // object: strong while the engine holds the request (in flight), else
+  // kept by that object alone.
   JSBKeptValues _handlers[(kHandlerCount + JSBKeptValues::kValueCount - 1) / JSBKeptValues::kValueCount];
   int _readyState = 0;
   int _status = 0;

@@ -553,3 +553,28 @@ test("a touch or event object a handler binds to a new native (a class's ctor) k
   });
   assert.eq(settledRefs(), before);
 });
+
+// A listener added with a fixed priority is called for as long as it is
+// registered, whatever becomes of the dispatcher's script object it was
+// added through.
+test("a fixed-priority listener added inline keeps its handlers through collections", () => {
+  settledRefs();  // what earlier cases left goes first
+  const pressed = [];
+  let listener = null;
+  (function () {
+    const made = cc.EventListenerKeyboard.create();
+    made.onKeyPressed = function (code) {
+      pressed.push(code);
+      listener = this;
+    };
+    cc.Director.getInstance().getEventDispatcher().addEventListenerWithFixedPriority(made, 1);
+  })();
+  const count = engineInput.listenerCount();
+  settledRefs();
+  harness.gc(true);
+  engineInput.key(40, true);
+  engineInput.key(40, false);
+  assert.eq([pressed.length, engineInput.listenerCount()], [1, count]);
+  dispatcher.removeListener(listener);
+  assert.eq(engineInput.listenerCount(), count - 1);
+});

@@ -1,8 +1,10 @@
 // Callbacks of a scene's parts (skeleton listeners, armature movement
 // callbacks, collision callbacks of the scene's 3D physics objects, move
-// callbacks of its nav-mesh agents) that close over the scene: a scene the
-// director let go, or one dropped before it ran, goes with all of them, and
-// a scene that script still keeps keeps them callable.
+// callbacks of its nav-mesh agents, listeners made with their function,
+// call-function actions of sequences the scene keeps, sub-items' callbacks,
+// a builder load's owner) that close over the scene: a scene the director
+// let go, or one dropped before it ran, goes with all of them, and a scene
+// that script still keeps keeps them callable.
 require("spine_files.js");
 
 const director = cc.Director.getInstance();
@@ -80,6 +82,129 @@ const PARTS = [
   }],
 ];
 
+const dispatcher = () => cc.Director.getInstance().getEventDispatcher();
+models3d.cube("data/kept_cube.obj", 1);
+
+// A world with a floor for a falling body.
+function worldWithFloor(scene) {
+  scene.initWithPhysics();
+  const world = scene.getPhysics3DWorld();
+  world.setGravity({ x: 0, y: -10, z: 0 });
+  world.addPhysics3DObject(jsb.Physics3DRigidBody.create({
+    mass: 0, shape: jsb.Physics3DShape.createBox({ x: 10, y: 1, z: 10 }), originalTransform: translation(0, -0.5, 0) }));
+}
+
+// A builder document whose sequence calls its owner's "onHalf" and whose
+// menu item calls the owner's "onPlay".
+harness.writeFile("kept_graph.ccbj", JSON.stringify({
+  root: { class: "", name: "root", children: [
+    { class: "Sprite", name: "logo", image: "images/quad.png", outlet: { target: "owner", name: "logo" } },
+    { class: "Menu", name: "menu", children: [
+      { class: "MenuItemImage", name: "play", image: "images/quad.png", callback: { target: "owner", selector: "onPlay:" } }] }] },
+  sequences: [{ id: 0, name: "loop", duration: 0.1, autoPlay: true, next: 0,
+    callbacks: [{ time: 0.05, target: "owner", selector: "onHalf" }],
+    tracks: [{ node: "root", property: "rotation", keyframes: [{ time: 0, value: 0 }, { time: 0.1, value: 90 }] }] }],
+}));
+
+const fontItem = (text, callback) => {
+  const item = new cc.MenuItemFont();
+  item.initWithString(text, callback);
+  return item;
+};
+
+// Values native code keeps for an engine object with that object's script
+// object, strongly only while the engine uses it. Each: name, what adds it,
+// what makes its callback run on a running scene (found from the scene),
+// what it records then (null: it is never called), and whether a scene
+// dropped before it ran goes (an action run on a node off the stage is kept
+// by the action manager with its node until the node is cleaned up).
+const KEPT = [
+  ["a sequence kept in its layer, whose call-function action calls the layer", (scene) => {
+    const layer = new cc.Layer();
+    layer.done = function () { scene.heard.push("sequence"); };
+    layer.seq = cc.Sequence.create(cc.DelayTime.create(0.05), cc.CallFunc.create(layer.done, layer));
+    layer.runAction(layer.seq);
+    scene.addChild(layer);
+  }, null, ["sequence"], false],
+  ["a sequence kept in its node, whose callback closes over the sequence", (scene) => {
+    const node = new cc.Node();
+    node.seq = cc.Sequence.create(cc.DelayTime.create(0.05), cc.CallFunc.create(() => {
+      if (node.seq) scene.heard.push("closure");
+    }));
+    node.runAction(node.seq);
+    scene.addChild(node);
+  }, null, ["closure"], false],
+  ["a repeat-forever kept in the scene and run on a child", (scene) => {
+    const child = new cc.Node();
+    scene.addChild(child);
+    scene.forever = cc.RepeatForever.create(cc.Sequence.create(cc.DelayTime.create(0.05),
+                                                               cc.CallFunc.create(() => scene.heard.push("forever"))));
+    child.runAction(scene.forever);
+  }, null, ["forever"], false],
+  ["a physics sprite whose body's collision callback reaches the scene", (scene) => {
+    worldWithFloor(scene);
+    const sprite = jsb.PhysicsSprite3D.create("data/kept_cube.obj", {
+      mass: 1, shape: jsb.Physics3DShape.createBox({ x: 0.5, y: 0.5, z: 0.5 }), originalTransform: translation(0, 1, 0) });
+    sprite.getPhysicsObj().setCollisionCallback(function () { this.heard.push("sprite hit"); }, scene);
+    scene.addChild(sprite);
+  }, null, ["sprite hit"]],
+  ["a node whose physics component's body has a collision callback", (scene) => {
+    worldWithFloor(scene);
+    const body = jsb.Physics3DRigidBody.create({
+      mass: 1, shape: jsb.Physics3DShape.createSphere(0.5), originalTransform: translation(0, 1, 0) });
+    body.setCollisionCallback(() => scene.heard.push("component hit"), null);
+    const node = new cc.Node();
+    node.addComponent(jsb.Physics3DComponent.create(body));
+    scene.addChild(node);
+  }, null, ["component hit"]],
+  ["a custom listener made with its callback, added to the scene", (scene) => {
+    dispatcher().addEventListenerWithSceneGraphPriority(
+      cc.EventListenerCustom.create("kept_custom", () => scene.heard.push("custom")), scene);
+  }, () => dispatcher().dispatchEvent(new cc.EventCustom("kept_custom")), ["custom"]],
+  ["a custom listener kept in the scene, never added", (scene) => {
+    scene.listener = cc.EventListenerCustom.create("kept_never", () => scene.heard.push("never"));
+  }, null, null],
+  ["an acceleration listener made with its callback, added to a child", (scene) => {
+    const child = new cc.Node();
+    scene.addChild(child);
+    dispatcher().addEventListenerWithSceneGraphPriority(
+      cc.EventListenerAcceleration.create(() => scene.heard.push("acceleration")), child);
+  }, () => engineInput.acceleration(0.1, 0.2, 0.3, 1), ["acceleration"]],
+  ["a dispatcher's custom listener kept in the scene after its removal", (scene) => {
+    scene.listener = dispatcher().addCustomListener("kept_removed", () => scene.heard.push("removed"));
+    dispatcher().removeListener(scene.listener);
+  }, null, null],
+  ["an asset-manager listener kept in the scene", (scene) => {
+    scene.listener = cc.EventListenerAssetsManager.create(cc.AssetsManager.create("none.manifest", "kept_store/"),
+                                                          () => scene.heard.push("assets"));
+  }, null, null],
+  ["a toggle whose sub-items' callbacks reach the scene", (scene) => {
+    const toggle = new cc.MenuItemToggle();
+    toggle.initWithItem(fontItem("a", () => scene.heard.push("first")));
+    toggle.addSubItem(fontItem("b", () => scene.heard.push("second")));
+    const menu = cc.Menu._create(toggle);
+    menu.setName("menu");
+    scene.addChild(menu);
+  }, (scene) => {
+    const toggle = scene.getChildByName("menu").getChildren()[0];
+    toggle.setSelectedIndex(1);
+    toggle.getSelectedItem().activate();
+  }, ["second"]],
+  ["a builder reader kept in the scene, the scene its owner", (scene) => {
+    scene.onHalf = function () { this.heard.push("scene owner"); };
+    scene.onPlay = function () {};
+    scene.reader = cc._Reader.create();
+    scene.addChild(scene.reader.load("kept_graph.ccbj", scene));
+  }, null, ["scene owner"]],
+  ["a builder reader kept in the root it read, its owner reaching the scene", (scene) => {
+    const reader = cc._Reader.create();
+    const root = reader.load("kept_graph.ccbj", { onHalf: () => scene.heard.push("plain owner"), onPlay() {} });
+    root.reader = reader;
+    scene.addChild(root);
+  }, null, ["plain owner"]],
+];
+
+
 function collect() {
   for (let i = 0; i < 3; i++) {
     harness.step(1);
@@ -90,7 +215,8 @@ function collect() {
 if (!director.getRunningScene()) director.runWithScene(new cc.Scene());
 harness.step(2);
 
-for (const [name, add, kinds = []] of PARTS) {
+for (const [name, add, kinds = [], poke = null, droppable = true] of
+  [...PARTS, ...KEPT.map(([n, a, p, k, d]) => [n, a, k, p, d])]) {
   test(`${name}: replaced scenes go with the part`, () => {
     const play = () => {
       (function () {
@@ -100,7 +226,8 @@ for (const [name, add, kinds = []] of PARTS) {
         director.replaceScene(scene);
       })();
       harness.step(70);
-      assert.ok(director.getRunningScene().heard.length > 0, "the callback ran while the scene did");
+      if (poke) poke(director.getRunningScene());
+      if (kinds) assert.ok(director.getRunningScene().heard.length > 0, "the callback ran while the scene did");
       director.replaceScene(new cc.Scene());
       collect();
     };
@@ -110,7 +237,7 @@ for (const [name, add, kinds = []] of PARTS) {
     assert.eq(harness.liveRefs(), before);
   });
 
-  test(`${name}: a scene dropped before it ran goes with the part`, () => {
+  if (droppable) test(`${name}: a scene dropped before it ran goes with the part`, () => {
     const before = harness.liveRefs();
     (function () {
       const scene = new cc.Scene();
@@ -128,8 +255,9 @@ for (const [name, add, kinds = []] of PARTS) {
     collect();
     director.replaceScene(scene);
     harness.step(70);
-    assert.ok(scene.heard.length > 0, "the callback ran once the scene did");
-    for (const kind of kinds) assert.ok(scene.heard.includes(kind), kind);
+    if (poke) poke(scene);
+    if (kinds) assert.ok(scene.heard.length > 0, "the callback ran once the scene did");
+    for (const kind of kinds || []) assert.ok(scene.heard.includes(kind), kind);
     director.replaceScene(new cc.Scene());
     harness.step(2);
   });

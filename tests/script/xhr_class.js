@@ -76,7 +76,7 @@ test("a handler is replaced by an object only; other values keep it", () => {
   }
 });
 
-test("handlers are kept by jsb._root and given back when replaced", () => {
+test("handlers are kept with the request's object and given back when replaced", () => {
   const xhr = new XMLHttpRequest();
   const registered = [], withdrawn = [];
   const register = jsb.registerNativeRef, unregister = jsb.unregisterNativeRef;
@@ -87,32 +87,23 @@ test("handlers are kept by jsb._root and given back when replaced", () => {
     xhr.onload = f;
     xhr.onload = g;
     assert.eq(registered.length, 2);
-    assert.ok(registered[0][0] === jsb._root && registered[0][1] === f && registered[1][1] === g);
+    assert.ok(registered[0][0] === xhr && registered[0][1] === f && registered[1][1] === g);
     assert.eq(withdrawn.length, 1);
-    assert.ok(withdrawn[0][0] === jsb._root && withdrawn[0][1] === f);
+    assert.ok(withdrawn[0][0] === xhr && withdrawn[0][1] === f);
   } finally {
     jsb.registerNativeRef = register;
     jsb.unregisterNativeRef = unregister;
   }
 });
 
-test("a collected request gives its handlers back", () => {
-  const withdrawn = [];
-  const unregister = jsb.unregisterNativeRef;
-  jsb.unregisterNativeRef = (owner, target) => { withdrawn.push(target); unregister(owner, target); };
-  try {
-    (function () {
-      const xhr = new XMLHttpRequest();
-      xhr.onerror = function collectedError() {};
-      xhr.ontimeout = function collectedTimeout() {};
-    })();
-    harness.gc();
-    harness.step(2);  // the native goes at the frame's pool drain
-    const mine = withdrawn.map((f) => f.name).filter((n) => /^collected/.test(n));
-    assert.eq(mine.sort(), ["collectedError", "collectedTimeout"]);
-  } finally {
-    jsb.unregisterNativeRef = unregister;
-  }
+test("a dropped request goes with handlers that reach it", () => {
+  const before = settledRefs();
+  (function () {
+    const xhr = new XMLHttpRequest();
+    xhr.onerror = function () { return xhr.status; };
+    xhr.ontimeout = function () { return xhr; };
+  })();
+  assert.eq(settledRefs(), before);
 });
 
 test("responseType: text, arraybuffer and json; other strings keep it; a non-string fails", () => {

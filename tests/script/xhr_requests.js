@@ -263,7 +263,7 @@ test("handlers run with no arguments and not on the request", () => {
   assert.eq(seen, [0, false]);
 });
 
-test("a request whose object is collected while it is under way runs no handler", () => {
+test("a request script dropped while it is under way still runs its handlers, then goes", () => {
   const ran = [];
   const before = harness.liveRefs();
   (function () {
@@ -275,10 +275,29 @@ test("a request whose object is collected while it is under way runs no handler"
   assert.eq(ran, ["onloadstart"]);
   harness.gc();
   drained();
-  harness.gc();
-  harness.step(2);
-  assert.eq(ran, ["onloadstart"]);
-  assert.ok(harness.liveRefs() <= before, "the request's natives are gone");
+  assert.eq(ran, ["onloadstart", "onreadystatechange", "onload", "onloadend"]);
+  assert.ok(settledRefs() <= before, "the request's natives are gone");
+});
+
+// The usual handler reaches its request: an ended request goes with it.
+test("ended requests whose handlers reach them go", () => {
+  const run = () => {
+    let ended = false;
+    (function () {
+      const xhr = new XMLHttpRequest();
+      xhr.onreadystatechange = function () { if (xhr.readyState === 4) xhr.text = xhr.responseText; };
+      xhr.onloadend = () => { ended = xhr.readyState === 4; };
+      xhr.open("GET", base + "/count");
+      xhr.send();
+    })();
+    assert.ok(testPeer.until(() => ended), "the request ended");
+  };
+  run();
+  drained();
+  const before = settledRefs();
+  for (let i = 0; i < 10; i++) run();
+  drained();
+  assert.eq(settledRefs(), before);
 });
 
 test("stop the peer", () => {

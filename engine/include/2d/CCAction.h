@@ -73,6 +73,11 @@ class Action : public Ref {
   static bool canHold(const Action* outer, const Action* inner) {
     return inner && inner != outer && inner->_nesting < kMaxNesting && !inner->holds(outer);
   }
+  // The inner actions of a composite, from 0 (null past the last).
+  virtual Action* part(unsigned int index) const { return nullptr; }
+  // The composite that keeps this action as a part: the first that took it,
+  // while it keeps it (CCRefHolder.h); null for an action no composite keeps.
+  Action* getHoldingAction() const { return _holdingAction; }
 
  protected:
   Node* _originalTarget = nullptr;
@@ -85,9 +90,28 @@ class Action : public Ref {
     unsigned int da = a ? a->_nesting : 0, db = b ? b->_nesting : 0;
     _nesting = 1 + (da > db ? da : db);
   }
+  // A composite's part slot: takes (retains) `value` and lets go of the old
+  // part; an action taken by no other composite has this one as its holder.
+  template <class T>
+  void holdPart(T*& slot, T* value) {
+    if (slot == value) return;
+    if (value) takePart(value);
+    T* old = slot;
+    slot = value;
+    if (old) dropPart(old);
+  }
+  template <class T>
+  void releasePart(T*& slot) {
+    T* old = slot;
+    slot = nullptr;
+    if (old) dropPart(old);
+  }
 
  private:
   void point(Node*& slot, Node* node);
+  void takePart(Action* part);
+  void dropPart(Action* part);
+  Action* _holdingAction = nullptr;
 };
 
 // An action with a duration in seconds.
@@ -123,6 +147,7 @@ class Speed : public Action {
   void step(float dt) override;
   bool isDone() const override;
   bool holds(const Action* action) const override;
+  Action* part(unsigned int index) const override;
 
  private:
   float _speed = 0;

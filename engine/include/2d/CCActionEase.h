@@ -18,6 +18,7 @@ class ActionEase : public ActionInterval {
   void stop() override;
   void update(float t) override;
   bool holds(const Action* action) const override;
+  Action* part(unsigned int index) const override { return index == 0 ? _inner : nullptr; }
   // The curve: time in [0, 1] to eased time.
   virtual float easeTime(float t) const { return t; }
   ActionEase* clone() const override { return nullptr; }

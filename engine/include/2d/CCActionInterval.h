@@ -60,6 +60,7 @@ class Sequence : public ActionInterval {
   void stop() override;
   void update(float t) override;
   bool holds(const Action* action) const override;
+  Action* part(unsigned int index) const override { return index < 2 ? _actions[index] : nullptr; }
 
  private:
   FiniteTimeAction* _actions[2] = {nullptr, nullptr};
@@ -85,6 +86,7 @@ class Spawn : public ActionInterval {
   void stop() override;
   void update(float t) override;
   bool holds(const Action* action) const override;
+  Action* part(unsigned int index) const override { return index == 0 ? _one : index == 1 ? _two : nullptr; }
 
  private:
   FiniteTimeAction* _one = nullptr;
@@ -111,6 +113,7 @@ class Repeat : public ActionInterval {
   void update(float t) override;
   bool isDone() const override { return _total >= _times; }
   bool holds(const Action* action) const override;
+  Action* part(unsigned int index) const override { return index == 0 ? _innerAction : nullptr; }
 
  private:
   unsigned int _times = 0;
@@ -137,6 +140,7 @@ class RepeatForever : public ActionInterval {
   void step(float dt) override;
   bool isDone() const override { return false; }
   bool holds(const Action* action) const override;
+  Action* part(unsigned int index) const override { return index == 0 ? _innerAction : nullptr; }
 
  private:
   ActionInterval* _innerAction = nullptr;
@@ -156,6 +160,7 @@ class ReverseTime : public ActionInterval {
   void stop() override;
   void update(float t) override;
   bool holds(const Action* action) const override;
+  Action* part(unsigned int index) const override { return index == 0 ? _other : nullptr; }
 
  private:
   FiniteTimeAction* _other = nullptr;
@@ -190,6 +195,7 @@ class TargetedAction : public ActionInterval {
   void stop() override;
   void update(float t) override;
   bool holds(const Action* action) const override;
+  Action* part(unsigned int index) const override { return index == 0 ? _action : nullptr; }
 
  private:
   FiniteTimeAction* _action = nullptr;

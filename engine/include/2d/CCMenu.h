@@ -70,6 +70,8 @@ class Menu : public Layer {
 
 // A node that can be selected and activated; activating an enabled item
 // calls its callback with the item.
+class MenuItemToggle;
+
 class MenuItem : public Node {
  public:
   static MenuItem* create();
@@ -87,8 +89,12 @@ class MenuItem : public Node {
   virtual bool isEnabled() const { return _enabled; }
   void setCallback(const ccMenuCallback& callback) { _callback = callback; }
   bool hasCallback() const { return static_cast<bool>(_callback); }
+  // The toggle that keeps this item among its sub-items (the first that
+  // took it, while it keeps it), or null.
+  MenuItemToggle* getHoldingToggle() const { return _holdingToggle; }
 
  protected:
+  friend class MenuItemToggle;
   // Slots of child nodes that the item holds (a label, images).
   void replaceHeld(Node*& slot, Node* node);
   static void releaseHeld(std::initializer_list<Node*> nodes);
@@ -96,6 +102,7 @@ class MenuItem : public Node {
   bool _selected = false;
   bool _enabled = false;  // until initialised
   ccMenuCallback _callback;
+  MenuItemToggle* _holdingToggle = nullptr;
 };
 
 // An item showing a label (any node; its text when it is one of the labels).
@@ -200,6 +207,7 @@ class MenuItemImage : public MenuItemSprite {
 class MenuItemToggle : public MenuItem {
  public:
   MenuItemToggle() = default;
+  ~MenuItemToggle() override;
   // The first sub-item, when there is one.
   bool initWithItem(MenuItem* item);
   void addSubItem(MenuItem* item);
@@ -219,6 +227,12 @@ class MenuItemToggle : public MenuItem {
   unsigned int _selectedIndex = UINT_MAX;
   MenuItem* _selectedItem = nullptr;  // a child while selected
   Vector<MenuItem*> _subItems;
+
+ private:
+  // The sub-items this toggle is the holder of (CCRefHolder.h), and those
+  // it lets go of.
+  void takeSubItem(MenuItem* item);
+  void dropSubItems(const Vector<MenuItem*>& items);
 };
 
 NS_CC_END

@@ -4,7 +4,9 @@
 // holder does (a node's parent, the bone that shows a child armature, the
 // world of a 3D physics object, the scene of its 3D physics world, the
 // document root that keeps a builder animation manager, the manager that
-// keeps a call-function action for a selector).
+// keeps a call-function action for a selector, the composite action that
+// keeps an action as its part, the node a registered scene-graph listener
+// belongs to).
 //
 // A script host uses the chain of holders to tell an object the engine
 // keeps (some holder up the chain is referenced from outside the chain)
@@ -26,16 +28,34 @@ Ref* engineHolderOf(const Ref* ref);
 // through something that is itself kept from elsewhere does not count.
 unsigned holderReferencesOf(const Ref* ref);
 
+// Engine objects that keep references to `ref` on their own behalf besides
+// its holder (a builder reader keeps the graph it read, its manager and the
+// nodes of its owner lists): `visit(context, coHolder, references)` for
+// each. Such references keep `ref` only as long as the co-holder itself is
+// kept.
+void forEachCoHolder(const Ref* ref, void (*visit)(void* context, Ref* coHolder, unsigned references),
+                     void* context);
+
+// The parts `holder` is the script holder of (a node's children, a
+// composite action's parts, a toggle's sub-items, a component's physics
+// object): `visit(context, part)` for each, so that a script object made for
+// the holder after it took them can keep theirs.
+void forEachScriptPart(const Ref* holder, void (*visit)(void* context, Ref* part), void* context);
+// Whether `holder` may have such parts now.
+bool hasScriptParts(const Ref* holder);
+
 // The holder whose script object keeps the script object of `ref` (and the
 // callbacks kept with it) while the two are linked: a node's parent, the
 // bone that shows a child armature, the node that holds a component, the
 // scene of a 3D physics object's world (the world itself when no scene made
 // it), the document root that keeps a builder animation manager, the manager
-// that keeps a call-function action for a selector; null for anything else.
+// that keeps a call-function action for a selector, the composite action of
+// a part, the node of a registered scene-graph listener; null for anything
+// else.
 // The holder withdraws the link when `ref` leaves it (Node::removeChild, a
 // bone's display list letting go of an armature, Node::removeComponent,
 // Physics3DWorld::removePhysics3DObject, a root letting go of its manager, a
-// manager of its function).
+// manager of its function, a listener's removal).
 Ref* scriptHolderOf(const Ref* ref);
 
 // The scene that made `world` (Scene::initWithPhysics) while that scene

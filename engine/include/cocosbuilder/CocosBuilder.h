@@ -370,6 +370,12 @@ class CCBReader : public cocos2d::Ref {
   explicit CCBReader(CCBReader* other);
   ~CCBReader() override;
 
+  // The readers alive, and the references one keeps to `ref` (its manager,
+  // the graphs it read with their managers, the nodes of its owner lists,
+  // its held parts): a reader is a co-holder of what it read (CCRefHolder.h).
+  static const std::vector<CCBReader*>& liveReaders();
+  unsigned referencesTo(const cocos2d::Ref* ref) const;
+
   static void setResolutionScale(float scale) { _resolutionScale = scale; }
   static float getResolutionScale() { return _resolutionScale; }
 

@@ -33,6 +33,9 @@ class Physics3DComponent : public Component {
 
   void setPhysics3DObject(Physics3DObject* physicsObj);
   Physics3DObject* getPhysics3DObject() const { return _physics3DObj; }
+  // Whether the object is in the world the component put it into on enter
+  // (that reference of the world's is kept for the component).
+  bool placedItsObject() const;
   void setTransformInPhysics(const Vec3& translateInPhysics, const Quaternion& rotInPhsyics);
   void setSyncFlag(PhysicsSyncFlag syncFlag) { _syncFlag = syncFlag; }
   PhysicsSyncFlag getSyncFlag() const { return _syncFlag; }

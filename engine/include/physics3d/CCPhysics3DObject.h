@@ -53,6 +53,9 @@ class Physics3DObject : public Ref {
   // world), or with null takes it out of its world.
   void setPhysicsWorld(Physics3DWorld* world);
   Physics3DWorld* getPhysicsWorld() const { return _physicsWorld; }
+  // The component that keeps the object (the first to take it, while it
+  // keeps it), or null.
+  Physics3DComponent* getHoldingComponent() const { return _holdingComponent; }
 
   // Identity for an object without a Bullet object.
   virtual Mat4 getWorldTransform() const { return Mat4::IDENTITY; }
@@ -74,7 +77,9 @@ class Physics3DObject : public Ref {
 
  protected:
   friend class Physics3DWorld;
+  friend class Physics3DComponent;
   Physics3DWorld* _physicsWorld = nullptr;  // weak, kept by the world
+  Physics3DComponent* _holdingComponent = nullptr;
   unsigned int _mask = 0xFFFFFFFFu;
   void* _userData = nullptr;
   CollisionCallbackFunc _collisionCallback;

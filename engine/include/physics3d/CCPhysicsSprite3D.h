@@ -21,6 +21,9 @@ class PhysicsSprite3D : public Sprite3D {
   ~PhysicsSprite3D() override;
 
   Physics3DObject* getPhysicsObj() const;
+  // The component that ties the body to the sprite (also in its component
+  // list while the sprite keeps it there).
+  Physics3DComponent* getPhysicsComponent() const { return _physicsComponent; }
   void setSyncFlag(Physics3DComponent::PhysicsSyncFlag syncFlag);
   void syncNodeToPhysics();
   void syncPhysicsToNode();

@@ -31,6 +31,21 @@ Action::~Action() {
   point(_originalTarget, nullptr);
 }
 
+void Action::takePart(Action* part) {
+  part->retain();
+  if (part->_holdingAction) return;
+  part->_holdingAction = this;
+  // A part's script object (with the callbacks kept with it) is kept with
+  // this composite's while it is a part.
+  if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+    engine->linkToScriptHolders(part);
+}
+
+void Action::dropPart(Action* part) {
+  if (part->_holdingAction == this) part->_holdingAction = nullptr;
+  part->release();
+}
+
 void Action::point(Node*& slot, Node* node) {
   if (slot == node) return;
   if (slot) {
@@ -85,7 +100,9 @@ void Action::step(float dt) {
 // ---------------------------------------------------------------------------
 // Speed
 
-Speed::~Speed() { CC_SAFE_RELEASE(_innerAction); }
+Speed::~Speed() { releasePart(_innerAction); }
+
+Action* Speed::part(unsigned int index) const { return index == 0 ? _innerAction : nullptr; }
 
 Speed* Speed::create(ActionInterval* action, float speed) {
   return makeAction<Speed>([&](Speed* a) { return a->initWithAction(action, speed); });
@@ -100,9 +117,7 @@ bool Speed::initWithAction(ActionInterval* action, float speed) {
 
 void Speed::setInnerAction(ActionInterval* action) {
   if (_innerAction == action || (action && !canHold(this, action))) return;
-  CC_SAFE_RETAIN(action);
-  CC_SAFE_RELEASE(_innerAction);
-  _innerAction = action;
+  holdPart(_innerAction, action);
   nestAround(action);
 }
 

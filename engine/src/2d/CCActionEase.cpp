@@ -47,14 +47,12 @@ float powOut(float t, float n) { return 1 - std::pow(1 - t, n); }
 // ---------------------------------------------------------------------------
 // Bases
 
-ActionEase::~ActionEase() { CC_SAFE_RELEASE(_inner); }
+ActionEase::~ActionEase() { releasePart(_inner); }
 
 bool ActionEase::initWithAction(ActionInterval* action) {
   if (!canHold(this, action)) return false;
   initWithDuration(action->getDuration());
-  action->retain();
-  CC_SAFE_RELEASE(_inner);
-  _inner = action;
+  holdPart(_inner, action);
   nestAround(action);
   return true;
 }

@@ -20,6 +20,7 @@ void replace(T*& slot, T* value) {
   slot = value;
 }
 
+
 // The filler of a one-action sequence or spawn: no time, no effect.
 class ExtraAction : public ActionInstant {
  public:
@@ -122,8 +123,8 @@ ActionInterval* ActionInterval::reverse() const { return nullptr; }
 // Sequence
 
 Sequence::~Sequence() {
-  CC_SAFE_RELEASE(_actions[0]);
-  CC_SAFE_RELEASE(_actions[1]);
+  releasePart(_actions[0]);
+  releasePart(_actions[1]);
 }
 
 Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions) { return fromList<Sequence>(actions); }
@@ -141,8 +142,8 @@ bool Sequence::initPair(FiniteTimeAction* one, FiniteTimeAction* two) {
   if (!one || !two) return false;
   float d1 = one->getDuration(), d2 = two->getDuration();
   initWithDuration(d1 + d2);
-  replace(_actions[0], one);
-  replace(_actions[1], two);
+  holdPart(_actions[0], one);
+  holdPart(_actions[1], two);
   nestAround(one, two);
   _split = d1 / _duration;
   _last = -1;
@@ -218,8 +219,8 @@ void Sequence::update(float t) {
 // Spawn
 
 Spawn::~Spawn() {
-  CC_SAFE_RELEASE(_one);
-  CC_SAFE_RELEASE(_two);
+  releasePart(_one);
+  releasePart(_two);
 }
 
 Spawn* Spawn::create(const Vector<FiniteTimeAction*>& actions) { return fromList<Spawn>(actions); }
@@ -240,8 +241,8 @@ bool Spawn::initPair(FiniteTimeAction* one, FiniteTimeAction* two) {
   else if (d1 < d2) a = freshPair<Sequence>(one, DelayTime::create(d2 - d1));
   if (!a || !b) return false;
   initWithDuration(std::max(d1, d2));
-  replace(_one, a);
-  replace(_two, b);
+  holdPart(_one, a);
+  holdPart(_two, b);
   nestAround(a, b);
   return true;
 }
@@ -285,7 +286,7 @@ void Spawn::update(float t) {
 // ---------------------------------------------------------------------------
 // Repeat
 
-Repeat::~Repeat() { CC_SAFE_RELEASE(_innerAction); }
+Repeat::~Repeat() { releasePart(_innerAction); }
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
   return makeAction<Repeat>([&](Repeat* a) { return a->initWithAction(action, times); });
@@ -296,14 +297,14 @@ bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
   initWithDuration(static_cast<float>(static_cast<double>(action->getDuration()) * times));
   _times = times;
   _total = 0;
-  replace(_innerAction, action);
+  holdPart(_innerAction, action);
   nestAround(action);
   return true;
 }
 
 void Repeat::setInnerAction(FiniteTimeAction* action) {
   if (action && !canHold(this, action)) return;
-  replace(_innerAction, action);
+  holdPart(_innerAction, action);
   nestAround(action);
 }
 
@@ -364,7 +365,7 @@ void Repeat::update(float t) {
 // ---------------------------------------------------------------------------
 // RepeatForever
 
-RepeatForever::~RepeatForever() { CC_SAFE_RELEASE(_innerAction); }
+RepeatForever::~RepeatForever() { releasePart(_innerAction); }
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
   return makeAction<RepeatForever>([&](RepeatForever* a) { return a->initWithAction(action); });
@@ -372,14 +373,14 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
 
 bool RepeatForever::initWithAction(ActionInterval* action) {
   if (!canHold(this, action)) return false;
-  replace(_innerAction, action);
+  holdPart(_innerAction, action);
   nestAround(action);
   return true;
 }
 
 void RepeatForever::setInnerAction(ActionInterval* action) {
   if (action && !canHold(this, action)) return;
-  replace(_innerAction, action);
+  holdPart(_innerAction, action);
   nestAround(action);
 }
 
@@ -424,7 +425,7 @@ void RepeatForever::step(float dt) {
 // ---------------------------------------------------------------------------
 // ReverseTime
 
-ReverseTime::~ReverseTime() { CC_SAFE_RELEASE(_other); }
+ReverseTime::~ReverseTime() { releasePart(_other); }
 
 ReverseTime* ReverseTime::create(FiniteTimeAction* action) {
   return makeAction<ReverseTime>([&](ReverseTime* a) { return a->initWithAction(action); });
@@ -433,7 +434,7 @@ ReverseTime* ReverseTime::create(FiniteTimeAction* action) {
 bool ReverseTime::initWithAction(FiniteTimeAction* action) {
   if (!canHold(this, action)) return false;
   initWithDuration(action->getDuration());
-  replace(_other, action);
+  holdPart(_other, action);
   nestAround(action);
   return true;
 }
@@ -478,7 +479,7 @@ DelayTime* DelayTime::reverse() const { return create(_duration); }
 
 TargetedAction::~TargetedAction() {
   CC_SAFE_RELEASE(_forcedTarget);
-  CC_SAFE_RELEASE(_action);
+  releasePart(_action);
 }
 
 TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
@@ -489,7 +490,7 @@ bool TargetedAction::initWithTarget(Node* target, FiniteTimeAction* action) {
   if (!target || !canHold(this, action)) return false;
   initWithDuration(action->getDuration());
   replace(_forcedTarget, target);
-  replace(_action, action);
+  holdPart(_action, action);
   nestAround(action);
   return true;
 }

@@ -1,4 +1,6 @@
 // The menu items (declared in 2d/CCMenu.h).
+#include <algorithm>
+
 #include "2d/CCLabel.h"
 #include "2d/CCMenu.h"
 #include "2d/CCSprite.h"
@@ -294,12 +296,41 @@ bool MenuItemToggle::initWithItem(MenuItem* item) {
   return true;
 }
 
-void MenuItemToggle::addSubItem(MenuItem* item) { _subItems.pushBack(item); }
+MenuItemToggle::~MenuItemToggle() { dropSubItems(_subItems); }
+
+void MenuItemToggle::takeSubItem(MenuItem* item) {
+  if (!item || item->_holdingToggle) return;
+  item->_holdingToggle = this;
+  // The item's script object (with its callback) is kept with the toggle's.
+  if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+    engine->linkToScriptHolders(item);
+}
+
+void MenuItemToggle::dropSubItems(const Vector<MenuItem*>& items) {
+  ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+  for (MenuItem* item : items) {
+    if (item->_holdingToggle != this) continue;
+    item->_holdingToggle = nullptr;
+    if (engine && getReferenceCount() > 0) engine->unlinkNativeRef(this, item);
+  }
+}
+
+void MenuItemToggle::addSubItem(MenuItem* item) {
+  _subItems.pushBack(item);
+  takeSubItem(item);
+}
 
 void MenuItemToggle::setSubItems(const Vector<MenuItem*>& items) {
   if (_selectedItem) _selectedItem->removeFromParentAndCleanup(false);
   _selectedItem = nullptr;
+  Vector<MenuItem*> old = _subItems;  // alive until their holder is settled
   _subItems = items;
+  Vector<MenuItem*> gone;
+  for (MenuItem* item : old) {
+    if (std::find(_subItems.begin(), _subItems.end(), item) == _subItems.end()) gone.pushBack(item);
+  }
+  dropSubItems(gone);
+  for (MenuItem* item : _subItems) takeSubItem(item);
   _selectedIndex = UINT_MAX;
   setSelectedIndex(0);
 }

@@ -70,16 +70,23 @@ const std::string* listenerIdOfType(EventListener::Type type) {
 }
 
 // While a listener is added, the script side keeps its script object (which
-// carries the handlers of listeners made by scripts) alive through the
-// listener's owner: the node of a scene-graph listener, else the dispatcher.
-void linkScriptObject(EventDispatcher* dispatcher, EventListener* listener, bool link) {
+// carries the handlers of listeners made by scripts) alive: with the script
+// object of a scene-graph listener's node, so that it goes with the node's
+// tree; as a root for a fixed-priority listener, which the dispatcher calls
+// until it is removed whatever becomes of the dispatcher's own script object.
+void linkScriptObject(EventListener* listener, bool link) {
   ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
   if (!engine) return;
-  Ref* owner = listener->getAssociatedNode() ? static_cast<Ref*>(listener->getAssociatedNode()) : dispatcher;
-  if (link) {
-    engine->linkNativeRef(owner, listener);
+  if (Node* node = listener->getAssociatedNode()) {
+    if (link) {
+      engine->linkNativeRef(node, listener);
+    } else {
+      engine->unlinkNativeRef(node, listener);
+    }
+  } else if (link) {
+    engine->linkNativeRefToRoot(listener);
   } else {
-    engine->unlinkNativeRef(owner, listener);
+    engine->unlinkNativeRefFromRoot(listener);
   }
 }
 
@@ -101,6 +108,7 @@ EventDispatcher::~EventDispatcher() {
   _nodeListenersMap.clear();
   _sceneOrderValid = false;
   for (EventListener* listener : held) {
+    if (listener->_isRegistered) linkScriptObject(listener, false);
     listener->_isRegistered = false;
     listener->_dispatcher = nullptr;
     listener->_node = nullptr;
@@ -151,7 +159,7 @@ void EventDispatcher::addListener(EventListener* listener) {
     _nodeListenersMap[listener->_node].push_back(listener);
     _sceneOrderValid = false;
   }
-  linkScriptObject(this, listener, true);
+  linkScriptObject(listener, true);
   if (listener->_dispatcher == this) {
     // Removed during this dispatch and added again: it still has its old
     // place, and moves to its new one once the dispatch is over.
@@ -185,7 +193,7 @@ void EventDispatcher::insertListener(EventListener* listener) {
 void EventDispatcher::unregister(EventListener* listener) {
   listener->_isRegistered = false;
   listener->_moved = false;
-  linkScriptObject(this, listener, false);
+  linkScriptObject(listener, false);
   if (Node* node = listener->_node) {
     auto found = _nodeListenersMap.find(node);
     if (found != _nodeListenersMap.end()) {

@@ -1,22 +1,54 @@
 #include "base/CCRefHolder.h"
 
+#include <algorithm>
+
 #include "2d/CCComponent.h"
+#include "2d/CCMenu.h"
 #include "2d/CCNode.h"
 #include "2d/CCScene.h"
+#include "base/CCEventListener.h"
 #include "cocosbuilder/CocosBuilder.h"
 #include "cocostudio/CCArmature.h"
+#include "physics3d/CCPhysics3DComponent.h"
 #include "physics3d/CCPhysics3DObject.h"
+#include "physics3d/CCPhysicsSprite3D.h"
 #include "physics3d/CCPhysics3DWorld.h"
 
 NS_CC_BEGIN
 
 namespace {
 
-// A node's parent; for a child armature without one, the bone showing it.
+// A node's parent; for a child armature without one, the bone showing it;
+// for a menu item without one, the toggle that keeps it as a sub-item.
 Node* nodeHolderOf(const Node* node) {
   if (Node* parent = node->getParent()) return parent;
   if (auto* armature = dynamic_cast<const cocostudio::Armature*>(node)) return armature->getHoldingBone();
+  if (auto* item = dynamic_cast<const MenuItem*>(node)) return item->getHoldingToggle();
   return nullptr;
+}
+
+// The references of a toggle's sub-item list to `item`, when the toggle is
+// the item's holder.
+unsigned subItemReferences(const MenuItem* item, const Node* holder) {
+  MenuItemToggle* toggle = item->getHoldingToggle();
+  if (!toggle || toggle != holder) return 0;
+  const auto& items = toggle->getSubItems();
+  return static_cast<unsigned>(std::count(items.begin(), items.end(), item));
+}
+
+// The node a registered scene-graph listener belongs to: the dispatcher
+// keeps the listener for that node, for as long as the node is there.
+Node* listenerHolderOf(const EventListener* listener) {
+  return listener->isRegistered() ? listener->getAssociatedNode() : nullptr;
+}
+
+// The builder manager that keeps a call-function action for a selector,
+// else the composite action that keeps an action as its part.
+Ref* actionHolderOf(const Action* action) {
+  if (dynamic_cast<const CallFunc*>(action)) {
+    if (Ref* manager = cocosbuilder::CCBAnimationManager::holderOfCallFunc(action)) return manager;
+  }
+  return action->getHoldingAction();
 }
 
 }  // namespace
@@ -25,21 +57,40 @@ Ref* engineHolderOf(const Ref* ref) {
   if (!ref) return nullptr;
   if (auto* node = dynamic_cast<const Node*>(ref)) return nodeHolderOf(node);
   if (auto* component = dynamic_cast<const Component*>(ref)) return component->getHoldingOwner();
-  if (auto* object = dynamic_cast<const Physics3DObject*>(ref)) return object->getPhysicsWorld();
+  if (auto* object = dynamic_cast<const Physics3DObject*>(ref)) {
+    if (Physics3DComponent* component = object->getHoldingComponent()) return component;
+    return object->getPhysicsWorld();
+  }
   if (auto* world = dynamic_cast<const Physics3DWorld*>(ref)) return sceneOfPhysics3DWorld(world);
   if (auto* manager = dynamic_cast<const cocosbuilder::CCBAnimationManager*>(ref)) return manager->getHoldingRoot();
-  if (dynamic_cast<const CallFunc*>(ref)) return cocosbuilder::CCBAnimationManager::holderOfCallFunc(ref);
+  if (auto* action = dynamic_cast<const Action*>(ref)) return actionHolderOf(action);
+  if (auto* listener = dynamic_cast<const EventListener*>(ref)) return listenerHolderOf(listener);
   return nullptr;
 }
 
 unsigned holderReferencesOf(const Ref* ref) {
   auto* node = dynamic_cast<const Node*>(ref);
-  if (!node) return engineHolderOf(ref) ? 1 : 0;
+  if (!node) {
+    // A component's object: the world's reference too while the object is
+    // in the world the component put it into.
+    if (auto* object = dynamic_cast<const Physics3DObject*>(ref)) {
+      if (Physics3DComponent* component = object->getHoldingComponent())
+        return 1 + (component->placedItsObject() ? 1 : 0);
+    }
+    // A physics sprite's own component: the sprite's reference too.
+    if (auto* component = dynamic_cast<const Physics3DComponent*>(ref)) {
+      auto* sprite = dynamic_cast<const PhysicsSprite3D*>(component->getHoldingOwner());
+      if (sprite && sprite->getPhysicsComponent() == component) return 2;
+    }
+    return engineHolderOf(ref) ? 1 : 0;
+  }
+  auto* item = dynamic_cast<const MenuItem*>(node);
   if (Node* parent = node->getParent()) {
     auto* bone = dynamic_cast<const cocostudio::Bone*>(node);
     auto* armature = dynamic_cast<const cocostudio::Armature*>(parent);
-    return 1 + (bone && armature ? armature->boneListReferences(bone) : 0);
+    return 1 + (bone && armature ? armature->boneListReferences(bone) : 0) + (item ? subItemReferences(item, parent) : 0);
   }
+  if (item && item->getHoldingToggle()) return subItemReferences(item, item->getHoldingToggle());
   if (auto* armature = dynamic_cast<const cocostudio::Armature*>(node)) {
     if (cocostudio::Bone* bone = armature->getHoldingBone())
       return bone->getDisplayManager()->referencesTo(armature);
@@ -47,17 +98,58 @@ unsigned holderReferencesOf(const Ref* ref) {
   return 0;
 }
 
+void forEachCoHolder(const Ref* ref, void (*visit)(void* context, Ref* coHolder, unsigned references),
+                     void* context) {
+  if (!ref) return;
+  for (cocosbuilder::CCBReader* reader : cocosbuilder::CCBReader::liveReaders()) {
+    if (reader == ref || reader->getReferenceCount() == 0) continue;
+    if (unsigned n = reader->referencesTo(ref)) visit(context, reader, n);
+  }
+}
+
+void forEachScriptPart(const Ref* holder, void (*visit)(void* context, Ref* part), void* context) {
+  if (auto* action = dynamic_cast<const Action*>(holder)) {
+    for (unsigned int i = 0;; ++i) {
+      Action* part = action->part(i);
+      if (!part) break;
+      if (part->getHoldingAction() == action) visit(context, part);
+    }
+  } else if (auto* toggle = dynamic_cast<const MenuItemToggle*>(holder)) {
+    for (MenuItem* item : toggle->getSubItems()) {
+      if (item->getHoldingToggle() == toggle) visit(context, item);
+    }
+  } else if (auto* component = dynamic_cast<const Physics3DComponent*>(holder)) {
+    Physics3DObject* object = component->getPhysics3DObject();
+    if (object && object->getHoldingComponent() == component) visit(context, object);
+  }
+  if (auto* node = dynamic_cast<const Node*>(holder)) {
+    for (Node* child : node->getChildren()) {
+      auto* item = dynamic_cast<const MenuItem*>(child);
+      if (!item || item->getHoldingToggle() != holder) visit(context, child);
+    }
+  }
+}
+
+bool hasScriptParts(const Ref* holder) {
+  if (auto* action = dynamic_cast<const Action*>(holder)) return action->part(0) != nullptr;
+  if (auto* node = dynamic_cast<const Node*>(holder)) return node->getChildrenCount() != 0;
+  if (auto* component = dynamic_cast<const Physics3DComponent*>(holder)) return component->getPhysics3DObject();
+  return false;
+}
+
 Ref* scriptHolderOf(const Ref* ref) {
   if (!ref) return nullptr;
   if (auto* node = dynamic_cast<const Node*>(ref)) return nodeHolderOf(node);
   if (auto* component = dynamic_cast<const Component*>(ref)) return component->getHoldingOwner();
   if (auto* object = dynamic_cast<const Physics3DObject*>(ref)) {
+    if (Physics3DComponent* component = object->getHoldingComponent()) return component;
     Physics3DWorld* world = object->getPhysicsWorld();
     if (Scene* scene = sceneOfPhysics3DWorld(world)) return scene;
     return world;
   }
   if (auto* manager = dynamic_cast<const cocosbuilder::CCBAnimationManager*>(ref)) return manager->getHoldingRoot();
-  if (dynamic_cast<const CallFunc*>(ref)) return cocosbuilder::CCBAnimationManager::holderOfCallFunc(ref);
+  if (auto* action = dynamic_cast<const Action*>(ref)) return actionHolderOf(action);
+  if (auto* listener = dynamic_cast<const EventListener*>(ref)) return listenerHolderOf(listener);
   return nullptr;
 }
 

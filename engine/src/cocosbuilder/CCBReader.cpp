@@ -190,11 +190,24 @@ struct CCBReader::Load {
   int depth = 0;  // nodes open above the one being read
 };
 
+namespace {
+std::vector<CCBReader*>& readers() {
+  static std::vector<CCBReader*> live;
+  return live;
+}
+
+template <class T>
+unsigned countIn(const cocos2d::Vector<T*>& list, const cocos2d::Ref* ref) {
+  return static_cast<unsigned>(std::count(list.begin(), list.end(), ref));
+}
+}  // namespace
+
 CCBReader::CCBReader() : CCBReader(static_cast<NodeLoaderLibrary*>(nullptr)) {}
 
 CCBReader::CCBReader(NodeLoaderLibrary* library, CCBMemberVariableAssigner* assigner, CCBSelectorResolver* resolver,
                      NodeLoaderListener* listener)
     : _assigner(assigner), _resolver(resolver), _listener(listener) {
+  readers().push_back(this);
   _library = library ? library : NodeLoaderLibrary::getInstance();
   if (_library) _library->retain();
   heldPart(assigner, dynamic_cast<cocos2d::Ref*>(assigner));
@@ -211,7 +224,16 @@ CCBReader::CCBReader(CCBReader* other) : CCBReader(other ? other->_library : nul
   _rootPath = other->_rootPath;
 }
 
+const std::vector<CCBReader*>& CCBReader::liveReaders() { return readers(); }
+
+unsigned CCBReader::referencesTo(const cocos2d::Ref* ref) const {
+  return (_animationManager == ref ? 1u : 0u) + countIn(_managersForNodes, ref) + countIn(_nodesWithManagers, ref) +
+         countIn(_ownerOutletNodes, ref) + countIn(_ownerCallbackNodes, ref) + countIn(_heldParts, ref);
+}
+
 CCBReader::~CCBReader() {
+  auto& live = readers();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
   if (_library) _library->release();
   if (_animationManager) _animationManager->release();
 }

@@ -39,7 +39,11 @@ Physics3DComponent::Physics3DComponent() = default;
 
 Physics3DComponent::~Physics3DComponent() {
   if (_syncWorld) _syncWorld->removePhysicsComponent(this);
-  CC_SAFE_RELEASE(_physics3DObj);
+  setPhysics3DObject(nullptr);
+}
+
+bool Physics3DComponent::placedItsObject() const {
+  return _joinedWorld && _physics3DObj && _syncWorld && _physics3DObj->getPhysicsWorld() == _syncWorld;
 }
 
 bool Physics3DComponent::init() {
@@ -49,9 +53,23 @@ bool Physics3DComponent::init() {
 
 void Physics3DComponent::setPhysics3DObject(Physics3DObject* physicsObj) {
   if (physicsObj == _physics3DObj) return;
+  ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
   CC_SAFE_RETAIN(physicsObj);
-  CC_SAFE_RELEASE(_physics3DObj);
+  Physics3DObject* old = _physics3DObj;
   _physics3DObj = physicsObj;
+  // The component holds its object as a part: the object's script object
+  // (and the callbacks kept with it) is kept with the component's.
+  if (physicsObj && !physicsObj->_holdingComponent) {
+    physicsObj->_holdingComponent = this;
+    if (engine) engine->linkToScriptHolders(physicsObj);
+  }
+  if (old) {
+    if (old->_holdingComponent == this) {
+      old->_holdingComponent = nullptr;
+      if (engine) engine->unlinkNativeRef(this, old);
+    }
+    old->release();
+  }
 }
 
 void Physics3DComponent::setTransformInPhysics(const Vec3& translateInPhysics, const Quaternion& rotInPhsyics) {

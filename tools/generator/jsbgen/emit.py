@@ -101,6 +101,8 @@ class NativeWriter:
                 self.w('JsbHold hold_this(cobj);')
         if self.uses_relay():
             self.w('JS::RootedObject jsthis(cx, args.thisv().isObject() ? &args.thisv().toObject() : nullptr);')
+            if m.relays_to_result:
+                self.w('JsbRelaysToResult relays_to_result(cx, jsthis, args.rval());')
         if single:
             self.write_single(m.sigs[0])
         else:

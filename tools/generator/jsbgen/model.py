@@ -126,6 +126,7 @@ class Member:
         self.native = None
         self.manual = None
         self.replaceable = False
+        self.relays_to_result = False  # the functions it takes are kept with the object it gives
         self.overloaded = False   # reports as an overloaded native even with one signature
         self.message = None       # the name its messages carry, when not its own
         self.guard = None         # C functions: a predicate over the call's arguments, checked first

@@ -338,6 +338,7 @@ def parse_member(module, cls, text, where):
     manual = None
     policy = None
     replaceable = False
+    relays_to_result = False
     overloaded = False
     message = None
     guard = None
@@ -354,6 +355,8 @@ def parse_member(module, cls, text, where):
             manual = tok[7:]
         elif tok == 'replaceable':
             replaceable = True
+        elif tok == 'relays=result':
+            relays_to_result = True
         elif tok == 'overloaded':
             overloaded = True
         elif tok.startswith('message='):
@@ -382,6 +385,8 @@ def parse_member(module, cls, text, where):
         member.native = native
     if replaceable:
         member.replaceable = True
+    if relays_to_result:
+        member.relays_to_result = True
     if overloaded:
         member.overloaded = True
     if message:
