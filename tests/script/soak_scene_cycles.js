@@ -109,10 +109,6 @@ const FAMILIES = {
   },
 };
 
-// Parts whose cycles through the host's roots still keep their scene: left
-// out of the rounds until they go with it.
-const LEFT_OUT = new Set(["request", "physics3d", "listeners", "toggle", "builder", "forever"]);
-
 // What every round shows: text and a recorded picture.
 function decorate(scene, n) {
   for (let i = 0; i < 4; i++) {
@@ -132,8 +128,7 @@ function round(n) {
   scene.initWithPhysics();
   scene.getPhysics3DWorld().setGravity({ x: 0, y: -10, z: 0 });
   decorate(scene, n);
-  const checks = Object.entries(FAMILIES).filter(([name]) => !LEFT_OUT.has(name))
-    .map(([name, make]) => [name, make(scene, n)]);
+  const checks = Object.entries(FAMILIES).map(([name, make]) => [name, make(scene, n)]);
   if (director.getRunningScene()) director.replaceScene(scene);
   else director.runWithScene(scene);
   harness.step(2);
