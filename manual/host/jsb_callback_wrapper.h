@@ -30,9 +30,10 @@ void jsb_withdraw_root_ref(JS::HandleValue target);
 
 // Makes the script object `owner` reachable from the script objects of the
 // engine objects that hold its native (cocos2d::scriptHolderOf: a node's
-// parent, ...), up to the topmost holder that has a script object: holders
-// below that one get script objects, and each script object is registered
-// once with its holder's, as adding a child from script does (the holder
+// parent, ...), up to the topmost holder that has a script object: node
+// holders below that one get script objects (other holders without one, as
+// inner composite actions, are passed over), and each script object is
+// registered once with the next holder's, as adding a child from script does (the holder
 // withdraws it when the object leaves it). Kept values whose owner's native
 // only a tree that script keeps holds then live as long as that tree's
 // script object, however the tree and the owner's script object were made.
