@@ -16,8 +16,8 @@
 //     first frame prepared in the window (one run): 0 = two orthogonal
 //     4,096 x 4,096 layers of one tile, 1 = one isometric 4,096 x 4,096
 //     layer, 2 = one staggered one (zlib + base64 of a uniform layer, about
-//     90 KB a layer); "quads" as above, "peak_MB" the process's peak
-//     resident size so far.
+//     90 KB a layer), the window over its middle; "quads" as above,
+//     "peak_MB" the process's peak resident size so far.
 //   BM_HugeTileMapAtlas/<side>: a tile-map atlas read from a run-length
 //     TGA of side x side cells of one value, and its first frame in the
 //     window: 1,024 (the cell limit) is made, 2,048 refused.
@@ -217,6 +217,9 @@ void BM_HugeMap(benchmark::State& state) {
       state.SkipWithError("the map was not read");
       return;
     }
+    // The window over the middle of the map.
+    const Size size = map->getContentSize();
+    map->setPosition(512 - size.width / 2, 384 - size.height / 2);
     Renderer renderer;
     map->visit(&renderer, Mat4::IDENTITY, 0);
     state.counters["quads"] = static_cast<double>(renderer.getPendingQuads());

@@ -284,6 +284,7 @@ class TMXReader {
       } else {
         return fail(std::string("unknown layer compression ") + compression);
       }
+      inflated.reserve(count * 4);  // the layer's size: no copies while it grows
       if (!inflateData(bytes, inflated, count * 4)) return fail("layer " + layer->_name + " cannot be inflated");
       bytes.swap(inflated);
     }
