@@ -42,9 +42,12 @@ std::string valueInFile(const std::string& path, const std::string& key) {
 
 TEST_F(LocalStorageTest, AStoredPairIsInTheDatabaseFileUnderTheWritablePath) {
   const std::string path = testhost::writableDir() + "/jsb.sqlite";
+  // Writes are committed once a frame: the file has them after the next one.
   eval("sys.localStorage.setItem('file key', \"it's in the file\")");
+  testhost::step();
   EXPECT_EQ(valueInFile(path, "file key"), "it's in the file");
   eval("sys.localStorage.removeItem('file key')");
+  testhost::step();
   EXPECT_EQ(valueInFile(path, "file key"), "(absent)");
 }
 
