@@ -10,13 +10,22 @@
 //     started from script or in C++ (no GL: the walk and the posing only).
 //   BM_GetAABB / BM_GetMeshCount: the hand-written getAABB against the
 //     generated getter getMeshCount, per call (items/s is calls/s).
+//   BM_LitFrame/<lights>/<skinned>: one drawn frame (in a window: run under
+//     xvfb-run) of 200 sprites in the running scene, static (a 1,152-triangle
+//     ball with normals) or skinned (the strip above, animated), lit by
+//     nothing (0), ambient and directional (1), ambient and two point lights
+//     (2), ambient and two spot lights (3), or all of these (4).
 #include <benchmark/benchmark.h>
 
+#include <GL/glew.h>
+
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 
+#include "2d/CCLight.h"
 #include "3d/CC3D.h"
 #include "2d/CCScene.h"
 #include "base/CCAutoreleasePool.h"
@@ -136,6 +145,27 @@ std::string writeSkinnedGltf() {
       << ",\"uri\":\"data:application/octet-stream;base64," << b64 << "\"}],\"bufferViews\":[{\"buffer\":0,"
       << "\"byteOffset\":0,\"byteLength\":" << fb << "},{\"buffer\":0,\"byteOffset\":" << fb
       << ",\"byteLength\":" << shorts.size() * 2 << "}],\"accessors\":[" << acc << "]}";
+  return path;
+}
+
+// A ball of 24 x 24 quads with a normal per vertex.
+std::string writeBall() {
+  const std::string path = workDir() + "bench_ball.obj";
+  std::ofstream obj(path);
+  const int n = 24;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) {
+      const double theta = 3.14159265358979 * i / n, phi = 2 * 3.14159265358979 * j / n;
+      const double x = std::sin(theta) * std::cos(phi), y = std::cos(theta), z = std::sin(theta) * std::sin(phi);
+      obj << "v " << x << " " << y << " " << z << "\nvn " << x << " " << y << " " << z << "\n";
+    }
+  auto at = [&](int i, int j) { return i * (n + 1) + j + 1; };
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      const int a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+      obj << "f " << a << "//" << a << " " << b << "//" << b << " " << c << "//" << c << "\n";
+      obj << "f " << a << "//" << a << " " << c << "//" << c << " " << d << "//" << d << "\n";
+    }
   return path;
 }
 
@@ -276,6 +306,60 @@ void BM_SkinnedFrameNative(benchmark::State& state) {
   scene->release();
 }
 
+const std::string& ball() {
+  static const std::string path = writeBall();
+  return path;
+}
+
+// The lights of BM_LitFrame's kinds, added to `scene`.
+void addLights(Scene* scene, int kind) {
+  if (kind == 0) return;
+  scene->addChild(AmbientLight::create(Color3B(40, 40, 40)));
+  if (kind == 1 || kind == 4) scene->addChild(DirectionLight::create(Vec3(-1, -1, -1), Color3B(200, 180, 160)));
+  for (int i = 0; (kind == 2 || kind == 4) && i < 2; ++i)
+    scene->addChild(PointLight::create(Vec3(300.0f + 400 * i, 400, 200), Color3B(255, 200, 100), 600));
+  for (int i = 0; (kind == 3 || kind == 4) && i < 2; ++i) {
+    scene->addChild(SpotLight::create(Vec3(0, -0.5f, -1), Vec3(300.0f + 400 * i, 500, 400), Color3B(100, 200, 255), 0.4f,
+                                      0.8f, 900));
+  }
+}
+
+void BM_LitFrame(benchmark::State& state) {
+  if (!prepare()) return state.SkipWithError("the host did not start");
+  if (!testhost::benchWindow("bench_sprite3d")) return state.SkipWithError("no display: run under xvfb-run");
+  const bool skinned = state.range(1) != 0;
+  Director* director = Director::getInstance();
+  Scene* scene = Scene::create();
+  Animation3D* anim = skinned ? Animation3D::create(skinnedGltf()) : nullptr;
+  for (int i = 0; i < kSkinned; ++i) {
+    Sprite3D* s = Sprite3D::create(skinned ? skinnedGltf() : ball());
+    if (!s) return state.SkipWithError("no sprite");
+    s->setPosition3D(Vec3(40.0f + 50 * (i % 20), 60.0f + 70 * (i / 20), 0));
+    s->setScale(skinned ? 2.0f : 20.0f);
+    s->setRotation3D(Vec3(20, 30.0f + i, 0));
+    scene->addChild(s);
+    if (anim) s->runAction(RepeatForever::create(Animate3D::create(anim)));
+  }
+  addLights(scene, static_cast<int>(state.range(0)));
+  if (director->getRunningScene()) {
+    director->replaceScene(scene);
+  } else {
+    director->runWithScene(scene);
+  }
+  director->mainLoop(1.0f / 60);  // the scene becomes the running one
+  Renderer* renderer = director->getRenderer();
+  auto frame = [&] {
+    director->getScheduler()->update(1.0f / 60);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scene->render(renderer);
+    renderer->render(1024, 768);
+    glFinish();
+  };
+  for (int i = 0; i < 3; ++i) frame();  // programs built, buffers made
+  for (auto _ : state) frame();
+  state.SetItemsProcessed(state.iterations() * kSkinned);
+}
+
 void BM_GetAABB(benchmark::State& state) { benchsupport::callEach(state, prepare(), "aabb", kCalls); }
 void BM_GetMeshCount(benchmark::State& state) { benchsupport::callEach(state, prepare(), "count", kCalls); }
 
@@ -285,5 +369,6 @@ BENCHMARK(BM_LoadObjScript)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadObjNative)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SkinnedFrameScript)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SkinnedFrameNative)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LitFrame)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetAABB);
 BENCHMARK(BM_GetMeshCount);
