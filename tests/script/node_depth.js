@@ -37,12 +37,7 @@ function height(root) {
   return most;
 }
 
-const settle = () => {
-  for (let i = 0; i < 3; i++) {
-    harness.step(1);
-    harness.gc();
-  }
-};
+const settle = () => settledRefs();
 
 test("a chain to the limit enters, draws, transforms, enumerates, exits, cleans up and is destroyed", () => {
   drawnQuads();
