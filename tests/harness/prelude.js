@@ -124,6 +124,26 @@ function stepUntil(done) {
 // Frames and full collections, `rounds` of each (4 by default), so that
 // chains of dropped objects (each freeing the next) are gone; gives the live
 // reference count after them.
+// One test per [name, call, check, line] case: the call ends normally, its
+// value passes check, and it logs one line matching the RegExp line (no line
+// when line is null).
+function loggedCases(cases) {
+  cases.forEach(function (c) {
+    var name = c[0], call = c[1], check = c[2], line = c[3];
+    test(name, function () {
+      var r = harness.call(call);
+      assert.eq(r.status, "ok", r.message);
+      assert.ok(check(r.value), "result " + r.value);
+      if (line) {
+        assert.eq(r.logs.length, 1, r.logs.join("\n"));
+        assert.ok(line.test(r.logs[0]), r.logs[0]);
+      } else {
+        assert.eq(r.logs, []);
+      }
+    });
+  });
+}
+
 function settledRefs(rounds) {
   for (var i = 0; i < (rounds || 4); i++) {
     harness.step();

@@ -90,19 +90,7 @@ const CASES = [
     new RegExp(`^Sprite3D: cannot load "lim_face_${n}\\.obj": has a face of more than 255 corners$`)]),
 ];
 
-for (const [name, call, check, line] of CASES) {
-  test(name, () => {
-    const r = harness.call(call);
-    assert.eq(r.status, "ok", r.message);
-    assert.ok(check(r.value), `result ${r.value}`);
-    if (line) {
-      assert.eq(r.logs.length, 1, r.logs.join("\n"));
-      assert.ok(line.test(r.logs[0]), r.logs[0]);
-    } else {
-      assert.eq(r.logs, []);
-    }
-  });
-}
+loggedCases(CASES);
 
 test("a concave OBJ face is cut into as many triangles as it has corners less two", () => {
   assert.eq(jsb.Sprite3D.create("lim_face_254.obj").getMesh().getIndexCount(), 252 * 3);

@@ -106,19 +106,7 @@ const CASES = [
   ["2 particle systems of 500,000 each load", particles("h3d_halves.json"), isA(jsb.PUParticleSystem3D), null],
 ];
 
-for (const [name, call, check, line] of CASES) {
-  test(name, () => {
-    const r = harness.call(call);
-    assert.eq(r.status, "ok", r.message);
-    assert.ok(check(r.value), `result ${r.value}`);
-    if (line) {
-      assert.eq(r.logs.length, 1, r.logs.join("\n"));
-      assert.ok(line.test(r.logs[0]), r.logs[0]);
-    } else {
-      assert.eq(r.logs, []);
-    }
-  });
-}
+loggedCases(CASES);
 
 test("createAsync of a .gltf nested 20,003 deep calls back with null after one log line", () => {
   const calls = [];
