@@ -3,7 +3,10 @@
 //     loop) and let go; items/s is children/s. A fill is linear: N = 8,000
 //     costs about 8 times N = 1,000.
 //   BM_ListViewFill/N: a ui::ListView filled with N widgets through
-//     pushBackCustomItem and let go.
+//     pushBackCustomItem and let go; linear as well (each push is an add to
+//     the inner container and a mark that the items need laying out). Run
+//     alone, each case starts from a heap that gave its pages back, which
+//     shows whether a refill reuses the freed nodes' memory.
 //   BM_ColouredLayoutFill/N: as BM_LayoutFill under a tinted, half opaque
 //     layout (each child takes the colour and opacity).
 //   BM_MoveSubtree: a subtree of 100,101 nodes (a root, 100 children of

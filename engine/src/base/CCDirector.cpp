@@ -24,11 +24,35 @@
 
 #include <cmath>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 NS_CC_BEGIN
 
 namespace {
 Director* s_sharedDirector = nullptr;
 Director::InstanceMaker s_instanceMaker = nullptr;
+
+// A scene's nodes are made and let go by the thousand. glibc hands the top
+// of its heap back to the system as soon as more than 128 KB of it is free
+// (until a large block has come and gone and it raises that bound), so a
+// tree that is dropped and built again, say a list of 8,000 items refilled,
+// finds its pages gone each time and pays a page fault every three or four
+// nodes: several times the cost of making them. The heap keeps up to 64 MB
+// of freed memory for the next nodes instead, and blocks below 32 MB come
+// from it (the bounds glibc's own adaptation reaches at most, set once
+// before the first scene).
+void keepFreedHeapForNodes() {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+  static const bool done = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    return true;
+  }();
+  (void)done;
+#endif
+}
 }  // namespace
 
 Director* Director::getInstance() {
@@ -50,6 +74,7 @@ void Director::destroyInstance() {
 }
 
 Director::Director() {
+  keepFreedHeapForNodes();
   _scheduler = new Scheduler();
   _eventDispatcher = new EventDispatcher();
   _actionManager = new ActionManager();
