@@ -120,7 +120,9 @@ void frameShare() {
     JS::StartIncrementalGC(cx, JS::GCOptions::Normal, JS::GCReason::API, budget);
   }
   settleDeferred();
-  if (JS::IsIncrementalGCInProgress(cx)) post();
+  // A scene left while a collection was under way was still reachable when
+  // that one began: the collection asked for then starts once it is over.
+  if (JS::IsIncrementalGCInProgress(cx) || c.wanted) post();
 }
 
 // Queues the frame's share on the director's scheduler (once; again when a

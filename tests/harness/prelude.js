@@ -121,9 +121,6 @@ function stepUntil(done) {
   return done();
 }
 
-// Frames and full collections, `rounds` of each (4 by default), so that
-// chains of dropped objects (each freeing the next) are gone; gives the live
-// reference count after them.
 // One test per [name, call, check, line] case: the call ends normally, its
 // value passes check, and it logs one line matching the RegExp line (no line
 // when line is null).
@@ -144,6 +141,9 @@ function loggedCases(cases) {
   });
 }
 
+// Frames and full collections, `rounds` of each (4 by default), so that
+// chains of dropped objects (each freeing the next) are gone; gives the live
+// reference count after them.
 function settledRefs(rounds) {
   for (var i = 0; i < (rounds || 4); i++) {
     harness.step();

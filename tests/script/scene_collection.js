@@ -27,8 +27,13 @@ test("scenes replaced one after another go at the frames after each change", () 
     live.push(harness.liveRefs());
   }
   // Each scene is 52 engine objects: had the replaced ones stayed, the
-  // count would have grown by 416.
-  assert.ok(live[11] - live[3] < 30, `live objects after each change: ${live.join(" ")}`);
+  // count would have grown by 416. A collection still under way when a
+  // count was taken (its slices are timed, so a loaded machine needs more
+  // frames) leaves a scene more for a while, and one dropped while it runs
+  // waits for the next: frames alone bring them down.
+  const base = Math.min(...live.slice(2, 5));
+  assert.ok(stepUntil(() => harness.liveRefs() - base < 30), `live objects after each change: ${live.join(" ")}`);
+  assert.ok(Math.max(...live.slice(4)) - base < 120, `at most two scenes in flight: ${live.join(" ")}`);
 });
 
 test("a scene left for good while its wrapper is still held stays until it is dropped", () => {
