@@ -97,15 +97,22 @@ void countSlices(JSContext* cx, JS::GCProgress progress, const JS::GCDescription
   if (hostSliceCallback) hostSliceCallback(cx, progress, desc);
 }
 
-void BM_SceneChangesWithRenderTexture(benchmark::State& state) {
+// A window and the host with the benchmark's script; false (the benchmark
+// skipped) without them.
+bool startHost(benchmark::State& state) {
   if (!testhost::benchWindow("bench_scene_memory")) {
     state.SkipWithError("no display: run under xvfb-run");
-    return;
+    return false;
   }
   if (!testhost::prepareScript(kSetup, "bench_scene_memory.js")) {
     state.SkipWithError("the host did not start");
-    return;
+    return false;
   }
+  return true;
+}
+
+void BM_SceneChangesWithRenderTexture(benchmark::State& state) {
+  if (!startHost(state)) return;
   JSContext* cx = testhost::cx();
   JS::RootedObject global(cx, testhost::global());
   JSAutoRealm realm(cx, global);
@@ -149,14 +156,7 @@ BENCHMARK(BM_SceneChangesWithRenderTexture)->Iterations(1)->Unit(benchmark::kMil
 // collects at its title screen. Counter: kB_per_round, the growth of the
 // resident size from the 5th round to the 30th divided by 25.
 void BM_TypingRoundsWithCollections(benchmark::State& state) {
-  if (!testhost::benchWindow("bench_scene_memory")) {
-    state.SkipWithError("no display: run under xvfb-run");
-    return;
-  }
-  if (!testhost::prepareScript(kSetup, "bench_scene_memory.js")) {
-    state.SkipWithError("the host did not start");
-    return;
-  }
+  if (!startHost(state)) return;
   JSContext* cx = testhost::cx();
   JS::RootedObject global(cx, testhost::global());
   JSAutoRealm realm(cx, global);
