@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cocos2d_specifics.h"
+#include "jsb_native_guard.h"
 
 namespace {
 
@@ -22,18 +23,21 @@ struct BoundClass {
   JSClass cls;
   JSFinalizeOp extraFinalize;
   std::string name;
+  std::string finalizerName;  // names extraFinalize in a log line
 };
 
+// The class's own finalizer and the object model's part each run, whatever
+// the other met.
 void boundFinalize(JS::GCContext* gcx, JSObject* obj) {
   const auto* bound = reinterpret_cast<const BoundClass*>(JS::GetClass(obj));
-  if (bound->extraFinalize) bound->extraFinalize(gcx, obj);
-  jsb_bound_object_finalized(obj);
+  if (bound->extraFinalize) jsb_gc_hook_step(bound->finalizerName.c_str(), [&] { bound->extraFinalize(gcx, obj); });
+  jsb_gc_hook_step("boundFinalize", [&] { jsb_bound_object_finalized(obj); });
 }
 
 bool boundMayResolve(const JSAtomState&, jsid id, JSObject*) { return jsb_bound_object_may_resolve(id); }
 
 size_t boundMoved(JSObject* obj, JSObject* old) {
-  jsb_bound_object_moved(obj);
+  jsb_gc_hook_step("boundMoved", [&] { jsb_bound_object_moved(obj); });
   return 0;
 }
 
@@ -66,6 +70,7 @@ JSClass* boundClassFor(const std::string& key, const char* name, JSFinalizeOp fi
   if (it != cache.end()) return &it->second->cls;
   auto bound = std::make_unique<BoundClass>();
   bound->name = name ? name : "";
+  bound->finalizerName = bound->name + " finalizer";
   bound->extraFinalize = finalize;
   bound->cls = JSClass{};
   bound->cls.name = bound->name.c_str();

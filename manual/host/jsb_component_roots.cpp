@@ -10,6 +10,7 @@
 
 #include "base/CCRefHolder.h"
 #include "jsb_kept_values.h"
+#include "jsb_native_guard.h"
 #include "jsb_proxy.h"
 
 namespace {
@@ -67,9 +68,12 @@ void jsb_component_roots_trace(JSTracer* trc) {
 // Every held component's object: one marked black already stays black, and
 // one whose node the engine took since the strong edges were traced (a
 // collection in slices) is kept all the same.
-bool jsb_component_roots_trace_gray(JSTracer* trc, js::SliceBudget&, void*) {
+bool jsb_component_roots_trace_gray(JSTracer* trc, js::SliceBudget&, void*) try {
   for (cocos2d::Ref* component : heldComponents())
     if (ProxyRecord* rec = recordOf(component)) JS::TraceEdge(trc, &rec->obj, "jsb held component");
+  return true;
+} catch (...) {
+  jsb_gc_hook_threw("jsb_component_roots_trace_gray");
   return true;
 }
 

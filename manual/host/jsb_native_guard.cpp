@@ -1,5 +1,6 @@
 #include "jsb_native_guard.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -33,4 +34,14 @@ const char* jsb_guard_native_name(const char* signature, char* buffer, size_t si
   std::memcpy(buffer, start, length);
   buffer[length] = '\0';
   return buffer;
+}
+
+void jsb_gc_hook_threw(const char* hook) noexcept {
+  // The line needs memory too: when even that fails, nothing is written.
+  try {
+    char where[200];
+    snprintf(where, sizeof where, "jsb: collection hook %s", hook ? hook : "?");
+    cocos2d::logCaughtException(where);
+  } catch (...) {
+  }
 }

@@ -47,3 +47,44 @@ bool jsb_guarded(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 #define JSB_FN(name, native, nargs, flags) JS_FN(name, jsb_guarded<native>, nargs, flags)
+
+// Hooks the collector calls (class finalizers, trace and weak-pointer hooks,
+// the collector's callbacks) are guarded too: what a hook meets is logged as
+// one line, "jsb: collection hook <hook>: <what>", and the collection goes
+// on. A hook made of steps guards each one, so that a step that failed does
+// not keep the others from running.
+//
+//   void sweepSomething(JSTracer* trc, void*) try {
+//     ...
+//   } JSB_GC_HOOK_CATCH("sweepSomething")
+
+// Called inside a catch block: the log line (never throws).
+[[gnu::cold]] void jsb_gc_hook_threw(const char* hook) noexcept;
+
+#define JSB_GC_HOOK_CATCH(hook) \
+  catch (...) {                 \
+    jsb_gc_hook_threw(hook);    \
+  }
+
+// Runs one step of a hook; false when it threw (logged).
+template <class Step>
+bool jsb_gc_hook_step(const char* hook, Step&& step) noexcept {
+  try {
+    step();
+    return true;
+  } catch (...) {
+    jsb_gc_hook_threw(hook);
+    return false;
+  }
+}
+
+// A class finalizer F behind the guard; the line names F.
+template <JSFinalizeOp F>
+void jsb_guarded_finalize(JS::GCContext* gcx, JSObject* obj) noexcept {
+  try {
+    F(gcx, obj);
+  } catch (...) {
+    char name[160];
+    jsb_gc_hook_threw(jsb_guard_native_name(__PRETTY_FUNCTION__, name, sizeof(name)));
+  }
+}

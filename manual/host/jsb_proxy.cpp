@@ -24,6 +24,7 @@
 #include "jsb_method_lookup.h"
 #include "jsb_kept_values.h"
 #include "jsb_made_native.h"
+#include "jsb_native_guard.h"
 #include "jsb_ptr_map.h"
 #include "jsb_type_registry.h"
 
@@ -337,13 +338,13 @@ void releaseThroughHook(ProxyRecord* rec, bool madeByMaker) {
   if ((rec->flags & ProxyRecord::kDead) && rec->hookRefs == 0) freeRecord(rec);
 }
 
-void hookFinalize(JS::GCContext*, JSObject* hook) {
+void hookFinalize(JS::GCContext*, JSObject* hook) try {
   if (!hookIsCurrent(hook)) return;
   const JS::Value& v = JS::GetReservedSlot(hook, kHookOwnerSlot);
   if (v.isUndefined()) return;
   bool madeByMaker = JS::GetReservedSlot(hook, kHookStampSlot).toInt32() & 1;
   releaseThroughHook(static_cast<ProxyRecord*>(v.toPrivate()), madeByMaker);
-}
+} JSB_GC_HOOK_CATCH("hookFinalize")
 
 JSObject* makeHook(JSContext* cx) {
   JS::RootedObject proto(cx, g.hookPrototype.initialized() ? g.hookPrototype.get() : nullptr);
@@ -375,9 +376,11 @@ bool hookConstructor(JSContext* cx, unsigned argc, JS::Value* vp) {
 // --- collector callbacks ---------------------------------------------------------
 
 void traceRoots(JSTracer* trc, void*) {
-  for (ProxyRecord* rec : g.rooted) JS::TraceEdge(trc, &rec->obj, "jsb rooted wrapper");
-  jsb_kept_values_trace_all(trc);
-  jsb_component_roots_trace(trc);
+  jsb_gc_hook_step("traceRoots", [&] {
+    for (ProxyRecord* rec : g.rooted) JS::TraceEdge(trc, &rec->obj, "jsb rooted wrapper");
+  });
+  jsb_gc_hook_step("jsb_kept_values_trace_all", [&] { jsb_kept_values_trace_all(trc); });
+  jsb_gc_hook_step("jsb_component_roots_trace", [&] { jsb_component_roots_trace(trc); });
 }
 
 void sweepPlainRecords(JSTracer* trc) {
@@ -402,13 +405,12 @@ void sweepPlainRecords(JSTracer* trc) {
 
 void sweepWeak(JSTracer* trc, void*) {
   g.byAddress.forget();
-  sweepPlainRecords(trc);
-  jsb_kept_values_sweep_all(trc);
-  jsb_cstruct_sweep(trc);
+  jsb_gc_hook_step("sweepPlainRecords", [&] { sweepPlainRecords(trc); });
+  jsb_gc_hook_step("jsb_kept_values_sweep_all", [&] { jsb_kept_values_sweep_all(trc); });
+  jsb_gc_hook_step("jsb_cstruct_sweep", [&] { jsb_cstruct_sweep(trc); });
 }
 
-void nurseryCallback(JSContext* cx, JS::GCNurseryProgress progress, JS::GCReason reason) {
-  ++jsb_collection_counter;
+void nurseryMoves(JS::GCNurseryProgress progress) {
   g.byAddress.forget();
   if (progress == JS::GCNurseryProgress::GC_NURSERY_COLLECTION_END && !g.nursery.empty()) {
     // Two passes: a new address never collides with a key still to be moved.
@@ -429,6 +431,11 @@ void nurseryCallback(JSContext* cx, JS::GCNurseryProgress progress, JS::GCReason
     }
     g.nursery.clear();
   }
+}
+
+void nurseryCallback(JSContext* cx, JS::GCNurseryProgress progress, JS::GCReason reason) {
+  ++jsb_collection_counter;
+  jsb_gc_hook_step("nurseryCallback", [&] { nurseryMoves(progress); });
   if (g.previousNurseryCallback) g.previousNurseryCallback(cx, progress, reason);
 }
 
@@ -437,9 +444,9 @@ void sliceCallback(JSContext* cx, JS::GCProgress progress, const JS::GCDescripti
   if (progress == JS::GC_CYCLE_BEGIN) g.majorCollecting = true;
   if (progress == JS::GC_CYCLE_END) {
     g.majorCollecting = false;
-    jsb_component_roots_collection_ended();
+    jsb_gc_hook_step("jsb_component_roots_collection_ended", [] { jsb_component_roots_collection_ended(); });
   }
-  jsb_collector_slice(cx, progress);
+  jsb_gc_hook_step("jsb_collector_slice", [&] { jsb_collector_slice(cx, progress); });
   if (g.previousSliceCallback) g.previousSliceCallback(cx, progress, desc);
 }
 

@@ -1,5 +1,7 @@
 // Hand-written pieces of the C-structure conventions test module
 // (tests/generator/gentest_bare.bind), registered on `gentestBare`.
+#include <stdexcept>
+
 #include "generator_test_classes.h"
 #include "jsb_cstruct_class.h"
 #include "jsb_gentest_bare_auto.h"
@@ -8,6 +10,7 @@
 namespace {
 int g_made = 0;
 int g_freed = 0;
+bool g_finalizerThrows = false;
 }  // namespace
 
 gentest_Counter* gentest_bare_made(gentest_Counter* counter) {
@@ -18,12 +21,14 @@ bool gentest_bare_may_tick(gentest_Counter* counter) { return gentest_CounterGet
 bool gentest_bare_small(int a, int b) { return a < 1000 && b < 1000; }
 int gentest_bare_made_count() { return g_made; }
 int gentest_bare_freed_count() { return g_freed; }
+void gentest_bare_set_finalizer_throws(bool throws) { g_finalizerThrows = throws; }
 
 void gentest_bare_finalize(JS::GCContext*, JSObject* obj) {
   jsb_gen_cstruct_forget(obj, [](void* handle) {
     ++g_freed;
     gentest_CounterFree(static_cast<gentest_Counter*>(handle));
   });
+  if (g_finalizerThrows) throw std::runtime_error("a finalizer that threw");
 }
 
 // new gentestBare.Seven(): a counter at 7, whatever the arguments.

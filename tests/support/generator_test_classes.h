@@ -147,3 +147,6 @@ bool gentest_bare_may_tick(gentest_Counter* counter);  // while the value is bel
 bool gentest_bare_small(int a, int b);                 // both below 1000
 int gentest_bare_made_count();
 int gentest_bare_freed_count();
+// While set, the counters' finalizer throws (std::runtime_error "a finalizer
+// that threw") once it has freed its counter.
+void gentest_bare_set_finalizer_throws(bool throws);

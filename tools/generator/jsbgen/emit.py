@@ -438,8 +438,9 @@ def write_cstruct(module, c, out):
         finalize = f'jsb_gen_cstruct_finalize<{c.ctype}, {c.free_fn}>'
     else:
         finalize = 'jsb_gen_cstruct_finalize_unowned'
+    # The collector calls the finalizer: it is guarded as natives are.
     out.append(f'static const JSClassOps {cls_var}_ops = {{')
-    out.append(f'    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {finalize}, nullptr, nullptr, nullptr,')
+    out.append(f'    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, jsb_guarded_finalize<{finalize}>, nullptr, nullptr, nullptr,')
     out.append('};')
     out.append(f'const JSClass {cls_var} = {{')
     out.append(f'    {cstr(c.script)}, JSCLASS_HAS_RESERVED_SLOTS(1) | JSCLASS_FOREGROUND_FINALIZE, &{cls_var}_ops,')
