@@ -72,7 +72,10 @@ const JSSecurityCallbacks security_callbacks = {
 
 // --- the silent error reporter ------------------------------------------------------
 
+size_t script_reports = 0;
+
 void jsb_report_script_error(JSContext* cx, const char* message, JSErrorReport* report) {
+  ++script_reports;
   const char* filename = report && report->filename ? report->filename : "<no filename=\"filename\">";
   unsigned line = report ? report->lineno : 0;
   jsb_format_log("%s:%u:%s\n", filename, line, message ? message : "");
@@ -328,6 +331,19 @@ void ScriptingCore::reportPendingException(JSContext* cx) {
   }
   JS_ClearPendingException(cx);
 }
+
+void ScriptingCore::reportFailedCall(JSContext* cx, const char* what) {
+  if (!cx) return;
+  if (JS_IsExceptionPending(cx)) {
+    reportPendingException(cx);
+    return;
+  }
+  std::string message = std::string(what ? what : "a call into script") +
+                        ": the script was stopped by an uncatchable error";
+  jsb_report_script_error(cx, message.c_str(), nullptr);
+}
+
+size_t jsb_script_reports() { return script_reports; }
 
 // --- script loading ----------------------------------------------------------------------
 

@@ -118,6 +118,13 @@ class ScriptingCore : public cocos2d::ScriptEngineProtocol {
   // Reports (through the silent error reporter) and clears a pending
   // exception; does nothing when none is pending.
   static void reportPendingException(JSContext* cx);
+  // Reports the failure of a call into script (`what` names it, as
+  // "onEnter"): its pending exception as reportPendingException does (a
+  // script that used up its stack has "too much recursion" pending), or, when
+  // nothing is pending (the script was stopped: an uncatchable error, a native
+  // that failed without raising one), the error "<what>: the script was
+  // stopped by an uncatchable error" through the same silent reporter.
+  static void reportFailedCall(JSContext* cx, const char* what);
   // The property key of a handler name that is a string constant (compared
   // by address), pinned once per script runtime; void when it cannot be made.
   static JS::PropertyKey handlerKey(JSContext* cx, const char* name);
@@ -210,4 +217,7 @@ void installCoreGlobals(JSContext* cx, JS::HandleObject global);
 int jsb_format_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The last text formatted by jsb_format_log (tests read it).
 const char* jsb_last_formatted_log();
+// How many errors and warnings the silent reporter has formatted since the
+// process began (tests count reports with it).
+size_t jsb_script_reports();
 void jsb_free_log_buffer();

@@ -19,6 +19,7 @@
 #include "jsb_node_natives.h"
 #include "jsb_proxy.h"
 #include "jsb_schedule_wrapper.h"
+#include "jsb_script_entry.h"
 
 // The generated native of cc.Action.prototype.update: an action whose script
 // "update" is this very function has not overridden it. (The node natives
@@ -57,22 +58,26 @@ bool readMethod(JSContext* cx, JS::HandleObject obj, const char* name, JS::Mutab
   return out.isObject() && JS::IsCallable(&out.toObject());
 }
 
-// Whether the object's `name` is a function other than the host's native.
-bool isOverriddenInScript(JSContext* cx, JS::HandleObject obj, const char* name, JSNative native) {
-  JS::RootedValue value(cx);
-  if (!readMethod(cx, obj, name, &value)) return false;
-  return !(native && JS_IsNativeFunction(&value.toObject(), native));
+// Whether the object's `name` is a function other than the host's native
+// (given in `method`).
+bool isOverriddenInScript(JSContext* cx, JS::HandleObject obj, const char* name, JSNative native,
+                          JS::MutableHandleValue method) {
+  if (!readMethod(cx, obj, name, method)) return false;
+  return !(native && JS_IsNativeFunction(&method.toObject(), native));
 }
 
-// Calls obj[name](arg); 1 when the call succeeded. A failure is reported
-// and cleared.
-int callHandler(JSContext* cx, JS::HandleObject obj, const char* name, JS::HandleValue arg) {
-  JS::RootedValue owner(cx, JS::ObjectValue(*obj));
+// Calls the handler `method` (obj's `name`) on obj with (arg); 1 when the
+// call succeeded. A failure is reported and cleared: an exception (a
+// handler deep in a tree that used up the script stack has "too much
+// recursion" pending) or a script stopped without one.
+int callHandler(JSContext* cx, JS::HandleObject obj, JS::HandleValue method, const char* name,
+                JS::HandleValue arg) {
+  JSAutoRealm realm(cx, obj);
   JS::RootedValue argv(cx, arg);
   JS::RootedValue rval(cx);
-  bool ok = ScriptingCore::shared()->callOwnerMethodArgvForResult(owner, name, 1, argv.address(), &rval);
-  if (!ok) reportAndClear(cx);
-  return ok ? 1 : 0;
+  if (jsb_call_script(cx, obj, method, JS::HandleValueArray(argv), &rval)) return 1;
+  ScriptingCore::reportFailedCall(cx, name);
+  return 0;
 }
 
 int forwardNodeEvent(JSContext* cx, void* data) {
@@ -93,9 +98,10 @@ int forwardNodeEvent(JSContext* cx, void* data) {
     if (dynamic_cast<cocos2d::Scene*>(node)) jsb_collector_scene_left(node);
   }
   int result = 0;
-  if (isOverriddenInScript(cx, obj, kind.method, kind.hostNative)) {
+  JS::RootedValue method(cx);
+  if (isOverriddenInScript(cx, obj, kind.method, kind.hostNative, &method)) {
     JS::RootedValue one(cx, JS::Int32Value(1));
-    result = callHandler(cx, obj, kind.method, one);
+    result = callHandler(cx, obj, method, kind.method, one);
   }
   if (code == cocos2d::kNodeOnEnter) JSScheduleWrapper::resumeSchedulesOf(obj);
   if (code == cocos2d::kNodeOnExit) JSScheduleWrapper::pauseSchedulesOf(obj);
@@ -116,7 +122,7 @@ int forwardComponentEvent(JSContext* cx, void* data) {
   JS::RootedValue value(cx);
   if (readMethod(cx, obj, method, &value)) {
     JS::RootedValue one(cx, JS::Int32Value(1));
-    result = callHandler(cx, obj, method, one);
+    result = callHandler(cx, obj, value, method, one);
   }
   // The schedules of a component's script object go through the
   // schedulers that made them.
@@ -152,11 +158,11 @@ bool overridesUpdate(const JS::Value& method) {
 // running action made by script asks each frame: its "update" is read by a
 // key pinned once, not by name, through the remembered prototype chains.
 int forwardActionEvent(JSContext* cx, JS::HandleObject obj, float dt) {
+  JS::RootedValue method(cx);
   {
     JS::PropertyKey id = ScriptingCore::handlerKey(cx, kUpdate);
     if (id.isVoid()) return 0;
     JS::HandleId key = JS::HandleId::fromMarkedLocation(&id);
-    JS::RootedValue method(cx);
     if (!g_actionUpdate.get(cx, obj, key, &method)) {
       reportAndClear(cx);
       return 0;
@@ -164,7 +170,7 @@ int forwardActionEvent(JSContext* cx, JS::HandleObject obj, float dt) {
     if (!overridesUpdate(method)) return 0;
   }
   JS::RootedValue elapsed(cx, std::isnan(dt) ? JS::NaNValue() : JS::DoubleValue(dt));
-  return callHandler(cx, obj, "update", elapsed);
+  return callHandler(cx, obj, method, kUpdate, elapsed);
 }
 
 }  // namespace

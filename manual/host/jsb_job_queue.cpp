@@ -59,7 +59,7 @@ class HostJobQueue final : public JS::JobQueue {
       if (!job) continue;
       JSAutoRealm realm(cx, job);
       if (!JS::Call(cx, JS::UndefinedHandleValue, job, JS::HandleValueArray::empty(), &rval))
-        ScriptingCore::reportPendingException(cx);
+        ScriptingCore::reportFailedCall(cx, "a job");
     }
     if (jobs) jobs->clear();
     jsb_entry_detail::jobsQueued = false;

@@ -1,6 +1,6 @@
 // Node trees are at most 2,048 levels deep (a node has at most 2,048
 // ancestors): every walk of a tree at the limit works, a script handler deep
-// in a tree meets the script stack quota as a script error, whatever would
+// in a tree meets the script stack quota as a reported script error, whatever would
 // make a tree deeper is refused with a log line naming the child, the
 // parent and the limit, and what the engine makes or moves under a node
 // copes with a refusal. Walks go into clipping nodes' stencils and node
@@ -104,7 +104,7 @@ test("a chain to the limit enters, draws, transforms, enumerates, exits, cleans 
   assert.eq(harness.liveRefs(), before);
 });
 
-test("script handlers deep in a tree meet the script stack quota, and the engine's walk goes on", () => {
+test("script handlers deep in a tree meet the script stack quota, each reported, and the engine's walk goes on", () => {
   settle();
   const before = harness.liveRefs();
   let entered = 0, exited = 0;
@@ -112,15 +112,24 @@ test("script handlers deep in a tree meet the script stack quota, and the engine
     onEnter: function () { this._super(); entered++; },
     onExit: function () { this._super(); exited++; },
   });
+  const RECURSION = /:InternalError: too much recursion\n$/;
   (() => {
     const [root, deepest] = chain(LIMIT - 2, () => new Deep());
+    const nodes = LIMIT - 1;
+    let reports = harness.scriptReports();
     drawnQuads(root);
     // The handlers that call their base ran as deep as the quota lets them;
-    // the nodes below were entered by the engine's own walk.
-    assert.ok(entered > 50 && entered < LIMIT - 1, `${entered} entered`);
+    // the nodes below were entered by the engine's own walk, and each
+    // handler that could not run was reported as a script error.
+    assert.ok(entered > 50 && entered < nodes, `${entered} entered`);
+    assert.eq(harness.scriptReports() - reports, nodes - entered, "one report for each handler that did not run");
+    assert.ok(RECURSION.test(harness.lastFormattedLog()), harness.lastFormattedLog());
     assert.eq([deepest.isRunning(), root.isRunning(), height(root)], [true, true, LIMIT - 2]);
+    reports = harness.scriptReports();
     root.removeFromParent();
-    assert.ok(exited > 50 && exited < LIMIT - 1, `${exited} exited`);
+    assert.ok(exited > 50 && exited < nodes, `${exited} exited`);
+    assert.eq(harness.scriptReports() - reports, nodes - exited, "one report for each handler that did not run");
+    assert.ok(RECURSION.test(harness.lastFormattedLog()), harness.lastFormattedLog());
     assert.eq([deepest.isRunning(), root.isRunning()], [false, false]);
   })();
   settle();

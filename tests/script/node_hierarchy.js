@@ -293,6 +293,40 @@ test("a callback that throws is reported and the node goes on", () => {
   assert.eq(calls, 2);
 });
 
+test("a handler stopped by an uncatchable error is reported as script errors are, and the tree goes on", () => {
+  // [handler, what runs it]; `new cc.AudioEngine()` stops the running script
+  // without an exception.
+  for (const [name, run] of [
+    ["onEnter", (parent) => parent.onEnter()],
+    ["onExit", (parent) => { parent.onEnter(); parent.onExit(); }],
+    ["cleanup", (parent) => parent.cleanup()],
+  ]) {
+    const steps = [];
+    const Stopping = cc.Node.extend({
+      [name]: function () {
+        steps.push("called");
+        this._super();
+        new cc.AudioEngine();
+        steps.push("never");
+      },
+    });
+    let belowCleaned = false;
+    const Below = cc.Node.extend({ cleanup: function () { belowCleaned = true; this._super(); } });
+    const parent = new cc.Node(), child = new Stopping(), below = new Below();
+    child.addChild(below);
+    parent.addChild(child);
+    const reports = harness.scriptReports();
+    const r = harness.call(() => run(parent));
+    assert.eq(r.status, "ok", name);
+    assert.eq([steps, harness.scriptReports() - reports], [["called"], 1], name);
+    assert.ok(harness.lastFormattedLog().endsWith(`:${name}: the script was stopped by an uncatchable error\n`),
+              harness.lastFormattedLog());
+    // The base behaviour ran before the stop.
+    assert.eq(below.isRunning(), name === "onEnter", name);
+    assert.eq(belowCleaned, name === "cleanup", name);
+  }
+});
+
 test("enter and exit reach the subtree; a child added to a running node enters", () => {
   const root = tree();
   assert.eq(root.isRunning(), false);

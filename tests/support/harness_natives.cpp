@@ -142,6 +142,12 @@ bool harness_lastFormattedLog(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+// How many errors the host's silent reporter has formatted so far.
+bool harness_scriptReports(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgsFromVp(argc, vp).rval().setNumber(static_cast<double>(jsb_script_reports()));
+  return true;
+}
+
 bool harness_writeFile(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   std::string path, text;
@@ -256,6 +262,7 @@ const JSFunctionSpec harness_functions[] = {
     JS_FN("liveParticleData", harness_liveParticleData, 0, 0),
     JS_FN("residentBytes", harness_residentBytes, 0, 0),
     JS_FN("lastFormattedLog", harness_lastFormattedLog, 0, 0),
+    JS_FN("scriptReports", harness_scriptReports, 0, 0),
     JS_FN("writeFile", harness_writeFile, 2, 0),
     JS_FN("writeBytes", harness_writeBytes, 2, 0),
     JS_FN("readBytes", harness_readBytes, 1, 0),
