@@ -146,6 +146,8 @@ JSObject* ScriptingCore::getGlobalObject() const { return _global ? _global->get
 
 JSObject* ScriptingCore::makeGlobalObject(JSContext* cx, bool withDebugger) {
   JS::RealmOptions options;
+  // WeakRef and FinalizationRegistry (without the proposal's cleanupSome).
+  options.creationOptions().setWeakRefsEnabled(JS::WeakRefSpecifier::EnabledWithoutCleanupSome);
   JS::RootedObject glob(cx, JS_NewGlobalObject(cx, &global_class, &host_principals,
                                                JS::DontFireOnNewGlobalHook, options));
   if (!glob) return nullptr;

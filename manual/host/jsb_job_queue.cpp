@@ -1,4 +1,5 @@
-// The host's promise job queue (see jsb_script_entry.h).
+// The host's job queue (see jsb_script_entry.h): promise jobs and the
+// cleanup of finalization registries.
 #include <js/CallAndConstruct.h>
 #include <js/Exception.h>
 #include <js/GCAPI.h>
@@ -78,6 +79,15 @@ class HostJobQueue final : public JS::JobQueue {
 
 HostJobQueue g_queue;
 
+// A finalization registry has dead cells (the collector calls this while it
+// sweeps): its cleanup function runs later as one more job, when no script
+// runs. Appending allocates without collecting; a job that finds no room is
+// dropped, as is one queued while the queue is closed.
+void queueRegistryCleanup(JSFunction* doCleanup, JSObject* incumbentGlobal, void*) {
+  if (!g_queue.jobs || !g_queue.jobs->append(JS_GetFunctionObject(doCleanup))) return;
+  jsb_entry_detail::jobsQueued = true;
+}
+
 // Whether jobs may run now: a runtime with its main global, no collection
 // under way, no call into script running and no script on the stack (a call
 // from native code that did not go through a JsbScriptEntry).
@@ -123,6 +133,7 @@ void jsb_jobs_attach(JSContext* cx) {
   g_queue.jobs = std::make_unique<JS::PersistentRooted<JobVector>>(cx);
   jsb_entry_detail::jobsQueued = false;
   JS::SetJobQueue(cx, &g_queue);
+  JS::SetHostCleanupFinalizationRegistryCallback(cx, queueRegistryCleanup, nullptr);
 }
 
 void jsb_jobs_close() {

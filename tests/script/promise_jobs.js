@@ -147,6 +147,48 @@ test("a reaction that throws rejects silently; the jobs after it still run", asy
   assert.eq(harness.lastFormattedLog(), formatted, "nothing reported");
 });
 
+// Settles once `cond()` holds after a frame's full collection (made from a
+// scheduled callback), or after `most` frames.
+function collectedUntil(cond, most = 30) {
+  let left = most;
+  return when(() => {
+    harness.gc();
+    return cond() || --left <= 0;
+  });
+}
+
+test("a finalization registry's cleanup runs as a job, with the held values of the targets collected", async () => {
+  const seen = [];
+  let collecting = false;
+  const registry = new FinalizationRegistry((value) => seen.push(collecting ? "during a collection" : value));
+  const kept = {}, token = {};
+  (() => {
+    registry.register({}, "object");
+    registry.register(new cc.Node(), "node");
+    registry.register({}, "unregistered", token);
+  })();
+  registry.register(kept, "kept");
+  registry.unregister(token);
+  await when(() => {
+    collecting = true;
+    harness.gc();
+    collecting = false;
+    return seen.length >= 2;
+  });
+  await collectedUntil(() => false, 3);
+  assert.eq(seen.sort(), ["node", "object"]);
+  assert.ok(kept);
+});
+
+test("a WeakRef keeps its target to the end of the run that read it, then derefs to undefined", async () => {
+  let ref;
+  (() => { ref = new WeakRef({ made: true }); })();
+  harness.gc();
+  assert.eq(ref.deref().made, true, "kept while the case runs");
+  await collectedUntil(() => ref.deref() === undefined);
+  assert.eq(ref.deref(), undefined);
+});
+
 test("a rejected async case fails with its reason (checked through harness.call)", async () => {
   const r = harness.call(async () => { throw new Error("rejected"); });
   assert.eq(r.status, "ok");

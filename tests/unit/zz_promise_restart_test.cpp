@@ -1,5 +1,6 @@
 // Promise jobs and the end of a runtime: from __restartVM() on, the old
-// runtime's jobs are dropped without running (none runs into the runtime
+// runtime's jobs (finalization registries' cleanups too) are dropped without
+// running (none runs into the runtime
 // being torn down), and the new runtime runs its own. A restart cannot be
 // stepped from inside a script, so this test drives it from here (named to
 // run after the other tests of the binary).
@@ -31,6 +32,10 @@ TEST_F(PromiseRestartTest, ZzJobsPendingAtARestartAreDroppedAndTheNewRuntimeRuns
   g_jobRuns = 0;
   eval(R"(
     Promise.resolve().then(noteJobRun);
+    // A registry whose target is gone: its cleanup is queued by the collection.
+    var registry = new FinalizationRegistry(noteJobRun);
+    (function () { registry.register({}, 1); })();
+    forceGC();
     __restartVM();
     Promise.resolve().then(noteJobRun);
     (async function () { await null; noteJobRun(); })();
@@ -47,6 +52,9 @@ TEST_F(PromiseRestartTest, ZzJobsPendingAtARestartAreDroppedAndTheNewRuntimeRuns
   JS::RootedValue after(cx(), eval("got"));
   EXPECT_EQ(str(after), "5");
   EXPECT_EQ(g_jobRuns, 1);
+  // The same registry in the new runtime: its cleanup runs once the script returns.
+  eval("var registry = new FinalizationRegistry(noteJobRun); (function () { registry.register({}, 1); })(); forceGC();");
+  EXPECT_EQ(g_jobRuns, 2);
 }
 
 }  // namespace
