@@ -58,6 +58,9 @@ class HostJobQueue final : public JS::JobQueue {
       // Taken out: a collection during the job need not keep it.
       (*jobs)[i].set(nullptr);
       if (!job) continue;
+      // A registry's cleanup function comes from a collection that may have
+      // left it gray: script is about to use it.
+      JS::ExposeObjectToActiveJS(job);
       JSAutoRealm realm(cx, job);
       if (!JS::Call(cx, JS::UndefinedHandleValue, job, JS::HandleValueArray::empty(), &rval))
         ScriptingCore::reportFailedCall(cx, "a job");
