@@ -84,9 +84,19 @@ jsb._root = jsb._root || {};
 // calls "_ctor" with the constructor's arguments; these initialise it as the
 // matching factory or init call does. Without arguments the object is left
 // to an init call of the script's own (as a subclass's ctor makes).
+// Arguments the init call refuses leave the object uninitialised, with one
+// log line (the construction itself does not fail).
 (function () {
-  function define(cls, ctor) {
+  function define(cls, name, init) {
     if (!cls || !cls.prototype) return;
+    var ctor = function () {
+      if (arguments.length === 0) return;
+      try {
+        init.apply(this, arguments);
+      } catch (e) {
+        console.log("new " + name + ": " + (e instanceof Error ? e.message : "failed"));
+      }
+    };
     Object.defineProperty(cls.prototype, "_ctor", { value: ctor, writable: true, enumerable: false, configurable: true });
   }
 
@@ -100,33 +110,31 @@ jsb._root = jsb._root || {};
   // new cc.RenderTexture(width, height[, pixelFormat[, depthStencilFormat]]):
   // as cc.RenderTexture.create (RGBA8888, no depth-stencil buffer by default;
   // a size no texture can have is refused with a log line).
-  define(cc.RenderTexture, function (width, height, format, depthStencilFormat) {
-    if (arguments.length === 0) return;
+  define(cc.RenderTexture, "cc.RenderTexture", function (width, height, format, depthStencilFormat) {
+    if (arguments.length < 2 || arguments.length > 4)
+      throw new Error("wrong number of arguments: " + arguments.length + ", was expecting 2 to 4");
     this.initWithWidthAndHeight(width, height, format === undefined ? 2 : format,
                                 depthStencilFormat === undefined ? 0 : depthStencilFormat);
   });
 
   // new cc.MenuItem(callback, target)
-  define(cc.MenuItem, function (callback, target) {
-    if (arguments.length === 0) return;
+  define(cc.MenuItem, "cc.MenuItem", function (callback, target) {
     this.initWithCallback(onTarget(callback, target));
   });
 
   // new cc.MenuItemLabel(label, callback, target)
-  define(cc.MenuItemLabel, function (label, callback, target) {
-    if (arguments.length === 0) return;
+  define(cc.MenuItemLabel, "cc.MenuItemLabel", function (label, callback, target) {
     this.initWithLabel(label, onTarget(callback, target));
   });
 
   // new cc.MenuItemAtlasFont(text, charMapFile, itemWidth, itemHeight, startChar, callback, target)
-  define(cc.MenuItemAtlasFont, function (text, charMapFile, itemWidth, itemHeight, startChar, callback, target) {
-    if (arguments.length === 0) return;
+  define(cc.MenuItemAtlasFont, "cc.MenuItemAtlasFont", function (text, charMapFile, itemWidth, itemHeight, startChar,
+                                                               callback, target) {
     this.initWithString(text, charMapFile, itemWidth, itemHeight, startChar, onTarget(callback, target));
   });
 
   // new cc.MenuItemFont(text, callback, target)
-  define(cc.MenuItemFont, function (text, callback, target) {
-    if (arguments.length === 0) return;
+  define(cc.MenuItemFont, "cc.MenuItemFont", function (text, callback, target) {
     this.initWithString(text, onTarget(callback, target));
   });
 
@@ -145,21 +153,18 @@ jsb._root = jsb._root || {};
   }
 
   // new cc.MenuItemSprite(normal, selected[, disabled], callback, target)
-  define(cc.MenuItemSprite, function () {
-    if (arguments.length === 0) return;
+  define(cc.MenuItemSprite, "cc.MenuItemSprite", function () {
     imageForm(this, this.initWithNormalSprite, arguments, null);
   });
 
   // new cc.MenuItemImage(normalImage, selectedImage[, disabledImage], callback, target)
-  define(cc.MenuItemImage, function () {
-    if (arguments.length === 0) return;
+  define(cc.MenuItemImage, "cc.MenuItemImage", function () {
     imageForm(this, this.initWithNormalImage, arguments, "");
   });
 
   // new cc.MenuItemToggle(item, ..., callback, target), or with the items in
   // an array: the items in order, the first shown.
-  define(cc.MenuItemToggle, function () {
-    if (arguments.length === 0) return;
+  define(cc.MenuItemToggle, "cc.MenuItemToggle", function () {
     var args = Array.prototype.slice.call(arguments);
     var callback, target;
     for (var i = 0; i < args.length; i++) {
@@ -171,9 +176,9 @@ jsb._root = jsb._root || {};
       }
     }
     var items = args.length === 1 && Array.isArray(args[0]) ? args[0] : args;
-    this.initWithCallback(onTarget(callback, target));
     this.initWithItem(items.length ? items[0] : null);
     for (var j = 1; j < items.length; j++) this.addSubItem(items[j]);
     this.setSelectedIndex(0);
+    this.setCallback(onTarget(callback, target));
   });
 })();

@@ -442,3 +442,17 @@ for (const [name, make, size] of ctorRows) {
     }
   });
 }
+
+// (after the init native's own report, where it makes one)
+test("constructor arguments the init call refuses leave the item uninitialised, with a log line", () => {
+  for (const [make, line] of [
+    [() => new cc.MenuItemLabel(5, null), "new cc.MenuItemLabel: js_cocos2dx_MenuItemLabel_initWithLabel : Error processing arguments"],
+    [() => new cc.MenuItemSprite({}, null), "new cc.MenuItemSprite: Invalid Native Object"],
+    [() => new cc.MenuItemToggle(5, () => {}),
+     "new cc.MenuItemToggle: js_cocos2dx_MenuItemToggle_initWithItem : Error processing arguments"],
+  ]) {
+    const r = harness.call(make);
+    assert.eq([r.status, r.logs[r.logs.length - 1]], ["ok", line]);
+    assert.eq([r.value instanceof cc.MenuItem, r.value.isEnabled()], [true, false]);
+  }
+});

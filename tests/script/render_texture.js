@@ -35,8 +35,13 @@ test("create and init forms; registration facts", () => {
       assert.ok(why.test(r.logs[0]), r.logs[0]);
     }
   }
-  for (const args of [[64], [64, "x"], [1, 2, 3, 4, 5]])
+  for (const args of [[64], [64, "x"], [1, 2, 3, 4, 5]]) {
     assert.throws(() => cc.RenderTexture.create(...args), "js_cocos2dx_RenderTexture_create : wrong number of arguments");
+    // The constructor cannot fail: its object is left without a texture, with one log line.
+    const r = harness.call(() => new cc.RenderTexture(...args));
+    assert.eq([r.status, r.value.getSprite(), r.logs.length], ["ok", null, 1], JSON.stringify(args));
+    assert.ok(/^new cc.RenderTexture: .*wrong number of arguments/.test(r.logs[0]), r.logs[0]);
+  }
 
   const rt = new cc.RenderTexture();
   assert.eq([rt.getSprite(), rt.newImage()], [null, null], "not initialised");
