@@ -79,3 +79,106 @@ jsb._root = jsb._root || {};
     });
   });
 })();
+
+// Constructor forms. A class's native constructor makes its engine object and
+// calls "_ctor" with the constructor's arguments; these initialise it as the
+// matching factory or init call does. Without arguments the object is left
+// to an init call of the script's own (as a subclass's ctor makes).
+// Arguments the init call refuses leave the object uninitialised, with one
+// log line (the construction itself does not fail).
+(function () {
+  function define(cls, name, init) {
+    if (!cls || !cls.prototype) return;
+    var ctor = function () {
+      if (arguments.length === 0) return;
+      try {
+        init.apply(this, arguments);
+      } catch (e) {
+        console.log("new " + name + ": " + (e instanceof Error ? e.message : "failed"));
+      }
+    };
+    Object.defineProperty(cls.prototype, "_ctor", { value: ctor, writable: true, enumerable: false, configurable: true });
+  }
+
+  // A menu item's callback is called on the item with the item; given a
+  // target, on the target with the item.
+  function onTarget(callback, target) {
+    if (typeof callback !== "function" || target === undefined || target === null) return callback;
+    return function (sender) { return callback.call(target, sender); };
+  }
+
+  // new cc.RenderTexture(width, height[, pixelFormat[, depthStencilFormat]]):
+  // as cc.RenderTexture.create (RGBA8888, no depth-stencil buffer by default;
+  // a size no texture can have is refused with a log line).
+  define(cc.RenderTexture, "cc.RenderTexture", function (width, height, format, depthStencilFormat) {
+    if (arguments.length < 2 || arguments.length > 4)
+      throw new Error("wrong number of arguments: " + arguments.length + ", was expecting 2 to 4");
+    this.initWithWidthAndHeight(width, height, format === undefined ? 2 : format,
+                                depthStencilFormat === undefined ? 0 : depthStencilFormat);
+  });
+
+  // new cc.MenuItem(callback, target)
+  define(cc.MenuItem, "cc.MenuItem", function (callback, target) {
+    this.initWithCallback(onTarget(callback, target));
+  });
+
+  // new cc.MenuItemLabel(label, callback, target)
+  define(cc.MenuItemLabel, "cc.MenuItemLabel", function (label, callback, target) {
+    this.initWithLabel(label, onTarget(callback, target));
+  });
+
+  // new cc.MenuItemAtlasFont(text, charMapFile, itemWidth, itemHeight, startChar, callback, target)
+  define(cc.MenuItemAtlasFont, "cc.MenuItemAtlasFont", function (text, charMapFile, itemWidth, itemHeight, startChar,
+                                                               callback, target) {
+    this.initWithString(text, charMapFile, itemWidth, itemHeight, startChar, onTarget(callback, target));
+  });
+
+  // new cc.MenuItemFont(text, callback, target)
+  define(cc.MenuItemFont, "cc.MenuItemFont", function (text, callback, target) {
+    this.initWithString(text, onTarget(callback, target));
+  });
+
+  // The image forms take the disabled image or not:
+  // (normal, selected, callback, target) or (normal, selected, disabled, callback, target);
+  // `none` stands for an image left out.
+  function imageForm(self, init, args, none) {
+    var disabled = args[2], callback = args[3], target = args[4];
+    if (typeof disabled === "function") {
+      target = callback;
+      callback = disabled;
+      disabled = undefined;
+    }
+    var given = function (image) { return image === undefined ? none : image; };
+    init.call(self, args[0], given(args[1]), given(disabled), onTarget(callback, target));
+  }
+
+  // new cc.MenuItemSprite(normal, selected[, disabled], callback, target)
+  define(cc.MenuItemSprite, "cc.MenuItemSprite", function () {
+    imageForm(this, this.initWithNormalSprite, arguments, null);
+  });
+
+  // new cc.MenuItemImage(normalImage, selectedImage[, disabledImage], callback, target)
+  define(cc.MenuItemImage, "cc.MenuItemImage", function () {
+    imageForm(this, this.initWithNormalImage, arguments, "");
+  });
+
+  // new cc.MenuItemToggle(item, ..., callback, target), or with the items in
+  // an array: the items in order, the first shown.
+  define(cc.MenuItemToggle, "cc.MenuItemToggle", function () {
+    var args = Array.prototype.slice.call(arguments);
+    var callback, target;
+    for (var i = 0; i < args.length; i++) {
+      if (typeof args[i] === "function") {
+        callback = args[i];
+        target = args[i + 1];
+        args = args.slice(0, i);
+        break;
+      }
+    }
+    var items = args.length === 1 && Array.isArray(args[0]) ? args[0] : args;
+    this.initWithItem(items.length ? items[0] : null);
+    for (var j = 1; j < items.length; j++) this.addSubItem(items[j]);
+    this.setSelectedIndex(0);
+    this.setCallback(onTarget(callback, target));
+  });
+})();

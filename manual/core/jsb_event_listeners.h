@@ -8,6 +8,13 @@
 // script object. The relays hold the listener's pointer only (no reference,
 // no script value).
 //
+// `clone` (every listener class) makes the copy's callbacks its own: the
+// engine's copy shares the original's callbacks, so a copy that outlived its
+// original would call a function kept with a collected object (or forward
+// to a freed listener). A callback given as a function is kept with the
+// copy's script object; a copy of a listener of the factories above calls
+// the handlers of its own script object, which gets the original's own ones.
+//
 // Also the registration of the hand-written event natives.
 #include <jsapi.h>
 
@@ -50,6 +57,8 @@ bool jsb_manual_EventListenerTouchAllAtOnce_create(JSContext* cx, unsigned argc,
 bool jsb_manual_EventListenerMouse_create(JSContext* cx, unsigned argc, JS::Value* vp);
 bool jsb_manual_EventListenerKeyboard_create(JSContext* cx, unsigned argc, JS::Value* vp);
 bool jsb_manual_EventListenerFocus_create(JSContext* cx, unsigned argc, JS::Value* vp);
+
+bool js_cocos2dx_EventListener_clone(JSContext* cx, unsigned argc, JS::Value* vp);
 
 // --- hand-written event natives (jsb_event_natives.cpp) ------------------------
 bool js_cocos2dx_EventKeyboard_constructor(JSContext* cx, unsigned argc, JS::Value* vp);

@@ -70,6 +70,16 @@ void JSFunctionWrapper::adoptOwner(JS::HandleValue owner) {
   registerValues();
 }
 
+std::shared_ptr<JSFunctionWrapper> JSFunctionWrapper::keptBy(JS::HandleObject owner) const {
+  JSContext* cx = _values.context();
+  if (!cx || !owner || JS::RuntimeHeapIsBusy()) return nullptr;
+  JS::RootedValue fn(cx, _values.get(kFunction));
+  JS::RootedObject self(cx, thisObject());
+  if ((_hasThis && !self) || (_functionWasObject && !fn.isObject())) return nullptr;
+  JS::RootedValue ownerValue(cx, JS::ObjectValue(*owner));
+  return std::make_shared<JSFunctionWrapper>(cx, self, fn, ownerValue);
+}
+
 JSObject* JSFunctionWrapper::thisObject() const {
   JS::Value v = _values.get(kThis);
   return v.isObject() ? &v.toObject() : nullptr;

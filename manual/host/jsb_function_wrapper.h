@@ -17,6 +17,8 @@
 // pending).
 #include <jsapi.h>
 
+#include <memory>
+
 #include "jsb_kept_values.h"
 
 class JSFunctionWrapper {
@@ -35,6 +37,11 @@ class JSFunctionWrapper {
   // makes an engine object (a listener made with its callback) is kept
   // with that object's script object rather than with the native's `this`.
   void adoptOwner(JS::HandleValue owner);
+
+  // A new wrapper of the same function and this-object, registered with
+  // `owner`; null when the function or the this-object was collected (or the
+  // runtime is gone).
+  std::shared_ptr<JSFunctionWrapper> keptBy(JS::HandleObject owner) const;
 
   JSFunctionWrapper(const JSFunctionWrapper&) = delete;
   JSFunctionWrapper& operator=(const JSFunctionWrapper&) = delete;

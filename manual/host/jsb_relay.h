@@ -101,10 +101,18 @@ struct JsbRelay;
 
 template <class R, class... Args>
 struct JsbRelay<R(Args...)> {
+  // What the engine's std::function holds: a named type, so that code
+  // handed an engine callback can tell a script relay from the engine's own
+  // callables (std::function::target) and reach its wrapper.
+  struct Call {
+    std::shared_ptr<JSFunctionWrapper> wrapper;
+    R operator()(Args... args) const { return call(*wrapper, args...); }
+  };
+
   static std::function<R(Args...)> make(JSContext* cx, JS::HandleObject owner, JS::HandleValue fn) {
     std::shared_ptr<JSFunctionWrapper> wrapper = jsb_relay_wrapper(cx, owner, fn);
     if (!wrapper) return {};
-    return [wrapper](Args... args) -> R { return call(*wrapper, args...); };
+    return Call{std::move(wrapper)};
   }
 
   // No C++ exception goes back into the engine: a relay that meets one
@@ -153,4 +161,20 @@ struct JsbRelay<R(Args...)> {
 template <class Sig>
 inline std::function<Sig> jsb_relay(JSContext* cx, JS::HandleObject owner, JS::HandleValue fn) {
   return JsbRelay<Sig>::make(cx, owner, fn);
+}
+
+// `callback` as kept by `owner`: a script relay becomes a relay of its own
+// (the same function and this-object, registered with `owner`); an empty
+// one, or one whose function or this-object was collected, becomes empty;
+// any other callable is given back as it is. For an engine copy whose
+// callbacks are copies of the original's (a cloned listener): the original's
+// relay lives with the original's script object, the copy's must live with
+// the copy's.
+template <class Sig>
+inline std::function<Sig> jsb_relay_kept_by(const std::function<Sig>& callback, JS::HandleObject owner) {
+  auto* relay = callback.template target<typename JsbRelay<Sig>::Call>();
+  if (!relay) return callback;
+  std::shared_ptr<JSFunctionWrapper> own = relay->wrapper->keptBy(owner);
+  if (!own) return {};
+  return typename JsbRelay<Sig>::Call{std::move(own)};
 }

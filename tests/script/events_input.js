@@ -443,13 +443,59 @@ test("listener settings: enabled flags, swallowing, clone", () => {
     assert.eq(cc.EventListenerKeyboard.create().checkAvailable(), true);
     assert.eq(new cc.EventListenerKeyboard().checkAvailable(), false);
     assert.eq(new cc.EventListenerKeyboard().init(), true);
-    // The copy's relays still reach the original's handlers.
+    // The copy calls the handlers it was cloned with, on its own object.
     dispatcher.removeListener(l);
     dispatcher.addEventListenerWithFixedPriority(copy, 1);
     tap(2, 1, 1);
     assert.eq(log, ["l:began0", "l:moved0", "l:ended0"]);
   });
 });
+
+// Each row: a listener made with `handler` and what makes it hear once.
+const cloneRows = [
+  ["custom", (h) => cc.EventListenerCustom.create("cloned", () => h()),
+   () => dispatcher.dispatchEvent(new cc.EventCustom("cloned"))],
+  ["dispatcher-made custom", (h) => {
+    const l = dispatcher.addCustomListener("cloned", () => h());
+    dispatcher.removeListener(l);
+    return l;
+  }, () => dispatcher.dispatchEvent(new cc.EventCustom("cloned"))],
+  ["acceleration", (h) => cc.EventListenerAcceleration.create(() => h()), () => engineInput.acceleration(1, 2, 3, 4)],
+  ["touch", (h) => Object.assign(cc.EventListenerTouchOneByOne.create(), { onTouchBegan: () => (h(), false) }),
+   () => tap(1, 1, 1)],
+  ["touches", (h) => Object.assign(cc.EventListenerTouchAllAtOnce.create(), { onTouchesBegan: () => h() }),
+   () => tap(1, 1, 1)],
+  ["mouse", (h) => Object.assign(cc.EventListenerMouse.create(), { onMouseDown: () => h() }),
+   () => (engineInput.mouseDown(1, 1, 1), engineInput.mouseUp(1, 1, 1))],
+  ["keyboard", (h) => Object.assign(cc.EventListenerKeyboard.create(), { onKeyPressed: () => h() }),
+   () => (engineInput.key(6, true), engineInput.key(6, false))],
+  ["focus", (h) => Object.assign(cc.EventListenerFocus.create(), { onFocusChanged: () => h() }),
+   () => engineInput.focus(null, null)],
+];
+// A handler whose closure keeps a node: its going shows in the live count.
+function countingHandler(counts, name) {
+  const node = new cc.Node();
+  return () => counts.push([name, node.getTag()]);
+}
+for (const [name, make, hear] of cloneRows) {
+  test(`clone of a ${name} listener: it keeps its callback when the original goes; dropping it frees the callback`, () => {
+    const before = settledRefs();
+    const counts = [];
+    onStage(() => {
+      let original = make(countingHandler(counts, name));
+      let copy = original.clone();
+      assert.ok(copy instanceof original.constructor && copy !== original);
+      original = null;
+      settledRefs();
+      dispatcher.addEventListenerWithFixedPriority(copy, 1);
+      hear();
+      assert.eq(counts, [[name, -1]]);
+      dispatcher.removeListener(copy);
+      copy = null;
+    });
+    assert.eq(settledRefs(), before);
+  });
+}
 
 test("removeListeners by node, by type and by null; pauseTarget and resumeTarget", () => {
   onStage((scene) => {

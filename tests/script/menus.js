@@ -348,7 +348,6 @@ test("MenuItemToggle: sub-items, selected index, activation cycles", () => {
   toggle.addSubItem(b);
   toggle.setSelectedIndex(1);
   assert.eq([toggle.getSelectedItem() === b, toggle.getContentSize(), a.getParent()], [true, { width: 10, height: 10 }, null]);
-  toggle.setCallback((t) => seen.push(t.getSelectedIndex()));
   toggle.activate();
   toggle.activate();
   assert.eq(seen, [0, 1]);
@@ -377,4 +376,83 @@ test("extended items reach the natives from their ctor", () => {
   const button = new Button(() => hit++);
   button.activate();
   assert.eq([hit, button.getContentSize()], [1, { width: 30, height: 30 }]);
+});
+
+test("MenuItemToggle: every init form keeps the callback it was given before", () => {
+  const given = { initWithCallback: (t, cb) => t.initWithCallback(cb), setCallback: (t, cb) => t.setCallback(cb) };
+  for (const [give, init] of [["initWithCallback", (t) => t.initWithItem(spriteItem(null))],
+                              ["initWithCallback", (t) => t.initWithItem(null)],
+                              ["initWithCallback", (t) => t.setSubItems([spriteItem(null), spriteItem(null)])],
+                              ["setCallback", (t) => t.initWithItem(spriteItem(null))]]) {
+    const toggle = new cc.MenuItemToggle();
+    const calls = [];
+    given[give](toggle, function (sender) { calls.push([this, sender]); });
+    init(toggle);
+    toggle.activate();
+    assert.eq(calls.length, 1, `${give} then ${init}`);
+    assert.ok(calls[0][0] === toggle && calls[0][1] === toggle);
+  }
+});
+
+// The constructor forms: the items' arguments, then the callback and its
+// target; the callback runs on the target (on the item when there is none)
+// with the item as its argument.
+const label = () => cc.Label.createWithBMFont("fonts/tiny.fnt", "AB");
+const ctorRows = [
+  ["MenuItem", (cb, t) => new cc.MenuItem(cb, t), { width: 0, height: 0 }],
+  ["MenuItemLabel", (cb, t) => new cc.MenuItemLabel(label(), cb, t), { width: 22, height: 20 }],
+  ["MenuItemAtlasFont", (cb, t) => new cc.MenuItemAtlasFont("12", "fonts/digits.png", 16, 24, 48, cb, t),
+   { width: 32, height: 24 }],
+  ["MenuItemFont", (cb, t) => new cc.MenuItemFont("Play", cb, t), null],
+  ["MenuItemSprite", (cb, t) => new cc.MenuItemSprite(box(40, 20), box(40, 20), cb, t), { width: 40, height: 20 }],
+  ["MenuItemSprite with a disabled image", (cb, t) => new cc.MenuItemSprite(box(40, 20), box(40, 20), box(40, 20), cb, t),
+   { width: 40, height: 20 }],
+  ["MenuItemImage", (cb, t) => new cc.MenuItemImage("fonts/menu_normal.png", "fonts/menu_selected.png", cb, t),
+   { width: 40, height: 20 }],
+  ["MenuItemImage with a disabled image", (cb, t) => new cc.MenuItemImage("fonts/menu_normal.png", "fonts/menu_selected.png",
+                                                                          "fonts/menu_disabled.png", cb, t), { width: 40, height: 20 }],
+  ["MenuItemToggle", (cb, t) => new cc.MenuItemToggle(spriteItem(null, 10, 10), spriteItem(null), cb, t),
+   { width: 10, height: 10 }],
+  ["MenuItemToggle of an array", (cb, t) => new cc.MenuItemToggle([spriteItem(null, 10, 10), spriteItem(null)], cb, t),
+   { width: 10, height: 10 }],
+  ["MenuItemToggle without items", (cb, t) => new cc.MenuItemToggle(cb, t), { width: 0, height: 0 }],
+  ["an extended item", (cb, t) => new (cc.MenuItemFont.extend({}))("Play", cb, t), null],
+];
+for (const [name, make, size] of ctorRows) {
+  test(`new ${name}: the callback and its target are kept, through collections`, () => {
+    for (const withTarget of [true, false]) {
+      const calls = [];
+      const target = withTarget ? { name: "target" } : undefined;
+      let item = make(function (sender) { calls.push([this, sender]); }, target);
+      assert.eq(item.isEnabled(), true, "initialised");
+      if (size) assert.eq(item.getContentSize(), size);
+      else assert.ok(item.getContentSize().width > 0);
+      item.activate();
+      assert.eq(calls.length, 1);
+      assert.ok(calls[0][0] === (withTarget ? target : item) && calls[0][1] === item);
+      // Kept by a menu alone, with its target.
+      const menu = menuOf([item]);
+      item = null;
+      harness.gc();
+      const kept = menu.getChildren()[0];
+      kept.activate();
+      assert.eq(calls.length, 2);
+      assert.ok(calls[1][1] === kept);
+      if (withTarget) assert.eq(calls[1][0].name, "target");
+    }
+  });
+}
+
+// (after the init native's own report, where it makes one)
+test("constructor arguments the init call refuses leave the item uninitialised, with a log line", () => {
+  for (const [make, line] of [
+    [() => new cc.MenuItemLabel(5, null), "new cc.MenuItemLabel: js_cocos2dx_MenuItemLabel_initWithLabel : Error processing arguments"],
+    [() => new cc.MenuItemSprite({}, null), "new cc.MenuItemSprite: Invalid Native Object"],
+    [() => new cc.MenuItemToggle(5, () => {}),
+     "new cc.MenuItemToggle: js_cocos2dx_MenuItemToggle_initWithItem : Error processing arguments"],
+  ]) {
+    const r = harness.call(make);
+    assert.eq([r.status, r.logs[r.logs.length - 1]], ["ok", line]);
+    assert.eq([r.value instanceof cc.MenuItem, r.value.isEnabled()], [true, false]);
+  }
 });

@@ -6,24 +6,42 @@ const director = cc.Director.getInstance();
 
 test("create and init forms; registration facts", () => {
   assert.eq([typeof cc.RenderTexture.extend, cc.RenderTexture.prototype._className], ["function", "RenderTexture"]);
-  for (const args of [[64, 64], [64, 64, 2], [32, 16, 2, 0x88f0]]) {
-    const rt = cc.RenderTexture.create(...args);
-    assert.eq([rt instanceof cc.RenderTexture, rt.getContentSize()], [true, {width: args[0], height: args[1]}]);
-    assert.ok(rt.getSprite() instanceof cc.Sprite);
+  // The factory, the constructor and an extended class's constructor make the same texture.
+  const Extended = cc.RenderTexture.extend({});
+  const makers = [["create", (...a) => cc.RenderTexture.create(...a)], ["new", (...a) => new cc.RenderTexture(...a)],
+                  ["extended", (...a) => new Extended(...a)]];
+  for (const [form, make] of makers) {
+    for (const args of [[64, 64], [64, 64, 2], [32, 16, 2, 0x88f0], [8, 4, 4]]) {
+      const note = form + JSON.stringify(args);
+      const rt = make(...args);
+      assert.eq([rt instanceof cc.RenderTexture, rt.getContentSize()], [true, {width: args[0], height: args[1]}], note);
+      const texture = rt.getSprite().getTexture();
+      assert.eq([texture.getPixelsWide(), texture.getPixelsHigh(), texture.getPixelFormat()],
+                [args[0], args[1], args.length > 2 ? args[2] : 2], note);
+    }
+    // Sizes and formats no texture can have make none, with a log line saying
+    // why: the factory gives null, a constructor an object without a texture.
+    for (const [args, why] of [[[0, 64], /size of 0 x 64 pixels is refused \(each side 1 to 16384\)/],
+                               [[64, -1], /size of 64 x -1 pixels/], [[20000, 4], /size of 20000 x 4 pixels/],
+                               [[100000, 100000], /size of 100000 x 100000 pixels/], [[-5, 1e10], /size of -5 x /],
+                               [[4, 4, 0], /pixel format 0 cannot be drawn into/],
+                               [[4, 4, 2, 12345], /unknown depth-stencil format 0x3039/]]) {
+      const note = form + JSON.stringify(args);
+      const r = harness.call(() => make(...args));
+      assert.eq(r.status, "ok", note);
+      if (form === "create") assert.eq(r.value, null, note);
+      else assert.eq([r.value instanceof cc.RenderTexture, r.value.getSprite()], [true, null], note);
+      assert.eq(r.logs.length, 1, note + JSON.stringify(r.logs));
+      assert.ok(why.test(r.logs[0]), r.logs[0]);
+    }
   }
-  // Sizes and formats no texture can have make none, with a log line saying why.
-  for (const [args, why] of [[[0, 64], /size of 0 x 64 pixels is refused \(each side 1 to 16384\)/],
-                             [[64, -1], /size of 64 x -1 pixels/], [[20000, 4], /size of 20000 x 4 pixels/],
-                             [[100000, 100000], /size of 100000 x 100000 pixels/], [[-5, 1e10], /size of -5 x /],
-                             [[4, 4, 0], /pixel format 0 cannot be drawn into/],
-                             [[4, 4, 2, 12345], /unknown depth-stencil format 0x3039/]]) {
-    const r = harness.call(() => cc.RenderTexture.create(...args));
-    assert.eq(r.value, null, JSON.stringify(args));
-    assert.eq(r.logs.length, 1, JSON.stringify(r.logs));
-    assert.ok(why.test(r.logs[0]), r.logs[0]);
-  }
-  for (const args of [[64], [64, "x"], [1, 2, 3, 4, 5]])
+  for (const args of [[64], [64, "x"], [1, 2, 3, 4, 5]]) {
     assert.throws(() => cc.RenderTexture.create(...args), "js_cocos2dx_RenderTexture_create : wrong number of arguments");
+    // The constructor cannot fail: its object is left without a texture, with one log line.
+    const r = harness.call(() => new cc.RenderTexture(...args));
+    assert.eq([r.status, r.value.getSprite(), r.logs.length], ["ok", null, 1], JSON.stringify(args));
+    assert.ok(/^new cc.RenderTexture: .*wrong number of arguments/.test(r.logs[0]), r.logs[0]);
+  }
 
   const rt = new cc.RenderTexture();
   assert.eq([rt.getSprite(), rt.newImage()], [null, null], "not initialised");

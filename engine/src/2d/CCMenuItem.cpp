@@ -287,7 +287,9 @@ void MenuItemImage::setDisabledSpriteFrame(SpriteFrame* frame) { setDisabledImag
 // --- MenuItemToggle -----------------------------------------------------------------------
 
 bool MenuItemToggle::initWithItem(MenuItem* item) {
-  initWithCallback(nullptr);
+  // A callback given before (initWithCallback, setCallback) stays: the item
+  // list is what this sets up.
+  initWithCallback(_callback);
   setCascadeColorEnabled(true);
   setCascadeOpacityEnabled(true);
   if (item) addSubItem(item);
