@@ -11,7 +11,14 @@
 //   BM_AutoPolygonCheckerboard: generatePolygon over an 8192 x 8192 PNG
 //     whose every other pixel is opaque.
 //   BM_JpegRepeatedScans/N: decoding a 512 x 512 progressive JPEG whose AC
-//     scan is repeated N times (1,000 and 10,000): refused past the scan limit.
+//     scan is repeated N times (1,000 and 10,000; 39 KB a scan): refused
+//     past the scan limit; "rss_mb" taken once the file is let go.
+//   BM_JpegEmptyRefinements: decoding an 8192 x 8192 grey progressive JPEG
+//     (13 KB) of 100 AC refinement scans, each one run of empty blocks: every
+//     scan passes over all 64 coefficients of the million blocks; refused at
+//     the end (the scans do not follow a first one).
+//   BM_AsyncJpegQuit: waitForQuit of a texture cache whose worker has been
+//     decoding that JPEG for 200 ms (the time the caller is kept waiting).
 //   BM_ObjFace/N: loading an OBJ of one N-corner face (100,000: refused by
 //     the face limit; 255: a star, concave, cut ear by ear).
 //   BM_LabelHugeGlyphs: the first texture of a 200 x 200 label of 2,000
@@ -23,7 +30,6 @@
 //     display: run under xvfb-run; skipped without).
 //   BM_LocalStorageSetItem: 10,000 sys.localStorage.setItem calls from
 //     script and the frame that commits them.
-#include <jpeglib.h>
 #include <png.h>
 
 #include <benchmark/benchmark.h>
@@ -33,12 +39,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "2d/CCAutoPolygon.h"
 #include "2d/CCLabel.h"
 #include "3d/CCBundle3D.h"
 #include "bench_support.h"
+#include "jpeg_sample.h"
 #include "navmesh/CCNavMesh.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCGLView.h"
@@ -129,32 +137,9 @@ void BM_AutoPolygonCheckerboard(benchmark::State& state) {
 
 // A progressive 512 x 512 grey JPEG: a DC scan, then its AC scan `repeats` times.
 std::vector<unsigned char> repeatedScanJpeg(int repeats) {
-  const int side = 512;
-  jpeg_compress_struct info;
-  jpeg_error_mgr err;
-  info.err = jpeg_std_error(&err);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = info.image_height = side;
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&info);
-  static jpeg_scan_info scans[2] = {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}};
-  info.scan_info = scans;
-  info.num_scans = 2;
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(side);
-  while (info.next_scanline < info.image_height) {
-    for (int x = 0; x < side; ++x) row[x] = static_cast<unsigned char>((x * 3 + info.next_scanline * 5) % 256);
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::vector<unsigned char> bytes(buffer, buffer + size);
-  free(buffer);
+  std::vector<unsigned char> bytes = testhost::encodeJpeg(
+      512, 512, 1, true, [](int x, int y, int) { return static_cast<unsigned char>((x * 3 + y * 5) % 256); },
+      {{0, 0}, {1, 63}});
   // The last scan: from its SOS marker to the EOI at the end.
   size_t last = 0;
   for (size_t i = 0; i + 1 < bytes.size() - 2; ++i)
@@ -168,7 +153,41 @@ std::vector<unsigned char> repeatedScanJpeg(int repeats) {
 
 void BM_JpegRepeatedScans(benchmark::State& state) {
   if (!testhost::start()) return state.SkipWithError("the host did not start");
-  const std::vector<unsigned char> jpeg = repeatedScanJpeg(static_cast<int>(state.range(0)));
+  std::vector<unsigned char> jpeg = repeatedScanJpeg(static_cast<int>(state.range(0)));
+  bool refused = false;
+  for (auto _ : state) {
+    Image image;
+    refused = !image.initWithImageData(jpeg.data(), static_cast<ssize_t>(jpeg.size()));
+  }
+  state.counters["kb"] = static_cast<double>(jpeg.size()) / 1024;
+  // The file itself (380 MB of 10,000 scans) is let go first: what stays is
+  // what the decoding left.
+  std::vector<unsigned char>().swap(jpeg);
+  finish(state, refused);
+}
+
+// An 8192 x 8192 grey progressive JPEG of 100 AC refinement scans (bands
+// 1..63, from bit 1 to bit 0), each coding the million blocks as 64 runs of
+// 16,384 empty ones: little data, a full pass over the blocks per scan.
+std::vector<unsigned char> emptyRefinementJpeg() {
+  std::vector<unsigned char> bytes = {0xFF, 0xD8, 0xFF, 0xDB, 0, 67, 0};
+  bytes.insert(bytes.end(), 64, 1);
+  bytes.insert(bytes.end(), {0xFF, 0xC2, 0, 11, 8, 0x20, 0, 0x20, 0, 1, 1, 0x11, 0});
+  // AC table 0: one code, "0", for a run of 2^14 (+ 14 bits) empty blocks.
+  bytes.insert(bytes.end(), {0xFF, 0xC4, 0, 20, 0x10, 1});
+  bytes.insert(bytes.end(), 15, 0);
+  bytes.push_back(0xE0);
+  for (int scan = 0; scan < 100; ++scan) {
+    bytes.insert(bytes.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0, 1, 63, 0x10});
+    bytes.insert(bytes.end(), 64 * 15 / 8, 0);
+  }
+  bytes.insert(bytes.end(), {0xFF, 0xD9});
+  return bytes;
+}
+
+void BM_JpegEmptyRefinements(benchmark::State& state) {
+  if (!testhost::start()) return state.SkipWithError("the host did not start");
+  const std::vector<unsigned char> jpeg = emptyRefinementJpeg();
   bool refused = false;
   for (auto _ : state) {
     Image image;
@@ -176,6 +195,25 @@ void BM_JpegRepeatedScans(benchmark::State& state) {
   }
   state.counters["kb"] = static_cast<double>(jpeg.size()) / 1024;
   finish(state, refused);
+}
+
+void BM_AsyncJpegQuit(benchmark::State& state) {
+  if (!testhost::start()) return state.SkipWithError("the host did not start");
+  const std::vector<unsigned char> jpeg = emptyRefinementJpeg();
+  writeText("bench_refinements.jpg", std::string(jpeg.begin(), jpeg.end()));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* cache = new TextureCache();
+    bool delivered = false;
+    cache->addImageAsync(dir() + "bench_refinements.jpg", [&](Texture2D*) { delivered = true; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    state.ResumeTiming();
+    cache->waitForQuit();
+    state.PauseTiming();
+    benchsupport::stepUntil([&] { return delivered; });
+    cache->release();
+    state.ResumeTiming();
+  }
 }
 
 // --- OBJ faces ---
@@ -312,6 +350,8 @@ BENCHMARK(BM_NavMeshWideAgent)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NavMeshNearLimit)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AutoPolygonCheckerboard)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_JpegRepeatedScans)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_JpegEmptyRefinements)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AsyncJpegQuit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ObjFace)->Arg(100000)->Arg(255)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LabelHugeGlyphs)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LabelOutline64)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -4,6 +4,12 @@
 //   BM_TtfLabelSetString/<n>: setString of an n-character text on a TTF
 //     label, alternating two texts so that every call lays the text out
 //     (n = 12 and 1,000; the long text wraps at 400 px).
+//   BM_ShrinkLabelSetString/<n>: setString on a TTF label of overflow SHRINK
+//     in a 200 x 40 box, alternating two texts of n characters that do not
+//     fit at the label's size (24 px) so that every call searches for the
+//     size that fits (n = 40 and 400, wrapping at the box's width);
+//     "letter_h" the height of the first letter of the first text as laid
+//     out, "lines" its lines.
 //   BM_MenuFrame100Items: one frame (director step) of a running scene with
 //     a menu of 100 sprite items in a 10 x 10 grid while a touch that went
 //     down on an item moves across the grid (one move per frame, the item
@@ -34,6 +40,18 @@ const char* kSetup = R"(
   var benchFlip = 0;
   function benchSetShort() { benchLabel.setString(benchShort[benchFlip ^= 1]); }
   function benchSetLong() { benchLabel.setString(benchLong[benchFlip ^= 1]); }
+  var benchShrinkLabel = cc.Label.createWithTTF(benchConfig, "");
+  benchShrinkLabel.setOverflow(2);  // SHRINK
+  benchShrinkLabel.setDimensions(200, 40);
+  var benchShrinkTexts = [];
+  function benchShrinkSetup(n) {
+    benchShrinkTexts = ["", ""];
+    for (var i = 0; i < n; i++) {
+      benchShrinkTexts[0] += "Shrink the words to fit "[i % 24];
+      benchShrinkTexts[1] += "SHRINK THE WORDS TO FIT "[i % 24];
+    }
+  }
+  function benchSetShrink() { benchShrinkLabel.setString(benchShrinkTexts[benchFlip ^= 1]); }
   var benchScene = new cc.Scene();
   cc.Director.getInstance().runWithScene(benchScene);
   var benchActivations = 0;
@@ -97,6 +115,29 @@ static void BM_TtfLabelSetString(benchmark::State& state) {
   callLoop(state, state.range(0) == 12 ? "benchSetShort" : "benchSetLong");
 }
 
+static void BM_ShrinkLabelSetString(benchmark::State& state) {
+  if (!prepare()) {
+    state.SkipWithError("the host did not start");
+    return;
+  }
+  JSContext* cx = testhost::cx();
+  JS::RootedValue rval(cx);
+  {
+    JS::RootedObject global(cx, testhost::global());
+    JSAutoRealm realm(cx, global);
+    testhost::evaluate(cx, "benchShrinkSetup(" + std::to_string(state.range(0)) + ")", "bench_labels", &rval);
+  }
+  callLoop(state, "benchSetShrink");
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  testhost::evaluate(cx, "benchShrinkLabel.setString(benchShrinkTexts[0])", "bench_labels", &rval);
+  if (testhost::evaluate(cx, "benchShrinkLabel.getLetter(0).getContentSize().height", "bench_labels", &rval) &&
+      rval.isNumber())
+    state.counters["letter_h"] = rval.toNumber();
+  if (testhost::evaluate(cx, "benchShrinkLabel.getStringNumLines()", "bench_labels", &rval) && rval.isNumber())
+    state.counters["lines"] = rval.toNumber();
+}
+
 static void BM_MenuFrame100Items(benchmark::State& state) {
   if (!prepare()) {
     state.SkipWithError("the host did not start");
@@ -120,4 +161,5 @@ static void BM_MenuFrame100Items(benchmark::State& state) {
 
 BENCHMARK(BM_TtfLabelCreate);
 BENCHMARK(BM_TtfLabelSetString)->Arg(12)->Arg(1000);
+BENCHMARK(BM_ShrinkLabelSetString)->Arg(40)->Arg(400);
 BENCHMARK(BM_MenuFrame100Items);

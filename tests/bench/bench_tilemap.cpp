@@ -21,6 +21,11 @@
 //   BM_HugeTileMapAtlas/<side>: a tile-map atlas read from a run-length
 //     TGA of side x side cells of one value, and its first frame in the
 //     window: 1,024 (the cell limit) is made, 2,048 refused.
+//   BM_TileMapAtlasSetTile/<kind>: 1,000 setTile calls on a 256 x 256
+//     tile-map atlas of 16 px cells, every cell holding a tile, then one
+//     frame's draw preparation: 0 = each call changes a cell's tile, 1 = each
+//     call empties a cell or fills an empty one (the atlas gains or loses a
+//     quad); "quads" the quads to draw after the last round.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <zlib.h>
@@ -185,6 +190,21 @@ double peakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// A run-length TGA map of side x side cells all of red `value`, written to
+// `path`; its size in bytes (0 when it cannot be written).
+size_t writeUniformTga(const std::string& path, int side, char value) {
+  std::string bytes = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<char>(side & 255), static_cast<char>(side >> 8),
+                       static_cast<char>(side & 255), static_cast<char>(side >> 8), 24, 0};
+  for (size_t left = static_cast<size_t>(side) * side; left > 0; left -= std::min<size_t>(left, 128)) {
+    bytes += static_cast<char>(0x80 | (std::min<size_t>(left, 128) - 1));
+    bytes += std::string("\0\0", 2) + value;
+  }
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return 0;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && written ? bytes.size() : 0;
+}
+
 // A layer of side x side cells all of GID 1, as zlib + base64 <data>.
 std::string uniformLayer(const std::string& name, int side) {
   const std::vector<uint32_t> gids(static_cast<size_t>(side) * side, 1u);
@@ -236,20 +256,12 @@ void BM_HugeTileMapAtlas(benchmark::State& state) {
     return;
   }
   const int side = static_cast<int>(state.range(0));
-  std::string bytes = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<char>(side & 255), static_cast<char>(side >> 8),
-                       static_cast<char>(side & 255), static_cast<char>(side >> 8), 24, 0};
-  for (size_t left = static_cast<size_t>(side) * side; left > 0; left -= std::min<size_t>(left, 128)) {
-    bytes += static_cast<char>(0x80 | (std::min<size_t>(left, 128) - 1));
-    bytes += std::string("\0\0\1", 3);
-  }
   const std::string path = resourceDir() + "/huge_map.tga";
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) {
+  const size_t fileBytes = writeUniformTga(path, side, 1);
+  if (fileBytes == 0) {
     state.SkipWithError("the map cannot be written");
     return;
   }
-  std::fwrite(bytes.data(), 1, bytes.size(), out);
-  std::fclose(out);
   for (auto _ : state) {
     TileMapAtlas* atlas = TileMapAtlas::create(resourceDir() + "/tiles.png", path, 16, 16);
     Renderer renderer;
@@ -260,7 +272,44 @@ void BM_HugeTileMapAtlas(benchmark::State& state) {
     PoolManager::getInstance()->getCurrentPool()->clear();
   }
   state.counters["peak_MB"] = peakMegabytes();
-  state.counters["file_KB"] = static_cast<double>(bytes.size()) / 1024.0;
+  state.counters["file_KB"] = static_cast<double>(fileBytes) / 1024.0;
+}
+
+void BM_TileMapAtlasSetTile(benchmark::State& state) {
+  if (!testhost::start()) {
+    state.SkipWithError("the host did not start");
+    return;
+  }
+  const std::string path = resourceDir() + "/edit_map.tga";
+  if (writeUniformTga(path, kSide, 1) == 0) {
+    state.SkipWithError("the map cannot be written");
+    return;
+  }
+  TileMapAtlas* atlas = TileMapAtlas::create(resourceDir() + "/tiles.png", path, 16, 16);
+  if (!atlas) {
+    state.SkipWithError("the atlas was not made");
+    return;
+  }
+  atlas->retain();
+  const bool emptying = state.range(0) != 0;
+  Renderer renderer;
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    for (int i = 0; i < 1000; ++i) {
+      // Cells spread over the map, a different one each call.
+      const int cell = (i * 65 + round * 7) % (kSide * kSide);
+      const Vec2 at(static_cast<float>(cell % kSide), static_cast<float>(cell / kSide));
+      const GLubyte value = emptying ? (atlas->getTileAt(at).r == 0 ? 1 : 0) : static_cast<GLubyte>(1 + (i + round) % 15);
+      atlas->setTile(Color3B(value, 0, 0), at);
+    }
+    atlas->visit(&renderer, Mat4::IDENTITY, 0);
+    benchmark::DoNotOptimize(renderer.getPendingQuads());
+    renderer.clear();
+  }
+  state.counters["quads"] = static_cast<double>(atlas->getQuadsToDraw());
+  atlas->release();
+  PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 void BM_TileLayerFrame(benchmark::State& state) { frames(state, false); }
@@ -274,3 +323,4 @@ BENCHMARK(BM_TileLayerFrameAfterEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileLayerInWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HugeMap)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HugeTileMapAtlas)->Arg(1024)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TileMapAtlasSetTile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

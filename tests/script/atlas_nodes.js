@@ -116,3 +116,55 @@ test("tile-map atlas: only the cells in the window are handed on", () => {
   atlas.setQuadsToDraw(10);
   assert.eq(drawnQuads(atlas).length, 10);
 });
+
+// An uncompressed 24-bit TGA of w x h cells of the given red values (rows
+// from the bottom), as bytes.
+function cellsTga(w, h, reds) {
+  const bytes = [0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, w & 255, w >> 8, h & 255, h >> 8, 24, 0];
+  for (const red of reds) bytes.push(0, 0, red);
+  return bytes;
+}
+
+test("setTile: after each edit the atlas draws what an atlas read from the edited map draws", () => {
+  const reds = [1, 2, 0, 3, 0, 1, 2, 0, 3, 0, 1, 2];  // 4 x 3
+  const fresh = (color) => {
+    harness.writeBytes("edit_map.tga", cellsTga(4, 3, reds));
+    const made = cc.TileMapAtlas.create("maps/tiles.png", "edit_map.tga", 8, 8);
+    if (color) {
+      made.setColor(color);
+      made.updateAtlasValues();
+    }
+    return made;
+  };
+  const atlas = fresh();
+  const red = {r: 255, g: 0, b: 0}, blue = {r: 0, g: 0, b: 255};
+  // [red value, x, y, colour set before the edit, colour set after it, the colour the quads have]
+  const edits = [
+    [3, 0, 0], [0, 1, 0], [2, 2, 0], [1, 1, 0], [0, 3, 2], [3, 3, 2], [0, 2, 1], [0, 2, 1],
+    [1, 3, 0, red, null, red],    // a colour change and a new tile: every quad in the new colour
+    [0, 0, 2, null, blue, red],   // a cell emptied, the colour changed before the next frame: as at the edit
+    [2, 1, 1, null, null, blue],
+  ];
+  for (const [value, x, y, before, after, color] of edits) {
+    const note = JSON.stringify([value, x, y]);
+    if (before) atlas.setColor(before);
+    atlas.setTile({r: value, g: 0, b: 0}, {x, y});
+    if (after) atlas.setColor(after);
+    reds[y * 4 + x] = value;
+    assert.eq(atlas.getTileAt({x, y}), {r: value, g: 0, b: 0}, note);
+    const expected = fresh(color);
+    assert.eq(atlas.getQuadsToDraw(), expected.getQuadsToDraw(), note);
+    assert.eq(drawnQuads(atlas), drawnQuads(expected), note);
+  }
+  harness.removeFile("edit_map.tga");
+});
+
+test("setTile: every cell's quad is drawn again, whatever count was set to draw", () => {
+  const atlas = cc.TileMapAtlas.create("maps/tiles.png", "maps/atlas_map.tga", 8, 8);
+  for (const [value, x, y, count] of [[2, 0, 0, 4], [0, 0, 0, 3], [0, 1, 0, 3], [5, 1, 0, 4]]) {
+    atlas.setQuadsToDraw(1);
+    atlas.setTile({r: value, g: 0, b: 0}, {x, y});
+    assert.eq(atlas.getQuadsToDraw(), count, JSON.stringify([value, x, y]));
+    assert.eq(drawnQuads(atlas).length, count);
+  }
+});

@@ -105,3 +105,36 @@ test("addImageAsync of a JPEG past the scan limit calls back with null after one
   assert.eq(calls, [null]);
   assert.eq(logs, ['Image: "' + cc.FileUtils.getInstance().fullPathForFilename("lim_scans_101.jpg") + '" is a JPEG of more than 100 scans; refused']);
 });
+
+// An 8192 x 8192 grey progressive JPEG (13 KB) of 100 AC refinement scans,
+// each coding the million blocks as 64 runs of 16,384 empty ones: seconds of
+// decoding (refused at the end: the refinements follow no first scan).
+function emptyRefinements(path) {
+  const bytes = [0xff, 0xd8, 0xff, 0xdb, 0, 67, 0].concat(Array(64).fill(1));
+  bytes.push(0xff, 0xc2, 0, 11, 8, 0x20, 0, 0x20, 0, 1, 1, 0x11, 0);
+  bytes.push(0xff, 0xc4, 0, 20, 0x10, 1, ...Array(15).fill(0), 0xe0);
+  for (let i = 0; i < 100; i++) bytes.push(0xff, 0xda, 0, 8, 1, 1, 0, 1, 63, 0x10, ...Array(120).fill(0));
+  bytes.push(0xff, 0xd9);
+  harness.writeBytes(path, bytes);
+}
+emptyRefinements("lim_refinements.jpg");
+
+test("waitForQuit while the worker decodes a long JPEG: the load calls back with null", () => {
+  const mine = new cc.TextureCache();
+  const calls = [];
+  const logs = harness.logs(() => {
+    mine.addImageAsync("lim_refinements.jpg", (t) => calls.push(t));
+    harness.step(2);
+    mine.waitForQuit();
+    stepUntil(() => calls.length > 0);
+  });
+  assert.eq(calls, [null]);
+  assert.eq(logs, ["TextureCache: cannot load " + cc.FileUtils.getInstance().fullPathForFilename("lim_refinements.jpg")]);
+});
+
+// The last case: the host ends while its worker decodes, and the process
+// ends with it rather than after the decoding.
+test("a JPEG decoding on the worker when the host ends does not hold the host up", () => {
+  cc.Director.getInstance().getTextureCache().addImageAsync("lim_refinements.jpg", () => {});
+  harness.step(2);
+});

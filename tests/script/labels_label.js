@@ -106,6 +106,44 @@ test("overflow: shrink fits the box, resize height grows it, clamp keeps it", ()
   assert.eq(clamp.getLetter(5), null, "the second line is clipped");
 });
 
+// Shrinking picks the largest of the steps of 1/64 of the font size at which
+// every letter is inside the box (the smallest step when none is): the lines
+// and the first and last letters ([x, y, width, height], to 0.01) of labels
+// of 24 px text in a box.
+const SERIF = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+const PHRASE = "Shrink the words to fit the box";
+for (const [font, text, box, align, wrap, breakAnywhere, lineHeight, spacing, kerning, lines, first, last] of [
+  [SANS, PHRASE, [120, 40], [0, 0], true, false, 0, 0, 0, 2, [4.34, 31.91, 7.52, 10.41], [85.56, 14.27, 8.09, 7.52]],
+  [MONO, PHRASE, [200, 30], [1, 1], true, false, 0, 0, 0, 2, [10.97, 21.91, 6.94, 10.41], [124.28, 4.27, 8.09, 7.52]],
+  [SANS, PHRASE, [120, 40], [2, 2], true, false, 0, 0, 2, 3, [42.25, 33, 6.5, 9], [115, 3.75, 7, 6.5]],
+  [SANS, PHRASE, [200, 30], [0, 0], false, false, 0, 0, 0, 1, [3.98, 22.56, 6.91, 9.56], [191.25, 21.23, 7.44, 6.91]],
+  [SERIF, "Ångström jumps\nover ÉÇ lazy dogs", [60, 20], [2, 2], true, false, 0, 0, 0, 2, [9.93, 11.69, 5.05, 5.84],
+   [58.54, 2.92, 2.92, 3.19]],
+  [SERIF, "jigsaw puzzles quietly", [37, 91], [1, 1], true, true, 0, 0, 0, 5, [2.77, 77.27, 5.34, 13.66], [20.58, 8.98, 8.91, 10.09]],
+  // Four lines of 30 never fit 40: the smallest step.
+  [SANS, "a\n\nb\nccc ddd eee fff ggg hhh", [120, 40], [0, 0], true, false, 30, 4, 0, 4, [0.11, 24.96, 0.19, 0.2], [4.31, -77, 0.19, 0.28]],
+]) {
+  test(`shrink: ${JSON.stringify([font.slice(-12), text.slice(0, 8), box, align, wrap, breakAnywhere, lineHeight, spacing, kerning])}`, () => {
+    const label = cc.Label.createWithTTF(config({ fontFilePath: font, fontSize: 24 }), text);
+    label.setOverflow(2);
+    label.enableWrap(wrap);
+    label.setLineBreakWithoutSpace(breakAnywhere);
+    if (lineHeight) label.setLineHeight(lineHeight);
+    label.setLineSpacing(spacing);
+    label.setAdditionalKerning(kerning);
+    label.setAlignment(...align);
+    label.setDimensions(...box);
+    const letters = [];
+    for (let i = 0; i < label.getStringLength(); i++) {
+      const sprite = label.getLetter(i);
+      if (sprite) letters.push([sprite.getPositionX(), sprite.getPositionY(), sprite.getContentSize().width, sprite.getContentSize().height]);
+    }
+    assert.eq(label.getStringNumLines(), lines);
+    assert.near(letters[0], first, 0.006);
+    assert.near(letters[letters.length - 1], last, 0.006);
+  });
+}
+
 test("outline and shadow: sizes, colours and the trailing defaults", () => {
   const plain = mono("aa");
   const label = mono("aa");

@@ -1,8 +1,10 @@
 // The engine's textures and renderer where the native side is the point:
 // pixel-format conversions, the texture cache's worker thread and its hand-
-// back to the main thread, and how the renderer groups quads into batches.
+// back to the main thread, a JPEG decoding stopped by its flag, and how the
+// renderer groups quads into batches.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "2d/CCSprite.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
+#include "jpeg_sample.h"
 #include "platform/CCImage.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
@@ -138,6 +141,30 @@ TEST(TextureCacheTest, LoadsPendingWhenTheSchedulerDropsEverythingAreDeliveredOn
   cache->scheduleAsyncDelivery();
   EXPECT_TRUE(runFramesUntil([&] { return !cache->hasPendingAsync(); }));
   cache->release();
+}
+
+// A 64 x 48 RGB JPEG: progressive (of ten scans) or baseline.
+std::vector<unsigned char> libjpegSample(bool progressive) {
+  return testhost::encodeJpeg(64, 48, 3, progressive,
+                              [](int x, int y, int k) { return static_cast<unsigned char>((x * 3 + k) * 7 + y * 3); });
+}
+
+TEST(ImageTest, ARaisedStopFlagEndsAJpegDecodingWithNoImageAndNoLimitNoted) {
+  for (bool progressive : {true, false}) {
+    SCOPED_TRACE(progressive ? "progressive" : "baseline");
+    const std::vector<unsigned char> jpeg = libjpegSample(progressive);
+    std::atomic<bool> stop{true};
+    auto* image = new Image();
+    image->setStopFlag(&stop);
+    EXPECT_FALSE(image->initWithImageData(jpeg.data(), static_cast<ssize_t>(jpeg.size())));
+    EXPECT_EQ(image->getData(), nullptr);
+    EXPECT_EQ(image->getLimitExceeded(), "");
+    stop = false;
+    ASSERT_TRUE(image->initWithImageData(jpeg.data(), static_cast<ssize_t>(jpeg.size())));
+    EXPECT_EQ(image->getWidth(), 64);
+    EXPECT_EQ(image->getHeight(), 48);
+    image->release();
+  }
 }
 
 TEST(RendererTest, NeighbouringQuadsOfOneTextureAndBlendShareABatch) {

@@ -35,17 +35,29 @@ class AtlasNode : public Node {
 
   Texture2D* getTexture() const;
   void setTexture(Texture2D* texture);
-  TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
+  TextureAtlas* getTextureAtlas() const {
+    settleQuads();
+    return _textureAtlas;
+  }
   void setTextureAtlas(TextureAtlas* textureAtlas);
   const BlendFunc& getBlendFunc() const { return _blendFunc; }
   void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
-  ssize_t getQuadsToDraw() const { return _quadsToDraw; }
-  void setQuadsToDraw(ssize_t quadsToDraw) { _quadsToDraw = quadsToDraw; }
+  ssize_t getQuadsToDraw() const {
+    settleQuads();
+    return _quadsToDraw;
+  }
+  void setQuadsToDraw(ssize_t quadsToDraw) {
+    settleQuads();
+    _quadsToDraw = quadsToDraw;
+  }
 
   void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
  protected:
   ~AtlasNode() override;
+  // Brings quads whose rebuilding was put off up to date, before the atlas
+  // or the count of quads to draw is read or replaced.
+  virtual void settleQuads() const {}
   void calculateMaxItems();
   void updateBlendFunc();
   Color4B quadColor() const;
@@ -70,7 +82,9 @@ class TileMapAtlas : public AtlasNode {
   bool initWithTileFile(const std::string& tile, const std::string& mapFile, int tileWidth, int tileHeight);
   // {0, 0, 0} outside the map (or once it is released).
   Color3B getTileAt(const Vec2& position) const;
-  // Ignored (logged) outside the map.
+  // Ignored (logged) outside the map. A cell that keeps a tile has its quad
+  // changed in place; one that gains or loses its tile has the quads rebuilt
+  // once, when they are next used (however many cells changed by then).
   void setTile(const Color3B& tile, const Vec2& position);
   // Drops the map image: later reads give {0, 0, 0}, writes are ignored.
   void releaseMap();
@@ -88,6 +102,23 @@ class TileMapAtlas : public AtlasNode {
   bool loadTGA(const std::string& file);
   void freeTGA();
   bool cellIndex(const Vec2& position, size_t* index) const;
+  void settleQuads() const override;
+  // What the quads were made with: a quad can be changed in place only
+  // while these stay the same.
+  struct QuadMaking {
+    Texture2D* texture = nullptr;
+    float texWidth = 0, texHeight = 0, contentScale = 1;
+    int itemsPerRow = 0, itemWidth = 0, itemHeight = 0;
+    Color4B color;
+  };
+  bool currentMaking(QuadMaking* making) const;
+  static bool sameMaking(const QuadMaking& a, const QuadMaking& b);
+  // The quad of cell (x, y) holding item `value` (not 0).
+  static void makeQuad(const QuadMaking& making, int x, int y, unsigned char value, V3F_C4B_T2F_Quad* quad);
+  // Builds every cell's quad with `color`.
+  void rebuildQuads(const Color4B& color);
+  // The index of cell (x, y)'s quad, -1 when it has none.
+  ssize_t quadIndex(int x, int y) const;
 
   sImageTGA* _tgaInfo = nullptr;  // owned, RGB cells
   // The atlas's quads by map row (rows from the bottom): where each row's
@@ -95,6 +126,11 @@ class TileMapAtlas : public AtlasNode {
   std::vector<uint32_t> _rowStarts;
   std::vector<uint16_t> _quadColumns;
   int _itemsToRender = 0;
+  QuadMaking _made;
+  // A cell gained or lost its tile: the quads are rebuilt, with the node's
+  // colour at that time, before they are next used.
+  bool _quadsStale = false;
+  Color4B _staleColor;
 };
 
 NS_CC_END

@@ -4,6 +4,7 @@
 // RGB888 for colour, AI88 or I8 for grey; alpha is never premultiplied.
 #include <sys/types.h>
 
+#include <atomic>
 #include <string>
 
 #include "base/CCRef.h"
@@ -28,6 +29,11 @@ class Image : public Ref {
   // damaged; the image then stays as it was.
   bool initWithImageFile(const std::string& path);
   bool initWithImageData(const unsigned char* data, ssize_t dataLen);
+  // A flag that another thread may raise to end a JPEG decoding under way:
+  // it is looked at between rows and between scans, and once raised the
+  // decoding gives up (false, no limit noted). Null (the default) for none;
+  // the flag must outlive the decodings that use it.
+  void setStopFlag(const std::atomic<bool>* stop) { _stop = stop; }
   // Raw pixels of 8-bit components: four per pixel with alpha, else three.
   bool initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height, int bitsPerComponent,
                        bool preMulti = false);
@@ -82,6 +88,7 @@ class Image : public Ref {
   // what is wrong with the data, or the limit it goes past.
   std::string _refusal;
   std::string _limitExceeded;
+  const std::atomic<bool>* _stop = nullptr;
 };
 
 NS_CC_END

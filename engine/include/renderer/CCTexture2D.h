@@ -12,6 +12,7 @@
 // the same texture for repeated loads, null for a file that cannot be
 // decoded. Asynchronous loads decode on one worker thread and make the
 // texture and call back on the main thread during a later frame.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -199,7 +200,8 @@ class TextureCache : public Ref {
   // Pending loads of that file (or of every file) will not call back.
   void unbindImageAsync(const std::string& filename);
   void unbindAllImageAsync();
-  // Ends the worker thread once it has finished what it was doing.
+  // Ends the worker thread: a JPEG it is decoding is given up (that load
+  // gives null), and what it was doing else is finished first.
   void waitForQuit();
 
   Texture2D* getTextureForKey(const std::string& key) const;
@@ -240,7 +242,8 @@ class TextureCache : public Ref {
   void workerLoop();
   // On the worker thread: the decoded image of a file, or null.
   // `refusal` takes the limit that refused it, if one did.
-  static Image* decodeFile(const std::string& fullPath, std::string* refusal);
+  // `stop` raised makes a JPEG decoding give up.
+  static Image* decodeFile(const std::string& fullPath, std::string* refusal, const std::atomic<bool>* stop);
   std::string fullPathFor(const std::string& path) const;
 
   std::unordered_map<std::string, Texture2D*> _textures;
@@ -249,6 +252,7 @@ class TextureCache : public Ref {
   std::condition_variable _wake;
   std::thread _worker;
   bool _quit = false;
+  std::atomic<bool> _stopDecoding{false};  // raised with _quit, read by the worker's decoding
   std::deque<AsyncRequest*> _requests;  // in order: waiting, decoding, done
   size_t _asyncRefs = 0;                // requests not yet called back
 };

@@ -55,6 +55,7 @@ bool AtlasNode::initWithTexture(Texture2D* texture, int tileWidth, int tileHeigh
 Texture2D* AtlasNode::getTexture() const { return _textureAtlas ? _textureAtlas->getTexture() : nullptr; }
 
 void AtlasNode::setTexture(Texture2D* texture) {
+  settleQuads();
   if (!_textureAtlas) {
     _textureAtlas = new TextureAtlas();
     _textureAtlas->initWithTexture(texture, 0);
@@ -67,6 +68,7 @@ void AtlasNode::setTexture(Texture2D* texture) {
 
 void AtlasNode::setTextureAtlas(TextureAtlas* textureAtlas) {
   if (textureAtlas == _textureAtlas) return;
+  settleQuads();
   CC_SAFE_RETAIN(textureAtlas);
   CC_SAFE_RELEASE(_textureAtlas);
   _textureAtlas = textureAtlas;
@@ -101,6 +103,7 @@ Color4B AtlasNode::quadColor() const {
 }
 
 void AtlasNode::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
+  settleQuads();
   if (!renderer || !_textureAtlas || !_textureAtlas->getTexture()) return;
   ssize_t count = std::min(std::max<ssize_t>(_quadsToDraw, 0), _textureAtlas->getTotalQuads());
   if (count > 0)
@@ -236,10 +239,27 @@ void TileMapAtlas::setTile(const Color3B& tile, const Vec2& position) {
     return;
   }
   unsigned char* px = _tgaInfo->imageData + i * 3;
+  const bool hadTile = px[0] != 0, hasTile = tile.r != 0;
   px[0] = tile.r;
   px[1] = tile.g;
   px[2] = tile.b;
-  updateAtlasValues();
+  const int x = static_cast<int>(position.x), y = static_cast<int>(position.y);
+  QuadMaking making;
+  const bool inPlace = !_quadsStale && hadTile == hasTile && currentMaking(&making) && sameMaking(making, _made) &&
+                       _rowStarts.size() == static_cast<size_t>(_tgaInfo->height) + 1 &&
+                       _quadColumns.size() == static_cast<size_t>(_textureAtlas->getTotalQuads());
+  const ssize_t slot = inPlace && hasTile ? quadIndex(x, y) : -1;
+  if (inPlace && (!hasTile || slot >= 0)) {
+    if (hasTile) {
+      V3F_C4B_T2F_Quad quad;
+      makeQuad(_made, x, y, tile.r, &quad);
+      _textureAtlas->updateQuad(quad, slot);
+    }
+    _quadsToDraw = _textureAtlas->getTotalQuads();
+    return;
+  }
+  _quadsStale = true;
+  _staleColor = quadColor();
 }
 
 void TileMapAtlas::releaseMap() {
@@ -263,39 +283,75 @@ void TileMapAtlas::setTGAInfo(sImageTGA* info) {
   updateAtlasValues();
 }
 
-void TileMapAtlas::updateAtlasValues() {
+bool TileMapAtlas::currentMaking(QuadMaking* making) const {
+  Texture2D* texture = getTexture();
+  if (!texture || _itemsPerRow <= 0) return false;
+  making->texture = texture;
+  making->texWidth = static_cast<float>(texture->getPixelsWide());
+  making->texHeight = static_cast<float>(texture->getPixelsHigh());
+  making->contentScale = Director::getInstance()->getContentScaleFactor();
+  if (making->contentScale <= 0) making->contentScale = 1;
+  making->itemsPerRow = _itemsPerRow;
+  making->itemWidth = _itemWidth;
+  making->itemHeight = _itemHeight;
+  making->color = quadColor();
+  return true;
+}
+
+bool TileMapAtlas::sameMaking(const QuadMaking& a, const QuadMaking& b) {
+  return a.texture == b.texture && a.texWidth == b.texWidth && a.texHeight == b.texHeight &&
+         a.contentScale == b.contentScale && a.itemsPerRow == b.itemsPerRow && a.itemWidth == b.itemWidth &&
+         a.itemHeight == b.itemHeight && a.color == b.color;
+}
+
+void TileMapAtlas::makeQuad(const QuadMaking& making, int x, int y, unsigned char value, V3F_C4B_T2F_Quad* quad) {
+  const float itemW = making.itemWidth * making.contentScale, itemH = making.itemHeight * making.contentScale;
+  const int row = value / making.itemsPerRow, col = value % making.itemsPerRow;
+  const float left = col * itemW / making.texWidth, right = left + itemW / making.texWidth;
+  const float top = row * itemH / making.texHeight, bottom = top + itemH / making.texHeight;
+  const float x0 = static_cast<float>(x * making.itemWidth), y0 = static_cast<float>(y * making.itemHeight);
+  quad->bl.vertices = Vec3(x0, y0, 0);
+  quad->br.vertices = Vec3(x0 + making.itemWidth, y0, 0);
+  quad->tl.vertices = Vec3(x0, y0 + making.itemHeight, 0);
+  quad->tr.vertices = Vec3(x0 + making.itemWidth, y0 + making.itemHeight, 0);
+  quad->tl.texCoords = Tex2F(left, top);
+  quad->tr.texCoords = Tex2F(right, top);
+  quad->bl.texCoords = Tex2F(left, bottom);
+  quad->br.texCoords = Tex2F(right, bottom);
+  quad->tl.colors = quad->tr.colors = quad->bl.colors = quad->br.colors = making.color;
+}
+
+ssize_t TileMapAtlas::quadIndex(int x, int y) const {
+  auto begin = _quadColumns.begin() + _rowStarts[static_cast<size_t>(y)];
+  auto end = _quadColumns.begin() + _rowStarts[static_cast<size_t>(y) + 1];
+  auto found = std::lower_bound(begin, end, static_cast<uint16_t>(x));
+  return found != end && *found == x ? found - _quadColumns.begin() : -1;
+}
+
+void TileMapAtlas::settleQuads() const {
+  // Reading or drawing the quads is not a change of the node's state.
+  if (_quadsStale) const_cast<TileMapAtlas*>(this)->rebuildQuads(_staleColor);
+}
+
+void TileMapAtlas::updateAtlasValues() { rebuildQuads(quadColor()); }
+
+void TileMapAtlas::rebuildQuads(const Color4B& color) {
+  _quadsStale = false;
   _rowStarts.clear();
   _quadColumns.clear();
   if (!_textureAtlas) return;
   _textureAtlas->removeAllQuads();
   _quadsToDraw = 0;
-  Texture2D* texture = getTexture();
-  if (!_tgaInfo || !texture || _itemsPerRow <= 0) return;
-  float texW = static_cast<float>(texture->getPixelsWide()), texH = static_cast<float>(texture->getPixelsHigh());
-  float scale = Director::getInstance()->getContentScaleFactor();
-  if (scale <= 0) scale = 1;
-  float itemW = _itemWidth * scale, itemH = _itemHeight * scale;
-  Color4B color = quadColor();
+  if (!_tgaInfo || !currentMaking(&_made)) return;
+  _made.color = color;
   _rowStarts.assign(static_cast<size_t>(_tgaInfo->height) + 1, 0u);
+  V3F_C4B_T2F_Quad quad;
   for (int y = 0; y < _tgaInfo->height; ++y) {
     _rowStarts[static_cast<size_t>(y)] = static_cast<uint32_t>(_textureAtlas->getTotalQuads());
     for (int x = 0; x < _tgaInfo->width; ++x) {
       unsigned char value = _tgaInfo->imageData[(static_cast<size_t>(y) * _tgaInfo->width + x) * 3];
       if (value == 0) continue;
-      int row = value / _itemsPerRow, col = value % _itemsPerRow;
-      float left = col * itemW / texW, right = left + itemW / texW;
-      float top = row * itemH / texH, bottom = top + itemH / texH;
-      V3F_C4B_T2F_Quad quad;
-      float x0 = static_cast<float>(x * _itemWidth), y0 = static_cast<float>(y * _itemHeight);
-      quad.bl.vertices = Vec3(x0, y0, 0);
-      quad.br.vertices = Vec3(x0 + _itemWidth, y0, 0);
-      quad.tl.vertices = Vec3(x0, y0 + _itemHeight, 0);
-      quad.tr.vertices = Vec3(x0 + _itemWidth, y0 + _itemHeight, 0);
-      quad.tl.texCoords = Tex2F(left, top);
-      quad.tr.texCoords = Tex2F(right, top);
-      quad.bl.texCoords = Tex2F(left, bottom);
-      quad.br.texCoords = Tex2F(right, bottom);
-      quad.tl.colors = quad.tr.colors = quad.bl.colors = quad.br.colors = color;
+      makeQuad(_made, x, y, value, &quad);
       _textureAtlas->insertQuad(quad, _textureAtlas->getTotalQuads());
       _quadColumns.push_back(static_cast<uint16_t>(x));
     }
@@ -305,6 +361,7 @@ void TileMapAtlas::updateAtlasValues() {
 }
 
 void TileMapAtlas::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+  settleQuads();
   if (!renderer || !_textureAtlas || !_textureAtlas->getTexture()) return;
   const size_t total = static_cast<size_t>(_textureAtlas->getTotalQuads());
   Rect area;

@@ -190,6 +190,61 @@ struct Label::Source {
 
 namespace {
 
+// A label's source whose answers for one text are remembered in the order
+// the layout asks for them, and given again from the start after rewind()
+// (the inner source is asked again should a question differ).
+struct ReplayedSource : Label::Source {
+  struct GlyphAnswer {
+    char32_t c;
+    bool present;
+    float advance;
+    Rect box;
+  };
+  struct KerningAnswer {
+    char32_t a, b;
+    float value;
+  };
+  std::shared_ptr<Label::Source> inner;
+  std::vector<GlyphAnswer> glyphs;
+  std::vector<KerningAnswer> kernings;
+  size_t nextGlyph = 0, nextKerning = 0;
+
+  explicit ReplayedSource(std::shared_ptr<Label::Source> source) : inner(std::move(source)) {}
+  void rewind() { nextGlyph = nextKerning = 0; }
+  float fontSize() const override { return inner->fontSize(); }
+  float lineHeight() const override { return inner->lineHeight(); }
+  float ascender() const override { return inner->ascender(); }
+  bool glyph(char32_t c, float* advance, Rect* box) override {
+    if (nextGlyph < glyphs.size() && glyphs[nextGlyph].c == c) {
+      const GlyphAnswer& g = glyphs[nextGlyph++];
+      *advance = g.advance;
+      *box = g.box;
+      return g.present;
+    }
+    GlyphAnswer g{c, false, 0, Rect()};
+    g.present = inner->glyph(c, &g.advance, &g.box);
+    if (nextGlyph == glyphs.size()) {
+      glyphs.push_back(g);
+      ++nextGlyph;
+    }
+    *advance = g.advance;
+    *box = g.box;
+    return g.present;
+  }
+  float kerning(char32_t a, char32_t b) override {
+    if (nextKerning < kernings.size() && kernings[nextKerning].a == a && kernings[nextKerning].b == b)
+      return kernings[nextKerning++].value;
+    const float value = inner->kerning(a, b);
+    if (nextKerning == kernings.size()) {
+      kernings.push_back({a, b, value});
+      ++nextKerning;
+    }
+    return value;
+  }
+  Texture2D* page() override { return inner->page(); }
+  bool pageRect(char32_t c, Rect* rect) override { return inner->pageRect(c, rect); }
+};
+
 // A font image from the director's texture cache, held by a glyph source.
 struct PageTexture {
   Texture2D* texture = nullptr;
@@ -776,9 +831,11 @@ void Label::relayout() {
     scale = _bmFontSize / _bmOriginalSize;
   layoutOnce(scale);
   // Shrinking: the largest scale (in steps of 1/64 of the font size) at which
-  // the text fits the dimensions.
+  // the text fits the dimensions, the smallest step when none does. (Which
+  // sizes fit is not monotonic: a line broken elsewhere can bring a glyph's
+  // box past the edge. So the steps are tried from the top.)
   if (_overflow == Overflow::SHRINK && _source && _labelWidth > 0 && _labelHeight > 0) {
-    Size size = getContentSize();
+    const Size size = getContentSize();
     auto fits = [&] {
       for (const LabelLetter& letter : _letters)
         if (letter.visible && (letter.position.x - letter.size.width / 2 < -0.01f ||
@@ -788,8 +845,23 @@ void Label::relayout() {
           return false;
       return true;
     };
-    float base = scale;
-    for (int step = 63; step > 0 && !fits(); --step) layoutOnce(base * step / 64.0f);
+    if (!fits()) {
+      // Every size tried asks the font for the same glyphs and kernings in
+      // the same order: they are asked once and handed out again.
+      struct Restore {
+        std::shared_ptr<Source>& slot;
+        std::shared_ptr<Source> font;
+        ~Restore() { slot = font; }
+      } restore{_source, _source};
+      auto replay = std::make_shared<ReplayedSource>(_source);
+      _source = replay;
+      const float base = scale;
+      for (int step = 63; step > 0; --step) {
+        layoutOnce(base * step / 64.0f);
+        replay->rewind();
+        if (fits()) break;
+      }
+    }
   }
   placeLetterSprites();
 }

@@ -45,15 +45,22 @@ struct JpegError {
   char message[JMSG_LENGTH_MAX];
   jpeg_progress_mgr progress;
   bool tooManyScans = false;
+  const std::atomic<bool>* stop = nullptr;  // raised: give up
+  bool stopped = false;
 };
 
-// Called by libjpeg between pieces of work; for a multi-scan file while it
-// reads the scans in, with the number of the scan being read.
-void jpegCountScans(j_common_ptr info) {
+// Called by libjpeg between pieces of work: for a multi-scan file after each
+// row of blocks of a scan it reads in (with the number of that scan), and
+// for every file after each row handed out.
+void jpegProgress(j_common_ptr info) {
   if (info->is_decompressor == 0) return;
+  auto* err = reinterpret_cast<JpegError*>(info->err);
+  if (err->stop && err->stop->load(std::memory_order_relaxed)) {
+    err->stopped = true;
+    longjmp(err->jump, 1);
+  }
   auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
   if (decompress->input_scan_number <= kMaxJpegScans) return;
-  auto* err = reinterpret_cast<JpegError*>(info->err);
   err->tooManyScans = true;
   longjmp(err->jump, 1);
 }
@@ -214,12 +221,15 @@ bool Image::decodeJPEG(const unsigned char* data, ssize_t dataLen) {
   info.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = jpegErrorExit;
   err.mgr.emit_message = jpegCountWarnings;
-  err.progress.progress_monitor = jpegCountScans;
+  err.progress.progress_monitor = jpegProgress;
+  err.stop = _stop;
   unsigned char* volatile pixels = nullptr;
   _refusal = "a damaged JPEG stream";
   err.message[0] = '\0';
   if (setjmp(err.jump)) {
-    if (err.tooManyScans)
+    if (err.stopped)
+      _refusal = "stopped before the end";
+    else if (err.tooManyScans)
       _limitExceeded = "is a JPEG of more than " + std::to_string(kMaxJpegScans) + " scans";
     else if (err.message[0])
       _refusal = std::string("a damaged JPEG stream (") + err.message + ")";

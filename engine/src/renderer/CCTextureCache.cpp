@@ -78,10 +78,11 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
 void TextureCache::startWorker() {
   if (_worker.joinable()) return;
   _quit = false;
+  _stopDecoding = false;
   _worker = std::thread(&TextureCache::workerLoop, this);
 }
 
-Image* TextureCache::decodeFile(const std::string& fullPath, std::string* refusal) {
+Image* TextureCache::decodeFile(const std::string& fullPath, std::string* refusal, const std::atomic<bool>* stop) {
   std::vector<unsigned char> bytes;
   if (FILE* file = fopen(fullPath.c_str(), "rb")) {
     unsigned char buffer[65536];
@@ -90,7 +91,10 @@ Image* TextureCache::decodeFile(const std::string& fullPath, std::string* refusa
     fclose(file);
   }
   auto* image = new Image();
-  if (bytes.empty() || !image->initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size()))) {
+  image->setStopFlag(stop);
+  const bool decoded = !bytes.empty() && image->initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size()));
+  image->setStopFlag(nullptr);
+  if (!decoded) {
     *refusal = image->getLimitExceeded();
     image->release();
     return nullptr;
@@ -120,7 +124,7 @@ void TextureCache::workerLoop() {
     // it). The path was resolved on the main thread: this thread uses
     // neither FileUtils nor the log, which belong to the main thread.
     std::string refusal;
-    Image* image = decodeFile(request->fullPath, &refusal);
+    Image* image = decodeFile(request->fullPath, &refusal, &_stopDecoding);
     std::lock_guard<std::mutex> lock(_mutex);
     request->image = image;
     request->refusal = std::move(refusal);
@@ -235,6 +239,7 @@ void TextureCache::waitForQuit() {
     std::lock_guard<std::mutex> lock(_mutex);
     _quit = true;
   }
+  _stopDecoding = true;
   _wake.notify_all();
   if (_worker.joinable()) _worker.join();
   // Requests still waiting give null when the frame delivers them.
