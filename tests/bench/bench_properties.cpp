@@ -9,6 +9,11 @@
 //               40k within 5x of 10k)
 //   WideNamespace one namespace of N properties and N variables (N = 10k,
 //               40k: adding a name must not walk the ones before it)
+//   Material    Material::createWithFilename of a material of 300 techniques
+//               (49 KB: a pass each, with a shader of two uniforms), the
+//               material let go after each reading
+// InheritLast, WideNamespace and Material also count the fresh pages touched
+// per reading (counter "faults").
 // The file lives in a temporary directory made for the run.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -19,8 +24,10 @@
 #include <memory>
 #include <string>
 
+#include "base/CCAutoreleasePool.h"
 #include "base/CCProperties.h"
 #include "platform/CCFileUtils.h"
+#include "renderer/CCRenderState.h"
 
 using cocos2d::FileUtils;
 using cocos2d::Properties;
@@ -102,18 +109,25 @@ std::string inheritLastText(int techniques) {
   return text + "    technique last\n    {\n        pass p\n        {\n            depthTest = true\n        }\n    }\n}\n";
 }
 
-// Reads `text` per iteration. Also counts the fresh pages touched per
-// reading: what the heap gives back between readings is faulted in again,
-// and on a busy machine that can take most of the time.
-void readEachIteration(benchmark::State& state, const std::string& text, const char* origin) {
+// Runs `read` per iteration (false: the reading failed). Also counts the
+// fresh pages touched per reading: what the heap gives back between readings
+// is faulted in again, and on a busy machine that can take most of the time.
+template <class Read>
+void readEachIteration(benchmark::State& state, int64_t items, Read read) {
   const long faultsBefore = minorFaults();
   for (auto _ : state) {
-    std::unique_ptr<Properties> p(Properties::createFromText(text, origin));
-    if (!p) state.SkipWithError("the text did not parse");
-    benchmark::DoNotOptimize(p.get());
+    if (!read()) state.SkipWithError("the text did not parse");
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetItemsProcessed(state.iterations() * items);
   state.counters["faults"] = static_cast<double>(minorFaults() - faultsBefore) / state.iterations();
+}
+
+void readEachIteration(benchmark::State& state, const std::string& text, const char* origin) {
+  readEachIteration(state, state.range(0), [&] {
+    std::unique_ptr<Properties> p(Properties::createFromText(text, origin));
+    benchmark::DoNotOptimize(p.get());
+    return p != nullptr;
+  });
 }
 
 void BM_InheritLast(benchmark::State& state) {
@@ -133,6 +147,26 @@ void BM_WideNamespace(benchmark::State& state) {
   readEachIteration(state, wideText(static_cast<int>(state.range(0))), "wide.properties");
 }
 
+std::string materialText() {
+  std::string text = "material many\n{\n";
+  for (int i = 0; i < 300; ++i) {
+    const std::string n = std::to_string(i);
+    text += " technique t" + n + "\n {\n  pass p\n  {\n   shader\n   {\n    vertexShader = tint.vert\n" +
+            "    fragmentShader = tint.frag\n    u_amount = 0." + n + "\n    u_tint = 1, 0.5, 0, 1\n   }\n  }\n }\n";
+  }
+  return text + "}\n";
+}
+
+void BM_Material(benchmark::State& state) {
+  const std::string file = g_dir + "many.material";
+  readEachIteration(state, 300, [&] {
+    cocos2d::Material* material = cocos2d::Material::createWithFilename(file);
+    const bool read = material && material->getTechniqueCount() == 300;
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    return read;
+  });
+}
+
 }  // namespace
 
 BENCHMARK(BM_Parse);
@@ -140,12 +174,18 @@ BENCHMARK(BM_ParseText);
 BENCHMARK(BM_Getters);
 BENCHMARK(BM_InheritLast)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WideNamespace)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Material)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   char pattern[] = "/tmp/bench_properties_XXXXXX";
   g_dir = std::string(mkdtemp(pattern)) + "/";
   g_text = makeText();
-  FileUtils::getInstance()->writeStringToFile(g_text, g_dir + "values.properties");
+  FileUtils* files = FileUtils::getInstance();
+  files->writeStringToFile(g_text, g_dir + "values.properties");
+  files->writeStringToFile(materialText(), g_dir + "many.material");
+  // Without a GL context the shaders are only looked up, not built.
+  files->writeStringToFile("void main() {}\n", g_dir + "tint.vert");
+  files->writeStringToFile("void main() {}\n", g_dir + "tint.frag");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
