@@ -394,10 +394,10 @@ test("a chain of stencils of any length is drawn, entered, left and collected", 
   assert.eq(harness.liveRefs(), before);
 });
 
-test("node grids' targets: a loop draws once, a chain of any length goes two deep", () => {
+test("node grids' targets: a loop is refused, a chain of any length goes two deep", () => {
   const [a, b] = [new cc.NodeGrid(), new cc.NodeGrid()];
   a.setTarget(b);
-  b.setTarget(a);
+  assert.eq(harness.logs(() => b.setTarget(a)), ["NodeGrid::setTarget: a node grid cannot target itself or a node that holds it"]);
   a.addChild(sizedSprite(4, 4));
   b.addChild(sizedSprite(4, 4));
   assert.eq(drawnQuads(a).length, 2, "each grid's child once");
