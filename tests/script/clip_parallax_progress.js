@@ -91,25 +91,129 @@ test("clipping node frame: stencil first, then the children; no stencil shows th
   assert.eq(testDraw.clipLayers(), 0);
 });
 
-test("a stencil that holds its clipping node is refused or drawn without it", () => {
-  const outer = new cc.Node();
-  const clip = cc.ClippingNode.create();
-  outer.addChild(clip);
-  for (const bad of [clip, outer]) {
-    const logs = harness.logs(() => clip.setStencil(bad));
-    assert.eq(clip.getStencil(), null);
-    assert.ok(logs.some((l) => l.includes("itself or an ancestor")), logs.join("\n"));
-  }
-  const stencil = sprite();
-  clip.setStencil(stencil);
-  outer.removeChild(clip);
-  stencil.addChild(clip);  // now the stencil holds the clipping node
-  clip.addChild(sprite());
-  stage(stencil);
-  harness.step(2);
-  assert.eq(clip.isRunning(), true);
-  assert.eq(renderProbe.quads().length, 3);  // the stencil, and through it once more, the child
-  assert.eq(testDraw.clipLayers(), 0);
+// A clipping node holds its stencil (as a node grid its target): whatever
+// would make a stencil hold its own clipping node, through child lists,
+// stencils and targets at any depth, is refused, so that no such loop keeps
+// dropped nodes alive.
+const CLIPPED = /^ClippingNode::setStencil: a clipping node cannot be clipped by itself or by a node that holds it$/;
+const HELD = (what) => new RegExp(`^${what}: a node cannot be added into a stencil or grid target that it holds$`);
+const holdsNone = (kept) => kept === true;
+loggedCases([
+  ["setStencil: the clipping node itself", () => {
+    const clip = cc.ClippingNode.create();
+    clip.setStencil(clip);
+    return clip.getStencil() === null;
+  }, holdsNone, CLIPPED],
+  ["setStencil: an ancestor", () => {
+    const outer = new cc.Node(), clip = cc.ClippingNode.create();
+    outer.addChild(new cc.Node());
+    outer.getChildren()[0].addChild(clip);
+    clip.setStencil(outer);
+    return clip.getStencil() === null;
+  }, holdsNone, CLIPPED],
+  ["setStencil: a node whose stencil holds the clipping node", () => {
+    const clip = cc.ClippingNode.create(), inner = cc.ClippingNode.create(), stencil = new cc.Node();
+    stencil.addChild(clip);
+    inner.setStencil(stencil);
+    const holder = new cc.Node();
+    holder.addChild(inner);
+    clip.setStencil(holder);
+    return clip.getStencil() === null;
+  }, holdsNone, CLIPPED],
+  ["addChild: the clipping node into its stencil", () => {
+    const stencil = sprite(), clip = cc.ClippingNode.create(stencil);
+    stencil.addChild(clip);
+    return clip.getParent() === null && stencil.getChildrenCount() === 0;
+  }, holdsNone, HELD("Node::addChild")],
+  ["addChild: an ancestor of the clipping node deep into its stencil", () => {
+    const outer = new cc.Node(), clip = cc.ClippingNode.create();
+    outer.addChild(clip);
+    const stencil = new cc.Node(), inside = new cc.Node();
+    stencil.addChild(inside);
+    clip.setStencil(stencil);
+    inside.addChild(outer, 2, "outer");
+    return outer.getParent() === null && inside.getChildrenCount() === 0;
+  }, holdsNone, HELD("Node::addChild")],
+  ["addChild: through a second clipping node's stencil", () => {
+    const first = cc.ClippingNode.create(new cc.Node()), second = cc.ClippingNode.create(new cc.Node());
+    first.getStencil().addChild(second);
+    second.getStencil().addChild(first);
+    return first.getParent() === null;
+  }, holdsNone, HELD("Node::addChild")],
+  ["addChild: through a node grid's target", () => {
+    const grid = new cc.NodeGrid(), target = new cc.Node(), clip = cc.ClippingNode.create(grid);
+    grid.setTarget(target);
+    target.addChild(clip, 1, 5);
+    return clip.getParent() === null;
+  }, holdsNone, HELD("Node::addChild")],
+  ["addProtectedChild: the clipping node into its stencil", () => {
+    const stencil = new cc.ProtectedNode(), clip = cc.ClippingNode.create(stencil);
+    stencil.addProtectedChild(clip, 0, 7);
+    return clip.getParent() === null && stencil.getProtectedChildByTag(7) === null;
+  }, holdsNone, HELD("ProtectedNode::addProtectedChild")],
+  ["a control's part: the clipping node whose stencil is the control", () => {
+    const button = cc.ControlButton.create("Go", "Arial", 12), clip = cc.ClippingNode.create(button);
+    const holder = new cc.Node();
+    holder.addChild(clip);
+    button.setTitleLabelForState(clip, 2);
+    return clip.getParent() === holder && button.getTitleLabelForState(2) !== clip;
+  }, holdsNone, HELD("Node::takeChild")],
+  // What closes no loop.
+  ["a stencil that is also the clipping node's child", () => {
+    const stencil = sprite(), clip = cc.ClippingNode.create(stencil);
+    clip.addChild(stencil);
+    return stencil.getParent() === clip && clip.getStencil() === stencil;
+  }, holdsNone, null],
+  ["a stencil shared by two clipping nodes, one inside the other", () => {
+    const stencil = new cc.Node(), outer = cc.ClippingNode.create(stencil), inner = cc.ClippingNode.create(stencil);
+    outer.addChild(inner);
+    return inner.getParent() === outer && inner.getStencil() === stencil;
+  }, holdsNone, null],
+  ["a clipping node in another's stencil, and its own stencil elsewhere", () => {
+    const clip = cc.ClippingNode.create(new cc.Node()), other = cc.ClippingNode.create(new cc.Node());
+    other.getStencil().addChild(clip);
+    const sibling = new cc.Node();
+    other.addChild(sibling);
+    clip.setStencil(sibling);
+    return clip.getParent() === other.getStencil() && clip.getStencil() === sibling;
+  }, holdsNone, null],
+]);
+
+test("clipping nodes, stencils and targets that script drops are freed", () => {
+  stage(new cc.Node());
+  const before = settledRefs();
+  (() => {
+    const outer = new cc.Node();
+    const stencil = sprite();
+    const clip = cc.ClippingNode.create(stencil);
+    outer.addChild(clip);
+    clip.addChild(sprite());
+    // A second clipping node inside the first, with the same stencil, which
+    // holds a node grid whose target is the grid's own child.
+    const inner = cc.ClippingNode.create(stencil);
+    inner.addChild(sprite());
+    clip.addChild(inner);
+    const grid = new cc.NodeGrid();
+    const target = sprite();
+    grid.addChild(target);
+    grid.setTarget(target);
+    stencil.addChild(grid);
+    const logs = harness.logs(() => {
+      clip.setStencil(outer);
+      stencil.addChild(outer);
+      grid.setTarget(stencil);
+    });
+    assert.eq(logs.length, 3, logs.join("\n"));
+    assert.eq([clip.getStencil(), outer.getParent()], [stencil, null]);
+    stage(outer);
+    harness.step(1);
+    // Each clipping node draws the stencil and the grid's child (once: the
+    // target is that child), then its own child.
+    assert.eq(renderProbe.quads().length, 6);
+    assert.eq(testDraw.clipLayers(), 0);
+    stage(new cc.Node());
+  })();
+  assert.eq(settledRefs(), before);
 });
 
 // --- Parallax node ---------------------------------------------------------------

@@ -39,6 +39,14 @@ function height(root) {
 
 const settle = () => settledRefs();
 
+// The level a script handler is asked to run at below the engine's own
+// walks: the deepest level with a sprite below it. In the sanitizer build a
+// walk takes eight to ten times the stack per level (each native frame keeps
+// its inlined locals apart, between guard zones: about 1.1 KB to enter a
+// plain node, 130 bytes in other builds), so handlers meet the script stack
+// quota some 460 levels down: there the handler runs 256 levels down.
+const HANDLER_LEVEL = harness.sanitized ? 256 : LIMIT - 1;
+
 test("a chain to the limit enters, draws, transforms, enumerates, exits, cleans up and is destroyed", () => {
   drawnQuads();
   settle();
@@ -55,7 +63,7 @@ test("a chain to the limit enters, draws, transforms, enumerates, exits, cleans 
     }
     for (const node of nodes) node.setPosition(1, 2);
     const root = nodes[0], deepest = nodes[nodes.length - 1];
-    for (const [node, tag] of [[root, "root"], [deepest, "deepest"]]) {
+    for (const [node, tag] of [[root, "root"], [nodes[HANDLER_LEVEL - 1], "deep"]]) {
       node.setOnEnterCallback(() => events.push(`${tag} enter`));
       node.setOnExitCallback(() => events.push(`${tag} exit`));
     }
@@ -65,7 +73,7 @@ test("a chain to the limit enters, draws, transforms, enumerates, exits, cleans 
     assert.eq(height(root), LIMIT - 1);
 
     const quads = drawnQuads(root);
-    assert.eq(events, ["root enter", "deepest enter"]);
+    assert.eq(events, ["root enter", "deep enter"]);
     assert.eq([leaf.isRunning(), leaf.getScene() === director.getRunningScene()], [true, true]);
     // Each of the 2,047 levels above the sprite moves it by (1, 2).
     assert.eq(quads.length, 1);
@@ -97,7 +105,7 @@ test("a chain to the limit enters, draws, transforms, enumerates, exits, cleans 
     // Removal cleans up the whole chain: the actions below stop.
     for (const node of [deepest, leaf]) node.runAction(new cc.RotateBy(5, 90));
     root.removeFromParent();
-    assert.eq(events.slice(2), ["root exit", "deepest exit"]);
+    assert.eq(events.slice(2), ["root exit", "deep exit"]);
     assert.eq([leaf.isRunning(), deepest.getNumberOfRunningActions(), leaf.getNumberOfRunningActions()], [false, 0, 0]);
   })();
   settle();
@@ -403,10 +411,10 @@ test("a chain of stencils of any length is drawn, entered, left and collected", 
   assert.eq(harness.liveRefs(), before);
 });
 
-test("node grids' targets: a loop draws once, a chain of any length goes two deep", () => {
+test("node grids' targets: a loop is refused, a chain of any length goes two deep", () => {
   const [a, b] = [new cc.NodeGrid(), new cc.NodeGrid()];
   a.setTarget(b);
-  b.setTarget(a);
+  assert.eq(harness.logs(() => b.setTarget(a)), ["NodeGrid::setTarget: a node grid cannot target itself or a node that holds it"]);
   a.addChild(sizedSprite(4, 4));
   b.addChild(sizedSprite(4, 4));
   assert.eq(drawnQuads(a).length, 2, "each grid's child once");

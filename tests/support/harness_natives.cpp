@@ -313,8 +313,17 @@ std::string harness_error_message(JSContext* cx, JS::HandleValue error) {
 }
 
 void install_harness_natives(JSContext* cx, JS::HandleObject global) {
+  // harness.sanitized: whether this is the sanitizer build, whose native
+  // frames are several times larger (a walk of a deep tree takes more of
+  // the script stack quota per level).
+#if defined(__SANITIZE_ADDRESS__)
+  JS::RootedValue sanitized(cx, JS::TrueValue());
+#else
+  JS::RootedValue sanitized(cx, JS::FalseValue());
+#endif
   JS::RootedObject harness(cx, JS_NewPlainObject(cx));
   if (!harness || !JS_DefineFunctions(cx, harness, harness_functions) ||
+      !JS_DefineProperty(cx, harness, "sanitized", sanitized, JSPROP_READONLY | JSPROP_PERMANENT | JSPROP_ENUMERATE) ||
       !JS_DefineProperty(cx, global, "harness", harness, 0)) {
     ScriptingCore::reportPendingException(cx);
   }

@@ -17,8 +17,11 @@ class ClippingNode : public Node {
   // Null is a clipping node without a stencil.
   virtual bool init(Node* stencil);
   Node* getStencil() const { return _stencil; }
-  // The node itself or one of its ancestors is refused (log line). A stencil
-  // that later comes to hold this node is drawn without it. A stencil is
+  // The node itself, or a node that holds it (an ancestor, or through
+  // stencils and grid targets), is refused (log line), as the engine refuses
+  // whatever would then make the stencil hold this node (Node::addChild into
+  // the stencil): the holds never close a loop, so a dropped clipping node
+  // and its stencil are freed. A stencil is
   // entered, exited and drawn within this node's own walks; stencils nest
   // (a stencil that is or holds a clipping node with a stencil) at most
   // kMaxStencilNesting deep in one walk: a deeper one is left out, as if
@@ -50,7 +53,7 @@ class ClippingNode : public Node {
   Node* _stencil = nullptr;  // retained
   float _alphaThreshold = 1.0f;
   bool _inverted = false;
-  // Guards against a stencil that holds this node.
+  // Guards against a walk that comes back to this node.
   bool _visiting = false;
   bool _passingToStencil = false;
   bool _stencilTooDeepLogged = false;

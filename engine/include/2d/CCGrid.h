@@ -184,11 +184,14 @@ class NodeGrid : public Node {
   GridBase* getGrid() const { return _nodeGrid; }
   // Retained; null removes the grid.
   void setGrid(GridBase* grid);
-  // Retained; null clears the target. The target is drawn after the
-  // node's children unless it is one of them; targets nest (a target that
-  // is or holds a node grid with a target) at most kMaxTargetNesting deep in
-  // one drawing: a deeper one is left out (one log line per node grid), and
-  // a node grid reached again through its own target draws nothing more.
+  // Retained; null clears the target. The node grid itself, or a node that
+  // holds it (an ancestor, or through stencils and targets), is refused (log
+  // line), as the engine refuses whatever would then make the target hold
+  // it: the holds never close a loop. The target is drawn after the node's
+  // children unless it is one of them; targets nest (a target that is or
+  // holds a node grid with a target) at most kMaxTargetNesting deep in one
+  // drawing: a deeper one is left out (one log line per node grid), and a
+  // node grid reached again through a target draws nothing more.
   void setTarget(Node* target);
   static constexpr int kMaxTargetNesting = 2;
   Node* getTarget() const { return _gridTarget; }

@@ -65,8 +65,10 @@ class Node : public Ref {
   // addChild(child) keeps the child's own local z order and name;
   // (child, z) sets the z order; (child, z, tag) also the tag; (child, z,
   // name) also the name. Refused (logged, nothing changes) for a null child,
-  // a child that already has a parent, the node itself or an ancestor, and a
-  // child whose subtree would end deeper than kMaxTreeDepth below the root.
+  // a child that already has a parent, the node itself or an ancestor, a
+  // child that holds this node through a clipping node's stencil or a node
+  // grid's target (src/2d/ccSideWalks.h), and a child whose subtree would end
+  // deeper than kMaxTreeDepth below the root.
   virtual void addChild(Node* child);
   virtual void addChild(Node* child, int localZOrder);
   virtual void addChild(Node* child, int localZOrder, int tag);
@@ -101,9 +103,10 @@ class Node : public Ref {
   bool hasRoomFor(const Node* child) const;
   // Makes `child` a child of this node with z order `localZOrder`, taking it
   // from its parent first (with or without cleanup). A move that would be
-  // refused (the node itself or an ancestor, or a tree too deep) is refused
-  // before the child leaves its parent: logged, and the child stays where it
-  // is. True when the child is this node's child after the call.
+  // refused (the node itself or an ancestor, a node that holds this one
+  // through a stencil or target, or a tree too deep) is refused before the
+  // child leaves its parent: logged, and the child stays where it is. True
+  // when the child is this node's child after the call.
   bool takeChild(Node* child, int localZOrder, bool cleanup);
   Node* getParent() const { return _parent; }
   // Sets the parent link only (addChild and removeChild use it). Refused for

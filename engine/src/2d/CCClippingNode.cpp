@@ -29,6 +29,7 @@ ClippingNode::~ClippingNode() {
     sidewalk::Nesting level(stencilWalks);
     _stencil->onExit();
   }
+  sidewalk::letGoAside(this, _stencil);
   sidewalk::releaseInTurn(_stencil);
   _stencil = nullptr;
 }
@@ -54,15 +55,15 @@ bool ClippingNode::init(Node* stencil) {
 
 void ClippingNode::setStencil(Node* stencil) {
   if (stencil == _stencil) return;
-  for (Node* n = this; stencil && n; n = n->getParent()) {
-    if (n == stencil) {
-      log("ClippingNode::setStencil: a clipping node cannot be clipped by itself or an ancestor");
-      return;
-    }
+  if (stencil && sidewalk::holds(stencil, this)) {
+    log("ClippingNode::setStencil: a clipping node cannot be clipped by itself or by a node that holds it");
+    return;
   }
   CC_SAFE_RETAIN(stencil);
   Node* old = _stencil;
   _stencil = stencil;
+  sidewalk::letGoAside(this, old);
+  sidewalk::holdAside(this, stencil);
   if (old) {
     if (_running && stencilWithinNesting()) {
       sidewalk::Nesting level(stencilWalks);

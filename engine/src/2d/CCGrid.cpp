@@ -386,6 +386,7 @@ NodeGrid* NodeGrid::create(const Rect& rect) {
 
 NodeGrid::~NodeGrid() {
   CC_SAFE_RELEASE_NULL(_nodeGrid);
+  sidewalk::letGoAside(this, _gridTarget);
   sidewalk::releaseInTurn(_gridTarget);
   _gridTarget = nullptr;
 }
@@ -399,9 +400,15 @@ void NodeGrid::setGrid(GridBase* grid) {
 
 void NodeGrid::setTarget(Node* target) {
   if (target == _gridTarget) return;
+  if (target && sidewalk::holds(target, this)) {
+    log("NodeGrid::setTarget: a node grid cannot target itself or a node that holds it");
+    return;
+  }
   CC_SAFE_RETAIN(target);
   Node* old = _gridTarget;
   _gridTarget = target;
+  sidewalk::letGoAside(this, old);
+  sidewalk::holdAside(this, target);
   sidewalk::releaseInTurn(old);
 }
 

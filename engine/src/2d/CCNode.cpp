@@ -12,6 +12,7 @@
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "2d/CCActionManager.h"
 #include "2d/CCComponent.h"
 #include "2d/CCComponentContainer.h"
+#include "2d/CCProtectedNode.h"
 #include "2d/CCScene.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
@@ -34,6 +36,7 @@
 #include "physics/CCPhysicsBody.h"
 #include "platform/CCCommon.h"
 #include "renderer/CCGLProgram.h"
+#include "ccSideWalks.h"
 
 NS_CC_BEGIN
 
@@ -113,6 +116,53 @@ void eraseStrayLink(const Node* parent, Node* child) {
       return;
     }
   }
+}
+
+// Nodes held besides the child lists (stencils, targets): held -> holders,
+// and how many each holder holds so.
+struct AsideHolds {
+  std::unordered_multimap<const Node*, Node*> holdersOf;
+  std::unordered_map<const Node*, int> heldCount;
+};
+AsideHolds& asideHolds() {
+  static AsideHolds holds;
+  return holds;
+}
+
+// Whether a walk up from `node` reaches `holder`: through the list holders
+// that `up(node, push)` hands to `push`, and through the nodes that hold one
+// aside. Each node is walked once.
+template <class Up>
+bool reachedUpward(const Node* node, const Node* holder, Up&& up) {
+  const auto& holdersOf = asideHolds().holdersOf;
+  std::vector<const Node*> pending{node};
+  std::unordered_set<const Node*> seen{node};
+  auto push = [&](const Node* next) {
+    if (next && seen.insert(next).second) pending.push_back(next);
+  };
+  while (!pending.empty()) {
+    const Node* at = pending.back();
+    pending.pop_back();
+    if (at == holder) return true;
+    up(at, push);
+    auto range = holdersOf.equal_range(at);
+    for (auto it = range.first; it != range.second; ++it) push(it->second);
+  }
+  return false;
+}
+
+// Whether `holder` is `node` or holds it through child lists, stencils and
+// targets, walking up from `node` through the list holders `up` gives. A
+// node that holds nothing holds no other node: a fresh stencil or target
+// costs no walk, however long a chain it ends.
+template <class Up>
+bool holdsThrough(const Node* holder, const Node* node, Up&& up) {
+  if (holder == node) return true;
+  const auto* protectedNode = dynamic_cast<const ProtectedNode*>(holder);
+  if (holder->getChildrenCount() == 0 && (!protectedNode || protectedNode->getProtectedChildren().empty()) &&
+      asideHolds().heldCount.count(holder) == 0)
+    return false;
+  return reachedUpward(node, holder, up);
 }
 
 // How a refusal's log line names a node: its class, and its name or tag.
@@ -230,6 +280,33 @@ bool enumerateRecursive(const Node* node, const std::vector<NameMatcher>& path,
 }
 }  // namespace
 
+namespace sidewalk {
+
+void holdAside(Node* holder, const Node* node) {
+  if (!holder || !node) return;
+  asideHolds().holdersOf.emplace(node, holder);
+  ++asideHolds().heldCount[holder];
+}
+
+void letGoAside(Node* holder, const Node* node) {
+  if (!holder || !node) return;
+  AsideHolds& holds = asideHolds();
+  auto range = holds.holdersOf.equal_range(node);
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second != holder) continue;
+    holds.holdersOf.erase(it);
+    auto count = holds.heldCount.find(holder);
+    if (count != holds.heldCount.end() && --count->second == 0) holds.heldCount.erase(count);
+    return;
+  }
+}
+
+bool holds(const Node* holder, const Node* node) {
+  return holder && node && holdsThrough(holder, node, [](const Node* at, auto& push) { push(at->getParent()); });
+}
+
+}  // namespace sidewalk
+
 // ---------------------------------------------------------------------------
 // Construction
 
@@ -339,6 +416,15 @@ bool Node::canAdopt(Node* child, const char* what) const {
     log("%s: a node cannot be added to itself or to one of its descendants", what);
     return false;
   }
+  // A loop through stencils and targets (their holds are retains too).
+  if (!asideHolds().holdersOf.empty() &&
+      holdsThrough(child, this, [](const Node* at, auto& push) {
+        push(at->_parent);
+        push(at->_heldBy);
+      })) {
+    log("%s: a node cannot be added into a stencil or grid target that it holds", what);
+    return false;
+  }
   const int room = kMaxTreeDepth - levelsAbove() - 1;  // the levels the child may have below it
   if (!fitsIn(child, room)) {
     logTooDeep(what, child);
@@ -360,6 +446,14 @@ bool Node::takeChild(Node* child, int localZOrder, bool cleanup) {
       log("Node::takeChild: a node cannot be added to itself or to one of its descendants");
       return false;
     }
+  }
+  if (!asideHolds().holdersOf.empty() &&
+      holdsThrough(child, this, [](const Node* at, auto& push) {
+        push(at->_parent);
+        push(at->_heldBy);
+      })) {
+    log("Node::takeChild: a node cannot be added into a stencil or grid target that it holds");
+    return false;
   }
   if (!hasRoomFor(child)) {
     logTooDeep("Node::takeChild", child);

@@ -2,13 +2,28 @@
 // Nodes that a node walks besides its children: a clipping node's stencil, a
 // node grid's target. Such a node may itself walk another, so these walks
 // nest and their holds chain; both are kept from going as deep as a chain is.
+// These holds never close a loop (a node that would end up holding itself
+// through its child lists, stencils and targets is refused), so whatever
+// script drops of such nodes is freed.
 #include <vector>
 
 #include "base/CCRef.h"
 
 NS_CC_BEGIN
 
+class Node;
+
 namespace sidewalk {
+
+// `holder` (a clipping node, a node grid) holds `node` besides its children
+// from now on / no longer (defined in CCNode.cpp, whose loop checks read them).
+void holdAside(Node* holder, const Node* node);
+void letGoAside(Node* holder, const Node* node);
+
+// Whether `holder` is `node` or holds it, at any depth through child lists,
+// stencils and targets: walked up from `node` through its parents and the
+// nodes that hold it aside. A holder that holds nothing is only itself.
+bool holds(const Node* holder, const Node* node);
 
 // Gives back a reference held on a walked node. A node that goes with it may
 // hold the next of a chain of any length: they are released one after the

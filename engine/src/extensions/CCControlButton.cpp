@@ -10,6 +10,8 @@
 #include "base/CCTouch.h"
 #include "base/ccAutoreleaseIf.h"
 #include "base/ccRefHold.h"
+#include "platform/CCCommon.h"
+#include "../2d/ccSideWalks.h"
 
 NS_CC_BEGIN
 namespace extension {
@@ -139,6 +141,12 @@ void ControlButton::setPartForState(std::map<int, T*>& table, T* part, int state
   // changes: it stays where it is, and the state keeps its part.
   if (part && part->getParent() != this && !hasRoomFor(part)) {
     logTooDeep("Node::takeChild", part);
+    return;
+  }
+  // So is one that holds the button through a stencil or grid target (a
+  // clipping node clipped by the button): the table would close the loop.
+  if (part && sidewalk::holds(part, this)) {
+    cocos2d::log("Node::takeChild: a node cannot be added into a stencil or grid target that it holds");
     return;
   }
   RefHold hold(part);
