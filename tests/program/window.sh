@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The GL view's real window (tests/unit/glview_window_test.cpp), under Xvfb
-# when there is no display.
+# The GoogleTest suite GLViewWindow (the GL view's real window, typing into
+# it, live GL names after objects are dropped), under Xvfb when there is no
+# display.
 set -euo pipefail
 BIN="$1"
 export JSB_REQUIRE_DISPLAY=1

@@ -95,7 +95,7 @@ function round(n) {
     cc.Label.createWithTTF({ fontFilePath: SANS, fontSize: 24, outlineSize: 0, glyphs: 0, customGlyphs: "",
                              distanceFieldEnable: false }, `Round ${n}`),
     cc.Label.createWithSystemFont(`Score ${n * 1234}`, "DejaVu Sans", 18),
-    new cc.LabelTTF(`Best ${n * 77}`, "DejaVu Sans", 16),
+    cc.LabelTTF.create(`Best ${n * 77}`, "DejaVu Sans", 16),
     cc.Label.createWithBMFont("fonts/tiny.fnt", `AB ${n}`),
   ];
   labels.forEach((label, i) => { label.setPosition(100, 40 * i); scene.addChild(label); });
