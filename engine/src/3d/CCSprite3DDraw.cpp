@@ -3,7 +3,9 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "2d/CCLight.h"
@@ -67,36 +69,6 @@ SceneLights collectSceneLights(unsigned int lightMask) {
   Scene* scene = Director::getInstance()->getRunningScene();
   if (scene) walkLights(scene, lightMask, out);
   return out;
-}
-
-Vec3 lightAt(const SceneLights& lights, const Vec3& point, const Vec3& normal) {
-  Vec3 sum(lights.ambient.x, lights.ambient.y, lights.ambient.z);
-  for (const SceneLight& l : lights.lights) {
-    Vec3 toLight(l.position.x, l.position.y, l.position.z);
-    float share = 1;
-    if (l.position.w != 0) {
-      toLight = toLight - point;
-      const float distance = toLight.length();
-      if (l.range > 0) {
-        const float r = distance / l.range;
-        share = std::fmax(0.0f, 1 - r * r);
-      }
-      if (distance > 0) toLight = toLight * (1 / distance);
-      if (l.cosOuter > -1) {
-        const float c = -toLight.dot(l.spotDirection);
-        if (l.cosInner > l.cosOuter) {
-          share *= std::fmin(1.0f, std::fmax(0.0f, (c - l.cosOuter) / (l.cosInner - l.cosOuter)));
-        } else if (c < l.cosOuter) {
-          share = 0;
-        }
-      }
-    } else {
-      toLight.normalize();
-    }
-    share *= std::fmax(0.0f, normal.dot(toLight));
-    sum += Vec3(l.color.x, l.color.y, l.color.z) * share;
-  }
-  return sum;
 }
 
 namespace {
@@ -257,32 +229,149 @@ bool drawWithMaterial(Mesh* mesh, MeshIndexData* data, const MeshDrawState& stat
   return true;
 }
 
-// The lit colour of each vertex (RGBA floats): the light falling on it
-// times the mesh's colour, from its world position and normal (facing +z
-// without normals).
-std::vector<float> vertexLight(const MeshData& d, const std::vector<float>& vertices, int normalOffset,
-                               const MeshDrawState& state, const Vec4& color) {
-  const size_t size = static_cast<size_t>(d.vertexSizeInFloats);
-  const size_t count = size >= 3 && (normalOffset < 0 || static_cast<size_t>(normalOffset) + 3 <= size)
-                           ? vertices.size() / size
-                           : 0;
-  std::vector<float> out(count * 4);
-  const Mat4 normalMatrix = state.model.getInversed().getTransposed();
-  for (size_t i = 0; i < count; ++i) {
-    const float* v = vertices.data() + i * size;
-    Vec3 point;
-    state.model.transformPoint(Vec3(v[0], v[1], v[2]), &point);
-    Vec3 normal = normalOffset >= 0 ? Vec3(v[normalOffset], v[normalOffset + 1], v[normalOffset + 2]) : Vec3(0, 0, 1);
-    normalMatrix.transformVector(&normal);
-    normal.normalize();
-    const Vec3 light = lightAt(state.lights, point, normal);
-    float* c = &out[i * 4];
-    c[0] = std::fmin(1.0f, light.x * color.x);
-    c[1] = std::fmin(1.0f, light.y * color.y);
-    c[2] = std::fmin(1.0f, light.z * color.z);
-    c[3] = color.w;
+// Lighting in the GL program, per vertex: the ambient light plus each
+// light's diffuse share (by its range and cones, see SceneLight),
+// times the mesh's colour, capped at 1. One program per count of lights
+// and kind of texture, made once per GL context.
+const char kLitVertexShader[] = R"(#version 120
+uniform vec3 u_ambient;
+uniform vec4 u_color;
+#if LIGHTS > 0
+uniform vec4 u_lightPosition[LIGHTS];  // w = 0: a direction towards the light
+uniform vec3 u_lightColor[LIGHTS];
+uniform vec3 u_spotDirection[LIGHTS];
+uniform vec3 u_lightShape[LIGHTS];  // range (0: none), cone cosines inner and outer (-1: no cone)
+#endif
+void main() {
+  gl_Position = ftransform();
+  gl_TexCoord[0] = gl_MultiTexCoord0;
+  vec3 sum = u_ambient;
+#if LIGHTS > 0
+  vec3 point = (gl_ModelViewMatrix * gl_Vertex).xyz;
+  vec3 normal = normalize(gl_NormalMatrix * gl_Normal);
+  for (int i = 0; i < LIGHTS; ++i) {
+    vec4 position = u_lightPosition[i];
+    vec3 shape = u_lightShape[i];
+    vec3 toLight = position.xyz;
+    float share = 1.0;
+    if (position.w != 0.0) {
+      toLight -= point;
+      float distance = length(toLight);
+      if (shape.x > 0.0) {
+        float r = distance / shape.x;
+        share = max(0.0, 1.0 - r * r);
+      }
+      if (distance > 0.0) toLight *= 1.0 / distance;
+      if (shape.z > -1.0) {
+        float c = -dot(toLight, u_spotDirection[i]);
+        if (shape.y > shape.z) {
+          share *= clamp((c - shape.z) / (shape.y - shape.z), 0.0, 1.0);
+        } else if (c < shape.z) {
+          share = 0.0;
+        }
+      }
+    } else {
+      toLight = normalize(toLight);
+    }
+    share *= max(0.0, dot(normal, toLight));
+    sum += u_lightColor[i] * share;
   }
-  return out;
+#endif
+  gl_FrontColor = vec4(min(sum * u_color.rgb, vec3(1.0)), u_color.a);
+}
+)";
+
+// TEXTURE: 0 none, 1 colour (modulated), 2 alpha only (its alpha scales
+// the colour's, as the fixed pipeline modulates an alpha texture).
+const char kLitFragmentShader[] = R"(#version 120
+uniform sampler2D u_texture;
+void main() {
+#if TEXTURE == 1
+  gl_FragColor = texture2D(u_texture, gl_TexCoord[0].xy) * gl_Color;
+#elif TEXTURE == 2
+  gl_FragColor = vec4(gl_Color.rgb, gl_Color.a * texture2D(u_texture, gl_TexCoord[0].xy).a);
+#else
+  gl_FragColor = gl_Color;
+#endif
+}
+)";
+
+constexpr int kMostLights = 8;
+
+struct LitProgram {
+  GLProgram* program = nullptr;  // kept for the process (or until its context goes)
+  GLint ambient = -1, color = -1, texture = -1;
+  GLint position = -1, lightColor = -1, spotDirection = -1, shape = -1;
+};
+
+// The lit program for `lights` lights (0..8) and a texture kind, or null
+// when it cannot be built (logged once by the program itself).
+const LitProgram* litProgram(int lights, int textureKind) {
+  static GLFWwindow* context = nullptr;
+  static LitProgram programs[kMostLights + 1][3];
+  static bool failed[kMostLights + 1][3];
+  GLFWwindow* current = glfwGetCurrentContext();
+  if (current != context) {
+    // Programs of another context are gone with it: forget them.
+    for (auto& row : programs)
+      for (LitProgram& p : row) {
+        if (p.program) p.program->release();
+        p = LitProgram();
+      }
+    for (auto& row : failed)
+      for (bool& f : row) f = false;
+    context = current;
+  }
+  LitProgram& slot = programs[lights][textureKind];
+  if (slot.program) return &slot;
+  if (failed[lights][textureKind]) return nullptr;
+  const std::string defines = "LIGHTS " + std::to_string(lights) + ";TEXTURE " + std::to_string(textureKind);
+  GLProgram* program = GLProgram::createWithByteArrays(kLitVertexShader, kLitFragmentShader, defines);
+  if (!program) {
+    failed[lights][textureKind] = true;
+    return nullptr;
+  }
+  program->retain();
+  slot.program = program;
+  slot.ambient = program->getUniformLocationForName("u_ambient");
+  slot.color = program->getUniformLocationForName("u_color");
+  slot.texture = program->getUniformLocationForName("u_texture");
+  slot.position = program->getUniformLocationForName("u_lightPosition[0]");
+  slot.lightColor = program->getUniformLocationForName("u_lightColor[0]");
+  slot.spotDirection = program->getUniformLocationForName("u_spotDirection[0]");
+  slot.shape = program->getUniformLocationForName("u_lightShape[0]");
+  return &slot;
+}
+
+// Uses the lit program for `state`'s lights and sets its values; false
+// when there is none (the mesh is drawn unlit then).
+bool useLitProgram(const MeshDrawState& state, const Vec4& color, int textureKind) {
+  const std::vector<SceneLight>& lights = state.lights.lights;
+  const int count = static_cast<int>(std::min<size_t>(lights.size(), kMostLights));
+  const LitProgram* lit = litProgram(count, textureKind);
+  if (!lit) return false;
+  glUseProgram(lit->program->getProgram());
+  const Vec4& ambient = state.lights.ambient;
+  glUniform3f(lit->ambient, ambient.x, ambient.y, ambient.z);
+  glUniform4f(lit->color, color.x, color.y, color.z, color.w);
+  if (lit->texture >= 0) glUniform1i(lit->texture, 0);
+  if (count == 0) return true;
+  float position[kMostLights * 4], lightColor[kMostLights * 3], spot[kMostLights * 3], shape[kMostLights * 3];
+  for (int i = 0; i < count; ++i) {
+    const SceneLight& l = lights[static_cast<size_t>(i)];
+    std::memcpy(position + i * 4, &l.position.x, 4 * sizeof(float));
+    const float c[3] = {l.color.x, l.color.y, l.color.z};
+    const float d[3] = {l.spotDirection.x, l.spotDirection.y, l.spotDirection.z};
+    const float s[3] = {l.range, l.cosInner, l.cosOuter};
+    std::memcpy(lightColor + i * 3, c, sizeof(c));
+    std::memcpy(spot + i * 3, d, sizeof(d));
+    std::memcpy(shape + i * 3, s, sizeof(s));
+  }
+  glUniform4fv(lit->position, count, position);
+  glUniform3fv(lit->lightColor, count, lightColor);
+  glUniform3fv(lit->spotDirection, count, spot);
+  glUniform3fv(lit->shape, count, shape);
+  return true;
 }
 
 }  // namespace
@@ -326,18 +415,19 @@ void drawMesh(Mesh* mesh, const Mat4& projection, const MeshDrawState& state) {
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, stride, base);
   const Vec4 color = meshColor(mesh, state);
-  std::vector<float> litColors;
-  if (lit) litColors = vertexLight(d, posed.empty() ? d.vertices : posed, normalOffset, state, color);
-  if (!litColors.empty()) {
-    GLint buffer = 0;
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_FLOAT, 0, litColors.data());
-    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(buffer));
-  }
   Texture2D* texture = mesh->getTexture();
   const bool textured = texture && uvOffset >= 0 && texture->ensureUploaded();
+  if (lit) {
+    const int textureKind = !textured ? 0 : texture->getPixelFormat() == Texture2D::PixelFormat::A8 ? 2 : 1;
+    if (useLitProgram(state, color, textureKind)) {
+      if (normalOffset >= 0) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, stride, base + normalOffset * sizeof(float));
+      } else {
+        glNormal3f(0, 0, 1);  // a mesh without normals faces +z
+      }
+    }
+  }
   if (textured) {
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
@@ -353,8 +443,9 @@ void drawMesh(Mesh* mesh, const Mat4& projection, const MeshDrawState& state) {
   drawTriangles(data, !posed.empty());
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glUseProgram(0);
   glDisable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_CULL_FACE);
