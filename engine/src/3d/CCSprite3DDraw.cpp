@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "2d/CCLight.h"
 #include "2d/CCScene.h"
@@ -230,9 +232,11 @@ bool drawWithMaterial(Mesh* mesh, MeshIndexData* data, const MeshDrawState& stat
 }
 
 // Lighting in the GL program, per vertex: the ambient light plus each
-// light's diffuse share (by its range and cones, see SceneLight),
-// times the mesh's colour, capped at 1. One program per count of lights
-// and kind of texture, made once per GL context.
+// light's diffuse share (by its range and cones, see SceneLight), times the
+// mesh's colour, capped at 1. A program is specialised to its lights' kinds
+// (LIGHT_KINDS: one lightShare call per light, its kind a constant the
+// compiler folds); past kMostPrograms kinds of scene a program that tells
+// the kinds apart from the uniforms (kind 0) serves them all.
 const char kLitVertexShader[] = R"(#version 120
 uniform vec3 u_ambient;
 uniform vec4 u_color;
@@ -241,7 +245,42 @@ uniform vec4 u_lightPosition[LIGHTS];  // w = 0: a direction towards the light
 uniform vec3 u_lightColor[LIGHTS];
 uniform vec3 u_spotDirection[LIGHTS];
 uniform vec3 u_lightShape[LIGHTS];  // range (0: none), cone cosines inner and outer (-1: no cone)
+
+// kind: 0 read from the uniforms, else bits: 1 placed (not a direction),
+// 2 with a range, 4 with a cone, 8 the cone fades from the inner to the outer.
+vec3 lightShare(int i, vec3 point, vec3 normal, int kind) {
+  vec4 position = u_lightPosition[i];
+  vec3 shape = u_lightShape[i];
+  if (kind == 0) {
+    kind = (position.w != 0.0 ? 1 : 0) + (shape.x > 0.0 ? 2 : 0) + (shape.z > -1.0 ? 4 : 0) +
+           (shape.y > shape.z ? 8 : 0);
+  }
+  vec3 toLight = position.xyz;
+  float share = 1.0;
+  if (kind - kind / 2 * 2 == 1) {
+    toLight -= point;
+    float distance = length(toLight);
+    if (kind / 2 - kind / 4 * 2 == 1) {
+      float r = distance / shape.x;
+      share = max(0.0, 1.0 - r * r);
+    }
+    if (distance > 0.0) toLight *= 1.0 / distance;
+    if (kind / 4 - kind / 8 * 2 == 1) {
+      float c = -dot(toLight, u_spotDirection[i]);
+      if (kind >= 8) {
+        share *= clamp((c - shape.z) / (shape.y - shape.z), 0.0, 1.0);
+      } else if (c < shape.z) {
+        share = 0.0;
+      }
+    }
+  } else {
+    toLight = normalize(toLight);
+  }
+  share *= max(0.0, dot(normal, toLight));
+  return u_lightColor[i] * share;
+}
 #endif
+
 void main() {
   gl_Position = ftransform();
   gl_TexCoord[0] = gl_MultiTexCoord0;
@@ -249,33 +288,7 @@ void main() {
 #if LIGHTS > 0
   vec3 point = (gl_ModelViewMatrix * gl_Vertex).xyz;
   vec3 normal = normalize(gl_NormalMatrix * gl_Normal);
-  for (int i = 0; i < LIGHTS; ++i) {
-    vec4 position = u_lightPosition[i];
-    vec3 shape = u_lightShape[i];
-    vec3 toLight = position.xyz;
-    float share = 1.0;
-    if (position.w != 0.0) {
-      toLight -= point;
-      float distance = length(toLight);
-      if (shape.x > 0.0) {
-        float r = distance / shape.x;
-        share = max(0.0, 1.0 - r * r);
-      }
-      if (distance > 0.0) toLight *= 1.0 / distance;
-      if (shape.z > -1.0) {
-        float c = -dot(toLight, u_spotDirection[i]);
-        if (shape.y > shape.z) {
-          share *= clamp((c - shape.z) / (shape.y - shape.z), 0.0, 1.0);
-        } else if (c < shape.z) {
-          share = 0.0;
-        }
-      }
-    } else {
-      toLight = normalize(toLight);
-    }
-    share *= max(0.0, dot(normal, toLight));
-    sum += u_lightColor[i] * share;
-  }
+  LIGHT_KINDS
 #endif
   gl_FrontColor = vec4(min(sum * u_color.rgb, vec3(1.0)), u_color.a);
 }
@@ -296,41 +309,53 @@ void main() {
 }
 )";
 
-constexpr int kMostLights = 8;
+constexpr size_t kMostLights = 8;
+constexpr size_t kMostPrograms = 32;
 
 struct LitProgram {
-  GLProgram* program = nullptr;  // kept for the process (or until its context goes)
+  GLProgram* program = nullptr;  // kept until its context goes
   GLint ambient = -1, color = -1, texture = -1;
   GLint position = -1, lightColor = -1, spotDirection = -1, shape = -1;
 };
 
-// The lit program for `lights` lights (0..8) and a texture kind, or null
-// when it cannot be built (logged once by the program itself).
-const LitProgram* litProgram(int lights, int textureKind) {
+// A light's kind bits (see lightShare).
+int lightKind(const SceneLight& l) {
+  return (l.position.w != 0 ? 1 : 0) + (l.range > 0 ? 2 : 0) + (l.cosOuter > -1 ? 4 : 0) +
+         (l.cosInner > l.cosOuter ? 8 : 0);
+}
+
+// The lit program for these lights and kind of texture, or null when it
+// cannot be built (the program logs why).
+const LitProgram* litProgram(const std::vector<SceneLight>& lights, size_t count, int textureKind) {
   static GLFWwindow* context = nullptr;
-  static LitProgram programs[kMostLights + 1][3];
-  static bool failed[kMostLights + 1][3];
+  static std::map<std::string, LitProgram> programs;  // by kinds, or "*<count>" for the general one
   GLFWwindow* current = glfwGetCurrentContext();
   if (current != context) {
-    // Programs of another context are gone with it: forget them.
-    for (auto& row : programs)
-      for (LitProgram& p : row) {
-        if (p.program) p.program->release();
-        p = LitProgram();
-      }
-    for (auto& row : failed)
-      for (bool& f : row) f = false;
+    // Programs of another context are gone with it.
+    for (auto& entry : programs)
+      if (entry.second.program) entry.second.program->release();
+    programs.clear();
     context = current;
   }
-  LitProgram& slot = programs[lights][textureKind];
-  if (slot.program) return &slot;
-  if (failed[lights][textureKind]) return nullptr;
-  const std::string defines = "LIGHTS " + std::to_string(lights) + ";TEXTURE " + std::to_string(textureKind);
-  GLProgram* program = GLProgram::createWithByteArrays(kLitVertexShader, kLitFragmentShader, defines);
-  if (!program) {
-    failed[lights][textureKind] = true;
-    return nullptr;
+  std::string key(1, static_cast<char>('0' + textureKind));
+  for (size_t i = 0; i < count; ++i) key += "0123456789abcdef"[lightKind(lights[i])];
+  if (programs.find(key) == programs.end() && programs.size() >= kMostPrograms)
+    key = std::string(1, static_cast<char>('0' + textureKind)) + "*" + std::to_string(count);
+  auto found = programs.find(key);
+  if (found != programs.end()) return found->second.program ? &found->second : nullptr;
+
+  std::string calls;
+  for (size_t i = 0; i < count; ++i) {
+    const int kind = key[1] == '*' ? 0 : lightKind(lights[i]);
+    calls += " sum += lightShare(" + std::to_string(i) + ", point, normal, " + std::to_string(kind) + ");";
   }
+  std::string vertex = kLitVertexShader;
+  const std::string mark = "LIGHT_KINDS";
+  vertex.replace(vertex.find(mark), mark.size(), calls);
+  const std::string defines = "LIGHTS " + std::to_string(count) + ";TEXTURE " + std::to_string(textureKind);
+  LitProgram& slot = programs[key];  // a failed build stays empty: not tried again
+  GLProgram* program = GLProgram::createWithByteArrays(vertex.c_str(), kLitFragmentShader, defines);
+  if (!program) return nullptr;
   program->retain();
   slot.program = program;
   slot.ambient = program->getUniformLocationForName("u_ambient");
@@ -347,8 +372,8 @@ const LitProgram* litProgram(int lights, int textureKind) {
 // when there is none (the mesh is drawn unlit then).
 bool useLitProgram(const MeshDrawState& state, const Vec4& color, int textureKind) {
   const std::vector<SceneLight>& lights = state.lights.lights;
-  const int count = static_cast<int>(std::min<size_t>(lights.size(), kMostLights));
-  const LitProgram* lit = litProgram(count, textureKind);
+  const size_t count = std::min(lights.size(), kMostLights);
+  const LitProgram* lit = litProgram(lights, count, textureKind);
   if (!lit) return false;
   glUseProgram(lit->program->getProgram());
   const Vec4& ambient = state.lights.ambient;
@@ -357,8 +382,8 @@ bool useLitProgram(const MeshDrawState& state, const Vec4& color, int textureKin
   if (lit->texture >= 0) glUniform1i(lit->texture, 0);
   if (count == 0) return true;
   float position[kMostLights * 4], lightColor[kMostLights * 3], spot[kMostLights * 3], shape[kMostLights * 3];
-  for (int i = 0; i < count; ++i) {
-    const SceneLight& l = lights[static_cast<size_t>(i)];
+  for (size_t i = 0; i < count; ++i) {
+    const SceneLight& l = lights[i];
     std::memcpy(position + i * 4, &l.position.x, 4 * sizeof(float));
     const float c[3] = {l.color.x, l.color.y, l.color.z};
     const float d[3] = {l.spotDirection.x, l.spotDirection.y, l.spotDirection.z};
@@ -367,10 +392,11 @@ bool useLitProgram(const MeshDrawState& state, const Vec4& color, int textureKin
     std::memcpy(spot + i * 3, d, sizeof(d));
     std::memcpy(shape + i * 3, s, sizeof(s));
   }
-  glUniform4fv(lit->position, count, position);
-  glUniform3fv(lit->lightColor, count, lightColor);
-  glUniform3fv(lit->spotDirection, count, spot);
-  glUniform3fv(lit->shape, count, shape);
+  const GLsizei n = static_cast<GLsizei>(count);
+  glUniform4fv(lit->position, n, position);
+  glUniform3fv(lit->lightColor, n, lightColor);
+  glUniform3fv(lit->spotDirection, n, spot);
+  glUniform3fv(lit->shape, n, shape);
   return true;
 }
 
