@@ -312,10 +312,14 @@ void main() {
 constexpr size_t kMostLights = 8;
 constexpr size_t kMostPrograms = 32;
 
+constexpr size_t kLitValues = 7 + kMostLights * 13;
+
 struct LitProgram {
   GLProgram* program = nullptr;  // kept until its context goes
   GLint ambient = -1, color = -1, texture = -1;
   GLint position = -1, lightColor = -1, spotDirection = -1, shape = -1;
+  bool sent = false;  // whether `values` holds what the program was last given
+  float values[kLitValues] = {};
 };
 
 // A light's kind bits (see lightShare).
@@ -326,7 +330,7 @@ int lightKind(const SceneLight& l) {
 
 // The lit program for these lights and kind of texture, or null when it
 // cannot be built (the program logs why).
-const LitProgram* litProgram(const std::vector<SceneLight>& lights, size_t count, int textureKind) {
+LitProgram* litProgram(const std::vector<SceneLight>& lights, size_t count, int textureKind) {
   static GLFWwindow* context = nullptr;
   static std::map<std::string, LitProgram> programs;  // by kinds, or "*<count>" for the general one
   GLFWwindow* current = glfwGetCurrentContext();
@@ -373,30 +377,47 @@ const LitProgram* litProgram(const std::vector<SceneLight>& lights, size_t count
 bool useLitProgram(const MeshDrawState& state, const Vec4& color, int textureKind) {
   const std::vector<SceneLight>& lights = state.lights.lights;
   const size_t count = std::min(lights.size(), kMostLights);
-  const LitProgram* lit = litProgram(lights, count, textureKind);
+  LitProgram* lit = litProgram(lights, count, textureKind);
   if (!lit) return false;
   glUseProgram(lit->program->getProgram());
+  // The values in the order of LitProgram::values: ambient, colour, then
+  // each light's position, colour, spot direction and shape.
+  float values[kLitValues];
   const Vec4& ambient = state.lights.ambient;
-  glUniform3f(lit->ambient, ambient.x, ambient.y, ambient.z);
-  glUniform4f(lit->color, color.x, color.y, color.z, color.w);
-  if (lit->texture >= 0) glUniform1i(lit->texture, 0);
-  if (count == 0) return true;
-  float position[kMostLights * 4], lightColor[kMostLights * 3], spot[kMostLights * 3], shape[kMostLights * 3];
+  const float head[7] = {ambient.x, ambient.y, ambient.z, color.x, color.y, color.z, color.w};
+  std::memcpy(values, head, sizeof(head));
+  float* position = values + 7;
+  float* lightColor = position + kMostLights * 4;
+  float* spot = lightColor + kMostLights * 3;
+  float* shape = spot + kMostLights * 3;
   for (size_t i = 0; i < count; ++i) {
     const SceneLight& l = lights[i];
-    std::memcpy(position + i * 4, &l.position.x, 4 * sizeof(float));
+    const float p[4] = {l.position.x, l.position.y, l.position.z, l.position.w};
     const float c[3] = {l.color.x, l.color.y, l.color.z};
     const float d[3] = {l.spotDirection.x, l.spotDirection.y, l.spotDirection.z};
-    const float s[3] = {l.range, l.cosInner, l.cosOuter};
+    const float r[3] = {l.range, l.cosInner, l.cosOuter};
+    std::memcpy(position + i * 4, p, sizeof(p));
     std::memcpy(lightColor + i * 3, c, sizeof(c));
     std::memcpy(spot + i * 3, d, sizeof(d));
-    std::memcpy(shape + i * 3, s, sizeof(s));
+    std::memcpy(shape + i * 3, r, sizeof(r));
   }
+  // The meshes of a frame mostly share their lights and colour: the
+  // program keeps what it was given last, and only changes are sent.
+  const auto changed = [&](const float* from, size_t n) {
+    const size_t at = static_cast<size_t>(from - values);
+    if (lit->sent && std::memcmp(lit->values + at, from, n * sizeof(float)) == 0) return false;
+    std::memcpy(lit->values + at, from, n * sizeof(float));
+    return true;
+  };
+  if (changed(values, 3)) glUniform3fv(lit->ambient, 1, values);
+  if (changed(values + 3, 4)) glUniform4fv(lit->color, 1, values + 3);
   const GLsizei n = static_cast<GLsizei>(count);
-  glUniform4fv(lit->position, n, position);
-  glUniform3fv(lit->lightColor, n, lightColor);
-  glUniform3fv(lit->spotDirection, n, spot);
-  glUniform3fv(lit->shape, n, shape);
+  if (count && changed(position, count * 4)) glUniform4fv(lit->position, n, position);
+  if (count && changed(lightColor, count * 3)) glUniform3fv(lit->lightColor, n, lightColor);
+  if (count && changed(spot, count * 3)) glUniform3fv(lit->spotDirection, n, spot);
+  if (count && changed(shape, count * 3)) glUniform3fv(lit->shape, n, shape);
+  if (!lit->sent && lit->texture >= 0) glUniform1i(lit->texture, 0);
+  lit->sent = true;
   return true;
 }
 
