@@ -3,8 +3,12 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "2d/CCLight.h"
 #include "2d/CCScene.h"
@@ -67,36 +71,6 @@ SceneLights collectSceneLights(unsigned int lightMask) {
   Scene* scene = Director::getInstance()->getRunningScene();
   if (scene) walkLights(scene, lightMask, out);
   return out;
-}
-
-Vec3 lightAt(const SceneLights& lights, const Vec3& point, const Vec3& normal) {
-  Vec3 sum(lights.ambient.x, lights.ambient.y, lights.ambient.z);
-  for (const SceneLight& l : lights.lights) {
-    Vec3 toLight(l.position.x, l.position.y, l.position.z);
-    float share = 1;
-    if (l.position.w != 0) {
-      toLight = toLight - point;
-      const float distance = toLight.length();
-      if (l.range > 0) {
-        const float r = distance / l.range;
-        share = std::fmax(0.0f, 1 - r * r);
-      }
-      if (distance > 0) toLight = toLight * (1 / distance);
-      if (l.cosOuter > -1) {
-        const float c = -toLight.dot(l.spotDirection);
-        if (l.cosInner > l.cosOuter) {
-          share *= std::fmin(1.0f, std::fmax(0.0f, (c - l.cosOuter) / (l.cosInner - l.cosOuter)));
-        } else if (c < l.cosOuter) {
-          share = 0;
-        }
-      }
-    } else {
-      toLight.normalize();
-    }
-    share *= std::fmax(0.0f, normal.dot(toLight));
-    sum += Vec3(l.color.x, l.color.y, l.color.z) * share;
-  }
-  return sum;
 }
 
 namespace {
@@ -257,32 +231,194 @@ bool drawWithMaterial(Mesh* mesh, MeshIndexData* data, const MeshDrawState& stat
   return true;
 }
 
-// The lit colour of each vertex (RGBA floats): the light falling on it
-// times the mesh's colour, from its world position and normal (facing +z
-// without normals).
-std::vector<float> vertexLight(const MeshData& d, const std::vector<float>& vertices, int normalOffset,
-                               const MeshDrawState& state, const Vec4& color) {
-  const size_t size = static_cast<size_t>(d.vertexSizeInFloats);
-  const size_t count = size >= 3 && (normalOffset < 0 || static_cast<size_t>(normalOffset) + 3 <= size)
-                           ? vertices.size() / size
-                           : 0;
-  std::vector<float> out(count * 4);
-  const Mat4 normalMatrix = state.model.getInversed().getTransposed();
-  for (size_t i = 0; i < count; ++i) {
-    const float* v = vertices.data() + i * size;
-    Vec3 point;
-    state.model.transformPoint(Vec3(v[0], v[1], v[2]), &point);
-    Vec3 normal = normalOffset >= 0 ? Vec3(v[normalOffset], v[normalOffset + 1], v[normalOffset + 2]) : Vec3(0, 0, 1);
-    normalMatrix.transformVector(&normal);
-    normal.normalize();
-    const Vec3 light = lightAt(state.lights, point, normal);
-    float* c = &out[i * 4];
-    c[0] = std::fmin(1.0f, light.x * color.x);
-    c[1] = std::fmin(1.0f, light.y * color.y);
-    c[2] = std::fmin(1.0f, light.z * color.z);
-    c[3] = color.w;
+// Lighting in the GL program, per vertex: the ambient light plus each
+// light's diffuse share (by its range and cones, see SceneLight), times the
+// mesh's colour, capped at 1. A program is specialised to its lights' kinds
+// (LIGHT_KINDS: one lightShare call per light, its kind a constant the
+// compiler folds); past kMostPrograms kinds of scene a program that tells
+// the kinds apart from the uniforms (kind 0) serves them all.
+const char kLitVertexShader[] = R"(#version 120
+uniform vec3 u_ambient;
+uniform vec4 u_color;
+#if LIGHTS > 0
+uniform vec4 u_lightPosition[LIGHTS];  // w = 0: a direction towards the light
+uniform vec3 u_lightColor[LIGHTS];
+uniform vec3 u_spotDirection[LIGHTS];
+uniform vec3 u_lightShape[LIGHTS];  // range (0: none), cone cosines inner and outer (-1: no cone)
+
+// kind: 0 read from the uniforms, else bits: 1 placed (not a direction),
+// 2 with a range, 4 with a cone, 8 the cone fades from the inner to the outer.
+vec3 lightShare(int i, vec3 point, vec3 normal, int kind) {
+  vec4 position = u_lightPosition[i];
+  vec3 shape = u_lightShape[i];
+  if (kind == 0) {
+    kind = (position.w != 0.0 ? 1 : 0) + (shape.x > 0.0 ? 2 : 0) + (shape.z > -1.0 ? 4 : 0) +
+           (shape.y > shape.z ? 8 : 0);
   }
-  return out;
+  vec3 toLight = position.xyz;
+  float share = 1.0;
+  if (kind - kind / 2 * 2 == 1) {
+    toLight -= point;
+    float distance = length(toLight);
+    if (kind / 2 - kind / 4 * 2 == 1) {
+      float r = distance / shape.x;
+      share = max(0.0, 1.0 - r * r);
+    }
+    if (distance > 0.0) toLight *= 1.0 / distance;
+    if (kind / 4 - kind / 8 * 2 == 1) {
+      float c = -dot(toLight, u_spotDirection[i]);
+      if (kind >= 8) {
+        share *= clamp((c - shape.z) / (shape.y - shape.z), 0.0, 1.0);
+      } else if (c < shape.z) {
+        share = 0.0;
+      }
+    }
+  } else {
+    toLight = normalize(toLight);
+  }
+  share *= max(0.0, dot(normal, toLight));
+  return u_lightColor[i] * share;
+}
+#endif
+
+void main() {
+  gl_Position = ftransform();
+  gl_TexCoord[0] = gl_MultiTexCoord0;
+  vec3 sum = u_ambient;
+#if LIGHTS > 0
+  vec3 point = (gl_ModelViewMatrix * gl_Vertex).xyz;
+  vec3 normal = normalize(gl_NormalMatrix * gl_Normal);
+  LIGHT_KINDS
+#endif
+  gl_FrontColor = vec4(min(sum * u_color.rgb, vec3(1.0)), u_color.a);
+}
+)";
+
+// TEXTURE: 0 none, 1 colour (modulated), 2 alpha only (its alpha scales
+// the colour's, as the fixed pipeline modulates an alpha texture).
+const char kLitFragmentShader[] = R"(#version 120
+uniform sampler2D u_texture;
+void main() {
+#if TEXTURE == 1
+  gl_FragColor = texture2D(u_texture, gl_TexCoord[0].xy) * gl_Color;
+#elif TEXTURE == 2
+  gl_FragColor = vec4(gl_Color.rgb, gl_Color.a * texture2D(u_texture, gl_TexCoord[0].xy).a);
+#else
+  gl_FragColor = gl_Color;
+#endif
+}
+)";
+
+constexpr size_t kMostLights = 8;
+constexpr size_t kMostPrograms = 32;
+
+constexpr size_t kLitValues = 7 + kMostLights * 13;
+
+struct LitProgram {
+  GLProgram* program = nullptr;  // kept until its context goes
+  GLint ambient = -1, color = -1, texture = -1;
+  GLint position = -1, lightColor = -1, spotDirection = -1, shape = -1;
+  bool sent = false;  // whether `values` holds what the program was last given
+  float values[kLitValues] = {};
+};
+
+// A light's kind bits (see lightShare).
+int lightKind(const SceneLight& l) {
+  return (l.position.w != 0 ? 1 : 0) + (l.range > 0 ? 2 : 0) + (l.cosOuter > -1 ? 4 : 0) +
+         (l.cosInner > l.cosOuter ? 8 : 0);
+}
+
+// The lit program for these lights and kind of texture, or null when it
+// cannot be built (the program logs why).
+LitProgram* litProgram(const std::vector<SceneLight>& lights, size_t count, int textureKind) {
+  static GLFWwindow* context = nullptr;
+  static std::map<std::string, LitProgram> programs;  // by kinds, or "*<count>" for the general one
+  GLFWwindow* current = glfwGetCurrentContext();
+  if (current != context) {
+    // Programs of another context are gone with it.
+    for (auto& entry : programs)
+      if (entry.second.program) entry.second.program->release();
+    programs.clear();
+    context = current;
+  }
+  std::string key(1, static_cast<char>('0' + textureKind));
+  for (size_t i = 0; i < count; ++i) key += "0123456789abcdef"[lightKind(lights[i])];
+  if (programs.find(key) == programs.end() && programs.size() >= kMostPrograms)
+    key = std::string(1, static_cast<char>('0' + textureKind)) + "*" + std::to_string(count);
+  auto found = programs.find(key);
+  if (found != programs.end()) return found->second.program ? &found->second : nullptr;
+
+  std::string calls;
+  for (size_t i = 0; i < count; ++i) {
+    const int kind = key[1] == '*' ? 0 : lightKind(lights[i]);
+    calls += " sum += lightShare(" + std::to_string(i) + ", point, normal, " + std::to_string(kind) + ");";
+  }
+  std::string vertex = kLitVertexShader;
+  const std::string mark = "LIGHT_KINDS";
+  vertex.replace(vertex.find(mark), mark.size(), calls);
+  const std::string defines = "LIGHTS " + std::to_string(count) + ";TEXTURE " + std::to_string(textureKind);
+  LitProgram& slot = programs[key];  // a failed build stays empty: not tried again
+  GLProgram* program = GLProgram::createWithByteArrays(vertex.c_str(), kLitFragmentShader, defines);
+  if (!program) return nullptr;
+  program->retain();
+  slot.program = program;
+  slot.ambient = program->getUniformLocationForName("u_ambient");
+  slot.color = program->getUniformLocationForName("u_color");
+  slot.texture = program->getUniformLocationForName("u_texture");
+  slot.position = program->getUniformLocationForName("u_lightPosition[0]");
+  slot.lightColor = program->getUniformLocationForName("u_lightColor[0]");
+  slot.spotDirection = program->getUniformLocationForName("u_spotDirection[0]");
+  slot.shape = program->getUniformLocationForName("u_lightShape[0]");
+  return &slot;
+}
+
+// Uses the lit program for `state`'s lights and sets its values; false
+// when there is none (the mesh is drawn unlit then).
+bool useLitProgram(const MeshDrawState& state, const Vec4& color, int textureKind) {
+  const std::vector<SceneLight>& lights = state.lights.lights;
+  const size_t count = std::min(lights.size(), kMostLights);
+  LitProgram* lit = litProgram(lights, count, textureKind);
+  if (!lit) return false;
+  glUseProgram(lit->program->getProgram());
+  // The values in the order of LitProgram::values: ambient, colour, then
+  // each light's position, colour, spot direction and shape.
+  float values[kLitValues];
+  const Vec4& ambient = state.lights.ambient;
+  const float head[7] = {ambient.x, ambient.y, ambient.z, color.x, color.y, color.z, color.w};
+  std::memcpy(values, head, sizeof(head));
+  float* position = values + 7;
+  float* lightColor = position + kMostLights * 4;
+  float* spot = lightColor + kMostLights * 3;
+  float* shape = spot + kMostLights * 3;
+  for (size_t i = 0; i < count; ++i) {
+    const SceneLight& l = lights[i];
+    const float p[4] = {l.position.x, l.position.y, l.position.z, l.position.w};
+    const float c[3] = {l.color.x, l.color.y, l.color.z};
+    const float d[3] = {l.spotDirection.x, l.spotDirection.y, l.spotDirection.z};
+    const float r[3] = {l.range, l.cosInner, l.cosOuter};
+    std::memcpy(position + i * 4, p, sizeof(p));
+    std::memcpy(lightColor + i * 3, c, sizeof(c));
+    std::memcpy(spot + i * 3, d, sizeof(d));
+    std::memcpy(shape + i * 3, r, sizeof(r));
+  }
+  // The meshes of a frame mostly share their lights and colour: the
+  // program keeps what it was given last, and only changes are sent.
+  const auto changed = [&](const float* from, size_t n) {
+    const size_t at = static_cast<size_t>(from - values);
+    if (lit->sent && std::memcmp(lit->values + at, from, n * sizeof(float)) == 0) return false;
+    std::memcpy(lit->values + at, from, n * sizeof(float));
+    return true;
+  };
+  if (changed(values, 3)) glUniform3fv(lit->ambient, 1, values);
+  if (changed(values + 3, 4)) glUniform4fv(lit->color, 1, values + 3);
+  const GLsizei n = static_cast<GLsizei>(count);
+  if (count && changed(position, count * 4)) glUniform4fv(lit->position, n, position);
+  if (count && changed(lightColor, count * 3)) glUniform3fv(lit->lightColor, n, lightColor);
+  if (count && changed(spot, count * 3)) glUniform3fv(lit->spotDirection, n, spot);
+  if (count && changed(shape, count * 3)) glUniform3fv(lit->shape, n, shape);
+  if (!lit->sent && lit->texture >= 0) glUniform1i(lit->texture, 0);
+  lit->sent = true;
+  return true;
 }
 
 }  // namespace
@@ -326,18 +462,19 @@ void drawMesh(Mesh* mesh, const Mat4& projection, const MeshDrawState& state) {
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, stride, base);
   const Vec4 color = meshColor(mesh, state);
-  std::vector<float> litColors;
-  if (lit) litColors = vertexLight(d, posed.empty() ? d.vertices : posed, normalOffset, state, color);
-  if (!litColors.empty()) {
-    GLint buffer = 0;
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_FLOAT, 0, litColors.data());
-    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(buffer));
-  }
   Texture2D* texture = mesh->getTexture();
   const bool textured = texture && uvOffset >= 0 && texture->ensureUploaded();
+  if (lit) {
+    const int textureKind = !textured ? 0 : texture->getPixelFormat() == Texture2D::PixelFormat::A8 ? 2 : 1;
+    if (useLitProgram(state, color, textureKind)) {
+      if (normalOffset >= 0) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, stride, base + normalOffset * sizeof(float));
+      } else {
+        glNormal3f(0, 0, 1);  // a mesh without normals faces +z
+      }
+    }
+  }
   if (textured) {
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
@@ -353,8 +490,9 @@ void drawMesh(Mesh* mesh, const Mat4& projection, const MeshDrawState& state) {
   drawTriangles(data, !posed.empty());
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glUseProgram(0);
   glDisable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_CULL_FACE);

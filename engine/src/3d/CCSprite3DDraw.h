@@ -54,9 +54,6 @@ struct MeshDrawState {
 
 // The enabled lights of the running scene whose flag meets the mask.
 SceneLights collectSceneLights(unsigned int lightMask);
-// The light falling on a point facing `normal` (unit length), both in world
-// space: the ambient light plus each light's diffuse share.
-Vec3 lightAt(const SceneLights& lights, const Vec3& point, const Vec3& normal);
 // Draws one mesh (GL context permitting) in its current pose.
 void drawMesh(Mesh* mesh, const Mat4& projection, const MeshDrawState& state);
 
