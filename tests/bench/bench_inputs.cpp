@@ -14,9 +14,10 @@
 //     scan is repeated N times (1,000 and 10,000; 39 KB a scan): refused
 //     past the scan limit; "rss_mb" taken once the file is let go.
 //   BM_JpegEmptyRefinements: decoding an 8192 x 8192 grey progressive JPEG
-//     (13 KB) of 100 AC refinement scans, each one run of empty blocks: every
-//     scan passes over all 64 coefficients of the million blocks; refused at
-//     the end (the scans do not follow a first one).
+//     (3 KB) of 24 AC refinement scans (the most a picture that large may
+//     have), each one run of empty blocks: every scan passes over all 64
+//     coefficients of the million blocks; refused at the end (the scans do
+//     not follow a first one). /25: one scan more, refused before decoding.
 //   BM_AsyncJpegQuit: waitForQuit of a texture cache whose worker has been
 //     decoding that JPEG for 200 ms (the time the caller is kept waiting).
 //   BM_ObjFace/N: loading an OBJ of one N-corner face (100,000: refused by
@@ -166,10 +167,10 @@ void BM_JpegRepeatedScans(benchmark::State& state) {
   finish(state, refused);
 }
 
-// An 8192 x 8192 grey progressive JPEG of 100 AC refinement scans (bands
+// An 8192 x 8192 grey progressive JPEG of `scans` AC refinement scans (bands
 // 1..63, from bit 1 to bit 0), each coding the million blocks as 64 runs of
 // 16,384 empty ones: little data, a full pass over the blocks per scan.
-std::vector<unsigned char> emptyRefinementJpeg() {
+std::vector<unsigned char> emptyRefinementJpeg(int scans = 24) {
   std::vector<unsigned char> bytes = {0xFF, 0xD8, 0xFF, 0xDB, 0, 67, 0};
   bytes.insert(bytes.end(), 64, 1);
   bytes.insert(bytes.end(), {0xFF, 0xC2, 0, 11, 8, 0x20, 0, 0x20, 0, 1, 1, 0x11, 0});
@@ -177,7 +178,7 @@ std::vector<unsigned char> emptyRefinementJpeg() {
   bytes.insert(bytes.end(), {0xFF, 0xC4, 0, 20, 0x10, 1});
   bytes.insert(bytes.end(), 15, 0);
   bytes.push_back(0xE0);
-  for (int scan = 0; scan < 100; ++scan) {
+  for (int scan = 0; scan < scans; ++scan) {
     bytes.insert(bytes.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0, 1, 63, 0x10});
     bytes.insert(bytes.end(), 64 * 15 / 8, 0);
   }
@@ -187,7 +188,7 @@ std::vector<unsigned char> emptyRefinementJpeg() {
 
 void BM_JpegEmptyRefinements(benchmark::State& state) {
   if (!testhost::start()) return state.SkipWithError("the host did not start");
-  const std::vector<unsigned char> jpeg = emptyRefinementJpeg();
+  const std::vector<unsigned char> jpeg = emptyRefinementJpeg(static_cast<int>(state.range(0)));
   bool refused = false;
   for (auto _ : state) {
     Image image;
@@ -350,7 +351,7 @@ BENCHMARK(BM_NavMeshWideAgent)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NavMeshNearLimit)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AutoPolygonCheckerboard)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_JpegRepeatedScans)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_JpegEmptyRefinements)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_JpegEmptyRefinements)->Arg(24)->Arg(25)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AsyncJpegQuit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ObjFace)->Arg(100000)->Arg(255)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LabelHugeGlyphs)->Unit(benchmark::kMillisecond)->Iterations(1);

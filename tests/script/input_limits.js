@@ -53,6 +53,8 @@ function repeatedScans(path, scans) {
 }
 repeatedScans("lim_scans_100.jpg", 100);
 repeatedScans("lim_scans_101.jpg", 101);
+emptyRefinements("lim_refinements.jpg", 24);  // (declared below, by the cases that take time)
+emptyRefinements("lim_refinements_25.jpg", 25);
 
 // One face of `corners` corners: a star (concave) in the z = 0 plane.
 function bigFace(path, corners) {
@@ -85,6 +87,8 @@ const CASES = [
   ["a progressive JPEG of 100 scans loads", image("lim_scans_100.jpg"), isA(cc.Texture2D), null],
   ["a progressive JPEG of 101 scans", image("lim_scans_101.jpg"), isNull,
    /^Image: "[^"]*\/lim_scans_101\.jpg" is a JPEG of more than 100 scans; refused$/],
+  ["an 8192 x 8192 progressive JPEG of 25 scans", image("lim_refinements_25.jpg"), isNull,
+   /^Image: "[^"]*\/lim_refinements_25\.jpg" is a JPEG of 8192 x 8192 pixels with more than 24 scans; refused$/],
   ["an OBJ face of 254 corners (concave) loads", () => jsb.Sprite3D.create("lim_face_254.obj"), isA(jsb.Sprite3D), null],
   ...[256, 1000].map((n) => [`an OBJ face of ${n} corners`, () => jsb.Sprite3D.create(`lim_face_${n}.obj`), isNull,
     new RegExp(`^Sprite3D: cannot load "lim_face_${n}\\.obj": has a face of more than 255 corners$`)]),
@@ -106,18 +110,19 @@ test("addImageAsync of a JPEG past the scan limit calls back with null after one
   assert.eq(logs, ['Image: "' + cc.FileUtils.getInstance().fullPathForFilename("lim_scans_101.jpg") + '" is a JPEG of more than 100 scans; refused']);
 });
 
-// An 8192 x 8192 grey progressive JPEG (13 KB) of 100 AC refinement scans,
-// each coding the million blocks as 64 runs of 16,384 empty ones: seconds of
-// decoding (refused at the end: the refinements follow no first scan).
-function emptyRefinements(path) {
+// An 8192 x 8192 grey progressive JPEG of `scans` AC refinement scans, each
+// coding the million blocks as 64 runs of 16,384 empty ones: with 24 scans
+// (the most so large a picture may have) seconds of decoding, refused at the
+// end (the refinements follow no first scan); with 25 refused at once.
+function emptyRefinements(path, scans) {
   const bytes = [0xff, 0xd8, 0xff, 0xdb, 0, 67, 0].concat(Array(64).fill(1));
   bytes.push(0xff, 0xc2, 0, 11, 8, 0x20, 0, 0x20, 0, 1, 1, 0x11, 0);
   bytes.push(0xff, 0xc4, 0, 20, 0x10, 1, ...Array(15).fill(0), 0xe0);
-  for (let i = 0; i < 100; i++) bytes.push(0xff, 0xda, 0, 8, 1, 1, 0, 1, 63, 0x10, ...Array(120).fill(0));
+  for (let i = 0; i < scans; i++) bytes.push(0xff, 0xda, 0, 8, 1, 1, 0, 1, 63, 0x10, ...Array(120).fill(0));
   bytes.push(0xff, 0xd9);
   harness.writeBytes(path, bytes);
 }
-emptyRefinements("lim_refinements.jpg");
+
 
 test("waitForQuit while the worker decodes a long JPEG: the load calls back with null", () => {
   const mine = new cc.TextureCache();

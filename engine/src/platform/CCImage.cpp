@@ -7,6 +7,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -35,8 +36,43 @@ bool hasSuffix(const std::string& text, const char* suffix) {
 }
 
 // A progressive JPEG may repeat its scans without end, and each scan
-// passes over the whole picture: more scans than this refuse the image.
+// passes over the whole picture: more scans than this refuse the image,
+// and so do more than kMaxJpegScanPixels / its pixels (a large picture
+// gets fewer passes: 24 at 8192 x 8192, enough for any encoder's scripts).
 constexpr int kMaxJpegScans = 100;
+constexpr long long kMaxJpegScanPixels = 24LL << 26;
+
+// The scans a JPEG stream announces, counted by walking its marker
+// segments and skipping each scan's coded data; counting stops past
+// `enough`. A stream that breaks off is counted as far as it goes (the
+// decoder finds what is wrong with it).
+int countJpegScans(const unsigned char* data, size_t size, int enough) {
+  int scans = 0;
+  size_t i = 2;  // past the start of image
+  while (i + 1 < size && scans <= enough) {
+    if (data[i] != 0xFF) return scans;
+    const unsigned char marker = data[i + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++i;
+      continue;
+    }
+    if (marker == 0xD9) return scans;  // end of image
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+      i += 2;
+      continue;
+    }
+    if (i + 3 >= size) return scans;
+    const size_t length = static_cast<size_t>(data[i + 2]) << 8 | data[i + 3];
+    if (length < 2) return scans;
+    i += 2 + length;
+    if (marker != 0xDA) continue;
+    ++scans;
+    // Coded data runs to the next marker: 0xFF that is not a stuffed zero
+    // or a restart.
+    while (i + 1 < size && !(data[i] == 0xFF && data[i + 1] != 0 && (data[i + 1] < 0xD0 || data[i + 1] > 0xD7))) ++i;
+  }
+  return scans;
+}
 
 // libjpeg reports fatal errors through error_exit, which must not return.
 struct JpegError {
@@ -45,6 +81,7 @@ struct JpegError {
   char message[JMSG_LENGTH_MAX];
   jpeg_progress_mgr progress;
   bool tooManyScans = false;
+  int maxScans = kMaxJpegScans;
   const std::atomic<bool>* stop = nullptr;  // raised: give up
   bool stopped = false;
 };
@@ -60,9 +97,16 @@ void jpegProgress(j_common_ptr info) {
     longjmp(err->jump, 1);
   }
   auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
-  if (decompress->input_scan_number <= kMaxJpegScans) return;
+  if (decompress->input_scan_number <= err->maxScans) return;
   err->tooManyScans = true;
   longjmp(err->jump, 1);
+}
+
+// What a refusal for too many scans says: the limit that applied.
+std::string scanLimitText(unsigned width, unsigned height, int maxScans) {
+  if (maxScans == kMaxJpegScans) return "is a JPEG of more than " + std::to_string(kMaxJpegScans) + " scans";
+  return "is a JPEG of " + std::to_string(width) + " x " + std::to_string(height) + " pixels with more than " +
+         std::to_string(maxScans) + " scans";
 }
 
 void jpegErrorExit(j_common_ptr info) {
@@ -230,7 +274,7 @@ bool Image::decodeJPEG(const unsigned char* data, ssize_t dataLen) {
     if (err.stopped)
       _refusal = "stopped before the end";
     else if (err.tooManyScans)
-      _limitExceeded = "is a JPEG of more than " + std::to_string(kMaxJpegScans) + " scans";
+      _limitExceeded = scanLimitText(info.image_width, info.image_height, err.maxScans);
     else if (err.message[0])
       _refusal = std::string("a damaged JPEG stream (") + err.message + ")";
     jpeg_destroy_decompress(&info);
@@ -241,6 +285,15 @@ bool Image::decodeJPEG(const unsigned char* data, ssize_t dataLen) {
   info.progress = &err.progress;
   jpeg_mem_src(&info, data, static_cast<unsigned long>(dataLen));
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !acceptSize("JPEG", info.image_width, info.image_height)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  // Refused before any work when the stream announces too many scans (the
+  // count while decoding stands guard over what the walk could not see).
+  const long long area = static_cast<long long>(info.image_width) * info.image_height;
+  err.maxScans = static_cast<int>(std::min<long long>(kMaxJpegScans, std::max(1LL, kMaxJpegScanPixels / area)));
+  if (countJpegScans(data, static_cast<size_t>(dataLen), err.maxScans) > err.maxScans) {
+    _limitExceeded = scanLimitText(info.image_width, info.image_height, err.maxScans);
     jpeg_destroy_decompress(&info);
     return false;
   }
