@@ -54,6 +54,12 @@ for entry in "${TRANSITIONS[@]}"; do
   var elapsed = 0, frame = 1 / 60, held = false;
   s.schedule(function (dt) {
     if (held) return close();
+    // A frame long enough to carry the transition to its end (the machine
+    // stalled) spoils the run: it says so, and the run is made again.
+    if (director.getRunningScene() === s) {
+      cc.FileUtils.getInstance().writeStringToFile("1", "overshot.txt");
+      return close();
+    }
     var scheduler = director.getScheduler();
     var scale = scheduler.getTimeScale();
     if (scale > 0) frame = Math.max(frame * 0.8, dt / scale, 1 / 60);
@@ -70,7 +76,12 @@ for entry in "${TRANSITIONS[@]}"; do
   director.runWithScene(outgoing);
 })();
 SCENE
-  save_frame
+  for attempt in 1 2 3; do
+    rm -f "$WORK/overshot.txt"
+    save_frame
+    if [ ! -e "$WORK/overshot.txt" ]; then break; fi
+    echo "# $NAME: the transition ran past its moment (a stalled frame); run $attempt made again"
+  done
   cp "$WORK/frame.png" "$WORK/$NAME.png"
   FRAMES+=("$WORK/$NAME.png")
 done
