@@ -253,16 +253,15 @@ jsb._root = jsb._root || {};
   // new cc.SpriteBatchNode(fileName | texture[, capacity])
   define(cc.SpriteBatchNode, "cc.SpriteBatchNode", function (source) {
     if (typeof source === "string") this.initWithFile.apply(this, arguments);
-    else this.initWithTexture.apply(this, arguments);
+    else if (cc.Texture2D && source instanceof cc.Texture2D) this.initWithTexture.apply(this, arguments);
+    else throw new Error("a file name or a texture was expected");
   });
 
   // new cc.ParticleSystem(plistFile), new cc.ParticleSystem(particleCount)
-  [cc.ParticleSystem, cc.ParticleSystemQuad].forEach(function (cls) {
-    if (!cls || !cls.prototype) return;
-    define(cls, "cc." + cls.prototype._className, function (source) {
-      if (typeof source === "number") this.initWithTotalParticles.apply(this, arguments);
-      else this.initWithFile.apply(this, arguments);
-    });
+  define(cc.ParticleSystem, "cc.ParticleSystem", function (source) {
+    if (typeof source === "number") this.initWithTotalParticles.apply(this, arguments);
+    else if (typeof source === "string") this.initWithFile.apply(this, arguments);
+    else throw new Error("a plist file name or a particle count was expected");
   });
 
   // new cc.ProgressTimer(sprite), new cc.ClippingNode(stencil),
