@@ -280,9 +280,14 @@ jsb._root = jsb._root || {};
   // arguments of their create.
   passTo("initWithDuration", ["MoveBy", "MoveTo", "ScaleTo", "ScaleBy", "RotateBy", "FadeTo", "TintBy", "JumpBy",
                               "JumpTo", "BezierBy", "BezierTo", "CatmullRomBy", "CatmullRomTo", "CardinalSplineTo",
-                              "CardinalSplineBy", "DelayTime"]);
-  passTo("initWithAction", ["Repeat", "RepeatForever"]);
+                              "CardinalSplineBy", "DelayTime", "SkewTo", "SkewBy", "Blink", "ProgressTo",
+                              "ProgressFromTo"]);
+  passTo("initWithAction", ["Repeat", "RepeatForever", "ReverseTime"]);
   passTo("initWithFunction", ["CallFunc"]);
+  passTo("initWithTarget", ["TargetedAction"]);
+  passTo("initWithFlipX", ["FlipX"]);
+  passTo("initWithFlipY", ["FlipY"]);
+  passTo("initWithPosition", ["Place"]);
 
   // new cc.RotateTo(duration, angle) turns both skews to the angle.
   define(cc.RotateTo, "cc.RotateTo", function (duration, angle) {

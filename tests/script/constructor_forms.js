@@ -18,6 +18,12 @@ const after = (a) => {
   return [a.getDuration(), node.getPosition(), node.getScaleX(), node.getScaleY(), node.getRotationX(),
           node.getRotationY(), node.getOpacity(), node.getColor()];
 };
+const flipped = (a) => {
+  const sprite = new cc.Sprite();
+  a.startWithTarget(sprite);
+  a.update(1);
+  return [sprite.isFlippedX(), sprite.isFlippedY()];
+};
 const texture = (o) => o.getTexture() && [o.getTexture().getPixelsWide(), o.getTexture().getPixelsHigh()];
 
 // [class, arguments, the factory of the same arguments, what is compared]
@@ -85,6 +91,17 @@ const rows = [
   [cc.Repeat, [cc.MoveBy.create(1, { x: 4, y: 0 }), 3], cc.Repeat.create, after],
   [cc.RepeatForever, [cc.MoveBy.create(1, { x: 4, y: 0 })], cc.RepeatForever.create,
    (o) => [o.getInnerAction().getDuration(), o.isDone()]],
+  [cc.SkewTo, [1, 10, 20], cc.SkewTo.create, after],
+  [cc.SkewBy, [1, 10, 20], cc.SkewBy.create, after],
+  [cc.Blink, [1, 3], cc.Blink.create, (o) => [o.getDuration()]],
+  [cc.ProgressTo, [2, 50], cc.ProgressTo.create, (o) => [o.getDuration()]],
+  [cc.ProgressFromTo, [2, 10, 50], cc.ProgressFromTo.create, (o) => [o.getDuration()]],
+  [cc.ReverseTime, [cc.MoveBy.create(1, { x: 4, y: 0 })], cc.ReverseTime.create, after],
+  [cc.TargetedAction, [new cc.Node(), cc.MoveBy.create(1, { x: 4, y: 0 })], cc.TargetedAction.create,
+   (o) => [o.getDuration(), o.getForcedTarget() !== null]],
+  [cc.FlipX, [true], cc.FlipX.create, flipped],
+  [cc.FlipY, [true], cc.FlipY.create, flipped],
+  [cc.Place, [{ x: 3, y: 4 }], cc.Place.create, after],
 ];
 
 test("each constructor form gives what its factory gives", () => {
