@@ -85,7 +85,8 @@ jsb._root = jsb._root || {};
 // matching factory or init call does. Without arguments the object is left
 // to an init call of the script's own (as a subclass's ctor makes).
 // Arguments the init call refuses leave the object uninitialised, with one
-// log line (the construction itself does not fail).
+// log line (after the init native's own report, where it makes one; the
+// construction itself does not fail).
 (function () {
   // The form belongs to the class and to script classes extended from it; an
   // engine subclass (with a class name of its own) makes itself as before.
@@ -99,9 +100,9 @@ jsb._root = jsb._root || {};
     if (!cls || !cls.prototype) return;
     var own = cls.prototype._className;
     var ctor = function () {
-      if (arguments.length === 0 || nativeName(this) !== own) return;
+      if (arguments.length === 0) return;
       try {
-        init.apply(this, arguments);
+        if (nativeName(this) === own) init.apply(this, arguments);
       } catch (e) {
         console.log("new " + name + ": " + (e instanceof Error ? e.message : "failed"));
       }
