@@ -332,7 +332,9 @@ int lightKind(const SceneLight& l) {
 // cannot be built (the program logs why).
 LitProgram* litProgram(const std::vector<SceneLight>& lights, size_t count, int textureKind) {
   static GLFWwindow* context = nullptr;
-  static std::map<std::string, LitProgram> programs;  // by kinds, or "*<count>" for the general one
+  // By kinds, or "*<count>" for the general one. Kept for the process, as
+  // the program cache is (never destroyed, so never torn down after GL).
+  static auto& programs = *new std::map<std::string, LitProgram>();
   GLFWwindow* current = glfwGetCurrentContext();
   if (current != context) {
     // Programs of another context are gone with it.
