@@ -3,12 +3,8 @@
 # the game from an async function with promise jobs still queued: the jobs
 # queued before and after close() are dropped, the program ends cleanly.
 set -euo pipefail
-BIN="$1"
-SOURCE="$2"
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-mkdir -p "$WORK/script"
-cp "$SOURCE/game/script/jsb_prepare.js" "$SOURCE/game/script/jsb_boot.js" "$WORK/script/"
+source "$(dirname "$0")/frame_support.sh"
+frame_work "$@"
 cat > "$WORK/main.js" <<'MAIN'
 var director = cc.Director.getInstance();
 function nextFrame() {
