@@ -52,19 +52,22 @@ for entry in "${TRANSITIONS[@]}"; do
   // The frame that holds it already shows the moment; the next one, drawn
   // with no time passing, is the last and the one saved.
   var elapsed = 0, frame = 1 / 60, held = false;
+  function overshot() {
+    cc.FileUtils.getInstance().writeStringToFile("1", "overshot.txt");
+    close();
+  }
   s.schedule(function (dt) {
     if (held) return close();
-    // A frame long enough to carry the transition to its end (the machine
-    // stalled) spoils the run: it says so, and the run is made again.
-    if (director.getRunningScene() === s) {
-      cc.FileUtils.getInstance().writeStringToFile("1", "overshot.txt");
-      return close();
-    }
+    // A frame long enough to carry the transition past its moment (the
+    // machine stalled), up to its end or part of the way, spoils the run:
+    // it says so, and the run is made again.
+    if (director.getRunningScene() === s) return overshot();
     var scheduler = director.getScheduler();
     var scale = scheduler.getTimeScale();
     if (scale > 0) frame = Math.max(frame * 0.8, dt / scale, 1 / 60);
     elapsed += dt;
     var left = __AT__ - elapsed;
+    if (left < -0.02) return overshot();
     held = left < 0.004;
     scheduler.setTimeScale(held ? 0 : Math.min(1, left / (6 * frame)));
   }, 0);
@@ -76,7 +79,7 @@ for entry in "${TRANSITIONS[@]}"; do
   director.runWithScene(outgoing);
 })();
 SCENE
-  for attempt in 1 2 3; do
+  for attempt in 1 2 3 4 5; do
     rm -f "$WORK/overshot.txt"
     save_frame
     if [ ! -e "$WORK/overshot.txt" ]; then break; fi
