@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A large white system-font label drawn in a real window (under Xvfb when
-# there is no display), a smaller red one beside it, an outlined one and a
-# bitmap-font label: frame 60 is saved and its pixels checked. Text lights pixels
-# inside each label's box and none outside; with a third argument the
-# frame is also copied there.
+# there is no display), a smaller red one beside it, an outlined one, outlined
+# blocks of TTF and system fonts and a bitmap-font label: frame 60 is saved and
+# its pixels checked. Text lights pixels inside each label's box and none
+# outside, and outlines ring each glyph as wide on either side; with a third
+# argument the frame is also copied there.
 set -euo pipefail
 source "$(dirname "$0")/frame_support.sh"
 frame_work "$@"
@@ -30,6 +31,28 @@ cat > "$WORK/main.js" <<'SCENE'
   outlined.setAnchorPoint(0, 0);
   outlined.setPosition(750, 550);
   scene.addChild(outlined);
+  // Two full blocks outlined in green (by a TTF configuration, enableOutline on a TTF label, on
+  // a system-font label), bottom left at x 100, 300 and 500, y 690, between red bars 2 pixels wide
+  // drawn first just outside their box.
+  var block = "\u2588 \u2588", sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  var ttf = function (outlineSize) {
+    return cc.Label.createWithTTF({ fontFilePath: sans, fontSize: 40, outlineSize: outlineSize, glyphs: 0,
+                                    customGlyphs: "", distanceFieldEnable: false }, block);
+  };
+  [ttf(4), ttf(0), cc.Label.createWithSystemFont(block, "DejaVu Sans", 40)].forEach(function (label, i) {
+    var green = { r: 0, g: 255, b: 0, a: 255 }, x = 100 + 200 * i, size;
+    if (i > 0) label.enableOutline(green, 4);
+    else label.enableOutline(green);  // the colour; the size is the configuration's
+    size = label.getContentSize();
+    [x - 2, x + size.width].forEach(function (barX) {
+      var bar = new cc.LayerColor({ r: 255, g: 0, b: 0, a: 255 }, 2, size.height);
+      bar.setPosition(barX, 690);
+      scene.addChild(bar);
+    });
+    label.setAnchorPoint(0, 0);
+    label.setPosition(x, 690);
+    scene.addChild(label);
+  });
   var bitmap = cc.Label.createWithBMFont("fonts/tiny.fnt", "ABAB");
   bitmap.setAnchorPoint(0, 0);
   bitmap.setPosition(600, 100);
@@ -58,7 +81,31 @@ white = [p for p in pixels(100, 300, 700, 450) if sum(at(*p)) > 600]
 red = [p for p in pixels(100, 100, 400, 200) if at(*p)[0] > 200 and at(*p)[1] < 60]
 outline = [p for p in pixels(750, 550, 1000, 650) if at(*p)[2] > 200 and at(*p)[0] < 60]
 inner = [p for p in pixels(750, 550, 1000, 650) if sum(at(*p)) > 600]
-boxes = [(100, 300, 700, 450), (100, 100, 400, 200), (600, 100, 1000, 300), (750, 550, 1000, 650)]
+boxes = [(100, 300, 700, 450), (100, 100, 400, 200), (600, 100, 1000, 300), (750, 550, 1000, 650), (98, 690, 700, 760)]
+
+# The outlined blocks: along the middle row from the left bar to the right one, how many green
+# pixels lie between each white body and the nearest bar or gap on either side; and whether the
+# bars are whole (nothing drawn over them).
+def red_at(x, y): return at(x, y)[0] > 200 and at(x, y)[1] < 60 and at(x, y)[2] < 60
+def ringed(x0):
+    h = next((k for k in range(200) if not red_at(x0 - 1, 690 + k)), 200)
+    right = next((x for x in range(x0 + 1, x0 + 200) if red_at(x, 690 + h // 2)), None)
+    if h < 20 or right is None: return None
+    kinds = ["W" if at(x, 690 + h // 2)[0] >= 128 else "G" if at(x, 690 + h // 2)[1] > 200 else "K"
+             for x in range(x0, right)]
+    runs = []
+    for k in kinds:
+        if runs and runs[-1][0] == k: runs[-1][1] += 1
+        else: runs.append([k, 1])
+    sides = [(runs[i - 1][1] if i > 0 and runs[i - 1][0] == "G" else 0,
+              runs[i + 1][1] if i + 1 < len(runs) and runs[i + 1][0] == "G" else 0)
+             for i, (k, n) in enumerate(runs) if k == "W"]
+    whole = all(red_at(x, 690 + k) for x in (x0 - 2, x0 - 1, right, right + 1) for k in range(h))
+    return sides, whole
+blocks = {x0: ringed(x0) for x0 in (100, 300, 500)}
+def even(found):
+    return (found is not None and found[1] and len(found[0]) == 2 and
+            all(abs(a - b) <= 1 and 3 <= a <= 5 and 3 <= b <= 5 for a, b in found[0]))
 def inside(x, y): return any(b[0] - 1 <= x <= b[2] and b[1] - 1 <= y <= b[3] for b in boxes)
 stray = [(x, y) for y in range(0, height, 2) for x in range(0, width, 2) if not inside(x, y) and lit(at(x, y))]
 bitmap = [p for p in pixels(600, 100, 1000, 300) if lit(at(*p))]
@@ -71,6 +118,9 @@ checks = [
      (len(red), sum(x for x, _ in red) / max(len(red), 1))),
     ("bitmap-font glyphs drawn", len(bitmap) > 200, len(bitmap)),
     ("outlined text: white inside a blue outline", len(inner) > 300 and len(outline) > 300, (len(inner), len(outline))),
+    ("TTF configuration's outline: even around each block, inside the box", even(blocks[100]), blocks[100]),
+    ("TTF enableOutline: even around each block, inside the box", even(blocks[300]), blocks[300]),
+    ("system-font enableOutline: even around each block, inside the box", even(blocks[500]), blocks[500]),
     ("nothing lit outside the boxes", not stray, stray[:5]),
 ]
 report(checks)

@@ -3,8 +3,8 @@
 // char maps), their place, size, colour and texture.
 
 const SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const ttf = (text, size = 40) => cc.Label.createWithTTF(
-  { fontFilePath: SANS, fontSize: size, outlineSize: 0, glyphs: 0, customGlyphs: "", distanceFieldEnable: false }, text);
+const ttf = (text, size = 40, outlineSize = 0) => cc.Label.createWithTTF(
+  { fontFilePath: SANS, fontSize: size, outlineSize, glyphs: 0, customGlyphs: "", distanceFieldEnable: false }, text);
 const corners = (q) => [q.bl, q.tr];
 // The texture of the last frame's only batch and its pixels.
 function drawnTexture() {
@@ -82,6 +82,82 @@ test("an outline queues the text grown by its size under it, in the outline colo
   assert.ok(grown > 100, grown);
   label.disableEffect();
   assert.eq(drawnQuads(label).length, 1);
+});
+
+// A drawn layer's inked runs (alpha over `faint`) along the row (axis "x") or column ("y") of
+// texture pixels through node coordinate `at`, as [from, to] in node coordinates; `layer` is a
+// quad and its texture, drawn at scale 1.
+function inkRuns(layer, axis, at, faint = 127) {
+  const { quad, texture } = layer;
+  const left = quad.bl[0], top = quad.tr[1];
+  const across = axis === "x" ? Math.floor(top - at) : Math.floor(at - left);
+  const count = axis === "x" ? texture.getPixelsWide() : texture.getPixelsHigh();
+  const runs = [];
+  let from = -1;
+  for (let i = 0; i <= count; i += 1) {
+    const inked = i < count && renderProbe.pixel(texture, axis === "x" ? i : across, axis === "x" ? across : i)[3] > faint;
+    if (inked && from < 0) from = i;
+    if (!inked && from >= 0) {
+      runs.push(axis === "x" ? [left + from, left + i] : [top - i, top - from]);
+      from = -1;
+    }
+  }
+  return runs;
+}
+// The layers of a label's last frame: each quad with its batch's texture.
+const drawnLayers = (label) => {
+  const quads = drawnQuads(label);
+  return renderProbe.batches().map((b, i) => ({ quad: quads[i], texture: b.texture }));
+};
+// How far `under` reaches past each body of `text` on the middle row ([left, right] per body)
+// and along the column through the first body's middle ([bottom, top]); `faint` as inkRuns' for `under`.
+function reach(under, text, faint) {
+  const bodies = inkRuns(text, "x", 0), rows = inkRuns(under, "x", 0, faint);
+  const sides = bodies.map(([a, b]) => {
+    const around = rows.find(([c, d]) => c <= a && d >= b);
+    return around ? [a - around[0], around[1] - b] : null;
+  });
+  const middle = (bodies[0][0] + bodies[0][1]) / 2;
+  const [body] = inkRuns(text, "y", middle), [column] = inkRuns(under, "y", middle, faint);
+  return { bodies: bodies.length, sides, vertical: [body[0] - column[0], column[1] - body[1]] };
+}
+
+// Two full blocks apart: the outline (4) rings each one as wide on every side, within the
+// label's box; a shadow is the text's, offset.
+const BLOCKS = "\u2588 \u2588";
+const BLUE = { r: 0, g: 0, b: 255, a: 255 };
+for (const [name, plain, outlined] of [
+  ["a TTF configuration's outline size", () => ttf(BLOCKS), () => ttf(BLOCKS, 40, 4)],
+  ["enableOutline on a TTF label", () => ttf(BLOCKS), (l) => l.enableOutline(BLUE, 4)],
+  ["enableOutline on a system-font label", () => cc.Label.createWithSystemFont(BLOCKS, "DejaVu Sans", 40),
+   (l) => l.enableOutline(BLUE, 4)],
+]) {
+  test(`${name} rings every glyph evenly inside the label's box`, () => {
+    const bare = plain().getContentSize();
+    let label = plain();
+    label = outlined(label) || label;
+    const { width: w, height: h } = label.getContentSize();
+    assert.eq([w, h], [bare.width + 3 * 8, bare.height + 8], "each letter 2 x 4 wider, the line 2 x 4 taller");
+    label.enableShadow({ r: 0, g: 0, b: 0, a: 255 }, { width: 3, height: -4 });
+    const [shadow, ring, text] = drawnLayers(label);
+    assert.eq([ring.quad.bl, ring.quad.tr, text.quad.bl, text.quad.tr], [[-w / 2, -h / 2], [w / 2, h / 2], [-w / 2, -h / 2], [w / 2, h / 2]]);
+    assert.eq([shadow.quad.bl, shadow.quad.tr, shadow.texture === text.texture], [[3 - w / 2, -4 - h / 2], [3 + w / 2, -4 + h / 2], true]);
+    const { bodies, sides, vertical } = reach(ring, text);
+    assert.eq(bodies, 2);
+    // The block's ink is a pixel taller than the font's line (as without an outline): below, the
+    // ring may lose that pixel.
+    for (const [a, b] of [...sides, vertical]) assert.ok(Math.abs(a - b) <= 1 && a >= 3 && a <= 4 && b >= 3 && b <= 4, JSON.stringify([sides, vertical]));
+    label.disableEffect();
+    assert.eq([label.getContentSize(), drawnLayers(label).length], [bare, 1]);
+  });
+}
+
+test("a glow over an outlined font's letters is as wide on either side", () => {
+  const label = ttf("\u2588", 40, 4);
+  label.enableGlow({ r: 0, g: 255, b: 0, a: 255 });
+  const [halo, text] = drawnLayers(label);
+  const { sides: [[left, right]], vertical: [below, above] } = reach(halo, text, 0);
+  assert.ok(left > 4 && Math.abs(left - right) <= 1 && Math.abs(below - above) <= 1, [left, right, below, above]);
 });
 
 test("a glow queues a soft halo of the text under it, larger than its box, in the glow colour", () => {

@@ -104,6 +104,12 @@ test("overflow: shrink fits the box, resize height grows it, clamp keeps it", ()
   clamp.setDimensions(5 * w, h);
   assert.eq(size(clamp), { width: 5 * w, height: h });
   assert.eq(clamp.getLetter(5), null, "the second line is clipped");
+  // An outline's room lies inside its letters' boxes: outlined text in a box of its own size keeps its size.
+  const outlined = mono("aa", { outlineSize: 2 });
+  const letter = outlined.getLetter(0).getContentSize();
+  outlined.setOverflow(2);
+  outlined.setDimensions(size(outlined).width, size(outlined).height);
+  assert.eq(outlined.getLetter(0).getContentSize(), letter);
 });
 
 // Shrinking picks the largest of the steps of 1/64 of the font size at which

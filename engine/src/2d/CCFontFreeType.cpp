@@ -95,8 +95,10 @@ const FontFreeType::Glyph& FontFreeType::glyph(char32_t c) {
   if (index != 0 && FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) {
     const FT_Glyph_Metrics& m = face->glyph->metrics;
     g.present = true;
+    // The outline widens the glyph's step by twice its size; the box is the outline's, from the
+    // pen's bearing on, with the glyph drawn `_outline` pixels inside it on every side.
     g.advance = fromFixed(face->glyph->advance.x) + 2.0f * _outline;
-    g.box = Rect(fromFixed(m.horiBearingX) - _outline, fromFixed(m.horiBearingY - m.height) - _outline,
+    g.box = Rect(fromFixed(m.horiBearingX), fromFixed(m.horiBearingY - m.height) - _outline,
                  fromFixed(m.width) + 2.0f * _outline, fromFixed(m.height) + 2.0f * _outline);
   }
   return _glyphs.emplace(c, g).first->second;

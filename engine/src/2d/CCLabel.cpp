@@ -677,7 +677,8 @@ void Label::loadSystemFont() {
   } else {
     file = FontFreeType::fileForFamily(_systemFont);
   }
-  std::shared_ptr<FontFreeType> font = file.empty() ? nullptr : FontFreeType::get(file, _systemFontSize, 0);
+  // An outline makes room for itself around each glyph, as a TTF configuration's does.
+  std::shared_ptr<FontFreeType> font = file.empty() ? nullptr : FontFreeType::get(file, _systemFontSize, _outlineSize);
   if (!font) {
     log("Label: no font for the system font \"%s\" of size %g", _systemFont.c_str(), _systemFontSize);
     return;
@@ -1085,7 +1086,9 @@ void Label::enableOutline(const Color4B& outlineColor, int outlineSize) {
     }
     _outlineSize = outlineSize;
   } else if (outlineSize > 0) {
+    const bool resize = _currentLabelType == LabelType::STRING_TEXTURE && outlineSize != _outlineSize;
     _outlineSize = outlineSize;
+    if (resize) requestSystemFontRefresh();
   }
   _currLabelEffect = LabelEffect::OUTLINE;
   _quadsDirty = true;
@@ -1125,8 +1128,10 @@ void Label::disableEffect(LabelEffect effect) {
       _currLabelEffect = LabelEffect::NORMAL;
       setTTFConfig(config);
     }
+    const bool resize = _currentLabelType == LabelType::STRING_TEXTURE && _outlineSize > 0;
     _outlineSize = 0;
     _currLabelEffect = LabelEffect::NORMAL;
+    if (resize) requestSystemFontRefresh();
     _quadsDirty = true;
   }
   if ((all || effect == LabelEffect::GLOW) && _currLabelEffect == LabelEffect::GLOW) {
@@ -1317,10 +1322,8 @@ void Label::renderTextTexture() {
   }
   if (!inked) return;
   _textTexture = coverageTexture(coverage, width, height);
-  // The outline: the one the font's boxes leave room for, else (system fonts) the label's own.
-  int radius = static_cast<int>(std::lround(outline));
-  if (radius == 0 && _currLabelEffect == LabelEffect::OUTLINE) radius = static_cast<int>(std::lround(_outlineSize * scale));
-  radius = std::min(radius, 64);  // outlines of at most 64 pixels
+  // The outline: the one the font's boxes leave room for (TTF and system fonts alike).
+  const int radius = std::min(static_cast<int>(std::lround(outline)), 64);  // outlines of at most 64 pixels
   if (_textTexture && radius > 0) _outlineTexture = coverageTexture(dilated(coverage, width, height, radius), width, height);
   if (_textTexture && _currLabelEffect == LabelEffect::GLOW) renderGlowTexture(coverage, width, height, font.getSize() * scale);
 }
