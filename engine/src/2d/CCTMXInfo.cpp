@@ -104,7 +104,7 @@ class TMXReader {
     // Group layers (and the layers inside them) are not read: said once.
     if (groups > 0)
       log("TMX: %s: %zu <group> layer%s not read (the layers inside groups are skipped)",
-          _info->_TMXFileName.empty() ? "(text)" : _info->_TMXFileName.c_str(), groups, groups == 1 ? "" : "s");
+          logName(_info->_TMXFileName.empty() ? "(text)" : _info->_TMXFileName).c_str(), groups, groups == 1 ? "" : "s");
     return true;
   }
 
@@ -132,7 +132,7 @@ class TMXReader {
   }
 
   bool fail(const std::string& why) {
-    log("TMX: %s: %s", _info->_TMXFileName.empty() ? "(text)" : _info->_TMXFileName.c_str(), why.c_str());
+    log("TMX: %s: %s", logName(_info->_TMXFileName.empty() ? "(text)" : _info->_TMXFileName).c_str(), why.c_str());
     return false;
   }
 
@@ -391,7 +391,7 @@ void TMXMapInfo::internalInit(const std::string& tmxFileName, const std::string&
 bool TMXMapInfo::initWithTMXFile(const std::string& tmxFile) {
   internalInit(tmxFile, "");
   if (_TMXFileName.empty()) {
-    log("TMX: file %s not found", tmxFile.c_str());
+    log("TMX: file %s not found", logName(tmxFile).c_str());
     return false;
   }
   _resources = _TMXFileName.substr(0, _TMXFileName.rfind('/') + 1);
@@ -407,7 +407,7 @@ bool TMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
   std::string path = FileUtils::getInstance()->fullPathForFilename(xmlFilename);
   std::string text = path.empty() ? "" : FileUtils::getInstance()->getStringFromFile(path);
   if (text.empty()) {
-    log("TMX: file %s cannot be read", xmlFilename.c_str());
+    log("TMX: file %s cannot be read", logName(xmlFilename).c_str());
     return false;
   }
   return parseDocument(text);
@@ -418,7 +418,7 @@ bool TMXMapInfo::parseXMLString(const std::string& xmlString) { return parseDocu
 bool TMXMapInfo::parseDocument(const std::string& text) {
   tinyxml2::XMLDocument document;
   if (text.empty() || document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS) {
-    log("TMX: %s is not well-formed XML", _TMXFileName.empty() ? "the text" : _TMXFileName.c_str());
+    log("TMX: %s is not well-formed XML", logName(_TMXFileName.empty() ? "the text" : _TMXFileName).c_str());
     return false;
   }
   TMXReader reader(this);

@@ -159,20 +159,20 @@ int Image::getBitPerPixel() const { return channels() * 8; }
 bool Image::initWithImageFile(const std::string& path) {
   std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
   if (fullPath.empty()) {
-    log("Image: \"%s\" not found", path.c_str());
+    log("Image: \"%s\" not found", logName(path).c_str());
     return false;
   }
   Data data = FileUtils::getInstance()->getDataFromFile(fullPath);
   if (data.isNull()) {
-    log("Image: \"%s\" cannot be read", path.c_str());
+    log("Image: \"%s\" cannot be read", logName(path).c_str());
     return false;
   }
   if (!initWithImageData(data.getBytes(), data.getSize())) {
     if (!_limitExceeded.empty()) {
-      log("Image: \"%s\" %s; refused", path.c_str(), _limitExceeded.c_str());
+      log("Image: \"%s\" %s; refused", logName(path).c_str(), _limitExceeded.c_str());
       return false;
     }
-    log("Image: \"%s\" is not a readable PNG or JPEG image: %s", path.c_str(), _refusal.c_str());
+    log("Image: \"%s\" is not a readable PNG or JPEG image: %s", logName(path).c_str(), _refusal.c_str());
     return false;
   }
   _filePath = fullPath;
@@ -332,7 +332,7 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB) {
   } else if (hasSuffix(filename, ".jpg") || hasSuffix(filename, ".jpeg")) {
     format = Format::JPG;
   } else {
-    log("Image: \"%s\" is neither a .png nor a .jpg file name", filename.c_str());
+    log("Image: \"%s\" is neither a .png nor a .jpg file name", logName(filename).c_str());
     return false;
   }
   return saveToFile(filename, format, isToRGB);
@@ -340,16 +340,16 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB) {
 
 bool Image::saveToFile(const std::string& filename, Format format, bool isToRGB) {
   if (!_data || channels() == 0) {
-    log("Image: nothing to save to \"%s\"", filename.c_str());
+    log("Image: nothing to save to \"%s\"", logName(filename).c_str());
     return false;
   }
   if (format != Format::PNG && format != Format::JPG) {
-    log("Image: \"%s\" can only be saved as PNG or JPEG", filename.c_str());
+    log("Image: \"%s\" can only be saved as PNG or JPEG", logName(filename).c_str());
     return false;
   }
   bool ok = format == Format::PNG ? savePNG(filename, isToRGB) : saveJPEG(filename);
   FileUtils::getInstance()->purgeCachedEntries();
-  if (!ok) log("Image: \"%s\" could not be written", filename.c_str());
+  if (!ok) log("Image: \"%s\" could not be written", logName(filename).c_str());
   return ok;
 }
 

@@ -46,7 +46,7 @@ void runReset(sqlite3_stmt* statement) {
 void localStorageInit(const std::string& fullpath) {
   if (s_db || fullpath.empty()) return;
   if (sqlite3_open(fullpath.c_str(), &s_db) != SQLITE_OK) {
-    cocos2d::log("localStorage: cannot open %s", fullpath.c_str());
+    cocos2d::log("localStorage: cannot open %s", cocos2d::logName(fullpath).c_str());
     sqlite3_close(s_db);
     s_db = nullptr;
     return;
