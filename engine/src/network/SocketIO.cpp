@@ -470,7 +470,8 @@ void SIOClient::attachment(const char* bytes, size_t len) {
   size_t total = len;
   for (const std::string& a : _attachments) total += a.size();
   if (total > kMaxAttachmentBytes) {
-    log("SocketIO: the attachments of an event of %s are too big; dropped", _uri.c_str());
+    log("SocketIO: the attachments of an event of %s pass %zu MiB together; dropped", logName(_uri).c_str(),
+        kMaxAttachmentBytes >> 20);
     _pendingCount = 0;
     _attachments.clear();
     return;
@@ -488,14 +489,17 @@ void SIOClient::eventPacket(const std::string& body, int ackId, const std::vecto
   rapidjson::Document doc;
   std::string reason = "no event name";
   if (!json::parse(doc, body, &reason) || !doc.IsArray() || doc.Empty() || !doc[0].IsString()) {
-    log("SocketIO: an event of %s cannot be read: %s; dropped", _uri.c_str(), reason.c_str());
+    log("SocketIO: an event of %s cannot be read: %s; dropped", logName(_uri).c_str(), reason.c_str());
     return;
   }
   if (attachments) {
     // The limit on attachments holds for the event's text once they are in
     // place: a placeholder named many times is not written many times over it.
-    if (body.size() + placeholderBytes(doc, *attachments) > kMaxAttachmentBytes) {
-      log("SocketIO: the attachments of an event of %s are too big; dropped", _uri.c_str());
+    const uint64_t filled = body.size() + placeholderBytes(doc, *attachments);
+    if (filled > kMaxAttachmentBytes) {
+      log("SocketIO: an event of %s would be %llu bytes with its attachments filled in as base64, over %zu MiB; "
+          "dropped",
+          logName(_uri).c_str(), static_cast<unsigned long long>(filled), kMaxAttachmentBytes >> 20);
       return;
     }
     fillPlaceholders(doc, *attachments, doc.GetAllocator());
