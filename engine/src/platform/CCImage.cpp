@@ -201,6 +201,11 @@ bool Image::acceptSize(const char* format, long long width, long long height) {
   return false;
 }
 
+void Image::noteOutOfMemory(long long width, long long height, size_t bytes) {
+  _limitExceeded = "cannot be decoded: out of memory for its " + std::to_string(width) + " x " +
+                   std::to_string(height) + " pixels (" + std::to_string(bytes) + " bytes)";
+}
+
 bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height, int bitsPerComponent,
                             bool preMulti) {
   if (!data || bitsPerComponent != 8 || !sizeAcceptable(width, height)) return false;
@@ -243,7 +248,12 @@ bool Image::decodePNG(const unsigned char* data, ssize_t dataLen) {
   image.format = colour ? (alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB) : (alpha ? PNG_FORMAT_GA : PNG_FORMAT_GRAY);
   size_t size = PNG_IMAGE_SIZE(image);
   auto* pixels = static_cast<unsigned char*>(malloc(size));
-  if (!pixels || !png_image_finish_read(&image, nullptr, pixels, 0, nullptr)) {
+  if (!pixels) {
+    noteOutOfMemory(image.width, image.height, size);
+    png_image_free(&image);
+    return false;
+  }
+  if (!png_image_finish_read(&image, nullptr, pixels, 0, nullptr)) {
     free(pixels);
     png_image_free(&image);
     return false;
@@ -304,6 +314,7 @@ bool Image::decodeJPEG(const unsigned char* data, ssize_t dataLen) {
   size_t size = stride * info.output_height;
   pixels = static_cast<unsigned char*>(malloc(size));
   if (!pixels) {
+    noteOutOfMemory(info.output_width, info.output_height, size);
     jpeg_destroy_decompress(&info);
     return false;
   }
