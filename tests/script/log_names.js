@@ -26,6 +26,11 @@ loggedCases([
    line("AnimationCache: NAME is not found")],
   ["an armature file", () => ccs.ArmatureDataManager.getInstance().addArmatureFileInfo(HUGE), (v) => v === undefined,
    line("ArmatureDataManager: NAME is not found")],
+  // Names that data files give are cut the same way.
+  ["a tile map's layer named in its data", () => cc.TMXTiledMap.createWithXML(
+    `<map orientation="orthogonal" width="1" height="1" tilewidth="8" tileheight="8"><layer name="${HUGE}" width="1" ` +
+    'height="1"><data encoding="csv">1,1</data></layer></map>', ""), (v) => v === null,
+   line("TMX: \\(text\\): layer NAME has more tiles than cells")],
   ["a name of 200 bytes is whole", () => new cc.Sprite("#" + "é".repeat(100)), (v) => v instanceof cc.Sprite,
    line("Sprite: no sprite frame named " + "é".repeat(100))],
   // A cut never splits a character: 201 bytes of two-byte characters keep 100 of them.

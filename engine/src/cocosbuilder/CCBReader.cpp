@@ -355,14 +355,14 @@ cocos2d::Node* CCBReader::readNode(Load& load, const rapidjson::Value& entry, co
   std::string className(cls->GetString(), cls->GetStringLength());
   NodeLoader* loader = _library ? _library->getNodeLoader(className.c_str()) : nullptr;
   if (!loader) {
-    load.error = "unknown class \"" + className + "\"";
+    load.error = "unknown class \"" + cocos2d::logName(className) + "\"";
     return nullptr;
   }
   loader->retain();
   cocos2d::Node* node = loader->createNode(parent, this);
   if (!node) {
     loader->release();
-    load.error = "the loader of class \"" + className + "\" made no node";
+    load.error = "the loader of class \"" + cocos2d::logName(className) + "\" made no node";
     return nullptr;
   }
   node->retain();

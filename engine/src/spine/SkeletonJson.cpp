@@ -141,7 +141,7 @@ std::shared_ptr<spAtlas> spAtlas::load(const std::string& file) {
       std::string path = image[0] == '/' ? image : directoryOf(file) + image;
       cocos2d::Texture2D* texture = cocos2d::Director::getInstance()->getTextureCache()->addImage(path);
       if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0)
-        refuse("its image \"" + image + "\" does not load");
+        refuse("its image \"" + logName(image) + "\" does not load");
       texture->retain();
       atlas->_textures.push_back(texture);
       float w = static_cast<float>(texture->getPixelsWide()), h = static_cast<float>(texture->getPixelsHigh());
@@ -330,7 +330,8 @@ void readSkeleton(spSkeletonData& data, const JsonValue& root, float scale) {
         region->type = SP_ATTACHMENT_REGION;
         std::string regionName = text(json, "region", region->name);
         region->region = data.atlas->findRegion(regionName);
-        if (!region->region) refuse("attachment \"" + region->name + "\" names region \"" + regionName + "\", which does not exist");
+        if (!region->region) refuse("attachment \"" + logName(region->name) + "\" names region \"" + logName(regionName) +
+                                     "\", which does not exist");
         region->x = number(json, "x", 0) * scale;
         region->y = number(json, "y", 0) * scale;
         region->rotation = number(json, "rotation", 0);
