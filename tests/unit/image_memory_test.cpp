@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/CCCommon.h"
+#include "jpeg_sample.h"
 #include "platform/CCImage.h"
 
 namespace {
@@ -90,25 +91,53 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
+// A baseline RGB JPEG of 16 x 16 pixels whose frame header says 8192 x 8192.
+std::vector<unsigned char> jpegOfSide8192() {
+  std::vector<unsigned char> jpeg =
+      testhost::encodeJpeg(16, 16, 3, false, [](int x, int y, int k) { return static_cast<unsigned char>(x + y + k); });
+  for (size_t i = 2; i + 8 < jpeg.size(); ++i) {
+    if (jpeg[i] != 0xFF || jpeg[i + 1] != 0xC0) continue;  // start of frame, baseline
+    jpeg[i + 5] = jpeg[i + 7] = 0x20;  // height and width: 0x2000
+    jpeg[i + 6] = jpeg[i + 8] = 0x00;
+    break;
+  }
+  return jpeg;
+}
+
 TEST(ImageMemoryTest, PixelsThatCannotBeAllocatedAreLoggedAsOutOfMemoryWithTheFileAndSize) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers' shadow memory needs an unlimited address space";
-  const std::string path = ::testing::TempDir() + "image_memory_8192.png";
-  const std::vector<unsigned char> png = pngOfSide(8192);  // 256 MiB of RGBA pixels
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(decodeWithLittleMemory(path), ::testing::ExitedWithCode(0),
-              "decoded 0, 1 line\\(s\\): Image: \"[^\"]*image_memory_8192\\.png\" cannot be decoded: out of memory "
-              "for its 8192 x 8192 pixels \\(268435456 bytes\\); refused");
-  // With memory to spare the same file is damaged further on, and said so.
-  std::vector<std::string> lines;
-  cocos2d::LogSink previous = cocos2d::setLogSink([&](const std::string& line) { lines.push_back(line); });
-  auto* image = new cocos2d::Image();
-  EXPECT_FALSE(image->initWithImageFile(path));
-  image->release();
-  cocos2d::setLogSink(previous);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("is not a readable PNG or JPEG image: a damaged PNG stream"), std::string::npos) << lines[0];
-  std::remove(path.c_str());
+  struct Case {
+    const char* name;
+    std::vector<unsigned char> bytes;
+    const char* size;     // of the pixels, as the line gives it
+    const char* damaged;  // what the same file is with memory to spare
+  };
+  const Case cases[] = {
+      {"image_memory_8192.png", pngOfSide(8192), "268435456", "a damaged PNG stream"},  // RGBA
+      {"image_memory_8192.jpg", jpegOfSide8192(), "201326592", "a damaged JPEG stream"},  // RGB
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = ::testing::TempDir() + c.name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()), c.bytes.size());
+    std::string name = c.name;
+    name.replace(name.find('.'), 1, "\\.");
+    EXPECT_EXIT(decodeWithLittleMemory(path), ::testing::ExitedWithCode(0),
+                "decoded 0, 1 line\\(s\\): Image: \"[^\"]*" + name +
+                    "\" cannot be decoded: out of memory for its 8192 x 8192 pixels \\(" + c.size + " bytes\\); refused");
+    // With memory to spare the same file is found damaged further on, and said so.
+    std::vector<std::string> lines;
+    cocos2d::LogSink previous = cocos2d::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    auto* image = new cocos2d::Image();
+    EXPECT_FALSE(image->initWithImageFile(path));
+    image->release();
+    cocos2d::setLogSink(previous);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(std::string("is not a readable PNG or JPEG image: ") + c.damaged), std::string::npos)
+        << lines[0];
+    std::remove(path.c_str());
+  }
 }
 
 }  // namespace
