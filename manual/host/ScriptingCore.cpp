@@ -445,7 +445,7 @@ bool ScriptingCore::loadAndRunFileIn(const char* path, JS::HandleObject global, 
   JsbScriptEntry entry;
   bool ok = JS_ExecuteScript(cx, script, &ignored);
   if (!ok) {
-    cocos2d::log("Evaluating %s failed (evaluatedOK == JS_FALSE)", path);
+    cocos2d::log("Evaluating %s failed (evaluatedOK == JS_FALSE)", cocos2d::logName(path).c_str());
     reportPendingException(cx);
   }
   return ok;

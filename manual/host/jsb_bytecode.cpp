@@ -62,7 +62,7 @@ const char* headerProblem(const unsigned char* bytes, size_t length) {
 }
 
 void logUnusable(const char* fileName, const char* why) {
-  cocos2d::log("%s: unusable bytecode (%s); its source is used instead", fileName, why);
+  cocos2d::log("%s: unusable bytecode (%s); its source is used instead", cocos2d::logName(fileName).c_str(), why);
 }
 
 }  // namespace

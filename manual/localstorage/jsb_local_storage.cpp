@@ -11,6 +11,7 @@
 #include "jsb_generated_support.h"
 #include "jsb_localstorage_auto.h"
 #include "jsb_modules.h"
+#include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "storage/LocalStorage.h"
 
@@ -42,10 +43,14 @@ bool JSB_localStorageGetItem(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   std::string key, value;
   if (!keyArgument(cx, args, "JSB_localStorageGetItem", &key)) return false;
+  // A value that cannot be read, allocated or made a string reads as an
+  // absent key does (null), with one log line.
+  args.rval().setNull();
   if (localStorageGetItem(key, &value)) {
     args.rval().set(jsb_make_std_string(cx, value));
-  } else {
-    args.rval().setNull();
+    if (args.rval().isNull())
+      cocos2d::log("localStorage: the value of %s cannot be made a string (%zu bytes); read as absent",
+                   cocos2d::logName(key).c_str(), value.size());
   }
   return true;
 }

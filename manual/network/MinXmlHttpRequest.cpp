@@ -6,6 +6,7 @@
 #include "ScriptingCore.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
+#include "platform/CCCommon.h"
 #include "jsb_callback_wrapper.h"
 #include "jsb_host_state.h"
 #include "jsb_proxy.h"
@@ -137,7 +138,7 @@ void MinXmlHttpRequest::open(const std::string& method, const std::string& url, 
   _request->setRequestType(typeOfMethod(method));
   _request->setCustomMethod(method);
   _request->setUrl(url);
-  printf("[XMLHttpRequest] %s %s\n", method.c_str(), url.c_str());
+  printf("[XMLHttpRequest] %s %s\n", cocos2d::logName(method).c_str(), cocos2d::logName(url).c_str());
   _readyState = 1;
   _status = 0;
   _aborted = false;

@@ -26,7 +26,9 @@
 //             "within" whose argument nests 511 (the packet, 512), then
 //             "after" with "still here"
 //   fill      once joined, emits the binary event "many" whose 70 placeholders
-//             all name its one attachment of 1 MiB (93 MiB once filled), then
+//             all name its one attachment of 1 MiB (93 MiB once filled),
+//             "single" with one attachment of 49 MiB (65.3 MiB as base64),
+//             "pair" with two attachments of 33 MiB (66 MiB together), then
 //             "few" naming its attachment [1, 2] twice, then "after" with
 //             "still here"
 //   deepopen  answers the handshake with an open packet nesting 1,000,000 arrays
@@ -106,6 +108,11 @@ rawWss.on("connection", (ws, req) => {
         const holder = '{"_placeholder":true,"num":0}';
         ws.send('451-["many",' + new Array(70).fill(holder).join(",") + "]");
         ws.send(Buffer.alloc(1 << 20, 7));
+        ws.send('451-["single",' + holder + "]");
+        ws.send(Buffer.alloc(49 << 20, 7));
+        ws.send('452-["pair",' + holder + ',{"_placeholder":true,"num":1}]');
+        ws.send(Buffer.alloc(33 << 20, 7));
+        ws.send(Buffer.alloc(33 << 20, 7));
         ws.send('451-["few",' + holder + "," + holder + "]");
         ws.send(Buffer.from([1, 2]));
         ws.send('42["after","still here"]');

@@ -92,7 +92,7 @@ for (const [name, names, pattern, expected, logs] of [
   ["a 50,000-character name against a pattern that backtracks", [long(50000, "a")], "(a|aa)*c", [], []],
   ["a 50,000-character name against a nested repetition", [long(50000, "a") + "b"], "(a*)*b", [50001], []],
   ["a pattern of 20,000 nested groups", ["a"], DEEP, [],
-   [/^Node\.enumerateChildren: the pattern "\({40}\.\.\." is refused: longer than 256 characters$/]],
+   [/^Node\.enumerateChildren: the pattern "\({200}\.\.\. \(40001 bytes\)" is refused: longer than 256 characters$/]],
   ["a pattern whose repetitions expand too far", ["a"], "((a{40}){40}){2}", [],
    [/^Node\.enumerateChildren: the pattern "\(\(a\{40\}\)\{40\}\)\{2\}" is refused: its repetitions expand past 2048 steps$/]],
   ["a back reference", ["aa"], "(a)\\1", [], [/is refused: back references are not supported$/]],

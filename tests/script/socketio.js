@@ -252,17 +252,25 @@ test("packets nested deeper than 512 levels, malformed or not an event are dropp
   leave(r);
 });
 
-test("an event whose placeholders fill it past 64 MiB is dropped and logged; the connection goes on", () => {
+test("events past 64 MiB filled in, or with attachments past 64 MiB, are dropped and logged; the connection goes on", () => {
   let r;
   const logs = harness.logs(() => {
-    r = recorded(rawUrl("fill"), ["many", "few", "after"]);
+    r = recorded(rawUrl("fill"), ["many", "single", "pair", "few", "after"]);
     assert.ok(until(() => r.has("after")), JSON.stringify(r.log));
   });
-  assert.eq(r.seen("many"), []);
+  for (const dropped of ["many", "single", "pair"]) assert.eq(r.seen(dropped), [], dropped);
   assert.eq(r.seen("few"), ['[{"base64":"AQI="},{"base64":"AQI="}]']);
   assert.eq(r.seen("after"), ["still here"]);
-  assert.eq(logs.filter((l) => /^SocketIO: the attachments of an event of \S+ are too big; dropped$/.test(l)).length, 1,
-            JSON.stringify(logs));
+  // 70 placeholders of 1 MiB (1398104 bytes of base64 each), and one of 49 MiB.
+  const filled = (bytes) => `SocketIO: an event of ${rawUrl("fill")} would be ${bytes} bytes with its attachments ` +
+    "filled in as base64, over 64 MiB; dropped";
+  const many = '["many",' + new Array(70).fill('{"_placeholder":true,"num":0}').join(",") + "]";
+  const single = '["single",{"_placeholder":true,"num":0}]';
+  assert.eq(logs.filter((l) => l.startsWith("SocketIO: ")), [
+    filled(many.length + 70 * 1398104),
+    filled(single.length + Math.ceil((49 << 20) / 3) * 4),
+    `SocketIO: the attachments of an event of ${rawUrl("fill")} pass 64 MiB together; dropped`,
+  ]);
   assert.ok(!r.ended());
   leave(r);
 });

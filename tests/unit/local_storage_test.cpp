@@ -5,9 +5,11 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <vector>
 
 #include "host_fixture.h"
 #include "jsb_modules.h"
+#include "platform/CCCommon.h"
 #include "storage/LocalStorage.h"
 
 namespace {
@@ -58,6 +60,28 @@ TEST_F(LocalStorageTest, TheStartUpReplacesSysWithoutLookingAtTheOldOne) {
   EXPECT_EQ(text("sys !== oldSys && sys.localStorage !== oldSys.localStorage"), "true");
   EXPECT_EQ(text("sys.localStorage.getItem('kept')"), "yes");
   eval("sys = oldSys; sys.localStorage.removeItem('kept');");
+}
+
+TEST_F(LocalStorageTest, AValueThatCannotBeAllocatedIsLoggedOnceAndReadsAsAnAbsentKey) {
+  eval("sys.localStorage.setItem('large', 'v'.repeat(4 << 20))");
+  testhost::step();  // committed: its pages leave SQLite's memory for the file
+  std::vector<std::string> lines;
+  cocos2d::LogSink previous = cocos2d::setLogSink([&](const std::string& line) { lines.push_back(line); });
+  // SQLite may now allocate only a little more than it holds: the 4 MiB
+  // value cannot be brought into memory.
+  const sqlite3_int64 before = sqlite3_hard_heap_limit64(sqlite3_memory_used() + (256 << 10));
+  JS::RootedValue large(cx(), eval("sys.localStorage.getItem('large')"));
+  JS::RootedValue absent(cx(), eval("sys.localStorage.getItem('no such key')"));
+  sqlite3_hard_heap_limit64(before);
+  cocos2d::setLogSink(previous);
+  EXPECT_TRUE(large.isNull());
+  EXPECT_TRUE(absent.isNull());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].rfind("localStorage: the value of large cannot be allocated (", 0) == 0) << lines[0];
+  EXPECT_TRUE(lines[0].find("; read as absent") != std::string::npos) << lines[0];
+  // With the limit lifted the value is whole again.
+  EXPECT_EQ(text("sys.localStorage.getItem('large').length"), std::to_string(4 << 20));
+  eval("sys.localStorage.removeItem('large')");
 }
 
 TEST_F(LocalStorageTest, ZzDataSurvivesARestartInAFreshSys) {

@@ -45,6 +45,12 @@ TEST_F(XhrTest, OpenWritesItsTraceLineToStandardOutput) {
   eval("new XMLHttpRequest().open('Post', 'http://127.0.0.1:9/a b?c=%s')");
   fflush(stdout);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "[XMLHttpRequest] Post http://127.0.0.1:9/a b?c=%s\n");
+  // A URL past 200 bytes is cut there in the line, with its length.
+  testing::internal::CaptureStdout();
+  eval("new XMLHttpRequest().open('GET', 'http://127.0.0.1:9/' + 'u'.repeat(1 << 20))");
+  fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "[XMLHttpRequest] GET http://127.0.0.1:9/" + std::string(200 - 19, 'u') + "... (1048595 bytes)\n");
 }
 
 // The client fills a large body into the storage of a body that is gone.

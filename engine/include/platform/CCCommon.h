@@ -11,6 +11,13 @@ NS_CC_BEGIN
 // Formats one line (printf-style) and writes it with a trailing newline.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A name, path, key or URL as log lines show it: whole up to 200 bytes;
+// a longer one cut to its first 200 bytes (back to the start of a UTF-8
+// character) and followed by its full length, "name... (65003 bytes)".
+// Names come from scripts and data files and may be megabytes long.
+std::string logName(const std::string& name);
+std::string logName(const char* name);
+
 using LogSink = std::function<void(const std::string& line)>;
 // Installs a sink that receives every line (without the newline); an empty
 // function removes it. Returns the previous sink.

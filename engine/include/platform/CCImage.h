@@ -52,7 +52,9 @@ class Image : public Ref {
   int getBitPerPixel() const;
   const std::string& getFilePath() const { return _filePath; }
   // After initWithImageData failed: why, when a stated limit refused the
-  // data ("is a JPEG of more than 100 scans"); empty otherwise.
+  // data ("is a JPEG of more than 100 scans") or its pixels could not be
+  // allocated ("cannot be decoded: out of memory for its 8192 x 8192 pixels
+  // (268435456 bytes)"); empty otherwise (damaged or foreign data).
   const std::string& getLimitExceeded() const { return _limitExceeded; }
 
   // Writes a PNG (".png") or JPEG (".jpg", ".jpeg") by the name's
@@ -75,6 +77,8 @@ class Image : public Ref {
   int channels() const;
   // Whether a decoded size is accepted; if not, notes why.
   bool acceptSize(const char* format, long long width, long long height);
+  // Notes that the pixels of a decoding could not be allocated.
+  void noteOutOfMemory(long long width, long long height, size_t bytes);
 
   unsigned char* _data = nullptr;
   ssize_t _dataLen = 0;

@@ -10,7 +10,8 @@ void localStorageFree();
 // director commits them once a frame, and closing the store commits the rest.
 void localStorageFlush();
 void localStorageSetItem(const std::string& key, const std::string& value);
-// False when the key is absent (or the store is closed).
+// False when the key is absent (or the store is closed), and when the value
+// cannot be read or allocated (with a log line naming the key).
 bool localStorageGetItem(const std::string& key, std::string* outItem);
 void localStorageRemoveItem(const std::string& key);
 void localStorageClear();

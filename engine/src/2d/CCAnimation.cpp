@@ -91,7 +91,7 @@ void Animation::addSpriteFrame(SpriteFrame* frame) {
 void Animation::addSpriteFrameWithFile(const std::string& filename) {
   Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
   if (!texture) {
-    log("Animation: cannot load the image %s", filename.c_str());
+    log("Animation: cannot load the image %s", logName(filename).c_str());
     return;
   }
   Rect rect(Vec2::ZERO, texture->getContentSize());
@@ -171,12 +171,12 @@ void AnimationCache::addAnimationsWithFile(const std::string& plist) {
   }
   std::string path = FileUtils::getInstance()->fullPathForFilename(plist);
   if (path.empty()) {
-    log("AnimationCache: %s is not found", plist.c_str());
+    log("AnimationCache: %s is not found", logName(plist).c_str());
     return;
   }
   ValueMap dictionary = FileUtils::getInstance()->getValueMapFromFile(path);
   if (dictionary.empty()) {
-    log("AnimationCache: %s holds no animation list", plist.c_str());
+    log("AnimationCache: %s holds no animation list", logName(plist).c_str());
     return;
   }
   addAnimationsWithDictionary(dictionary, plist);
@@ -185,7 +185,7 @@ void AnimationCache::addAnimationsWithFile(const std::string& plist) {
 void AnimationCache::addAnimationsWithDictionary(const ValueMap& dictionary, const std::string& plist) {
   const Value& animations = entry(dictionary, "animations");
   if (animations.getType() != Value::Type::MAP) {
-    log("AnimationCache: no animations were found in the dictionary of %s", plist.c_str());
+    log("AnimationCache: no animations were found in the dictionary of %s", logName(plist).c_str());
     return;
   }
   int version = 1;
@@ -206,7 +206,7 @@ void AnimationCache::addAnimationsWithDictionary(const ValueMap& dictionary, con
   } else if (version == 2) {
     parseVersion2(animations.asValueMap());
   } else {
-    log("AnimationCache: animation list format %d of %s is not supported", version, plist.c_str());
+    log("AnimationCache: animation list format %d of %s is not supported", version, logName(plist).c_str());
   }
 }
 
@@ -217,7 +217,7 @@ SpriteFrame* namedFrame(const std::string& animation, const std::string& frame) 
   SpriteFrame* spriteFrame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
   if (!spriteFrame) {
     log("AnimationCache: animation %s names the sprite frame '%s', which is not in the sprite frame cache",
-        animation.c_str(), frame.c_str());
+        logName(animation).c_str(), logName(frame).c_str());
   }
   return spriteFrame;
 }
@@ -236,7 +236,7 @@ void AnimationCache::parseVersion1(const ValueMap& animations) {
       }
     }
     if (frames.empty()) {
-      log("AnimationCache: animation %s has no frame that can be shown; it is not added", name.c_str());
+      log("AnimationCache: animation %s has no frame that can be shown; it is not added", logName(name).c_str());
       continue;
     }
     addAnimation(Animation::create(frames, entry(description, "delay").asFloat(), 1), name);
@@ -257,7 +257,7 @@ void AnimationCache::parseVersion2(const ValueMap& animations) {
                                              entry(frame, "notification").asValueMap()));
     }
     if (frames.empty()) {
-      log("AnimationCache: animation %s has no frame that can be shown; it is not added", name.c_str());
+      log("AnimationCache: animation %s has no frame that can be shown; it is not added", logName(name).c_str());
       continue;
     }
     const Value& loops = entry(description, "loops");

@@ -29,7 +29,7 @@ AtlasNode::~AtlasNode() { CC_SAFE_RELEASE(_textureAtlas); }
 bool AtlasNode::initWithTileFile(const std::string& tile, int tileWidth, int tileHeight, int itemsToRender) {
   Texture2D* texture = tile.empty() ? nullptr : Director::getInstance()->getTextureCache()->addImage(tile);
   if (!texture) {
-    log("AtlasNode: %s cannot be loaded", tile.c_str());
+    log("AtlasNode: %s cannot be loaded", logName(tile).c_str());
     return false;
   }
   return initWithTexture(texture, tileWidth, tileHeight, itemsToRender);
@@ -149,7 +149,7 @@ bool TileMapAtlas::loadTGA(const std::string& file) {
   const unsigned char* b = data.getBytes();
   size_t size = static_cast<size_t>(data.getSize());
   auto bad = [&](const char* why) {
-    log("TileMapAtlas: %s: %s", file.c_str(), why);
+    log("TileMapAtlas: %s: %s", logName(file).c_str(), why);
     return false;
   };
   if (!b || size < 18) return bad("not a TGA file");
@@ -163,7 +163,7 @@ bool TileMapAtlas::loadTGA(const std::string& file) {
   if (width <= 0 || height <= 0) return bad("bad TGA size: no cells");
   if (width > kMaxMapSide || height > kMaxMapSide || static_cast<long>(width) * height > kMaxMapCells) {
     log("TileMapAtlas: %s: the TGA map of %d x %d cells is too large (at most %d cells a side and %ld cells)",
-        file.c_str(), width, height, kMaxMapSide, kMaxMapCells);
+        logName(file).c_str(), width, height, kMaxMapSide, kMaxMapCells);
     return false;
   }
   size_t bpp = depth / 8, cells = static_cast<size_t>(width) * height;

@@ -29,7 +29,7 @@ AutoPolygon::AutoPolygon(const std::string& filename) : _filename(filename) {
     _image = image;
   } else {
     if (image) image->release();
-    log("AutoPolygon: \"%s\" gives no image; the polygon is empty", filename.c_str());
+    log("AutoPolygon: \"%s\" gives no image; the polygon is empty", logName(filename).c_str());
   }
 }
 
@@ -292,14 +292,14 @@ void AutoPolygon::forEachOutline(const Rect& rect, float threshold, Take&& take)
   if (region.width() <= 0 || region.height() <= 0) return;
   if (static_cast<long long>(region.width()) * region.height() > kMaxTracedPixels) {
     log("AutoPolygon: \"%s\": %d x %d pixels are more than an outline is traced over; the polygon is empty",
-        _filename.c_str(), region.width(), region.height());
+        logName(_filename).c_str(), region.width(), region.height());
     return;
   }
   size_t corners = 0;
   traceEdges(visibleMask(*_image, region, threshold), region, [&](Outline&& loop) {
     corners += loop.size();
     if (corners > kMaxTracedCorners) {
-      log("AutoPolygon: \"%s\": the outlines have more than %zu corners; the rest is left out", _filename.c_str(),
+      log("AutoPolygon: \"%s\": the outlines have more than %zu corners; the rest is left out", logName(_filename).c_str(),
           kMaxTracedCorners);
       return false;
     }
@@ -341,7 +341,7 @@ PolygonInfo AutoPolygon::generateTriangles(const Rect& rect, float epsilon, floa
     for (const Vec2& p : outline) poly.emplace_back(p.x - region.x0, float(region.y1) - p.y);
     if (info.vertices.size() + poly.size() > 65535) {
       log("AutoPolygon: \"%s\" has more outline points than one mesh can index (65535); the rest is left out",
-          _filename.c_str());
+          logName(_filename).c_str());
       return false;
     }
     std::vector<unsigned> tris = triangulate(poly);

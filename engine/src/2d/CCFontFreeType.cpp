@@ -66,13 +66,13 @@ std::shared_ptr<FontFreeType> FontFreeType::get(const std::string& fullPath, flo
   std::shared_ptr<FontFreeType> font(new FontFreeType());
   font->_face = std::make_unique<Face>();
   if (FT_New_Face(library(), fullPath.c_str(), 0, &font->_face->face) != 0) {
-    log("FreeType: cannot read the font file \"%s\"", fullPath.c_str());
+    log("FreeType: cannot read the font file \"%s\"", logName(fullPath).c_str());
     return nullptr;
   }
   FT_Face face = font->_face->face;
   FT_Select_Charmap(face, FT_ENCODING_UNICODE);
   if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(size * 64.0f)), 72, 72) != 0) {
-    log("FreeType: the font \"%s\" has no size %g", fullPath.c_str(), size);
+    log("FreeType: the font \"%s\" has no size %g", logName(fullPath).c_str(), size);
     return nullptr;
   }
   font->_size = size;

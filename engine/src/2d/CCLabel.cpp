@@ -76,7 +76,7 @@ std::string existingFile(const std::string& file, const char* what) {
   FileUtils* files = FileUtils::getInstance();
   std::string path = file.empty() ? std::string() : files->fullPathForFilename(file);
   if (path.empty() || !files->isFileExist(path)) {
-    log("%s: cannot find the file \"%s\"", what, file.c_str());
+    log("%s: cannot find the file \"%s\"", what, logName(file).c_str());
     return {};
   }
   return path;
@@ -154,7 +154,7 @@ bool readCharMapPlist(const std::string& plistFile, CharMapInfo* info) {
   std::map<std::string, std::string> values = plistScalarPairs(text);
   for (const char* key : {"textureFilename", "itemWidth", "itemHeight", "firstChar"}) {
     if (!values.count(key)) {
-      log("Label char map: \"%s\" has no \"%s\"", plistFile.c_str(), key);
+      log("Label char map: \"%s\" has no \"%s\"", logName(plistFile).c_str(), key);
       return false;
     }
   }
@@ -400,13 +400,13 @@ struct BMFontSource : Label::Source {
                           static_cast<char32_t>(number(f, "second", 0, kLastCode))}] = number(f, "amount");
       }
       if (!bad.empty()) {
-        log("Label bitmap font: \"%s\" has a number out of range (%s; at most %g, and finite)", file.c_str(),
+        log("Label bitmap font: \"%s\" has a number out of range (%s; at most %g, and finite)", logName(file).c_str(),
             bad.c_str(), kMaxFontNumber);
         return nullptr;
       }
     }
     if (!sawCommon || source->chars.empty()) {
-      log("Label bitmap font: \"%s\" is not a bitmap font description", file.c_str());
+      log("Label bitmap font: \"%s\" is not a bitmap font description", logName(file).c_str());
       return nullptr;
     }
     if (source->size <= 0) source->size = source->lineHeightPx;
@@ -680,7 +680,7 @@ void Label::loadSystemFont() {
   // An outline makes room for itself around each glyph, as a TTF configuration's does.
   std::shared_ptr<FontFreeType> font = file.empty() ? nullptr : FontFreeType::get(file, _systemFontSize, _outlineSize);
   if (!font) {
-    log("Label: no font for the system font \"%s\" of size %g", _systemFont.c_str(), _systemFontSize);
+    log("Label: no font for the system font \"%s\" of size %g", logName(_systemFont).c_str(), _systemFontSize);
     return;
   }
   auto source = std::make_shared<FreeTypeSource>();

@@ -201,7 +201,7 @@ Node* imageSprite(const std::string& file) {
   if (file.empty()) return nullptr;
   if (labelsupport::existingFile(file, "MenuItemImage").empty()) return nullptr;
   Sprite* sprite = Sprite::create(file);
-  if (!sprite) log("MenuItemImage: \"%s\" cannot be loaded as an image", file.c_str());
+  if (!sprite) log("MenuItemImage: \"%s\" cannot be loaded as an image", logName(file).c_str());
   return sprite;
 }
 

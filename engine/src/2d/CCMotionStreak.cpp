@@ -29,7 +29,7 @@ MotionStreak::~MotionStreak() { CC_SAFE_RELEASE(_texture); }
 bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Color3B& color,
                                 const std::string& path) {
   Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(path);
-  if (!texture) log("MotionStreak: texture \"%s\" not found", path.c_str());
+  if (!texture) log("MotionStreak: texture \"%s\" not found", logName(path).c_str());
   return initWithFade(fade, minSeg, stroke, color, texture);
 }
 

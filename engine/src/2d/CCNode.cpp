@@ -209,9 +209,8 @@ class NameMatcher {
         break;
       case NamePattern::Status::Refused: {
         _refused = true;
-        const size_t kShown = 40;
-        std::string shown = pattern.size() > kShown ? pattern.substr(0, kShown) + "..." : pattern;
-        log("Node.enumerateChildren: the pattern \"%s\" is refused: %s", shown.c_str(), compiled.reason().c_str());
+        log("Node.enumerateChildren: the pattern \"%s\" is refused: %s", logName(pattern).c_str(),
+            compiled.reason().c_str());
         break;
       }
     }

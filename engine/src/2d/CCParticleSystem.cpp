@@ -110,12 +110,12 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
   auto* files = FileUtils::getInstance();
   std::string fullPath = files->fullPathForFilename(plistFile);
   if (fullPath.empty() || !files->isFileExist(fullPath)) {
-    log("ParticleSystem: particle file \"%s\" not found", plistFile.c_str());
+    log("ParticleSystem: particle file \"%s\" not found", logName(plistFile).c_str());
     return false;
   }
   ValueMap dict = files->getValueMapFromFile(fullPath);
   if (dict.empty()) {
-    log("ParticleSystem: particle file \"%s\" is empty or malformed", plistFile.c_str());
+    log("ParticleSystem: particle file \"%s\" is empty or malformed", logName(plistFile).c_str());
     return false;
   }
   _plistFile = fullPath;
@@ -192,7 +192,7 @@ bool ParticleSystem::initWithDictionary(ValueMap& dict, const std::string& dirna
   _emissionRate = _life > 0 ? static_cast<float>(_totalParticles) / _life : 0.0f;
   if (!bad.empty()) {
     log("ParticleSystem: %s has a number out of range (%s; at most %g, and finite)",
-        _plistFile.empty() ? "a particle dictionary" : _plistFile.c_str(), bad.c_str(), kMaxFileNumber);
+        logName(_plistFile.empty() ? "a particle dictionary" : _plistFile).c_str(), bad.c_str(), kMaxFileNumber);
     return false;
   }
 
@@ -216,10 +216,10 @@ bool ParticleSystem::initWithDictionary(ValueMap& dict, const std::string& dirna
     if (texture) {
       setTexture(texture);
     } else {
-      log("ParticleSystem: the embedded texture \"%s\" cannot be read", textureName.c_str());
+      log("ParticleSystem: the embedded texture \"%s\" cannot be read", logName(textureName).c_str());
     }
   } else if (!_texture && !textureName.empty()) {
-    log("ParticleSystem: texture \"%s\" not found", textureName.c_str());
+    log("ParticleSystem: texture \"%s\" not found", logName(textureName).c_str());
   }
   return true;
 }
@@ -527,7 +527,7 @@ bool ParticleBatchNode::initWithTexture(Texture2D* texture, int capacity) {
 bool ParticleBatchNode::initWithFile(const std::string& fileImage, int capacity) {
   Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(fileImage);
   if (!texture) {
-    log("ParticleBatchNode: texture \"%s\" not found", fileImage.c_str());
+    log("ParticleBatchNode: texture \"%s\" not found", logName(fileImage).c_str());
     return false;
   }
   return initWithTexture(texture, capacity);

@@ -370,7 +370,7 @@ bool RenderTexture::saveToFile(const std::string& fileName, Image::Format format
     bool ok = image && image->saveToFile(fullPath, format, format == Image::Format::JPG || !isRGBA);
     CC_SAFE_RELEASE(image);
     if (!ok) {
-      log("RenderTexture: could not write \"%s\"", fullPath.c_str());
+      log("RenderTexture: could not write \"%s\"", logName(fullPath).c_str());
       return;
     }
     if (!callback) return;

@@ -228,7 +228,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame) {
 bool Sprite::initWithSpriteFrameName(const std::string& spriteFrameName) {
   SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
   if (!frame) {
-    log("Sprite: no sprite frame named %s", spriteFrameName.c_str());
+    log("Sprite: no sprite frame named %s", logName(spriteFrameName).c_str());
     return false;
   }
   if (!initWithSpriteFrame(frame)) return false;
@@ -362,7 +362,7 @@ void Sprite::setFlippedY(bool flippedY) {
 void Sprite::setSpriteFrame(const std::string& spriteFrameName) {
   SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
   if (!frame) {
-    log("Sprite: no sprite frame named %s", spriteFrameName.c_str());
+    log("Sprite: no sprite frame named %s", logName(spriteFrameName).c_str());
     return;
   }
   setSpriteFrame(frame);
@@ -402,12 +402,12 @@ bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
 void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName, ssize_t frameIndex) {
   Animation* animation = AnimationCache::getInstance()->getAnimation(animationName);
   if (!animation) {
-    log("Sprite: no animation named %s", animationName.c_str());
+    log("Sprite: no animation named %s", logName(animationName).c_str());
     return;
   }
   const Vector<AnimationFrame*>& frames = animation->getFrames();
   if (frameIndex < 0 || static_cast<size_t>(frameIndex) >= frames.size()) {
-    log("Sprite: animation %s has no frame %zd", animationName.c_str(), frameIndex);
+    log("Sprite: animation %s has no frame %zd", logName(animationName).c_str(), frameIndex);
     return;
   }
   setSpriteFrame(frames.at(static_cast<size_t>(frameIndex))->getSpriteFrame());

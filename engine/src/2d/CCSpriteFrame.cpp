@@ -271,7 +271,7 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
       bool rotated = frameEntry(f, "textureRotated").asBool();
       for (const Value& alias : frameEntry(f, "aliases").asValueVector()) {
         std::string key = alias.asString();
-        if (_aliases.count(key)) log("SpriteFrameCache: alias %s is already in use", key.c_str());
+        if (_aliases.count(key)) log("SpriteFrameCache: alias %s is already in use", logName(key).c_str());
         _aliases[key] = name;
       }
       frame->initWithTexture(texture, rect, rotated, offset, source);
@@ -293,14 +293,14 @@ Texture2D* SpriteFrameCache::textureForSheet(const ValueMap& dictionary, const s
     texturePath += ".png";
   }
   Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(texturePath);
-  if (!texture) log("SpriteFrameCache: cannot load the texture %s", texturePath.c_str());
+  if (!texture) log("SpriteFrameCache: cannot load the texture %s", logName(texturePath).c_str());
   return texture;
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
   std::string fullPath = FileUtils::getInstance()->fullPathForFilename(plist);
   if (fullPath.empty()) {
-    log("SpriteFrameCache: %s is not found", plist.c_str());
+    log("SpriteFrameCache: %s is not found", logName(plist).c_str());
     return;
   }
   if (_loadedFileNames.count(plist)) return;
@@ -313,12 +313,12 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName) {
   std::string fullPath = FileUtils::getInstance()->fullPathForFilename(plist);
   if (fullPath.empty()) {
-    log("SpriteFrameCache: %s is not found", plist.c_str());
+    log("SpriteFrameCache: %s is not found", logName(plist).c_str());
     return;
   }
   Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(textureFileName);
   if (!texture) {
-    log("SpriteFrameCache: cannot load the texture %s", textureFileName.c_str());
+    log("SpriteFrameCache: cannot load the texture %s", logName(textureFileName).c_str());
     return;
   }
   addSpriteFramesWithFile(plist, texture);
@@ -328,7 +328,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
   if (_loadedFileNames.count(plist)) return;
   std::string fullPath = FileUtils::getInstance()->fullPathForFilename(plist);
   if (fullPath.empty()) {
-    log("SpriteFrameCache: %s is not found", plist.c_str());
+    log("SpriteFrameCache: %s is not found", logName(plist).c_str());
     return;
   }
   ValueMap dictionary = FileUtils::getInstance()->getValueMapFromFile(fullPath);
@@ -413,7 +413,7 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
   if (fullPath.empty()) return;
   ValueMap dictionary = FileUtils::getInstance()->getValueMapFromFile(fullPath);
   if (dictionary.empty()) {
-    log("SpriteFrameCache: cannot read %s", plist.c_str());
+    log("SpriteFrameCache: cannot read %s", logName(plist).c_str());
     return;
   }
   removeSpriteFramesFromDictionary(dictionary);

@@ -66,7 +66,7 @@ class TMXReader {
     } else if (o == "staggered") {
       _info->_orientation = TMXOrientationStaggered;
     } else {
-      return fail("unsupported orientation " + o);
+      return fail("unsupported orientation " + logName(o));
     }
     int width = map->IntAttribute("width"), height = map->IntAttribute("height");
     int tileWidth = map->IntAttribute("tilewidth"), tileHeight = map->IntAttribute("tileheight");
@@ -104,7 +104,7 @@ class TMXReader {
     // Group layers (and the layers inside them) are not read: said once.
     if (groups > 0)
       log("TMX: %s: %zu <group> layer%s not read (the layers inside groups are skipped)",
-          _info->_TMXFileName.empty() ? "(text)" : _info->_TMXFileName.c_str(), groups, groups == 1 ? "" : "s");
+          logName(_info->_TMXFileName.empty() ? "(text)" : _info->_TMXFileName).c_str(), groups, groups == 1 ? "" : "s");
     return true;
   }
 
@@ -116,9 +116,9 @@ class TMXReader {
     const char* axis = map->Attribute("staggeraxis");
     const char* index = map->Attribute("staggerindex");
     if (axis && std::strcmp(axis, "x") != 0 && std::strcmp(axis, "y") != 0)
-      return fail(std::string("unsupported staggeraxis ") + axis);
+      return fail("unsupported staggeraxis " + logName(axis));
     if (index && std::strcmp(index, "odd") != 0 && std::strcmp(index, "even") != 0)
-      return fail(std::string("unsupported staggerindex ") + index);
+      return fail("unsupported staggerindex " + logName(index));
     bool hex = _info->_orientation == TMXOrientationHex;
     _info->_staggerAxis = axis ? (axis[0] == 'x' ? TMXStaggerAxis_X : TMXStaggerAxis_Y)
                                : (hex ? TMXStaggerAxis_X : TMXStaggerAxis_Y);
@@ -132,7 +132,7 @@ class TMXReader {
   }
 
   bool fail(const std::string& why) {
-    log("TMX: %s: %s", _info->_TMXFileName.empty() ? "(text)" : _info->_TMXFileName.c_str(), why.c_str());
+    log("TMX: %s: %s", logName(_info->_TMXFileName.empty() ? "(text)" : _info->_TMXFileName).c_str(), why.c_str());
     return false;
   }
 
@@ -169,10 +169,10 @@ class TMXReader {
       // An external tileset: its image names are relative to its own file.
       std::string path = FileUtils::getInstance()->fullPathForFilename(resolve(source));
       std::string text = path.empty() ? "" : FileUtils::getInstance()->getStringFromFile(path);
-      if (text.empty()) return fail(std::string("tileset file ") + source + " cannot be read");
+      if (text.empty()) return fail("tileset file " + logName(source) + " cannot be read");
       if (external.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS || !external.RootElement() ||
           std::strcmp(external.RootElement()->Name(), "tileset") != 0)
-        return fail(std::string("tileset file ") + source + " is not a tileset");
+        return fail("tileset file " + logName(source) + " is not a tileset");
       _info->_externalTilesetFilename = path;
       _info->_resources = path.substr(0, path.rfind('/') + 1);
       element = external.RootElement();
@@ -249,7 +249,7 @@ class TMXReader {
     if (!encoding) {
       size_t i = 0;
       for (const XMLElement* t = data->FirstChildElement("tile"); t; t = t->NextSiblingElement("tile")) {
-        if (i == count) return fail("layer " + layer->_name + " has more tiles than cells");
+        if (i == count) return fail("layer " + logName(layer->_name) + " has more tiles than cells");
         layer->_tiles[i++] = t->UnsignedAttribute("gid");
       }
       return true;
@@ -264,18 +264,18 @@ class TMXReader {
         if (!*p) break;
         char* end = nullptr;
         unsigned long long v = std::strtoull(p, &end, 10);
-        if (end == p || v > 0xFFFFFFFFull) return fail("layer " + layer->_name + " has a bad CSV value");
-        if (i == count) return fail("layer " + layer->_name + " has more tiles than cells");
+        if (end == p || v > 0xFFFFFFFFull) return fail("layer " + logName(layer->_name) + " has a bad CSV value");
+        if (i == count) return fail("layer " + logName(layer->_name) + " has more tiles than cells");
         layer->_tiles[i++] = static_cast<uint32_t>(v);
         p = end;
       }
-      if (i != count) return fail("layer " + layer->_name + " has fewer tiles than cells");
+      if (i != count) return fail("layer " + logName(layer->_name) + " has fewer tiles than cells");
       return true;
     }
     if (std::strcmp(encoding, "base64") != 0) return fail(std::string("unknown layer encoding ") + encoding);
     _info->_layerAttribs = TMXLayerAttribBase64;
     std::string bytes, inflated;
-    if (!decodeBase64(text, bytes)) return fail("layer " + layer->_name + " has bad base64 data");
+    if (!decodeBase64(text, bytes)) return fail("layer " + logName(layer->_name) + " has bad base64 data");
     if (compression) {
       if (std::strcmp(compression, "gzip") == 0) {
         _info->_layerAttribs |= TMXLayerAttribGzip;
@@ -285,10 +285,10 @@ class TMXReader {
         return fail(std::string("unknown layer compression ") + compression);
       }
       inflated.reserve(count * 4);  // the layer's size: no copies while it grows
-      if (!inflateData(bytes, inflated, count * 4)) return fail("layer " + layer->_name + " cannot be inflated");
+      if (!inflateData(bytes, inflated, count * 4)) return fail("layer " + logName(layer->_name) + " cannot be inflated");
       bytes.swap(inflated);
     }
-    if (bytes.size() != count * 4) return fail("layer " + layer->_name + " data does not match its size");
+    if (bytes.size() != count * 4) return fail("layer " + logName(layer->_name) + " data does not match its size");
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     for (size_t i = 0; i < count; ++i, b += 4)
       layer->_tiles[i] = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
@@ -391,7 +391,7 @@ void TMXMapInfo::internalInit(const std::string& tmxFileName, const std::string&
 bool TMXMapInfo::initWithTMXFile(const std::string& tmxFile) {
   internalInit(tmxFile, "");
   if (_TMXFileName.empty()) {
-    log("TMX: file %s not found", tmxFile.c_str());
+    log("TMX: file %s not found", logName(tmxFile).c_str());
     return false;
   }
   _resources = _TMXFileName.substr(0, _TMXFileName.rfind('/') + 1);
@@ -407,7 +407,7 @@ bool TMXMapInfo::parseXMLFile(const std::string& xmlFilename) {
   std::string path = FileUtils::getInstance()->fullPathForFilename(xmlFilename);
   std::string text = path.empty() ? "" : FileUtils::getInstance()->getStringFromFile(path);
   if (text.empty()) {
-    log("TMX: file %s cannot be read", xmlFilename.c_str());
+    log("TMX: file %s cannot be read", logName(xmlFilename).c_str());
     return false;
   }
   return parseDocument(text);
@@ -418,7 +418,7 @@ bool TMXMapInfo::parseXMLString(const std::string& xmlString) { return parseDocu
 bool TMXMapInfo::parseDocument(const std::string& text) {
   tinyxml2::XMLDocument document;
   if (text.empty() || document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS) {
-    log("TMX: %s is not well-formed XML", _TMXFileName.empty() ? "the text" : _TMXFileName.c_str());
+    log("TMX: %s is not well-formed XML", logName(_TMXFileName.empty() ? "the text" : _TMXFileName).c_str());
     return false;
   }
   TMXReader reader(this);

@@ -45,7 +45,7 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
   if (!tilesetInfo->_sourceImage.empty())
     texture = Director::getInstance()->getTextureCache()->addImage(tilesetInfo->_sourceImage);
   if (!texture) {
-    log("TMXLayer: tileset image %s cannot be loaded", tilesetInfo->_sourceImage.c_str());
+    log("TMXLayer: tileset image %s cannot be loaded", logName(tilesetInfo->_sourceImage).c_str());
     return false;
   }
   removeAllChildrenWithCleanup(true);

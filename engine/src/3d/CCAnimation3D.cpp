@@ -90,7 +90,7 @@ bool Animation3D::initWithFile(const std::string& filename, const std::string& a
   if (!bundle.load(filename)) return false;
   Animation3DData data;
   if (!bundle.loadAnimationData(animationName, &data)) {
-    log("Animation3D: \"%s\" has no animation \"%s\"", filename.c_str(), animationName.c_str());
+    log("Animation3D: \"%s\" has no animation \"%s\"", logName(filename).c_str(), logName(animationName).c_str());
     return false;
   }
   return init(data);

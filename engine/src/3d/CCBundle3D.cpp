@@ -776,7 +776,7 @@ bool Bundle3D::load(const std::string& path) {
   std::string full = FileUtils::getInstance()->fullPathForFilename(path);
   std::string error;
   if (!loadModelFile(full, &_model, &error)) {
-    log("Bundle3D: cannot load \"%s\": %s", path.c_str(), error.c_str());
+    log("Bundle3D: cannot load \"%s\": %s", logName(path).c_str(), error.c_str());
     return false;
   }
   _path = full;
@@ -837,7 +837,7 @@ std::vector<Vec3> Bundle3D::getTrianglesList(const std::string& path) {
   ModelData model;
   std::string error;
   if (!loadModelFile(FileUtils::getInstance()->fullPathForFilename(path), &model, &error)) {
-    log("Bundle3D: cannot list the triangles of \"%s\": %s", path.c_str(), error.c_str());
+    log("Bundle3D: cannot list the triangles of \"%s\": %s", logName(path).c_str(), error.c_str());
     return points;
   }
   for (const MeshData& m : model.meshes) {

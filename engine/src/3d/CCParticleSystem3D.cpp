@@ -155,7 +155,7 @@ bool readDefinition(const Json& obj, PUParticleSystem3D::Definition& def, int de
       else if (type == "box") emitter.type = PUParticleSystem3D::Emitter::Type::BOX;
       else if (type == "sphere") emitter.type = PUParticleSystem3D::Emitter::Type::SPHERE;
       else {
-        error = "unknown emitter type \"" + type + "\"";
+        error = "unknown emitter type \"" + logName(type) + "\"";
         return false;
       }
       emitter.radius = number(e, "radius", 0, ok);
@@ -204,7 +204,7 @@ bool readDefinition(const Json& obj, PUParticleSystem3D::Definition& def, int de
         std::sort(affector.keys.begin(), affector.keys.end(),
                   [](const std::pair<float, Vec4>& x, const std::pair<float, Vec4>& y) { return x.first < y.first; });
       } else {
-        error = "unknown affector type \"" + type + "\"";
+        error = "unknown affector type \"" + logName(type) + "\"";
         return false;
       }
       if (!ok) {
@@ -254,13 +254,13 @@ bool readMaterials(const std::string& path, std::vector<std::pair<std::string, P
   const std::string full = files->fullPathForFilename(path);
   const std::string text = full.empty() ? "" : files->getStringFromFile(full);
   if (text.empty()) {
-    error = "cannot read the material file \"" + path + "\"";
+    error = "cannot read the material file \"" + logName(path) + "\"";
     return false;
   }
   rapidjson::Document doc;
   std::string reason;
   if (!json::parse(doc, text, &reason) || !doc.IsObject()) {
-    error = "the material file \"" + path + "\" is not a JSON object" + (reason.empty() ? "" : ": " + reason);
+    error = "the material file \"" + logName(path) + "\" is not a JSON object" + (reason.empty() ? "" : ": " + reason);
     return false;
   }
   const std::string dir = full.substr(0, full.find_last_of('/') + 1);
@@ -281,7 +281,7 @@ bool readMaterials(const std::string& path, std::vector<std::pair<std::string, P
       }
     }
     if (!ok) {
-      error = std::string("bad material \"") + it->name.GetString() + "\"";
+      error = "bad material \"" + logName(it->name.GetString()) + "\"";
       return false;
     }
     out.emplace_back(it->name.GetString(), material);
@@ -338,7 +338,7 @@ bool PUParticleSystem3D::load(const std::string& path, const std::string& materi
   FileUtils* files = FileUtils::getInstance();
   const std::string text = path.empty() ? "" : files->getStringFromFile(path);
   if (text.empty()) {
-    log("PUParticleSystem3D: cannot read \"%s\"", path.c_str());
+    log("PUParticleSystem3D: cannot read \"%s\"", logName(path).c_str());
     return false;
   }
   rapidjson::Document doc;
@@ -346,7 +346,7 @@ bool PUParticleSystem3D::load(const std::string& path, const std::string& materi
   std::string error;
   double total = 0;
   if (!json::parse(doc, text, &error) || !readDefinition(doc, def, 0, total, error)) {
-    log("PUParticleSystem3D: \"%s\" is malformed: %s", path.c_str(), error.c_str());
+    log("PUParticleSystem3D: \"%s\" is malformed: %s", logName(path).c_str(), error.c_str());
     return false;
   }
   std::vector<std::pair<std::string, Material>> materials;
@@ -391,7 +391,7 @@ void PUParticleSystem3D::setMaterialName(const std::string& name) {
       TextureCache* cache = Director::getInstance()->getTextureCache();
       _texture = cache ? cache->addImage(entry.second.texture) : nullptr;
       if (_texture) _texture->retain();
-      else log("PUParticleSystem3D: cannot read the texture \"%s\"", entry.second.texture.c_str());
+      else log("PUParticleSystem3D: cannot read the texture \"%s\"", logName(entry.second.texture).c_str());
     }
     return;
   }

@@ -147,7 +147,7 @@ void finishAsync(void* p) {
     if (made) sprite = finishCreate(made, made->loadFromCache(load->fullPath));
     if (sprite && !load->texturePath.empty()) sprite->setTexture(load->texturePath);
   } else {
-    log("Sprite3D: cannot load \"%s\": %s", load->fullPath.c_str(), load->error.c_str());
+    log("Sprite3D: cannot load \"%s\": %s", logName(load->fullPath).c_str(), load->error.c_str());
   }
   load->model = ModelData();
   auto callback = std::move(load->callback);
@@ -198,7 +198,7 @@ bool Sprite3D::initWithFile(const std::string& path) {
   ModelData model;
   std::string error;
   if (!loadModelFile(full, &model, &error)) {
-    log("Sprite3D: cannot load \"%s\": %s", path.c_str(), error.c_str());
+    log("Sprite3D: cannot load \"%s\": %s", logName(path).c_str(), error.c_str());
     return false;
   }
   Sprite3DCache::countFileRead();

@@ -203,16 +203,16 @@ bool Terrain::initProperties() {
 bool Terrain::loadHeights(const std::string& path) {
   auto image = std::unique_ptr<Image, void (*)(Image*)>(new (std::nothrow) Image(), [](Image* i) { i->release(); });
   if (!image || path.empty() || !image->initWithImageFile(path)) {
-    log("Terrain: cannot read the height map \"%s\"", path.c_str());
+    log("Terrain: cannot read the height map \"%s\"", logName(path).c_str());
     return false;
   }
   const int w = image->getWidth(), h = image->getHeight();
   if (w < 2 || h < 2) {
-    log("Terrain: the height map \"%s\" is smaller than 2 x 2", path.c_str());
+    log("Terrain: the height map \"%s\" is smaller than 2 x 2", logName(path).c_str());
     return false;
   }
   if (static_cast<int64_t>(w) * h > kMaxHeightMapPoints) {
-    log("Terrain: the height map \"%s\" of %d x %d points is too large (at most %lld points)", path.c_str(), w, h,
+    log("Terrain: the height map \"%s\" of %d x %d points is too large (at most %lld points)", logName(path).c_str(), w, h,
         static_cast<long long>(kMaxHeightMapPoints));
     return false;
   }
@@ -222,14 +222,14 @@ bool Terrain::loadHeights(const std::string& path) {
   const int64_t chunks = ((w - 1 + chunkW - 1) / chunkW) * ((h - 1 + chunkH - 1) / chunkH);
   if (chunks > kMaxChunks) {
     log("Terrain: chunks of %lld x %lld quads over the height map \"%s\" (%d x %d) make %lld chunks (at most %lld)",
-        static_cast<long long>(chunkW), static_cast<long long>(chunkH), path.c_str(), w, h,
+        static_cast<long long>(chunkW), static_cast<long long>(chunkH), logName(path).c_str(), w, h,
         static_cast<long long>(chunks), static_cast<long long>(kMaxChunks));
     return false;
   }
   const int bytes = std::max(1, image->getBitPerPixel() / 8);
   const unsigned char* data = image->getData();
   if (!data || image->getDataLen() < static_cast<ssize_t>(w) * h * bytes) {
-    log("Terrain: the height map \"%s\" has no pixels", path.c_str());
+    log("Terrain: the height map \"%s\" has no pixels", logName(path).c_str());
     return false;
   }
   _imageWidth = w;
@@ -328,7 +328,7 @@ void Terrain::setAlphaMap(Texture2D* newAlphaMapTexture) {
 
 void Terrain::setLightMap(const std::string& fileName) {
   Texture2D* texture = loadTexture(fileName);
-  if (!texture && !fileName.empty()) log("Terrain: cannot read the light map \"%s\"", fileName.c_str());
+  if (!texture && !fileName.empty()) log("Terrain: cannot read the light map \"%s\"", logName(fileName).c_str());
   CC_SAFE_RELEASE(_lightMap);
   _lightMap = texture;
 }

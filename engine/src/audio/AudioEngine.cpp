@@ -138,7 +138,7 @@ const audio::Decoded* decoded(const std::string& filePath, std::string* fullPath
   State& st = state();
   *fullPath = audio::fullPathOf(filePath);
   if (fullPath->empty()) {
-    log("AudioEngine: cannot find \"%s\"", filePath.c_str());
+    log("AudioEngine: cannot find \"%s\"", logName(filePath).c_str());
     return nullptr;
   }
   auto found = st.files.find(*fullPath);
@@ -214,7 +214,7 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, co
   alGetError();
   alGenSources(1, &sound.source);
   if (alGetError() != AL_NO_ERROR) {
-    log("AudioEngine: no OpenAL source left for \"%s\"", filePath.c_str());
+    log("AudioEngine: no OpenAL source left for \"%s\"", logName(filePath).c_str());
     return INVALID_AUDIO_ID;
   }
   sound.filePath = filePath;

@@ -60,7 +60,7 @@ Decoded decodeToBuffer(const std::string& path, const char* what) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) {
-    log("%s: cannot decode \"%s\": %s", what, path.c_str(), sf_strerror(nullptr));
+    log("%s: cannot decode \"%s\": %s", what, logName(path).c_str(), sf_strerror(nullptr));
     return result;
   }
   bool usable = info.frames > 0 && info.frames <= kMaxFrames && (info.channels == 1 || info.channels == 2) &&
@@ -74,7 +74,7 @@ Decoded decodeToBuffer(const std::string& path, const char* what) {
   }
   sf_close(file);
   if (!usable) {
-    log("%s: cannot decode \"%s\" (%d channels, %lld frames)", what, path.c_str(), info.channels,
+    log("%s: cannot decode \"%s\" (%d channels, %lld frames)", what, logName(path).c_str(), info.channels,
         static_cast<long long>(info.frames));
     return result;
   }
@@ -90,7 +90,7 @@ Decoded decodeToBuffer(const std::string& path, const char* what) {
                static_cast<ALsizei>(samples.size() * sizeof(short)), info.samplerate);
   if (alGetError() != AL_NO_ERROR) {
     alDeleteBuffers(1, &buffer);
-    log("%s: OpenAL refused the data of \"%s\"", what, path.c_str());
+    log("%s: OpenAL refused the data of \"%s\"", what, logName(path).c_str());
     return result;
   }
   result.buffer = buffer;

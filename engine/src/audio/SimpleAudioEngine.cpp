@@ -15,6 +15,7 @@
 namespace CocosDenshion {
 
 using cocos2d::log;
+using cocos2d::logName;
 
 namespace {
 SimpleAudioEngine* s_engine = nullptr;
@@ -70,7 +71,7 @@ SimpleAudioEngine::~SimpleAudioEngine() {
 unsigned int SimpleAudioEngine::bufferFor(const std::string& filePath) {
   std::string path = fullPathOf(filePath.c_str());
   if (path.empty()) {
-    log("SimpleAudioEngine: cannot find \"%s\"", filePath.c_str());
+    log("SimpleAudioEngine: cannot find \"%s\"", logName(filePath).c_str());
     return 0;
   }
   auto found = _buffers.find(path);
@@ -189,7 +190,7 @@ unsigned int SimpleAudioEngine::playEffect(const char* filePath, bool loop, floa
     alGetError();
     alGenSources(1, &effect.source);
     if (alGetError() != AL_NO_ERROR) {
-      log("SimpleAudioEngine: no OpenAL source left for \"%s\"", name.c_str());
+      log("SimpleAudioEngine: no OpenAL source left for \"%s\"", logName(name).c_str());
       return 0;
     }
     // Pan: a position on the unit circle in front of the listener.

@@ -316,9 +316,9 @@ void Configuration::loadConfigFile(const std::string& filename) {
   PlistReader reader(text);
   if (text.empty() || !reader.readRoot(root) || root.getType() != Value::Type::MAP) {
     if (reader.error().empty())
-      log("Configuration: could not read the config file %s", filename.c_str());
+      log("Configuration: could not read the config file %s", logName(filename).c_str());
     else
-      log("Configuration: could not read the config file %s: %s", filename.c_str(), reader.error().c_str());
+      log("Configuration: could not read the config file %s: %s", logName(filename).c_str(), reader.error().c_str());
     return;
   }
   const ValueMap& dict = root.asValueMap();
@@ -330,12 +330,12 @@ void Configuration::loadConfigFile(const std::string& filename) {
     validFormat = format != meta.end() && format->second.asInt() == 1;
   }
   if (!validFormat) {
-    log("Configuration: the config file %s has no metadata format 1; not loaded", filename.c_str());
+    log("Configuration: the config file %s has no metadata format 1; not loaded", logName(filename).c_str());
     return;
   }
   auto data = dict.find("data");
   if (data == dict.end() || data->second.getType() != Value::Type::MAP) {
-    log("Configuration: the config file %s has no data dictionary", filename.c_str());
+    log("Configuration: the config file %s has no data dictionary", logName(filename).c_str());
     return;
   }
   for (const auto& entry : data->second.asValueMap()) _valueDict[entry.first] = entry.second;

@@ -456,9 +456,9 @@ class Properties::Reader {
 
   std::unique_ptr<Properties> fail(const std::string& what, size_t line) {
     if (line) {
-      log("Properties: %s in '%s' line %zu", what.c_str(), _origin->c_str(), line);
+      log("Properties: %s in '%s' line %zu", what.c_str(), logName(*_origin).c_str(), line);
     } else {
-      log("Properties: %s in '%s'", what.c_str(), _origin->c_str());
+      log("Properties: %s in '%s'", what.c_str(), logName(*_origin).c_str());
     }
     return nullptr;
   }
@@ -498,7 +498,7 @@ Properties* Properties::createNonRefCounted(const std::string& url) {
   std::string path = url.substr(0, hash);
   FileUtils* files = FileUtils::getInstance();
   if (path.empty() || !files->isFileExist(path)) {
-    log("Properties: cannot read '%s'", path.c_str());
+    log("Properties: cannot read '%s'", logName(path).c_str());
     return nullptr;
   }
   std::unique_ptr<Properties> top(createFromText(files->getStringFromFile(path), path));
@@ -520,7 +520,7 @@ Properties* Properties::createNonRefCounted(const std::string& url) {
     start = slash + 1;
   }
   if (!at) {
-    log("Properties: no namespace '%s' in '%s'", fragment.c_str(), path.c_str());
+    log("Properties: no namespace '%s' in '%s'", logName(fragment).c_str(), logName(path).c_str());
     return nullptr;
   }
   if (at == top.get()) return top.release();

@@ -158,6 +158,17 @@ LogSink setLogSink(LogSink sink) {
   return previous;
 }
 
+std::string logName(const std::string& name) {
+  constexpr size_t kShown = 200;
+  if (name.size() <= kShown) return name;
+  size_t cut = kShown;
+  // A continuation byte (10xxxxxx) belongs to the character before it.
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut) + "... (" + std::to_string(name.size()) + " bytes)";
+}
+
+std::string logName(const char* name) { return logName(std::string(name ? name : "")); }
+
 void setLogEcho(bool echo) {
   std::lock_guard<std::mutex> lock(g_logMutex);
   g_logEcho = echo;

@@ -672,7 +672,7 @@ void CCBAnimationManager::setAnimationCompletedCallback(cocos2d::Ref* target, co
 
 void CCBAnimationManager::debug() {
   cocos2d::log("CCBAnimationManager: %zu sequences, running %s, last completed %s", _sequences.size(),
-               _running ? _running->getName() : "(none)", _lastCompletedSequenceName.c_str());
+               _running ? _running->getName() : "(none)", cocos2d::logName(_lastCompletedSequenceName).c_str());
 }
 
 }  // namespace cocosbuilder

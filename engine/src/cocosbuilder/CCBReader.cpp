@@ -284,19 +284,19 @@ cocos2d::Node* CCBReader::readNodeGraphFromFile(const char* file, cocos2d::Ref* 
   cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
   std::string path = _rootPath + load.file;
   if (load.file.empty() || !files->isFileExist(path)) {
-    cocos2d::log("CCBReader: cannot read %s: no such file", load.file.c_str());
+    cocos2d::log("CCBReader: cannot read %s: no such file", cocos2d::logName(load.file).c_str());
     return nullptr;
   }
   std::string text = files->getStringFromFile(path);
   rapidjson::Document doc;
   std::string reason;
   if (!cocos2d::json::parse(doc, text, &reason)) {
-    cocos2d::log("CCBReader: cannot read %s: %s", load.file.c_str(), reason.c_str());
+    cocos2d::log("CCBReader: cannot read %s: %s", cocos2d::logName(load.file).c_str(), reason.c_str());
     return nullptr;
   }
   const rapidjson::Value* rootEntry = member(doc, "root");
   if (!rootEntry || !rootEntry->IsObject()) {
-    cocos2d::log("CCBReader: cannot read %s: no root node", load.file.c_str());
+    cocos2d::log("CCBReader: cannot read %s: no root node", cocos2d::logName(load.file).c_str());
     return nullptr;
   }
 
@@ -322,7 +322,7 @@ cocos2d::Node* CCBReader::readNodeGraphFromFile(const char* file, cocos2d::Ref* 
   }
   _owner = previousOwner;
   if (!root) {
-    cocos2d::log("CCBReader: cannot read %s: %s", load.file.c_str(), load.error.c_str());
+    cocos2d::log("CCBReader: cannot read %s: %s", cocos2d::logName(load.file).c_str(), load.error.c_str());
     setAnimationManager(nullptr);
     if (owner) owner->release();
     return nullptr;
@@ -355,14 +355,14 @@ cocos2d::Node* CCBReader::readNode(Load& load, const rapidjson::Value& entry, co
   std::string className(cls->GetString(), cls->GetStringLength());
   NodeLoader* loader = _library ? _library->getNodeLoader(className.c_str()) : nullptr;
   if (!loader) {
-    load.error = "unknown class \"" + className + "\"";
+    load.error = "unknown class \"" + cocos2d::logName(className) + "\"";
     return nullptr;
   }
   loader->retain();
   cocos2d::Node* node = loader->createNode(parent, this);
   if (!node) {
     loader->release();
-    load.error = "the loader of class \"" + className + "\" made no node";
+    load.error = "the loader of class \"" + cocos2d::logName(className) + "\" made no node";
     return nullptr;
   }
   node->retain();
@@ -388,7 +388,7 @@ cocos2d::Node* CCBReader::readNode(Load& load, const rapidjson::Value& entry, co
         assigner->acceptMemberVariable(load.root, outletName.c_str(), node);
       }
     } else {
-      cocos2d::log("CCBReader: %s: skipped an outlet without a target", load.file.c_str());
+      cocos2d::log("CCBReader: %s: skipped an outlet without a target", cocos2d::logName(load.file).c_str());
     }
   }
 
@@ -411,7 +411,7 @@ cocos2d::Node* CCBReader::readNode(Load& load, const rapidjson::Value& entry, co
       load.manager->addDocumentCallbackControlEvents(events);
       targetObject = load.root;
     } else {
-      cocos2d::log("CCBReader: %s: skipped a callback without a target", load.file.c_str());
+      cocos2d::log("CCBReader: %s: skipped a callback without a target", cocos2d::logName(load.file).c_str());
     }
     CCBSelectorResolver* resolver = nullptr;
     if (target == "owner") resolver = dynamic_cast<CCBSelectorResolver*>(_owner);
@@ -463,7 +463,7 @@ bool CCBReader::readSequences(Load& load, const rapidjson::Value& list) {
   for (const rapidjson::Value& entry : list.GetArray()) {
     const rapidjson::Value* id = member(entry, "id");
     if (!id || !id->IsInt()) {
-      cocos2d::log("CCBReader: %s: skipped a sequence without an id", load.file.c_str());
+      cocos2d::log("CCBReader: %s: skipped a sequence without an id", cocos2d::logName(load.file).c_str());
       continue;
     }
     CCBSequence* seq = CCBSequence::create();
@@ -489,8 +489,8 @@ bool CCBReader::readSequences(Load& load, const rapidjson::Value& list) {
         }
         const rapidjson::Value* keys = member(t, "keyframes");
         if (found == load.byName.end() || type < 0 || !keys || !keys->IsArray()) {
-          cocos2d::log("CCBReader: %s: skipped a track (node \"%s\", property \"%s\")", load.file.c_str(),
-                       stringMember(t, "node").c_str(), prop.c_str());
+          cocos2d::log("CCBReader: %s: skipped a track (node \"%s\", property \"%s\")", cocos2d::logName(load.file).c_str(),
+                       cocos2d::logName(stringMember(t, "node")).c_str(), cocos2d::logName(prop).c_str());
           continue;
         }
         CCBSequenceProperty* track = CCBSequenceProperty::create();
@@ -518,7 +518,7 @@ bool CCBReader::readSequences(Load& load, const rapidjson::Value& list) {
             while (at < list.size() && list.at(at)->time <= key->time) ++at;
             list.insert(at, key);
           } else {
-            cocos2d::log("CCBReader: %s: skipped a keyframe of the %s track", load.file.c_str(), prop.c_str());
+            cocos2d::log("CCBReader: %s: skipped a keyframe of the %s track", cocos2d::logName(load.file).c_str(), prop.c_str());
           }
           key->release();
         }
@@ -535,7 +535,7 @@ bool CCBReader::readSequences(Load& load, const rapidjson::Value& list) {
         const rapidjson::Value* time = member(k, "time");
         std::string text = stringMember(k, type == CCBSequenceProperty::kSounds ? "file" : "selector");
         if (!time || !time->IsNumber() || text.empty()) {
-          cocos2d::log("CCBReader: %s: skipped an entry of %s", load.file.c_str(), name);
+          cocos2d::log("CCBReader: %s: skipped an entry of %s", cocos2d::logName(load.file).c_str(), name);
           continue;
         }
         auto* key = new (std::nothrow) CCBKeyframe();

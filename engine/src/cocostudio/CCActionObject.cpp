@@ -132,14 +132,14 @@ bool ActionObject::initWithDictionary(const rapidjson::Value& dic, cocos2d::Ref*
   auto list = dic.FindMember("actionnodelist");
   if (list == dic.MemberEnd()) return true;
   if (!list->value.IsArray()) {
-    cocos2d::log("ActionObject %s: the node list is not an array", _name.c_str());
+    cocos2d::log("ActionObject %s: the node list is not an array", cocos2d::logName(_name).c_str());
     return true;
   }
   for (const rapidjson::Value& entry : list->value.GetArray()) {
     auto* node = new (std::nothrow) ActionNode();
     if (!node) break;
     if (node->initWithDictionary(entry, root)) addActionNode(node);
-    else cocos2d::log("ActionObject %s: skipped a node entry without a tag", _name.c_str());
+    else cocos2d::log("ActionObject %s: skipped a node entry without a tag", cocos2d::logName(_name).c_str());
     node->release();
   }
   return true;
@@ -267,7 +267,7 @@ void ActionManagerEx::initWithDictionary(const char* file, const rapidjson::Valu
   std::string fileName = file ? file : "";
   auto list = root.IsObject() ? root.FindMember("actionlist") : root.MemberEnd();
   if (!root.IsObject() || list == root.MemberEnd() || !list->value.IsArray()) {
-    cocos2d::log("ActionManagerEx: %s has no action list", fileName.c_str());
+    cocos2d::log("ActionManagerEx: %s has no action list", cocos2d::logName(fileName).c_str());
     return;
   }
   cocos2d::Vector<ActionObject*> actions;
@@ -275,7 +275,7 @@ void ActionManagerEx::initWithDictionary(const char* file, const rapidjson::Valu
     auto* action = new (std::nothrow) ActionObject();
     if (!action) break;
     if (action->initWithDictionary(entry, rootRef)) actions.pushBack(action);
-    else cocos2d::log("ActionManagerEx: skipped an action of %s that is not an object", fileName.c_str());
+    else cocos2d::log("ActionManagerEx: skipped an action of %s that is not an object", cocos2d::logName(fileName).c_str());
     action->release();
   }
   cocos2d::Vector<ActionObject*>& slot = _actions[fileName];

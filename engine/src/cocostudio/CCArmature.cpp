@@ -51,7 +51,7 @@ class ArmatureBuild {
   bool takeNested(const std::string& name) {
     State& s = state();
     if (s.depth >= kMaxArmatureNesting) {
-      refuse(kTooDeep, "armatures nest deeper than " + std::to_string(kMaxArmatureNesting) + " levels; " + name +
+      refuse(kTooDeep, "armatures nest deeper than " + std::to_string(kMaxArmatureNesting) + " levels; " + logName(name) +
                            " and the deeper ones are left out");
       return false;
     }
@@ -75,7 +75,7 @@ class ArmatureBuild {
       return true;
     }
     refuse(kTooLarge, "more than " + std::to_string(kMaxNestedParts) +
-                          " bones and displays in the nested armatures of one armature; " + name +
+                          " bones and displays in the nested armatures of one armature; " + logName(name) +
                           " and the later ones are left out");
     return false;
   }
@@ -439,7 +439,7 @@ Node* DisplayManager::makeDisplayNode(DisplayData* data) {
   else if (!data->displayName.empty())
     skin = Skin::create(imagePathOf(*data));
   if (!skin) {
-    if (!data->displayName.empty()) log("Armature: cannot make the display %s", data->displayName.c_str());
+    if (!data->displayName.empty()) log("Armature: cannot make the display %s", logName(data->displayName).c_str());
     skin = Skin::create();
   }
   skin->setDisplayName(data->displayName);
@@ -988,7 +988,7 @@ bool Armature::init(const std::string& name) {
   ArmatureDataManager* manager = ArmatureDataManager::getInstance();
   ArmatureData* data = manager->getArmatureData(name);
   if (!data) {
-    log("Armature: no armature data named %s", name.c_str());
+    log("Armature: no armature data named %s", logName(name).c_str());
     return false;
   }
   setArmatureData(data);

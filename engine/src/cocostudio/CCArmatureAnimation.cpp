@@ -358,7 +358,7 @@ void ArmatureAnimation::startMovement(MovementData* movement, int durationTo, in
 void ArmatureAnimation::play(const std::string& animationName, int durationTo, int loop) {
   MovementData* movement = _animationData ? _animationData->getMovement(animationName) : nullptr;
   if (!movement) {
-    log("ArmatureAnimation: no movement named %s", animationName.c_str());
+    log("ArmatureAnimation: no movement named %s", logName(animationName).c_str());
     return;
   }
   startMovement(movement, durationTo, loop, false);

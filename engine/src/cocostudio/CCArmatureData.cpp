@@ -227,7 +227,7 @@ TextureData* readTexture(const rapidjson::Value& json) {
 bool parseDocument(const std::string& text, const std::string& path, rapidjson::Document* doc, std::string* error) {
   std::string reason = "JSON parse error at offset 0: the document is not an object";
   if (!json::parse(*doc, text, &reason) || !doc->IsObject()) {
-    *error = "ArmatureDataManager: " + path + ": " + reason;
+    *error = "ArmatureDataManager: " + logName(path) + ": " + reason;
     return false;
   }
   return true;
@@ -451,7 +451,7 @@ void ArmatureDataManager::addArmatureFileInfo(const std::string& configFilePath)
   FileUtils* files = FileUtils::getInstance();
   std::string fullPath = files->fullPathForFilename(configFilePath);
   if (fullPath.empty() || !files->isFileExist(fullPath)) {
-    log("ArmatureDataManager: %s is not found", configFilePath.c_str());
+    log("ArmatureDataManager: %s is not found", logName(configFilePath).c_str());
     return;
   }
   if (_relativeDatas.count(fullPath)) return;  // loaded once
@@ -463,7 +463,7 @@ void ArmatureDataManager::addArmatureFileInfo(const std::string& imagePath, cons
   FileUtils* files = FileUtils::getInstance();
   std::string fullPath = files->fullPathForFilename(configFilePath);
   if (fullPath.empty() || !files->isFileExist(fullPath)) {
-    log("ArmatureDataManager: %s is not found", configFilePath.c_str());
+    log("ArmatureDataManager: %s is not found", logName(configFilePath).c_str());
     return;
   }
   if (_relativeDatas.count(fullPath)) return;
@@ -553,7 +553,7 @@ class ArmatureFileLoad : public std::enable_shared_from_this<ArmatureFileLoad> {
       text << in.rdbuf();
       self->_parsedOk = parseDocument(text.str(), self->_fullPath, &self->_doc, &self->_error);
     } else {
-      self->_error = "ArmatureDataManager: " + self->_configFilePath + " is not found";
+      self->_error = "ArmatureDataManager: " + logName(self->_configFilePath) + " is not found";
     }
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     scheduler->performFunctionInCocosThread([self = std::move(self)] { self->parsed(); });
@@ -581,7 +581,7 @@ class ArmatureFileLoad : public std::enable_shared_from_this<ArmatureFileLoad> {
   void decode(Sheet* sheet) {
     auto self = shared_from_this();
     if (!sheet->ok) {
-      log("ArmatureDataManager: cannot load the sprite sheet %s", sheet->plist.c_str());
+      log("ArmatureDataManager: cannot load the sprite sheet %s", logName(sheet->plist).c_str());
       // Reported in a later frame as well, never inside a call.
       Director::getInstance()->getScheduler()->performFunctionInCocosThread([self] { self->unitDone(); });
       return;
@@ -591,7 +591,7 @@ class ArmatureFileLoad : public std::enable_shared_from_this<ArmatureFileLoad> {
         SpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(sheet->frames, texture);
         self->_loadedSheets.push_back(sheet->plist);
       } else {
-        log("ArmatureDataManager: cannot load the texture %s", sheet->image.c_str());
+        log("ArmatureDataManager: cannot load the texture %s", logName(sheet->image).c_str());
       }
       self->unitDone();
     });

@@ -58,18 +58,18 @@ std::string ComAttribute::getString(const std::string& key, const std::string& d
 bool ComAttribute::parse(const std::string& jsonFile) {
   cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
   if (jsonFile.empty() || !files->isFileExist(jsonFile)) {
-    cocos2d::log("ComAttribute: cannot read %s", jsonFile.c_str());
+    cocos2d::log("ComAttribute: cannot read %s", cocos2d::logName(jsonFile).c_str());
     return false;
   }
   std::string text = files->getStringFromFile(jsonFile);
   rapidjson::Document doc;
   std::string reason;
   if (!cocos2d::json::parse(doc, text, &reason)) {
-    cocos2d::log("ComAttribute: %s is not a JSON object: %s", jsonFile.c_str(), reason.c_str());
+    cocos2d::log("ComAttribute: %s is not a JSON object: %s", cocos2d::logName(jsonFile).c_str(), reason.c_str());
     return false;
   }
   if (!doc.IsObject()) {
-    cocos2d::log("ComAttribute: %s is not a JSON object", jsonFile.c_str());
+    cocos2d::log("ComAttribute: %s is not a JSON object", cocos2d::logName(jsonFile).c_str());
     return false;
   }
   for (const auto& member : doc.GetObject()) {

@@ -259,25 +259,25 @@ bool NavMesh::build(const std::string& geometryPath, const std::string& settings
   FileUtils* files = FileUtils::getInstance();
   const std::string geometryText = geometryPath.empty() ? "" : files->getStringFromFile(geometryPath);
   if (geometryText.empty()) {
-    log("NavMesh: cannot read the geometry \"%s\"", geometryPath.c_str());
+    log("NavMesh: cannot read the geometry \"%s\"", logName(geometryPath).c_str());
     return false;
   }
   std::vector<float> verts;
   std::vector<int> tris;
   std::string error;
   if (!readObj(geometryText, verts, tris, error)) {
-    log("NavMesh: the geometry \"%s\" is malformed: %s", geometryPath.c_str(), error.c_str());
+    log("NavMesh: the geometry \"%s\" is malformed: %s", logName(geometryPath).c_str(), error.c_str());
     return false;
   }
   NavMeshSettings settings;
   if (!settingsPath.empty()) {
     const std::string settingsText = files->getStringFromFile(settingsPath);
     if (settingsText.empty()) {
-      log("NavMesh: cannot read the settings \"%s\"", settingsPath.c_str());
+      log("NavMesh: cannot read the settings \"%s\"", logName(settingsPath).c_str());
       return false;
     }
     if (!readSettings(settingsText, settings, error)) {
-      log("NavMesh: the settings \"%s\" are malformed: %s", settingsPath.c_str(), error.c_str());
+      log("NavMesh: the settings \"%s\" are malformed: %s", logName(settingsPath).c_str(), error.c_str());
       return false;
     }
   }
@@ -292,7 +292,7 @@ bool NavMesh::build(const std::string& geometryPath, const std::string& settings
   const int ts = settings.tileSize;
   const int tw = (gw + ts - 1) / ts, th = (gh + ts - 1) / ts;
   if (tw <= 0 || th <= 0 || static_cast<long>(tw) * th > 4096) {
-    log("NavMesh: the geometry \"%s\" needs too many tiles", geometryPath.c_str());
+    log("NavMesh: the geometry \"%s\" needs too many tiles", logName(geometryPath).c_str());
     return false;
   }
 
@@ -340,7 +340,7 @@ bool NavMesh::build(const std::string& geometryPath, const std::string& settings
   if (cells > kMaxRasterCells) {
     log("NavMesh: the geometry \"%s\" with these settings needs more than %lld cells rasterised (tiles with their "
         "borders, and the triangles' cover); refused",
-        geometryPath.c_str(), kMaxRasterCells);
+        logName(geometryPath).c_str(), kMaxRasterCells);
     return false;
   }
 
@@ -482,7 +482,7 @@ bool NavMesh::build(const std::string& geometryPath, const std::string& settings
   for (int ty = 0; ty < th; ++ty)
     for (int tx = 0; tx < tw; ++tx) _tileCache->buildNavMeshTilesAt(tx, ty, _navMesh);
   if (getPolygonCount() == 0) {
-    log("NavMesh: the geometry \"%s\" has no walkable area", geometryPath.c_str());
+    log("NavMesh: the geometry \"%s\" has no walkable area", logName(geometryPath).c_str());
     releaseBuilt();
     return false;
   }

@@ -220,7 +220,7 @@ struct SIOClientCall {
 SIOClient* SocketIO::connect(const std::string& uri, SIODelegate& delegate, const std::string& caFilePath) {
   ParsedUri parsed;
   if (!parseUri(uri, parsed)) {
-    log("SocketIO: cannot use the URL \"%s\"", uri.c_str());
+    log("SocketIO: cannot use the URL \"%s\"", logName(uri).c_str());
     return nullptr;
   }
   auto* client = new SIOClient(uri, parsed.nsp, delegate);
@@ -270,7 +270,7 @@ void SIOClient::emit(const std::string& eventName, const std::string& payload) {
                  writer.String(payload.data(), static_cast<rapidjson::SizeType>(payload.size())) &&
                  writer.EndArray();
   if (!written) {
-    log("SocketIO: the event \"%s\" is not UTF-8 text; not sent", eventName.c_str());
+    log("SocketIO: the event \"%s\" is not UTF-8 text; not sent", logName(eventName).c_str());
     return;
   }
   std::string text = packet('2', std::string(buffer.GetString(), buffer.GetSize()));
@@ -279,7 +279,7 @@ void SIOClient::emit(const std::string& eventName, const std::string& payload) {
   } else if (_waiting.size() < kMaxWaiting) {
     _waiting.push_back(std::move(text));
   } else {
-    log("SocketIO: too many events wait for the connection to %s; dropped", _uri.c_str());
+    log("SocketIO: too many events wait for the connection to %s; dropped", logName(_uri).c_str());
   }
 }
 
@@ -356,7 +356,7 @@ void SIOClient::enginePacket(const std::string& text) {
       uint64_t interval = 0, timeout = 0;
       if (!json::parse(open, text.data() + 1, text.size() - 1, &reason) || !open.IsObject() ||
           !handshakeMs(open, "pingInterval", interval) || !handshakeMs(open, "pingTimeout", timeout)) {
-        log("SocketIO: the handshake of %s cannot be read: %s", _uri.c_str(), reason.c_str());
+        log("SocketIO: the handshake of %s cannot be read: %s", logName(_uri).c_str(), reason.c_str());
         finish(_leaving, "the handshake of " + _uri + " cannot be read");
         return;
       }
@@ -382,7 +382,7 @@ void SIOClient::enginePacket(const std::string& text) {
 
 void SIOClient::socketPacket(const std::string& text) {
   if (_pendingCount > 0) {
-    log("SocketIO: a binary event of %s lost its attachments", _uri.c_str());
+    log("SocketIO: a binary event of %s lost its attachments", logName(_uri).c_str());
     _pendingCount = 0;
     _attachments.clear();
   }
@@ -434,7 +434,7 @@ void SIOClient::socketPacket(const std::string& text) {
       rapidjson::Document reason;
       std::string message, why;
       if (!json::parse(reason, body, &why)) {
-        log("SocketIO: the refusal of %s cannot be read: %s", _uri.c_str(), why.c_str());
+        log("SocketIO: the refusal of %s cannot be read: %s", logName(_uri).c_str(), why.c_str());
       } else {
         if (reason.IsString()) {
           message.assign(reason.GetString(), reason.GetStringLength());
@@ -470,7 +470,8 @@ void SIOClient::attachment(const char* bytes, size_t len) {
   size_t total = len;
   for (const std::string& a : _attachments) total += a.size();
   if (total > kMaxAttachmentBytes) {
-    log("SocketIO: the attachments of an event of %s are too big; dropped", _uri.c_str());
+    log("SocketIO: the attachments of an event of %s pass %zu MiB together; dropped", logName(_uri).c_str(),
+        kMaxAttachmentBytes >> 20);
     _pendingCount = 0;
     _attachments.clear();
     return;
@@ -488,14 +489,17 @@ void SIOClient::eventPacket(const std::string& body, int ackId, const std::vecto
   rapidjson::Document doc;
   std::string reason = "no event name";
   if (!json::parse(doc, body, &reason) || !doc.IsArray() || doc.Empty() || !doc[0].IsString()) {
-    log("SocketIO: an event of %s cannot be read: %s; dropped", _uri.c_str(), reason.c_str());
+    log("SocketIO: an event of %s cannot be read: %s; dropped", logName(_uri).c_str(), reason.c_str());
     return;
   }
   if (attachments) {
     // The limit on attachments holds for the event's text once they are in
     // place: a placeholder named many times is not written many times over it.
-    if (body.size() + placeholderBytes(doc, *attachments) > kMaxAttachmentBytes) {
-      log("SocketIO: the attachments of an event of %s are too big; dropped", _uri.c_str());
+    const uint64_t filled = body.size() + placeholderBytes(doc, *attachments);
+    if (filled > kMaxAttachmentBytes) {
+      log("SocketIO: an event of %s would be %llu bytes with its attachments filled in as base64, over %zu MiB; "
+          "dropped",
+          logName(_uri).c_str(), static_cast<unsigned long long>(filled), kMaxAttachmentBytes >> 20);
       return;
     }
     fillPlaceholders(doc, *attachments, doc.GetAllocator());

@@ -312,8 +312,8 @@ int serviceCallback(lws* wsi, lws_callback_reasons reason, void* user, void* in,
       if (!c->tooBig && len) c->fragment.append(static_cast<const char*>(in), len);
       if (lws_is_final_fragment(wsi) && !lws_remaining_packet_payload(wsi)) {
         if (c->tooBig) {
-          log("WebSocket: a message from %s:%d%.200s passes %zu MiB; the connection is closed (1009)", c->host.c_str(),
-              c->port, c->path.c_str(), kMaxMessage >> 20);
+          log("WebSocket: a message from %s:%d%s passes %zu MiB; the connection is closed (1009)", logName(c->host).c_str(),
+              c->port, logName(c->path).c_str(), kMaxMessage >> 20);
           lws_close_reason(wsi, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, nullptr, 0);
           return -1;
         }
@@ -330,7 +330,7 @@ int serviceCallback(lws* wsi, lws_callback_reasons reason, void* user, void* in,
       return 0;
     case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
       if (known) {
-        log("WebSocket: cannot connect to %s:%d%s: %s", c->host.c_str(), c->port, c->path.c_str(),
+        log("WebSocket: cannot connect to %s:%d%s: %s", logName(c->host).c_str(), c->port, logName(c->path).c_str(),
             in ? static_cast<const char*>(in) : "(no reason)");
         hub.ended(c, true);
       }
@@ -470,11 +470,11 @@ bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vect
                 _connection->protocols.find_first_of("\r\n") == std::string::npos;
   if (usable && !hub.allowedHosts.empty() &&
       std::find(hub.allowedHosts.begin(), hub.allowedHosts.end(), _connection->host) == hub.allowedHosts.end()) {
-    log("WebSocket: connections to \"%s\" are not allowed here", _connection->host.c_str());
+    log("WebSocket: connections to \"%s\" are not allowed here", logName(_connection->host).c_str());
     usable = false;
   }
   if (!usable || !hub.start()) {
-    if (!usable) log("WebSocket: cannot use the URL \"%s\"", url.c_str());
+    if (!usable) log("WebSocket: cannot use the URL \"%s\"", logName(url).c_str());
     std::lock_guard<std::mutex> lock(hub.mutex);
     hub.postLocked(_connection, EventKind::Error);
     hub.postLocked(_connection, EventKind::Close);

@@ -142,7 +142,7 @@ void FileUtils::loadFilenameLookupDictionaryFromFile(const std::string& filename
   ValueMap dict = getValueMapFromFile(filename);
   auto it = dict.find("filenames");
   if (it == dict.end() || it->second.getType() != Value::Type::MAP) {
-    if (!dict.empty()) log("FileUtils: \"%s\" has no \"filenames\" dictionary", filename.c_str());
+    if (!dict.empty()) log("FileUtils: \"%s\" has no \"filenames\" dictionary", logName(filename).c_str());
     return;
   }
   setFilenameLookupDictionary(it->second.asValueMap());
@@ -251,7 +251,7 @@ Data FileUtils::getDataFromFile(const std::string& filename) const {
   if (size > 0) {
     data.fastSet(bytes, size);
   } else {
-    if (size < 0) log("FileUtils: \"%s\" cannot be read whole", filename.c_str());
+    if (size < 0) log("FileUtils: \"%s\" cannot be read whole", logName(filename).c_str());
     free(bytes);
   }
   return data;
@@ -273,7 +273,7 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
   });
   fclose(file);
   if (size < 0) {
-    log("FileUtils: \"%s\" cannot be read whole (too large, or a read failed)", filename.c_str());
+    log("FileUtils: \"%s\" cannot be read whole (too large, or a read failed)", logName(filename).c_str());
     return std::string();
   }
   return text;
@@ -307,13 +307,13 @@ Container readPropertyList(const FileUtils& files, const std::string& filename,
   Container result;
   std::string path = files.fullPathForFilename(filename);
   if (path.empty()) {
-    log("FileUtils: property list \"%s\" not found", filename.c_str());
+    log("FileUtils: property list \"%s\" not found", logName(filename).c_str());
     return result;
   }
   std::string text = files.getStringFromFile(path);
   std::string error;
   if (!reader(text.data(), text.size(), &result, &error))
-    log("FileUtils: property list \"%s\": %s", filename.c_str(), error.c_str());
+    log("FileUtils: property list \"%s\": %s", logName(filename).c_str(), error.c_str());
   return result;
 }
 }  // namespace

@@ -159,20 +159,20 @@ int Image::getBitPerPixel() const { return channels() * 8; }
 bool Image::initWithImageFile(const std::string& path) {
   std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
   if (fullPath.empty()) {
-    log("Image: \"%s\" not found", path.c_str());
+    log("Image: \"%s\" not found", logName(path).c_str());
     return false;
   }
   Data data = FileUtils::getInstance()->getDataFromFile(fullPath);
   if (data.isNull()) {
-    log("Image: \"%s\" cannot be read", path.c_str());
+    log("Image: \"%s\" cannot be read", logName(path).c_str());
     return false;
   }
   if (!initWithImageData(data.getBytes(), data.getSize())) {
     if (!_limitExceeded.empty()) {
-      log("Image: \"%s\" %s; refused", path.c_str(), _limitExceeded.c_str());
+      log("Image: \"%s\" %s; refused", logName(path).c_str(), _limitExceeded.c_str());
       return false;
     }
-    log("Image: \"%s\" is not a readable PNG or JPEG image: %s", path.c_str(), _refusal.c_str());
+    log("Image: \"%s\" is not a readable PNG or JPEG image: %s", logName(path).c_str(), _refusal.c_str());
     return false;
   }
   _filePath = fullPath;
@@ -199,6 +199,11 @@ bool Image::acceptSize(const char* format, long long width, long long height) {
   }
   _refusal = why;
   return false;
+}
+
+void Image::noteOutOfMemory(long long width, long long height, size_t bytes) {
+  _limitExceeded = "cannot be decoded: out of memory for its " + std::to_string(width) + " x " +
+                   std::to_string(height) + " pixels (" + std::to_string(bytes) + " bytes)";
 }
 
 bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height, int bitsPerComponent,
@@ -243,7 +248,12 @@ bool Image::decodePNG(const unsigned char* data, ssize_t dataLen) {
   image.format = colour ? (alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB) : (alpha ? PNG_FORMAT_GA : PNG_FORMAT_GRAY);
   size_t size = PNG_IMAGE_SIZE(image);
   auto* pixels = static_cast<unsigned char*>(malloc(size));
-  if (!pixels || !png_image_finish_read(&image, nullptr, pixels, 0, nullptr)) {
+  if (!pixels) {
+    noteOutOfMemory(image.width, image.height, size);
+    png_image_free(&image);
+    return false;
+  }
+  if (!png_image_finish_read(&image, nullptr, pixels, 0, nullptr)) {
     free(pixels);
     png_image_free(&image);
     return false;
@@ -304,6 +314,7 @@ bool Image::decodeJPEG(const unsigned char* data, ssize_t dataLen) {
   size_t size = stride * info.output_height;
   pixels = static_cast<unsigned char*>(malloc(size));
   if (!pixels) {
+    noteOutOfMemory(info.output_width, info.output_height, size);
     jpeg_destroy_decompress(&info);
     return false;
   }
@@ -332,7 +343,7 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB) {
   } else if (hasSuffix(filename, ".jpg") || hasSuffix(filename, ".jpeg")) {
     format = Format::JPG;
   } else {
-    log("Image: \"%s\" is neither a .png nor a .jpg file name", filename.c_str());
+    log("Image: \"%s\" is neither a .png nor a .jpg file name", logName(filename).c_str());
     return false;
   }
   return saveToFile(filename, format, isToRGB);
@@ -340,16 +351,16 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB) {
 
 bool Image::saveToFile(const std::string& filename, Format format, bool isToRGB) {
   if (!_data || channels() == 0) {
-    log("Image: nothing to save to \"%s\"", filename.c_str());
+    log("Image: nothing to save to \"%s\"", logName(filename).c_str());
     return false;
   }
   if (format != Format::PNG && format != Format::JPG) {
-    log("Image: \"%s\" can only be saved as PNG or JPEG", filename.c_str());
+    log("Image: \"%s\" can only be saved as PNG or JPEG", logName(filename).c_str());
     return false;
   }
   bool ok = format == Format::PNG ? savePNG(filename, isToRGB) : saveJPEG(filename);
   FileUtils::getInstance()->purgeCachedEntries();
-  if (!ok) log("Image: \"%s\" could not be written", filename.c_str());
+  if (!ok) log("Image: \"%s\" could not be written", logName(filename).c_str());
   return ok;
 }
 

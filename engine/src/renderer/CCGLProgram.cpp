@@ -234,7 +234,7 @@ bool GLProgram::initWithFilenames(const std::string& vFile, const std::string& f
   std::string f = files->getStringFromFile(files->fullPathForFilename(fFile));
   if (v.empty() || f.empty()) {
     reset();
-    log("GLProgram: cannot read shader file %s", v.empty() ? vFile.c_str() : fFile.c_str());
+    log("GLProgram: cannot read shader file %s", logName(v.empty() ? vFile : fFile).c_str());
     return false;
   }
   return initWithByteArrays(v.c_str(), f.c_str(), defines);

@@ -260,10 +260,10 @@ bool RenderState::StateBlock::setState(const std::string& name, const std::strin
     DepthFunction func;
     if ((ok = lookUp(funcs, value, &func))) setDepthFunction(func);
   } else if (ok) {
-    log("RenderState: unknown state '%s'", name.c_str());
+    log("RenderState: unknown state '%s'", logName(name).c_str());
     return false;
   }
-  if (!ok) log("RenderState: bad value '%s' for '%s'", value.c_str(), name.c_str());
+  if (!ok) log("RenderState: bad value '%s' for '%s'", value.c_str(), logName(name).c_str());
   return ok;
 }
 
@@ -570,7 +570,7 @@ bool Material::parseShader(Pass* pass, Properties* ns) {
   for (int i = 0; i < 2; ++i) {
     if (!ns->getPath(keys[i], &files[i])) {
       const char* named = ns->getString(keys[i]);
-      log("Material: %s '%s' not found", keys[i], named ? named : "");
+      log("Material: %s '%s' not found", keys[i], logName(named).c_str());
       return false;
     }
   }
@@ -580,7 +580,7 @@ bool Material::parseShader(Pass* pass, Properties* ns) {
     GLProgramState* shared = GLProgramState::getOrCreateWithShaders(files[0], files[1], defines);
     program = shared ? shared->getGLProgram() : nullptr;
     if (!program) {
-      log("Material: the shaders '%s' and '%s' do not build", files[0].c_str(), files[1].c_str());
+      log("Material: the shaders '%s' and '%s' do not build", logName(files[0]).c_str(), logName(files[1]).c_str());
       return false;
     }
   } else {
@@ -624,7 +624,7 @@ bool Material::parseShader(Pass* pass, Properties* ns) {
         break;
       }
       default:
-        log("Material: uniform '%s' has no number value", name);
+        log("Material: uniform '%s' has no number value", logName(name).c_str());
         break;
     }
   }
@@ -638,12 +638,12 @@ bool Material::parseShader(Pass* pass, Properties* ns) {
 bool Material::parseSampler(GLProgramState* state, Properties* ns) {
   std::string path;
   if (!*ns->getId() || !ns->getPath("path", &path)) {
-    log("Material: sampler '%s' has no image", ns->getId());
+    log("Material: sampler '%s' has no image", logName(ns->getId()).c_str());
     return false;
   }
   Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(path);
   if (!texture) {
-    log("Material: sampler '%s' cannot load '%s'", ns->getId(), path.c_str());
+    log("Material: sampler '%s' cannot load '%s'", logName(ns->getId()).c_str(), logName(path).c_str());
     return false;
   }
   state->setUniformTexture(ns->getId(), texture);

@@ -70,7 +70,7 @@ bool renderTextToBitmap(const std::string& text, const std::string& fontName, fl
   std::string file = fontFile(fontName);
   std::shared_ptr<FontFreeType> font = file.empty() ? nullptr : FontFreeType::get(file, fontSize);
   if (!font) {
-    log("Texture2D: no font for \"%s\"", fontName.c_str());
+    log("Texture2D: no font for \"%s\"", logName(fontName).c_str());
     return false;
   }
   const float ascender = std::ceil(font->getAscender());

@@ -34,7 +34,7 @@ TextureAtlas::~TextureAtlas() { CC_SAFE_RELEASE(_texture); }
 bool TextureAtlas::initWithFile(const std::string& file, ssize_t capacity) {
   Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(file);
   if (!texture) {
-    log("TextureAtlas: cannot load %s", file.c_str());
+    log("TextureAtlas: cannot load %s", logName(file).c_str());
     return false;
   }
   return initWithTexture(texture, capacity);

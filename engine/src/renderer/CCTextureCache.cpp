@@ -38,7 +38,7 @@ std::string TextureCache::fullPathFor(const std::string& path) const {
 Texture2D* TextureCache::addImage(const std::string& path) {
   std::string fullPath = fullPathFor(path);
   if (fullPath.empty()) {
-    log("TextureCache: %s is not found", path.c_str());
+    log("TextureCache: %s is not found", logName(path).c_str());
     return nullptr;
   }
   auto it = _textures.find(fullPath);
@@ -56,7 +56,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     }
   }
   // A limit that refused the image has said so in a line of its own.
-  if (!texture && image->getLimitExceeded().empty()) log("TextureCache: cannot load %s", fullPath.c_str());
+  if (!texture && image->getLimitExceeded().empty()) log("TextureCache: cannot load %s", logName(fullPath).c_str());
   image->release();
   return texture;
 }
@@ -195,9 +195,9 @@ void TextureCache::addImageAsyncCallBack(float) {
       }
       request->image->release();
     } else if (!request->refusal.empty()) {
-      log("Image: \"%s\" %s; refused", request->fullPath.c_str(), request->refusal.c_str());
+      log("Image: \"%s\" %s; refused", logName(request->fullPath).c_str(), request->refusal.c_str());
     } else {
-      log("TextureCache: cannot load %s", request->fullPath.c_str());
+      log("TextureCache: cannot load %s", logName(request->fullPath).c_str());
     }
     if (texture) texture->retain();  // alive through the callbacks
     for (auto& callback : request->callbacks) {

@@ -30,11 +30,11 @@ bool TextureCube::init(const std::string* faces) {
   for (int i = 0; i < 6; ++i) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(faces[i]);
     if (path.empty() || !images[i].initWithImageFile(path)) {
-      log("TextureCube: cannot load the face \"%s\"", faces[i].c_str());
+      log("TextureCube: cannot load the face \"%s\"", logName(faces[i]).c_str());
       return false;
     }
     if (images[i].getWidth() != images[i].getHeight() || images[i].getWidth() != images[0].getWidth()) {
-      log("TextureCube: the faces must be squares of one size (\"%s\")", faces[i].c_str());
+      log("TextureCube: the faces must be squares of one size (\"%s\")", logName(faces[i]).c_str());
       return false;
     }
   }

@@ -40,8 +40,8 @@ void SkeletonAnimation::initialize() {
 
 void SkeletonAnimation::setMix(const std::string& fromAnimation, const std::string& toAnimation, float duration) {
   if (!_state || !_state->setMix(fromAnimation, toAnimation, duration)) {
-    log("SkeletonAnimation::setMix: no animations \"%s\" and \"%s\" to mix", fromAnimation.c_str(),
-        toAnimation.c_str());
+    log("SkeletonAnimation::setMix: no animations \"%s\" and \"%s\" to mix", logName(fromAnimation).c_str(),
+        logName(toAnimation).c_str());
   }
 }
 

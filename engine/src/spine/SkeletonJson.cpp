@@ -12,6 +12,7 @@
 #include "spine/SkeletonData.h"
 
 using cocos2d::log;
+using cocos2d::logName;
 using JsonValue = rapidjson::Value;
 
 namespace spine {
@@ -44,9 +45,9 @@ const JsonValue* member(const JsonValue& object, const char* name) {
 float number(const JsonValue& object, const char* name, float fallback) {
   const JsonValue* v = member(object, name);
   if (!v) return fallback;
-  if (!v->IsNumber()) refuse(std::string("\"") + name + "\" is not a number");
+  if (!v->IsNumber()) refuse(std::string("\"") + logName(name) + "\" is not a number");
   double d = v->GetDouble();
-  if (!std::isfinite(d)) refuse(std::string("\"") + name + "\" is not finite");
+  if (!std::isfinite(d)) refuse(std::string("\"") + logName(name) + "\" is not finite");
   return static_cast<float>(d);
 }
 
@@ -58,7 +59,7 @@ int integer(const JsonValue& object, const char* name, int fallback) {
     double d = v->GetDouble();
     if (std::isfinite(d) && d > -2147483649.0 && d < 2147483648.0) return static_cast<int>(d);
   }
-  refuse(std::string("\"") + name + "\" is not an integer");
+  refuse(std::string("\"") + logName(name) + "\" is not an integer");
 }
 
 int flag(const JsonValue& object, const char* name, int fallback) {
@@ -66,13 +67,13 @@ int flag(const JsonValue& object, const char* name, int fallback) {
   if (!v) return fallback;
   if (v->IsBool()) return v->GetBool() ? 1 : 0;
   if (v->IsNumber()) return v->GetDouble() != 0 ? 1 : 0;
-  refuse(std::string("\"") + name + "\" is not a flag");
+  refuse(std::string("\"") + logName(name) + "\" is not a flag");
 }
 
 std::string text(const JsonValue& object, const char* name, const std::string& fallback) {
   const JsonValue* v = member(object, name);
   if (!v) return fallback;
-  if (!v->IsString()) refuse(std::string("\"") + name + "\" is not a string");
+  if (!v->IsString()) refuse(std::string("\"") + logName(name) + "\" is not a string");
   return std::string(v->GetString(), v->GetStringLength());
 }
 
@@ -86,7 +87,7 @@ const JsonValue& objectAt(const JsonValue& object, const char* name) {
   static const JsonValue empty(rapidjson::kObjectType);
   const JsonValue* v = member(object, name);
   if (!v) return empty;
-  if (!v->IsObject()) refuse(std::string("\"") + name + "\" is not an object");
+  if (!v->IsObject()) refuse(std::string("\"") + logName(name) + "\" is not an object");
   return *v;
 }
 
@@ -94,7 +95,7 @@ const JsonValue& arrayAt(const JsonValue& object, const char* name) {
   static const JsonValue empty(rapidjson::kArrayType);
   const JsonValue* v = member(object, name);
   if (!v) return empty;
-  if (!v->IsArray()) refuse(std::string("\"") + name + "\" is not an array");
+  if (!v->IsArray()) refuse(std::string("\"") + logName(name) + "\" is not an array");
   return *v;
 }
 
@@ -140,16 +141,16 @@ std::shared_ptr<spAtlas> spAtlas::load(const std::string& file) {
       std::string path = image[0] == '/' ? image : directoryOf(file) + image;
       cocos2d::Texture2D* texture = cocos2d::Director::getInstance()->getTextureCache()->addImage(path);
       if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0)
-        refuse("its image \"" + image + "\" does not load");
+        refuse("its image \"" + logName(image) + "\" does not load");
       texture->retain();
       atlas->_textures.push_back(texture);
       float w = static_cast<float>(texture->getPixelsWide()), h = static_cast<float>(texture->getPixelsHigh());
       for (const auto& region : objectAt(page, "regions").GetObject()) {
         float r[4];
         const JsonValue& rect = region.value;
-        if (!rect.IsArray() || rect.Size() != 4) refuse("region \"" + key(region.name) + "\" is not [x, y, width, height]");
+        if (!rect.IsArray() || rect.Size() != 4) refuse("region \"" + logName(key(region.name)) + "\" is not [x, y, width, height]");
         for (unsigned i = 0; i < 4; ++i) {
-          if (!rect[i].IsNumber() || !std::isfinite(rect[i].GetDouble())) refuse("region \"" + key(region.name) + "\" has a bad number");
+          if (!rect[i].IsNumber() || !std::isfinite(rect[i].GetDouble())) refuse("region \"" + logName(key(region.name)) + "\" has a bad number");
           r[i] = static_cast<float>(rect[i].GetDouble());
         }
         spAtlasRegion out;
@@ -163,7 +164,7 @@ std::shared_ptr<spAtlas> spAtlas::load(const std::string& file) {
       }
     }
   } catch (const LoadError& e) {
-    log("spine: the atlas \"%s\" %s", file.c_str(), e.message.c_str());
+    log("spine: the atlas \"%s\" %s", logName(file).c_str(), e.message.c_str());
     return nullptr;
   }
   return atlas;
@@ -178,7 +179,7 @@ spBlendMode blendMode(const std::string& name) {
   if (name == "additive") return SP_BLEND_MODE_ADDITIVE;
   if (name == "multiply") return SP_BLEND_MODE_MULTIPLY;
   if (name == "screen") return SP_BLEND_MODE_SCREEN;
-  refuse("blend mode \"" + name + "\" is unknown");
+  refuse("blend mode \"" + logName(name) + "\" is unknown");
 }
 
 // The keys of one timeline, each read by `read` after its "time"; sorted by time.
@@ -201,15 +202,15 @@ std::unique_ptr<spTimeline> keyed(spTimelineType type, int target, const JsonVal
 }
 
 void readAnimation(spSkeletonData& data, const std::string& name, const JsonValue& json, float scale) {
-  if (!json.IsObject()) refuse("animation \"" + name + "\" is not an object");
+  if (!json.IsObject()) refuse("animation \"" + logName(name) + "\" is not an object");
   auto animation = std::make_unique<spAnimation>();
   animation->name = name;
   auto& timelines = animation->timelines;
   for (const auto& bone : objectAt(json, "bones").GetObject()) {
     int index = data.findBoneIndex(key(bone.name));
-    if (index < 0) refuse("animation \"" + name + "\" names bone \"" + key(bone.name) + "\", which does not exist");
+    if (index < 0) refuse("animation \"" + logName(name) + "\" names bone \"" + logName(key(bone.name)) + "\", which does not exist");
     const JsonValue& kinds = bone.value;
-    if (!kinds.IsObject()) refuse("the bone timelines of \"" + key(bone.name) + "\" are not an object");
+    if (!kinds.IsObject()) refuse("the bone timelines of \"" + logName(key(bone.name)) + "\" are not an object");
     if (const JsonValue* v = member(kinds, "rotate"))
       timelines.push_back(keyed(SP_TIMELINE_ROTATE, index, *v, [](const JsonValue& k, spKey& out) {
         out.values[0] = number(k, "angle", 0);
@@ -227,9 +228,9 @@ void readAnimation(spSkeletonData& data, const std::string& name, const JsonValu
   }
   for (const auto& slot : objectAt(json, "slots").GetObject()) {
     int index = data.findSlotIndex(key(slot.name));
-    if (index < 0) refuse("animation \"" + name + "\" names slot \"" + key(slot.name) + "\", which does not exist");
+    if (index < 0) refuse("animation \"" + logName(name) + "\" names slot \"" + logName(key(slot.name)) + "\", which does not exist");
     const JsonValue& kinds = slot.value;
-    if (!kinds.IsObject()) refuse("the slot timelines of \"" + key(slot.name) + "\" are not an object");
+    if (!kinds.IsObject()) refuse("the slot timelines of \"" + logName(key(slot.name)) + "\" are not an object");
     if (const JsonValue* v = member(kinds, "color"))
       timelines.push_back(keyed(SP_TIMELINE_COLOR, index, *v, [](const JsonValue& k, spKey& out) {
         if (const JsonValue* c = member(k, "color")) {
@@ -251,7 +252,7 @@ void readAnimation(spSkeletonData& data, const std::string& name, const JsonValu
       if (!k.IsObject()) refuse("an event key is not an object");
       std::string eventName = text(k, "name", "");
       const spEventData* eventData = data.findEvent(eventName);
-      if (!eventData) refuse("animation \"" + name + "\" keys event \"" + eventName + "\", which does not exist");
+      if (!eventData) refuse("animation \"" + logName(name) + "\" keys event \"" + logName(eventName) + "\", which does not exist");
       spEvent event;
       event.data = eventData;
       event.time = number(k, "time", 0);
@@ -277,11 +278,11 @@ void readSkeleton(spSkeletonData& data, const JsonValue& root, float scale) {
     if (!bone.IsObject()) refuse("a bone is not an object");
     auto out = std::make_unique<spBoneData>();
     out->name = text(bone, "name", "");
-    if (data.findBoneIndex(out->name) >= 0) refuse("bone \"" + out->name + "\" is defined twice");
+    if (data.findBoneIndex(out->name) >= 0) refuse("bone \"" + logName(out->name) + "\" is defined twice");
     if (const JsonValue* parent = member(bone, "parent")) {
-      if (!parent->IsString()) refuse("the parent of bone \"" + out->name + "\" is not a name");
+      if (!parent->IsString()) refuse("the parent of bone \"" + logName(out->name) + "\" is not a name");
       int index = data.findBoneIndex(key(*parent));
-      if (index < 0) refuse("bone \"" + out->name + "\" names parent \"" + key(*parent) + "\", which does not exist");
+      if (index < 0) refuse("bone \"" + logName(out->name) + "\" names parent \"" + logName(key(*parent)) + "\", which does not exist");
       out->parent = data.bones[index].get();
     }
     out->length = number(bone, "length", 0) * scale;
@@ -298,10 +299,10 @@ void readSkeleton(spSkeletonData& data, const JsonValue& root, float scale) {
     if (!slot.IsObject()) refuse("a slot is not an object");
     auto out = std::make_unique<spSlotData>();
     out->name = text(slot, "name", "");
-    if (data.findSlotIndex(out->name) >= 0) refuse("slot \"" + out->name + "\" is defined twice");
+    if (data.findSlotIndex(out->name) >= 0) refuse("slot \"" + logName(out->name) + "\" is defined twice");
     std::string bone = text(slot, "bone", "");
     out->boneIndex = data.findBoneIndex(bone);
-    if (out->boneIndex < 0) refuse("slot \"" + out->name + "\" names bone \"" + bone + "\", which does not exist");
+    if (out->boneIndex < 0) refuse("slot \"" + logName(out->name) + "\" names bone \"" + bone + "\", which does not exist");
     out->boneData = data.bones[out->boneIndex].get();
     out->attachmentName = optionalText(slot, "attachment");
     if (const JsonValue* c = member(slot, "color")) {
@@ -315,21 +316,22 @@ void readSkeleton(spSkeletonData& data, const JsonValue& root, float scale) {
   for (const auto& skin : objectAt(root, "skins").GetObject()) {
     auto out = std::make_unique<spSkin>();
     out->name = key(skin.name);
-    if (!skin.value.IsObject()) refuse("skin \"" + out->name + "\" is not an object");
+    if (!skin.value.IsObject()) refuse("skin \"" + logName(out->name) + "\" is not an object");
     for (const auto& slot : skin.value.GetObject()) {
       int slotIndex = data.findSlotIndex(key(slot.name));
-      if (slotIndex < 0) refuse("skin \"" + out->name + "\" names slot \"" + key(slot.name) + "\", which does not exist");
-      if (!slot.value.IsObject()) refuse("the attachments of slot \"" + key(slot.name) + "\" are not an object");
+      if (slotIndex < 0) refuse("skin \"" + logName(out->name) + "\" names slot \"" + logName(key(slot.name)) + "\", which does not exist");
+      if (!slot.value.IsObject()) refuse("the attachments of slot \"" + logName(key(slot.name)) + "\" are not an object");
       for (const auto& attachment : slot.value.GetObject()) {
         const JsonValue& json = attachment.value;
-        if (!json.IsObject()) refuse("attachment \"" + key(attachment.name) + "\" is not an object");
-        if (text(json, "type", "region") != "region") refuse("attachment \"" + key(attachment.name) + "\" is not a region");
+        if (!json.IsObject()) refuse("attachment \"" + logName(key(attachment.name)) + "\" is not an object");
+        if (text(json, "type", "region") != "region") refuse("attachment \"" + logName(key(attachment.name)) + "\" is not a region");
         auto region = std::make_unique<spRegionAttachment>();
         region->name = key(attachment.name);
         region->type = SP_ATTACHMENT_REGION;
         std::string regionName = text(json, "region", region->name);
         region->region = data.atlas->findRegion(regionName);
-        if (!region->region) refuse("attachment \"" + region->name + "\" names region \"" + regionName + "\", which does not exist");
+        if (!region->region) refuse("attachment \"" + logName(region->name) + "\" names region \"" + logName(regionName) +
+                                     "\", which does not exist");
         region->x = number(json, "x", 0) * scale;
         region->y = number(json, "y", 0) * scale;
         region->rotation = number(json, "rotation", 0);
@@ -347,7 +349,7 @@ void readSkeleton(spSkeletonData& data, const JsonValue& root, float scale) {
   for (const auto& event : objectAt(root, "events").GetObject()) {
     auto out = std::make_unique<spEventData>();
     out->name = key(event.name);
-    if (!event.value.IsObject()) refuse("event \"" + out->name + "\" is not an object");
+    if (!event.value.IsObject()) refuse("event \"" + logName(out->name) + "\" is not an object");
     out->intValue = integer(event.value, "int", 0);
     out->floatValue = number(event.value, "float", 0);
     out->stringValue = optionalText(event.value, "string");
@@ -370,7 +372,7 @@ std::shared_ptr<spSkeletonData> spSkeletonData::load(const std::string& skeleton
     parseFile(skeletonFile, doc);
     readSkeleton(*data, doc, scale);
   } catch (const LoadError& e) {
-    log("spine: the skeleton \"%s\" %s", skeletonFile.c_str(), e.message.c_str());
+    log("spine: the skeleton \"%s\" %s", logName(skeletonFile).c_str(), e.message.c_str());
     return nullptr;
   }
   return data;

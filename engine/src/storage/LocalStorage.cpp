@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <new>
+
 #include "platform/CCCommon.h"
 
 namespace {
@@ -46,7 +48,7 @@ void runReset(sqlite3_stmt* statement) {
 void localStorageInit(const std::string& fullpath) {
   if (s_db || fullpath.empty()) return;
   if (sqlite3_open(fullpath.c_str(), &s_db) != SQLITE_OK) {
-    cocos2d::log("localStorage: cannot open %s", fullpath.c_str());
+    cocos2d::log("localStorage: cannot open %s", cocos2d::logName(fullpath).c_str());
     sqlite3_close(s_db);
     s_db = nullptr;
     return;
@@ -97,13 +99,35 @@ void localStorageSetItem(const std::string& key, const std::string& value) {
 
 bool localStorageGetItem(const std::string& key, std::string* outItem) {
   if (!s_db) return false;
-  sqlite3_bind_text(s_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   bool found = false;
-  if (sqlite3_step(s_select) == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(s_select, 0);
-    int length = sqlite3_column_bytes(s_select, 0);
-    if (outItem) outItem->assign(text ? reinterpret_cast<const char*>(text) : "", length);
-    found = true;
+  if (sqlite3_bind_text(s_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
+    cocos2d::log("localStorage: the key %s cannot be looked up: %s", cocos2d::logName(key).c_str(),
+                 sqlite3_errmsg(s_db));
+  } else {
+    const int step = sqlite3_step(s_select);
+    if (step == SQLITE_ROW) {
+      // The value's bytes are read first (sqlite3_column_text may need to
+      // allocate them); a value whose bytes cannot be had is not a value.
+      const unsigned char* text = sqlite3_column_text(s_select, 0);
+      const int length = sqlite3_column_bytes(s_select, 0);
+      const bool allocated = text || sqlite3_errcode(s_db) != SQLITE_NOMEM;
+      try {
+        if (allocated && outItem) outItem->assign(text ? reinterpret_cast<const char*>(text) : "", length);
+        found = allocated;
+      } catch (const std::bad_alloc&) {
+      }
+      if (!found) {
+        cocos2d::log("localStorage: the value of %s cannot be allocated (%d bytes); read as absent",
+                     cocos2d::logName(key).c_str(), length);
+      }
+    } else if (step == SQLITE_NOMEM) {
+      // Reading a row in brings its value into memory.
+      cocos2d::log("localStorage: the value of %s cannot be allocated (out of memory); read as absent",
+                   cocos2d::logName(key).c_str());
+    } else if (step != SQLITE_DONE) {
+      cocos2d::log("localStorage: the key %s cannot be looked up: %s", cocos2d::logName(key).c_str(),
+                   sqlite3_errmsg(s_db));
+    }
   }
   sqlite3_reset(s_select);
   sqlite3_clear_bindings(s_select);

@@ -183,7 +183,7 @@ bool Scale9Sprite::setImage(Sprite* sprite, const Rect& rect, bool rotated, cons
 bool Scale9Sprite::initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets) {
   Sprite* sprite = file.empty() ? nullptr : Sprite::create(file);
   if (!sprite) {
-    log("Scale9Sprite: cannot load the image %s", file.c_str());
+    log("Scale9Sprite: cannot load the image %s", logName(file).c_str());
     return false;
   }
   return init(sprite, rect, false, capInsets);
@@ -209,7 +209,7 @@ bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame) { return initWi
 bool Scale9Sprite::initWithSpriteFrameName(const std::string& name, const Rect& capInsets) {
   SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
   if (!frame) {
-    log("Scale9Sprite: no sprite frame named %s", name.c_str());
+    log("Scale9Sprite: no sprite frame named %s", logName(name).c_str());
     return false;
   }
   return initWithSpriteFrame(frame, capInsets);

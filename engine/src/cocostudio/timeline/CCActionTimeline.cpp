@@ -100,7 +100,7 @@ void ActionTimeline::gotoFrameAndPlay(int startIndex, int endIndex, int currentF
 void ActionTimeline::play(const std::string& animationName, bool loop) {
   auto it = _animationInfos.find(animationName);
   if (it == _animationInfos.end()) {
-    log("ActionTimeline: no animation named \"%s\"", animationName.c_str());
+    log("ActionTimeline: no animation named \"%s\"", logName(animationName).c_str());
     return;
   }
   AnimationInfo info = it->second;
@@ -148,7 +148,7 @@ void ActionTimeline::removeTimeline(Timeline* timeline) {
 
 void ActionTimeline::addAnimationInfo(const AnimationInfo& animationInfo) {
   if (_animationInfos.count(animationInfo.name)) {
-    log("ActionTimeline: animation \"%s\" exists already", animationInfo.name.c_str());
+    log("ActionTimeline: animation \"%s\" exists already", logName(animationInfo.name).c_str());
     return;
   }
   _animationInfos[animationInfo.name] = animationInfo;

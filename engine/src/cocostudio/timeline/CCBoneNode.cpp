@@ -208,7 +208,7 @@ void SkeletonNode::changeSkins(const std::map<std::string, std::string>& boneSki
 void SkeletonNode::changeSkins(const std::string& skinGroupName) {
   auto it = _skinGroupMap.find(skinGroupName);
   if (it == _skinGroupMap.end()) {
-    log("SkeletonNode: no skin group named \"%s\"", skinGroupName.c_str());
+    log("SkeletonNode: no skin group named \"%s\"", logName(skinGroupName).c_str());
     return;
   }
   std::map<std::string, std::string> group = it->second;

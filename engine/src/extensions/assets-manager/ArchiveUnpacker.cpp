@@ -7,6 +7,8 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/CCCommon.h"
+
 namespace cocos2d {
 namespace extension {
 
@@ -43,13 +45,6 @@ class ZipReader {
   unzFile _zip;
 };
 
-// A name as messages show it: at most 200 bytes of it (the archive's own
-// names may be tens of kilobytes long).
-std::string shown(const std::string& name) {
-  constexpr size_t kShown = 200;
-  return name.size() <= kShown ? name : name.substr(0, kShown) + "... (" + std::to_string(name.size()) + " bytes)";
-}
-
 // The names of every entry, in the archive's order; false when the archive
 // cannot be listed or holds a name or an entry that is refused.
 bool listEntries(unzFile zip, const std::string& stagingName, const std::function<bool(const std::string&)>& safeName,
@@ -82,15 +77,15 @@ bool listEntries(unzFile zip, const std::string& stagingName, const std::functio
     entry.folder = !name.empty() && name.back() == '/';
     if (entry.folder) name.pop_back();
     if (!safeName(name) || name.compare(0, stagingName.size() + 1, stagingName + "/") == 0 || name == stagingName) {
-      error = "the archive holds an entry outside its folder: " + shown(name);
+      error = "the archive holds an entry outside its folder: " + logName(name);
       return false;
     }
     if (info.flag & 1) {
-      error = "the archive holds an encrypted entry: " + shown(name);
+      error = "the archive holds an encrypted entry: " + logName(name);
       return false;
     }
     if (info.uncompressed_size > budget.entry) {
-      error = "the archive holds an entry larger than " + megabytes(budget.entry) + " unpacked: " + shown(name);
+      error = "the archive holds an entry larger than " + megabytes(budget.entry) + " unpacked: " + logName(name);
       return false;
     }
     declared += info.uncompressed_size;
@@ -141,7 +136,7 @@ bool extractCurrent(unzFile zip, const fs::path& path, Budget& budget, std::stri
     return false;
   }
   if (!written || !out) {
-    error = "cannot write " + shown(path.string());
+    error = "cannot write " + logName(path.string());
     return false;
   }
   return true;
@@ -195,7 +190,7 @@ bool unpackZipArchive(const std::string& archive, const std::string& into,
     if (step != UNZ_OK) return fail("not a readable zip archive");
     fs::path target = staging / entry.name;
     fs::create_directories(entry.folder ? target : target.parent_path(), ec);
-    if (ec) return fail("the archive's entries do not fit together: " + shown(entry.name));
+    if (ec) return fail("the archive's entries do not fit together: " + logName(entry.name));
     if (!entry.folder && !extractCurrent(zip, target, budget, error)) return fail(error);
     step = unzGoToNextFile(zip);
   }

@@ -243,7 +243,7 @@ void AssetsManagerEx::loadLocalManifest(const std::string& manifestUrl) {
   std::string cachedPath = _storagePath + MANIFEST_FILENAME;
   bool haveCached = files->isFileExist(cachedPath) && cached->parseFile(cachedPath);
   if (!haveBundled && !haveCached)
-    log("AssetsManager: no local manifest: \"%.300s\" %s", manifestUrl.c_str(),
+    log("AssetsManager: no local manifest: \"%s\" %s", logName(manifestUrl).c_str(),
         why.compare(0, 2, "is") == 0 ? why.c_str() : ("is not a manifest: " + why).c_str());
   if (haveCached && (!haveBundled || Manifest::compareVersions(cached->getVersion(), bundled->getVersion()) > 0)) {
     hold(_localManifest, cached);
@@ -520,7 +520,7 @@ void AssetsManagerEx::onUnitData(const std::string& id, std::vector<unsigned cha
     _state = State::UPDATING;
     FileUtils::getInstance()->purgeCachedEntries();
     if (!unpacked) {
-      log("AssetsManagerEx: %s cannot be unpacked: %s", asset.path.c_str(), error.c_str());
+      log("AssetsManagerEx: %s cannot be unpacked: %s", logName(asset.path).c_str(), error.c_str());
       unitEnded(id, false, bytes, EventAssetsManagerEx::EventCode::ERROR_DECOMPRESS, error, 0);
       return;
     }
@@ -577,7 +577,7 @@ bool AssetsManagerEx::writeWhole(const std::string& path, const std::vector<unsi
   fs::path target(path);
   fs::create_directories(target.parent_path(), ec);
   if (ec) {
-    error = "cannot make the folder of " + path;
+    error = "cannot make the folder of " + logName(path);
     return false;
   }
   // Written beside its place and then moved there: the file appears whole.
@@ -586,7 +586,7 @@ bool AssetsManagerEx::writeWhole(const std::string& path, const std::vector<unsi
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (out) out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     if (!out) {
-      error = "cannot write " + path;
+      error = "cannot write " + logName(path);
       out.close();
       fs::remove(temporary, ec);
       return false;
@@ -594,7 +594,7 @@ bool AssetsManagerEx::writeWhole(const std::string& path, const std::vector<unsi
   }
   fs::rename(temporary, target, ec);
   if (ec) {
-    error = "cannot write " + path;
+    error = "cannot write " + logName(path);
     fs::remove(temporary, ec);
     return false;
   }
