@@ -197,7 +197,20 @@ void noteEngineHolder(Ref* holder, Ref* part, bool link) {
       }
     }
     holders.push_back(holder);
-    table.partsOf[holder].push_back(part);
+    auto& parts = table.partsOf[holder];
+    parts.push_back(part);
+    // And the notes of parts it let go of, each time its list doubles (a
+    // node given one user object after another that all live on).
+    const size_t n = parts.size();
+    if (n >= 16 && (n & (n - 1)) == 0) {
+      for (size_t i = n; i-- > 0;) {
+        Ref* other = parts[i];
+        if (holder->heldReferencesTo(other) > 0) continue;
+        eraseNote(table.holdersOf, other, holder);
+        parts[i] = parts.back();
+        parts.pop_back();
+      }
+    }
   }
   holder->_inHolderTable = true;
   part->_inHolderTable = true;
