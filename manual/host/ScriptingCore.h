@@ -164,6 +164,7 @@ class ScriptingCore : public cocos2d::ScriptEngineProtocol {
   void linkNativeRefToRoot(cocos2d::Ref* target) override;
   void unlinkNativeRef(cocos2d::Ref* owner, cocos2d::Ref* target) override;
   void linkToScriptHolders(cocos2d::Ref* target) override;
+  void linkToScriptHolder(cocos2d::Ref* target) override;
   void unlinkNativeRefFromRoot(cocos2d::Ref* target) override;
   void unlinkChildRefsRecursively(cocos2d::Node* node) override;
   void unlinkAllNativeRefsOf(cocos2d::Ref* owner) override;

@@ -14,6 +14,7 @@
 #include "jsb_component_roots.h"
 #include "jsb_proxy.h"
 #include "jsb_script_entry.h"
+#include "jsb_templates.h"
 
 // --- calls into script objects ------------------------------------------------
 
@@ -119,6 +120,14 @@ void linkToRoot(ScriptingCore* core, cocos2d::Ref* target, const char* method) {
 }  // namespace
 
 void ScriptingCore::linkNativeRef(cocos2d::Ref* owner, cocos2d::Ref* target) {
+  // A node without a script object taking a part that has one (a scroll
+  // view's inner container, a list view's item): it gets one, kept by its
+  // holders' script objects, so that it keeps the part's as any parent does.
+  auto* node = dynamic_cast<cocos2d::Node*>(owner);
+  if (node && target && !jsb_find_jsobject_of_native(node) && jsb_find_jsobject_of_native(target)) {
+    withMainRealm(this, [&](JSContext* cx, JS::HandleObject) { jsb_wrap_native<cocos2d::Node>(cx, node); });
+    linkToScriptHolders(node);
+  }
   linkPair(this, owner, target, "registerNativeRef");
 }
 
@@ -132,6 +141,13 @@ void ScriptingCore::linkToScriptHolders(cocos2d::Ref* target) {
     if (!obj) return;
     JS::RootedValue targetValue(cx, JS::ObjectValue(*obj));
     jsb_link_to_script_holders(targetValue);
+  });
+}
+
+void ScriptingCore::linkToScriptHolder(cocos2d::Ref* target) {
+  withMainRealm(this, [&](JSContext* cx, JS::HandleObject) {
+    JS::RootedObject obj(cx, jsb_find_jsobject_of_native(target));
+    jsb_link_to_script_holder(obj);
   });
 }
 

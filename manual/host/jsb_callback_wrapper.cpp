@@ -164,6 +164,19 @@ void jsb_link_script_parts(JS::HandleObject obj) {
   });
 }
 
+void jsb_link_to_script_holder(JS::HandleObject obj) {
+  ProxyRecord* rec = obj ? jsb_find_proxy_by_jsobject(obj) : nullptr;
+  cocos2d::Ref* native = rec ? rec->ref() : nullptr;
+  cocos2d::Ref* holder = native ? cocos2d::scriptHolderOf(native) : nullptr;
+  if (!holder || !jsb_find_jsobject_of_native(holder)) return;
+  withJsb([&](JSContext* cx, JS::HandleObject jsb) {
+    JSObject* holderObj = jsb_find_jsobject_of_native(holder);
+    if (!holderObj) return;
+    JS::RootedValue holderValue(cx, JS::ObjectValue(*holderObj)), partValue(cx, JS::ObjectValue(*obj));
+    callJsb(cx, jsb, "ensureNativeRef", holderValue, partValue);
+  });
+}
+
 // =============================================================================
 
 JSCallbackWrapper::JSCallbackWrapper(JS::HandleValue owner) {

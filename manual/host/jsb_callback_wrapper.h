@@ -46,6 +46,13 @@ void jsb_link_to_script_holders(JS::HandleValue owner);
 // are registered once with it, so that the callbacks kept with them live as
 // long as it does.
 void jsb_link_script_parts(JS::HandleObject obj);
+// And up, for a new script object of a part: registered once with the script
+// object of its holder (cocos2d::scriptHolderOf), when that holder has one,
+// so that what it keeps (the script objects of its own parts, registered
+// with it) lives as long as the holder's (a container fetched after the view
+// made it). Nothing when the holder has none: the part's own links are made
+// when values are kept for it or a part of it.
+void jsb_link_to_script_holder(JS::HandleObject obj);
 
 // A reference-counted holder of four script values for native code that
 // calls back: owner, callback function, this-object, extra value. Values are

@@ -4,6 +4,10 @@
 #include <js/GCAPI.h>
 #include <js/TracingAPI.h>
 
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
 #include "2d/CCNode.h"
 #include "base/CCRef.h"
 #include "base/CCRefHolder.h"
@@ -29,62 +33,83 @@ void sweepValue(JSTracer* trc, JS::Heap<JS::Value>& heap) {
   }
 }
 
-// Holders followed up a chain before giving up (and keeping the values): a
-// whole node tree (a node has at most kMaxTreeDepth ancestors) and the few
-// holders above it.
-constexpr int kHolderChainLimit = cocos2d::Node::kMaxTreeDepth + 8;
+// Objects looked into before giving up (and keeping the values): a whole
+// node tree's height (a node has at most kMaxTreeDepth ancestors) and the
+// holders above it, twice over for objects with several holders.
+constexpr size_t kHolderWalkLimit = 2 * (cocos2d::Node::kMaxTreeDepth + 8);
+// Objects seen kept in a list before a set is built for them.
+constexpr size_t kSeenListLimit = 32;
 
-// Co-holders followed (through co-holders of co-holders) before giving up.
-constexpr int kCoHolderDepthLimit = 4;
+// The walk up the holders of an object: the objects still to look into and
+// those seen. Reused between walks (a walk never starts another).
+struct HolderWalk {
+  std::vector<cocos2d::Ref*> pending;
+  std::vector<cocos2d::Ref*> seen;
+  std::unordered_set<cocos2d::Ref*> seenSet;
+  unsigned counted = 0;
+  bool kept = false;
+  bool busy = false;
 
-bool engineKeeps(cocos2d::Ref* ref, bool wrapperOwnsRef, int coDepth = 0);
+  // True the first time `ref` is seen.
+  bool firstSight(cocos2d::Ref* ref) {
+    if (seen.size() < kSeenListLimit) {
+      if (std::find(seen.begin(), seen.end(), ref) != seen.end()) return false;
+      seen.push_back(ref);
+      if (seen.size() == kSeenListLimit) seenSet.insert(seen.begin(), seen.end());
+      return true;
+    }
+    return seenSet.insert(ref).second;
+  }
 
-// Whether a co-holder keeps what it holds: its wrapper is a root, or the
-// engine keeps it.
-bool coHolderKept(cocos2d::Ref* coHolder, int coDepth) {
-  if (coDepth >= kCoHolderDepthLimit) return true;
-  ProxyRecord* rec = jsb_find_proxy_by_ref(coHolder);
-  if (rec && (rec->flags & ProxyRecord::kRooted)) return true;
-  return engineKeeps(coHolder, rec && (rec->flags & ProxyRecord::kOwnsRef), coDepth + 1);
-}
+  static void visit(void* context, cocos2d::Ref* holder, unsigned references) {
+    auto* walk = static_cast<HolderWalk*>(context);
+    walk->counted += references;
+    if (walk->kept || !walk->firstSight(holder)) return;
+    // A holder whose wrapper is a root keeps everything below it.
+    ProxyRecord* rec = jsb_find_proxy_by_ref(holder);
+    if (rec && (rec->flags & ProxyRecord::kRooted)) walk->kept = true;
+    else walk->pending.push_back(holder);
+  }
 
-struct CoHolders {
-  unsigned references;
-  bool kept;
-  int depth;
-  static void visit(void* context, cocos2d::Ref* coHolder, unsigned references) {
-    auto* self = static_cast<CoHolders*>(context);
-    self->references += references;
-    if (!self->kept) self->kept = coHolderKept(coHolder, self->depth);
+  bool run(cocos2d::Ref* ref, bool wrapperOwnsRef) {
+    pending.clear();
+    if (seen.size() >= kSeenListLimit) seenSet.clear();
+    seen.clear();
+    kept = false;
+    firstSight(ref);
+    for (size_t looked = 0;; ++looked) {
+      counted = wrapperOwnsRef ? 1u : 0u;
+      cocos2d::forEachEngineHolder(ref, &HolderWalk::visit, this);
+      // A reference that no holder accounts for is the engine's own.
+      if (kept || ref->getReferenceCount() > counted) return true;
+      if (pending.empty()) return false;
+      if (looked >= kHolderWalkLimit) return true;
+      ref = pending.back();
+      pending.pop_back();
+      ProxyRecord* rec = jsb_find_proxy_by_ref(ref);
+      wrapperOwnsRef = rec && (rec->flags & ProxyRecord::kOwnsRef);
+    }
   }
 };
 
 // Whether the engine keeps `ref` beyond the reference of its wrapper: some
-// object up its chain of holders (a node's parent, the scene of a physics
-// world, ...) has a reference that is neither its own wrapper's nor its
-// holder's. An object kept only by its holder is as kept as that holder:
+// object up its holders (a node's parent, the scene of a physics world, the
+// list view of an item, a composite of an action, a builder reader of its
+// graph, ...) has a reference that is neither its own wrapper's nor one of
+// its holders'. An object kept only by holders is as kept as those holders:
 // a tree whose root only script keeps can be collected as a whole, even when
-// callbacks of its parts close over the root's wrapper. References of
-// co-holders (a builder reader's to the graph it read) count as the engine's
-// only while the co-holder is kept itself.
-bool engineKeeps(cocos2d::Ref* ref, bool wrapperOwnsRef, int coDepth) {
-  for (int depth = 0; depth < kHolderChainLimit; ++depth) {
-    cocos2d::Ref* holder = cocos2d::engineHolderOf(ref);
-    unsigned counted = (wrapperOwnsRef ? 1u : 0u) + cocos2d::holderReferencesOf(ref);
-    // References of co-holders that are not kept themselves keep nothing.
-    CoHolders co{0, false, coDepth};
-    cocos2d::forEachCoHolder(ref, &CoHolders::visit, &co);
-    if (co.kept) return true;
-    counted += co.references;
-    if (ref->getReferenceCount() > counted) return true;
-    if (!holder) return false;
-    ref = holder;
-    ProxyRecord* rec = jsb_find_proxy_by_ref(ref);
-    // A holder whose wrapper is a root keeps everything below it.
-    if (rec && (rec->flags & ProxyRecord::kRooted)) return true;
-    wrapperOwnsRef = rec && (rec->flags & ProxyRecord::kOwnsRef);
+// callbacks of its parts close over the root's wrapper, and an object that
+// two parts of that tree hold goes with it.
+bool engineKeeps(cocos2d::Ref* ref, bool wrapperOwnsRef) {
+  static HolderWalk shared;
+  if (!shared.busy) {
+    shared.busy = true;
+    bool kept = shared.run(ref, wrapperOwnsRef);
+    shared.busy = false;
+    return kept;
   }
-  return true;
+  HolderWalk own;
+  return own.run(ref, wrapperOwnsRef);
 }
 
 }  // namespace

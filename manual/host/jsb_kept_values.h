@@ -58,9 +58,11 @@ class JSBKeptValues {
 };
 
 // Whether the engine keeps `ref` beyond the reference of its wrapper (when
-// `wrapperOwnsRef`): some object up its chain of holders (a node's parent,
-// the node holding a component, ...) has a reference that is neither its own
-// wrapper's nor its holder's, or a wrapper that is a root.
+// `wrapperOwnsRef`): some object up its holders (cocos2d::forEachEngineHolder:
+// a node's parent, the node holding a component or a user object, a list
+// view holding an item, every composite holding an action, ...) has a
+// reference that is neither its own wrapper's nor one of its holders', or a
+// wrapper that is a root.
 bool jsb_engine_keeps(cocos2d::Ref* ref, bool wrapperOwnsRef);
 
 // Registry hooks (jsb_proxy.cpp).

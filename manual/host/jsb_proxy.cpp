@@ -612,9 +612,12 @@ JSObject* jsb_find_or_new_unowned_wrapper(JSContext* cx, cocos2d::Ref* native,
 }
 
 // A new script object of a holder of parts keeps its parts' (see
-// jsb_link_script_parts).
+// jsb_link_script_parts), and the script object of its own holder keeps it
+// (jsb_link_to_script_holder).
 static void linkParts(JS::HandleObject obj, cocos2d::Ref* native) {
-  if (obj && native && cocos2d::hasScriptParts(native)) jsb_link_script_parts(obj);
+  if (!obj || !native) return;
+  if (cocos2d::hasScriptParts(native)) jsb_link_script_parts(obj);
+  jsb_link_to_script_holder(obj);
 }
 
 static JSObject* newHookedWrapper(JSContext* cx, cocos2d::Ref* native, const NativeTypeRecord* type,

@@ -152,6 +152,42 @@ function settledRefs(rounds) {
   return harness.liveRefs();
 }
 
+// Frames and compacting collections until a dropped scene is gone with its
+// parts: a part whose script object a node holds (a nav-mesh agent) and
+// whose callback closes over the scene takes one collection to be found, one
+// to go.
+function collectScenes() {
+  for (var i = 0; i < 4; i++) {
+    harness.step(1);
+    harness.gc(true);
+  }
+}
+
+// The live references that three replaced scenes leave behind: each a new
+// scene with `heard` = [], given its parts by `add(scene)`, run for `frames`
+// frames, handed to `running(scene)` (which checks what it heard), then
+// replaced and collected. One scene runs first, so that what caches keep is
+// loaded already.
+function replacedSceneRefs(add, frames, running) {
+  var director = cc.Director.getInstance();
+  var play = function () {
+    (function () {
+      var scene = new cc.Scene();
+      scene.heard = [];
+      add(scene);
+      director.replaceScene(scene);
+    })();
+    harness.step(frames);
+    running(director.getRunningScene());
+    director.replaceScene(new cc.Scene());
+    collectScenes();
+  };
+  play();
+  var before = harness.liveRefs();
+  for (var round = 0; round < 3; round++) play();
+  return harness.liveRefs() - before;
+}
+
 // A scene that notes its stage events in `events`: "<tag> enter", "<tag> enterDone"
 // (onEnterTransitionDidFinish), "<tag> exitStart" (onExitTransitionDidStart),
 // "<tag> exit" and "<tag> cleanup".

@@ -204,15 +204,7 @@ const KEPT = [
   }, null, ["plain owner"]],
 ];
 
-// Frames and collections until a dropped scene is gone: a part whose
-// script object a node holds (a nav-mesh agent) and whose callback closes
-// over the scene takes one collection to be found, one to go.
-function collect() {
-  for (let i = 0; i < 4; i++) {
-    harness.step(1);
-    harness.gc(true);
-  }
-}
+const collect = collectScenes;
 
 if (!director.getRunningScene()) director.runWithScene(new cc.Scene());
 harness.step(2);
@@ -220,23 +212,10 @@ harness.step(2);
 for (const [name, add, kinds = [], poke = null, droppable = true] of
   [...PARTS, ...KEPT.map(([n, a, p, k, d]) => [n, a, k, p, d])]) {
   test(`${name}: replaced scenes go with the part`, () => {
-    const play = () => {
-      (function () {
-        const scene = new cc.Scene();
-        scene.heard = [];
-        add(scene);
-        director.replaceScene(scene);
-      })();
-      harness.step(70);
-      if (poke) poke(director.getRunningScene());
-      if (kinds) assert.ok(director.getRunningScene().heard.length > 0, "the callback ran while the scene did");
-      director.replaceScene(new cc.Scene());
-      collect();
-    };
-    play();  // the first loads what the caches keep
-    const before = harness.liveRefs();
-    for (let round = 0; round < 3; round++) play();
-    assert.eq(harness.liveRefs(), before);
+    assert.eq(replacedSceneRefs(add, 70, (scene) => {
+      if (poke) poke(scene);
+      if (kinds) assert.ok(scene.heard.length > 0, "the callback ran while the scene did");
+    }), 0);
   });
 
   if (droppable) test(`${name}: a scene dropped before it ran goes with the part`, () => {

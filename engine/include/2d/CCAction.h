@@ -76,8 +76,11 @@ class Action : public Ref {
   // The inner actions of a composite, from 0 (null past the last).
   virtual Action* part(unsigned int index) const { return nullptr; }
   // The composite that keeps this action as a part: the first that took it,
-  // while it keeps it (CCRefHolder.h); null for an action no composite keeps.
+  // while it keeps it, then the next that still does (CCRefHolder.h); null
+  // for an action no composite keeps.
   Action* getHoldingAction() const { return _holdingAction; }
+  // The slots of this composite that hold `part`.
+  unsigned heldReferencesTo(const Ref* part) const override;
 
  protected:
   Node* _originalTarget = nullptr;

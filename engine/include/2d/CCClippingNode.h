@@ -17,6 +17,9 @@ class ClippingNode : public Node {
   // Null is a clipping node without a stencil.
   virtual bool init(Node* stencil);
   Node* getStencil() const { return _stencil; }
+  unsigned heldReferencesTo(const Ref* part) const override {
+    return Node::heldReferencesTo(part) + (part && part == _stencil ? 1 : 0);
+  }
   // The node itself, or a node that holds it (an ancestor, or through
   // stencils and grid targets), is refused (log line), as the engine refuses
   // whatever would then make the stencil hold this node (Node::addChild into

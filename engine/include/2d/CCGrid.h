@@ -195,6 +195,9 @@ class NodeGrid : public Node {
   void setTarget(Node* target);
   static constexpr int kMaxTargetNesting = 2;
   Node* getTarget() const { return _gridTarget; }
+  unsigned heldReferencesTo(const Ref* part) const override {
+    return Node::heldReferencesTo(part) + (part && part == _gridTarget ? 1 : 0);
+  }
   const Rect& getGridRect() const { return _gridRect; }
   void setGridRect(const Rect& rect) { _gridRect = rect; }
 

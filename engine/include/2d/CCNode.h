@@ -123,6 +123,8 @@ class Node : public Ref {
   virtual void* getUserData() { return _userData; }
   virtual void setUserData(void* userData) { _userData = userData; }
   virtual Ref* getUserObject() { return _userObject; }
+  // Its user object (base/CCRefHolder.h).
+  unsigned heldReferencesTo(const Ref* part) const override;
   // Retained while set.
   virtual void setUserObject(Ref* userObject);
 

@@ -36,6 +36,11 @@ class Ref {
   // Counts of live objects, for leak checks in tests.
   static int64_t liveObjectCount();
 
+  // How many references this object keeps to `part` on its own behalf,
+  // besides a node's child list (a user object, an item list, a stencil, a
+  // composite action's parts, ...): see base/CCRefHolder.h.
+  virtual unsigned heldReferencesTo(const Ref* part) const { return 0; }
+
   // Left by the script side when it links this object to a script object:
   // its record of the link, opaque here. A hint that the script side checks
   // before use (it is not cleared when the link goes); the engine never
@@ -46,6 +51,9 @@ class Ref {
   // engine's addRefRoot sets it, removeRefRoot clears it).
   bool isRooted() const { return _rooted; }
   bool _rooted = false;
+  // Set once this object was noted as holding another or held by another
+  // (noteEngineHolder): its destruction takes it out of that table.
+  bool _inHolderTable = false;
 
  private:
   bool _destroying = false;

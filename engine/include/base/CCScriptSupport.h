@@ -82,6 +82,10 @@ class ScriptEngineProtocol {
   // its script object, when it has one, is linked to the script objects of
   // its holders (once; unlinkNativeRef withdraws the link to the nearest).
   virtual void linkToScriptHolders(Ref* target) {}
+  // The same for its nearest holder alone (base/CCRefHolder.h): its script
+  // object, when it has one, is linked once to the holder's, when that has
+  // one.
+  virtual void linkToScriptHolder(Ref* target) {}
   virtual void unlinkNativeRefFromRoot(Ref* target) {}
   virtual void unlinkChildRefsRecursively(Node* node) {}
   virtual void unlinkAllNativeRefsOf(Ref* owner) {}

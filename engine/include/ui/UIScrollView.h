@@ -27,6 +27,8 @@ class ScrollView : public Layout {
   virtual void setDirection(Direction direction);
   Direction getDirection() const { return _direction; }
   Layout* getInnerContainer() const { return _innerContainer; }
+  // The inner container, besides the child list.
+  unsigned heldReferencesTo(const Ref* part) const override;
   // Never smaller than the view; the container's top stays where it was.
   void setInnerContainerSize(const Size& size);
   const Size& getInnerContainerSize() const;
@@ -240,6 +242,9 @@ class ListView : public ScrollView {
 
   // The model that default items copy (retained; null for none).
   void setItemModel(Widget* model);
+  Widget* getItemModel() const { return _model; }
+  // Its items and item model, besides the scroll view's parts.
+  unsigned heldReferencesTo(const Ref* part) const override;
   void pushBackDefaultItem();
   void insertDefaultItem(ssize_t index);
   void pushBackCustomItem(Widget* item);

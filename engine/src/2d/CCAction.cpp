@@ -8,6 +8,7 @@
 #include "2d/CCNode.h"
 #include "CCActionSupport.h"
 #include "base/CCDirector.h"
+#include "base/CCRefHolder.h"
 
 NS_CC_BEGIN
 
@@ -31,19 +32,41 @@ Action::~Action() {
   point(_originalTarget, nullptr);
 }
 
+// Every composite that takes a part notes itself as one of its holders; the
+// first is the part's holder, whose script object keeps the part's (with
+// the callbacks kept with it) while it is a part.
 void Action::takePart(Action* part) {
   part->retain();
+  noteEngineHolder(this, part, false);
   if (part->_holdingAction) return;
   part->_holdingAction = this;
-  // A part's script object (with the callbacks kept with it) is kept with
-  // this composite's while it is a part.
   if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
     engine->linkToScriptHolders(part);
 }
 
 void Action::dropPart(Action* part) {
-  if (part->_holdingAction == this) part->_holdingAction = nullptr;
+  if (part->_holdingAction == this && heldReferencesTo(part) == 0) {
+    // Another composite that still keeps the part becomes its holder.
+    part->_holdingAction = nullptr;
+    if (Ref* next = scriptHolderOf(part)) {
+      if (auto* composite = dynamic_cast<Action*>(next)) {
+        part->_holdingAction = composite;
+        if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+          engine->linkToScriptHolders(part);
+      }
+    }
+  }
   part->release();
+}
+
+unsigned Action::heldReferencesTo(const Ref* part) const {
+  unsigned n = 0;
+  for (unsigned int i = 0;; ++i) {
+    Action* inner = this->part(i);
+    if (!inner) break;
+    if (inner == part) ++n;
+  }
+  return n;
 }
 
 void Action::point(Node*& slot, Node* node) {

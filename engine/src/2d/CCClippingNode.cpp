@@ -3,6 +3,7 @@
 
 #include "CCCreateSupport.h"
 #include "ccSideWalks.h"
+#include "base/CCRefHolder.h"
 #include "platform/CCCommon.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCStencilStack.h"
@@ -64,6 +65,7 @@ void ClippingNode::setStencil(Node* stencil) {
   _stencil = stencil;
   sidewalk::letGoAside(this, old);
   sidewalk::holdAside(this, stencil);
+  noteEngineHolder(this, stencil);
   if (old) {
     if (_running && stencilWithinNesting()) {
       sidewalk::Nesting level(stencilWalks);

@@ -10,6 +10,7 @@
 #include "2d/CCRenderTexture.h"
 #include "2d/CCSprite.h"
 #include "base/CCDirector.h"
+#include "base/CCRefHolder.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
 #include "ccSideWalks.h"
@@ -409,6 +410,7 @@ void NodeGrid::setTarget(Node* target) {
   _gridTarget = target;
   sidewalk::letGoAside(this, old);
   sidewalk::holdAside(this, target);
+  noteEngineHolder(this, target);
   sidewalk::releaseInTurn(old);
 }
 

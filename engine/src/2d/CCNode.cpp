@@ -29,6 +29,7 @@
 #include "2d/CCScene.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
+#include "base/CCRefHolder.h"
 #include "base/CCScheduler.h"
 #include "base/ccNamePattern.h"
 #include "base/ccRefHold.h"
@@ -734,7 +735,10 @@ void Node::setUserObject(Ref* userObject) {
   }
   _userObject = userObject;
   linkScriptRef(this, userObject);
+  noteEngineHolder(this, userObject);
 }
+
+unsigned Node::heldReferencesTo(const Ref* part) const { return part && part == _userObject ? 1 : 0; }
 
 // ---------------------------------------------------------------------------
 // Running state

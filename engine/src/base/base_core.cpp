@@ -7,6 +7,7 @@
 
 #include "base/CCAutoreleasePool.h"
 #include "base/CCRef.h"
+#include "base/CCRefHolder.h"
 #include "platform/CCCommon.h"
 
 NS_CC_BEGIN
@@ -19,6 +20,7 @@ Ref::Ref() : _referenceCount(1) { ++g_liveRefs; }
 
 Ref::~Ref() {
   --g_liveRefs;
+  if (_inHolderTable) forgetEngineHolds(this);
   if (_destroying && _referenceCount != 0)
     log("Ref: %u reference(s) taken while the object was destroyed outlive it (%p)", _referenceCount,
         static_cast<void*>(this));

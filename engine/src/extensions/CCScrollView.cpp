@@ -9,6 +9,7 @@
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
 #include "base/CCEventListener.h"
+#include "base/CCRefHolder.h"
 #include "base/CCTouch.h"
 #include "base/ccAutoreleaseIf.h"
 #include "base/ccRefHold.h"
@@ -96,6 +97,7 @@ void ScrollView::setContainer(Node* container) {
   _container->setAnchorPoint(Vec2::ZERO);
   if (_container->getParent()) _container->removeFromParentAndCleanup(false);
   Layer::addChild(_container);
+  noteEngineHolder(this, _container);
   setViewSize(_viewSize);
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/CCRefHolder.h"
 #include "base/CCTouch.h"
 #include "base/ccAutoreleaseIf.h"
 #include "base/ccRefHold.h"
@@ -67,6 +68,16 @@ void TableView::setDelegate(TableViewDelegate* delegate) {
 }
 
 void TableView::setDirection(Direction direction) { ScrollView::setDirection(direction); }
+
+unsigned TableView::heldReferencesTo(const Ref* part) const {
+  if (!part) return 0;
+  unsigned n = ScrollView::heldReferencesTo(part);
+  for (TableViewCell* cell : _cellsUsed)
+    if (cell == part) ++n;
+  for (TableViewCell* cell : _cellsFreed)
+    if (cell == part) ++n;
+  return n;
+}
 
 void TableView::setVerticalFillOrder(VerticalFillOrder order) {
   if (_vordering == order) return;
@@ -163,6 +174,7 @@ void TableView::addCellIfNecessary(TableViewCell* cell) {
     size_t at = 0;
     while (at < _cellsUsed.size() && _cellsUsed.at(at)->getIdx() < cell->getIdx()) ++at;
     _cellsUsed.insert(at, cell);
+    noteEngineHolder(this, cell);
   }
   _indices.insert(cell->getIdx());
 }
@@ -176,6 +188,7 @@ void TableView::moveCellOutOfSight(TableViewCell* cell) {
   _indices.erase(cell->getIdx());
   cell->reset();
   if (cell->getParent() == _container && _container) _container->removeChild(cell, true);
+  noteEngineHolder(this, cell);
 }
 
 void TableView::placeUsedCells() {
@@ -209,6 +222,7 @@ void TableView::reloadData() {
     _cellsFreed.pushBack(cell);
     cell->reset();
     if (cell->getParent() == _container && _container) _container->removeChild(cell, true);
+    noteEngineHolder(this, cell);
   }
   _indices.clear();
   _cellsUsed.clear();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/CCRefHolder.h"
 #include "base/CCTouch.h"
 #include "ui/UILayoutParameter.h"
 
@@ -44,6 +45,15 @@ void ListView::setItemModel(Widget* model) {
   if (model) model->retain();
   if (_model) _model->release();
   _model = model;
+  noteEngineHolder(this, model);
+}
+
+unsigned ListView::heldReferencesTo(const Ref* part) const {
+  if (!part) return 0;
+  unsigned n = ScrollView::heldReferencesTo(part) + (part == _model ? 1 : 0);
+  for (Widget* item : _items)
+    if (item == part) ++n;
+  return n;
 }
 
 void ListView::pushBackDefaultItem() {
@@ -66,6 +76,7 @@ void ListView::insertCustomItem(Widget* item, ssize_t index) {
   _innerContainer->addChild(item);
   if (item->getParent() != _innerContainer) return;
   _items.insert(index, item);
+  noteEngineHolder(this, item);
   if (_curSelectedIndex >= index) ++_curSelectedIndex;
   requestDoLayout();
 }
@@ -106,6 +117,7 @@ void ListView::addChild(Node* child, int localZOrder, int tag) {
   if (auto* widget = dynamic_cast<Widget*>(child); widget && widget->getParent() == _innerContainer &&
                                                     !_items.contains(widget)) {
     _items.pushBack(widget);
+    noteEngineHolder(this, widget);
     requestDoLayout();
   }
 }
@@ -115,6 +127,7 @@ void ListView::addChild(Node* child, int localZOrder, const std::string& name) {
   if (auto* widget = dynamic_cast<Widget*>(child); widget && widget->getParent() == _innerContainer &&
                                                     !_items.contains(widget)) {
     _items.pushBack(widget);
+    noteEngineHolder(this, widget);
     requestDoLayout();
   }
 }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "2d/CCSprite.h"
+#include "base/CCRefHolder.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCSAXParser.h"
 
@@ -67,6 +68,7 @@ bool RichElementCustomNode::init(int tag, const Color3B& color, GLubyte opacity,
   if (customNode) customNode->retain();
   if (_customNode) _customNode->release();
   _customNode = customNode;
+  noteEngineHolder(this, customNode);
   return true;
 }
 
@@ -260,15 +262,25 @@ RichText::~RichText() {
   _container->release();
 }
 
+unsigned RichText::heldReferencesTo(const Ref* part) const {
+  if (!part) return 0;
+  unsigned n = Widget::heldReferencesTo(part) + (part == _container ? 1 : 0);
+  for (RichElement* element : _richElements)
+    if (element == part) ++n;
+  return n;
+}
+
 void RichText::insertElement(RichElement* element, int index) {
   if (!element || index < 0 || index > static_cast<int>(_richElements.size())) return;
   _richElements.insert(index, element);
+  noteEngineHolder(this, element);
   changed();
 }
 
 void RichText::pushBackElement(RichElement* element) {
   if (!element) return;
   _richElements.pushBack(element);
+  noteEngineHolder(this, element);
   changed();
 }
 
@@ -361,6 +373,7 @@ void RichText::copySpecialProperties(Widget* model) {
   auto* rich = dynamic_cast<RichText*>(model);
   if (!rich) return;
   _richElements = rich->_richElements;
+  for (RichElement* element : _richElements) noteEngineHolder(this, element);
   _verticalSpace = rich->_verticalSpace;
   _wrapMode = rich->_wrapMode;
   changed();
@@ -458,7 +471,10 @@ bool RichText::initWithXML(const std::string& xml) {
   parser.setDelegator(&reader);
   std::string document = "<root>" + xml + "</root>";
   if (!parser.parse(document.c_str(), document.size())) return false;
-  for (RichElement* element : elements) _richElements.pushBack(element);
+  for (RichElement* element : elements) {
+    _richElements.pushBack(element);
+    noteEngineHolder(this, element);
+  }
   changed();
   return true;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/CCRefHolder.h"
 #include "base/CCTouch.h"
 
 NS_CC_BEGIN
@@ -31,6 +32,7 @@ ScrollView::ScrollView() {
     _innerContainer->retain();
     _innerContainer->setAnchorPoint(Vec2::ZERO);
     addProtectedChild(_innerContainer, 1);
+    noteEngineHolder(this, _innerContainer);
   }
   _clippingEnabled = true;
   setTouchEnabled(true);
@@ -47,6 +49,10 @@ ScrollView::~ScrollView() {
 }
 
 bool ScrollView::init() { return Layout::init() && _innerContainer; }
+
+unsigned ScrollView::heldReferencesTo(const Ref* part) const {
+  return Layout::heldReferencesTo(part) + (part && part == _innerContainer ? 1 : 0);
+}
 
 // --- children live in the inner container ---------------------------------------------------
 

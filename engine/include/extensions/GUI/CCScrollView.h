@@ -90,6 +90,9 @@ class ScrollView : public Layer, public ActionTweenDelegate {
   Size getViewSize() const { return _viewSize; }
   void setViewSize(Size size);
   Node* getContainer() { return _container; }
+  unsigned heldReferencesTo(const Ref* part) const override {
+    return Layer::heldReferencesTo(part) + (part && part == _container ? 1 : 0);
+  }
   // Replaces the container (a null one is refused).
   void setContainer(Node* container);
   Direction getDirection() const { return _direction; }

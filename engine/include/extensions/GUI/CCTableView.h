@@ -56,6 +56,8 @@ class TableView : public ScrollView, public ScrollViewDelegate {
   ~TableView() override;
 
   bool initWithViewSize(Size size, Node* container = nullptr) override;
+  // Its cells in use and recycled, besides the container.
+  unsigned heldReferencesTo(const Ref* part) const override;
 
   // Data source and delegate: held while set when they are reference
   // counted.
