@@ -1,6 +1,9 @@
 #include "bench_support.h"
 
+#include <js/GCAPI.h>
 #include <jsapi.h>
+
+#include <algorithm>
 
 #include "test_host.h"
 
@@ -92,6 +95,39 @@ double globalNumber(JSContext* cx, const char* name) {
   JS::RootedObject global(cx, testhost::global());
   JS::RootedValue v(cx);
   return JS_GetProperty(cx, global, name, &v) && v.isNumber() ? v.toNumber() : -1;
+}
+
+namespace {
+
+CollectorSlices* g_slices = nullptr;
+JS::GCSliceCallback g_hostSliceCallback = nullptr;
+std::chrono::steady_clock::time_point g_sliceStart;
+
+void timeSlice(JSContext* cx, JS::GCProgress progress, const JS::GCDescription& desc) {
+  if (g_slices) {
+    if (progress == JS::GC_CYCLE_END) ++g_slices->collections;
+    if (progress == JS::GC_SLICE_BEGIN) g_sliceStart = std::chrono::steady_clock::now();
+    if (progress == JS::GC_SLICE_END)
+      g_slices->longestSliceMs =
+          std::max(g_slices->longestSliceMs,
+                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_sliceStart).count());
+  }
+  if (g_hostSliceCallback) g_hostSliceCallback(cx, progress, desc);
+}
+
+}  // namespace
+
+void CollectorSlices::install(JSContext* cx) {
+  collections = 0;
+  longestSliceMs = 0;
+  g_slices = this;
+  g_hostSliceCallback = JS::SetGCSliceCallback(cx, timeSlice);
+}
+
+void CollectorSlices::uninstall(JSContext* cx) {
+  JS::SetGCSliceCallback(cx, g_hostSliceCallback);
+  g_hostSliceCallback = nullptr;
+  g_slices = nullptr;
 }
 
 }  // namespace benchsupport
