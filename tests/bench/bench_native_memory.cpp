@@ -13,13 +13,23 @@
 //   BM_DroppedNodes: a scene of 100 sprites; 2,000 new cc.Node() dropped
 //     each frame.
 // Counters: rss_600_MB and rss_1800_MB, the resident size at frames 600 and
-// 1,800; rss_range_MB, its highest less its lowest between them (sampled
-// every 30 frames); longest_frame_ms and frames_over_33ms from frame 60 on;
+// 1,800 (as /proc/self/statm gives it: free pages malloc keeps count);
+// rss_range_MB, its highest less its lowest between them (sampled
+// every 30 frames); longest_frame_ms and frames_over_33ms from frame 60 on,
+// and the same of the frames in which the collector ran a slice
+// (longest_slice_frame_ms, slice_frames_over_33ms); longest_frame_cpu_ms and
+// longest_slice_frame_cpu_ms, the same in the main thread's CPU time (which
+// leaves out what other processes took on a loaded machine);
 // collections, the major collections that ran; longest_slice_ms, the
 // longest slice of them.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <chrono>
@@ -75,6 +85,26 @@ var bench = {
 };
 )JS";
 
+// The main thread's CPU time in ms: frames timed by it leave out the time
+// other processes of a loaded machine took the core.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The resident size as the game sees it (/proc/self/statm, without the
+// malloc_trim of testhost::residentBytes, which would give back free pages
+// that the next frames fault in again), in MB.
+double residentMB() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 bool call(JSContext* cx, const char* name) {
   JS::RootedObject bench(cx, benchsupport::globalObject(cx, "bench"));
   JS::RootedValue rval(cx);
@@ -107,22 +137,32 @@ void frameLoop(benchmark::State& state, const char* perFrame, const char* prepar
   testhost::evaluate(cx, "garbageCollect();", "bench_native_memory", &rval);
   benchsupport::CollectorSlices slices;
   slices.install(cx);
-  double longest = 0, atStart = 0, atEnd = 0, lowest = 1e30, highest = 0;
-  int over = 0;
+  double longest = 0, longestCollecting = 0, atStart = 0, atEnd = 0, lowest = 1e30, highest = 0;
+  double longestCpu = 0, longestCollectingCpu = 0;
+  int over = 0, overCollecting = 0;
   bool failed = false;
   for (auto _ : state) {
     for (int f = 1; f <= kFrames && !failed; ++f) {
       auto start = std::chrono::steady_clock::now();
+      double slicedBefore = slices.totalSliceMs;
+      double cpuStart = threadCpuMs();
       failed = !call(cx, perFrame);
       testhost::step(1);
       glFinish();
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      double cpu = threadCpuMs() - cpuStart;
       if (f >= 60) {
         longest = std::max(longest, ms);
+        longestCpu = std::max(longestCpu, cpu);
+        if (slices.totalSliceMs > slicedBefore) longestCollectingCpu = std::max(longestCollectingCpu, cpu);
         if (ms > 1000.0 / 30) ++over;
+        if (slices.totalSliceMs > slicedBefore) {
+          longestCollecting = std::max(longestCollecting, ms);
+          if (ms > 1000.0 / 30) ++overCollecting;
+        }
       }
       if (f >= kWindowStart && f % 30 == 0) {
-        double mb = static_cast<double>(testhost::residentBytes()) / (1024.0 * 1024.0);
+        double mb = residentMB();
         if (f == kWindowStart) atStart = mb;
         if (f == kFrames) atEnd = mb;
         lowest = std::min(lowest, mb);
@@ -143,6 +183,10 @@ void frameLoop(benchmark::State& state, const char* perFrame, const char* prepar
   state.counters["rss_range_MB"] = highest - lowest;
   state.counters["longest_frame_ms"] = longest;
   state.counters["frames_over_33ms"] = over;
+  state.counters["longest_slice_frame_ms"] = longestCollecting;
+  state.counters["slice_frames_over_33ms"] = overCollecting;
+  state.counters["longest_frame_cpu_ms"] = longestCpu;
+  state.counters["longest_slice_frame_cpu_ms"] = longestCollectingCpu;
   state.counters["collections"] = slices.collections;
   state.counters["longest_slice_ms"] = slices.longestSliceMs;
 }

@@ -107,10 +107,11 @@ void timeSlice(JSContext* cx, JS::GCProgress progress, const JS::GCDescription& 
   if (g_slices) {
     if (progress == JS::GC_CYCLE_END) ++g_slices->collections;
     if (progress == JS::GC_SLICE_BEGIN) g_sliceStart = std::chrono::steady_clock::now();
-    if (progress == JS::GC_SLICE_END)
-      g_slices->longestSliceMs =
-          std::max(g_slices->longestSliceMs,
-                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_sliceStart).count());
+    if (progress == JS::GC_SLICE_END) {
+      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_sliceStart).count();
+      g_slices->longestSliceMs = std::max(g_slices->longestSliceMs, ms);
+      g_slices->totalSliceMs += ms;
+    }
   }
   if (g_hostSliceCallback) g_hostSliceCallback(cx, progress, desc);
 }
@@ -120,6 +121,7 @@ void timeSlice(JSContext* cx, JS::GCProgress progress, const JS::GCDescription& 
 void CollectorSlices::install(JSContext* cx) {
   collections = 0;
   longestSliceMs = 0;
+  totalSliceMs = 0;
   g_slices = this;
   g_hostSliceCallback = JS::SetGCSliceCallback(cx, timeSlice);
 }

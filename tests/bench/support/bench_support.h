@@ -36,6 +36,7 @@ void scriptRoundTrips(benchmark::State& state, bool prepared, const char* start,
 struct CollectorSlices {
   int collections = 0;           // major collections that ended
   double longestSliceMs = 0;     // the longest slice
+  double totalSliceMs = 0;       // all slices together
   void install(JSContext* cx);   // starts counting from zero
   void uninstall(JSContext* cx);
 };
