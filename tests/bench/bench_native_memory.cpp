@@ -21,7 +21,9 @@
 // longest_slice_frame_cpu_ms, the same in the main thread's CPU time (which
 // leaves out what other processes took on a loaded machine);
 // collections, the major collections that ran; longest_slice_ms, the
-// longest slice of them.
+// longest slice of them, and longest_slice_cpu_ms, the most CPU time the
+// main thread spent in one (the rest of a slice it waits for the
+// collector's helper threads or for a core).
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
@@ -189,6 +191,7 @@ void frameLoop(benchmark::State& state, const char* perFrame, const char* prepar
   state.counters["longest_slice_frame_cpu_ms"] = longestCollectingCpu;
   state.counters["collections"] = slices.collections;
   state.counters["longest_slice_ms"] = slices.longestSliceMs;
+  state.counters["longest_slice_cpu_ms"] = slices.longestSliceCpuMs;
 }
 
 void BM_FloatingLabels(benchmark::State& state) { frameLoop(state, "labels"); }

@@ -37,6 +37,7 @@ struct CollectorSlices {
   int collections = 0;           // major collections that ended
   double longestSliceMs = 0;     // the longest slice
   double totalSliceMs = 0;       // all slices together
+  double longestSliceCpuMs = 0;  // the most CPU time the main thread spent in one slice
   void install(JSContext* cx);   // starts counting from zero
   void uninstall(JSContext* cx);
 };
