@@ -6,6 +6,7 @@
 #include <js/SliceBudget.h>
 
 #include <algorithm>
+#include <thread>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "2d/CCSprite.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
+#include "base/ccNativeMemory.h"
 #include "jsb_host_state.h"
 #include "renderer/CCTexture2D.h"
 
@@ -28,6 +30,10 @@ struct Collector {
   JSContext* cx = nullptr;
   JS::PersistentRootedObject* meter = nullptr;
   size_t counted = 0;         // told to the collector, on the meter
+  size_t engineCounted = 0;   // of it, the engine's total (cocos2d::NativeMemory)
+  std::thread::id thread;     // the context's
+  size_t engineTrigger = 0;   // the engine's total that starts a collection
+  bool rebase = false;        // a collection ended: measure what the engine keeps
   size_t deferred = 0;        // given back during a collection, to take off after it
   size_t atCycleBegin = 0;    // counted when the running collection began
   size_t takenInCycle = 0;    // taken off during it
@@ -102,6 +108,37 @@ size_t ownTextureBytes(const cocos2d::Texture2D* texture) {
 
 void post();
 
+// Brings the engine's share of the count up to its total: called after
+// each change of the total, and at each frame's share of a collection.
+// Only on the context's thread; an increase found while the collector
+// runs waits for the next change or frame. Past the trigger it asks for a
+// collection at the next frame: the collector's own malloc trigger follows
+// what the last collection's finalizers gave back, and a collected native
+// goes later, when the autorelease pool lets go of it, so that trigger
+// would climb with every collection.
+void syncEngineMemory() {
+  if (!c.meter || std::this_thread::get_id() != c.thread) return;
+  size_t now = cocos2d::NativeMemory::total();
+  if (now == c.engineCounted) return;
+  if (now > c.engineCounted && JS::RuntimeHeapIsBusy()) return;
+  int64_t delta = static_cast<int64_t>(now) - static_cast<int64_t>(c.engineCounted);
+  c.engineCounted = now;
+  jsb_collector_count(delta);
+  if (now >= c.engineTrigger && !c.wanted && !c.rebase && !JS::RuntimeHeapIsBusy() &&
+      !JS::IsIncrementalGCInProgress(c.cx)) {
+    c.wanted = true;
+    post();
+  }
+}
+
+// What the engine keeps once a collection's garbage is gone sets the total
+// at which the next one starts.
+void rebaseEngineTrigger() {
+  c.rebase = false;
+  size_t kept = cocos2d::NativeMemory::total();
+  c.engineTrigger = kept + std::max(jsbcollector::kEngineGrowthBytes, kept / 2);
+}
+
 // The frame's share: a slice of the collection under way, or the start of
 // the one asked for.
 void frameShare() {
@@ -109,6 +146,8 @@ void frameShare() {
   JSContext* cx = c.cx;
   if (!cx || cx != jsb_host_context()) return;
   settleDeferred();
+  syncEngineMemory();
+  if (c.rebase && !JS::IsIncrementalGCInProgress(cx)) rebaseEngineTrigger();
   js::SliceBudget budget{js::TimeBudget(jsbcollector::kSliceMilliseconds)};
   if (JS::IsIncrementalGCInProgress(cx)) {
     JS::IncrementalGCSlice(cx, JS::GCReason::API, budget);
@@ -122,7 +161,7 @@ void frameShare() {
   settleDeferred();
   // A scene left while a collection was under way was still reachable when
   // that one began: the collection asked for then starts once it is over.
-  if (JS::IsIncrementalGCInProgress(cx) || c.wanted) post();
+  if (JS::IsIncrementalGCInProgress(cx) || c.wanted || c.rebase) post();
 }
 
 // Queues the frame's share on the director's scheduler (once; again when a
@@ -150,11 +189,18 @@ void jsb_collector_attach(JSContext* cx) {
     return;
   }
   c.meter = new JS::PersistentRootedObject(cx, meter);
+  c.thread = std::this_thread::get_id();
+  // What the engine holds, from now on as it changes.
+  rebaseEngineTrigger();
+  syncEngineMemory();
+  cocos2d::NativeMemory::setListener(syncEngineMemory);
 }
 
 void jsb_collector_detach(JSContext* cx) {
   if (!cx || c.cx != cx) return;
+  cocos2d::NativeMemory::setListener(nullptr);
   c.deferred = 0;
+  c.engineCounted = 0;
   takeOff(c.counted);
   delete c.meter;
   c.meter = nullptr;
@@ -163,6 +209,26 @@ void jsb_collector_detach(JSContext* cx) {
 
 size_t jsb_native_retained_bytes(const cocos2d::Ref* native) {
   if (!native) return 0;
+  switch (kindOf(native)) {
+    case Kind::kNode:
+    case Kind::kSprite:
+    case Kind::kDrawNode:
+      return jsbcollector::kNodeBytes;
+    case Kind::kRenderTexture:
+      return 2 * jsbcollector::kNodeBytes;
+    case Kind::kOther:
+    case Kind::kTexture:
+      return 0;
+  }
+  return 0;
+}
+
+namespace {
+
+// What a node of a scene that left the stage holds, its buffers with it:
+// its own figure, a texture only it keeps, a render target, recorded
+// vertices. An estimate for starting a collection, not counted.
+size_t sceneNodeBytes(const cocos2d::Ref* native) {
   switch (kindOf(native)) {
     case Kind::kOther:
       return 0;
@@ -185,6 +251,8 @@ size_t jsb_native_retained_bytes(const cocos2d::Ref* native) {
   }
   return 0;
 }
+
+}  // namespace
 
 void jsb_collector_count(int64_t delta) {
   if (!c.meter || !delta) return;
@@ -213,7 +281,7 @@ void jsb_collector_scene_left(cocos2d::Node* scene) {
   while (!pending.empty()) {
     cocos2d::Node* node = pending.back();
     pending.pop_back();
-    bytes += jsb_native_retained_bytes(node);
+    bytes += sceneNodeBytes(node);
     for (cocos2d::Node* child : node->getChildren()) pending.push_back(child);
   }
   c.sceneGarbage += bytes;
@@ -241,6 +309,10 @@ void jsb_collector_slice(JSContext* cx, JS::GCProgress progress) {
       // What the trees held is collected by now (or kept for good).
       c.sceneGarbage = 0;
       c.heapAfterLast = JS_GetGCParameter(cx, JSGC_BYTES);
+      // What the collection freed goes when the autorelease pool lets go
+      // of it, at the end of the frame: measured at the next one.
+      c.rebase = true;
+      post();
       break;
     default:
       break;

@@ -3,7 +3,10 @@
 // the native memory that wrappers keep alive (textures, render targets,
 // recorded vertices, node trees) is told to it here as memory of the script
 // heap (JS::AddAssociatedMemory on one meter object), so that a game that
-// drops what it made is collected by malloc pressure without asking. A
+// drops what it made is collected by malloc pressure without asking: each
+// owning wrapper's node estimate, and the engine's total of the memory its
+// objects make (textures, vertices, quads...), kept up to date as it changes
+// whenever the memory is made. A
 // scene that leaves the stage for good leaves its tree to its wrapper: when
 // the trees left since the last collection, with what script made since
 // then, are large enough, an
@@ -29,6 +32,10 @@ constexpr size_t kSceneGarbageBytes = 512 * 1024;
 // What a node is taken to hold besides what it owns of its own (its
 // children's vector entry, its render command, bookkeeping).
 constexpr size_t kNodeBytes = 1024;
+// Growth of the engine's total (cocos2d::NativeMemory) over what it kept
+// after the last collection that starts one: this or half what it kept,
+// whichever is more.
+constexpr size_t kEngineGrowthBytes = 24 * 1024 * 1024;
 
 }  // namespace jsbcollector
 
@@ -37,8 +44,11 @@ constexpr size_t kNodeBytes = 1024;
 void jsb_collector_attach(JSContext* cx);
 void jsb_collector_detach(JSContext* cx);
 
-// The native bytes that `native` itself keeps alive (a node's estimate, a
-// texture's pixels, a render target's buffers, a draw node's vertices).
+// What a wrapper that owns a reference to `native` counts for it: the
+// native object's own estimate (a node's). The memory natives make for what
+// they hold (pixels and the GL's copies, vertices, quads, particle arrays,
+// mesh data) is counted apart, from the engine's total
+// (cocos2d::NativeMemory), as it is made and given back.
 size_t jsb_native_retained_bytes(const cocos2d::Ref* native);
 
 // Wrappers keep `delta` bytes more (or fewer, negative) of native memory.

@@ -114,21 +114,6 @@ var bench = {
 };
 )JS";
 
-int majorCollections = 0;
-double longestSlice = 0;
-std::chrono::steady_clock::time_point sliceStart;
-JS::GCSliceCallback hostSliceCallback = nullptr;
-
-// Counts and times, and hands every slice on to the host's own callback.
-void countSlices(JSContext* cx, JS::GCProgress progress, const JS::GCDescription& desc) {
-  if (progress == JS::GC_CYCLE_END) ++majorCollections;
-  if (progress == JS::GC_SLICE_BEGIN) sliceStart = std::chrono::steady_clock::now();
-  if (progress == JS::GC_SLICE_END)
-    longestSlice = std::max(longestSlice,
-                            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sliceStart).count());
-  if (hostSliceCallback) hostSliceCallback(cx, progress, desc);
-}
-
 // A window and the host with the benchmark's script; false (the benchmark
 // skipped) without them.
 bool startHost(benchmark::State& state) {
@@ -148,11 +133,10 @@ void BM_SceneChangesWithRenderTexture(benchmark::State& state) {
   JSContext* cx = testhost::cx();
   JS::RootedObject global(cx, testhost::global());
   JSAutoRealm realm(cx, global);
-  hostSliceCallback = JS::SetGCSliceCallback(cx, countSlices);
+  benchsupport::CollectorSlices slices;
   double perChange = 0, longest = 0;
   for (auto _ : state) {
-    majorCollections = 0;
-    longestSlice = 0;
+    slices.install(cx);
     std::vector<size_t> resident;
     longest = 0;
     for (int n = 1; n <= kChanges; ++n) {
@@ -175,11 +159,11 @@ void BM_SceneChangesWithRenderTexture(benchmark::State& state) {
     }
     if (resident.size() == kChanges) perChange = (static_cast<double>(resident[kChanges - 1]) - resident[9]) / 30.0;
   }
-  JS::SetGCSliceCallback(cx, hostSliceCallback);
+  slices.uninstall(cx);
   state.counters["kB_per_change"] = perChange / 1024.0;
   state.counters["longest_frame_ms"] = longest;
-  state.counters["collections"] = majorCollections;
-  state.counters["longest_slice_ms"] = longestSlice;
+  state.counters["collections"] = slices.collections;
+  state.counters["longest_slice_ms"] = slices.longestSliceMs;
 }
 BENCHMARK(BM_SceneChangesWithRenderTexture)->Iterations(1)->Unit(benchmark::kMillisecond);
 

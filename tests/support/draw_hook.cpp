@@ -38,10 +38,10 @@ JSObject* row(JSContext* cx, std::initializer_list<double> values) {
   return JS::NewArrayObject(cx, elements);
 }
 
-template <class T, class Make>
-bool rows(JSContext* cx, JS::CallArgs& args, const std::vector<T>& items, Make make) {
+template <class Items, class Make>
+bool rows(JSContext* cx, JS::CallArgs& args, const Items& items, Make make) {
   JS::RootedValueVector elements(cx);
-  for (const T& item : items) {
+  for (const auto& item : items) {
     JSObject* r = make(item);
     if (!r || !elements.append(JS::ObjectValue(*r))) return false;
   }
@@ -51,7 +51,7 @@ bool rows(JSContext* cx, JS::CallArgs& args, const std::vector<T>& items, Make m
   return true;
 }
 
-template <const std::vector<DrawNode::Vertex>& (DrawNode::*Get)() const>
+template <const CountedVector<DrawNode::Vertex>& (DrawNode::*Get)() const>
 bool vertices(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   DrawNode* node = drawNodeArg(args);

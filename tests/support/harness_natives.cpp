@@ -13,6 +13,8 @@
 #include "ScriptingCore.h"
 #include "base/CCDirector.h"
 #include "base/CCRef.h"
+#include "base/ccNativeMemory.h"
+#include "jsb_collector.h"
 #include "jsb_bytecode.h"
 #include "platform/CCFileUtils.h"
 #include "test_host.h"
@@ -124,6 +126,23 @@ bool harness_liveRefs(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool harness_liveParticleData(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setNumber(static_cast<double>(cocos2d::particleDataHeldCount()));
+  return true;
+}
+
+// {engine, counted, collections}: the bytes the engine counts it holds
+// (cocos2d::NativeMemory), the native bytes the host has told the collector
+// of, and the major collections run so far.
+bool harness_nativeMemory(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JS::RootedObject result(cx, JS_NewPlainObject(cx));
+  if (!result) return false;
+  JS::RootedValue engine(cx, JS::NumberValue(static_cast<double>(cocos2d::NativeMemory::total())));
+  JS::RootedValue counted(cx, JS::NumberValue(static_cast<double>(jsb_collector_counted_bytes())));
+  JS::RootedValue collections(cx, JS::NumberValue(static_cast<double>(JS_GetGCParameter(cx, JSGC_MAJOR_GC_NUMBER))));
+  if (!JS_SetProperty(cx, result, "engine", engine) || !JS_SetProperty(cx, result, "counted", counted) ||
+      !JS_SetProperty(cx, result, "collections", collections))
+    return false;
+  args.rval().setObject(*result);
   return true;
 }
 
@@ -261,6 +280,7 @@ const JSFunctionSpec harness_functions[] = {
     JS_FN("liveRefs", harness_liveRefs, 0, 0),
     JS_FN("liveParticleData", harness_liveParticleData, 0, 0),
     JS_FN("residentBytes", harness_residentBytes, 0, 0),
+    JS_FN("nativeMemory", harness_nativeMemory, 0, 0),
     JS_FN("lastFormattedLog", harness_lastFormattedLog, 0, 0),
     JS_FN("scriptReports", harness_scriptReports, 0, 0),
     JS_FN("writeFile", harness_writeFile, 2, 0),

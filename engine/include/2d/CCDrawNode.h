@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "2d/CCNode.h"
+#include "base/ccNativeMemory.h"
 #include "base/ccTypes.h"
 
 NS_CC_BEGIN
@@ -88,29 +89,29 @@ class DrawNode : public Node {
 
   // What was recorded, in node space: triangles (three vertices each), line
   // pieces (two each) and points.
-  const std::vector<Vertex>& getTriangles() const { return _triangles; }
-  const std::vector<Vertex>& getLines() const { return _lines; }
-  const std::vector<Point>& getPoints() const { return _points; }
+  const CountedVector<Vertex>& getTriangles() const { return _triangles; }
+  const CountedVector<Vertex>& getLines() const { return _lines; }
+  const CountedVector<Point>& getPoints() const { return _points; }
   // Times onDraw, onDrawGLLine and onDrawGLPoint ran.
   unsigned getDrawCount() const { return _drawCount; }
 
  private:
-  bool room(const std::vector<Vertex>& buffer, size_t more);
+  bool room(const CountedVector<Vertex>& buffer, size_t more);
   void addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color);
   void addLine(const Vec2& a, const Vec2& b, const Color4F& color);
   // Fills the convex outline as a fan from its first point.
   void fillConvex(const std::vector<Vec2>& outline, const Color4F& color);
   // Counts the draw; draws the vertices as GL `mode` (triangles or lines).
-  void drawVertices(const std::vector<Vertex>& vertices, unsigned mode, const Mat4& transform);
+  void drawVertices(const CountedVector<Vertex>& vertices, unsigned mode, const Mat4& transform);
   void strokePolyline(const std::vector<Vec2>& points, bool closed, const Color4F& color);
   // An open line through `segments` + 1 points at(0) .. at(1).
   void strokeCurve(unsigned segments, const Color4F& color, const std::function<Vec2(float)>& at);
   std::vector<Vec2> ellipse(const Vec2& center, float radius, float angle, unsigned segments, float scaleX,
                             float scaleY) const;
 
-  std::vector<Vertex> _triangles;
-  std::vector<Vertex> _lines;
-  std::vector<Point> _points;
+  CountedVector<Vertex> _triangles;
+  CountedVector<Vertex> _lines;
+  CountedVector<Point> _points;
   BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
   int _lineWidth;
   unsigned _drawCount = 0;

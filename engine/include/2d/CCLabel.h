@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ccNativeMemory.h"
 #include "2d/CCAtlasNode.h"
 #include "2d/CCNode.h"
 #include "base/ccTypes.h"
@@ -267,7 +268,7 @@ class Label : public Node {
   Texture2D* _outlineTexture = nullptr;  // its outline, when the font has one
   Texture2D* _glowTexture = nullptr;     // its glow, drawn over _glowQuad (larger than the text)
   V3F_C4B_T2F_Quad _glowQuad;
-  std::vector<V3F_C4B_T2F_Quad> _quads;
+  CountedVector<V3F_C4B_T2F_Quad> _quads;
 };
 
 // Text drawn from a char-map image: one item of `itemWidth` by `itemHeight`

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ccNativeMemory.h"
 #include "2d/CCNode.h"
 #include "base/CCValue.h"
 #include "base/ccTypes.h"
@@ -83,7 +84,7 @@ class ParticleSystem : public Node {
   bool isActive() const { return _isActive; }
 
   // The live particles (the first getParticleCount() entries).
-  const std::vector<Particle>& getParticles() const { return _particles; }
+  const CountedVector<Particle>& getParticles() const { return _particles; }
   unsigned int getParticleCount() const { return _particleCount; }
   int getTotalParticles() const { return _totalParticles; }
   virtual void setTotalParticles(int total);
@@ -189,7 +190,7 @@ class ParticleSystem : public Node {
   float randomMinus1To1();
   Vec2 currentStartPosition() const;
 
-  std::vector<Particle> _particles;
+  CountedVector<Particle> _particles;
   unsigned int _particleCount = 0;
   int _totalParticles = 0;
   bool _isActive = true;
@@ -245,13 +246,13 @@ class ParticleSystemQuad : public ParticleSystem {
   // Brings the quads up to date with the live particles.
   void updateParticleQuads() override;
   void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
-  const std::vector<V3F_C4B_T2F_Quad>& getQuads() const { return _quads; }
+  const CountedVector<V3F_C4B_T2F_Quad>& getQuads() const { return _quads; }
   const Rect& getTextureRect() const { return _textureRect; }
 
  protected:
   void makeQuad(const Particle& p, const Vec2& at, V3F_C4B_T2F_Quad& quad) const;
 
-  std::vector<V3F_C4B_T2F_Quad> _quads;
+  CountedVector<V3F_C4B_T2F_Quad> _quads;
   Rect _textureRect;  // in texture pixels; empty means the whole texture
 };
 

@@ -119,6 +119,7 @@ class RenderTexture : public Node {
   GLuint _depthStencilFormat = 0;
   GLuint _fbo = 0;
   GLuint _depthStencil = 0;
+  CountedBytes _depthStencilBytes;  // the depth-stencil buffer's storage
   bool _framebufferFailed = false;
   Texture2D* _texture = nullptr;
   Sprite* _sprite = nullptr;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/ccNativeMemory.h"
 #include "2d/CCNode.h"
 #include "2d/CCSprite.h"
 #include "2d/CCTMXInfo.h"
@@ -88,9 +89,9 @@ class TMXLayer : public SpriteBatchNode {
   static constexpr size_t kChunkSide = 32;
   static constexpr size_t kMaxKeptQuads = 1u << 19;
   struct QuadChunk {
-    std::vector<V3F_C4B_T2F_Quad> quads;  // layer space, in tile order
-    std::vector<uint16_t> columns;        // each quad's column within the chunk
-    std::vector<uint32_t> rowStarts;      // where each row's quads start (rows + 1)
+    CountedVector<V3F_C4B_T2F_Quad> quads;  // layer space, in tile order
+    CountedVector<uint16_t> columns;        // each quad's column within the chunk
+    CountedVector<uint32_t> rowStarts;      // where each row's quads start (rows + 1)
     bool built = false;
     uint64_t drawnAt = 0;
   };
@@ -109,7 +110,7 @@ class TMXLayer : public SpriteBatchNode {
   std::string _layerName;
   Size _layerSize;
   Size _mapTileSize;
-  std::vector<uint32_t> _tiles;
+  CountedVector<uint32_t> _tiles;
   TMXTilesetInfo* _tileSet = nullptr;  // retained
   int _layerOrientation = TMXOrientationOrtho;
   int _staggerAxis = TMXStaggerAxis_Y;

@@ -8,6 +8,7 @@
 
 #include "3d/CCBundle3DData.h"
 #include "base/CCRef.h"
+#include "base/ccNativeMemory.h"
 #include "base/ccTypes.h"
 #include "math/CCAABB.h"
 
@@ -33,12 +34,16 @@ class MeshIndexData : public Ref {
   ~MeshIndexData() override;
 
  private:
+  // Counts the vertex and index data with the GL's copies of them.
+  void recount();
+
   MeshData _data;
   std::vector<unsigned short> _shortIndices;
   bool _intIndices = false;
   AABB _aabb;
   unsigned int _vbo = 0;
   unsigned int _ibo = 0;
+  CountedBytes _heldBytes;
 };
 
 // The bones a skinned mesh follows, in joint order, with their inverse bind

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/CCRef.h"
+#include "base/ccNativeMemory.h"
 #include "base/ccTypes.h"
 #include "math/CCGeometry.h"
 
@@ -162,6 +163,8 @@ class Texture2D : public Ref {
   // Makes the GL texture from `pixels` (a GL context current); false when none was made.
   bool upload(const unsigned char* pixels);
   void deleteGLTexture();
+  // Counts what the texture holds now: its pixels and the GL's copy.
+  void recount() const;
 
   // Until the upload; afterwards only when read back.
   mutable std::vector<unsigned char> _pixels;
@@ -179,6 +182,7 @@ class Texture2D : public Ref {
   TexParams _texParams;
   std::string _filePath;
   GLProgram* _glProgram = nullptr;
+  mutable CountedBytes _heldBytes;
 
   static PixelFormat s_defaultAlphaPixelFormat;
 };

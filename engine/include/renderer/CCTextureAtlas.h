@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ccNativeMemory.h"
 #include "base/CCRef.h"
 #include "base/ccTypes.h"
 #include "math/Mat4.h"
@@ -39,7 +40,7 @@ class TextureAtlas : public Ref {
   Texture2D* getTexture() const { return _texture; }
   void setTexture(Texture2D* texture);
   V3F_C4B_T2F_Quad* getQuads() { return _quads.data(); }
-  const std::vector<V3F_C4B_T2F_Quad>& getQuadList() const { return _quads; }
+  const CountedVector<V3F_C4B_T2F_Quad>& getQuadList() const { return _quads; }
   std::string getDescription() const;
 
   void drawQuads(Renderer* renderer, const BlendFunc& blend, const Mat4& modelView);
@@ -49,7 +50,7 @@ class TextureAtlas : public Ref {
   bool validIndex(ssize_t index, bool inclusiveEnd) const;
 
   Texture2D* _texture = nullptr;
-  std::vector<V3F_C4B_T2F_Quad> _quads;
+  CountedVector<V3F_C4B_T2F_Quad> _quads;
   ssize_t _capacity = 0;
 };
 

@@ -48,7 +48,7 @@ DrawNode::DrawNode(int lineWidth) : _lineWidth(lineWidth) {}
 
 bool DrawNode::init() { return Node::init(); }
 
-bool DrawNode::room(const std::vector<Vertex>& buffer, size_t more) {
+bool DrawNode::room(const CountedVector<Vertex>& buffer, size_t more) {
   if (buffer.size() + more <= kMaxVertices) return true;
   if (!_warnedFull) {
     log("DrawNode: more than %zu vertices; further shapes are left out", kMaxVertices);
@@ -319,7 +319,7 @@ void endColoured() {
 
 }  // namespace
 
-void DrawNode::drawVertices(const std::vector<Vertex>& vertices, unsigned mode, const Mat4& transform) {
+void DrawNode::drawVertices(const CountedVector<Vertex>& vertices, unsigned mode, const Mat4& transform) {
   ++_drawCount;
   if (vertices.empty()) return;
   const Vertex* v = vertices.data();

@@ -117,6 +117,7 @@ bool RenderTexture::ensureFramebuffer() {
     glGenRenderbuffers(1, &_depthStencil);
     glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
     glRenderbufferStorage(GL_RENDERBUFFER, _depthStencilFormat, _pixelsWide, _pixelsHigh);
+    _depthStencilBytes.set(static_cast<size_t>(_pixelsWide) * static_cast<size_t>(_pixelsHigh) * 4);
     GLenum attachment = _depthStencilFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, _depthStencil);
   }
@@ -146,6 +147,7 @@ void RenderTexture::releaseFramebuffer() {
   }
   _fbo = 0;
   _depthStencil = 0;
+  _depthStencilBytes.set(0);
   // The colour texture stays with its Texture2D (a sprite elsewhere may
   // still show it); the texture deletes it when it goes.
 }

@@ -56,7 +56,7 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* la
   setTileSet(tilesetInfo);
   _layerName = layerInfo->_name;
   _layerSize = layerInfo->_layerSize;
-  _tiles = layerInfo->_tiles;
+  _tiles.assign(layerInfo->_tiles.begin(), layerInfo->_tiles.end());
   _tiles.resize(static_cast<size_t>(_layerSize.width) * static_cast<size_t>(_layerSize.height), 0u);
   _layerOpacity = layerInfo->_opacity;
   setOpacity(_layerOpacity);
@@ -289,7 +289,7 @@ void TMXLayer::setLayerSize(const Size& size) {
   }
   size_t oldW = static_cast<size_t>(_layerSize.width), oldH = static_cast<size_t>(_layerSize.height);
   size_t newW = static_cast<size_t>(w), newH = static_cast<size_t>(h);
-  std::vector<uint32_t> tiles(newW * newH, 0u);
+  CountedVector<uint32_t> tiles(newW * newH, 0u);
   for (size_t y = 0; y < std::min(oldH, newH); ++y)
     for (size_t x = 0; x < std::min(oldW, newW); ++x) tiles[y * newW + x] = _tiles[y * oldW + x];
   // Sprites of tiles that fell outside go; the others keep their place.
@@ -391,9 +391,9 @@ void TMXLayer::prepareChunks() {
 
 void TMXLayer::dropChunk(QuadChunk& chunk) {
   _keptQuads -= chunk.quads.size();
-  std::vector<V3F_C4B_T2F_Quad>().swap(chunk.quads);
-  std::vector<uint16_t>().swap(chunk.columns);
-  std::vector<uint32_t>().swap(chunk.rowStarts);
+  CountedVector<V3F_C4B_T2F_Quad>().swap(chunk.quads);
+  CountedVector<uint16_t>().swap(chunk.columns);
+  CountedVector<uint32_t>().swap(chunk.rowStarts);
   chunk.built = false;
 }
 

@@ -28,8 +28,16 @@ MeshIndexData* MeshIndexData::create(const MeshData& data) {
     Vec3 point(p[0], p[1], p[2]);
     d->_aabb.updateMinMax(&point, 1);
   }
+  d->recount();
   d->autorelease();
   return d;
+}
+
+void MeshIndexData::recount() {
+  size_t vertices = _data.vertices.size() * sizeof(float);
+  size_t indices = _intIndices ? _data.indices.size() * sizeof(unsigned int) : _shortIndices.size() * sizeof(unsigned short);
+  _heldBytes.set(_data.vertices.capacity() * sizeof(float) + _data.indices.capacity() * sizeof(unsigned int) +
+                 _shortIndices.capacity() * sizeof(unsigned short) + (_vbo ? vertices : 0) + (_ibo ? indices : 0));
 }
 
 const void* MeshIndexData::indexData() const {
@@ -43,6 +51,7 @@ unsigned int MeshIndexData::getVertexBuffer() {
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
     glBufferData(GL_ARRAY_BUFFER, _data.vertices.size() * sizeof(float), _data.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    recount();
   }
   return _vbo;
 }
@@ -54,6 +63,7 @@ unsigned int MeshIndexData::getIndexBuffer() {
     size_t bytes = _data.indices.size() * (_intIndices ? sizeof(unsigned int) : sizeof(unsigned short));
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, indexData(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    recount();
   }
   return _ibo;
 }

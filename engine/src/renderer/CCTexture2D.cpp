@@ -148,6 +148,16 @@ void Texture2D::reset() {
   _contentSize = Size::ZERO;
   _hasPremultipliedAlpha = false;
   _hasMipmaps = false;
+  recount();
+}
+
+void Texture2D::recount() const {
+  size_t bytes = _pixels.capacity();
+  if (_name) {
+    const PixelFormatInfo* info = getPixelFormatInfo(_pixelFormat);
+    if (info) bytes += static_cast<size_t>(_pixelsWide) * static_cast<size_t>(_pixelsHigh) * info->bpp / 8;
+  }
+  _heldBytes.set(bytes);
 }
 
 bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat format, int pixelsWide,
@@ -167,6 +177,7 @@ bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat form
   // Uploaded straight from the caller's bytes when a GL context is current;
   // otherwise kept until the first draw uploads them.
   if (!upload(bytes)) _pixels.assign(bytes, bytes + need);
+  recount();
   return true;
 }
 
@@ -187,6 +198,7 @@ void Texture2D::setRenderTargetName(GLuint name) {
   deleteGLTexture();
   _name = name;
   applyTexParameters();
+  recount();
 }
 
 bool Texture2D::initWithImage(Image* image) { return initWithImage(image, PixelFormat::AUTO); }
@@ -296,6 +308,7 @@ bool Texture2D::upload(const unsigned char* pixels) {
   // The GL texture holds the pixels from now on: a reader of them gets them
   // back from it (see getPixels).
   _pixelsInGL = true;
+  recount();
   return true;
 }
 
@@ -304,6 +317,7 @@ bool Texture2D::ensureUploaded() {
   if (_pixels.empty() || !upload(_pixels.data())) return false;
   _pixels.clear();
   _pixels.shrink_to_fit();
+  recount();
   return true;
 }
 
@@ -322,6 +336,7 @@ const std::vector<unsigned char>& Texture2D::getPixels() const {
   glGetTexImage(GL_TEXTURE_2D, 0, external, type, _pixels.data());
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
   glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+  recount();
   return _pixels;
 }
 
@@ -333,6 +348,7 @@ void Texture2D::releaseGLTexture() {
 void Texture2D::deleteGLTexture() {
   if (_name && hasGLContext()) glDeleteTextures(1, &_name);
   _name = 0;
+  recount();
 }
 
 void Texture2D::applyTexParameters() {

@@ -1,6 +1,11 @@
 #include "bench_support.h"
 
+#include <js/GCAPI.h>
 #include <jsapi.h>
+
+#include <time.h>
+
+#include <algorithm>
 
 #include "test_host.h"
 
@@ -92,6 +97,53 @@ double globalNumber(JSContext* cx, const char* name) {
   JS::RootedObject global(cx, testhost::global());
   JS::RootedValue v(cx);
   return JS_GetProperty(cx, global, name, &v) && v.isNumber() ? v.toNumber() : -1;
+}
+
+namespace {
+
+CollectorSlices* g_slices = nullptr;
+JS::GCSliceCallback g_hostSliceCallback = nullptr;
+std::chrono::steady_clock::time_point g_sliceStart;
+double g_sliceCpuStart = 0;
+
+double mainThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void timeSlice(JSContext* cx, JS::GCProgress progress, const JS::GCDescription& desc) {
+  if (g_slices) {
+    if (progress == JS::GC_CYCLE_END) ++g_slices->collections;
+    if (progress == JS::GC_SLICE_BEGIN) {
+      g_sliceStart = std::chrono::steady_clock::now();
+      g_sliceCpuStart = mainThreadCpuMs();
+    }
+    if (progress == JS::GC_SLICE_END) {
+      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_sliceStart).count();
+      g_slices->longestSliceMs = std::max(g_slices->longestSliceMs, ms);
+      g_slices->totalSliceMs += ms;
+      g_slices->longestSliceCpuMs = std::max(g_slices->longestSliceCpuMs, mainThreadCpuMs() - g_sliceCpuStart);
+    }
+  }
+  if (g_hostSliceCallback) g_hostSliceCallback(cx, progress, desc);
+}
+
+}  // namespace
+
+void CollectorSlices::install(JSContext* cx) {
+  collections = 0;
+  longestSliceMs = 0;
+  totalSliceMs = 0;
+  longestSliceCpuMs = 0;
+  g_slices = this;
+  g_hostSliceCallback = JS::SetGCSliceCallback(cx, timeSlice);
+}
+
+void CollectorSlices::uninstall(JSContext* cx) {
+  JS::SetGCSliceCallback(cx, g_hostSliceCallback);
+  g_hostSliceCallback = nullptr;
+  g_slices = nullptr;
 }
 
 }  // namespace benchsupport

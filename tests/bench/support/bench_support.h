@@ -31,6 +31,17 @@ bool stepUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 // the script global `counter` reaches `trips` (network round trips, each
 // handled by a script callback that starts the next).
 void scriptRoundTrips(benchmark::State& state, bool prepared, const char* start, const char* counter, int trips);
+// Major collections and their slices while installed: each slice is timed
+// and handed on to the host's own slice callback.
+struct CollectorSlices {
+  int collections = 0;           // major collections that ended
+  double longestSliceMs = 0;     // the longest slice
+  double totalSliceMs = 0;       // all slices together
+  double longestSliceCpuMs = 0;  // the most CPU time the main thread spent in one slice
+  void install(JSContext* cx);   // starts counting from zero
+  void uninstall(JSContext* cx);
+};
+
 // The object under `name` on the test host's global, or null.
 JSObject* globalObject(JSContext* cx, const char* name);
 // The number under `name` on the test host's global, or -1.

@@ -1,0 +1,86 @@
+#pragma once
+// The memory engine objects make for what they hold and draw: pixels and the
+// GL's copies of them, recorded vertices, quads, particle arrays, mesh data.
+// Each place that makes such memory counts it here, when it makes it and
+// when it gives it back, so one total tells how much the engine holds now,
+// whatever made it and whenever (an init, a later change, a buffer growing).
+// The script side reads the total to tell its collector (see
+// manual/host/jsb_collector.cpp).
+//
+// Counting is a relaxed atomic add and a call of the listener, if any: any
+// thread may count; the listener is called on the thread that counted.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "platform/CCPlatformMacros.h"
+
+NS_CC_BEGIN
+
+namespace NativeMemory {
+
+// The bytes counted now.
+size_t total() noexcept;
+// `delta` bytes more (or fewer, negative). Every subtraction gives back what
+// an earlier addition counted, so the total never goes below zero.
+void count(int64_t delta) noexcept;
+// Called after each change of the total (null: none). It must not count.
+using Listener = void (*)();
+void setListener(Listener listener) noexcept;
+
+}  // namespace NativeMemory
+
+// The bytes one object holds of one kind, as last set: each set counts the
+// difference, destruction gives them all back. A copy starts at zero (its
+// owner sets it when it makes its own memory).
+class CountedBytes {
+ public:
+  CountedBytes() = default;
+  CountedBytes(const CountedBytes&) noexcept {}
+  CountedBytes& operator=(const CountedBytes&) noexcept { return *this; }
+  ~CountedBytes() { set(0); }
+  void set(size_t bytes) noexcept {
+    if (bytes == _bytes) return;
+    NativeMemory::count(static_cast<int64_t>(bytes) - static_cast<int64_t>(_bytes));
+    _bytes = bytes;
+  }
+  size_t get() const noexcept { return _bytes; }
+
+ private:
+  size_t _bytes = 0;
+};
+
+// A standard allocator that counts what it hands out until it is given back:
+// the buffers of a CountedVector are counted as they grow and shrink.
+template <class T>
+struct CountingAllocator {
+  using value_type = T;
+  CountingAllocator() noexcept = default;
+  template <class U>
+  CountingAllocator(const CountingAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    T* block = std::allocator<T>().allocate(n);
+    NativeMemory::count(static_cast<int64_t>(n * sizeof(T)));
+    return block;
+  }
+  void deallocate(T* block, size_t n) noexcept {
+    std::allocator<T>().deallocate(block, n);
+    NativeMemory::count(-static_cast<int64_t>(n * sizeof(T)));
+  }
+  template <class U>
+  bool operator==(const CountingAllocator<U>&) const noexcept {
+    return true;
+  }
+  template <class U>
+  bool operator!=(const CountingAllocator<U>&) const noexcept {
+    return false;
+  }
+};
+
+template <class T>
+using CountedVector = std::vector<T, CountingAllocator<T>>;
+
+NS_CC_END

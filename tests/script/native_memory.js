@@ -1,0 +1,99 @@
+// Memory that natives make after their wrapper (a text texture made when the
+// text changes, recorded vertices, particle arrays grown) is told to the
+// collector as it is made and taken back when it goes, so objects dropped
+// without any garbageCollect() still start collections.
+// harness.nativeMemory(): {engine, counted, collections}.
+const director = cc.Director.getInstance();
+director.runWithScene(new cc.Scene());
+
+// Draws `node` in the running scene for a frame (a label renders its text
+// texture when it is drawn) and takes it out again.
+function drawn(node) {
+  director.getRunningScene().addChild(node);
+  harness.step(1);
+  node.removeFromParent();
+  return node;
+}
+
+// A full collection, then a frame: the autorelease pool lets go of what
+// the collected wrappers made.
+function collect() {
+  harness.gc();
+  harness.step(1);
+}
+
+const makers = [
+  ["a label's text texture made after the label", () => {
+    const label = cc.LabelTTF.create("", "Arial", 64);
+    label.setString("a long line of text ".repeat(10));
+    return drawn(label);
+  }, 64 * 1024],
+  ["a draw node's dots recorded after it was made", () => {
+    const node = new cc.DrawNode();
+    for (let i = 0; i < 2000; i++) node.drawDot({ x: i % 100, y: i % 70 }, 2, { r: 255, g: 0, b: 0, a: 255 });
+    return node;
+  }, 2000 * 16],
+  ["a particle system's arrays grown after it was made", () => {
+    const system = new cc.ParticleSystem();
+    system.setTotalParticles(5000);
+    return system;
+  }, 5000 * 32],
+];
+
+for (const [name, make, least] of makers) {
+  test(`${name}: counted as made, taken back when it goes`, () => {
+    collect();
+    const before = harness.nativeMemory();
+    let made = make();
+    const held = harness.nativeMemory();
+    const grown = held.engine - before.engine;
+    assert.ok(grown >= least, `the engine counted ${grown} bytes`);
+    assert.ok(held.counted - before.counted >= grown, `the collector was told ${held.counted - before.counted} of ${grown}`);
+    made = null;
+    collect();
+    const after = harness.nativeMemory();
+    assert.eq(after.engine, before.engine);
+    assert.eq(after.counted, before.counted);
+  });
+}
+
+test("a text texture changed while the label is kept is counted at its new size", () => {
+  const label = cc.LabelTTF.create("short", "Arial", 32);
+  director.getRunningScene().addChild(label);
+  harness.step(1);
+  const small = harness.nativeMemory();
+  label.setString("a much longer line of text than the first ".repeat(4));
+  harness.step(1);
+  const large = harness.nativeMemory();
+  assert.ok(large.engine > small.engine && large.counted - small.counted === large.engine - small.engine);
+  label.setString("short");
+  harness.step(1);
+  const again = harness.nativeMemory();
+  label.removeFromParent();
+  assert.ok(again.engine < large.engine && again.counted - small.counted === again.engine - small.engine);
+});
+
+test("natives dropped every frame, their memory made after their wrappers, are collected without asking", () => {
+  collect();
+  const base = harness.liveRefs();
+  const before = harness.nativeMemory();
+  // 40 frames, each dropping a particle system grown to 20,000 particles
+  // (MBs each) and a draw node of dots.
+  let made = 0;
+  for (let frame = 0; frame < 40; frame++) {
+    const was = harness.nativeMemory().engine;
+    const system = new cc.ParticleSystem();
+    system.setTotalParticles(20000);
+    made += harness.nativeMemory().engine - was;
+    const node = new cc.DrawNode();
+    for (let i = 0; i < 200; i++) node.drawDot({ x: i, y: i }, 2, { r: 0, g: 0, b: 255, a: 255 });
+    harness.step(1);
+  }
+  harness.step(20);  // a collection under way goes on a slice a frame
+  const after = harness.nativeMemory();
+  assert.ok(after.collections > before.collections, "no collection ran");
+  const kept = harness.liveRefs() - base;
+  assert.ok(kept < 40, `${kept} objects of 80 are still alive`);
+  const held = after.engine - before.engine;
+  assert.ok(held < made / 2, `${held} bytes of ${made} still held`);
+});
