@@ -13,11 +13,17 @@
 
 using namespace cocos2d;
 
+// Skips the test without a display (fails it where window.sh requires one).
+#define NEED_DISPLAY()                                                   \
+  do {                                                                   \
+    if (!getenv("DISPLAY")) {                                            \
+      if (getenv("JSB_REQUIRE_DISPLAY")) FAIL() << "no display";         \
+      GTEST_SKIP() << "no display";                                      \
+    }                                                                    \
+  } while (0)
+
 TEST(GLViewWindow, WindowFollowsFrameSizeZoomViewportAndScissor) {
-  if (!getenv("DISPLAY")) {
-    if (getenv("JSB_REQUIRE_DISPLAY")) FAIL() << "no display";
-    GTEST_SKIP() << "no display";
-  }
+  NEED_DISPLAY();
   GLViewImpl* view = GLViewImpl::createWithRect("window test", Rect(0, 0, 320, 240), 1.0f, false);
   ASSERT_NE(view, nullptr);
   view->retain();
@@ -65,10 +71,7 @@ TEST(GLViewWindow, WindowFollowsFrameSizeZoomViewportAndScissor) {
 // same texels, which a software GL samples far faster; a reader still gets
 // the two bytes a pixel it gave.
 TEST(GLViewWindow, LuminanceAlphaTexturesAreKeptAsGreyRgbaAndReadBackAsGiven) {
-  if (!getenv("DISPLAY")) {
-    if (getenv("JSB_REQUIRE_DISPLAY")) FAIL() << "no display";
-    GTEST_SKIP() << "no display";
-  }
+  NEED_DISPLAY();
   GLViewImpl* view = GLViewImpl::createWithRect("texture test", Rect(0, 0, 64, 64), 1.0f, false);
   ASSERT_NE(view, nullptr);
   view->retain();
@@ -98,3 +101,5 @@ TEST(GLViewWindow, LuminanceAlphaTexturesAreKeptAsGreyRgbaAndReadBackAsGiven) {
   view->end();
   view->release();
 }
+
+#undef NEED_DISPLAY
