@@ -9,6 +9,10 @@
 //     shows whether a refill reuses the freed nodes' memory.
 //   BM_ColouredLayoutFill/N: as BM_LayoutFill under a tinted, half opaque
 //     layout (each child takes the colour and opacity).
+//   BM_LayoutOpacity/K: setOpacity on a ui::Layout holding 2,000 widgets of
+//     kind K (0 image views, 1 buttons, 2 texts, 3 sliders, 4 rich texts of
+//     two elements, 5 the five kinds in turn), alternating between two
+//     values; every widget and the parts it draws take the new opacity.
 //   BM_MoveSubtree: a subtree of 100,101 nodes (a root, 100 children of
 //     1,000 children each) moved from one parent to another and back; items/s
 //     is moves/s.
@@ -85,6 +89,47 @@ void BM_ColouredLayoutFill(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ColouredLayoutFill)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// A widget of `kind` (as BM_LayoutOpacity numbers them) for the i-th place.
+cocos2d::ui::Widget* opacityWidget(int kind, int i) {
+  using namespace cocos2d::ui;
+  switch (kind == 5 ? i % 5 : kind) {
+    case 0: return ImageView::create("res/crate.png");
+    case 1: return Button::create("res/crate.png", "res/ship.png");
+    case 2: return Text::create("Widget", "Arial", 16);
+    case 3: return Slider::create("res/crate.png", "res/ship.png");
+    default: {
+      RichText* text = RichText::create();
+      text->pushBackElement(RichElementText::create(1, cocos2d::Color3B::WHITE, 255, "Rich ", "Arial", 16));
+      text->pushBackElement(RichElementText::create(2, cocos2d::Color3B::RED, 200, "text", "Arial", 16));
+      text->formatText();
+      return text;
+    }
+  }
+}
+
+void BM_LayoutOpacity(benchmark::State& state) {
+  if (!started()) {
+    state.SkipWithError("the host did not start");
+    return;
+  }
+  constexpr int kWidgets = 2000;
+  const int kind = static_cast<int>(state.range(0));
+  auto* layout = cocos2d::ui::Layout::create();
+  layout->retain();
+  for (int i = 0; i < kWidgets; ++i) layout->addChild(opacityWidget(kind, i));
+  GLubyte opacity = 200;
+  for (auto _ : state) {
+    opacity = opacity == 200 ? 100 : 200;
+    layout->setOpacity(opacity);
+  }
+  static const char* const kKinds[] = {"image views", "buttons", "texts", "sliders", "rich texts", "mixed"};
+  state.SetLabel(kKinds[kind]);
+  state.SetItemsProcessed(state.iterations() * kWidgets);
+  layout->release();
+  drain();
+}
+BENCHMARK(BM_LayoutOpacity)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 void BM_ListViewFill(benchmark::State& state) {
   fill(state, [](int count) {

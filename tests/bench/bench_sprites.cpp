@@ -15,6 +15,15 @@
 //   BM_DrawSprites / BM_DrawBatch: the same frame drawn into a real window
 //     with glFinish (Xvfb's software GL when run under xvfb-run); skipped
 //     without a display. The GL time is this minus the walk.
+//   BM_SteadyFrame: a steady scene that makes no garbage: 100 sprites, each
+//     turned a little every frame, drawn into the window and the buffers
+//     swapped (the software GL rasterises in the swap), one frame per
+//     iteration; /1 draws them from a luminance and alpha texture (as label
+//     text is kept) instead of RGBA. Its body is steadyFrame, so that the GL work of a frame can
+//     be counted alone:
+//       tools/bench_rounds.py bin/bench_sprites BM_SteadyFrame/0 BM_SteadyFrame/1 --instructions
+//         --count-in BM_SteadyFrame/0=steadyFrame --count-in BM_SteadyFrame/1=steadyFrame
+//         --env LP_NUM_THREADS=0
 //   BM_LoadPngThroughCache: a 1024 x 1024 RGBA PNG through a fresh
 //     TextureCache (decode, texture made; no GL context).
 //   BM_LoadPngBareLibpng: the same file decoded by libpng alone.
@@ -192,6 +201,50 @@ void draw(benchmark::State& state, bool batched) {
 void BM_DrawSprites(benchmark::State& state) { draw(state, false); }
 void BM_DrawBatch(benchmark::State& state) { draw(state, true); }
 
+constexpr int kTurning = 100;
+
+// One steady frame: the sprites turned, the scene drawn and shown.
+__attribute__((noinline)) void steadyFrame(GLViewImpl* view, Scene* scene, const std::vector<Sprite*>& sprites,
+                                           Renderer& renderer) {
+  for (Sprite* sprite : sprites) sprite->setRotation(std::fmod(sprite->getRotation() + 3.0f, 360.0f));
+  glClear(GL_COLOR_BUFFER_BIT);
+  scene->visit(&renderer, Mat4::IDENTITY, 0);
+  renderer.render(1024, 768);
+  view->swapBuffers();
+}
+
+void BM_SteadyFrame(benchmark::State& state) {
+  GLViewImpl* view = window();
+  if (!view) {
+    state.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  Texture2D* texture = makeTexture();
+  if (state.range(0) == 1) {
+    std::vector<unsigned char> pixels(32 * 32 * 2);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 7);
+    texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), Texture2D::PixelFormat::AI88, 32, 32,
+                          Size(32, 32));
+  }
+  Scene* scene = Scene::create();
+  scene->retain();
+  std::vector<Sprite*> sprites;
+  for (int i = 0; i < kTurning; ++i) {
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setPosition(static_cast<float>(60 + (i % 10) * 100), static_cast<float>(60 + (i / 10) * 70));
+    sprite->setRotation(static_cast<float>(i * 7 % 360));
+    scene->addChild(sprite);
+    sprites.push_back(sprite);
+  }
+  texture->release();
+  Renderer renderer;
+  // Untimed first frames: the driver makes its programs for the state.
+  for (int i = 0; i < 3; ++i) steadyFrame(view, scene, sprites, renderer);
+  for (auto _ : state) steadyFrame(view, scene, sprites, renderer);
+  state.SetItemsProcessed(state.iterations() * kTurning);
+  scene->release();
+}
+
 // A 1024 x 1024 RGBA image with detail everywhere (not a flat colour),
 // written once.
 const std::string& bigPng() {
@@ -261,5 +314,6 @@ BENCHMARK(BM_PlainQuadLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawSprites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawBatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SteadyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPngThroughCache)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPngBareLibpng)->Unit(benchmark::kMillisecond);

@@ -6,16 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/CCGLView.h"
+#include "renderer/CCTexture2D.h"
 
 using namespace cocos2d;
 
+// Skips the test without a display (fails it where window.sh requires one).
+#define NEED_DISPLAY()                                                   \
+  do {                                                                   \
+    if (!getenv("DISPLAY")) {                                            \
+      if (getenv("JSB_REQUIRE_DISPLAY")) FAIL() << "no display";         \
+      GTEST_SKIP() << "no display";                                      \
+    }                                                                    \
+  } while (0)
+
 TEST(GLViewWindow, WindowFollowsFrameSizeZoomViewportAndScissor) {
-  if (!getenv("DISPLAY")) {
-    if (getenv("JSB_REQUIRE_DISPLAY")) FAIL() << "no display";
-    GTEST_SKIP() << "no display";
-  }
+  NEED_DISPLAY();
   GLViewImpl* view = GLViewImpl::createWithRect("window test", Rect(0, 0, 320, 240), 1.0f, false);
   ASSERT_NE(view, nullptr);
   view->retain();
@@ -58,3 +66,40 @@ TEST(GLViewWindow, WindowFollowsFrameSizeZoomViewportAndScissor) {
   view->end();
   view->release();
 }
+
+// Luminance and alpha pixels (label text) are kept by the GL as RGBA with the
+// same texels, which a software GL samples far faster; a reader still gets
+// the two bytes a pixel it gave.
+TEST(GLViewWindow, LuminanceAlphaTexturesAreKeptAsGreyRgbaAndReadBackAsGiven) {
+  NEED_DISPLAY();
+  GLViewImpl* view = GLViewImpl::createWithRect("texture test", Rect(0, 0, 64, 64), 1.0f, false);
+  ASSERT_NE(view, nullptr);
+  view->retain();
+  const std::vector<unsigned char> given = {10, 200, 60, 0, 255, 128, 0, 255};
+  auto* texture = new Texture2D();
+  ASSERT_TRUE(texture->initWithData(given.data(), static_cast<ssize_t>(given.size()), Texture2D::PixelFormat::AI88, 2,
+                                    2, Size(2, 2)));
+  ASSERT_NE(texture->getName(), 0u);
+  glBindTexture(GL_TEXTURE_2D, texture->getName());
+  GLint internal = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+  EXPECT_EQ(internal, GL_RGBA);
+  std::vector<unsigned char> texels(2 * 2 * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(texels[i * 4], given[i * 2]);
+    EXPECT_EQ(texels[i * 4 + 1], given[i * 2]);
+    EXPECT_EQ(texels[i * 4 + 2], given[i * 2]);
+    EXPECT_EQ(texels[i * 4 + 3], given[i * 2 + 1]);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  EXPECT_EQ(texture->getPixels(), given);
+  EXPECT_EQ(texture->getPixelRGBA(0, 1), Color4B(255, 255, 255, 128));
+  texture->release();
+  view->end();
+  view->release();
+}
+
+#undef NEED_DISPLAY

@@ -99,7 +99,11 @@ bool glFormatOf(PF format, GLenum& internal, GLenum& external, GLenum& type) {
     case PF::RGB888: internal = external = GL_RGB; return true;
     case PF::A8: internal = external = GL_ALPHA; return true;
     case PF::I8: internal = external = GL_LUMINANCE; return true;
-    case PF::AI88: internal = external = GL_LUMINANCE_ALPHA; return true;
+    // Luminance and alpha (label text) are sent as they are kept, but the GL
+    // keeps them as RGBA (grey, the same texels): a software GL samples a
+    // luminance-alpha texture at more than twice the cost of an RGBA one,
+    // every frame it is drawn.
+    case PF::AI88: internal = GL_RGBA; external = GL_LUMINANCE_ALPHA; return true;
     case PF::RGB565: internal = external = GL_RGB; type = GL_UNSIGNED_SHORT_5_6_5; return true;
     case PF::RGBA4444: internal = external = GL_RGBA; type = GL_UNSIGNED_SHORT_4_4_4_4; return true;
     case PF::RGB5A1: internal = external = GL_RGBA; type = GL_UNSIGNED_SHORT_5_5_5_1; return true;
