@@ -159,7 +159,9 @@ void Texture2D::recount() const {
   size_t bytes = _pixels.capacity();
   if (_name) {
     const PixelFormatInfo* info = getPixelFormatInfo(_pixelFormat);
-    if (info) bytes += static_cast<size_t>(_pixelsWide) * static_cast<size_t>(_pixelsHigh) * info->bpp / 8;
+    // The GL's copy, as the GL keeps it: luminance and alpha as RGBA.
+    const unsigned bits = _pixelFormat == PixelFormat::AI88 ? 32 : (info ? info->bpp : 0);
+    bytes += static_cast<size_t>(_pixelsWide) * static_cast<size_t>(_pixelsHigh) * bits / 8;
   }
   _heldBytes.set(bytes);
 }
