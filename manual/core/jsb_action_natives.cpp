@@ -2,7 +2,8 @@
 // cc.ActionInterval (repeat, repeatForever, _speed, easing), the list
 // factories of cc.Sequence and cc.Spawn, the call-function actions with a
 // script callback, cc.ActionFloat.create and cc.Repeat.create, the relays of
-// cc.ActionFloat, and the retain / release stubs. The description
+// cc.ActionFloat, and the retain / release stubs; and the report of the
+// composites' nesting limit (jsb_action_nesting.h). The description
 // (auto/cocos2dx.bind) puts them into the class tables.
 #include <cmath>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "2d/CCActionInterval.h"
 #include "2d/CCNode.h"
 #include "ScriptingCore.h"
+#include "jsb_action_nesting.h"
 #include "jsb_action_relays.h"
 #include "jsb_callback_wrapper.h"
 #include "jsb_function_wrapper.h"
@@ -85,6 +87,7 @@ bool receiverStill(const JS::CallArgs& args, const Receiver& r) { return receive
 template <class T, class Init>
 bool decorate(JSContext* cx, const JS::CallArgs& args, const Receiver& r, const char* native, const char* name,
               Init init) {
+  if (!jsb_action_parts_fit(cx, JSB_GEN_SITE(native), r.action)) return false;
   T* decorated = new (std::nothrow) T();
   if (!decorated) return jsb_gen_out_of_memory(cx);
   if (!init(decorated)) {
@@ -195,11 +198,12 @@ bool readActionList(JSContext* cx, const JS::CallArgs& args, Vector<FiniteTimeAc
 }
 
 template <class T>
-bool createFromList(JSContext* cx, unsigned argc, JS::Value* vp, const char* name) {
+bool createFromList(JSContext* cx, unsigned argc, JS::Value* vp, const char* native, const char* name) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   if (argc == 0) return jsb_gen_no_match_plain(cx);
   Vector<FiniteTimeAction*> list;
   if (!readActionList(cx, args, list)) return false;
+  if (!jsb_action_parts_fit(cx, JSB_GEN_SITE(native), list)) return false;
   T* action = new (std::nothrow) T();
   if (!action) return jsb_gen_out_of_memory(cx);
   if (!action->init(list)) {
@@ -273,6 +277,15 @@ std::function<void(float)> js_cocos2dx_ActionFloat_initWithDuration_relay(JSCont
 std::function<void(float)> js_cocos2dx_ActionFloat_create_relay(JSContext* cx, JS::HandleObject thisObject,
                                                                 JS::HandleObject owner, JS::HandleValue fn) {
   return floatRelay(cx, thisObject, owner, fn);
+}
+
+// ---------------------------------------------------------------------------
+// The nesting limit's report
+
+bool jsb_report_action_nesting(JSContext* cx, const JsbGenSite& site) {
+  jsb_report_logged(cx, site.file, site.line, site.native, "%s : composite actions nest at most %u deep", site.native,
+                    Action::kMaxNesting);
+  return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -367,6 +380,10 @@ bool js_cocos2dx_ActionInterval_easing(JSContext* cx, unsigned argc, JS::Value* 
                                  readNumber(cx, desc, "param3", &bezier[1]) &&
                                  readNumber(cx, desc, "param4", &bezier[2])))
       continue;
+    if (!jsb_action_parts_fit(cx, JSB_GEN_SITE(kName), r.action)) {
+      CC_SAFE_RELEASE(kept);
+      return false;
+    }
     ActionEase* ease = makeEase(which, r.action, static_cast<float>(param));
     if (!ease) {
       CC_SAFE_RELEASE(kept);
@@ -395,11 +412,11 @@ bool js_cocos2dx_ActionInterval_easing(JSContext* cx, unsigned argc, JS::Value* 
 // Sequence.create, Spawn.create
 
 bool js_cocos2dx_CCSequence_create(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return createFromList<Sequence>(cx, argc, vp, "cocos2d::Sequence");
+  return createFromList<Sequence>(cx, argc, vp, "js_cocos2dx_CCSequence_create", "cocos2d::Sequence");
 }
 
 bool js_cocos2dx_CCSpawn_create(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return createFromList<Spawn>(cx, argc, vp, "cocos2d::Spawn");
+  return createFromList<Spawn>(cx, argc, vp, "js_cocos2dx_CCSpawn_create", "cocos2d::Spawn");
 }
 
 // ---------------------------------------------------------------------------
@@ -489,6 +506,7 @@ bool js_cocos2dx_Repeat_create(JSContext* cx, unsigned argc, JS::Value* vp) {
     jsb_report_plain(cx, "%s : Repeat times must be greater than 0", kName);
     return false;
   }
+  if (!jsb_action_parts_fit(cx, JSB_GEN_SITE(kName), action)) return false;
   jsb_gen_ret_new<Repeat>(cx, args.rval(), Repeat::create(action, static_cast<unsigned int>(times)), "cocos2d::Repeat");
   return true;
 }

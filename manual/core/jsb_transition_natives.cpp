@@ -2,6 +2,7 @@
 // (auto/cocos2dx.bind) puts them into the class tables.
 #include "2d/CCActionInterval.h"
 #include "2d/CCTransition.h"
+#include "jsb_action_nesting.h"
 #include "jsb_generated_support.h"
 
 using namespace cocos2d;
@@ -25,6 +26,9 @@ bool js_cocos2dx_TransitionEaseScene_easeActionWithAction(JSContext* cx, unsigne
   const int st = jsb_gen_object(cx, args[0], action, holds);
   if (st & JSB_GEN_STOP) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(kNative));
   if (st) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
-  jsb_gen_ret_wrap<ActionInterval>(cx, args.rval(), ease->easeActionWithAction(action));
+  ActionInterval* eased = ease->easeActionWithAction(action);
+  // Transitions that ease wrap the action; the others give it back as it is.
+  if (!eased && !jsb_action_part_fits(action)) return jsb_report_action_nesting(cx, JSB_GEN_SITE(kNative));
+  jsb_gen_ret_wrap<ActionInterval>(cx, args.rval(), eased);
   return true;
 }

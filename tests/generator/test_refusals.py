@@ -87,6 +87,7 @@ define t t_define_more
             (HEAD + 'functions t.fn\n  f(int) manual=x #0\n', 7, 'a hand-written entry takes no signature'),
             (HEAD + 'cstruct Box t_Box refusing free=f finalize=g\n', 6, 'takes free= or finalize=, not both'),
             (HEAD + 'class T2 t::T2 new\n  g=get([int]) -> int guard=ok\n', 7, 'a guarded member has no optional parameters'),
+            (HEAD + 'functions t.fn\n  f=c_f(int) check=ok\n', 7, 'check= is for class members'),
             ('module t\nmessages loud\n', 2, 'messages reads "messages bare"'),
             ('module t\nnamespace t\ninit i\nmessages bare\nfunctions t.fn\n  f=c_f(int) -> int\n'
              '  f=c_f(int, int) -> int\n', 6, 'one signature'),

@@ -372,13 +372,14 @@ test("long lists nest shallowly; nesting by hand stops at its bound", () => {
   for (; depth < 5000; depth++) {
     const r = harness.call(() => cc.Sequence.create(s, cc.DelayTime.create(0.25)));
     if (r.status !== "ok") {
-      assert.eq(r.message, "wrong number of arguments");
+      assert.eq(r.message, "js_cocos2dx_CCSequence_create : composite actions nest at most 1000 deep");
       break;
     }
     s = r.value;
   }
   assert.eq(depth, 1000);
-  assert.eq(cc.Repeat.create(s, 2), null, "too deep for another level");
+  assert.throws(() => cc.Repeat.create(s, 2), "js_cocos2dx_Repeat_create : composite actions nest at most 1000 deep",
+                "too deep for another level");
   node.runAction(s);
   step(2);
   node.stopAllActions();
@@ -386,3 +387,94 @@ test("long lists nest shallowly; nesting by hand stops at its bound", () => {
   harness.gc();
   step(2);
 });
+
+// --- The nesting limit ------------------------------------------------------------
+
+// Every way a script makes a composite around an action: at 999 levels the
+// action goes in; at 1,000 the call fails with the limit, logged and raised
+// (a constructor form logs what its init raised). Each row: the native that
+// reports, the call with the action `a`, and the constructor form's name.
+const nestingRows = (() => {
+  const d = () => cc.DelayTime.create(0.25);
+  const node = new cc.Node();
+  const scene = () => new cc.Scene();
+  const rows = [
+    ["js_cocos2dx_CCSequence_create", (a) => cc.Sequence.create(a, d())],
+    ["js_cocos2dx_CCSequence_create", (a) => cc.Sequence.create([d(), a, d()])],
+    ["js_cocos2dx_CCSpawn_create", (a) => cc.Spawn.create(d(), a)],
+    ["js_cocos2dx_Sequence_init", (a) => new cc.Sequence().init([a, d()])],
+    ["js_cocos2dx_Sequence_initWithTwoActions", (a) => new cc.Sequence().initWithTwoActions(d(), a)],
+    ["js_cocos2dx_Spawn_init", (a) => new cc.Spawn().init([a])],
+    ["js_cocos2dx_Spawn_initWithTwoActions", (a) => new cc.Spawn().initWithTwoActions(a, d())],
+    ["js_cocos2dx_Repeat_create", (a) => cc.Repeat.create(a, 2)],
+    ["js_cocos2dx_Repeat_initWithAction", (a) => new cc.Repeat().initWithAction(a, 2)],
+    ["js_cocos2dx_RepeatForever_create", (a) => cc.RepeatForever.create(a)],
+    ["js_cocos2dx_RepeatForever_initWithAction", (a) => new cc.RepeatForever().initWithAction(a)],
+    ["js_cocos2dx_Speed_create", (a) => cc.Speed.create(a, 2)],
+    ["js_cocos2dx_Speed_initWithAction", (a) => new cc.Speed().initWithAction(a, 2)],
+    ["js_cocos2dx_ReverseTime_create", (a) => cc.ReverseTime.create(a)],
+    ["js_cocos2dx_ReverseTime_initWithAction", (a) => new cc.ReverseTime().initWithAction(a)],
+    ["js_cocos2dx_TargetedAction_create", (a) => cc.TargetedAction.create(node, a)],
+    ["js_cocos2dx_TargetedAction_initWithTarget", (a) => new cc.TargetedAction().initWithTarget(node, a)],
+    ["js_cocos2dx_ActionEase_initWithAction", (a) => new cc.EaseSineIn().initWithAction(a)],
+    ["js_cocos2dx_EaseRateAction_initWithAction", (a) => new cc.EaseIn().initWithAction(a, 2)],
+    ["js_cocos2dx_EaseElastic_initWithAction", (a) => new cc.EaseElasticOut().initWithAction(a)],
+    ["js_cocos2dx_ActionInterval_repeat", (a) => a.clone().repeat(2)],
+    ["js_cocos2dx_ActionInterval_repeatForever", (a) => a.clone().repeatForever()],
+    ["js_cocos2dx_ActionInterval_speed", (a) => a.clone()._speed(2)],
+    ["js_cocos2dx_ActionInterval_easing", (a) => a.clone().easing({ tag: 28 })],
+    ["js_cocos2dx_TransitionMoveInL_easeActionWithAction", (a) => cc.TransitionMoveInR.create(1, scene()).easeActionWithAction(a)],
+    ["js_cocos2dx_TransitionSlideInL_easeActionWithAction", (a) => cc.TransitionSlideInL.create(1, scene()).easeActionWithAction(a)],
+    ["js_cocos2dx_TransitionShrinkGrow_easeActionWithAction", (a) => cc.TransitionShrinkGrow.create(1, scene()).easeActionWithAction(a)],
+    ["js_cocos2dx_TransitionSplitCols_easeActionWithAction", (a) => cc.TransitionSplitCols.create(1, scene()).easeActionWithAction(a)],
+    ["js_cocos2dx_TransitionEaseScene_easeActionWithAction",
+     (a) => cc.TransitionEaseScene.prototype.easeActionWithAction.call(cc.TransitionMoveInL.create(1, scene()), a)],
+    ["js_cocos2dx_Sequence_init", (a) => new cc.Sequence(a, d()), "cc.Sequence"],
+    ["js_cocos2dx_Spawn_init", (a) => new cc.Spawn([d(), a]), "cc.Spawn"],
+    ["js_cocos2dx_Repeat_initWithAction", (a) => new cc.Repeat(a, 2), "cc.Repeat"],
+    ["js_cocos2dx_RepeatForever_initWithAction", (a) => new cc.RepeatForever(a), "cc.RepeatForever"],
+    ["js_cocos2dx_ReverseTime_initWithAction", (a) => new cc.ReverseTime(a), "cc.ReverseTime"],
+    ["js_cocos2dx_TargetedAction_initWithTarget", (a) => new cc.TargetedAction(node, a), "cc.TargetedAction"],
+  ];
+  // Every ease's factory.
+  const eases = Object.getOwnPropertyNames(cc).filter(
+      (n) => /^Ease/.test(n) && cc[n].prototype instanceof cc.ActionEase && Object.hasOwn(cc[n], "create"));
+  for (const name of eases) {
+    const rate = /^Ease(In|Out|InOut|RateAction)$/.test(name) ? [2] : [];
+    rows.push([`js_cocos2dx_${name}_create`, (a) => cc[name].create(a, ...rate)]);
+  }
+  return rows;
+})();
+
+let nestedActions = null;
+// Actions nested 999 and 1,000 levels deep.
+function nestedPair() {
+  if (!nestedActions) {
+    let s = cc.DelayTime.create(0.25);
+    for (let i = 0; i < 999; i++) s = cc.Sequence.create(s, cc.DelayTime.create(0.25));
+    nestedActions = [s, cc.Sequence.create(s, cc.DelayTime.create(0.25))];
+  }
+  return nestedActions;
+}
+
+test("the nesting table holds every ease's factory", () => {
+  assert.eq(nestingRows.filter(([native]) => /^js_cocos2dx_Ease\w+_create$/.test(native)).length, 35);
+});
+
+for (const [native, make, constructed] of nestingRows) {
+  test(`${constructed ? "new " + constructed : native}: nested 1000 deep, an action goes into no composite`, () => {
+    const [fits, deep] = nestedPair();
+    const ok = harness.call(make, fits);
+    assert.eq([ok.status, ok.logs], ["ok", []], "999 levels go in");
+    assert.ok(ok.value, "a composite (or true)");
+    const message = `${native} : composite actions nest at most 1000 deep`;
+    const refused = harness.call(make, deep);
+    const where = refused.logs[0] || "";
+    assert.ok(where.startsWith("jsb: ERROR: File ") && where.endsWith(`, Function: ${native}`), where);
+    if (constructed) {
+      assert.eq([refused.status, refused.logs.slice(1)], ["ok", [message, `new ${constructed}: ${message}`]]);
+    } else {
+      assert.eq([refused.status, refused.message, refused.logs.slice(1)], ["threw", message, [message]]);
+    }
+  });
+}

@@ -230,6 +230,11 @@ class NativeWriter:
                 guarded = self.call_expr(sig, counts[0]).split('(', 1)[1]
                 bad = 'jsb_gen_bare_bad_args' if self.bare else 'jsb_gen_bad_args'
                 self.w(f'if (!{self.member.guard}({guarded}) return {bad}(cx, {self.site});', indent)
+        if self.member.check:
+            # A check of the member's own: it sees every converted value
+            # (optional ones as read or defaulted) and reports its refusal.
+            values = ''.join(f', a{i}' for i in range(len(sig.params)))
+            self.w(f'if (!{self.member.check}(cx, {self.site}{values})) return false;', indent)
         if sig.result is not None and sig.result.name == 'ok':
             self.w(f'if (!{self.call_expr(sig, counts[-1])}) return {self.bad_args()};', indent)
             self.w('args.rval().setUndefined();', indent)

@@ -130,6 +130,7 @@ class Member:
         self.overloaded = False   # reports as an overloaded native even with one signature
         self.message = None       # the name its messages carry, when not its own
         self.guard = None         # C functions: a predicate over the call's arguments, checked first
+        self.check = None         # class members: a check over the converted values that reports itself
         self.is_ctor = False
         self.shape = 'method'     # 'method' of an engine class, 'free' function, 'cstruct' method
         self.line = line

@@ -342,6 +342,7 @@ def parse_member(module, cls, text, where):
     overloaded = False
     message = None
     guard = None
+    check = None
     for tok in rest:
         if tok.startswith('#'):
             declared = int(tok[1:])
@@ -363,12 +364,16 @@ def parse_member(module, cls, text, where):
             message = tok[8:]
         elif tok.startswith('guard='):
             guard = tok[6:]
+        elif tok.startswith('check='):
+            check = tok[6:]
         else:
             raise DescError(f'{where}: unknown member option "{tok}"')
 
     if shape != 'method' and (static or policy or replaceable):
         raise DescError(f'{where}: static, manual=, result policies and replaceable are for class members '
                         f'(manual= also for C-structure members and free functions)')
+    if check and shape != 'method':
+        raise DescError(f'{where}: check= is for class members')
     if guard and shape == 'method' and any(t.strip().startswith('[') for t in split_params(mm['params'] or '')):
         raise DescError(f'{where}: a guarded member has no optional parameters')
     member = None
@@ -393,6 +398,8 @@ def parse_member(module, cls, text, where):
         member.message = message
     if guard:
         member.guard = guard
+    if check:
+        member.check = check
 
     if manual:
         if mm['params'] is not None:
