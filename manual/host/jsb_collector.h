@@ -10,8 +10,11 @@
 // scene that leaves the stage for good leaves its tree to its wrapper: when
 // the trees left since the last collection, with what script made since
 // then, are large enough, an
-// incremental collection starts at the next frame and goes on a slice of at
-// most kSliceMilliseconds per frame until it ends.
+// incremental collection starts at the next frame and goes on a slice per
+// frame until it ends. A slice is budgeted at kSliceMilliseconds, not bounded
+// by it: steps the collector does not split (emptying the nursery before a
+// collection, the start of sweeping) can make one several milliseconds
+// longer (bench_native_memory).
 #include <js/GCAPI.h>
 #include <jsapi.h>
 
@@ -25,6 +28,8 @@ class Ref;
 
 namespace jsbcollector {
 
+// The time budget of a slice (JSGC_SLICE_TIME_BUDGET_MS and the host's own
+// slices).
 constexpr int64_t kSliceMilliseconds = 4;
 // Native bytes in scenes that left the stage since the last collection,
 // with the script heap's growth since then, that start one.

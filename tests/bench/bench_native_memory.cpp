@@ -23,7 +23,10 @@
 // collections, the major collections that ran; longest_slice_ms, the
 // longest slice of them, and longest_slice_cpu_ms, the most CPU time the
 // main thread spent in one (the rest of a slice it waits for the
-// collector's helper threads or for a core).
+// collector's helper threads or for a core); slices, the slices that ran,
+// slices_over_4ms those longer than the host's 4 ms budget, and
+// slices_over_4ms_cpu those in which the main thread spent more than 4 ms of
+// CPU time.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
@@ -192,6 +195,9 @@ void frameLoop(benchmark::State& state, const char* perFrame, const char* prepar
   state.counters["collections"] = slices.collections;
   state.counters["longest_slice_ms"] = slices.longestSliceMs;
   state.counters["longest_slice_cpu_ms"] = slices.longestSliceCpuMs;
+  state.counters["slices"] = slices.slices;
+  state.counters["slices_over_4ms"] = slices.slicesOver4Ms;
+  state.counters["slices_over_4ms_cpu"] = slices.slicesOver4MsCpu;
 }
 
 void BM_FloatingLabels(benchmark::State& state) { frameLoop(state, "labels"); }

@@ -123,7 +123,11 @@ void timeSlice(JSContext* cx, JS::GCProgress progress, const JS::GCDescription& 
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_sliceStart).count();
       g_slices->longestSliceMs = std::max(g_slices->longestSliceMs, ms);
       g_slices->totalSliceMs += ms;
-      g_slices->longestSliceCpuMs = std::max(g_slices->longestSliceCpuMs, mainThreadCpuMs() - g_sliceCpuStart);
+      double cpu = mainThreadCpuMs() - g_sliceCpuStart;
+      g_slices->longestSliceCpuMs = std::max(g_slices->longestSliceCpuMs, cpu);
+      ++g_slices->slices;
+      if (ms > 4) ++g_slices->slicesOver4Ms;
+      if (cpu > 4) ++g_slices->slicesOver4MsCpu;
     }
   }
   if (g_hostSliceCallback) g_hostSliceCallback(cx, progress, desc);
@@ -136,6 +140,9 @@ void CollectorSlices::install(JSContext* cx) {
   longestSliceMs = 0;
   totalSliceMs = 0;
   longestSliceCpuMs = 0;
+  slices = 0;
+  slicesOver4Ms = 0;
+  slicesOver4MsCpu = 0;
   g_slices = this;
   g_hostSliceCallback = JS::SetGCSliceCallback(cx, timeSlice);
 }

@@ -38,6 +38,9 @@ struct CollectorSlices {
   double longestSliceMs = 0;     // the longest slice
   double totalSliceMs = 0;       // all slices together
   double longestSliceCpuMs = 0;  // the most CPU time the main thread spent in one slice
+  int slices = 0;                // slices that ended
+  int slicesOver4Ms = 0;         // of them, those that took more than 4 ms (the host's budget)
+  int slicesOver4MsCpu = 0;      // those in which the main thread spent more than 4 ms of CPU time
   void install(JSContext* cx);   // starts counting from zero
   void uninstall(JSContext* cx);
 };
