@@ -31,6 +31,10 @@
 //             "pair" with two attachments of 33 MiB (66 MiB together), then
 //             "few" naming its attachment [1, 2] twice, then "after" with
 //             "still here"
+//   trickle   a heartbeat of 200 + 200 ms; once joined, emits the binary event
+//             "slow" whose attachment of 64 KiB arrives in 16 pieces 100 ms
+//             apart (longer than the heartbeat in all), then "after" with
+//             "still here"
 //   deepopen  answers the handshake with an open packet nesting 1,000,000 arrays
 //   deeprefusal  refuses the namespace with a CONNECT_ERROR nesting 1,000,000
 const http = require("http");
@@ -95,7 +99,7 @@ rawWss.on("connection", (ws, req) => {
     ws.send("0" + nested(1000000));
   } else if (mode !== "quiet") {
     // A short heartbeat, but long enough for the deep packets to arrive.
-    const ms = mode.startsWith("deep") || mode === "fill" ? 5000 : 100;
+    const ms = mode.startsWith("deep") || mode === "fill" ? 5000 : mode === "trickle" ? 200 : 100;
     ws.send(`0{"sid":"raw","upgrades":[],"pingInterval":${ms},"pingTimeout":${ms},"maxPayload":1000}`);
     ws.on("message", (data) => {
       if (data.toString() !== "40") return;
@@ -116,6 +120,22 @@ rawWss.on("connection", (ws, req) => {
         ws.send('451-["few",' + holder + "," + holder + "]");
         ws.send(Buffer.from([1, 2]));
         ws.send('42["after","still here"]');
+      }
+      if (mode === "trickle") {
+        // One binary frame (unmasked, 64-bit length) written piece by piece.
+        ws.send('451-["slow",{"_placeholder":true,"num":0}]', () => {
+          const size = 64 << 10;
+          const header = Buffer.from([0x82, 127, 0, 0, 0, 0, 0, 0, 0, 0]);
+          header.writeUInt32BE(size, 6);
+          ws._socket.write(header);
+          let sent = 0;
+          const timer = setInterval(() => {
+            ws._socket.write(Buffer.alloc(size / 16, 9));
+            if (++sent < 16) return;
+            clearInterval(timer);
+            ws.send('42["after","still here"]');
+          }, 100);
+        });
       }
       if (mode === "deep") {
         ws.send('42["deep",' + nested(1000000) + "]");

@@ -253,11 +253,12 @@ test("packets nested deeper than 512 levels, malformed or not an event are dropp
 });
 
 test("events past 64 MiB filled in, or with attachments past 64 MiB, are dropped and logged; the connection goes on", () => {
-  let r;
+  let r, arrived;
   const logs = harness.logs(() => {
     r = recorded(rawUrl("fill"), ["many", "single", "pair", "few", "after"]);
-    assert.ok(until(() => r.has("after")), JSON.stringify(r.log));
+    arrived = until(() => r.has("after"));
   });
+  assert.ok(arrived, JSON.stringify(r.log));
   for (const dropped of ["many", "single", "pair"]) assert.eq(r.seen(dropped), [], dropped);
   assert.eq(r.seen("few"), ['[{"base64":"AQI="},{"base64":"AQI="}]']);
   assert.eq(r.seen("after"), ["still here"]);
@@ -272,6 +273,15 @@ test("events past 64 MiB filled in, or with attachments past 64 MiB, are dropped
     `SocketIO: the attachments of an event of ${rawUrl("fill")} pass 64 MiB together; dropped`,
   ]);
   assert.ok(!r.ended());
+  leave(r);
+});
+
+test("a packet that takes longer than the heartbeat to arrive keeps the connection while its bytes flow", () => {
+  const r = recorded(rawUrl("trickle"), ["slow", "after"]);
+  assert.ok(until(() => r.has("after") || r.ended()), JSON.stringify(r.log));
+  assert.eq(r.seen("slow").map((data) => JSON.parse(data).base64.length), [Math.ceil((64 << 10) / 3) * 4]);
+  assert.eq(r.seen("after"), ["still here"]);
+  assert.ok(!r.ended(), JSON.stringify(r.log));
   leave(r);
 });
 

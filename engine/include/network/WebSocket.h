@@ -14,6 +14,7 @@
 // Text messages are handed over as their bytes without a UTF-8 check;
 // fragmented messages arrive whole.
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -70,6 +71,9 @@ class WebSocket {
   void close();
 
   State getReadyState() const;
+  // When bytes from the server last arrived, also of a message not yet
+  // whole (the clock's epoch when none has).
+  std::chrono::steady_clock::time_point lastReceivedAt() const;
   const std::string& getUrl() const { return _url; }
   // The sub-protocol the server chose ("" when none).
   const std::string& getProtocol() const { return _protocol; }

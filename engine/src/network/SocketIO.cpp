@@ -529,6 +529,13 @@ void SIOClient::tick(Clock::time_point now) {
   if (_phase != Phase::Connected && now > _handshakeDeadline) {
     finish(_leaving, "the connection to " + _uri + " timed out");
   } else if (_heartbeat.count() > 0 && now > _heartbeatDeadline) {
+    // A packet still arriving (a large attachment on a slow link) is an
+    // answer too: the server is there, its next packet is on its way.
+    Clock::time_point received = _ws ? _ws->lastReceivedAt() : Clock::time_point{};
+    if (received + _heartbeat > now) {
+      _heartbeatDeadline = received + _heartbeat;
+      return;
+    }
     finish(_phase == Phase::Connected || _leaving, "the server of " + _uri + " stopped answering");
   }
 }

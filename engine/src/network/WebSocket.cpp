@@ -38,6 +38,9 @@ class WebSocketConnection {
   std::string caFile;
 
   std::atomic<int> state{static_cast<int>(WebSocket::State::CONNECTING)};
+  // When bytes of a message last arrived (steady clock, nanoseconds since its
+  // epoch): a long message still arriving shows the peer is there.
+  std::atomic<int64_t> lastReceived{0};
   WebSocket* owner = nullptr;  // main thread only; null once the socket is deleted
   WebSocket::Delegate* delegate = nullptr;
 
@@ -304,6 +307,7 @@ int serviceCallback(lws* wsi, lws_callback_reasons reason, void* user, void* in,
       return 0;
     case LWS_CALLBACK_CLIENT_RECEIVE: {
       if (!known) return -1;
+      c->lastReceived = std::chrono::steady_clock::now().time_since_epoch().count();
       if (lws_is_first_fragment(wsi)) {
         c->fragment.clear();
         c->tooBig = false;
@@ -545,6 +549,11 @@ void WebSocket::close() {
     }
   }
   for (Event& event : mine) deliver(event);
+}
+
+std::chrono::steady_clock::time_point WebSocket::lastReceivedAt() const {
+  if (!_connection) return {};
+  return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(_connection->lastReceived.load()));
 }
 
 WebSocket::State WebSocket::getReadyState() const {
