@@ -53,6 +53,25 @@ cat > "$WORK/main.js" <<'SCENE'
     label.setPosition(x, 690);
     scene.addChild(label);
   });
+  // Text that fits its box keeps its size: "Tap to start" (24 pt; its "T" reaches left of the
+  // pen) shrinking in a 300 x 40 box at x 20, y 20, and clamped "\u2588V" in a box of its own
+  // size at x 520 (its block is taller than the line, its "V" passes its advance), each with its
+  // unboxed twin to the right (at x 340 and 600).
+  [["Tap to start", 2, 20, 320], ["\u2588V", 1, 520, 80]].forEach(function (row) {
+    [true, false].forEach(function (boxed) {
+      var label = cc.Label.createWithTTF({ fontFilePath: sans, fontSize: 24, outlineSize: 0, glyphs: 0,
+                                           customGlyphs: "", distanceFieldEnable: false }, row[0]);
+      var size = label.getContentSize(), box = row[1] === 2 ? { width: 300, height: 40 } : size;
+      if (boxed) {
+        label.setOverflow(row[1]);
+        label.setDimensions(box.width, box.height);
+      }
+      label.setAnchorPoint(0, 0);
+      // The twin's top where the box's is (the text is aligned to the box's top).
+      label.setPosition(row[2] + (boxed ? 0 : row[3]), boxed ? 20 : 20 + box.height - size.height);
+      scene.addChild(label);
+    });
+  });
   var bitmap = cc.Label.createWithBMFont("fonts/tiny.fnt", "ABAB");
   bitmap.setAnchorPoint(0, 0);
   bitmap.setPosition(600, 100);
@@ -81,7 +100,8 @@ white = [p for p in pixels(100, 300, 700, 450) if sum(at(*p)) > 600]
 red = [p for p in pixels(100, 100, 400, 200) if at(*p)[0] > 200 and at(*p)[1] < 60]
 outline = [p for p in pixels(750, 550, 1000, 650) if at(*p)[2] > 200 and at(*p)[0] < 60]
 inner = [p for p in pixels(750, 550, 1000, 650) if sum(at(*p)) > 600]
-boxes = [(100, 300, 700, 450), (100, 100, 400, 200), (600, 100, 1000, 300), (750, 550, 1000, 650), (98, 690, 700, 760)]
+boxes = [(100, 300, 700, 450), (100, 100, 400, 200), (600, 100, 1000, 300), (750, 550, 1000, 650), (98, 690, 700, 760),
+         (20, 20, 320, 60), (340, 20, 490, 60), (520, 20, 580, 60), (600, 20, 660, 60)]
 
 # The outlined blocks: along the middle row from the left bar to the right one, how many green
 # pixels lie between each white body and the nearest bar or gap on either side; and whether the
@@ -109,6 +129,9 @@ def even(found):
 def inside(x, y): return any(b[0] - 1 <= x <= b[2] and b[1] - 1 <= y <= b[3] for b in boxes)
 stray = [(x, y) for y in range(0, height, 2) for x in range(0, width, 2) if not inside(x, y) and lit(at(x, y))]
 bitmap = [p for p in pixels(600, 100, 1000, 300) if lit(at(*p))]
+# Boxed labels and their unboxed twins to the right: the same lit pixels.
+def lit_in(x0, w): return [(x - x0, y) for (x, y) in pixels(x0, 15, x0 + w, 65) if lit(at(x, y))]
+fitting = {x0: (lit_in(x0, w), lit_in(x0 + off, w)) for x0, off, w in ((20, 320, 160), (520, 80, 60))}
 
 checks = [
     ("white text lights its box", len(white) > 3000, len(white)),
@@ -121,6 +144,10 @@ checks = [
     ("TTF configuration's outline: even around each block, inside the box", even(blocks[100]), blocks[100]),
     ("TTF enableOutline: even around each block, inside the box", even(blocks[300]), blocks[300]),
     ("system-font enableOutline: even around each block, inside the box", even(blocks[500]), blocks[500]),
+    ("shrinking box: 'Tap to start' that fits is drawn as its twin",
+     len(fitting[20][0]) > 500 and fitting[20][0] == fitting[20][1], [len(f) for f in fitting[20]]),
+    ("clamping box of its own size: its block and 'V' are drawn as its twin",
+     len(fitting[520][0]) > 300 and fitting[520][0] == fitting[520][1], [len(f) for f in fitting[520]]),
     ("nothing lit outside the boxes", not stray, stray[:5]),
 ]
 report(checks)

@@ -8,9 +8,14 @@
 //   renderProbe.batches()     [{count, src, dst, texture}] (texture: its
 //                              script object)
 //   renderProbe.pixel(texture, x, y)   [r, g, b, a] of a texture's pixel
+//   renderProbe.alphas(texture)   a Uint8Array of every pixel's alpha, rows
+//                              from the top (the texture's width per row)
 #include <js/Array.h>
+#include <js/experimental/TypedData.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/CCDirector.h"
 #include "jsb_templates.h"
@@ -98,10 +103,15 @@ bool probe_batches(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+// The texture a script object wraps, or null.
+Texture2D* probedTexture(JS::HandleValue value) {
+  ProxyRecord* record = value.isObject() ? jsb_find_proxy_by_jsobject(&value.toObject()) : nullptr;
+  return record && record->ref() ? dynamic_cast<Texture2D*>(record->ref()) : nullptr;
+}
+
 bool probe_pixel(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  ProxyRecord* record = args.get(0).isObject() ? jsb_find_proxy_by_jsobject(&args[0].toObject()) : nullptr;
-  auto* texture = record && record->ref() ? dynamic_cast<Texture2D*>(record->ref()) : nullptr;
+  Texture2D* texture = probedTexture(args.get(0));
   int32_t x = 0, y = 0;
   if (!texture || !JS::ToInt32(cx, args.get(1), &x) || !JS::ToInt32(cx, args.get(2), &y)) {
     JS_ReportErrorASCII(cx, "renderProbe.pixel(texture, x, y)");
@@ -114,10 +124,34 @@ bool probe_pixel(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+bool probe_alphas(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  Texture2D* texture = probedTexture(args.get(0));
+  if (!texture) {
+    JS_ReportErrorASCII(cx, "renderProbe.alphas(texture)");
+    return false;
+  }
+  const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+  std::vector<uint8_t> alphas;
+  alphas.reserve(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) alphas.push_back(texture->getPixelRGBA(x, y).a);
+  JS::RootedObject array(cx, JS_NewUint8Array(cx, alphas.size()));
+  if (!array) return false;
+  {
+    JS::AutoCheckCannotGC nogc;
+    bool shared = false;
+    std::copy(alphas.begin(), alphas.end(), JS_GetUint8ArrayData(array, &shared, nogc));
+  }
+  args.rval().setObject(*array);
+  return true;
+}
+
 const JSFunctionSpec kProbeFunctions[] = {
     JS_FN("quads", probe_quads, 0, 0),
     JS_FN("batches", probe_batches, 0, 0),
     JS_FN("pixel", probe_pixel, 3, 0),
+    JS_FN("alphas", probe_alphas, 1, 0),
     JS_FS_END,
 };
 

@@ -207,7 +207,10 @@ class Label : public Node {
  protected:
   bool useSource(std::shared_ptr<Source> source, LabelType type);
   void relayout();
-  void layoutOnce(float scale);
+  // Lays the text out at `scale` times the font's size; false when a letter's
+  // ink passes the content box (ink past the text's own lines counted only
+  // where the box leaves room for it).
+  bool layoutOnce(float scale);
   // Whether appendString can lay out `added` (UTF-32) after the last letter.
   bool canAppendInPlace(const std::u32string& added) const;
   void placeLetterSprites();

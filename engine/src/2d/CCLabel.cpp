@@ -1,5 +1,6 @@
 // Label (declared in 2d/CCLabel.h): fonts, layout and effects.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -830,44 +831,32 @@ void Label::relayout() {
   float scale = 1;
   if (_currentLabelType == LabelType::BMFONT && _bmOriginalSize > 0 && _bmFontSize > 0)
     scale = _bmFontSize / _bmOriginalSize;
-  layoutOnce(scale);
+  const bool fits = layoutOnce(scale);
   // Shrinking: the largest scale (in steps of 1/64 of the font size) at which
   // the text fits the dimensions, the smallest step when none does. (Which
-  // sizes fit is not monotonic: a line broken elsewhere can bring a glyph's
-  // box past the edge. So the steps are tried from the top.)
-  if (_overflow == Overflow::SHRINK && _source && _labelWidth > 0 && _labelHeight > 0) {
-    const Size size = getContentSize();
-    auto fits = [&] {
-      for (const LabelLetter& letter : _letters)
-        if (letter.visible && (letter.position.x - letter.size.width / 2 < -0.01f ||
-                               letter.position.x + letter.size.width / 2 > size.width + 0.01f ||
-                               letter.position.y - letter.size.height / 2 < -0.01f ||
-                               letter.position.y + letter.size.height / 2 > size.height + 0.01f))
-          return false;
-      return true;
-    };
-    if (!fits()) {
-      // Every size tried asks the font for the same glyphs and kernings in
-      // the same order: they are asked once and handed out again.
-      struct Restore {
-        std::shared_ptr<Source>& slot;
-        std::shared_ptr<Source> font;
-        ~Restore() { slot = font; }
-      } restore{_source, _source};
-      auto replay = std::make_shared<ReplayedSource>(_source);
-      _source = replay;
-      const float base = scale;
-      for (int step = 63; step > 0; --step) {
-        layoutOnce(base * step / 64.0f);
-        replay->rewind();
-        if (fits()) break;
-      }
+  // sizes fit is not monotonic: a line broken elsewhere can bring a glyph
+  // past the edge. So the steps are tried from the top.)
+  if (_overflow == Overflow::SHRINK && _source && _labelWidth > 0 && _labelHeight > 0 && !fits) {
+    // Every size tried asks the font for the same glyphs and kernings in
+    // the same order: they are asked once and handed out again.
+    struct Restore {
+      std::shared_ptr<Source>& slot;
+      std::shared_ptr<Source> font;
+      ~Restore() { slot = font; }
+    } restore{_source, _source};
+    auto replay = std::make_shared<ReplayedSource>(_source);
+    _source = replay;
+    const float base = scale;
+    for (int step = 63; step > 0; --step) {
+      const bool fitting = layoutOnce(base * step / 64.0f);
+      replay->rewind();
+      if (fitting) break;
     }
   }
   placeLetterSprites();
 }
 
-void Label::layoutOnce(float scale) {
+bool Label::layoutOnce(float scale) {
   _fontScale = scale;
   const std::u32string& text = _utf32Text;
   _letters.assign(text.size(), LabelLetter());
@@ -884,7 +873,7 @@ void Label::layoutOnce(float scale) {
     }
     _numberOfLines = text.empty() ? 0 : line + 1;
     setContentSize(Size(_labelWidth, _labelHeight));
-    return;
+    return true;
   }
   Source& src = *_source;
   float wrapWidth = 0;
@@ -990,21 +979,47 @@ void Label::layoutOnce(float scale) {
     if (_vAlignment == TextVAlignment::CENTER) top -= (height - textHeight) / 2;
     if (_vAlignment == TextVAlignment::BOTTOM) top -= height - textHeight;
   }
+  auto shiftOf = [&](float lineWidth) {
+    return _hAlignment == TextHAlignment::CENTER ? (width - lineWidth) / 2
+           : _hAlignment == TextHAlignment::RIGHT ? width - lineWidth
+                                                  : 0;
+  };
+  // Whether the text stays inside the box: its letters' ink, except ink past
+  // the text's own block (its lines' extent: what an unboxed label's content
+  // holds) on a side where the block reaches the box's edge. Such ink (a
+  // bearing left of the pen, a hook past the last advance, a glyph taller
+  // than the line) is cut at that edge as a label cuts it when it draws at
+  // its own size; where the box leaves room past the block, the ink must fit
+  // in it. So text that fits the box keeps its size and all its letters.
+  float blockLeft = shiftOf(lineWidths[0]), blockRight = blockLeft;
+  for (float lineWidth : lineWidths) {
+    const float start = shiftOf(lineWidth);
+    blockLeft = std::min({blockLeft, start, start + lineWidth});
+    blockRight = std::max({blockRight, start, start + lineWidth});
+  }
+  const float blockTop = std::max(top, top - textHeight), blockBottom = std::min(top, top - textHeight);
+  auto reaches = [](float edge, float boxEdge) { return std::fabs(edge - boxEdge) <= 0.01f; };
+  const float lowestLeft = reaches(blockLeft, 0) ? blockLeft : -FLT_MAX;
+  const float highestRight = reaches(blockRight, width) ? blockRight : FLT_MAX;
+  const float lowestBottom = reaches(blockBottom, 0) ? blockBottom : -FLT_MAX;
+  const float highestTop = reaches(blockTop, height) ? blockTop : FLT_MAX;
+  const bool boxed = _labelWidth > 0 && _labelHeight > 0;
+  bool inside = true;
   // The baseline sits where the font puts it within a line of its own height.
   float ascender = src.ascender() * scale + (lineHeight - src.lineHeight() * scale) / 2;
   for (size_t k = 0; k < text.size(); ++k) {
     LabelLetter& letter = _letters[k];
     letter.character = text[k];
-    float lineWidth = lineWidths[letter.line];
-    float shift = _hAlignment == TextHAlignment::CENTER ? (width - lineWidth) / 2
-                  : _hAlignment == TextHAlignment::RIGHT ? width - lineWidth
-                                                         : 0;
     float baseline = top - letter.line * (lineHeight + _lineSpacing) - ascender;
-    letter.position = Vec2(shift + penX[k] + letter.position.x + letter.size.width / 2,
+    letter.position = Vec2(shiftOf(lineWidths[letter.line]) + penX[k] + letter.position.x + letter.size.width / 2,
                            baseline + letter.position.y + letter.size.height / 2);
-    if (letter.visible && _overflow == Overflow::CLAMP && _labelWidth > 0 && _labelHeight > 0)
-      letter.visible = letter.position.x + letter.size.width / 2 <= width + 0.01f &&
-                       letter.position.y - letter.size.height / 2 >= -0.01f;
+    if (!letter.visible) continue;
+    const float left = std::max(letter.position.x - letter.size.width / 2, lowestLeft);
+    const float right = std::min(letter.position.x + letter.size.width / 2, highestRight);
+    const float bottom = std::max(letter.position.y - letter.size.height / 2, lowestBottom);
+    const float high = std::min(letter.position.y + letter.size.height / 2, highestTop);
+    inside = inside && left >= -0.01f && right <= width + 0.01f && bottom >= -0.01f && high <= height + 0.01f;
+    if (_overflow == Overflow::CLAMP && boxed) letter.visible = right <= width + 0.01f && bottom >= -0.01f;
   }
   // Clipped margins (a label of no fixed height): the content reaches from
   // the lowest glyph's bottom to the highest one's top, not over the lines'
@@ -1025,6 +1040,7 @@ void Label::layoutOnce(float scale) {
     }
   }
   setContentSize(Size(width, height));
+  return inside;
 }
 
 void Label::placeLetterSprites() {
