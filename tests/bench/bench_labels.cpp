@@ -14,11 +14,25 @@
 //     a menu of 100 sprite items in a 10 x 10 grid while a touch that went
 //     down on an item moves across the grid (one move per frame, the item
 //     under the touch changing every move).
+//   BM_SystemFontOutlineToggle: 600 frames of the running scene with a
+//     system-font label ("Arial", 40 px, two lines) whose outline is turned
+//     on (enableOutline, 4 px) and off (disableEffect) in turns, one change
+//     a frame, each frame drawn into a window and finished with glFinish
+//     (skipped without a display: run under xvfb-run); counters
+//     p50_frame_ms and frames_over_33ms (wall-clock). Its frame is
+//     toggleFrame, so that its instructions can be counted alone:
+//       tools/bench_rounds.py bin/bench_labels BM_SystemFontOutlineToggle BM_SystemFontOutlineToggle --instructions
+//         --count-in BM_SystemFontOutlineToggle=toggleFrame --env LP_NUM_THREADS=0
 // Each script-side iteration also drains the autorelease pool every 256
 // iterations (a frame step) so that created labels do not pile up.
 #include <benchmark/benchmark.h>
 
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/CCInputDispatch.h"
 #include "test_host.h"
@@ -68,6 +82,17 @@ const char* kSetup = R"(
   benchMenu.initWithArray(benchItems);
   benchMenu.alignItemsInColumns(10, 10, 10, 10, 10, 10, 10, 10, 10, 10);
   benchScene.addChild(benchMenu);
+  var benchToggled = null, benchOutlined = false;
+  function benchToggleStart() {
+    benchToggled = cc.Label.createWithSystemFont("Hello\nWorld", "Arial", 40);
+    benchToggled.setPosition(300, 300);
+    benchScene.addChild(benchToggled);
+  }
+  function benchToggle() {
+    if ((benchOutlined = !benchOutlined)) benchToggled.enableOutline({ r: 0, g: 0, b: 255, a: 255 }, 4);
+    else benchToggled.disableEffect();
+  }
+  function benchToggleEnd() { benchToggled.removeFromParent(); benchToggled = null; }
   function benchItemView(i) {
     var p = benchItems[i].getPosition(), size = cc.Director.getInstance().getWinSize();
     return [size.width / 2 + p.x, size.height / 2 - p.y];
@@ -105,6 +130,15 @@ void itemView(JSContext* cx, JS::HandleObject global, int i, float* x, float* y)
   *x = static_cast<float>(v.toNumber());
   JS_GetElement(cx, pair, 1, &v);
   *y = static_cast<float>(v.toNumber());
+}
+
+// One frame of the toggle loop: the outline turned on or off, the frame drawn and finished.
+__attribute__((noinline)) bool toggleFrame(JSContext* cx, JS::HandleObject global) {
+  JS::RootedValue rval(cx);
+  if (!JS_CallFunctionName(cx, global, "benchToggle", JS::HandleValueArray::empty(), &rval)) return false;
+  testhost::step();
+  glFinish();
+  return true;
 }
 
 }  // namespace
@@ -159,7 +193,43 @@ static void BM_MenuFrame100Items(benchmark::State& state) {
   cocos2d::InputDispatch::handleTouchesCancel(1, &id, &xs[at], &ys[at]);
 }
 
+static void BM_SystemFontOutlineToggle(benchmark::State& state) {
+  if (!testhost::benchWindow("bench_labels")) {
+    state.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  if (!prepare()) {
+    state.SkipWithError("the host did not start");
+    return;
+  }
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  JS::RootedValue rval(cx);
+  testhost::evaluate(cx, "benchToggleStart()", "bench_labels", &rval);
+  std::vector<double> frames;
+  bool failed = false;
+  for (auto _ : state) {
+    for (int f = 0; f < 600 && !failed; ++f) {
+      auto start = std::chrono::steady_clock::now();
+      failed = !toggleFrame(cx, global);
+      frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  testhost::evaluate(cx, "benchToggleEnd()", "bench_labels", &rval);
+  if (failed || frames.empty()) {
+    state.SkipWithError("the script call failed");
+    return;
+  }
+  state.counters["frames_over_33ms"] =
+      static_cast<double>(std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 1000.0 / 30; }));
+  std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
+  state.counters["p50_frame_ms"] = frames[frames.size() / 2];
+}
+
 BENCHMARK(BM_TtfLabelCreate);
 BENCHMARK(BM_TtfLabelSetString)->Arg(12)->Arg(1000);
 BENCHMARK(BM_ShrinkLabelSetString)->Arg(40)->Arg(400);
 BENCHMARK(BM_MenuFrame100Items);
+// Last: its window's GL context stays current for whatever runs after it.
+BENCHMARK(BM_SystemFontOutlineToggle)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -24,6 +24,13 @@
 //       tools/bench_rounds.py bin/bench_sprites BM_SteadyFrame/0 BM_SteadyFrame/1 --instructions
 //         --count-in BM_SteadyFrame/0=steadyFrame --count-in BM_SteadyFrame/1=steadyFrame
 //         --env LP_NUM_THREADS=0
+//   BM_TextureUpload/<format>/<side>: a texture of side x side texels made
+//     while the window's GL context is current (its GL texture made, the
+//     texels handed to the GL), then let go; format 0 is RGBA, 1 luminance
+//     and alpha (label text); sides 256 and 1024. Its body is uploadTexture:
+//       tools/bench_rounds.py bin/bench_sprites BM_TextureUpload/0/256 BM_TextureUpload/1/256 --instructions
+//         --count-in BM_TextureUpload/0/256=uploadTexture --count-in BM_TextureUpload/1/256=uploadTexture
+//         --env LP_NUM_THREADS=0
 //   BM_LoadPngThroughCache: a 1024 x 1024 RGBA PNG through a fresh
 //     TextureCache (decode, texture made; no GL context).
 //   BM_LoadPngBareLibpng: the same file decoded by libpng alone.
@@ -245,6 +252,32 @@ void BM_SteadyFrame(benchmark::State& state) {
   scene->release();
 }
 
+// A texture made from `texels` and let go: the upload and the GL's copy made and dropped.
+__attribute__((noinline)) void uploadTexture(const std::vector<unsigned char>& texels, Texture2D::PixelFormat format,
+                                             int side) {
+  auto* texture = new Texture2D();
+  texture->initWithData(texels.data(), static_cast<ssize_t>(texels.size()), format, side, side, Size(side, side));
+  benchmark::DoNotOptimize(texture->getName());
+  texture->release();
+}
+
+void BM_TextureUpload(benchmark::State& state) {
+  if (!window()) {
+    state.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  const bool text = state.range(0) == 1;
+  const int side = static_cast<int>(state.range(1));
+  const size_t bytes = text ? 2 : 4;
+  std::vector<unsigned char> texels(static_cast<size_t>(side) * side * bytes);
+  for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<unsigned char>(i * 7);
+  const auto format = text ? Texture2D::PixelFormat::AI88 : Texture2D::PixelFormat::RGBA8888;
+  uploadTexture(texels, format, side);  // the driver's first texture of the kind
+  for (auto _ : state) uploadTexture(texels, format, side);
+  glFinish();
+  state.SetItemsProcessed(state.iterations() * side * side);
+}
+
 // A 1024 x 1024 RGBA image with detail everywhere (not a flat colour),
 // written once.
 const std::string& bigPng() {
@@ -315,5 +348,6 @@ BENCHMARK(BM_WalkBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawSprites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SteadyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextureUpload)->ArgsProduct({{0, 1}, {256, 1024}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadPngThroughCache)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPngBareLibpng)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "2d/CCFontFreeType.h"
@@ -56,6 +57,21 @@ TEST(LabelsEngine, FontsAreSharedAndMissingFilesGiveNull) {
   EXPECT_EQ(FontFreeType::get("/nonexistent/font.ttf", 20), nullptr);
   EXPECT_EQ(FontFreeType::get(kMono, 0), nullptr);
   EXPECT_FALSE(FontFreeType::fileForFamily("monospace").empty());
+}
+
+// The last eight fonts asked for stay loaded when nobody holds them (a label
+// turning its outline on and off goes between two), and no more.
+TEST(LabelsEngine, RecentFontsStayLoadedUpToEight) {
+  std::weak_ptr<FontFreeType> plain = FontFreeType::get(kMono, 30);
+  std::weak_ptr<FontFreeType> outlined = FontFreeType::get(kMono, 30, 4);
+  ASSERT_FALSE(plain.expired());
+  ASSERT_FALSE(outlined.expired());
+  EXPECT_EQ(FontFreeType::get(kMono, 30).get(), plain.lock().get());
+  for (int size = 31; size < 38; ++size) ASSERT_NE(FontFreeType::get(kMono, static_cast<float>(size)), nullptr);
+  EXPECT_TRUE(outlined.expired());
+  EXPECT_FALSE(plain.expired());  // asked for again since
+  ASSERT_NE(FontFreeType::get(kMono, 38), nullptr);
+  EXPECT_TRUE(plain.expired());
 }
 
 TEST(LabelsEngine, InvalidUtf8BecomesReplacementCharacters) {

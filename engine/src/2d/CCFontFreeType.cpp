@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -39,6 +40,31 @@ std::map<FontKey, std::weak_ptr<FontFreeType>>& fontCache() {
   static std::map<FontKey, std::weak_ptr<FontFreeType>> cache;
   return cache;
 }
+
+// The fonts asked for last, most recent first, kept loaded when nothing else
+// holds them: a label whose outline is turned on and off, or whose font goes
+// back to an earlier one, finds its face open and its glyphs measured
+// instead of reading the file again.
+constexpr size_t kKeptFonts = 8;
+std::deque<std::shared_ptr<FontFreeType>>& keptFonts() {
+  static std::deque<std::shared_ptr<FontFreeType>> kept;
+  return kept;
+}
+
+void keepFont(const std::shared_ptr<FontFreeType>& font) {
+  auto& kept = keptFonts();
+  auto at = std::find(kept.begin(), kept.end(), font);
+  if (at == kept.begin() && at != kept.end()) return;
+  if (at != kept.end()) kept.erase(at);
+  kept.push_front(font);
+  if (kept.size() > kKeptFonts) kept.pop_back();
+}
+
+// The font files of the families asked for (fontconfig's matching reads its
+// whole font list each time): up to 64 names of up to 256 bytes; the
+// configuration does not change while the process runs.
+constexpr size_t kKeptFamilies = 64;
+constexpr size_t kKeptFamilyName = 256;
 }  // namespace
 
 struct FontFreeType::Face {
@@ -61,7 +87,10 @@ std::shared_ptr<FontFreeType> FontFreeType::get(const std::string& fullPath, flo
   auto& cache = fontCache();
   auto found = cache.find(key);
   if (found != cache.end()) {
-    if (auto font = found->second.lock()) return font;
+    if (auto font = found->second.lock()) {
+      keepFont(font);
+      return font;
+    }
   }
   std::shared_ptr<FontFreeType> font(new FontFreeType());
   font->_face = std::make_unique<Face>();
@@ -82,6 +111,7 @@ std::shared_ptr<FontFreeType> FontFreeType::get(const std::string& fullPath, flo
   font->_lineHeight = fromFixed(face->size->metrics.height) + 2.0f * outline;
   font->_hasKerning = FT_HAS_KERNING(face);
   cache[key] = font;
+  keepFont(font);
   return font;
 }
 
@@ -140,6 +170,13 @@ std::string FontFreeType::fileForFamily(const std::string& family) {
     if (ready) std::atexit(&FcFini);
   });
   if (!ready) return {};
+  static std::mutex keptLock;
+  static std::unordered_map<std::string, std::string> kept;
+  {
+    std::lock_guard<std::mutex> hold(keptLock);
+    auto found = kept.find(family);
+    if (found != kept.end()) return found->second;
+  }
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
   if (!pattern) return {};
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -152,6 +189,11 @@ std::string FontFreeType::fileForFamily(const std::string& family) {
     path = reinterpret_cast<const char*>(file);
   if (match) FcPatternDestroy(match);
   FcPatternDestroy(pattern);
+  if (family.size() <= kKeptFamilyName) {
+    std::lock_guard<std::mutex> hold(keptLock);
+    if (kept.size() >= kKeptFamilies) kept.clear();
+    kept.emplace(family, path);
+  }
   return path;
 }
 

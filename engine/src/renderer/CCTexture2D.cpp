@@ -5,6 +5,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "base/CCDirector.h"
 #include "platform/CCCommon.h"
@@ -99,15 +105,97 @@ bool glFormatOf(PF format, GLenum& internal, GLenum& external, GLenum& type) {
     case PF::RGB888: internal = external = GL_RGB; return true;
     case PF::A8: internal = external = GL_ALPHA; return true;
     case PF::I8: internal = external = GL_LUMINANCE; return true;
-    // Luminance and alpha (label text) are sent as they are kept, but the GL
-    // keeps them as RGBA (grey, the same texels): a software GL samples a
-    // luminance-alpha texture at more than twice the cost of an RGBA one,
-    // every frame it is drawn.
-    case PF::AI88: internal = GL_RGBA; external = GL_LUMINANCE_ALPHA; return true;
+    // Luminance and alpha (label text) are kept by the GL as RGBA (grey, the
+    // same texels): a software GL samples a luminance-alpha texture at more
+    // than twice the cost of an RGBA one, every frame it is drawn. They are
+    // handed over and read back as RGBA too (see greyFromLuminanceAlpha).
+    case PF::AI88: internal = external = GL_RGBA; return true;
     case PF::RGB565: internal = external = GL_RGB; type = GL_UNSIGNED_SHORT_5_6_5; return true;
     case PF::RGBA4444: internal = external = GL_RGBA; type = GL_UNSIGNED_SHORT_4_4_4_4; return true;
     case PF::RGB5A1: internal = external = GL_RGBA; type = GL_UNSIGNED_SHORT_5_5_5_1; return true;
     default: return false;
+  }
+}
+
+#if defined(__SSE2__)
+// Luminance-alpha texels to grey RGBA, as many as whole steps take (the
+// count done). With AVX2, 32 texels a step: each (L, A) pair's bytes are
+// picked as L, L, L, A. Without, 8 a step: each 16-bit pair beside
+// L * 0x0101 gives the same four bytes.
+__attribute__((target("avx2"))) size_t greyByAVX2(const unsigned char* from, size_t texels, unsigned char* to) {
+  // Within each half: the first four texels of its low quarter, then of its high one.
+  const __m256i first = _mm256_setr_epi8(0, 0, 0, 1, 2, 2, 2, 3, 4, 4, 4, 5, 6, 6, 6, 7, 0, 0, 0, 1, 2, 2, 2, 3, 4,
+                                         4, 4, 5, 6, 6, 6, 7);
+  const __m256i second = _mm256_add_epi8(first, _mm256_set1_epi8(8));
+  size_t i = 0;
+  for (; i + 32 <= texels; i += 32) {
+    for (size_t half = 0; half < 32; half += 16) {
+      // Quarters in the order 0, 2, 1, 3, so that each half picks from its own.
+      const __m256i pairs = _mm256_permute4x64_epi64(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + (i + half) * 2)), 0xD8);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + (i + half) * 4), _mm256_shuffle_epi8(pairs, first));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + (i + half) * 4 + 32), _mm256_shuffle_epi8(pairs, second));
+    }
+  }
+  return i;
+}
+
+size_t greyBySSE2(const unsigned char* from, size_t texels, unsigned char* to) {
+  const __m128i low = _mm_set1_epi16(0x00FF), twice = _mm_set1_epi16(0x0101);
+  size_t i = 0;
+  for (; i + 8 <= texels; i += 8) {
+    const __m128i pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i * 2));
+    const __m128i doubled = _mm_mullo_epi16(_mm_and_si128(pairs, low), twice);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i * 4), _mm_unpacklo_epi16(doubled, pairs));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i * 4 + 16), _mm_unpackhi_epi16(doubled, pairs));
+  }
+  return i;
+}
+#endif
+
+// Luminance-alpha texels (L, A) as grey RGBA (L, L, L, A), the GL's own form
+// of them: handed over so, the GL copies them where it would convert each
+// texel by its general path (several times the cost of an RGBA upload).
+void greyFromLuminanceAlpha(const unsigned char* from, size_t texels, unsigned char* to) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) i = greyByAVX2(from, texels, to);
+  i += greyBySSE2(from + i * 2, texels - i, to + i * 4);
+#endif
+  for (; i < texels; ++i) {
+    to[i * 4] = to[i * 4 + 1] = to[i * 4 + 2] = from[i * 2];
+    to[i * 4 + 3] = from[i * 2 + 1];
+  }
+}
+
+// Room for the grey copy of `texels` luminance-alpha texels on their way to
+// the GL, null without memory. Up to 1,048,576 texels (4 MB) the room is
+// kept for the next upload (memory fresh from the system costs several
+// times more to fill than the conversion itself); larger copies are made in
+// `own` for the one upload.
+constexpr size_t kKeptGreyTexels = 1024 * 1024;
+unsigned char* greyRoom(size_t texels, std::unique_ptr<unsigned char[]>& own) {
+  if (texels > kKeptGreyTexels) {
+    own.reset(new (std::nothrow) unsigned char[texels * 4]);
+    return own.get();
+  }
+  thread_local std::unique_ptr<unsigned char[]> kept;
+  thread_local size_t keptTexels = 0;
+  if (texels > keptTexels) {
+    size_t grown = 4096;
+    while (grown < texels) grown *= 2;
+    kept.reset(new (std::nothrow) unsigned char[grown * 4]);
+    keptTexels = kept ? grown : 0;
+  }
+  return kept.get();
+}
+
+// The luminance-alpha texels of grey RGBA ones (the red and alpha of each).
+void luminanceAlphaFromGrey(const unsigned char* from, size_t texels, unsigned char* to) {
+  for (size_t i = 0; i < texels; ++i) {
+    to[i * 2] = from[i * 4];
+    to[i * 2 + 1] = from[i * 4 + 3];
   }
 }
 
@@ -308,6 +396,18 @@ bool Texture2D::upload(const unsigned char* pixels) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glGenTextures(1, &_name);
   glBindTexture(GL_TEXTURE_2D, _name);
+  std::unique_ptr<unsigned char[]> own;
+  if (_pixelFormat == PixelFormat::AI88) {
+    // Handed over grey, which the GL copies as it is; without memory for
+    // the grey copy, the GL converts the texels itself.
+    const size_t texels = static_cast<size_t>(_pixelsWide) * _pixelsHigh;
+    if (unsigned char* grey = greyRoom(texels, own)) {
+      greyFromLuminanceAlpha(pixels, texels, grey);
+      pixels = grey;
+    } else {
+      external = GL_LUMINANCE_ALPHA;
+    }
+  }
   glTexImage2D(GL_TEXTURE_2D, 0, internal, _pixelsWide, _pixelsHigh, 0, external, type, pixels);
   if (_hasMipmaps && glGenerateMipmap) glGenerateMipmap(GL_TEXTURE_2D);
   applyTexParameters();
@@ -332,16 +432,22 @@ const std::vector<unsigned char>& Texture2D::getPixels() const {
   GLenum internal, external, type;
   const PixelFormatInfo* info = getPixelFormatInfo(_pixelFormat);
   if (!info || !glFormatOf(_pixelFormat, internal, external, type)) return _pixels;
+  const size_t texels = static_cast<size_t>(_pixelsWide) * _pixelsHigh;
   // Kept from now on: whatever read them once is likely to read them again.
-  _pixels.resize(static_cast<size_t>(_pixelsWide) * _pixelsHigh * info->bpp / 8);
+  _pixels.resize(texels * info->bpp / 8);
+  // Luminance and alpha are read back grey and taken apart here (else by the GL).
+  std::unique_ptr<unsigned char[]> grey(
+      _pixelFormat == PixelFormat::AI88 ? new (std::nothrow) unsigned char[texels * 4] : nullptr);
+  if (_pixelFormat == PixelFormat::AI88 && !grey) external = GL_LUMINANCE_ALPHA;
   GLint bound = 0, alignment = 4;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
   glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glBindTexture(GL_TEXTURE_2D, _name);
-  glGetTexImage(GL_TEXTURE_2D, 0, external, type, _pixels.data());
+  glGetTexImage(GL_TEXTURE_2D, 0, external, type, grey ? grey.get() : _pixels.data());
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
   glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+  if (grey) luminanceAlphaFromGrey(grey.get(), texels, _pixels.data());
   recount();
   return _pixels;
 }
