@@ -4,7 +4,8 @@
 // collection; and how long the frames around the host's collections take.
 // Needs a display (Xvfb's software GL under xvfb-run, whose textures live in
 // the process) and is skipped without one. Each loop runs 1,800 frames of
-// 1/60 s, each finished with glFinish (see bench_scene_memory.cpp).
+// 1/60 s (the slower ones 4,800), each finished with glFinish (see
+// bench_scene_memory.cpp). Run from tests/fixtures/game.
 //   BM_FloatingLabels: five cc.LabelTTF.create(text, "Arial", 64) a frame,
 //     each removed by its own MoveBy + RemoveSelf after 0.2 s.
 //   BM_ConstructedRenderTextures: new cc.RenderTexture(1024, 768) dropped
@@ -12,8 +13,20 @@
 //   BM_DrawNodeDots: a new cc.DrawNode() of 2,000 dots dropped each frame.
 //   BM_DroppedNodes: a scene of 100 sprites; 2,000 new cc.Node() dropped
 //     each frame.
-// Counters: rss_600_MB and rss_1800_MB, the resident size at frames 600 and
-// 1,800 (as /proc/self/statm gives it: free pages malloc keeps count);
+//   BM_DroppedTerrains: a jsb.Terrain over a 257 x 257 height map (chunks of
+//     32 x 32 quads, all drawn) made every 10 frames, the one before dropped.
+//   BM_ParticleData: a new cc.ParticleData() with init(20000) each frame.
+//   BM_ParticleSystems3D: a jsb.PUParticleSystem3D whose 20,000 quota is
+//     filled by one forceUpdate, made every 10 frames.
+//   BM_MotionStreaks (4,800 frames): three cc.MotionStreak a frame, each
+//     moved and removed by its own MoveBy + RemoveSelf after 0.3 s.
+//   BM_BitmapFontLabels (4,800 frames): five cc.LabelBMFont a frame (a font
+//     of 95 characters), each removed by its own action after 0.2 s.
+//   BM_AnimatedSprites (4,800 frames): four sprites a frame running an
+//     Animate of a new animation of eight sprite-sheet frames, removed after
+//     it (0.5 s).
+// Counters: rss_600_MB and rss_<last frame>_MB, the resident size at frame
+// 600 and at the last (as /proc/self/statm gives it: free pages malloc keeps count);
 // rss_range_MB, its highest less its lowest between them (sampled
 // every 30 frames); longest_frame_ms and frames_over_33ms from frame 60 on,
 // and the same of the frames in which the collector ran a slice
@@ -41,12 +54,45 @@
 #include <string>
 
 #include "bench_support.h"
+#include "platform/CCImage.h"
 #include "test_host.h"
 
 namespace {
 
 constexpr int kFrames = 1800;
+constexpr int kLongFrames = 4800;
 constexpr int kWindowStart = 600;
+
+// The loops' files, in the host's scratch directory: a 257 x 257 height
+// map, a 3D particle system of a 20,000 quota, a bitmap font of 95
+// characters on the fixtures' quad image.
+bool writeFixtures() {
+  const std::string& dir = testhost::scratchDir();
+  constexpr int kSide = 257;
+  std::string pixels(static_cast<size_t>(kSide) * kSide * 4, '\xff');
+  for (int i = 0; i < kSide * kSide; ++i) pixels[i * 4] = static_cast<char>((i * 7 + i / kSide * 13) % 256);
+  cocos2d::Image heights;
+  if (!heights.initWithRawData(reinterpret_cast<const unsigned char*>(pixels.data()),
+                               static_cast<ssize_t>(pixels.size()), kSide, kSide, 8) ||
+      !heights.saveToFile(dir + "bench_memory_heights.png", false))
+    return false;
+  std::FILE* particles = std::fopen((dir + "bench_memory_particles.json").c_str(), "w");
+  if (!particles) return false;
+  std::fputs(R"({"quota": 20000, "defaultWidth": 1, "defaultHeight": 1,
+    "emitters": [{"type": "box", "size": [10, 10, 10], "rate": 2000000, "velocity": 1, "direction": [0, 1, 0]}]})",
+             particles);
+  std::fclose(particles);
+  std::FILE* font = std::fopen((dir + "bench_memory.fnt").c_str(), "w");
+  if (!font) return false;
+  std::fprintf(font,
+               "info face=\"Bench\" size=16\ncommon lineHeight=20 base=16 scaleW=64 scaleH=64 pages=1\n"
+               "page id=0 file=\"" LORVENHALL_SOURCE_DIR "/tests/fixtures/game/images/quad.png\"\nchars count=95\n");
+  for (int c = 32; c < 127; ++c)
+    std::fprintf(font, "char id=%d x=%d y=%d width=6 height=8 xoffset=0 yoffset=2 xadvance=7 page=0 chnl=15\n", c,
+                 (c % 8) * 8, (c / 8 % 8) * 8);
+  std::fclose(font);
+  return true;
+}
 
 const char* const kSetup = R"JS(
 var bench = {
@@ -87,6 +133,56 @@ var bench = {
       node.setPosition(i, i);
     }
   },
+  terrain() {
+    if (this.n++ % 10) return;
+    if (this.land) this.land.removeFromParent();
+    this.land = jsb.Terrain.create({ heightMap: "bench_memory_heights.png", alphaMap: "", detailMap: [],
+                                     chunkSize: { width: 32, height: 32 }, mapHeight: 40, mapScale: 1 });
+    this.land.setIsEnableFrustumCull(false);
+    this.scene.addChild(this.land);
+  },
+  particleData() {
+    const data = new cc.ParticleData();
+    data.init(20000);
+  },
+  particles3D() {
+    if (this.n++ % 10) return;
+    const system = jsb.PUParticleSystem3D.create("bench_memory_particles.json");
+    system.startParticleSystem();
+    system.forceUpdate(1 / 60);
+  },
+  streaks() {
+    for (let i = 0; i < 3; i++) {
+      const streak = cc.MotionStreak.create(0.5, 2, 12, { r: 255, g: 255, b: 255 }, "images/quad.png");
+      streak.setPosition(100 + i * 200, 100);
+      this.scene.addChild(streak);
+      streak.runAction(cc.Sequence.create(cc.MoveBy.create(0.3, { x: 120, y: 300 }), cc.RemoveSelf.create()));
+    }
+  },
+  bitmapLabels() {
+    for (let i = 0; i < 5; i++) {
+      const label = cc.LabelBMFont.create("+" + (++this.n * 10), "bench_memory.fnt");
+      label.setPosition(100 + i * 150, 300);
+      this.scene.addChild(label);
+      label.runAction(cc.Sequence.create(cc.MoveBy.create(0.2, { x: 0, y: 80 }), cc.RemoveSelf.create()));
+    }
+  },
+  sheet() {
+    cc.SpriteFrameCache.getInstance().addSpriteFrames("res/lantern.plist");
+  },
+  animated() {
+    const cache = cc.SpriteFrameCache.getInstance();
+    for (let i = 0; i < 4; i++) {
+      const frames = [];
+      for (let f = 0; f < 8; f++) frames.push(cache.getSpriteFrame("lantern" + (f % 4) + ".png"));
+      const sprite = new cc.Sprite();
+      sprite.initWithSpriteFrame(frames[0]);
+      sprite.setPosition(100 + i * 200, 300);
+      this.scene.addChild(sprite);
+      const walk = cc.Animation.createWithSpriteFrames(frames, 0.5 / 8);
+      sprite.runAction(cc.Sequence.create(cc.Animate.create(walk), cc.RemoveSelf.create()));
+    }
+  },
 };
 )JS";
 
@@ -118,15 +214,16 @@ bool call(JSContext* cx, const char* name) {
   return false;
 }
 
-// Runs kFrames frames, calling `bench.<perFrame>()` before each, in a fresh
+// Runs `frames` frames, calling `bench.<perFrame>()` before each, in a fresh
 // scene prepared by `bench.<prepare>()` (if any) after a collection that
 // clears what earlier loops left.
-void frameLoop(benchmark::State& state, const char* perFrame, const char* prepare = nullptr) {
+void frameLoop(benchmark::State& state, const char* perFrame, const char* prepare = nullptr, int frames = kFrames) {
   if (!testhost::benchWindow("bench_native_memory")) {
     state.SkipWithError("no display: run under xvfb-run");
     return;
   }
-  if (!testhost::prepareScript(kSetup, "bench_native_memory.js")) {
+  static const bool written = testhost::start() && writeFixtures();
+  if (!written || !testhost::prepareScript(kSetup, "bench_native_memory.js")) {
     state.SkipWithError("the host did not start");
     return;
   }
@@ -147,7 +244,7 @@ void frameLoop(benchmark::State& state, const char* perFrame, const char* prepar
   int over = 0, overCollecting = 0;
   bool failed = false;
   for (auto _ : state) {
-    for (int f = 1; f <= kFrames && !failed; ++f) {
+    for (int f = 1; f <= frames && !failed; ++f) {
       auto start = std::chrono::steady_clock::now();
       double slicedBefore = slices.totalSliceMs;
       double cpuStart = threadCpuMs();
@@ -169,7 +266,7 @@ void frameLoop(benchmark::State& state, const char* perFrame, const char* prepar
       if (f >= kWindowStart && f % 30 == 0) {
         double mb = residentMB();
         if (f == kWindowStart) atStart = mb;
-        if (f == kFrames) atEnd = mb;
+        if (f == frames) atEnd = mb;
         lowest = std::min(lowest, mb);
         highest = std::max(highest, mb);
       }
@@ -184,7 +281,7 @@ void frameLoop(benchmark::State& state, const char* perFrame, const char* prepar
   testhost::step(2);
   testhost::evaluate(cx, "garbageCollect();", "bench_native_memory", &rval);
   state.counters["rss_600_MB"] = atStart;
-  state.counters["rss_1800_MB"] = atEnd;
+  state.counters["rss_" + std::to_string(frames) + "_MB"] = atEnd;
   state.counters["rss_range_MB"] = highest - lowest;
   state.counters["longest_frame_ms"] = longest;
   state.counters["frames_over_33ms"] = over;
@@ -211,5 +308,23 @@ BENCHMARK(BM_DrawNodeDots)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_DroppedNodes(benchmark::State& state) { frameLoop(state, "nodes", "sprites"); }
 BENCHMARK(BM_DroppedNodes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_DroppedTerrains(benchmark::State& state) { frameLoop(state, "terrain"); }
+BENCHMARK(BM_DroppedTerrains)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ParticleData(benchmark::State& state) { frameLoop(state, "particleData"); }
+BENCHMARK(BM_ParticleData)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ParticleSystems3D(benchmark::State& state) { frameLoop(state, "particles3D"); }
+BENCHMARK(BM_ParticleSystems3D)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_MotionStreaks(benchmark::State& state) { frameLoop(state, "streaks", nullptr, kLongFrames); }
+BENCHMARK(BM_MotionStreaks)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_BitmapFontLabels(benchmark::State& state) { frameLoop(state, "bitmapLabels", nullptr, kLongFrames); }
+BENCHMARK(BM_BitmapFontLabels)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_AnimatedSprites(benchmark::State& state) { frameLoop(state, "animated", "sheet", kLongFrames); }
+BENCHMARK(BM_AnimatedSprites)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -22,6 +22,28 @@ function collect() {
   harness.step(1);
 }
 
+images3d.png("memory_heights.png", 33, 33, (x, y) => [(x * 5 + y * 3) % 256, 0, 0, 255]);
+images3d.png("memory_image.png", 64, 64, (x, y) => [x, y, 0, 255]);
+harness.writeFile("memory_particles.json", JSON.stringify({
+  quota: 5000, defaultWidth: 1, defaultHeight: 1,
+  emitters: [{ type: "point", rate: 1000000, velocity: 1, direction: [0, 1, 0] }],
+}));
+// Images the texture cache keeps (counted as the game's) are loaded before
+// the cases measure.
+cc.SpriteFrameCache.getInstance().addSpriteFrames("images/sheet.plist");
+for (const path of ["images/quad.png", "fonts/tiny.png"]) director.getTextureCache().addImage(path);
+
+// A node moved over `frames` frames in the running scene, then taken out.
+function moved(node, frames) {
+  director.getRunningScene().addChild(node);
+  for (let i = 0; i < frames; i++) {
+    node.setPosition(i * 10, i * 5);
+    harness.step(1);
+  }
+  node.removeFromParent();
+  return node;
+}
+
 const makers = [
   ["a label's text texture made after the label", () => {
     const label = cc.LabelTTF.create("", "Arial", 64);
@@ -38,6 +60,56 @@ const makers = [
     system.setTotalParticles(5000);
     return system;
   }, 5000 * 32],
+  ["a terrain's heights and the chunks it drew", () => {
+    const terrain = jsb.Terrain.create({ heightMap: "memory_heights.png", alphaMap: "", detailMap: [],
+                                        chunkSize: { width: 8, height: 8 }, mapHeight: 10, mapScale: 1 });
+    terrain.setIsEnableFrustumCull(false);
+    return drawn(terrain);
+  }, 33 * 33 * (4 + 8 * 4)],
+  ["particle data's arrays", () => {
+    const data = new cc.ParticleData();
+    data.init(5000);
+    return data;
+  }, 5000 * 16],
+  ["a 3D particle system's pool filled to its quota", () => {
+    const system = jsb.PUParticleSystem3D.create("memory_particles.json");
+    system.startParticleSystem();
+    system.forceUpdate(1 / 60);
+    return system;
+  }, 5000 * 48],
+  ["a motion streak's points and quads", () =>
+    moved(cc.MotionStreak.create(2, 1, 8, { r: 255, g: 255, b: 255 }, "images/quad.png"), 30), 29 * 96],
+  ["a bitmap-font label's font description and letters", () => drawn(cc.LabelBMFont.create("ABC", "fonts/tiny.fnt")),
+    3 * 96 + 3 * 28 + 4 * 40],
+  ["an animation's frames and its Animate's times", () => {
+    const cache = cc.SpriteFrameCache.getInstance();
+    const frames = [];
+    for (let i = 0; i < 8; i++) frames.push(cache.getSpriteFrame("abc"[i % 3] + ".png"));
+    const animate = cc.Animate.create(cc.Animation.createWithSpriteFrames(frames, 0.1));
+    const sprite = new cc.Sprite();
+    sprite.initWithSpriteFrame(frames[0]);
+    director.getRunningScene().addChild(sprite);
+    sprite.runAction(animate);
+    harness.step(1);
+    sprite.stopAllActions();
+    sprite.removeFromParent();
+    return animate;
+  }, 8 * 64 + 8 * 4],
+  ["a grid's vertices", () => {
+    const grid = new cc.Grid3D();
+    grid.initWithSize({ width: 40, height: 40 });
+    return grid;
+  }, 41 * 41 * 32],
+  ["a spline's points", () => {
+    const points = [];
+    for (let i = 0; i < 1000; i++) points.push({ x: i, y: i % 7 });
+    return cc.CardinalSplineTo.create(1, points, 0.5);
+  }, 1000 * 8],
+  ["an image's pixels", () => {
+    const image = new cc.Image();
+    image.initWithImageFile("memory_image.png");
+    return image;
+  }, 64 * 64 * 4],
 ];
 
 for (const [name, make, least] of makers) {

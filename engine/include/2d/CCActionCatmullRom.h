@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "2d/CCActionInterval.h"
+#include "base/ccNativeMemory.h"
 
 NS_CC_BEGIN
 
@@ -14,7 +15,10 @@ class PointArray : public Ref {
   static PointArray* create(ssize_t capacity);
   bool initWithCapacity(ssize_t capacity);
 
-  void addControlPoint(const Vec2& controlPoint) { _points.push_back(controlPoint); }
+  void addControlPoint(const Vec2& controlPoint) {
+    _points.push_back(controlPoint);
+    counted();
+  }
   void insertControlPoint(const Vec2& controlPoint, ssize_t index);
   void replaceControlPoint(const Vec2& controlPoint, ssize_t index);
   // The point at an index clamped into the list; zero for an empty list.
@@ -25,10 +29,16 @@ class PointArray : public Ref {
   void reverseInline();
   PointArray* clone() const;
   const std::vector<Vec2>& getControlPoints() const { return _points; }
-  void setControlPoints(std::vector<Vec2> points) { _points = std::move(points); }
+  void setControlPoints(std::vector<Vec2> points) {
+    _points = std::move(points);
+    counted();
+  }
 
  private:
+  // The list's buffer as it is now.
+  void counted() { _heldBytes.set(_points.capacity() * sizeof(Vec2)); }
   std::vector<Vec2> _points;
+  CountedBytes _heldBytes;
 };
 
 // The point at time t (0..1) between p1 and p2 of the cardinal spline

@@ -298,7 +298,7 @@ class ShuffleTiles : public TiledGrid3DAction {
 
  private:
   unsigned int _seed = 0;
-  std::vector<unsigned int> _tilesOrder;
+  CountedVector<unsigned int> _tilesOrder;
   std::minstd_rand _random;
 };
 
@@ -357,7 +357,7 @@ class TurnOffTiles : public TiledGrid3DAction {
 
  private:
   unsigned int _seed = 0;
-  std::vector<unsigned int> _tilesOrder;
+  CountedVector<unsigned int> _tilesOrder;
   std::minstd_rand _random;
 };
 

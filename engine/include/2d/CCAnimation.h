@@ -27,6 +27,7 @@
 #include "2d/CCActionInterval.h"
 #include "base/CCValue.h"
 #include "base/CCVector.h"
+#include "base/ccNativeMemory.h"
 #include "math/CCGeometry.h"
 
 NS_CC_BEGIN
@@ -59,15 +60,22 @@ class AnimationFrame : public Ref {
   void setDelayUnits(float delayUnits) { _delayUnits = delayUnits; }
   const ValueMap& getUserInfo() const { return _userInfo; }
   ValueMap& getUserInfo() { return _userInfo; }
-  void setUserInfo(const ValueMap& userInfo) { _userInfo = userInfo; }
+  void setUserInfo(const ValueMap& userInfo) {
+    _userInfo = userInfo;
+    counted();
+  }
 
   // A new frame (autoreleased) with the same sprite frame, delay and data.
   AnimationFrame* clone() const;
 
  private:
+  // What the frame keeps, counted: itself (an animation makes one per
+  // frame) and the entries of its user data as last set.
+  void counted();
   SpriteFrame* _spriteFrame = nullptr;
   float _delayUnits = 0;
   ValueMap _userInfo;
+  CountedBytes _heldBytes;
 };
 
 class Animation : public Ref {
@@ -173,7 +181,7 @@ class Animate : public ActionInterval {
   void takeSplitTimes();
 
   Animation* _animation = nullptr;
-  std::vector<float> _splitTimes;
+  CountedVector<float> _splitTimes;
   SpriteFrame* _origFrame = nullptr;
   int _nextFrame = 0;
   int _currentFrameIndex = 0;

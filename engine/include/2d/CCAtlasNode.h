@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "2d/CCNode.h"
+#include "base/ccNativeMemory.h"
 
 NS_CC_BEGIN
 
@@ -123,8 +124,8 @@ class TileMapAtlas : public AtlasNode {
   sImageTGA* _tgaInfo = nullptr;  // owned, RGB cells
   // The atlas's quads by map row (rows from the bottom): where each row's
   // start, and each quad's column.
-  std::vector<uint32_t> _rowStarts;
-  std::vector<uint16_t> _quadColumns;
+  CountedVector<uint32_t> _rowStarts;
+  CountedVector<uint16_t> _quadColumns;
   int _itemsToRender = 0;
   QuadMaking _made;
   // A cell gained or lost its tile: the quads are rebuilt, with the node's

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ccNativeMemory.h"
 #include "base/ccTypes.h"
 #include "math/CCGeometry.h"
 
@@ -19,8 +20,8 @@ struct PolygonInfo {
   Rect rect;
   // Positions relative to the rectangle's bottom left corner (y up),
   // texture coordinates over the whole image; three indices a triangle.
-  std::vector<V3F_C4B_T2F> vertices;
-  std::vector<unsigned short> indices;
+  CountedVector<V3F_C4B_T2F> vertices;
+  CountedVector<unsigned short> indices;
 
   unsigned int getVertCount() const { return static_cast<unsigned int>(vertices.size()); }
   unsigned int getTrianglesCount() const { return static_cast<unsigned int>(indices.size() / 3); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "2d/CCNode.h"
+#include "base/ccNativeMemory.h"
 #include "base/ccTypes.h"
 #include "math/Vec3.h"
 
@@ -95,7 +96,7 @@ class GridBase : public Ref {
   bool ensureGrabber();
   RenderTexture* _grabber = nullptr;
   bool _grabbing = false;
-  std::vector<V3F_C4B_T2F_Quad> _blitQuads;
+  CountedVector<V3F_C4B_T2F_Quad> _blitQuads;
   bool _active = false;
   int _reuseGrid = 0;
   Size _gridSize;
@@ -122,9 +123,9 @@ class Grid3D : public GridBase {
   Vec3 getOriginalVertex(const Vec2& pos) const;
   void setVertex(const Vec2& pos, const Vec3& vertex);
   // Direct access for effects: (w+1)*(h+1) vertices, column major.
-  std::vector<Vec3>& vertices() { return _vertices; }
-  const std::vector<Vec3>& originalVertices() const { return _originalVertices; }
-  const std::vector<Tex2F>& texCoords() const { return _texCoordinates; }
+  CountedVector<Vec3>& vertices() { return _vertices; }
+  const CountedVector<Vec3>& originalVertices() const { return _originalVertices; }
+  const CountedVector<Tex2F>& texCoords() const { return _texCoordinates; }
   size_t vertexIndex(int x, int y) const { return static_cast<size_t>(x) * (static_cast<size_t>(_layoutSize.height) + 1) + y; }
 
   bool getNeedDepthTestForBlit() const { return _needDepthTestForBlit; }
@@ -139,9 +140,9 @@ class Grid3D : public GridBase {
   bool needsDepthTest() const override { return _needDepthTestForBlit; }
 
  private:
-  std::vector<Vec3> _vertices;
-  std::vector<Vec3> _originalVertices;
-  std::vector<Tex2F> _texCoordinates;
+  CountedVector<Vec3> _vertices;
+  CountedVector<Vec3> _originalVertices;
+  CountedVector<Tex2F> _texCoordinates;
   bool _needDepthTestForBlit = false;
 };
 
@@ -157,8 +158,8 @@ class TiledGrid3D : public GridBase {
   Quad3 getTile(const Vec2& pos) const;
   Quad3 getOriginalTile(const Vec2& pos) const;
   void setTile(const Vec2& pos, const Quad3& coords);
-  std::vector<Quad3>& tiles() { return _tiles; }
-  const std::vector<Quad3>& originalTiles() const { return _originalTiles; }
+  CountedVector<Quad3>& tiles() { return _tiles; }
+  const CountedVector<Quad3>& originalTiles() const { return _originalTiles; }
   size_t tileIndex(int x, int y) const { return static_cast<size_t>(x) * static_cast<size_t>(_layoutSize.height) + y; }
 
   void reuse() override;
@@ -167,10 +168,10 @@ class TiledGrid3D : public GridBase {
   void blit() override;
 
  private:
-  std::vector<Quad3> _tiles;
-  std::vector<Quad3> _originalTiles;
+  CountedVector<Quad3> _tiles;
+  CountedVector<Quad3> _originalTiles;
   // The texture coordinates of each tile's corners (bl, br, tl, tr).
-  std::vector<Tex2F> _tileTexCoords;
+  CountedVector<Tex2F> _tileTexCoords;
 };
 
 // A node drawn through a grid: while the grid is active, its children (or its

@@ -154,7 +154,7 @@ class Label : public Node {
   // Lays the text out again when something changed.
   virtual void updateContent();
   // The laid-out characters, in text order.
-  const std::vector<LabelLetter>& getLetters();
+  const CountedVector<LabelLetter>& getLetters();
   // The font size the text is laid out with (smaller than the font's when
   // the shrink overflow made it fit).
   float getRenderingFontSize();
@@ -247,7 +247,7 @@ class Label : public Node {
   float _fontScale = 1;
   int _numberOfLines = 0;
   bool _contentDirty = false;
-  std::vector<LabelLetter> _letters;
+  CountedVector<LabelLetter> _letters;
   // Where the last layout left the pen on its last line, and the right end
   // of that line's last character that is not a space.
   float _penX = 0, _lineRight = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "2d/CCNode.h"
+#include "base/ccNativeMemory.h"
 #include "base/ccTypes.h"
 
 NS_CC_BEGIN
@@ -52,8 +53,8 @@ class MotionStreak : public Node {
 
   // The trail's points (head last) and their remaining life, 1 to 0.
   unsigned getPointCount() const { return static_cast<unsigned>(_points.size()); }
-  const std::vector<Vec2>& getPoints() const { return _points; }
-  const std::vector<float>& getPointStates() const { return _states; }
+  const CountedVector<Vec2>& getPoints() const { return _points; }
+  const CountedVector<float>& getPointStates() const { return _states; }
 
  private:
   void buildQuads();
@@ -67,9 +68,9 @@ class MotionStreak : public Node {
   bool _fastMode = false;
   bool _startingPositionInitialized = false;
   Vec2 _positionR;
-  std::vector<Vec2> _points;
-  std::vector<float> _states;
-  std::vector<V3F_C4B_T2F_Quad> _quads;
+  CountedVector<Vec2> _points;
+  CountedVector<float> _states;
+  CountedVector<V3F_C4B_T2F_Quad> _quads;
 };
 
 NS_CC_END

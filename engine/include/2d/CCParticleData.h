@@ -3,6 +3,7 @@
 // allocates room for a number of particles, release frees it.
 #include <memory>
 
+#include "base/ccNativeMemory.h"
 #include "platform/CCPlatformMacros.h"
 
 NS_CC_BEGIN
@@ -13,6 +14,7 @@ struct ParticleData {
   float* size = nullptr;
   float* timeToLive = nullptr;
   unsigned int maxCount = 0;
+  CountedBytes heldBytes;  // the four arrays
 
   ParticleData() = default;
   ~ParticleData() { release(); }

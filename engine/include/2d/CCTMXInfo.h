@@ -10,6 +10,7 @@
 #include "base/CCRef.h"
 #include "base/CCValue.h"
 #include "base/CCVector.h"
+#include "base/ccNativeMemory.h"
 #include "base/ccTypes.h"
 #include "math/CCGeometry.h"
 
@@ -68,7 +69,7 @@ class TMXLayerInfo : public Ref {
   ValueMap _properties;
   std::string _name;
   Size _layerSize;
-  std::vector<uint32_t> _tiles;  // width * height GIDs, row by row from the top
+  CountedVector<uint32_t> _tiles;  // width * height GIDs, row by row from the top
   bool _visible = true;
   unsigned char _opacity = 255;
   Vec2 _offset;

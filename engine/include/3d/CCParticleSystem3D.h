@@ -12,6 +12,7 @@
 
 #include "2d/CCNode.h"
 #include "base/CCProtocols.h"
+#include "base/ccNativeMemory.h"
 #include "math/Quaternion.h"
 #include "math/Vec4.h"
 
@@ -56,7 +57,7 @@ class ParticleSystem3D : public Node, public BlendProtocol {
   void setParticleQuota(unsigned int quota);
   unsigned int getParticleQuota() const { return _particleQuota; }
   int getAliveParticleCount() const { return static_cast<int>(_particles.size()); }
-  const std::vector<Particle3D>& getParticles() const { return _particles; }
+  const CountedVector<Particle3D>& getParticles() const { return _particles; }
   void setBlendFunc(const BlendFunc& blendFunc) override { _blend = blendFunc; }
   const BlendFunc& getBlendFunc() const override { return _blend; }
 
@@ -65,7 +66,7 @@ class ParticleSystem3D : public Node, public BlendProtocol {
   bool _isEnabled = true;
   bool _keepLocal = false;
   unsigned int _particleQuota = 500;
-  std::vector<Particle3D> _particles;
+  CountedVector<Particle3D> _particles;  // the pool, up to the quota
   BlendFunc _blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
   Particle3DRender* _render = nullptr;
 };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "2d/CCNode.h"
+#include "base/ccNativeMemory.h"
 #include "math/CCAABB.h"
 #include "math/CCRay.h"
 
@@ -121,7 +122,7 @@ class Terrain : public Node {
   void setIsEnableFrustumCull(bool boolValue) { _isCameraViewChanged = true, _frustumCull = boolValue; }
   float getMinHeight() const { return _minHeight; }
   float getMaxHeight() const { return _maxHeight; }
-  std::vector<float> getHeightData() const { return _heights; }
+  std::vector<float> getHeightData() const { return std::vector<float>(_heights.begin(), _heights.end()); }
   AABB getAABB() const;
 
   void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
@@ -150,8 +151,8 @@ class Terrain : public Node {
     int builtNeighbours[4] = {-1, -1, -1, -1};
     bool builtSkirt = false;
     // Replaced (never changed) when rebuilt: a queued draw keeps its own.
-    std::shared_ptr<const std::vector<float>> vertices;  // position 3, normal 3, uv 2
-    std::shared_ptr<const std::vector<unsigned int>> indices;
+    std::shared_ptr<const CountedVector<float>> vertices;  // position 3, normal 3, uv 2
+    std::shared_ptr<const CountedVector<unsigned int>> indices;
     int skirtVertices = 0;
     AABB box;  // node space
   };
@@ -234,7 +235,7 @@ class Terrain : public Node {
 
   TerrainData _data;
   CrackFixedType _crackFixedType = CrackFixedType::INCREASE_LOWER;
-  std::vector<float> _heights;
+  CountedVector<float> _heights;
   int _imageWidth = 0;
   int _imageHeight = 0;
   float _minHeight = 0.0f;
@@ -243,7 +244,7 @@ class Terrain : public Node {
   int _chunksY = 0;
   int _chunkW = 1;
   int _chunkH = 1;
-  std::vector<Chunk> _chunks;
+  CountedVector<Chunk> _chunks;
   float _lodDistance[3] = {64.0f, 128.0f, 192.0f};
   int _maxDetailMapAmount = 4;
   bool _drawWire = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/CCRef.h"
+#include "base/ccNativeMemory.h"
 #include "math/Vec3.h"
 
 class dtNavMesh;
@@ -98,7 +99,7 @@ class NavMesh : public Ref {
   dtTileCache* _tileCache = nullptr;
   std::vector<NavMeshAgent*> _agents;         // retained
   std::vector<NavMeshObstacle*> _obstacles;   // retained
-  std::vector<float> _geometry;               // triangle corners, for debug drawing
+  CountedVector<float> _geometry;             // triangle corners, for debug drawing
   bool _debugDrawEnabled = false;
   float _elapsed = 0.0f;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/CCRef.h"
+#include "base/ccNativeMemory.h"
 #include "math/Mat4.h"
 #include "math/Vec3.h"
 
@@ -62,7 +63,7 @@ class Physics3DShape : public Ref {
   ShapeType _shapeType = ShapeType::UNKNOWN;
   btCollisionShape* _btShape = nullptr;
   std::unique_ptr<btTriangleMesh> _triangles;  // a mesh shape's triangles
-  std::vector<float> _heights;                 // a height field's heights
+  CountedVector<float> _heights;               // a height field's heights
   std::vector<Physics3DShape*> _children;      // a compound's shapes, retained
 };
 

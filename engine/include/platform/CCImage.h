@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/CCRef.h"
+#include "base/ccNativeMemory.h"
 #include "renderer/CCTexture2D.h"
 
 NS_CC_BEGIN
@@ -82,6 +83,7 @@ class Image : public Ref {
 
   unsigned char* _data = nullptr;
   ssize_t _dataLen = 0;
+  CountedBytes _heldBytes;  // the pixels
   int _width = 0;
   int _height = 0;
   Format _fileType = Format::UNKNOWN;

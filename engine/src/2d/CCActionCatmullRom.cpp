@@ -17,12 +17,14 @@ PointArray* PointArray::create(ssize_t capacity) {
 
 bool PointArray::initWithCapacity(ssize_t capacity) {
   if (capacity > 0) _points.reserve(std::min<ssize_t>(capacity, 1 << 16));
+  counted();
   return true;
 }
 
 void PointArray::insertControlPoint(const Vec2& controlPoint, ssize_t index) {
   index = std::max<ssize_t>(0, std::min(index, count()));
   _points.insert(_points.begin() + index, controlPoint);
+  counted();
 }
 
 void PointArray::replaceControlPoint(const Vec2& controlPoint, ssize_t index) {
@@ -49,7 +51,10 @@ void PointArray::reverseInline() { std::reverse(_points.begin(), _points.end());
 
 PointArray* PointArray::clone() const {
   PointArray* copy = create(0);
-  if (copy) copy->_points = _points;
+  if (copy) {
+    copy->_points = _points;
+    copy->counted();
+  }
   return copy;
 }
 

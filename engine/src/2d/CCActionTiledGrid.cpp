@@ -36,8 +36,8 @@ void moveQuad(Quad3& q, float dx, float dy, float dz) {
 }
 
 // A random order of 0..count-1 drawn from `random`.
-std::vector<unsigned int> shuffledOrder(size_t count, std::minstd_rand& random) {
-  std::vector<unsigned int> order(count);
+CountedVector<unsigned int> shuffledOrder(size_t count, std::minstd_rand& random) {
+  CountedVector<unsigned int> order(count);
   std::iota(order.begin(), order.end(), 0u);
   for (size_t i = count; i > 1; --i) {
     std::uniform_int_distribution<size_t> pick(0, i - 1);

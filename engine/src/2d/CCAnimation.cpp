@@ -41,7 +41,14 @@ bool AnimationFrame::initWithSpriteFrame(SpriteFrame* spriteFrame, float delayUn
   setSpriteFrame(spriteFrame);
   _delayUnits = delayUnits;
   _userInfo = userInfo;
+  counted();
   return true;
+}
+
+void AnimationFrame::counted() {
+  // Each entry of the user data: its node in the map, with its key and value.
+  constexpr size_t kEntryBytes = sizeof(std::pair<const std::string, Value>) + 2 * sizeof(void*);
+  _heldBytes.set(sizeof(AnimationFrame) + _userInfo.size() * kEntryBytes);
 }
 
 void AnimationFrame::setSpriteFrame(SpriteFrame* frame) {

@@ -289,9 +289,13 @@ struct BMFontSource : Label::Source {
   struct Char {
     float x, y, width, height, xoffset, yoffset, xadvance;
   };
+  using CharPair = std::pair<char32_t, char32_t>;
   float size = 0, lineHeightPx = 0, base = 0;
-  std::unordered_map<char32_t, Char> chars;
-  std::map<std::pair<char32_t, char32_t>, float> kernings;
+  // Each label keeps its own description: its tables are counted.
+  std::unordered_map<char32_t, Char, std::hash<char32_t>, std::equal_to<char32_t>,
+                     CountingAllocator<std::pair<const char32_t, Char>>>
+      chars;
+  std::map<CharPair, float, std::less<CharPair>, CountingAllocator<std::pair<const CharPair, float>>> kernings;
   std::string pageFile;
   PageTexture pageTexture;
 
@@ -754,7 +758,7 @@ int Label::getStringNumLines() {
   return _numberOfLines;
 }
 
-const std::vector<LabelLetter>& Label::getLetters() {
+const CountedVector<LabelLetter>& Label::getLetters() {
   updateContent();
   return _letters;
 }

@@ -226,6 +226,7 @@ bool ParticleData::init(int count) {
     return false;
   }
   maxCount = static_cast<unsigned>(count);
+  heldBytes.set(4 * n * sizeof(float));
   ++g_heldParticleData;
   return true;
 }
@@ -238,6 +239,7 @@ void ParticleData::release() {
   delete[] timeToLive;
   posx = posy = size = timeToLive = nullptr;
   maxCount = 0;
+  heldBytes.set(0);
 }
 
 void ParticleData::copyParticle(int to, int from) {

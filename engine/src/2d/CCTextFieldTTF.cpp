@@ -261,7 +261,7 @@ void TextFieldTTF::setCursorFromPoint(const Vec2& point, const Camera* camera) {
   Vec2 local = convertToNodeSpace(point);
   // Nearest line first, then the gap between characters nearest to x;
   // the shown text's letters without the cursor character.
-  const std::vector<LabelLetter>& letters = getLetters();
+  const CountedVector<LabelLetter>& letters = getLetters();
   std::vector<const LabelLetter*> chars;
   size_t cursorIndex = cursorShown() ? (_secureTextEntry ? _cursorPosition * countUtf8Characters(_passwordStyleText)
                                                          : _cursorPosition)

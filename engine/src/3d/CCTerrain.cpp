@@ -628,8 +628,8 @@ void Terrain::buildChunkGeometry(Chunk& c, const int neighbours[4]) {
   for (int j = c.j0; j < c.j1; j += step) js.push_back(j);
   js.push_back(c.j1);
   const int nx = static_cast<int>(is.size()), ny = static_cast<int>(js.size());
-  auto vertices = std::make_shared<std::vector<float>>();
-  auto indices = std::make_shared<std::vector<unsigned int>>();
+  auto vertices = std::make_shared<CountedVector<float>>();
+  auto indices = std::make_shared<CountedVector<unsigned int>>();
   const float u = 1.0f / (_imageWidth - 1), v = 1.0f / (_imageHeight - 1);
   auto push = [&](int i, int j, float y) {
     Vec3 p = vertexPosition(i, j);
@@ -728,8 +728,8 @@ void Terrain::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
   }
   const Mat4 world = getNodeToWorldTransform();
   struct Piece {
-    std::shared_ptr<const std::vector<float>> vertices;
-    std::shared_ptr<const std::vector<unsigned int>> indices;
+    std::shared_ptr<const CountedVector<float>> vertices;
+    std::shared_ptr<const CountedVector<unsigned int>> indices;
   };
   auto pieces = std::make_shared<std::vector<Piece>>();
   _skirtVertices = 0;

@@ -97,7 +97,7 @@ ssize_t TableView::cellCount() {
 void TableView::updateCellPositions() {
   ssize_t count = cellCount();
   // Built apart: the data source may call back into the table meanwhile.
-  std::vector<float> positions(static_cast<size_t>(count) + 1, 0.0f);
+  CountedVector<float> positions(static_cast<size_t>(count) + 1, 0.0f);
   float current = 0.0f;
   for (ssize_t i = 0; i < count; ++i) {
     positions[i] = current;

@@ -128,7 +128,7 @@ bool Physics3DShape::initHeightfield(int heightStickWidth, int heightStickLength
   if (!finite(heightScale) || !finite(minHeight) || !finite(maxHeight) || minHeight > maxHeight) return false;
   const size_t count = static_cast<size_t>(heightStickWidth) * static_cast<size_t>(heightStickLength);
   const auto* heights = static_cast<const float*>(heightfieldData);
-  std::vector<float> copy(heights, heights + count);
+  CountedVector<float> copy(heights, heights + count);
   for (float h : copy) {
     if (!finite(h)) return false;
   }

@@ -129,6 +129,7 @@ void Image::reset() {
   free(_data);
   _data = nullptr;
   _dataLen = 0;
+  _heldBytes.set(0);
   _width = _height = 0;
   _fileType = Format::UNKNOWN;
   _renderFormat = Texture2D::PixelFormat::NONE;
@@ -218,6 +219,7 @@ bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int widt
   reset();
   _data = copy;
   _dataLen = pixels * components;
+  _heldBytes.set(static_cast<size_t>(_dataLen));
   _width = width;
   _height = height;
   _fileType = Format::RAW_DATA;
@@ -261,6 +263,7 @@ bool Image::decodePNG(const unsigned char* data, ssize_t dataLen) {
   reset();
   _data = pixels;
   _dataLen = static_cast<ssize_t>(size);
+  _heldBytes.set(static_cast<size_t>(_dataLen));
   _width = static_cast<int>(image.width);
   _height = static_cast<int>(image.height);
   _fileType = Format::PNG;
@@ -329,6 +332,7 @@ bool Image::decodeJPEG(const unsigned char* data, ssize_t dataLen) {
   reset();
   _data = pixels;
   _dataLen = static_cast<ssize_t>(size);
+  _heldBytes.set(static_cast<size_t>(_dataLen));
   _width = width;
   _height = height;
   _fileType = Format::JPG;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/CCVector.h"
+#include "base/ccNativeMemory.h"
 #include "extensions/GUI/CCScrollView.h"
 
 NS_CC_BEGIN
@@ -109,7 +110,7 @@ class TableView : public ScrollView, public ScrollViewDelegate {
   TableViewCell* _touchedCell = nullptr;  // held
   VerticalFillOrder _vordering = VerticalFillOrder::BOTTOM_UP;
   std::set<ssize_t> _indices;
-  std::vector<float> _cellsPositions;
+  CountedVector<float> _cellsPositions;
   Vector<TableViewCell*> _cellsUsed;
   Vector<TableViewCell*> _cellsFreed;
   TableViewDataSource* _dataSource = nullptr;
