@@ -31,6 +31,9 @@
 //             "pair" with two attachments of 33 MiB (66 MiB together), then
 //             "few" naming its attachment [1, 2] twice, then "after" with
 //             "still here"
+//   lots      once joined, emits the binary event "lots" with 1,025
+//             attachments of one byte, "more" announcing 10,000, then "after"
+//             with "still here"
 //   deepopen  answers the handshake with an open packet nesting 1,000,000 arrays
 //   deeprefusal  refuses the namespace with a CONNECT_ERROR nesting 1,000,000
 const http = require("http");
@@ -95,7 +98,7 @@ rawWss.on("connection", (ws, req) => {
     ws.send("0" + nested(1000000));
   } else if (mode !== "quiet") {
     // A short heartbeat, but long enough for the deep packets to arrive.
-    const ms = mode.startsWith("deep") || mode === "fill" ? 5000 : 100;
+    const ms = mode.startsWith("deep") || mode === "fill" || mode === "lots" ? 5000 : 100;
     ws.send(`0{"sid":"raw","upgrades":[],"pingInterval":${ms},"pingTimeout":${ms},"maxPayload":1000}`);
     ws.on("message", (data) => {
       if (data.toString() !== "40") return;
@@ -115,6 +118,12 @@ rawWss.on("connection", (ws, req) => {
         ws.send(Buffer.alloc(33 << 20, 7));
         ws.send('451-["few",' + holder + "," + holder + "]");
         ws.send(Buffer.from([1, 2]));
+        ws.send('42["after","still here"]');
+      }
+      if (mode === "lots") {
+        ws.send('451025-["lots",{"_placeholder":true,"num":0}]');
+        for (let n = 0; n < 1025; n++) ws.send(Buffer.from([n & 255]));
+        ws.send('4510000-["more",{"_placeholder":true,"num":0}]');
         ws.send('42["after","still here"]');
       }
       if (mode === "deep") {
