@@ -9,6 +9,7 @@
 #include "jsb_generated_support.h"
 #include "jsb_modules.h"
 #include "jsb_spine_records.h"
+#include "platform/CCCommon.h"
 #include "spine/SkeletonAnimation.h"
 
 using spine::SkeletonAnimation;
@@ -36,8 +37,8 @@ bool readFiles(JSContext* cx, const JS::CallArgs& args, SkeletonFiles& out) {
 
 // "<native> : cannot load the skeleton "<file>" with the atlas "<file>"".
 bool cannotLoad(JSContext* cx, const JsbGenSite& site, const SkeletonFiles& files) {
-  std::string message = std::string(site.native) + " : cannot load the skeleton \"" + files.skeleton +
-                        "\" with the atlas \"" + files.atlas + "\"";
+  std::string message = std::string(site.native) + " : cannot load the skeleton \"" +
+                        cocos2d::logName(files.skeleton) + "\" with the atlas \"" + cocos2d::logName(files.atlas) + "\"";
   return jsb_gen_logged(cx, site, message.c_str());
 }
 

@@ -35,6 +35,9 @@
 //             "slow" whose attachment of 64 KiB arrives in 16 pieces 100 ms
 //             apart (longer than the heartbeat in all), then "after" with
 //             "still here"
+//   lots      once joined, emits the binary event "lots" with 1,025
+//             attachments of one byte, "more" announcing 10,000, then "after"
+//             with "still here"
 //   deepopen  answers the handshake with an open packet nesting 1,000,000 arrays
 //   deeprefusal  refuses the namespace with a CONNECT_ERROR nesting 1,000,000
 const http = require("http");
@@ -99,7 +102,7 @@ rawWss.on("connection", (ws, req) => {
     ws.send("0" + nested(1000000));
   } else if (mode !== "quiet") {
     // A short heartbeat, but long enough for the deep packets to arrive.
-    const ms = mode.startsWith("deep") || mode === "fill" ? 5000 : mode === "trickle" ? 200 : 100;
+    const ms = mode.startsWith("deep") || mode === "fill" || mode === "lots" ? 5000 : mode === "trickle" ? 200 : 100;
     ws.send(`0{"sid":"raw","upgrades":[],"pingInterval":${ms},"pingTimeout":${ms},"maxPayload":1000}`);
     ws.on("message", (data) => {
       if (data.toString() !== "40") return;
@@ -136,6 +139,12 @@ rawWss.on("connection", (ws, req) => {
             ws.send('42["after","still here"]');
           }, 100);
         });
+      }
+      if (mode === "lots") {
+        ws.send('451025-["lots",{"_placeholder":true,"num":0}]');
+        for (let n = 0; n < 1025; n++) ws.send(Buffer.from([n & 255]));
+        ws.send('4510000-["more",{"_placeholder":true,"num":0}]');
+        ws.send('42["after","still here"]');
       }
       if (mode === "deep") {
         ws.send('42["deep",' + nested(1000000) + "]");

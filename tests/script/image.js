@@ -69,6 +69,11 @@ const pngHead = (w, h, rest = []) => [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 
 
 for (const [why, bytes, reason] of [
   ["over the pixel limit", pngHead(100000, 100000), "a PNG image of 100000 x 100000 pixels is over the limit of 67108864 pixels"],
+  // The largest sides a header can give are weighed without overflow.
+  ["of the largest sides", pngHead(4294967295, 4294967295),
+   "a PNG image of 4294967295 x 4294967295 pixels is over the limit of 67108864 pixels"],
+  ["one pixel high and as wide as can be", pngHead(4294967295, 1),
+   "a PNG image of 4294967295 x 1 pixels is over the limit of 67108864 pixels"],
   ["without pixels", pngHead(0, 16), "a PNG image of 0 x 16 pixels has no pixels"],
   ["damaged", pngHead(4, 4, [1, 2, 3, 4, 5, 6]), "a damaged PNG stream"],
   ["of another kind", [0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 1, 0, 1, 0], "neither a PNG nor a JPEG stream"],

@@ -134,7 +134,8 @@ test("waitForQuit while the worker decodes a long JPEG: the load calls back with
     stepUntil(() => calls.length > 0);
   });
   assert.eq(calls, [null]);
-  assert.eq(logs, ["TextureCache: cannot load " + cc.FileUtils.getInstance().fullPathForFilename("lim_refinements.jpg")]);
+  assert.eq(logs, ["TextureCache: cannot load " + cc.FileUtils.getInstance().fullPathForFilename("lim_refinements.jpg") +
+                    ": its loading was stopped (waitForQuit)"]);
 });
 
 // The last case: the host ends while its worker decodes, and the process

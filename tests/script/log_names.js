@@ -45,3 +45,47 @@ test("URLs are cut in every line they are named in", () => {
     for (const l of logs) assert.ok(l.length < 400 && /\.\.\. \(167772\d\d bytes\)/.test(l), l.slice(0, 500));
   }
 });
+
+// A chain of nodes whose deepest is at the depth limit (2,048 levels below the root).
+function deepestOfChain() {
+  let node = new cc.Node();
+  const root = node;
+  for (let i = 0; i < 2048; i++) {
+    const child = new cc.Node();
+    node.addChild(child);
+    node = child;
+  }
+  return [root, node];
+}
+const CUT_AT = (bytes) => "n".repeat(200) + `\\.\\.\\. \\(${bytes} bytes\\)`;
+
+loggedCases([
+  ["node names in the depth limit's line", () => {
+    const [root, deepest] = deepestOfChain();
+    deepest.setName(HUGE);
+    const child = new cc.Node();
+    child.setName(HUGE);
+    deepest.addChild(child);
+    return [root, child.getParent()];
+  }, (v) => v[1] === null,
+   new RegExp(`^Node::addChild: the tree would be more than 2048 levels deep; cocos2d::Node "${CUT}" is not added under ` +
+              `cocos2d::Node "${CUT}"$`)],
+  ["an asset manifest's search path that leaves the storage", () => {
+    const store = fu.getWritablePath() + "log_names_store/";
+    fu.createDirectory(store);
+    fu.writeStringToFile(JSON.stringify({ version: "1.0.0", searchPaths: [HUGE + "/.."] }), store + "project.manifest");
+    return new cc.AssetsManager("log_names_none.manifest", store);
+  }, (v) => v instanceof cc.AssetsManager,
+   new RegExp(`^AssetsManagerEx: search path '${CUT_AT(16777219)}' left out \\(outside the storage path\\)$`)],
+]);
+
+test("a skeleton's constructor that cannot load its files names them cut, in its line and its error", () => {
+  for (const make of [() => new sp.SkeletonAnimation(HUGE, HUGE + "a"), () => new sp.Skeleton(HUGE, HUGE + "a")]) {
+    const r = harness.call(make);
+    assert.eq(r.status, "threw");
+    const cut = new RegExp(`^js_cocos2dx_spine_\\w+ : cannot load the skeleton "${CUT}" with the atlas "${CUT_AT(16777217)}"$`);
+    assert.ok(cut.test(r.message), r.message.slice(0, 500));
+    assert.ok(r.logs.includes(r.message), String(make));
+    for (const l of r.logs) assert.ok(l.length < 600, l.slice(0, 500));
+  }
+});

@@ -285,6 +285,20 @@ test("a packet that takes longer than the heartbeat to arrive keeps the connecti
   leave(r);
 });
 
+test("binary events of more than 1,024 attachments are dropped with one line each; the connection goes on", () => {
+  let r, arrived;
+  const logs = harness.logs(() => {
+    r = recorded(rawUrl("lots"), ["lots", "more", "after"]);
+    arrived = until(() => r.has("after"));
+  });
+  assert.ok(arrived, JSON.stringify(r.log));
+  assert.eq([r.seen("lots"), r.seen("more"), r.seen("after")], [[], [], ["still here"]]);
+  assert.eq(logs.filter((l) => l.startsWith("SocketIO: ")),
+            new Array(2).fill(`SocketIO: a binary event of ${rawUrl("lots")} has more than 1024 attachments; dropped`));
+  assert.ok(!r.ended());
+  leave(r);
+});
+
 for (const [mode, error] of [["deepopen", /^the handshake of .* cannot be read$/],
                              ["deeprefusal", /^the server refused the connection to /]]) {
   test(`a handshake packet nested too deep (${mode}) ends the connection with an error`, () => {

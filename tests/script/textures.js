@@ -313,6 +313,28 @@ test("addImageAsync: no callback, unbound callbacks, a throwing callback", () =>
   assert.eq(called, 0);
 });
 
+test("addImageAsync: a load that fails calls back with null and one line naming the file and why", () => {
+  harness.writeFile("tex_empty.png", "");
+  const fu = cc.FileUtils.getInstance();
+  const cases = [
+    ["tex_missing.png", "tex_missing.png: not found"],
+    ["tex_empty.png", `${fu.fullPathForFilename("tex_empty.png")}: it cannot be read, or is empty`],
+    ["images/broken.png",
+     `${fu.fullPathForFilename("images/broken.png")}: it is not a readable PNG or JPEG image: a damaged PNG stream`],
+    ["images/sheet.plist",
+     `${fu.fullPathForFilename("images/sheet.plist")}: it is not a readable PNG or JPEG image: neither a PNG nor a JPEG stream`],
+  ];
+  const mine = new cc.TextureCache();
+  const calls = [];
+  const logs = harness.logs(() => {
+    for (const [file] of cases) mine.addImageAsync(file, (t) => calls.push([file, t]));
+    stepUntil(() => calls.length === cases.length);
+  });
+  harness.removeFile("tex_empty.png");
+  assert.eq(calls, cases.map(([file]) => [file, null]));
+  assert.eq(logs, cases.map(([, line]) => "TextureCache: cannot load " + line));
+});
+
 test("addImageAsync: argument handling", () => {
   assert.throws(() => cache.addImageAsync("images/quad.png"),
                 "js_cocos2dx_TextureCache_addImageAsync : wrong number of arguments: 1, was expecting 2");

@@ -133,6 +133,34 @@ test("failed connections: onerror, then onclose, once", () => {
   sockets.forEach((s, i) => assert.eq(s.log, [["error", false], ["close"]], failing[i]));
 });
 
+test("a request too long for the opening handshake is refused before it is made: onerror, onclose, one line", () => {
+  // Path, host (twice: 2 x 9 bytes of 127.0.0.1) and sub-protocols: 1,920 bytes at most.
+  const padded = (n) => "/echo?" + "p".repeat(n - 18 - 6);
+  const within = recorded(url(padded(1920)));
+  assert.ok(until(() => within.log.length > 0));
+  assert.eq(within.log, [["open"]]);
+  within.ws.send("whole");
+  assert.ok(until(() => within.log.length === 2));
+  assert.eq(within.log[1], ["message", "whole"]);
+  within.ws.close();
+  assert.ok(until(within.closed));
+  const refused = (bytes) => new RegExp(`^WebSocket: the request for ".*" would be too long \\(${bytes} bytes of path, ` +
+                                        "host twice and sub-protocols, over 1920\\)$");
+  for (const [what, u, protocols, bytes] of [
+    ["a byte over", url(padded(1921)), undefined, 1921],
+    ["a path of 16 MiB", url("/" + "p".repeat(16 << 20)), undefined, (16 << 20) + 19],
+    ["sub-protocols", url("/echo"), ["q".repeat(1800), "r".repeat(100)], 5 + 18 + 1902],
+  ]) {
+    let s;
+    const logs = harness.logs(() => { s = recorded(u, protocols); });
+    assert.eq(logs.length, 2, what);
+    assert.ok(refused(bytes).test(logs[0]), logs[0].slice(0, 300));
+    assert.ok(/^WebSocket: cannot use the URL "/.test(logs[1]), logs[1].slice(0, 300));
+    assert.ok(until(s.closed), what);
+    assert.eq(s.log, [["error", false], ["close"]], what);
+  }
+});
+
 test("a socket that no script references still gets its events until it closes", () => {
   const log = [];
   (function () {

@@ -84,6 +84,65 @@ TEST_F(LocalStorageTest, AValueThatCannotBeAllocatedIsLoggedOnceAndReadsAsAnAbse
   eval("sys.localStorage.removeItem('large')");
 }
 
+// Opened with this, a connection takes strings of at most 1 MiB (SQLite's
+// own limit, 1,000,000,000 bytes, is lowered so that a test need not make one).
+int withLengthLimitOf1MiB(sqlite3* db, char**, const sqlite3_api_routines*) {
+  sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1 << 20);
+  return SQLITE_OK;
+}
+
+// The store closed and opened again, with `limited` connections to the file.
+void reopenStore(bool limited) {
+  const auto entry = reinterpret_cast<void (*)()>(&withLengthLimitOf1MiB);
+  localStorageFree();
+  if (limited)
+    sqlite3_auto_extension(entry);
+  else
+    sqlite3_cancel_auto_extension(entry);
+  localStorageInit(testhost::writableDir() + "/jsb.sqlite");
+}
+
+TEST_F(LocalStorageTest, AValueThatCannotBeStoredLeavesTheOldOneAndSaysWhyInOneLine) {
+  const std::string path = testhost::writableDir() + "/jsb.sqlite";
+  struct Case {
+    const char* name;
+    size_t bytes;
+    bool lengthLimited;      // past SQLite's length limit
+    sqlite3_int64 heapRoom;  // what SQLite may allocate beyond what it holds; 0: no limit
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"past SQLite's length limit", (1 << 20) + 1, true, 0, "string or blob too big"},
+      {"no memory for SQLite's copy", 4 << 20, false, 256 << 10, "out of memory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reopenStore(c.lengthLimited);
+    eval("sys.localStorage.setItem('kept', 'the old value')");
+    testhost::step();
+    // A write of the same frame before the failed one stays too.
+    eval("sys.localStorage.setItem('beside', 'written')");
+    std::vector<std::string> lines;
+    cocos2d::LogSink previous = cocos2d::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    {
+      const std::string value(c.bytes, 'v');
+      const sqlite3_int64 before = sqlite3_hard_heap_limit64(c.heapRoom ? sqlite3_memory_used() + c.heapRoom : -1);
+      localStorageSetItem("kept", value);
+      sqlite3_hard_heap_limit64(before);
+    }
+    cocos2d::setLogSink(previous);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "localStorage: the value of kept cannot be stored (" + std::to_string(c.bytes) + " bytes): " +
+                            c.reason + "; the old value is kept");
+    EXPECT_EQ(text("sys.localStorage.getItem('kept')"), "the old value");
+    testhost::step();
+    EXPECT_EQ(valueInFile(path, "kept"), "the old value");
+    EXPECT_EQ(valueInFile(path, "beside"), "written");
+    eval("sys.localStorage.clear()");
+    reopenStore(false);
+  }
+}
+
 TEST_F(LocalStorageTest, ZzDataSurvivesARestartInAFreshSys) {
   eval("sys.localStorage.setItem('across', 'the restart'); var before = sys;");
   eval("__restartVM()");

@@ -57,6 +57,9 @@ class Image : public Ref {
   // allocated ("cannot be decoded: out of memory for its 8192 x 8192 pixels
   // (268435456 bytes)"); empty otherwise (damaged or foreign data).
   const std::string& getLimitExceeded() const { return _limitExceeded; }
+  // After initWithImageData failed with no limit exceeded: what is wrong
+  // with the data ("a damaged PNG stream").
+  const std::string& getRefusal() const { return _refusal; }
 
   // Writes a PNG (".png") or JPEG (".jpg", ".jpeg") by the name's
   // extension; `isToRGB` drops the alpha channel of a PNG (a JPEG never has

@@ -240,14 +240,21 @@ class TextureCache : public Ref {
     Image* image = nullptr;       // the decoded image, set by the worker
     Texture2D* cached = nullptr;  // retained: the texture the cache had already
     bool done = false;
-    std::string refusal;  // set by the worker: the limit that refused the file
+    std::string refusal;     // set by the worker when there is no image: why
+    bool overLimit = false;  // the refusal is a limit's ("is a JPEG of more than 100 scans")
   };
   void startWorker();
   void workerLoop();
-  // On the worker thread: the decoded image of a file, or null.
-  // `refusal` takes the limit that refused it, if one did.
+  // On the worker thread: the decoded image of a file, or null with
+  // `refusal` saying why (`overLimit` when a limit refused it).
   // `stop` raised makes a JPEG decoding give up.
-  static Image* decodeFile(const std::string& fullPath, std::string* refusal, const std::atomic<bool>* stop);
+  static Image* decodeFile(const std::string& fullPath, std::string* refusal, bool* overLimit,
+                           const std::atomic<bool>* stop);
+  // The texture of a decoded image, now in the cache under `fullPath`; null
+  // (no exception) when it cannot be made, with `refusal` saying why.
+  Texture2D* cacheTextureOf(Image* image, const std::string& fullPath, std::string* refusal);
+  // The texture an asynchronous load ends with, or null after a log line.
+  Texture2D* finishAsync(AsyncRequest* request);
   std::string fullPathFor(const std::string& path) const;
 
   std::unordered_map<std::string, Texture2D*> _textures;

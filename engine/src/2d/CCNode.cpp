@@ -173,7 +173,7 @@ std::string describeNode(const Node* node) {
   std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
   std::string text = status == 0 && demangled ? demangled.get() : mangled;
   if (!node->getName().empty()) {
-    text += " \"" + node->getName() + "\"";
+    text += " \"" + logName(node->getName()) + "\"";
   } else if (node->getTag() != Node::INVALID_TAG) {
     text += " (tag " + std::to_string(node->getTag()) + ")";
   }

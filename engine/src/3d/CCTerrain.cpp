@@ -274,14 +274,14 @@ bool Terrain::loadTextures() {
   if (!_data._alphaMapSrc.empty()) {
     alpha = loadTexture(_data._alphaMapSrc);
     if (!alpha) {
-      log("Terrain: cannot read the alpha map \"%s\"", _data._alphaMapSrc.c_str());
+      log("Terrain: cannot read the alpha map \"%s\"", logName(_data._alphaMapSrc).c_str());
       ok = false;
     }
   }
   for (int i = 0; ok && i < _data._detailMapAmount; ++i) {
     details[i] = loadTexture(_data._detailMaps[i]._detailMapSrc);
     if (!details[i]) {
-      log("Terrain: cannot read the detail map \"%s\"", _data._detailMaps[i]._detailMapSrc.c_str());
+      log("Terrain: cannot read the detail map \"%s\"", logName(_data._detailMaps[i]._detailMapSrc).c_str());
       ok = false;
     }
   }

@@ -234,7 +234,7 @@ class Properties::Reader {
       }
       if (eq != std::string_view::npos) {
         std::string_view name = trim(line.substr(0, eq));
-        if (!isName(name)) return fail("bad property name '" + std::string(name) + "'", _line);
+        if (!isName(name)) return fail("bad property name '" + logName(std::string(name)) + "'", _line);
         if (!addValue(open.back(), name, trim(line.substr(eq + 1)))) return nullptr;
         continue;
       }
@@ -245,13 +245,13 @@ class Properties::Reader {
       }
       std::string_view name;
       if (splitWords(line, &name, 1) < 2 || !isName(name)) {
-        return fail("'" + std::string(line) + "' is neither a property nor a namespace", _line);
+        return fail("'" + logName(std::string(line)) + "' is neither a property nor a namespace", _line);
       }
       // The first word starts the (trimmed) line.
       if (!addValue(open.back(), name, trim(line.substr(name.size())))) return nullptr;
     }
     if (open.size() != 1) {
-      return fail("missing '}' of namespace '" + std::string(open.back()->getNamespace()) + "'", _openedAt.back());
+      return fail("missing '}' of namespace '" + logName(open.back()->getNamespace()) + "'", _openedAt.back());
     }
     if (_blockCommentLine) return fail("unterminated comment", _blockCommentLine);
     indexIds(top.get());
@@ -334,13 +334,13 @@ class Properties::Reader {
     if (colon != std::string_view::npos) {
       left = trim(header.substr(0, colon));
       if (splitWords(header.substr(colon + 1), &parentId, 1) != 1) {
-        return fail("bad parent in namespace '" + std::string(header) + "'", _line) != nullptr;
+        return fail("bad parent in namespace '" + logName(std::string(header)) + "'", _line) != nullptr;
       }
     }
     std::string_view w[2];
     const size_t n = splitWords(left, w, 2);
     if (n == 0 || n > 2 || !isName(w[0]) || (n == 2 && !isName(w[1]))) {
-      return fail("bad namespace '" + std::string(header) + "'", _line) != nullptr;
+      return fail("bad namespace '" + logName(std::string(header)) + "'", _line) != nullptr;
     }
     if (open.size() > kMaxDepth) return fail("namespaces nested deeper than " + std::to_string(kMaxDepth), _line) != nullptr;
     if (_opened == UINT32_MAX) return fail("too many namespaces", _line) != nullptr;
@@ -375,10 +375,10 @@ class Properties::Reader {
     if (ns->_inherits) {
       const Inheriting& self = _inheriting[ns->_inherits - 1];
       if (std::find(_resolving.begin(), _resolving.end(), ns) != _resolving.end()) {
-        return fail("namespace '" + ns->_id + "' inherits from itself", 0) != nullptr;
+        return fail("namespace '" + logName(ns->_id) + "' inherits from itself", 0) != nullptr;
       }
       Properties* base = findById(self);
-      if (!base) return fail("no namespace '" + std::string(self.parentId) + "' to inherit from", 0) != nullptr;
+      if (!base) return fail("no namespace '" + logName(std::string(self.parentId)) + "' to inherit from", 0) != nullptr;
       if (_resolving.size() >= kMaxDepth) return tooDeep();
       _resolving.push_back(ns);
       bool ok = resolveInheritance(base);
@@ -733,7 +733,7 @@ long Properties::getLong(const char* name) const {
   errno = 0;
   long n = std::strtol(t.c_str(), &end, 10);
   if (t.empty() || *end != '\0' || errno == ERANGE) {
-    log("Properties: '%s' is not an integer", v);
+    log("Properties: '%s' is not an integer", logName(v).c_str());
     return 0;
   }
   return n;
@@ -753,7 +753,7 @@ float Properties::getFloat(const char* name) const {
   if (!v) return 0;
   float f = 0;
   if (!parseNumber(v, &f)) {
-    log("Properties: '%s' is not a number", v);
+    log("Properties: '%s' is not a number", logName(v).c_str());
     return 0;
   }
   return f;

@@ -672,7 +672,8 @@ void CCBAnimationManager::setAnimationCompletedCallback(cocos2d::Ref* target, co
 
 void CCBAnimationManager::debug() {
   cocos2d::log("CCBAnimationManager: %zu sequences, running %s, last completed %s", _sequences.size(),
-               _running ? _running->getName() : "(none)", cocos2d::logName(_lastCompletedSequenceName).c_str());
+               cocos2d::logName(_running ? _running->getName() : "(none)").c_str(),
+               cocos2d::logName(_lastCompletedSequenceName).c_str());
 }
 
 }  // namespace cocosbuilder

@@ -518,7 +518,8 @@ bool CCBReader::readSequences(Load& load, const rapidjson::Value& list) {
             while (at < list.size() && list.at(at)->time <= key->time) ++at;
             list.insert(at, key);
           } else {
-            cocos2d::log("CCBReader: %s: skipped a keyframe of the %s track", cocos2d::logName(load.file).c_str(), prop.c_str());
+            cocos2d::log("CCBReader: %s: skipped a keyframe of the %s track", cocos2d::logName(load.file).c_str(),
+                         cocos2d::logName(prop).c_str());
           }
           key->release();
         }

@@ -57,7 +57,7 @@ class ArmatureBuild {
     }
     if (s.nested >= kMaxNestedArmatures) {
       refuse(kTooMany, "more than " + std::to_string(kMaxNestedArmatures) + " nested armatures in one armature; " +
-                           name + " and the later ones are left out");
+                           logName(name) + " and the later ones are left out");
       return false;
     }
     ++s.nested;

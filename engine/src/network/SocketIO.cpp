@@ -392,11 +392,14 @@ void SIOClient::socketPacket(const std::string& text) {
   size_t attachments = 0;
   if (type == 5 || type == 6) {
     size_t dash = text.find('-', i);
-    if (dash == std::string::npos || dash == i || dash - i > 4 ||
-        text.find_first_not_of("0123456789", i) != dash)
+    if (dash == std::string::npos || dash == i || text.find_first_not_of("0123456789", i) != dash) return;
+    // Its attachments then come as binary messages, which are let pass.
+    if (dash - i > 4 || std::stoul(text.substr(i, dash - i)) > kMaxAttachments) {
+      log("SocketIO: a binary %s of %s has more than %zu attachments; dropped", type == 5 ? "event" : "acknowledgement",
+          logName(_uri).c_str(), kMaxAttachments);
       return;
+    }
     attachments = std::stoul(text.substr(i, dash - i));
-    if (attachments > kMaxAttachments) return;
     i = dash + 1;
   }
   std::string nsp = "/";

@@ -23,6 +23,12 @@ namespace network {
 namespace {
 // Largest message taken from a server; a bigger one closes the connection (1009).
 constexpr size_t kMaxMessage = 64u << 20;
+// libwebsockets keeps the headers of the opening handshake, the request's
+// and the answer's, in a small space of its own: a longer request fails
+// (from about 2 kB of path or of sub-protocols), and past about 4 kB without
+// giving back what it took. The path, the host (named twice) and the
+// sub-protocols together are kept under this, leaving room for the rest.
+constexpr size_t kMaxRequestText = 1920;
 }  // namespace
 
 // The shared state of one socket's connection: set up by the main thread,
@@ -472,6 +478,12 @@ bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vect
   ensureFlushing();
   bool usable = parseUrl(url, *_connection) &&
                 _connection->protocols.find_first_of("\r\n") == std::string::npos;
+  const size_t requestText = _connection->path.size() + 2 * _connection->host.size() + _connection->protocols.size();
+  if (usable && requestText > kMaxRequestText) {
+    log("WebSocket: the request for \"%s\" would be too long (%zu bytes of path, host twice and sub-protocols, "
+        "over %zu)", logName(url).c_str(), requestText, kMaxRequestText);
+    usable = false;
+  }
   if (usable && !hub.allowedHosts.empty() &&
       std::find(hub.allowedHosts.begin(), hub.allowedHosts.end(), _connection->host) == hub.allowedHosts.end()) {
     log("WebSocket: connections to \"%s\" are not allowed here", logName(_connection->host).c_str());

@@ -4,6 +4,8 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <cstdio>
 #include <jpeglib.h>
+// The codes of libjpeg's messages (after jpeglib.h).
+#include <jerror.h>
 
 #include <strings.h>
 
@@ -26,8 +28,9 @@ bool s_pvrHavePremultipliedAlpha = false;
 // must not make the process allocate gigabytes).
 constexpr long long kMaxPixels = 1LL << 26;
 
+// Divided, not multiplied: a header's sides may each be up to 2^32 - 1.
 bool sizeAcceptable(long long width, long long height) {
-  return width > 0 && height > 0 && width * height <= kMaxPixels;
+  return width > 0 && height > 0 && width <= kMaxPixels / height;
 }
 
 bool hasSuffix(const std::string& text, const char* suffix) {
@@ -281,6 +284,7 @@ bool Image::decodeJPEG(const unsigned char* data, ssize_t dataLen) {
   err.progress.progress_monitor = jpegProgress;
   err.stop = _stop;
   unsigned char* volatile pixels = nullptr;
+  volatile bool grey = false;
   _refusal = "a damaged JPEG stream";
   err.message[0] = '\0';
   if (setjmp(err.jump)) {
@@ -288,6 +292,9 @@ bool Image::decodeJPEG(const unsigned char* data, ssize_t dataLen) {
       _refusal = "stopped before the end";
     else if (err.tooManyScans)
       _limitExceeded = scanLimitText(info.image_width, info.image_height, err.maxScans);
+    else if (err.mgr.msg_code == JERR_OUT_OF_MEMORY)  // the decoder's own buffers, as the pixels'
+      noteOutOfMemory(info.image_width, info.image_height,
+                      static_cast<size_t>(info.image_width) * info.image_height * (grey ? 1 : 3));
     else if (err.message[0])
       _refusal = std::string("a damaged JPEG stream (") + err.message + ")";
     jpeg_destroy_decompress(&info);
@@ -310,7 +317,7 @@ bool Image::decodeJPEG(const unsigned char* data, ssize_t dataLen) {
     jpeg_destroy_decompress(&info);
     return false;
   }
-  bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
+  grey = info.jpeg_color_space == JCS_GRAYSCALE;
   info.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_start_decompress(&info);
   size_t stride = static_cast<size_t>(info.output_width) * info.output_components;

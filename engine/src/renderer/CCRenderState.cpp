@@ -263,7 +263,7 @@ bool RenderState::StateBlock::setState(const std::string& name, const std::strin
     log("RenderState: unknown state '%s'", logName(name).c_str());
     return false;
   }
-  if (!ok) log("RenderState: bad value '%s' for '%s'", value.c_str(), logName(name).c_str());
+  if (!ok) log("RenderState: bad value '%s' for '%s'", logName(value).c_str(), logName(name).c_str());
   return ok;
 }
 

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "base/CCDirector.h"
+#include "base/CCExceptionText.h"
 #include "base/CCScheduler.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
@@ -12,6 +14,8 @@ NS_CC_BEGIN
 
 namespace {
 const char* const kAsyncKey = "TextureCache::addImageAsyncCallBack";
+// Why an asynchronous load gave nothing, when the loading thread was ended first.
+const char* const kStopped = "its loading was stopped (waitForQuit)";
 }
 
 TextureCache::TextureCache() = default;
@@ -46,19 +50,36 @@ Texture2D* TextureCache::addImage(const std::string& path) {
   Image* image = new Image();
   Texture2D* texture = nullptr;
   if (image->initWithImageFile(fullPath)) {
+    std::string refusal;
+    texture = cacheTextureOf(image, fullPath, &refusal);
+    if (!texture) log("TextureCache: cannot load %s: %s", logName(fullPath).c_str(), refusal.c_str());
+  } else if (image->getLimitExceeded().empty()) {
+    // The image's own line said why; a limit that refused it said so too.
+    log("TextureCache: cannot load %s", logName(fullPath).c_str());
+  }
+  image->release();
+  return texture;
+}
+
+Texture2D* TextureCache::cacheTextureOf(Image* image, const std::string& fullPath, std::string* refusal) {
+  Texture2D* texture = nullptr;
+  try {
     texture = new Texture2D();
     if (texture->initWithImage(image)) {
       texture->setPath(fullPath);
       _textures[fullPath] = texture;  // the cache's reference
-    } else {
-      texture->release();
-      texture = nullptr;
+      return texture;
     }
+    *refusal = "its " + std::to_string(image->getWidth()) + " x " + std::to_string(image->getHeight()) +
+               " texture cannot be made";
+  } catch (...) {
+    // Out of memory for the texture's copy of the pixels, as a rule.
+    std::string what = currentExceptionText();
+    *refusal = "its " + std::to_string(image->getWidth()) + " x " + std::to_string(image->getHeight()) +
+               " texture cannot be made: " + what;
   }
-  // A limit that refused the image has said so in a line of its own.
-  if (!texture && image->getLimitExceeded().empty()) log("TextureCache: cannot load %s", logName(fullPath).c_str());
-  image->release();
-  return texture;
+  if (texture) texture->release();
+  return nullptr;
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
@@ -82,24 +103,43 @@ void TextureCache::startWorker() {
   _worker = std::thread(&TextureCache::workerLoop, this);
 }
 
-Image* TextureCache::decodeFile(const std::string& fullPath, std::string* refusal, const std::atomic<bool>* stop) {
-  std::vector<unsigned char> bytes;
-  if (FILE* file = fopen(fullPath.c_str(), "rb")) {
-    unsigned char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    fclose(file);
+Image* TextureCache::decodeFile(const std::string& fullPath, std::string* refusal, bool* overLimit,
+                               const std::atomic<bool>* stop) {
+  Image* image = nullptr;
+  try {
+    std::vector<unsigned char> bytes;
+    if (FILE* file = fopen(fullPath.c_str(), "rb")) {
+      std::unique_ptr<FILE, int (*)(FILE*)> closing(file, &fclose);
+      unsigned char buffer[65536];
+      size_t n;
+      while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    if (bytes.empty()) {
+      *refusal = "it cannot be read, or is empty";
+      return nullptr;
+    }
+    image = new Image();
+    image->setStopFlag(stop);
+    const bool decoded = image->initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size()));
+    image->setStopFlag(nullptr);
+    if (decoded) return image;
+    *overLimit = !image->getLimitExceeded().empty();
+    if (*overLimit)
+      *refusal = image->getLimitExceeded();
+    else if (stop && stop->load())
+      *refusal = kStopped;
+    else
+      *refusal = "it is not a readable PNG or JPEG image: " + image->getRefusal();
+  } catch (...) {
+    // This thread has no log: the reason goes to the main thread's line.
+    try {
+      *refusal = currentExceptionText() + " reading it";
+    } catch (...) {
+      refusal->clear();
+    }
   }
-  auto* image = new Image();
-  image->setStopFlag(stop);
-  const bool decoded = !bytes.empty() && image->initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size()));
-  image->setStopFlag(nullptr);
-  if (!decoded) {
-    *refusal = image->getLimitExceeded();
-    image->release();
-    return nullptr;
-  }
-  return image;
+  if (image) image->release();
+  return nullptr;
 }
 
 void TextureCache::workerLoop() {
@@ -124,10 +164,12 @@ void TextureCache::workerLoop() {
     // it). The path was resolved on the main thread: this thread uses
     // neither FileUtils nor the log, which belong to the main thread.
     std::string refusal;
-    Image* image = decodeFile(request->fullPath, &refusal, &_stopDecoding);
+    bool overLimit = false;
+    Image* image = decodeFile(request->fullPath, &refusal, &overLimit, &_stopDecoding);
     std::lock_guard<std::mutex> lock(_mutex);
     request->image = image;
     request->refusal = std::move(refusal);
+    request->overLimit = overLimit;
     request->done = true;
   }
 }
@@ -145,6 +187,7 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
       request->cached->retain();
     }
   }
+  if (fullPath.empty()) request->refusal = "not found";
   {
     std::lock_guard<std::mutex> lock(_mutex);
     // Nothing to decode (a missing file, a cached one): ready to deliver.
@@ -164,46 +207,59 @@ void TextureCache::scheduleAsyncDelivery() {
   scheduler->schedule([this](float dt) { addImageAsyncCallBack(dt); }, this, 0.0f, false, kAsyncKey);
 }
 
+Texture2D* TextureCache::finishAsync(AsyncRequest* request) {
+  if (request->cached) return request->cached;
+  Texture2D* texture = nullptr;
+  std::string refusal = request->refusal;
+  if (request->image) {
+    auto it = _textures.find(request->fullPath);
+    texture = it != _textures.end() ? it->second : cacheTextureOf(request->image, request->fullPath, &refusal);
+    request->image->release();
+    request->image = nullptr;
+  }
+  if (texture) return texture;
+  if (request->overLimit)
+    log("Image: \"%s\" %s; refused", logName(request->fullPath).c_str(), refusal.c_str());
+  else
+    log("TextureCache: cannot load %s: %s", logName(request->fullPath).c_str(), refusal.c_str());
+  return nullptr;
+}
+
 void TextureCache::addImageAsyncCallBack(float) {
-  // Finished requests at the front of the queue, in order of request.
+  // Finished requests at the front of the queue, in order of request. Room
+  // is made first: once taken from the queue, each is called back.
   std::vector<AsyncRequest*> finished;
   {
     std::lock_guard<std::mutex> lock(_mutex);
-    while (!_requests.empty() && _requests.front()->done) {
+    size_t count = 0;
+    while (count < _requests.size() && _requests[count]->done) ++count;
+    finished.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
       finished.push_back(_requests.front());
       _requests.pop_front();
     }
   }
   retain();  // a callback may drop the last other reference
   for (AsyncRequest* request : finished) {
+    // One load that fails, or one callback that throws, leaves the others
+    // whole: each callback is called, with null for a load that failed.
     Texture2D* texture = nullptr;
-    if (request->cached) {
-      texture = request->cached;
-    } else if (request->image) {
-      auto it = _textures.find(request->fullPath);
-      if (it != _textures.end()) {
-        texture = it->second;
-      } else {
-        texture = new Texture2D();
-        if (texture->initWithImage(request->image)) {
-          texture->setPath(request->fullPath);
-          _textures[request->fullPath] = texture;
-        } else {
-          texture->release();
-          texture = nullptr;
-        }
-      }
-      request->image->release();
-    } else if (!request->refusal.empty()) {
-      log("Image: \"%s\" %s; refused", logName(request->fullPath).c_str(), request->refusal.c_str());
-    } else {
-      log("TextureCache: cannot load %s", logName(request->fullPath).c_str());
+    try {
+      texture = finishAsync(request);
+    } catch (...) {
+      logCaughtException("TextureCache: a loaded image cannot be delivered");
     }
     if (texture) texture->retain();  // alive through the callbacks
     for (auto& callback : request->callbacks) {
-      if (callback) callback(texture);
+      if (!callback) continue;
+      try {
+        callback(texture);
+      } catch (...) {
+        logCaughtException("TextureCache: a callback of a loaded image failed");
+      }
     }
     if (texture) texture->release();
+    CC_SAFE_RELEASE(request->image);
     CC_SAFE_RELEASE(request->cached);
     delete request;
     --_asyncRefs;
@@ -244,7 +300,11 @@ void TextureCache::waitForQuit() {
   if (_worker.joinable()) _worker.join();
   // Requests still waiting give null when the frame delivers them.
   std::lock_guard<std::mutex> lock(_mutex);
-  for (AsyncRequest* request : _requests) request->done = true;
+  for (AsyncRequest* request : _requests) {
+    if (request->done) continue;
+    request->refusal = kStopped;
+    request->done = true;
+  }
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {

@@ -302,7 +302,7 @@ void readSkeleton(spSkeletonData& data, const JsonValue& root, float scale) {
     if (data.findSlotIndex(out->name) >= 0) refuse("slot \"" + logName(out->name) + "\" is defined twice");
     std::string bone = text(slot, "bone", "");
     out->boneIndex = data.findBoneIndex(bone);
-    if (out->boneIndex < 0) refuse("slot \"" + logName(out->name) + "\" names bone \"" + bone + "\", which does not exist");
+    if (out->boneIndex < 0) refuse("slot \"" + logName(out->name) + "\" names bone \"" + logName(bone) + "\", which does not exist");
     out->boneData = data.bones[out->boneIndex].get();
     out->attachmentName = optionalText(slot, "attachment");
     if (const JsonValue* c = member(slot, "color")) {

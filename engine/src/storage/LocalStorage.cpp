@@ -38,6 +38,11 @@ bool prepare(const char* sql, sqlite3_stmt** statement) {
   return true;
 }
 
+// Binds `text` whatever its length (SQLite refuses what passes its limit).
+int bindText(sqlite3_stmt* statement, int index, const std::string& text) {
+  return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 void runReset(sqlite3_stmt* statement) {
   if (sqlite3_step(statement) != SQLITE_DONE) cocos2d::log("localStorage: %s", sqlite3_errmsg(s_db));
   sqlite3_reset(statement);
@@ -92,15 +97,27 @@ bool localStorageIsOpen() { return s_db != nullptr; }
 void localStorageSetItem(const std::string& key, const std::string& value) {
   if (!s_db) return;
   beginWrite();
-  sqlite3_bind_text(s_insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_text(s_insert, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-  runReset(s_insert);
+  // A parameter that cannot be bound (over SQLite's length limit, or no
+  // memory for its copy) would be written as NULL over the old value: the
+  // statement does not run then. A step that fails undoes itself.
+  int result = bindText(s_insert, 1, key);
+  if (result == SQLITE_OK) result = bindText(s_insert, 2, value);
+  if (result == SQLITE_OK) result = sqlite3_step(s_insert);
+  sqlite3_reset(s_insert);
+  sqlite3_clear_bindings(s_insert);
+  if (result == SQLITE_DONE) return;
+  // Some failures (no memory, a full disk) roll the whole transaction back.
+  const bool rolledBack = s_inTransaction && sqlite3_get_autocommit(s_db);
+  if (rolledBack) s_inTransaction = false;
+  cocos2d::log("localStorage: the value of %s cannot be stored (%zu bytes): %s; %s", cocos2d::logName(key).c_str(),
+               value.size(), sqlite3_errstr(result),
+               rolledBack ? "the writes since the last frame are undone" : "the old value is kept");
 }
 
 bool localStorageGetItem(const std::string& key, std::string* outItem) {
   if (!s_db) return false;
   bool found = false;
-  if (sqlite3_bind_text(s_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
+  if (bindText(s_select, 1, key) != SQLITE_OK) {
     cocos2d::log("localStorage: the key %s cannot be looked up: %s", cocos2d::logName(key).c_str(),
                  sqlite3_errmsg(s_db));
   } else {
@@ -137,7 +154,11 @@ bool localStorageGetItem(const std::string& key, std::string* outItem) {
 void localStorageRemoveItem(const std::string& key) {
   if (!s_db) return;
   beginWrite();
-  sqlite3_bind_text(s_remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  if (const int result = bindText(s_remove, 1, key); result != SQLITE_OK) {
+    cocos2d::log("localStorage: the key %s cannot be removed: %s", cocos2d::logName(key).c_str(), sqlite3_errstr(result));
+    sqlite3_clear_bindings(s_remove);
+    return;
+  }
   runReset(s_remove);
 }
 

@@ -275,7 +275,7 @@ void AssetsManagerEx::useSearchPaths(const Manifest& manifest) {
   std::vector<std::string> front{_storagePath};
   for (const std::string& p : manifest.getSearchPaths()) {
     if (!isSafeAssetPath(p)) {
-      log("AssetsManagerEx: search path '%s' left out (outside the storage path)", p.c_str());
+      log("AssetsManagerEx: search path '%s' left out (outside the storage path)", logName(p).c_str());
       continue;
     }
     std::string full = _storagePath + p;
