@@ -256,7 +256,8 @@ test("events past 64 MiB filled in, or with attachments past 64 MiB, are dropped
   let r, arrived;
   const logs = harness.logs(() => {
     r = recorded(rawUrl("fill"), ["many", "single", "pair", "few", "after"]);
-    arrived = until(() => r.has("after"));
+    // 150 MiB pass through the peer: a loaded machine needs time for them.
+    arrived = until(() => r.has("after"), 90000);
   });
   assert.ok(arrived, JSON.stringify(r.log));
   for (const dropped of ["many", "single", "pair"]) assert.eq(r.seen(dropped), [], dropped);
