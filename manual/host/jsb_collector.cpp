@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "2d/CCAction.h"
+#include "2d/CCAnimation.h"
 #include "2d/CCDrawNode.h"
 #include "2d/CCNode.h"
 #include "2d/CCRenderTexture.h"
@@ -71,7 +73,7 @@ void settleDeferred() {
   takeOff(bytes);
 }
 
-enum class Kind : uint8_t { kOther, kNode, kSprite, kRenderTexture, kDrawNode, kTexture };
+enum class Kind : uint8_t { kOther, kNode, kSprite, kRenderTexture, kDrawNode, kTexture, kAction };
 
 Kind kindOf(const cocos2d::Ref* native) {
   // The kind of each engine class, found once.
@@ -85,6 +87,8 @@ Kind kindOf(const cocos2d::Ref* native) {
   else if (dynamic_cast<const cocos2d::Sprite*>(native)) kind = Kind::kSprite;
   else if (dynamic_cast<const cocos2d::Node*>(native)) kind = Kind::kNode;
   else if (dynamic_cast<const cocos2d::Texture2D*>(native)) kind = Kind::kTexture;
+  else if (dynamic_cast<const cocos2d::Action*>(native) || dynamic_cast<const cocos2d::Animation*>(native))
+    kind = Kind::kAction;
   kinds.emplace(type, kind);
   return kind;
 }
@@ -211,9 +215,12 @@ size_t jsb_native_retained_bytes(const cocos2d::Ref* native) {
   if (!native) return 0;
   switch (kindOf(native)) {
     case Kind::kNode:
-    case Kind::kSprite:
     case Kind::kDrawNode:
       return jsbcollector::kNodeBytes;
+    case Kind::kSprite:
+      return jsbcollector::kSpriteBytes;
+    case Kind::kAction:
+      return jsbcollector::kActionBytes;
     case Kind::kRenderTexture:
       return 2 * jsbcollector::kNodeBytes;
     case Kind::kOther:
@@ -231,11 +238,12 @@ namespace {
 size_t sceneNodeBytes(const cocos2d::Ref* native) {
   switch (kindOf(native)) {
     case Kind::kOther:
+    case Kind::kAction:  // not in a tree
       return 0;
     case Kind::kNode:
       return jsbcollector::kNodeBytes;
     case Kind::kSprite:
-      return jsbcollector::kNodeBytes + ownTextureBytes(static_cast<const cocos2d::Sprite*>(native)->getTexture());
+      return jsbcollector::kSpriteBytes + ownTextureBytes(static_cast<const cocos2d::Sprite*>(native)->getTexture());
     case Kind::kRenderTexture: {
       const cocos2d::Sprite* sprite = static_cast<const cocos2d::RenderTexture*>(native)->getSprite();
       return 2 * jsbcollector::kNodeBytes + (sprite ? textureBytes(sprite->getTexture()) : 0);

@@ -34,9 +34,18 @@ constexpr int64_t kSliceMilliseconds = 4;
 // Native bytes in scenes that left the stage since the last collection,
 // with the script heap's growth since then, that start one.
 constexpr size_t kSceneGarbageBytes = 512 * 1024;
-// What a node is taken to hold besides what it owns of its own (its
-// children's vector entry, its render command, bookkeeping).
+// What a wrapper's native is taken to hold besides the memory the engine
+// counts for it, measured as the malloc bytes in use (mallinfo2) per object
+// made, held and then given back by a collection, a few thousand of each:
+// a node (its children's vector entry, its render command, bookkeeping)
+// 0.86-0.94 kB; a sprite (its quad and texture state too) 1.31 kB; an
+// animation 0.24 kB, an Animate 0.1 kB, a Sequence with the MoveBy and the
+// RemoveSelf it holds 0.5 kB together. A sprite running an Animate of eight
+// sheet frames in a Sequence with a RemoveSelf gave back 3.0 kB so, 0.86 kB
+// of it counted by the engine (the animation's frames, the Animate's times).
 constexpr size_t kNodeBytes = 1024;
+constexpr size_t kSpriteBytes = 1344;
+constexpr size_t kActionBytes = 256;
 // Growth of the engine's total (cocos2d::NativeMemory) over what it kept
 // after the last collection that starts one: this or half what it kept,
 // whichever is more.
@@ -50,8 +59,8 @@ void jsb_collector_attach(JSContext* cx);
 void jsb_collector_detach(JSContext* cx);
 
 // What a wrapper that owns a reference to `native` counts for it: the
-// native object's own estimate (a node's). The memory natives make for what
-// they hold (pixels and the GL's copies, vertices, quads, particle arrays,
+// native object's own estimate (a node's, a sprite's, an action's or an
+// animation's). The memory natives make for what they hold (pixels and the GL's copies, vertices, quads, particle arrays,
 // mesh data) is counted apart, from the engine's total
 // (cocos2d::NativeMemory), as it is made and given back.
 size_t jsb_native_retained_bytes(const cocos2d::Ref* native);

@@ -169,3 +169,29 @@ test("natives dropped every frame, their memory made after their wrappers, are c
   const held = after.engine - before.engine;
   assert.ok(held < made / 2, `${held} bytes of ${made} still held`);
 });
+
+test("sprites running a sheet's Animate, each removed by its action, are collected without asking", () => {
+  // The second collection finds what the first left to free gone.
+  collect();
+  collect();
+  const before = harness.nativeMemory();
+  const children = director.getRunningScene().getChildrenCount();
+  const cache = cc.SpriteFrameCache.getInstance();
+  const frames = [];
+  for (let i = 0; i < 8; i++) frames.push(cache.getSpriteFrame("abc"[i % 3] + ".png"));
+  // 400 a frame for 50 frames: 20,000 sprites, 60 MB with what their
+  // animations and actions hold. Each is gone after 0.2 s.
+  for (let frame = 0; frame < 50; frame++) {
+    for (let i = 0; i < 400; i++) {
+      const sprite = new cc.Sprite();
+      sprite.initWithSpriteFrame(frames[0]);
+      director.getRunningScene().addChild(sprite);
+      const animation = cc.Animation.createWithSpriteFrames(frames, 0.2 / 8);
+      sprite.runAction(cc.Sequence.create(cc.Animate.create(animation), cc.RemoveSelf.create()));
+    }
+    harness.step(1);
+  }
+  harness.step(30);
+  assert.ok(harness.nativeMemory().collections > before.collections, "no collection ran");
+  assert.eq(director.getRunningScene().getChildrenCount(), children);
+});
