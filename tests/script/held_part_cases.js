@@ -9,12 +9,13 @@
 const director = cc.Director.getInstance();
 const dispatcher = () => director.getEventDispatcher();
 
-const clickable = (scene, kind = "click") => {
+// A button whose click listener closes over `scene` (or any holder with `heard`).
+const clickable = (scene) => {
   const button = ccui.Button.create("images/quad.png");
-  button.addClickEventListener(() => scene.heard.push(kind));
+  button.addClickEventListener(() => scene.heard.push("click"));
   return button;
 };
-// A node carrying a clickable button, made by `make`.
+// `node`, given a clickable button as a child.
 const carrying = (node, scene) => {
   node.addChild(clickable(scene));
   return node;
@@ -184,31 +185,27 @@ for (const [name, make, show, target] of SHARED) {
 // collections no part it let go of is left. Each row: [name, make the holder,
 // replace(holder, part maker)], parts whose callbacks close over the holder.
 
-const buttonFor = (holder) => {
-  const button = ccui.Button.create("images/quad.png");
-  button.addClickEventListener(() => holder.heard.push("click"));
-  return button;
-};
 const white = { r: 255, g: 255, b: 255 };
+// A line pushed to a rich text that keeps its last five.
+const logLine = (text, element) => {
+  text.pushBackElement(element);
+  text.lines = (text.lines || 0) + 1;
+  if (text.lines > 5) text.removeElement(0);
+  text.formatText();
+};
 const REPLACED = [
-  ["a clipping node's stencil", () => cc.ClippingNode.create(), (clip) => clip.setStencil(buttonFor(clip))],
+  ["a clipping node's stencil", () => cc.ClippingNode.create(), (clip) => clip.setStencil(clickable(clip))],
   ["a clipping node's stencil, a new draw node a frame", () => cc.ClippingNode.create(), (clip) => {
     const mask = new cc.DrawNode();
     mask.drawDot({ x: 0, y: 0 }, 10, { r: 1, g: 1, b: 1, a: 1 });
     clip.setStencil(mask);
   }],
-  ["a node grid's target", () => cc.NodeGrid.create(), (grid) => grid.setTarget(buttonFor(grid))],
-  ["a list view's item model", () => ccui.ListView.create(), (list) => list.setItemModel(buttonFor(list))],
-  ["a rich text's text element: a chat log", () => ccui.RichText.create(), (text) => {
-    text.pushBackElement(ccui.RichElementText.create(1, white, 255, "a line", "Arial", 12));
-    if (text.lines = (text.lines || 0) + 1, text.lines > 5) text.removeElement(0);
-    text.formatText();
-  }],
-  ["a rich text's custom element", () => ccui.RichText.create(), (text) => {
-    text.pushBackElement(ccui.RichElementCustomNode.create(1, white, 255, buttonFor(text)));
-    if (text.lines = (text.lines || 0) + 1, text.lines > 5) text.removeElement(0);
-    text.formatText();
-  }],
+  ["a node grid's target", () => cc.NodeGrid.create(), (grid) => grid.setTarget(clickable(grid))],
+  ["a list view's item model", () => ccui.ListView.create(), (list) => list.setItemModel(clickable(list))],
+  ["a rich text's text element: a chat log", () => ccui.RichText.create(),
+    (text) => logLine(text, ccui.RichElementText.create(1, white, 255, "a line", "Arial", 12))],
+  ["a rich text's custom element", () => ccui.RichText.create(),
+    (text) => logLine(text, ccui.RichElementCustomNode.create(1, white, 255, clickable(text)))],
 ];
 
 for (const [name, make, replace] of REPLACED) {
