@@ -111,8 +111,7 @@ function classOfKind(name, module) {
 // ---------------------------------------------------------------------------
 // Making things.
 
-// An instance of the class or of the first class below it that can be made
-// without arguments (the engine's own instance for the roots' classes).
+// The engine's own instances of the roots' classes.
 function shared(ctor) {
   if (ctor === cc.Director) return director;
   if (ctor === cc.Scheduler) return director.getScheduler();
@@ -131,7 +130,8 @@ function classesFrom(ctor) {
   return below.get(ctor);
 }
 
-// How each class is made (the first way that worked), found once.
+// An instance of the class or of the first class below it that can be made
+// without arguments (getInstance, new, create); how is found once.
 const makers = new Map();
 function instance(ctor) {
   const root = shared(ctor);
@@ -244,7 +244,7 @@ const SWEPT = [], LISTED = [];
   const probe = new cc.Scene();
   probe.heard = [];
   for (const native of NATIVES) {
-    if (!native.kinds.some((kind, i) => argument(kind, native.cls ? native.cls.module : "cocos2dx", probe)[1])) continue;
+    if (!native.kinds.some((kind) => argument(kind, native.cls ? native.cls.module : "cocos2dx", probe)[1])) continue;
     const name = `${native.path}(${native.kinds.join(", ")})`;
     if (ROOTED[native.path]) LISTED.push(native.path);
     else SWEPT.push(Object.assign({ name }, native));
