@@ -54,6 +54,23 @@ jsb._root = jsb._root || {};
     else refs.delete(target);
   };
 
+  // The parts an engine object holds through its retaining members: kept
+  // while it holds them, once each however many references it keeps.
+  jsb.holdPart = function (holder, part) {
+    if (!isOwner(holder) || !isOwner(part)) return;
+    var parts = holder.__heldParts;
+    if (!parts) {
+      parts = new Set();
+      Object.defineProperty(holder, "__heldParts", { value: parts, writable: true, enumerable: false, configurable: true });
+    }
+    parts.add(part);
+  };
+
+  jsb.letGoOfPart = function (holder, part) {
+    var parts = isOwner(holder) ? holder.__heldParts : undefined;
+    if (parts) parts.delete(part);
+  };
+
   jsb.unregisterAllNativeRefs = function (owner) {
     if (!isOwner(owner)) return;
     var refs = refsOf(owner, false);

@@ -164,7 +164,8 @@ class ScriptingCore : public cocos2d::ScriptEngineProtocol {
   void linkNativeRefToRoot(cocos2d::Ref* target) override;
   void unlinkNativeRef(cocos2d::Ref* owner, cocos2d::Ref* target) override;
   void linkToScriptHolders(cocos2d::Ref* target) override;
-  void linkToScriptHolder(cocos2d::Ref* target) override;
+  void partHeld(cocos2d::Ref* holder, cocos2d::Ref* part) override;
+  void partLetGo(cocos2d::Ref* holder, cocos2d::Ref* part) override;
   void unlinkNativeRefFromRoot(cocos2d::Ref* target) override;
   void unlinkChildRefsRecursively(cocos2d::Node* node) override;
   void unlinkAllNativeRefsOf(cocos2d::Ref* owner) override;

@@ -144,11 +144,12 @@ void ScriptingCore::linkToScriptHolders(cocos2d::Ref* target) {
   });
 }
 
-void ScriptingCore::linkToScriptHolder(cocos2d::Ref* target) {
-  withMainRealm(this, [&](JSContext* cx, JS::HandleObject) {
-    JS::RootedObject obj(cx, jsb_find_jsobject_of_native(target));
-    jsb_link_to_script_holder(obj);
-  });
+void ScriptingCore::partHeld(cocos2d::Ref* holder, cocos2d::Ref* part) {
+  withMainRealm(this, [&](JSContext*, JS::HandleObject) { jsb_link_held_part(holder, part, true); });
+}
+
+void ScriptingCore::partLetGo(cocos2d::Ref* holder, cocos2d::Ref* part) {
+  withMainRealm(this, [&](JSContext*, JS::HandleObject) { jsb_link_held_part(holder, part, false); });
 }
 
 void ScriptingCore::linkNativeRefToRoot(cocos2d::Ref* target) { linkToRoot(this, target, "registerNativeRef"); }

@@ -86,6 +86,46 @@ void jsb_withdraw_root_ref(JS::HandleValue target) {
 // has at most kMaxTreeDepth ancestors) and the few holders above it.
 constexpr int kScriptHolderLimit = cocos2d::Node::kMaxTreeDepth + 8;
 
+namespace {
+
+// Links the script object `partObj` of `part` to the script object
+// `holderObj` of `holder`: a holder that declared references to the part
+// (a retaining member) keeps it as a held part, until it lets go; any other
+// (a parent, a component's node, ...) registers it once, and withdraws it
+// itself when the part leaves.
+void linkPartObject(JSContext* cx, JS::HandleObject jsb, cocos2d::Ref* holder, cocos2d::Ref* part,
+                    JS::HandleValue holderObj, JS::HandleValue partObj) {
+  const bool declared = part->referencesFrom(holder) > 0;
+  callJsb(cx, jsb, declared ? "holdPart" : "ensureNativeRef", holderObj, partObj);
+}
+
+// Whether `part` has a declared holder besides `next`.
+bool hasOtherHolder(const cocos2d::Ref* part, const cocos2d::Ref* next) {
+  bool other = false;
+  part->forEachDeclaredHolder([&](const cocos2d::Ref::HolderEntry& e) { other = other || e.holder != next; });
+  return other;
+}
+
+// The script objects of the holders that declared references to `part`,
+// besides `skip`, keep `partObj` too: while any of them is kept, so is it.
+void linkToOtherHolders(JSContext* cx, JS::HandleObject jsb, cocos2d::Ref* part, cocos2d::Ref* skip,
+                        JS::HandleValue partObj) {
+  if (!hasOtherHolder(part, skip)) return;
+  std::vector<cocos2d::Ref*> holders;
+  part->forEachDeclaredHolder([&](const cocos2d::Ref::HolderEntry& e) {
+    if (e.holder != skip && !e.holder->isDestroying()) holders.push_back(e.holder);
+  });
+  JS::RootedValue holderValue(cx);
+  for (cocos2d::Ref* holder : holders) {
+    JSObject* obj = jsb_find_jsobject_of_native(holder);
+    if (!obj) continue;
+    holderValue.setObject(*obj);
+    callJsb(cx, jsb, "holdPart", holderValue, partObj);
+  }
+}
+
+}  // namespace
+
 void jsb_link_to_script_holders(JS::HandleValue owner) {
   if (!owner.isObject()) return;
   ProxyRecord* rec = jsb_find_proxy_by_jsobject(&owner.toObject());
@@ -93,25 +133,39 @@ void jsb_link_to_script_holders(JS::HandleValue owner) {
   // The chain of holders, and the topmost one that has a script object.
   std::vector<cocos2d::Ref*> chain{rec->ref()};
   size_t top = 0;
+  bool shared = false;
   for (cocos2d::Ref* holder = cocos2d::scriptHolderOf(rec->ref());
        holder && chain.size() <= kScriptHolderLimit; holder = cocos2d::scriptHolderOf(holder)) {
+    shared = shared || hasOtherHolder(chain.back(), holder);
     chain.push_back(holder);
     if (jsb_find_jsobject_of_native(holder)) top = chain.size() - 1;
   }
-  if (top == 0) return;
+  shared = shared || chain.back()->hasDeclaredHolders();
+  if (top == 0 && !shared) return;
   withJsb([&](JSContext* cx, JS::HandleObject jsb) {
-    JS::RootedValue holderValue(cx), targetValue(cx, owner);
-    for (size_t i = 1; i <= top; ++i) {
-      cocos2d::Ref* holder = chain[i];
-      JSObject* obj = nullptr;
-      if (auto* node = dynamic_cast<cocos2d::Node*>(holder)) obj = jsb_wrap_native<cocos2d::Node>(cx, node);
-      else obj = jsb_find_jsobject_of_native(holder);
-      // A holder without a script object (an inner composite action) is
-      // passed over: the next one up keeps the object directly.
-      if (!obj) continue;
-      holderValue.setObject(*obj);
-      callJsb(cx, jsb, "ensureNativeRef", holderValue, targetValue);
-      targetValue.set(holderValue);
+    // `linked` is the last object of the chain linked so far, `linkedValue`
+    // its script object.
+    JS::RootedValue value(cx, owner), linkedValue(cx, owner);
+    cocos2d::Ref* linked = chain[0];
+    for (size_t i = 0; i < chain.size(); ++i) {
+      cocos2d::Ref* ref = chain[i];
+      if (i > 0) {
+        JSObject* obj = nullptr;
+        if (i > top) obj = jsb_find_jsobject_of_native(ref);
+        else if (auto* node = dynamic_cast<cocos2d::Node*>(ref)) obj = jsb_wrap_native<cocos2d::Node>(cx, node);
+        else obj = jsb_find_jsobject_of_native(ref);
+        // A holder without a script object (an inner composite action) is
+        // passed over: the next one up keeps the object directly.
+        if (!obj) continue;
+        value.setObject(*obj);
+        if (i <= top) {
+          linkPartObject(cx, jsb, ref, linked, value, linkedValue);
+          linked = ref;
+          linkedValue.set(value);
+        }
+      }
+      // A part that several objects hold is kept by each of theirs.
+      linkToOtherHolders(cx, jsb, ref, i + 1 < chain.size() ? chain[i + 1] : nullptr, value);
     }
   });
 }
@@ -167,14 +221,46 @@ void jsb_link_script_parts(JS::HandleObject obj) {
 void jsb_link_to_script_holder(JS::HandleObject obj) {
   ProxyRecord* rec = obj ? jsb_find_proxy_by_jsobject(obj) : nullptr;
   cocos2d::Ref* native = rec ? rec->ref() : nullptr;
-  cocos2d::Ref* holder = native ? cocos2d::scriptHolderOf(native) : nullptr;
-  if (!holder || !jsb_find_jsobject_of_native(holder)) return;
+  if (!native) return;
+  cocos2d::Ref* holder = native->structuralScriptHolder();
+  if (!hasOtherHolder(native, holder) && (!holder || !jsb_find_jsobject_of_native(holder))) return;
   withJsb([&](JSContext* cx, JS::HandleObject jsb) {
-    JSObject* holderObj = jsb_find_jsobject_of_native(holder);
-    if (!holderObj) return;
-    JS::RootedValue holderValue(cx, JS::ObjectValue(*holderObj)), partValue(cx, JS::ObjectValue(*obj));
-    callJsb(cx, jsb, "ensureNativeRef", holderValue, partValue);
+    JS::RootedValue holderValue(cx), partValue(cx, JS::ObjectValue(*obj));
+    if (JSObject* holderObj = holder ? jsb_find_jsobject_of_native(holder) : nullptr) {
+      holderValue.setObject(*holderObj);
+      linkPartObject(cx, jsb, holder, native, holderValue, partValue);
+    }
+    linkToOtherHolders(cx, jsb, native, holder, partValue);
   });
+}
+
+void jsb_link_held_part(cocos2d::Ref* holder, cocos2d::Ref* part, bool held) {
+  if (!holder || !part || JS::RuntimeHeapIsBusy()) return;
+  JSObject* partObj = jsb_find_jsobject_of_native(part);
+  if (!partObj) return;
+  JSContext* cx = jsb_host_context();
+  if (!cx) return;
+  JS::RootedObject partRoot(cx, partObj);
+  JSObject* holderObj = jsb_find_jsobject_of_native(holder);
+  if (!held) {
+    if (!holderObj) return;
+    JS::RootedValue holderValue(cx, JS::ObjectValue(*holderObj)), partValue(cx, JS::ObjectValue(*partRoot));
+    withJsb([&](JSContext* cx, JS::HandleObject jsb) { callJsb(cx, jsb, "letGoOfPart", holderValue, partValue); });
+    return;
+  }
+  // A node holder without a script object gets one, kept by its holders'
+  // script objects, so that it keeps the part's as any parent does.
+  auto* node = holderObj ? nullptr : dynamic_cast<cocos2d::Node*>(holder);
+  if (node) {
+    holderObj = jsb_wrap_native<cocos2d::Node>(cx, node);
+    if (!holderObj) return;
+    JS::RootedValue nodeValue(cx, JS::ObjectValue(*holderObj));
+    jsb_link_to_script_holders(nodeValue);
+    holderObj = jsb_find_jsobject_of_native(holder);
+  }
+  if (!holderObj) return;
+  JS::RootedValue holderValue(cx, JS::ObjectValue(*holderObj)), partValue(cx, JS::ObjectValue(*partRoot));
+  withJsb([&](JSContext* cx, JS::HandleObject jsb) { callJsb(cx, jsb, "holdPart", holderValue, partValue); });
 }
 
 // =============================================================================

@@ -53,6 +53,11 @@ void jsb_link_script_parts(JS::HandleObject obj);
 // made it). Nothing when the holder has none: the part's own links are made
 // when values are kept for it or a part of it.
 void jsb_link_to_script_holder(JS::HandleObject obj);
+// `holder` took its first reference to `part` through a retaining member
+// (`held`), or gave back its last: the part's script object, when it has
+// one, is kept by the holder's as a held part (a node holder gets a script
+// object for it), or no longer.
+void jsb_link_held_part(cocos2d::Ref* holder, cocos2d::Ref* part, bool held);
 
 // A reference-counted holder of four script values for native code that
 // calls back: owner, callback function, this-object, extra value. Values are

@@ -24,17 +24,17 @@ Corners cornersOf(const LayerColor* layer) {
 }
 
 template <class T>
-struct Held {
+struct Retained {
   T* p;
-  explicit Held(T* object) : p(object) { p->retain(); }
-  ~Held() { p->release(); }
+  explicit Retained(T* object) : p(object) { p->retain(); }
+  ~Retained() { p->release(); }
   T* operator->() const { return p; }
 };
 
 }  // namespace
 
 TEST(LayersEngine, ColorLayerPaintsOneColourAndFollowsItsSize) {
-  Held<LayerColor> layer(LayerColor::create(Color4B(255, 0, 0, 51), 30, 40));
+  Retained<LayerColor> layer(LayerColor::create(Color4B(255, 0, 0, 51), 30, 40));
   Corners c = cornersOf(layer.p);
   for (int i = 0; i < 4; ++i) {
     EXPECT_FLOAT_EQ(c.r[i], 1.0f);
@@ -49,7 +49,7 @@ TEST(LayersEngine, ColorLayerPaintsOneColourAndFollowsItsSize) {
 
 TEST(LayersEngine, GradientRunsFromStartToEndAlongItsVector) {
   // Red at the top (start), black at the bottom (end), straight down.
-  Held<LayerGradient> down(LayerGradient::create(Color4B(255, 0, 0, 255), Color4B(0, 0, 0, 255), Vec2(0, -1)));
+  Retained<LayerGradient> down(LayerGradient::create(Color4B(255, 0, 0, 255), Color4B(0, 0, 0, 255), Vec2(0, -1)));
   Corners c = cornersOf(down.p);
   EXPECT_FLOAT_EQ(c.r[0], 0.0f);  // bottom left: end
   EXPECT_FLOAT_EQ(c.r[1], 0.0f);

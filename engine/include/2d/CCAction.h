@@ -1,5 +1,6 @@
 #pragma once
 // Actions: the base action, finite-time actions, speed and follow.
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
 #include "base/CCScriptSupport.h"
 #include "base/ccSmallBlockPool.h"
@@ -19,6 +20,9 @@ class ActionInterval;
 // still names it as target or original target forgets it.
 class Action : public Ref {
  public:
+  // Its structural holder (base/CCRefHolder.h).
+  Ref* structuralHolder() const override;
+  bool mayHaveStructuralParts() const override { return part(0) != nullptr; }
   static const int INVALID_TAG = -1;
 
   // Actions are made in numbers and stepped together every frame: they come
@@ -79,8 +83,6 @@ class Action : public Ref {
   // while it keeps it, then the next that still does (CCRefHolder.h); null
   // for an action no composite keeps.
   Action* getHoldingAction() const { return _holdingAction; }
-  // The slots of this composite that hold `part`.
-  unsigned heldReferencesTo(const Ref* part) const override;
 
  protected:
   Node* _originalTarget = nullptr;
@@ -177,7 +179,7 @@ class Follow : public Action {
   void stop() override;
 
  private:
-  Node* _followedNode = nullptr;
+  Held<Node> _followedNode{this};
   bool _boundarySet = false;
   bool _boundaryFullyCovered = false;
   Vec2 _halfScreenSize;

@@ -104,6 +104,8 @@ class Place : public ActionInstant {
 // Calls a function of no arguments (none when empty).
 class CallFunc : public ActionInstant {
  public:
+  // Its structural holder (base/CCRefHolder.h).
+  Ref* structuralHolder() const override;
   CallFunc() = default;
   static CallFunc* create(const std::function<void()>& func);
   bool initWithFunction(const std::function<void()>& func);

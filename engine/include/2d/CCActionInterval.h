@@ -199,7 +199,7 @@ class TargetedAction : public ActionInterval {
 
  private:
   FiniteTimeAction* _action = nullptr;
-  Node* _forcedTarget = nullptr;
+  Held<Node> _forcedTarget{this};
 };
 
 // Interpolates from one value to another and hands every value to a

@@ -17,9 +17,6 @@ class ClippingNode : public Node {
   // Null is a clipping node without a stencil.
   virtual bool init(Node* stencil);
   Node* getStencil() const { return _stencil; }
-  unsigned heldReferencesTo(const Ref* part) const override {
-    return Node::heldReferencesTo(part) + (part && part == _stencil ? 1 : 0);
-  }
   // The node itself, or a node that holds it (an ancestor, or through
   // stencils and grid targets), is refused (log line), as the engine refuses
   // whatever would then make the stencil hold this node (Node::addChild into
@@ -53,7 +50,7 @@ class ClippingNode : public Node {
   // Whether a walk may go into the stencil (logs the first refusal).
   bool stencilWithinNesting();
 
-  Node* _stencil = nullptr;  // retained
+  Held<Node> _stencil{this};
   float _alphaThreshold = 1.0f;
   bool _inverted = false;
   // Guards against a walk that comes back to this node.

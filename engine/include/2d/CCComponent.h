@@ -11,6 +11,8 @@ class Node;
 
 class Component : public Ref {
  public:
+  // Its structural holder (base/CCRefHolder.h).
+  Ref* structuralHolder() const override;
   static Component* create();
   Component() = default;
 

@@ -196,9 +196,6 @@ class NodeGrid : public Node {
   void setTarget(Node* target);
   static constexpr int kMaxTargetNesting = 2;
   Node* getTarget() const { return _gridTarget; }
-  unsigned heldReferencesTo(const Ref* part) const override {
-    return Node::heldReferencesTo(part) + (part && part == _gridTarget ? 1 : 0);
-  }
   const Rect& getGridRect() const { return _gridRect; }
   void setGridRect(const Rect& rect) { _gridRect = rect; }
 
@@ -206,8 +203,8 @@ class NodeGrid : public Node {
 
  protected:
   ~NodeGrid() override;
-  GridBase* _nodeGrid = nullptr;
-  Node* _gridTarget = nullptr;
+  Held<GridBase> _nodeGrid{this};
+  Held<Node> _gridTarget{this};
   Rect _gridRect;
   bool _visiting = false;
   bool _targetTooDeepLogged = false;

@@ -74,6 +74,8 @@ class MenuItemToggle;
 
 class MenuItem : public Node {
  public:
+  // Its structural holder (base/CCRefHolder.h).
+  Ref* structuralHolder() const override;
   static MenuItem* create();
   static MenuItem* create(const ccMenuCallback& callback);
   MenuItem() = default;
@@ -206,6 +208,8 @@ class MenuItemImage : public MenuItemSprite {
 // A menu item showing one of its sub-items; activating it shows the next.
 class MenuItemToggle : public MenuItem {
  public:
+  // Its sub-items are structural parts too (base/CCRefHolder.h).
+  bool mayHaveStructuralParts() const override { return Node::mayHaveStructuralParts() || !_subItems.empty(); }
   MenuItemToggle() = default;
   ~MenuItemToggle() override;
   // The first sub-item, when there is one.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
 #include "base/CCScriptSupport.h"
 #include "base/CCVector.h"
@@ -46,6 +47,9 @@ class NodeWalkStack;
 
 class Node : public Ref {
  public:
+  // Its structural holder (base/CCRefHolder.h).
+  Ref* structuralHolder() const override;
+  bool mayHaveStructuralParts() const override;
   static const int INVALID_TAG = -1;
 
   // Flags handed down by visit().
@@ -123,8 +127,6 @@ class Node : public Ref {
   virtual void* getUserData() { return _userData; }
   virtual void setUserData(void* userData) { _userData = userData; }
   virtual Ref* getUserObject() { return _userObject; }
-  // Its user object (base/CCRefHolder.h).
-  unsigned heldReferencesTo(const Ref* part) const override;
   // Retained while set.
   virtual void setUserObject(Ref* userObject);
 
@@ -498,7 +500,7 @@ class Node : public Ref {
   int _tag = INVALID_TAG;
   std::string _name;
   void* _userData = nullptr;
-  Ref* _userObject = nullptr;
+  Held<Ref> _userObject{this};
 
   Vec2 _normalizedPosition;
   Vec2 _anchorPoint;

@@ -12,7 +12,7 @@ NS_CC_BEGIN
 class ParallaxNode : public Node {
  public:
   struct Entry {
-    Node* child;  // retained
+    Node* child;  // held by the node (takeHold), a child too
     Vec2 ratio;
     Vec2 offset;
   };

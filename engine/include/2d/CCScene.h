@@ -61,14 +61,14 @@ class Scene : public Node {
  protected:
   ~Scene() override;
 
-  Camera* _defaultCamera = nullptr;  // retained; a child of the scene until removed
+  Held<Camera> _defaultCamera{this};  // a child of the scene too, until removed
   std::vector<Camera*> _cameras;     // weak: a camera leaves as it dies
   Size _defaultCameraSize;           // the window size the default camera was made for
   bool _cameraOrderDirty = true;
   Physics3DWorld* _physics3DWorld = nullptr;
-  Camera* _physics3dDebugCamera = nullptr;
+  Held<Camera> _physics3dDebugCamera{this};
   NavMesh* _navMesh = nullptr;
-  Camera* _navMeshDebugCamera = nullptr;
+  Held<Camera> _navMeshDebugCamera{this};
 };
 
 NS_CC_END

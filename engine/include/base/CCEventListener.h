@@ -15,6 +15,8 @@ class EventDispatcher;
 
 class EventListener : public Ref {
  public:
+  // Its structural holder (base/CCRefHolder.h).
+  Ref* structuralHolder() const override;
   enum class Type { UNKNOWN, TOUCH_ONE_BY_ONE, TOUCH_ALL_AT_ONCE, KEYBOARD, MOUSE, ACCELERATION, FOCUS, GAME_CONTROLLER, CUSTOM };
   // The name of what a listener listens to: the kind's own id, or the event
   // name of a custom listener.

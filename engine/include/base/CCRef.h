@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/CCPlatformMacros.h"
 
@@ -36,10 +37,38 @@ class Ref {
   // Counts of live objects, for leak checks in tests.
   static int64_t liveObjectCount();
 
-  // How many references this object keeps to `part` on its own behalf,
-  // besides a node's child list (a user object, an item list, a stencil, a
-  // composite action's parts, ...): see base/CCRefHolder.h.
-  virtual unsigned heldReferencesTo(const Ref* part) const { return 0; }
+  // The one engine object this is a structural part of, and the one whose
+  // script object keeps this one's (see base/CCRefHolder.h): a node's
+  // parent, a component's node, a composite action of its part, ... Null
+  // for an object that is no such part.
+  virtual Ref* structuralHolder() const { return nullptr; }
+  virtual Ref* structuralScriptHolder() const { return structuralHolder(); }
+  // Whether this object may now have parts it is the structural holder of
+  // (a node's children, a composite's parts).
+  virtual bool mayHaveStructuralParts() const { return false; }
+
+  // One engine object that keeps references to this one through retaining
+  // members (Held, HeldVector: base/CCHeld.h), with how many.
+  struct HolderEntry {
+    Ref* holder;
+    unsigned count;
+  };
+  // The holders declared now, in the order they took their first reference;
+  // `visit(entry)` for each.
+  template <class F>
+  void forEachDeclaredHolder(F&& visit) const {
+    if (!_firstHolder.holder) return;
+    visit(_firstHolder);
+    if (_moreHolders)
+      for (const HolderEntry& e : *_moreHolders) visit(e);
+  }
+  bool hasDeclaredHolders() const { return _firstHolder.holder != nullptr; }
+  // How many references `holder` declared to this object.
+  unsigned referencesFrom(const Ref* holder) const;
+  // `holder` took one reference more (true when it is its first).
+  bool declareHolder(Ref* holder);
+  // `holder` gave one back (true when it was its last).
+  bool withdrawHolder(const Ref* holder);
 
   // Left by the script side when it links this object to a script object:
   // its record of the link, opaque here. A hint that the script side checks
@@ -51,12 +80,13 @@ class Ref {
   // engine's addRefRoot sets it, removeRefRoot clears it).
   bool isRooted() const { return _rooted; }
   bool _rooted = false;
-  // Set once this object was noted as holding another or held by another
-  // (noteEngineHolder): its destruction takes it out of that table.
-  bool _inHolderTable = false;
 
  private:
   bool _destroying = false;
+  // The declared holders: the first in place (most objects have one at
+  // most, and a fresh one none), the others beside it.
+  HolderEntry _firstHolder{nullptr, 0};
+  std::vector<HolderEntry>* _moreHolders = nullptr;
 
  protected:
   Ref();

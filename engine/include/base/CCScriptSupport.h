@@ -82,10 +82,12 @@ class ScriptEngineProtocol {
   // its script object, when it has one, is linked to the script objects of
   // its holders (once; unlinkNativeRef withdraws the link to the nearest).
   virtual void linkToScriptHolders(Ref* target) {}
-  // The same for its nearest holder alone (base/CCRefHolder.h): its script
-  // object, when it has one, is linked once to the holder's, when that has
-  // one.
-  virtual void linkToScriptHolder(Ref* target) {}
+  // `holder` took its first reference to `part` through a retaining member
+  // (base/CCHeld.h), or gave back its last: the part's script object, when
+  // it has one, is linked to the holder's (making one for a node holder),
+  // or that link goes.
+  virtual void partHeld(Ref* holder, Ref* part) {}
+  virtual void partLetGo(Ref* holder, Ref* part) {}
   virtual void unlinkNativeRefFromRoot(Ref* target) {}
   virtual void unlinkChildRefsRecursively(Node* node) {}
   virtual void unlinkAllNativeRefsOf(Ref* owner) {}

@@ -155,6 +155,8 @@ class CCBSequence : public cocos2d::Ref {
 // node keeps its manager; the manager forgets the root when the root goes.
 class CCBAnimationManager : public cocos2d::Ref {
  public:
+  // Its structural holder (base/CCRefHolder.h).
+  cocos2d::Ref* structuralHolder() const override;
   CCBAnimationManager();
   ~CCBAnimationManager() override;
   bool init() { return true; }

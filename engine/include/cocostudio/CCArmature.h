@@ -307,6 +307,8 @@ class BatchNode : public cocos2d::Node {
 
 class Armature : public cocos2d::Node {
  public:
+  // Its structural holder (base/CCRefHolder.h).
+  cocos2d::Ref* structuralHolder() const override;
   static Armature* create();
   static Armature* create(const std::string& name);
   static Armature* create(const std::string& name, Bone* parentBone);

@@ -39,6 +39,9 @@ struct Physics3DCollisionInfo {
 
 class Physics3DObject : public Ref {
  public:
+  // Its structural holder (base/CCRefHolder.h).
+  Ref* structuralHolder() const override;
+  Ref* structuralScriptHolder() const override;
   enum class PhysicsObjType { UNKNOWN = 0, RIGID_BODY, COLLIDER };
   typedef std::function<void(const Physics3DCollisionInfo& ci)> CollisionCallbackFunc;
 

@@ -34,6 +34,9 @@ struct Physics3DWorldDes {
 
 class Physics3DWorld : public Ref {
  public:
+  // Its structural holder (base/CCRefHolder.h).
+  Ref* structuralHolder() const override;
+  Ref* structuralScriptHolder() const override { return nullptr; }
   struct HitResult {
     Vec3 hitPosition;
     Vec3 hitNormal;

@@ -102,10 +102,11 @@ class Button : public Widget {
   void titleChanged();
   void show(Scale9Sprite* renderer, float zoom, bool animate);
 
-  Scale9Sprite* _buttonNormalRenderer = nullptr;    // retained
-  Scale9Sprite* _buttonClickedRenderer = nullptr;   // retained
-  Scale9Sprite* _buttonDisabledRenderer = nullptr;  // retained
-  Label* _titleRenderer = nullptr;                  // retained
+  // Protected children too (script may remove those).
+  Held<Scale9Sprite> _buttonNormalRenderer{this};
+  Held<Scale9Sprite> _buttonClickedRenderer{this};
+  Held<Scale9Sprite> _buttonDisabledRenderer{this};
+  Held<Label> _titleRenderer{this};
   ResourceData _normalFile, _pressedFile, _disabledFile;
   bool _normalLoaded = false, _pressedLoaded = false, _disabledLoaded = false;
   Size _normalTextureSize;

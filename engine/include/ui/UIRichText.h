@@ -74,10 +74,9 @@ class RichElementCustomNode : public RichElement {
   static RichElementCustomNode* create(int tag, const Color3B& color, GLubyte opacity, Node* customNode);
   bool init(int tag, const Color3B& color, GLubyte opacity, Node* customNode);
   Node* getCustomNode() const { return _customNode; }
-  unsigned heldReferencesTo(const Ref* part) const override { return part && part == _customNode ? 1 : 0; }
 
  protected:
-  Node* _customNode = nullptr;
+  Held<Node> _customNode{this};
 };
 
 // A line break (from XML's <br/>).
@@ -103,8 +102,6 @@ class RichText : public Widget {
   void removeElement(int index);
   void removeElement(RichElement* element);
   ssize_t getElementCount() const { return _richElements.size(); }
-  // Its elements and the container of their renderers, besides the child list.
-  unsigned heldReferencesTo(const Ref* part) const override;
   void setVerticalSpace(float space);
   float getVerticalSpace() const { return _verticalSpace; }
   void setWrapMode(WrapMode mode);
@@ -123,8 +120,8 @@ class RichText : public Widget {
   void copySpecialProperties(Widget* model) override;
   void changed() { _formatTextDirty = true; }
 
-  Vector<RichElement*> _richElements;
-  Node* _container = nullptr;
+  HeldVector<RichElement> _richElements{this};
+  Held<Node> _container{this};
   float _verticalSpace = 0;
   WrapMode _wrapMode = WrapMode::WRAP_PER_WORD;
   bool _formatTextDirty = true;

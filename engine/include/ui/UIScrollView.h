@@ -27,8 +27,6 @@ class ScrollView : public Layout {
   virtual void setDirection(Direction direction);
   Direction getDirection() const { return _direction; }
   Layout* getInnerContainer() const { return _innerContainer; }
-  // The inner container, besides the child list.
-  unsigned heldReferencesTo(const Ref* part) const override;
   // Never smaller than the view; the container's top stays where it was.
   void setInnerContainerSize(const Size& size);
   const Size& getInnerContainerSize() const;
@@ -148,7 +146,7 @@ class ScrollView : public Layout {
   void updateScrollBars(const Vec2& outOfBoundaryAmount);
   void makeScrollBars();
 
-  Layout* _innerContainer = nullptr;  // protected child, and retained
+  Held<Layout> _innerContainer{this};  // a protected child too
   Direction _direction = Direction::VERTICAL;
   bool _bounceEnabled = false;
   bool _inertiaScrollEnabled = true;
@@ -243,8 +241,6 @@ class ListView : public ScrollView {
   // The model that default items copy (retained; null for none).
   void setItemModel(Widget* model);
   Widget* getItemModel() const { return _model; }
-  // Its items and item model, besides the scroll view's parts.
-  unsigned heldReferencesTo(const Ref* part) const override;
   void pushBackDefaultItem();
   void insertDefaultItem(ssize_t index);
   void pushBackCustomItem(Widget* item);
@@ -254,7 +250,7 @@ class ListView : public ScrollView {
   void removeAllItems();
   // Null for an index outside the list.
   Widget* getItem(ssize_t index) const;
-  Vector<Widget*>& getItems() { return _items; }
+  Vector<Widget*> getItems() const { return _items.snapshot(); }
   // -1 for a widget that is not an item.
   ssize_t getIndex(Widget* item) const;
 
@@ -304,8 +300,8 @@ class ListView : public ScrollView {
   Vec2 destinationForItem(Widget* item, const Vec2& positionRatioInView, const Vec2& itemAnchorPoint) const;
   void selectedItemEvent(EventType type);
 
-  Widget* _model = nullptr;  // retained
-  Vector<Widget*> _items;
+  Held<Widget> _model{this};
+  HeldVector<Widget> _items{this};
   Gravity _gravity = Gravity::CENTER_VERTICAL;
   float _itemsMargin = 0;
   MagneticType _magneticType = MagneticType::NONE;

@@ -32,41 +32,39 @@ Action::~Action() {
   point(_originalTarget, nullptr);
 }
 
-// Every composite that takes a part notes itself as one of its holders; the
-// first is the part's holder, whose script object keeps the part's (with
-// the callbacks kept with it) while it is a part.
+// Every composite that takes a part declares itself as one of its holders;
+// the first is the part's structural holder, whose script object keeps the
+// part's (with the callbacks kept with it) up the chain of holders, while
+// the others' script objects keep it besides.
 void Action::takePart(Action* part) {
+  if (part->_holdingAction) {
+    takeHold(this, part);
+    return;
+  }
   part->retain();
-  noteEngineHolder(this, part, false);
-  if (part->_holdingAction) return;
+  part->declareHolder(this);
   part->_holdingAction = this;
+  if (!part->_scriptRecord) return;
   if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
     engine->linkToScriptHolders(part);
 }
 
 void Action::dropPart(Action* part) {
-  if (part->_holdingAction == this && heldReferencesTo(part) == 0) {
+  const bool wasHolder = part->_holdingAction == this;
+  withdrawHold(this, part);
+  if (wasHolder && part->referencesFrom(this) == 0) {
     // Another composite that still keeps the part becomes its holder.
     part->_holdingAction = nullptr;
-    if (Ref* next = scriptHolderOf(part)) {
-      if (auto* composite = dynamic_cast<Action*>(next)) {
-        part->_holdingAction = composite;
-        if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
-          engine->linkToScriptHolders(part);
-      }
+    part->forEachDeclaredHolder([&](const HolderEntry& e) {
+      if (!part->_holdingAction && !e.holder->isDestroying())
+        if (auto* composite = dynamic_cast<Action*>(e.holder)) part->_holdingAction = composite;
+    });
+    if (part->_holdingAction && part->_scriptRecord) {
+      if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+        engine->linkToScriptHolders(part);
     }
   }
   part->release();
-}
-
-unsigned Action::heldReferencesTo(const Ref* part) const {
-  unsigned n = 0;
-  for (unsigned int i = 0;; ++i) {
-    Action* inner = this->part(i);
-    if (!inner) break;
-    if (inner == part) ++n;
-  }
-  return n;
 }
 
 void Action::point(Node*& slot, Node* node) {
@@ -181,7 +179,7 @@ bool Speed::isDone() const { return !_innerAction || _innerAction->isDone(); }
 // ---------------------------------------------------------------------------
 // Follow
 
-Follow::~Follow() { CC_SAFE_RELEASE(_followedNode); }
+Follow::~Follow() = default;
 
 Follow* Follow::create(Node* followedNode, const Rect& rect) {
   return makeAction<Follow>([&](Follow* a) { return a->initWithTarget(followedNode, rect); });
@@ -189,8 +187,6 @@ Follow* Follow::create(Node* followedNode, const Rect& rect) {
 
 bool Follow::initWithTarget(Node* followedNode, const Rect& rect) {
   if (!followedNode) return false;
-  followedNode->retain();
-  CC_SAFE_RELEASE(_followedNode);
   _followedNode = followedNode;
   _worldRect = rect;
   _boundarySet = !rect.equals(Rect::ZERO);

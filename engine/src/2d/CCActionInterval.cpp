@@ -12,14 +12,6 @@ NS_CC_BEGIN
 
 namespace {
 
-template <class T>
-void replace(T*& slot, T* value) {
-  if (slot == value) return;
-  CC_SAFE_RETAIN(value);
-  CC_SAFE_RELEASE(slot);
-  slot = value;
-}
-
 
 // The filler of a one-action sequence or spawn: no time, no effect.
 class ExtraAction : public ActionInstant {
@@ -478,7 +470,6 @@ DelayTime* DelayTime::reverse() const { return create(_duration); }
 // TargetedAction
 
 TargetedAction::~TargetedAction() {
-  CC_SAFE_RELEASE(_forcedTarget);
   releasePart(_action);
 }
 
@@ -489,13 +480,13 @@ TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
 bool TargetedAction::initWithTarget(Node* target, FiniteTimeAction* action) {
   if (!target || !canHold(this, action)) return false;
   initWithDuration(action->getDuration());
-  replace(_forcedTarget, target);
+  _forcedTarget = target;
   holdPart(_action, action);
   nestAround(action);
   return true;
 }
 
-void TargetedAction::setForcedTarget(Node* forcedTarget) { replace(_forcedTarget, forcedTarget); }
+void TargetedAction::setForcedTarget(Node* forcedTarget) { _forcedTarget = forcedTarget; }
 
 TargetedAction* TargetedAction::clone() const {
   FiniteTimeAction* action = _action ? _action->clone() : nullptr;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/CCEngineRoots.h"
 #include "2d/CCAction.h"
 #include "2d/CCNode.h"
 
@@ -23,7 +24,7 @@ void ActionManager::removeElementIfEmpty(Element* element) {
   Node* target = element->target;
   _elements.erase(it->second);
   _index.erase(it);
-  target->release();
+  rootRelease(EngineRoot::kActionManager, target);
 }
 
 void ActionManager::removeActionAt(Element* element, ssize_t index) {
@@ -44,7 +45,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     auto it = std::prev(_elements.end());
     it->target = target;
     it->paused = paused;
-    target->retain();
+    rootRetain(EngineRoot::kActionManager, target);
     _index.emplace(target, it);
     element = &*it;
   }

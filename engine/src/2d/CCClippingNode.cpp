@@ -31,8 +31,7 @@ ClippingNode::~ClippingNode() {
     _stencil->onExit();
   }
   sidewalk::letGoAside(this, _stencil);
-  sidewalk::releaseInTurn(_stencil);
-  _stencil = nullptr;
+  sidewalk::releaseInTurn(_stencil.yield());
 }
 
 bool ClippingNode::stencilWithinNesting() {
@@ -60,12 +59,10 @@ void ClippingNode::setStencil(Node* stencil) {
     log("ClippingNode::setStencil: a clipping node cannot be clipped by itself or by a node that holds it");
     return;
   }
-  CC_SAFE_RETAIN(stencil);
-  Node* old = _stencil;
+  Node* old = _stencil.yield();
   _stencil = stencil;
   sidewalk::letGoAside(this, old);
   sidewalk::holdAside(this, stencil);
-  noteEngineHolder(this, stencil);
   if (old) {
     if (_running && stencilWithinNesting()) {
       sidewalk::Nesting level(stencilWalks);

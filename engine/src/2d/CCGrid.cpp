@@ -386,16 +386,12 @@ NodeGrid* NodeGrid::create(const Rect& rect) {
 }
 
 NodeGrid::~NodeGrid() {
-  CC_SAFE_RELEASE_NULL(_nodeGrid);
+  _nodeGrid.reset();
   sidewalk::letGoAside(this, _gridTarget);
-  sidewalk::releaseInTurn(_gridTarget);
-  _gridTarget = nullptr;
+  sidewalk::releaseInTurn(_gridTarget.yield());
 }
 
 void NodeGrid::setGrid(GridBase* grid) {
-  if (grid == _nodeGrid) return;
-  CC_SAFE_RETAIN(grid);
-  CC_SAFE_RELEASE(_nodeGrid);
   _nodeGrid = grid;
 }
 
@@ -405,12 +401,10 @@ void NodeGrid::setTarget(Node* target) {
     log("NodeGrid::setTarget: a node grid cannot target itself or a node that holds it");
     return;
   }
-  CC_SAFE_RETAIN(target);
-  Node* old = _gridTarget;
+  Node* old = _gridTarget.yield();
   _gridTarget = target;
   sidewalk::letGoAside(this, old);
   sidewalk::holdAside(this, target);
-  noteEngineHolder(this, target);
   sidewalk::releaseInTurn(old);
 }
 

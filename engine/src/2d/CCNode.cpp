@@ -324,7 +324,7 @@ Node::Node() {
 }
 
 Node::~Node() {
-  CC_SAFE_RELEASE_NULL(_userObject);
+  _userObject.reset();
   CC_SAFE_RELEASE_NULL(_glProgram);
   CC_SAFE_RELEASE_NULL(_glProgramState);
   for (Node* child : _children) {
@@ -727,18 +727,8 @@ Scene* Node::getScene() const {
 }
 
 void Node::setUserObject(Ref* userObject) {
-  if (userObject == _userObject) return;
-  CC_SAFE_RETAIN(userObject);
-  if (_userObject) {
-    unlinkScriptRef(this, _userObject);
-    _userObject->release();
-  }
   _userObject = userObject;
-  linkScriptRef(this, userObject);
-  noteEngineHolder(this, userObject);
 }
-
-unsigned Node::heldReferencesTo(const Ref* part) const { return part && part == _userObject ? 1 : 0; }
 
 // ---------------------------------------------------------------------------
 // Running state

@@ -15,19 +15,19 @@ ParallaxNode* ParallaxNode::create() {
 }
 
 ParallaxNode::~ParallaxNode() {
-  for (const Entry& e : _entries) e.child->release();
+  for (const Entry& e : _entries) letGoHold(this, e.child);
 }
 
 void ParallaxNode::addChild(Node* child, int z, const Vec2& ratio, const Vec2& offset) {
   if (!child || child->getParent() || !canAdopt(child, "ParallaxNode::addChild")) return;
-  child->retain();
+  takeHold(this, child);
   _entries.push_back(Entry{child, ratio, offset});
   place(_entries.back(), absolutePosition());
   Node::addChild(child, z, child->getTag());
   if (child->getParent() != this) {
     // Refused by the node (a cycle): forget it again.
     _entries.pop_back();
-    child->release();
+    letGoHold(this, child);
   }
 }
 
@@ -47,7 +47,7 @@ void ParallaxNode::removeChild(Node* child, bool cleanup) {
     it = std::find_if(_entries.begin(), _entries.end(), [child](const Entry& e) { return e.child == child; });
     if (it != _entries.end()) {
       _entries.erase(it);
-      child->release();
+      letGoHold(this, child);
     }
   }
 }
@@ -56,7 +56,7 @@ void ParallaxNode::removeAllChildrenWithCleanup(bool cleanup) {
   std::vector<Entry> entries;
   entries.swap(_entries);
   Node::removeAllChildrenWithCleanup(cleanup);
-  for (const Entry& e : entries) e.child->release();
+  for (const Entry& e : entries) letGoHold(this, e.child);
 }
 
 Vec2 ParallaxNode::absolutePosition() const {
@@ -81,7 +81,7 @@ void ParallaxNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
         place(e, at);
         _entries.push_back(e);
       } else {
-        e.child->release();
+        letGoHold(this, e.child);
       }
     }
     _lastPosition = at;

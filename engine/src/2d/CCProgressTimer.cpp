@@ -58,7 +58,7 @@ ProgressTimer* ProgressTimer::create(Sprite* sp) {
   return finishCreate(timer, timer->initWithSprite(sp));
 }
 
-ProgressTimer::~ProgressTimer() { CC_SAFE_RELEASE_NULL(_sprite); }
+ProgressTimer::~ProgressTimer() = default;
 
 bool ProgressTimer::initWithSprite(Sprite* sp) {
   setPercentage(0.0f);
@@ -78,8 +78,6 @@ void ProgressTimer::setPercentage(float percentage) {
 
 void ProgressTimer::setSprite(Sprite* sprite) {
   if (sprite == _sprite) return;
-  CC_SAFE_RETAIN(sprite);
-  CC_SAFE_RELEASE(_sprite);
   _sprite = sprite;
   setContentSize(_sprite ? _sprite->getContentSize() : Size::ZERO);
 }

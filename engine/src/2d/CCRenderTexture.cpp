@@ -47,7 +47,7 @@ RenderTexture* RenderTexture::create(int width, int height) {
 
 RenderTexture::~RenderTexture() {
   releaseFramebuffer();
-  CC_SAFE_RELEASE(_sprite);
+  _sprite.reset();
   CC_SAFE_RELEASE(_texture);
 }
 
@@ -154,8 +154,6 @@ void RenderTexture::releaseFramebuffer() {
 
 void RenderTexture::setSprite(Sprite* sprite) {
   if (sprite == _sprite) return;
-  CC_SAFE_RETAIN(sprite);
-  CC_SAFE_RELEASE(_sprite);
   _sprite = sprite;
 }
 

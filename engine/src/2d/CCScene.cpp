@@ -37,8 +37,9 @@ Scene::Scene() {
   // every child and still ask for the camera.
   // It sees the window as the renderer's own projection does: the
   // orthographic view of the window, from the origin.
-  _defaultCamera = new (std::nothrow) Camera();
-  if (_defaultCamera) {
+  if (auto* camera = new (std::nothrow) Camera()) {
+    _defaultCamera = camera;
+    camera->release();
     Size win = Director::getInstance()->getWinSize();
     if (win.width <= 0 || win.height <= 0) win = Size(1024, 768);
     _defaultCamera->initOrthographic(win.width, win.height, -1024, 1024);
@@ -52,12 +53,12 @@ Scene::~Scene() {
   std::vector<Camera*> cameras;
   cameras.swap(_cameras);
   for (Camera* camera : cameras) camera->setScene(nullptr);
-  CC_SAFE_RELEASE_NULL(_defaultCamera);
+  _defaultCamera.reset();
   if (_physics3DWorld) worldScenes().erase(_physics3DWorld);
   CC_SAFE_RELEASE_NULL(_physics3DWorld);
-  CC_SAFE_RELEASE_NULL(_physics3dDebugCamera);
+  _physics3dDebugCamera.reset();
   CC_SAFE_RELEASE_NULL(_navMesh);
-  CC_SAFE_RELEASE_NULL(_navMeshDebugCamera);
+  _navMeshDebugCamera.reset();
 }
 
 Scene* Scene::create() {
@@ -187,9 +188,6 @@ void Scene::stepPhysicsAndNavigation(float deltaTime) {
 void Scene::onProjectionChanged(EventCustom* event) { setCameraOrderDirty(); }
 
 void Scene::setPhysics3DDebugCamera(Camera* camera) {
-  if (camera == _physics3dDebugCamera) return;
-  CC_SAFE_RETAIN(camera);
-  CC_SAFE_RELEASE(_physics3dDebugCamera);
   _physics3dDebugCamera = camera;
 }
 
@@ -203,9 +201,6 @@ void Scene::setNavMesh(NavMesh* navMesh) {
 }
 
 void Scene::setNavMeshDebugCamera(Camera* camera) {
-  if (camera == _navMeshDebugCamera) return;
-  CC_SAFE_RETAIN(camera);
-  CC_SAFE_RELEASE(_navMeshDebugCamera);
   _navMeshDebugCamera = camera;
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/CCEngineRoots.h"
 #include "AudioShared.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
@@ -104,9 +105,9 @@ void ensureTicking() {
   if (st.scheduler != scheduler) {
     if (st.scheduler) {
       st.scheduler->unscheduleUpdate(&s_tickTarget);
-      st.scheduler->release();
+      rootRelease(EngineRoot::kAudioEngine, st.scheduler);
     }
-    scheduler->retain();
+    rootRetain(EngineRoot::kAudioEngine, scheduler);
     st.scheduler = scheduler;
   }
   // Again after a director restart dropped it; otherwise nothing changes.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/CCEngineRoots.h"
 #include "2d/CCNode.h"
 #include "2d/CCProtectedNode.h"
 #include "2d/CCScene.h"
@@ -170,7 +171,7 @@ void EventDispatcher::addListener(EventListener* listener) {
     return;
   }
   listener->_dispatcher = this;
-  listener->retain();
+  rootRetain(EngineRoot::kEventDispatcher, listener);
   if (_inDispatch > 0) {
     _toAddedListeners.push_back(listener);
   } else {

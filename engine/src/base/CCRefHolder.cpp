@@ -1,13 +1,13 @@
 #include "base/CCRefHolder.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <vector>
 
+#include "2d/CCActionInstant.h"
 #include "2d/CCComponent.h"
 #include "2d/CCMenu.h"
 #include "2d/CCNode.h"
 #include "2d/CCScene.h"
+#include "base/CCEngineRoots.h"
 #include "base/CCEventListener.h"
 #include "base/CCScriptSupport.h"
 #include "cocosbuilder/CocosBuilder.h"
@@ -19,56 +19,100 @@
 
 NS_CC_BEGIN
 
+const char* engineRootName(EngineRoot root) {
+  switch (root) {
+    case EngineRoot::kDirector:
+      return "director";
+    case EngineRoot::kScheduler:
+      return "scheduler";
+    case EngineRoot::kActionManager:
+      return "action manager";
+    case EngineRoot::kEventDispatcher:
+      return "event dispatcher";
+    case EngineRoot::kCaches:
+      return "caches";
+    case EngineRoot::kAudioEngine:
+      return "audio engine";
+    case EngineRoot::kNetwork:
+      return "network";
+    case EngineRoot::kAutoreleasePool:
+      return "autorelease pool";
+  }
+  return "engine root";
+}
+
+// --- retaining members ---------------------------------------------------------
+
 namespace {
 
-// The notes of noteEngineHolder, both ways. Never destroyed: objects that
-// outlive static destruction still find it.
-struct HolderNotes {
-  std::unordered_map<const Ref*, std::vector<Ref*>> holdersOf;
-  std::unordered_map<const Ref*, std::vector<Ref*>> partsOf;
-};
-
-HolderNotes& holderNotes() {
-  static auto* table = new HolderNotes();
-  return *table;
+// Only an object that was ever linked to a script object needs its link to
+// follow its holders: one that gets its script object later is linked to
+// its holders then.
+void tellScriptEngine(Ref* owner, Ref* part, bool held) {
+  if (!part->_scriptRecord) return;
+  ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+  if (!engine) return;
+  if (held) engine->partHeld(owner, part);
+  else engine->partLetGo(owner, part);
 }
 
-void eraseNote(std::unordered_map<const Ref*, std::vector<Ref*>>& map, const Ref* key, const Ref* value) {
-  auto it = map.find(key);
-  if (it == map.end()) return;
-  auto& list = it->second;
-  auto pos = std::find(list.begin(), list.end(), value);
-  if (pos != list.end()) {
-    *pos = list.back();
-    list.pop_back();
-  }
-  if (list.empty()) map.erase(it);
+}  // namespace
+
+void takeHold(Ref* owner, Ref* part) {
+  part->retain();
+  if (owner && owner != part && part->declareHolder(owner)) tellScriptEngine(owner, part, true);
 }
 
-// The holders noted for `ref` (null when none).
-const std::vector<Ref*>* notedHoldersOf(const Ref* ref) {
-  if (!ref->_inHolderTable) return nullptr;
-  auto it = holderNotes().holdersOf.find(ref);
-  return it == holderNotes().holdersOf.end() ? nullptr : &it->second;
+void withdrawHold(Ref* owner, Ref* part) {
+  if (owner && owner != part && part->withdrawHolder(owner)) tellScriptEngine(owner, part, false);
 }
 
-// The first object noted as holding `ref` that still keeps references to it.
-Ref* firstNotedHolder(const Ref* ref) {
-  if (const std::vector<Ref*>* holders = notedHoldersOf(ref)) {
-    for (Ref* holder : *holders)
-      if (!holder->isDestroying() && holder->heldReferencesTo(ref) > 0) return holder;
-  }
-  return nullptr;
+// --- structural holders ----------------------------------------------------------
+
+Ref* Node::structuralHolder() const { return _parent; }
+bool Node::mayHaveStructuralParts() const { return !_children.empty(); }
+
+// Without a parent, the toggle that keeps it as a sub-item.
+Ref* MenuItem::structuralHolder() const {
+  if (Node* parent = getParent()) return parent;
+  return getHoldingToggle();
 }
 
-// A node's parent; for a child armature without one, the bone showing it;
-// for a menu item without one, the toggle that keeps it as a sub-item.
-Node* nodeHolderOf(const Node* node) {
-  if (Node* parent = node->getParent()) return parent;
-  if (auto* armature = dynamic_cast<const cocostudio::Armature*>(node)) return armature->getHoldingBone();
-  if (auto* item = dynamic_cast<const MenuItem*>(node)) return item->getHoldingToggle();
-  return nullptr;
+Ref* Component::structuralHolder() const { return getHoldingOwner(); }
+
+bool Physics3DComponent::mayHaveStructuralParts() const { return getPhysics3DObject() != nullptr; }
+
+Ref* Physics3DObject::structuralHolder() const {
+  if (Physics3DComponent* component = getHoldingComponent()) return component;
+  return getPhysicsWorld();
 }
+
+// The script object of the scene that made its world keeps it (the world's
+// own when no scene made it).
+Ref* Physics3DObject::structuralScriptHolder() const {
+  if (Physics3DComponent* component = getHoldingComponent()) return component;
+  Physics3DWorld* world = getPhysicsWorld();
+  if (Scene* scene = sceneOfPhysics3DWorld(world)) return scene;
+  return world;
+}
+
+Ref* Physics3DWorld::structuralHolder() const { return sceneOfPhysics3DWorld(this); }
+
+Ref* Action::structuralHolder() const { return _holdingAction; }
+
+// The builder manager that keeps it for a selector, else its composite.
+Ref* CallFunc::structuralHolder() const {
+  if (Ref* manager = cocosbuilder::CCBAnimationManager::holderOfCallFunc(this)) return manager;
+  return Action::structuralHolder();
+}
+
+// The dispatcher keeps a registered scene-graph listener for its node, for
+// as long as the node is there.
+Ref* EventListener::structuralHolder() const { return isRegistered() ? getAssociatedNode() : nullptr; }
+
+// --- asking ----------------------------------------------------------------------
+
+namespace {
 
 // The references of a toggle's sub-item list to `item`, when the toggle is
 // the item's holder.
@@ -79,56 +123,23 @@ unsigned subItemReferences(const MenuItem* item, const Node* holder) {
   return static_cast<unsigned>(std::count(items.begin(), items.end(), item));
 }
 
-// The node a registered scene-graph listener belongs to: the dispatcher
-// keeps the listener for that node, for as long as the node is there.
-Node* listenerHolderOf(const EventListener* listener) {
-  return listener->isRegistered() ? listener->getAssociatedNode() : nullptr;
-}
-
-// The builder manager that keeps a call-function action for a selector,
-// else the composite action that keeps an action as its part.
-Ref* actionHolderOf(const Action* action) {
-  if (dynamic_cast<const CallFunc*>(action)) {
-    if (Ref* manager = cocosbuilder::CCBAnimationManager::holderOfCallFunc(action)) return manager;
-  }
-  return action->getHoldingAction();
-}
-
-// The holder whose script object keeps the object's, but for the objects
-// noted as holding it.
-Ref* primaryScriptHolderOf(const Ref* ref) {
-  if (auto* node = dynamic_cast<const Node*>(ref)) return nodeHolderOf(node);
-  if (auto* component = dynamic_cast<const Component*>(ref)) return component->getHoldingOwner();
-  if (auto* object = dynamic_cast<const Physics3DObject*>(ref)) {
-    if (Physics3DComponent* component = object->getHoldingComponent()) return component;
-    Physics3DWorld* world = object->getPhysicsWorld();
-    if (Scene* scene = sceneOfPhysics3DWorld(world)) return scene;
-    return world;
-  }
-  if (auto* manager = dynamic_cast<const cocosbuilder::CCBAnimationManager*>(ref)) return manager->getHoldingRoot();
-  if (auto* action = dynamic_cast<const Action*>(ref)) return actionHolderOf(action);
-  if (auto* listener = dynamic_cast<const EventListener*>(ref)) return listenerHolderOf(listener);
-  return nullptr;
+// The first declared holder of `ref` that is not being destroyed.
+Ref* firstDeclaredHolder(const Ref* ref) {
+  Ref* found = nullptr;
+  ref->forEachDeclaredHolder([&](const Ref::HolderEntry& e) {
+    if (!found && !e.holder->isDestroying()) found = e.holder;
+  });
+  return found;
 }
 
 }  // namespace
 
-Ref* engineHolderOf(const Ref* ref) {
-  if (!ref) return nullptr;
-  if (auto* node = dynamic_cast<const Node*>(ref)) return nodeHolderOf(node);
-  if (auto* component = dynamic_cast<const Component*>(ref)) return component->getHoldingOwner();
-  if (auto* object = dynamic_cast<const Physics3DObject*>(ref)) {
-    if (Physics3DComponent* component = object->getHoldingComponent()) return component;
-    return object->getPhysicsWorld();
-  }
-  if (auto* world = dynamic_cast<const Physics3DWorld*>(ref)) return sceneOfPhysics3DWorld(world);
-  if (auto* manager = dynamic_cast<const cocosbuilder::CCBAnimationManager*>(ref)) return manager->getHoldingRoot();
-  if (auto* action = dynamic_cast<const Action*>(ref)) return actionHolderOf(action);
-  if (auto* listener = dynamic_cast<const EventListener*>(ref)) return listenerHolderOf(listener);
-  return nullptr;
-}
+Ref* engineHolderOf(const Ref* ref) { return ref ? ref->structuralHolder() : nullptr; }
 
 unsigned holderReferencesOf(const Ref* ref) {
+  if (!ref) return 0;
+  Ref* holder = ref->structuralHolder();
+  if (!holder) return 0;
   auto* node = dynamic_cast<const Node*>(ref);
   if (!node) {
     // A component's object: the world's reference too while the object is
@@ -142,19 +153,15 @@ unsigned holderReferencesOf(const Ref* ref) {
       auto* sprite = dynamic_cast<const PhysicsSprite3D*>(component->getHoldingOwner());
       if (sprite && sprite->getPhysicsComponent() == component) return 2;
     }
-    Ref* holder = engineHolderOf(ref);
-    if (!holder) return 0;
-    // A composite's part: each of its slots that holds it.
-    if (auto* action = dynamic_cast<const Action*>(ref); action && action->getHoldingAction() == holder)
-      return std::max(1u, holder->heldReferencesTo(ref));
+    // A composite's part: its slots are declared.
+    if (auto* action = dynamic_cast<const Action*>(ref); action && action->getHoldingAction() == holder) return 0;
     return 1;
   }
   auto* item = dynamic_cast<const MenuItem*>(node);
   if (Node* parent = node->getParent()) {
     auto* bone = dynamic_cast<const cocostudio::Bone*>(node);
     auto* armature = dynamic_cast<const cocostudio::Armature*>(parent);
-    return 1 + (bone && armature ? armature->boneListReferences(bone) : 0) + (item ? subItemReferences(item, parent) : 0) +
-           parent->heldReferencesTo(node);
+    return 1 + (bone && armature ? armature->boneListReferences(bone) : 0) + (item ? subItemReferences(item, parent) : 0);
   }
   if (item && item->getHoldingToggle()) return subItemReferences(item, item->getHoldingToggle());
   if (auto* armature = dynamic_cast<const cocostudio::Armature*>(node)) {
@@ -167,69 +174,17 @@ unsigned holderReferencesOf(const Ref* ref) {
 void forEachEngineHolder(const Ref* ref, void (*visit)(void* context, Ref* holder, unsigned references),
                          void* context) {
   if (!ref) return;
-  Ref* primary = engineHolderOf(ref);
-  if (primary) visit(context, primary, holderReferencesOf(ref));
-  if (const std::vector<Ref*>* holders = notedHoldersOf(ref)) {
-    for (Ref* holder : *holders) {
-      if (holder == primary || holder->isDestroying()) continue;
-      if (unsigned n = holder->heldReferencesTo(ref)) visit(context, holder, n);
-    }
-  }
-  for (cocosbuilder::CCBReader* reader : cocosbuilder::CCBReader::liveReaders()) {
+  Ref* primary = ref->structuralHolder();
+  if (primary) visit(context, primary, holderReferencesOf(ref) + ref->referencesFrom(primary));
+  ref->forEachDeclaredHolder([&](const Ref::HolderEntry& e) {
+    if (e.holder != primary && !e.holder->isDestroying()) visit(context, e.holder, e.count);
+  });
+  const auto& readers = cocosbuilder::CCBReader::liveReaders();
+  if (readers.empty()) return;
+  for (cocosbuilder::CCBReader* reader : readers) {
     if (reader == ref || reader->getReferenceCount() == 0) continue;
     if (unsigned n = reader->referencesTo(ref)) visit(context, reader, n);
   }
-}
-
-void noteEngineHolder(Ref* holder, Ref* part, bool link) {
-  if (!holder || !part || holder == part) return;
-  HolderNotes& table = holderNotes();
-  auto& holders = table.holdersOf[part];
-  if (std::find(holders.begin(), holders.end(), holder) == holders.end()) {
-    // Notes of holders that let go since are dropped as the list grows.
-    if (holders.size() >= 4) {
-      for (size_t i = holders.size(); i-- > 0;) {
-        Ref* other = holders[i];
-        if (other->isDestroying() || other->heldReferencesTo(part) > 0) continue;
-        eraseNote(table.partsOf, other, part);
-        holders[i] = holders.back();
-        holders.pop_back();
-      }
-    }
-    holders.push_back(holder);
-    auto& parts = table.partsOf[holder];
-    parts.push_back(part);
-    // And the notes of parts it let go of, each time its list doubles (a
-    // node given one user object after another that all live on).
-    const size_t n = parts.size();
-    if (n >= 16 && (n & (n - 1)) == 0) {
-      for (size_t i = n; i-- > 0;) {
-        Ref* other = parts[i];
-        if (holder->heldReferencesTo(other) > 0) continue;
-        eraseNote(table.holdersOf, other, holder);
-        parts[i] = parts.back();
-        parts.pop_back();
-      }
-    }
-  }
-  holder->_inHolderTable = true;
-  part->_inHolderTable = true;
-  if (!link || scriptHolderOf(part) != holder) return;
-  if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
-    engine->linkToScriptHolder(part);
-}
-
-void forgetEngineHolds(Ref* ref) {
-  HolderNotes& table = holderNotes();
-  if (auto it = table.holdersOf.find(ref); it != table.holdersOf.end()) {
-    for (Ref* holder : it->second) eraseNote(table.partsOf, holder, ref);
-    table.holdersOf.erase(it);
-  }
-  if (auto it = table.partsOf.find(ref); it != table.partsOf.end()) {
-    for (Ref* part : it->second) eraseNote(table.holdersOf, part, ref);
-    table.partsOf.erase(it);
-  }
-  ref->_inHolderTable = false;
 }
 
 void forEachScriptPart(const Ref* holder, void (*visit)(void* context, Ref* part), void* context) {
@@ -239,42 +194,40 @@ void forEachScriptPart(const Ref* holder, void (*visit)(void* context, Ref* part
       if (!part) break;
       if (part->getHoldingAction() == action) visit(context, part);
     }
-  } else if (auto* toggle = dynamic_cast<const MenuItemToggle*>(holder)) {
+    return;
+  }
+  if (auto* component = dynamic_cast<const Physics3DComponent*>(holder)) {
+    Physics3DObject* object = component->getPhysics3DObject();
+    if (object && object->getHoldingComponent() == component) visit(context, object);
+    return;
+  }
+  auto* node = dynamic_cast<const Node*>(holder);
+  if (!node) return;
+  if (auto* toggle = dynamic_cast<const MenuItemToggle*>(node)) {
     for (MenuItem* item : toggle->getSubItems()) {
       if (item->getHoldingToggle() == toggle) visit(context, item);
     }
-  } else if (auto* component = dynamic_cast<const Physics3DComponent*>(holder)) {
-    Physics3DObject* object = component->getPhysics3DObject();
-    if (object && object->getHoldingComponent() == component) visit(context, object);
   }
-  if (auto* node = dynamic_cast<const Node*>(holder)) {
-    for (Node* child : node->getChildren()) {
-      auto* item = dynamic_cast<const MenuItem*>(child);
-      if (!item || item->getHoldingToggle() != holder) visit(context, child);
-    }
+  for (Node* child : node->getChildren()) {
+    auto* item = dynamic_cast<const MenuItem*>(child);
+    if (!item || item->getHoldingToggle() != holder) visit(context, child);
   }
-  // Parts it noted holding that have no holder of their own. A copy: a
-  // visit may note more.
-  if (!holder->_inHolderTable) return;
-  auto it = holderNotes().partsOf.find(holder);
-  if (it == holderNotes().partsOf.end()) return;
-  std::vector<Ref*> parts = it->second;
-  for (Ref* part : parts)
-    if (!primaryScriptHolderOf(part) && firstNotedHolder(part) == holder) visit(context, part);
 }
 
-bool hasScriptParts(const Ref* holder) {
-  if (holder && holder->_inHolderTable && holderNotes().partsOf.count(holder)) return true;
-  if (auto* action = dynamic_cast<const Action*>(holder)) return action->part(0) != nullptr;
-  if (auto* node = dynamic_cast<const Node*>(holder)) return node->getChildrenCount() != 0;
-  if (auto* component = dynamic_cast<const Physics3DComponent*>(holder)) return component->getPhysics3DObject();
-  return false;
-}
+bool hasScriptParts(const Ref* holder) { return holder && holder->mayHaveStructuralParts(); }
 
 Ref* scriptHolderOf(const Ref* ref) {
   if (!ref) return nullptr;
-  if (Ref* holder = primaryScriptHolderOf(ref)) return holder;
-  return firstNotedHolder(ref);
+  if (Ref* holder = ref->structuralScriptHolder()) return holder;
+  return ref->hasDeclaredHolders() ? firstDeclaredHolder(ref) : nullptr;
 }
 
 NS_CC_END
+
+// Without a parent, the bone that shows it.
+cocos2d::Ref* cocostudio::Armature::structuralHolder() const {
+  if (cocos2d::Node* parent = getParent()) return parent;
+  return getHoldingBone();
+}
+
+cocos2d::Ref* cocosbuilder::CCBAnimationManager::structuralHolder() const { return getHoldingRoot(); }

@@ -20,10 +20,64 @@ Ref::Ref() : _referenceCount(1) { ++g_liveRefs; }
 
 Ref::~Ref() {
   --g_liveRefs;
-  if (_inHolderTable) forgetEngineHolds(this);
+  // A holder that still declares references to an object being destroyed
+  // over-released it; its records go with the object.
+  delete _moreHolders;
   if (_destroying && _referenceCount != 0)
     log("Ref: %u reference(s) taken while the object was destroyed outlive it (%p)", _referenceCount,
         static_cast<void*>(this));
+}
+
+unsigned Ref::referencesFrom(const Ref* holder) const {
+  if (!holder || !_firstHolder.holder) return 0;
+  if (_firstHolder.holder == holder) return _firstHolder.count;
+  if (_moreHolders)
+    for (const HolderEntry& e : *_moreHolders)
+      if (e.holder == holder) return e.count;
+  return 0;
+}
+
+bool Ref::declareHolder(Ref* holder) {
+  if (!_firstHolder.holder) {
+    _firstHolder = {holder, 1};
+    return true;
+  }
+  if (_firstHolder.holder == holder) {
+    ++_firstHolder.count;
+    return false;
+  }
+  if (!_moreHolders) _moreHolders = new std::vector<HolderEntry>();
+  for (HolderEntry& e : *_moreHolders) {
+    if (e.holder == holder) {
+      ++e.count;
+      return false;
+    }
+  }
+  _moreHolders->push_back({holder, 1});
+  return true;
+}
+
+bool Ref::withdrawHolder(const Ref* holder) {
+  if (!holder || !_firstHolder.holder) return false;
+  if (_firstHolder.holder == holder) {
+    if (--_firstHolder.count) return false;
+    // The next holder, in the order they came, moves up.
+    if (_moreHolders && !_moreHolders->empty()) {
+      _firstHolder = _moreHolders->front();
+      _moreHolders->erase(_moreHolders->begin());
+    } else {
+      _firstHolder = {nullptr, 0};
+    }
+    return true;
+  }
+  if (!_moreHolders) return false;
+  for (auto it = _moreHolders->begin(); it != _moreHolders->end(); ++it) {
+    if (it->holder != holder) continue;
+    if (--it->count) return false;
+    _moreHolders->erase(it);
+    return true;
+  }
+  return false;
 }
 
 int64_t Ref::liveObjectCount() { return g_liveRefs.load(); }

@@ -65,12 +65,7 @@ ControlButton* ControlButton::create(const std::string& title, const std::string
 
 ControlButton::ControlButton() = default;
 
-ControlButton::~ControlButton() {
-  CC_SAFE_RELEASE(_titleLabel);
-  CC_SAFE_RELEASE(_backgroundSprite);
-  for (auto& entry : _titleLabelDispatchTable) entry.second->release();
-  for (auto& entry : _backgroundSpriteDispatchTable) entry.second->release();
-}
+ControlButton::~ControlButton() = default;
 
 bool ControlButton::init() {
   return initWithLabelAndBackgroundSprite(Label::createWithSystemFont("", _defaultFontName, _defaultFontSize),
@@ -123,8 +118,8 @@ bool ControlButton::initWithTitleAndFontNameAndFontSize(const std::string& title
 // --- parts per state --------------------------------------------------------------------
 
 template <class T>
-T* ControlButton::forState(const std::map<int, T*>& table, int state) {
-  return lookup<T*>(table, state, nullptr);
+T* ControlButton::forState(const HeldMap<int, T>& table, int state) {
+  return lookup<T*>(table.items(), state, nullptr);
 }
 
 bool ControlButton::canShow(Node* part) const {
@@ -134,7 +129,7 @@ bool ControlButton::canShow(Node* part) const {
 }
 
 template <class T>
-void ControlButton::setPartForState(std::map<int, T*>& table, T* part, int state, int z) {
+void ControlButton::setPartForState(HeldMap<int, T>& table, T* part, int state, int z) {
   // The button itself or one of its ancestors is no part of it.
   if (part && !canShow(part)) return;
   // One that would make the tree too deep is refused before anything
@@ -150,18 +145,15 @@ void ControlButton::setPartForState(std::map<int, T*>& table, T* part, int state
     return;
   }
   RefHold hold(part);
-  auto found = table.find(state);
-  if (found != table.end()) {
-    T* old = found->second;
-    table.erase(found);
+  if (T* old = table.get(state)) {
     // The old part leaves unless another state still shows it.
-    bool shared = std::any_of(table.begin(), table.end(), [old](const auto& e) { return e.second == old; });
+    bool shared = std::any_of(table.begin(), table.end(),
+                              [old, state](const auto& e) { return e.first != state && e.second == old; });
     if (!shared && old->getParent() == this && old != part) removeChild(old, true);
-    old->release();
+    table.erase(state);
   }
   if (part) {
-    part->retain();
-    table[state] = part;
+    table.set(state, part);
     part->setVisible(false);
     part->setAnchorPoint(Vec2(0.5f, 0.5f));
     if (part->getParent() != this) takeChild(part, z, true);
@@ -202,10 +194,7 @@ const std::string& ControlButton::getTitleTTFForState(int state) { return lookup
 
 void ControlButton::setTitleTTFSizeForState(float size, int state) {
   _ttfSizeDispatchTable[state] = size;
-  auto own = _titleLabelDispatchTable.find(state);
-  if (own != _titleLabelDispatchTable.end()) {
-    if (auto* label = dynamic_cast<Label*>(own->second)) label->setSystemFontSize(size);
-  }
+  if (auto* label = dynamic_cast<Label*>(_titleLabelDispatchTable.get(state))) label->setSystemFontSize(size);
   needsLayout();
 }
 
@@ -242,15 +231,11 @@ void ControlButton::setBackgroundSpriteFrameForState(SpriteFrame* spriteFrame, i
 
 void ControlButton::setTitleLabel(Node* label) {
   if (label && !canShow(label)) return;
-  CC_SAFE_RETAIN(label);
-  CC_SAFE_RELEASE(_titleLabel);
   _titleLabel = label;
 }
 
 void ControlButton::setBackgroundSprite(ui::Scale9Sprite* sprite) {
   if (sprite && !canShow(sprite)) return;
-  CC_SAFE_RETAIN(sprite);
-  CC_SAFE_RELEASE(_backgroundSprite);
   _backgroundSprite = sprite;
 }
 
@@ -293,7 +278,7 @@ void ControlButton::needsLayout() {
   _currentTitleColor = getTitleColorForState(state);
   setTitleLabel(getTitleLabelForState(state));
   setLabelAnchorPoint(_labelAnchorPoint);
-  if (auto* label = dynamic_cast<Label*>(_titleLabel)) {
+  if (auto* label = dynamic_cast<Label*>(_titleLabel.get())) {
     if (label->getString() != _currentTitle) label->setString(_currentTitle);
   }
   if (_titleLabel) _titleLabel->setColor(_currentTitleColor);

@@ -53,8 +53,6 @@ ScrollView::~ScrollView() {
   }
   for (Touch* touch : _touches) touch->release();
   CC_SAFE_RELEASE(_animatedScroll);
-  CC_SAFE_RELEASE(_delegateRef);
-  CC_SAFE_RELEASE(_container);
 }
 
 bool ScrollView::init() { return initWithViewSize(Size(200, 200), nullptr); }
@@ -87,17 +85,12 @@ void ScrollView::setContainer(Node* container) {
     logTooDeep("ScrollView::setContainer", container);
     return;
   }
-  container->retain();
-  if (_container) {
-    Layer::removeChild(_container, true);
-    _container->release();
-  }
+  if (_container) Layer::removeChild(_container, true);
   _container = container;
   _container->ignoreAnchorPointForPosition(false);
   _container->setAnchorPoint(Vec2::ZERO);
   if (_container->getParent()) _container->removeFromParentAndCleanup(false);
   Layer::addChild(_container);
-  noteEngineHolder(this, _container);
   setViewSize(_viewSize);
 }
 
@@ -105,8 +98,6 @@ void ScrollView::setDelegate(ScrollViewDelegate* delegate) {
   // The view may be its own delegate (a table): no reference to itself.
   Ref* ref = dynamic_cast<Ref*>(delegate);
   if (ref == this) ref = nullptr;
-  CC_SAFE_RETAIN(ref);
-  CC_SAFE_RELEASE(_delegateRef);
   _delegateRef = ref;
   _delegate = delegate;
 }

@@ -69,15 +69,6 @@ void TableView::setDelegate(TableViewDelegate* delegate) {
 
 void TableView::setDirection(Direction direction) { ScrollView::setDirection(direction); }
 
-unsigned TableView::heldReferencesTo(const Ref* part) const {
-  if (!part) return 0;
-  unsigned n = ScrollView::heldReferencesTo(part);
-  for (TableViewCell* cell : _cellsUsed)
-    if (cell == part) ++n;
-  for (TableViewCell* cell : _cellsFreed)
-    if (cell == part) ++n;
-  return n;
-}
 
 void TableView::setVerticalFillOrder(VerticalFillOrder order) {
   if (_vordering == order) return;
@@ -174,7 +165,6 @@ void TableView::addCellIfNecessary(TableViewCell* cell) {
     size_t at = 0;
     while (at < _cellsUsed.size() && _cellsUsed.at(at)->getIdx() < cell->getIdx()) ++at;
     _cellsUsed.insert(at, cell);
-    noteEngineHolder(this, cell);
   }
   _indices.insert(cell->getIdx());
 }
@@ -188,7 +178,6 @@ void TableView::moveCellOutOfSight(TableViewCell* cell) {
   _indices.erase(cell->getIdx());
   cell->reset();
   if (cell->getParent() == _container && _container) _container->removeChild(cell, true);
-  noteEngineHolder(this, cell);
 }
 
 void TableView::placeUsedCells() {
@@ -216,13 +205,12 @@ TableViewCell* TableView::dequeueCell() {
 void TableView::reloadData() {
   RefHold hold(this);
   _oldDirection = Direction::NONE;
-  Vector<TableViewCell*> used = _cellsUsed;
+  Vector<TableViewCell*> used = _cellsUsed.snapshot();
   for (TableViewCell* cell : used) {
     if (_tableViewDelegate) _tableViewDelegate->tableCellWillRecycle(this, cell);
     _cellsFreed.pushBack(cell);
     cell->reset();
     if (cell->getParent() == _container && _container) _container->removeChild(cell, true);
-    noteEngineHolder(this, cell);
   }
   _indices.clear();
   _cellsUsed.clear();
@@ -323,7 +311,7 @@ void TableView::scrollViewDidScroll(ScrollView*) {
     last = indexAt(hi);
   }
   // Cells that left the view are recycled; the missing ones are asked for.
-  Vector<TableViewCell*> used = _cellsUsed;
+  Vector<TableViewCell*> used = _cellsUsed.snapshot();
   for (TableViewCell* cell : used)
     if (cell->getIdx() < first || cell->getIdx() > last) moveCellOutOfSight(cell);
   for (ssize_t i = first; i <= last && _dataSource; ++i)

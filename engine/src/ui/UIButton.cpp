@@ -27,23 +27,18 @@ Sprite* imageSprite(const std::string& name, Widget::TextureResType texType) {
 // Buttons take touches from the start, also when made by `new` from a script.
 Button::Button() {
   _ignoreSize = true;
-  for (Scale9Sprite** slot : {&_buttonNormalRenderer, &_buttonClickedRenderer, &_buttonDisabledRenderer}) {
+  for (Held<Scale9Sprite>* slot : {&_buttonNormalRenderer, &_buttonClickedRenderer, &_buttonDisabledRenderer}) {
     Scale9Sprite* renderer = Scale9Sprite::create();
-    renderer->retain();
+    *slot = renderer;
     renderer->setRenderingType(Scale9Sprite::RenderingType::SIMPLE);
     addProtectedChild(renderer, -2, -1);
-    *slot = renderer;
   }
   _buttonClickedRenderer->setVisible(false);
   _buttonDisabledRenderer->setVisible(false);
   setTouchEnabled(true);
 }
 
-Button::~Button() {
-  for (Node* renderer : std::initializer_list<Node*>{_buttonNormalRenderer, _buttonClickedRenderer,
-                                                     _buttonDisabledRenderer, _titleRenderer})
-    if (renderer) renderer->release();
-}
+Button::~Button() = default;
 
 Button* Button::create(const std::string& normalImage, const std::string& selectedImage,
                        const std::string& disableImage, TextureResType texType) {
@@ -155,7 +150,7 @@ Node* Button::getVirtualRenderer() {
 
 void Button::adaptRenderers() {
   Vec2 centre(_contentSize.width / 2, _contentSize.height / 2);
-  for (Scale9Sprite* renderer : {_buttonNormalRenderer, _buttonClickedRenderer, _buttonDisabledRenderer}) {
+  for (Scale9Sprite* renderer : {_buttonNormalRenderer.get(), _buttonClickedRenderer.get(), _buttonDisabledRenderer.get()}) {
     renderer->setPreferredSize(_contentSize);
     renderer->setAnchorPoint(Vec2(0.5f, 0.5f));
     renderer->setPosition(centre);
@@ -166,7 +161,7 @@ void Button::adaptRenderers() {
 // Shows `renderer` alone (normal state, unzoomed renderers) and brings it
 // and the title to `zoom`, through a short action when `animate`.
 void Button::show(Scale9Sprite* shown, float zoom, bool animate) {
-  for (Scale9Sprite* renderer : {_buttonNormalRenderer, _buttonClickedRenderer, _buttonDisabledRenderer}) {
+  for (Scale9Sprite* renderer : {_buttonNormalRenderer.get(), _buttonClickedRenderer.get(), _buttonDisabledRenderer.get()}) {
     renderer->setVisible(renderer == shown);
     renderer->setState(Scale9Sprite::State::NORMAL);
     renderer->stopAllActionsByTag(ZOOM_ACTION_TAG);
@@ -213,7 +208,6 @@ void Button::onPressStateChangedToDisabled() {
 void Button::createTitleRenderer() {
   if (_titleRenderer) return;
   _titleRenderer = Label::create();
-  _titleRenderer->retain();
   _titleRenderer->setAnchorPoint(Vec2(0.5f, 0.5f));
   _titleRenderer->setSystemFontSize(_fontSize);
   _titleRenderer->setPosition(_contentSize.width / 2, _contentSize.height / 2);

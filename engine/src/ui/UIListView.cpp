@@ -19,9 +19,7 @@ constexpr float kScrollToItemTime = 1.0f;
 
 ListView::ListView() { setDirection(Direction::VERTICAL); }
 
-ListView::~ListView() {
-  if (_model) _model->release();
-}
+ListView::~ListView() = default;
 
 bool ListView::init() { return ScrollView::init(); }
 
@@ -41,19 +39,7 @@ void ListView::setDirection(Direction direction) {
 // --- items ----------------------------------------------------------------------------------
 
 void ListView::setItemModel(Widget* model) {
-  if (model == _model) return;
-  if (model) model->retain();
-  if (_model) _model->release();
   _model = model;
-  noteEngineHolder(this, model);
-}
-
-unsigned ListView::heldReferencesTo(const Ref* part) const {
-  if (!part) return 0;
-  unsigned n = ScrollView::heldReferencesTo(part) + (part == _model ? 1 : 0);
-  for (Widget* item : _items)
-    if (item == part) ++n;
-  return n;
 }
 
 void ListView::pushBackDefaultItem() {
@@ -76,7 +62,6 @@ void ListView::insertCustomItem(Widget* item, ssize_t index) {
   _innerContainer->addChild(item);
   if (item->getParent() != _innerContainer) return;
   _items.insert(index, item);
-  noteEngineHolder(this, item);
   if (_curSelectedIndex >= index) ++_curSelectedIndex;
   requestDoLayout();
 }
@@ -96,8 +81,8 @@ void ListView::removeItem(ssize_t index) {
 }
 
 void ListView::removeAllItems() {
-  Vector<Widget*> items;
-  items.swap(_items);
+  Vector<Widget*> items = _items.snapshot();
+  _items.clear();
   _curSelectedIndex = -1;
   for (Widget* item : items)
     if (_innerContainer && item->getParent() == _innerContainer) _innerContainer->removeChild(item, true);
@@ -117,7 +102,6 @@ void ListView::addChild(Node* child, int localZOrder, int tag) {
   if (auto* widget = dynamic_cast<Widget*>(child); widget && widget->getParent() == _innerContainer &&
                                                     !_items.contains(widget)) {
     _items.pushBack(widget);
-    noteEngineHolder(this, widget);
     requestDoLayout();
   }
 }
@@ -127,7 +111,6 @@ void ListView::addChild(Node* child, int localZOrder, const std::string& name) {
   if (auto* widget = dynamic_cast<Widget*>(child); widget && widget->getParent() == _innerContainer &&
                                                     !_items.contains(widget)) {
     _items.pushBack(widget);
-    noteEngineHolder(this, widget);
     requestDoLayout();
   }
 }
@@ -188,7 +171,7 @@ void ListView::doLayout() {
   setInnerContainerSize(inner);
   inner = getInnerContainerSize();
   float cursor = vertical ? inner.height : 0;
-  Vector<Widget*> items = _items;
+  Vector<Widget*> items = _items.snapshot();
   for (Widget* item : items) {
     const Size cs = item->getContentSize();
     const Vec2 ap = item->getAnchorPoint();

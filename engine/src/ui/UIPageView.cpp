@@ -59,7 +59,7 @@ void PageView::onSizeChanged() {
 // Every page takes the view's size.
 void PageView::doLayout() {
   if (!_doLayoutDirty) return;
-  Vector<Widget*> pages = _items;
+  Vector<Widget*> pages = _items.snapshot();
   for (Widget* page : pages)
     if (!page->getContentSize().equals(_contentSize)) page->setContentSize(_contentSize);
   _itemsMargin = 0;

@@ -53,9 +53,7 @@ bool RichElementImage::init(int tag, const Color3B& color, GLubyte opacity, cons
   return true;
 }
 
-RichElementCustomNode::~RichElementCustomNode() {
-  if (_customNode) _customNode->release();
-}
+RichElementCustomNode::~RichElementCustomNode() = default;
 
 RichElementCustomNode* RichElementCustomNode::create(int tag, const Color3B& color, GLubyte opacity,
                                                      Node* customNode) {
@@ -65,10 +63,7 @@ RichElementCustomNode* RichElementCustomNode::create(int tag, const Color3B& col
 
 bool RichElementCustomNode::init(int tag, const Color3B& color, GLubyte opacity, Node* customNode) {
   RichElement::init(tag, color, opacity);
-  if (customNode) customNode->retain();
-  if (_customNode) _customNode->release();
   _customNode = customNode;
-  noteEngineHolder(this, customNode);
   return true;
 }
 
@@ -250,7 +245,6 @@ class TextRuns {
 RichText::RichText() {
   _ignoreSize = true;
   _container = Node::create();
-  _container->retain();
   // The elements' nodes take the widget's colour and opacity through it.
   _container->setCascadeColorEnabled(true);
   _container->setCascadeOpacityEnabled(true);
@@ -259,28 +253,17 @@ RichText::RichText() {
 
 RichText::~RichText() {
   _container->removeAllChildren();
-  _container->release();
-}
-
-unsigned RichText::heldReferencesTo(const Ref* part) const {
-  if (!part) return 0;
-  unsigned n = Widget::heldReferencesTo(part) + (part == _container ? 1 : 0);
-  for (RichElement* element : _richElements)
-    if (element == part) ++n;
-  return n;
 }
 
 void RichText::insertElement(RichElement* element, int index) {
   if (!element || index < 0 || index > static_cast<int>(_richElements.size())) return;
   _richElements.insert(index, element);
-  noteEngineHolder(this, element);
   changed();
 }
 
 void RichText::pushBackElement(RichElement* element) {
   if (!element) return;
   _richElements.pushBack(element);
-  noteEngineHolder(this, element);
   changed();
 }
 
@@ -325,7 +308,7 @@ void RichText::formatText() {
   float maxWidth = !_ignoreSize && _customSize.width > 0 ? _customSize.width : std::numeric_limits<float>::max();
   LineBuilder lines(maxWidth);
   // Elements can be changed by nothing that runs here, but keep them alive.
-  Vector<RichElement*> elements = _richElements;
+  Vector<RichElement*> elements = _richElements.snapshot();
   for (RichElement* element : elements) {
     switch (element->getType()) {
       case RichElement::Type::TEXT: {
@@ -372,8 +355,9 @@ void RichText::formatText() {
 void RichText::copySpecialProperties(Widget* model) {
   auto* rich = dynamic_cast<RichText*>(model);
   if (!rich) return;
-  _richElements = rich->_richElements;
-  for (RichElement* element : _richElements) noteEngineHolder(this, element);
+  if (rich == this) return;
+  _richElements.clear();
+  for (RichElement* element : rich->_richElements) _richElements.pushBack(element);
   _verticalSpace = rich->_verticalSpace;
   _wrapMode = rich->_wrapMode;
   changed();
@@ -473,7 +457,6 @@ bool RichText::initWithXML(const std::string& xml) {
   if (!parser.parse(document.c_str(), document.size())) return false;
   for (RichElement* element : elements) {
     _richElements.pushBack(element);
-    noteEngineHolder(this, element);
   }
   changed();
   return true;

@@ -26,13 +26,11 @@ bool finite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 // Everything is made here, not in init(): scripts construct views with
 // `new`, which calls no init().
 ScrollView::ScrollView() {
+  // Held by the view too: a script may remove its protected children.
   _innerContainer = Layout::create();
   if (_innerContainer) {
-    // Held by the view too: a script may remove its protected children.
-    _innerContainer->retain();
     _innerContainer->setAnchorPoint(Vec2::ZERO);
     addProtectedChild(_innerContainer, 1);
-    noteEngineHolder(this, _innerContainer);
   }
   _clippingEnabled = true;
   setTouchEnabled(true);
@@ -45,14 +43,9 @@ ScrollView::~ScrollView() {
   if (_horizontalBar) _horizontalBar->_parentScroll = nullptr;
   CC_SAFE_RELEASE(_verticalBar);
   CC_SAFE_RELEASE(_horizontalBar);
-  CC_SAFE_RELEASE(_innerContainer);
 }
 
 bool ScrollView::init() { return Layout::init() && _innerContainer; }
-
-unsigned ScrollView::heldReferencesTo(const Ref* part) const {
-  return Layout::heldReferencesTo(part) + (part && part == _innerContainer ? 1 : 0);
-}
 
 // --- children live in the inner container ---------------------------------------------------
 

@@ -95,9 +95,9 @@ class ControlButton : public Control {
   void updateZoom();
   // Replaces the part kept for a state (held, a hidden child until shown).
   template <class T>
-  void setPartForState(std::map<int, T*>& table, T* part, int state, int z);
+  void setPartForState(HeldMap<int, T>& table, T* part, int state, int z);
   template <class T>
-  static T* forState(const std::map<int, T*>& table, int state);
+  static T* forState(const HeldMap<int, T>& table, int state);
 
   bool _isPushed = false;
   bool _parentInited = false;
@@ -105,8 +105,8 @@ class ControlButton : public Control {
   bool _zoomOnTouchDown = true;
   std::string _currentTitle;
   Color3B _currentTitleColor = Color3B::WHITE;
-  Node* _titleLabel = nullptr;                   // held, a child while shown
-  ui::Scale9Sprite* _backgroundSprite = nullptr;  // held, a child while shown
+  Held<Node> _titleLabel{this};                   // a child while shown
+  Held<ui::Scale9Sprite> _backgroundSprite{this};  // a child while shown
   Size _preferredSize;
   Vec2 _labelAnchorPoint = Vec2(0.5f, 0.5f);
   float _scaleRatio = 1.1f;
@@ -114,8 +114,8 @@ class ControlButton : public Control {
   int _marginH = 12;
   std::map<int, std::string> _titleDispatchTable;
   std::map<int, Color3B> _titleColorDispatchTable;
-  std::map<int, Node*> _titleLabelDispatchTable;           // held
-  std::map<int, ui::Scale9Sprite*> _backgroundSpriteDispatchTable;  // held
+  HeldMap<int, Node> _titleLabelDispatchTable{this};
+  HeldMap<int, ui::Scale9Sprite> _backgroundSpriteDispatchTable{this};
   std::map<int, std::string> _ttfDispatchTable;
   std::map<int, float> _ttfSizeDispatchTable;
   std::map<int, std::string> _bmfontDispatchTable;

@@ -90,9 +90,6 @@ class ScrollView : public Layer, public ActionTweenDelegate {
   Size getViewSize() const { return _viewSize; }
   void setViewSize(Size size);
   Node* getContainer() { return _container; }
-  unsigned heldReferencesTo(const Ref* part) const override {
-    return Layer::heldReferencesTo(part) + (part && part == _container ? 1 : 0);
-  }
   // Replaces the container (a null one is refused).
   void setContainer(Node* container);
   Direction getDirection() const { return _direction; }
@@ -148,10 +145,10 @@ class ScrollView : public Layer, public ActionTweenDelegate {
   Vec2 clampedOffset(Vec2 offset) const;
 
   ScrollViewDelegate* _delegate = nullptr;
-  Ref* _delegateRef = nullptr;  // held while the delegate is set
+  Held<Ref> _delegateRef{this};  // while the delegate is set
   Direction _direction = Direction::BOTH;
   bool _dragging = false;
-  Node* _container = nullptr;  // held
+  Held<Node> _container{this};
   bool _touchMoved = false;
   Vec2 _scrollDistance;
   Vec2 _touchPoint;

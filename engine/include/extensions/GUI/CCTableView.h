@@ -58,7 +58,6 @@ class TableView : public ScrollView, public ScrollViewDelegate {
 
   bool initWithViewSize(Size size, Node* container = nullptr) override;
   // Its cells in use and recycled, besides the container.
-  unsigned heldReferencesTo(const Ref* part) const override;
 
   // Data source and delegate: held while set when they are reference
   // counted.
@@ -111,8 +110,8 @@ class TableView : public ScrollView, public ScrollViewDelegate {
   VerticalFillOrder _vordering = VerticalFillOrder::BOTTOM_UP;
   std::set<ssize_t> _indices;
   CountedVector<float> _cellsPositions;
-  Vector<TableViewCell*> _cellsUsed;
-  Vector<TableViewCell*> _cellsFreed;
+  HeldVector<TableViewCell> _cellsUsed{this};
+  HeldVector<TableViewCell> _cellsFreed{this};
   TableViewDataSource* _dataSource = nullptr;
   Ref* _dataSourceRef = nullptr;
   TableViewDelegate* _tableViewDelegate = nullptr;

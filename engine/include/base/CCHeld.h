@@ -1,0 +1,231 @@
+#pragma once
+// Retaining members: how an engine object keeps references to other engine
+// objects. A Held<T> (one object) or a HeldVector<T> (a list) is made with
+// its owner; taking an object retains it and declares the owner as one of
+// its holders (Ref::declareHolder, with how many references), letting go of
+// it (reset, erase, clear, the member's destruction) withdraws one and
+// releases it. So every reference an engine object keeps is known to the
+// object it keeps, and asking who holds an object, with how many, reads its
+// own small list (base/CCRefHolder.h). A reference kept any other way is an
+// engine root's (base/CCEngineRoots.h) or a hold for the length of a call.
+//
+// The owner is the object on whose behalf the references are kept: it must
+// outlive the member (a member of the owner itself, or of something the
+// owner keeps and destroys with it). T need only be complete where the
+// member takes, lets go or is destroyed.
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <vector>
+
+#include "base/CCRef.h"
+#include "base/CCVector.h"
+
+NS_CC_BEGIN
+
+// `owner` takes a reference to `part`: retains it and declares itself as a
+// holder. When it is `owner`'s first reference to it and the part has a
+// script object, the script engine links that object to `owner`'s.
+void takeHold(Ref* owner, Ref* part);
+// `owner` gives one reference back as a holder, but keeps the count: the
+// caller releases `part` (at once, or later in turn). When it was
+// `owner`'s last, the link of the part's script object to `owner`'s goes.
+void withdrawHold(Ref* owner, Ref* part);
+// withdrawHold, then the release.
+inline void letGoHold(Ref* owner, Ref* part) {
+  withdrawHold(owner, part);
+  part->release();
+}
+
+template <class T>
+class Held {
+ public:
+  explicit Held(Ref* owner) : _owner(owner) {}
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  ~Held() { reset(); }
+
+  T* get() const { return _ptr; }
+  operator T*() const { return _ptr; }
+  T* operator->() const { return _ptr; }
+  Ref* owner() const { return _owner; }
+
+  // Takes `value` (null: nothing) and lets go of the object held before.
+  void reset(T* value = nullptr) {
+    if (value == _ptr) return;
+    if (value) takeHold(_owner, value);
+    T* old = _ptr;
+    _ptr = value;
+    if (old) letGoHold(_owner, old);
+  }
+  Held& operator=(T* value) {
+    reset(value);
+    return *this;
+  }
+  // Lets go of the object as a holder and hands its reference to the
+  // caller, who releases it.
+  T* yield() {
+    T* old = _ptr;
+    _ptr = nullptr;
+    if (old) withdrawHold(_owner, old);
+    return old;
+  }
+
+ private:
+  Ref* _owner;
+  T* _ptr = nullptr;
+};
+
+// A list of retained objects, in order; an object may be in it more than
+// once (each place one reference).
+template <class T>
+class HeldVector {
+ public:
+  using const_iterator = typename std::vector<T*>::const_iterator;
+
+  explicit HeldVector(Ref* owner) : _owner(owner) {}
+  HeldVector(const HeldVector&) = delete;
+  HeldVector& operator=(const HeldVector&) = delete;
+  ~HeldVector() { clear(); }
+
+  Ref* owner() const { return _owner; }
+  size_t size() const { return _items.size(); }
+  bool empty() const { return _items.empty(); }
+  T* at(size_t index) const { return index < _items.size() ? _items[index] : nullptr; }
+  T* operator[](size_t index) const { return _items[index]; }
+  T* front() const { return _items.empty() ? nullptr : _items.front(); }
+  T* back() const { return _items.empty() ? nullptr : _items.back(); }
+  const_iterator begin() const { return _items.begin(); }
+  const_iterator end() const { return _items.end(); }
+  const std::vector<T*>& items() const { return _items; }
+  bool contains(const T* value) const { return std::find(_items.begin(), _items.end(), value) != _items.end(); }
+  // The first place of `value`, or -1.
+  long getIndex(const T* value) const {
+    auto it = std::find(_items.begin(), _items.end(), value);
+    return it == _items.end() ? -1 : static_cast<long>(it - _items.begin());
+  }
+  void reserve(size_t n) { _items.reserve(n); }
+  // A copy that retains on its own (for a walk that may change the list).
+  Vector<T*> snapshot() const {
+    Vector<T*> copy;
+    copy.reserve(_items.size());
+    for (T* item : _items) copy.pushBack(item);
+    return copy;
+  }
+
+  void pushBack(T* value) {
+    if (!value) return;
+    takeHold(_owner, value);
+    _items.push_back(value);
+  }
+  // At `index` (the end when past it).
+  void insert(size_t index, T* value) {
+    if (!value) return;
+    takeHold(_owner, value);
+    _items.insert(_items.begin() + static_cast<std::ptrdiff_t>(std::min(index, _items.size())), value);
+  }
+  // Puts `value` in place of the object at `index`.
+  void replace(size_t index, T* value) {
+    if (index >= _items.size() || !value || _items[index] == value) return;
+    takeHold(_owner, value);
+    T* old = _items[index];
+    _items[index] = value;
+    letGoHold(_owner, old);
+  }
+  void erase(size_t index) {
+    if (index >= _items.size()) return;
+    T* old = _items[index];
+    _items.erase(_items.begin() + static_cast<std::ptrdiff_t>(index));
+    letGoHold(_owner, old);
+  }
+  // The first place of `value` (every place when `all`).
+  void eraseObject(const T* value, bool all = false) {
+    for (size_t i = 0; i < _items.size();) {
+      if (_items[i] != value) {
+        ++i;
+        continue;
+      }
+      erase(i);
+      if (!all) return;
+    }
+  }
+  void popBack() {
+    if (!_items.empty()) erase(_items.size() - 1);
+  }
+  // Lets go of every object, the last first.
+  void clear() {
+    std::vector<T*> old;
+    old.swap(_items);
+    for (size_t i = old.size(); i-- > 0;) letGoHold(_owner, old[i]);
+  }
+  // Lets go of every object as a holder and hands their references to the
+  // caller, who releases them.
+  std::vector<T*> yieldAll() {
+    std::vector<T*> old;
+    old.swap(_items);
+    for (size_t i = old.size(); i-- > 0;) withdrawHold(_owner, old[i]);
+    return old;
+  }
+
+ private:
+  Ref* _owner;
+  std::vector<T*> _items;
+};
+
+// Retained objects by key (one reference per entry).
+template <class K, class T>
+class HeldMap {
+ public:
+  using const_iterator = typename std::map<K, T*>::const_iterator;
+
+  explicit HeldMap(Ref* owner) : _owner(owner) {}
+  HeldMap(const HeldMap&) = delete;
+  HeldMap& operator=(const HeldMap&) = delete;
+  ~HeldMap() { clear(); }
+
+  size_t size() const { return _items.size(); }
+  bool empty() const { return _items.empty(); }
+  const_iterator begin() const { return _items.begin(); }
+  const_iterator end() const { return _items.end(); }
+  const std::map<K, T*>& items() const { return _items; }
+  // The object at `key`, or null.
+  T* get(const K& key) const {
+    auto it = _items.find(key);
+    return it == _items.end() ? nullptr : it->second;
+  }
+  // Puts `value` at `key` (null: erases it), letting go of the object there.
+  void set(const K& key, T* value) {
+    if (!value) {
+      erase(key);
+      return;
+    }
+    auto it = _items.find(key);
+    if (it != _items.end() && it->second == value) return;
+    takeHold(_owner, value);
+    if (it == _items.end()) {
+      _items.emplace(key, value);
+      return;
+    }
+    T* old = it->second;
+    it->second = value;
+    letGoHold(_owner, old);
+  }
+  void erase(const K& key) {
+    auto it = _items.find(key);
+    if (it == _items.end()) return;
+    T* old = it->second;
+    _items.erase(it);
+    letGoHold(_owner, old);
+  }
+  void clear() {
+    std::map<K, T*> old;
+    old.swap(_items);
+    for (auto& entry : old) letGoHold(_owner, entry.second);
+  }
+
+ private:
+  Ref* _owner;
+  std::map<K, T*> _items;
+};
+
+NS_CC_END
