@@ -65,7 +65,7 @@ class AnimationFrame : public Ref {
   AnimationFrame* clone() const;
 
  private:
-  SpriteFrame* _spriteFrame = nullptr;
+  Held<SpriteFrame> _spriteFrame{this};
   float _delayUnits = 0;
   ValueMap _userInfo;
 };
@@ -172,9 +172,9 @@ class Animate : public ActionInterval {
  private:
   void takeSplitTimes();
 
-  Animation* _animation = nullptr;
+  Held<Animation> _animation{this};
   std::vector<float> _splitTimes;
-  SpriteFrame* _origFrame = nullptr;
+  Held<SpriteFrame> _origFrame{this};
   int _nextFrame = 0;
   int _currentFrameIndex = 0;
   unsigned int _executedLoops = 0;
