@@ -67,7 +67,7 @@ class CardinalSplineTo : public ActionInterval {
   void update(float t) override;
 
  protected:
-  PointArray* _points = nullptr;
+  Held<PointArray> _points{this};
   float _deltaT = 0;
   float _tension = 0;
   Vec2 _previousPosition;

@@ -40,7 +40,7 @@ class GridAction : public ActionInterval {
   Rect targetGridRect() const;
 
   Size _gridSize;
-  GridBase* _grid = nullptr;
+  Held<GridBase> _grid{this};
 };
 
 class Grid3DAction : public GridAction {
@@ -55,7 +55,7 @@ class Grid3DAction : public GridAction {
  protected:
   GridBase* newGrid(const Rect& rect) const override;
   bool isOwnKind(GridBase* grid) const override { return dynamic_cast<Grid3D*>(grid) != nullptr; }
-  Grid3D* grid3D() const { return static_cast<Grid3D*>(_grid); }
+  Grid3D* grid3D() const { return static_cast<Grid3D*>(_grid.get()); }
 };
 
 class TiledGrid3DAction : public GridAction {
@@ -69,7 +69,7 @@ class TiledGrid3DAction : public GridAction {
  protected:
   GridBase* newGrid(const Rect& rect) const override;
   bool isOwnKind(GridBase* grid) const override { return dynamic_cast<TiledGrid3D*>(grid) != nullptr; }
-  TiledGrid3D* tiledGrid() const { return static_cast<TiledGrid3D*>(_grid); }
+  TiledGrid3D* tiledGrid() const { return static_cast<TiledGrid3D*>(_grid.get()); }
 };
 
 // Asks the target's active grid to be reused by that many following grid actions.

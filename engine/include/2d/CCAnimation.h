@@ -72,7 +72,7 @@ class AnimationFrame : public Ref {
   // What the frame keeps, counted: itself (an animation makes one per
   // frame) and the entries of its user data as last set.
   void counted();
-  SpriteFrame* _spriteFrame = nullptr;
+  Held<SpriteFrame> _spriteFrame{this};
   float _delayUnits = 0;
   ValueMap _userInfo;
   CountedBytes _heldBytes;
@@ -180,9 +180,9 @@ class Animate : public ActionInterval {
  private:
   void takeSplitTimes();
 
-  Animation* _animation = nullptr;
+  Held<Animation> _animation{this};
   CountedVector<float> _splitTimes;
-  SpriteFrame* _origFrame = nullptr;
+  Held<SpriteFrame> _origFrame{this};
   int _nextFrame = 0;
   int _currentFrameIndex = 0;
   unsigned int _executedLoops = 0;

@@ -65,7 +65,7 @@ class AtlasNode : public Node {
 
   int _itemWidth = 0, _itemHeight = 0;
   int _itemsPerRow = 0, _itemsPerColumn = 0;
-  TextureAtlas* _textureAtlas = nullptr;  // retained
+  Held<TextureAtlas> _textureAtlas{this};
   BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
   ssize_t _quadsToDraw = 0;
 };

@@ -164,8 +164,8 @@ class Camera : public Node {
   CameraFlag _cameraFlag = CameraFlag::DEFAULT;
   int8_t _depth = -1;
   Scene* _scene = nullptr;  // weak: the scene forgets its cameras as it dies
-  CameraBackgroundBrush* _brush = nullptr;
-  experimental::FrameBuffer* _fbo = nullptr;
+  Held<CameraBackgroundBrush> _brush{this};
+  Held<experimental::FrameBuffer> _fbo{this};
   experimental::Viewport _viewport;
   Mat4 _lastViewProjection;
   bool _viewProjectionUpdated = false;

@@ -5,6 +5,7 @@
 // brush clears the depth buffer).
 #include <string>
 
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
 #include "base/ccTypes.h"
 
@@ -77,7 +78,7 @@ class CameraBackgroundSkyBoxBrush : public CameraBackgroundBrush {
   bool isActived() const { return _actived; }
 
  private:
-  TextureCube* _texture = nullptr;
+  Held<TextureCube> _texture{this};
   bool _actived = true;
   bool _textureValid = true;
 };

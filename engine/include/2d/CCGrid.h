@@ -94,7 +94,7 @@ class GridBase : public Ref {
   void blitQuads(const V3F_C4B_T2F_Quad* quads, size_t count);
   virtual bool needsDepthTest() const { return false; }
   bool ensureGrabber();
-  RenderTexture* _grabber = nullptr;
+  Held<RenderTexture> _grabber{this};
   bool _grabbing = false;
   CountedVector<V3F_C4B_T2F_Quad> _blitQuads;
   bool _active = false;
@@ -103,7 +103,7 @@ class GridBase : public Ref {
   Size _layoutSize;
   Rect _gridRect;
   Vec2 _step;
-  Texture2D* _texture = nullptr;
+  Held<Texture2D> _texture{this};
   bool _isTextureFlipped = false;
   bool _drawing = false;
   unsigned _draws = 0;

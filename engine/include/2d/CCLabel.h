@@ -251,7 +251,7 @@ class Label : public Node {
   // Where the last layout left the pen on its last line, and the right end
   // of that line's last character that is not a space.
   float _penX = 0, _lineRight = 0;
-  std::map<int, Sprite*> _letterSprites;  // children
+  std::map<int, Sprite*> _letterSprites;  // children, each held by the label (takeHold)
 
   Color4B _textColor = Color4B::WHITE;
   bool _shadowEnabled = false;
@@ -267,9 +267,9 @@ class Label : public Node {
   // What draw() queues (node space), rebuilt when the layout or the text
   // colour changed.
   bool _quadsDirty = true;
-  Texture2D* _textTexture = nullptr;  // the rendered text of TTF and system-font labels
-  Texture2D* _outlineTexture = nullptr;  // its outline, when the font has one
-  Texture2D* _glowTexture = nullptr;     // its glow, drawn over _glowQuad (larger than the text)
+  Held<Texture2D> _textTexture{this};     // the rendered text of TTF and system-font labels
+  Held<Texture2D> _outlineTexture{this};  // its outline, when the font has one
+  Held<Texture2D> _glowTexture{this};     // its glow, drawn over _glowQuad (larger than the text)
   V3F_C4B_T2F_Quad _glowQuad;
   CountedVector<V3F_C4B_T2F_Quad> _quads;
 };
@@ -331,7 +331,7 @@ class LabelBMFont : public Node {
 
  protected:
   void follow();
-  Label* _label = nullptr;
+  Held<Label> _label{this};  // a child, and held
   std::string _fntFile;
 };
 
@@ -380,7 +380,7 @@ class LabelTTF : public Node {
  protected:
   // Hands the definition to the inner label and takes its size.
   void apply();
-  Label* _label = nullptr;
+  Held<Label> _label{this};  // a child, and held
   FontDefinition _definition;
   bool _flippedX = false, _flippedY = false;
 };

@@ -136,7 +136,7 @@ class LayerMultiplex : public Layer {
   bool switchToLayer(int n, bool releaseCurrent);
 
   int _enabledLayer = 0;
-  std::vector<Layer*> _layers;  // each retained; null for an empty place
+  std::vector<Layer*> _layers;  // each held by the multiplex (takeHold); null for an empty place
 };
 
 NS_CC_END

@@ -65,7 +65,7 @@ class Menu : public Layer {
   bool _enabled = false;
   State _state = State::WAITING;
   MenuItem* _selectedItem = nullptr;
-  EventListenerTouchOneByOne* _touchListener = nullptr;  // retained
+  Held<EventListenerTouchOneByOne> _touchListener{this};
 };
 
 // A node that can be selected and activated; activating an enabled item
@@ -98,8 +98,7 @@ class MenuItem : public Node {
  protected:
   friend class MenuItemToggle;
   // Slots of child nodes that the item holds (a label, images).
-  void replaceHeld(Node*& slot, Node* node);
-  static void releaseHeld(std::initializer_list<Node*> nodes);
+  void replaceHeld(Held<Node>& slot, Node* node);
 
   bool _selected = false;
   bool _enabled = false;  // until initialised
@@ -130,7 +129,7 @@ class MenuItemLabel : public MenuItem {
   void setEnabled(bool enabled) override;
 
  protected:
-  Node* _label = nullptr;  // a child, and held by the item
+  Held<Node> _label{this};  // a child, and held by the item
   Color3B _colorBackup = Color3B::WHITE;
   Color3B _disabledColor = Color3B(126, 126, 126);
   float _originalScale = 1;
@@ -185,12 +184,12 @@ class MenuItemSprite : public MenuItem {
   void setEnabled(bool enabled) override;
 
  protected:
-  void replaceImage(Node*& slot, Node* image, int tag);
+  void replaceImage(Held<Node>& slot, Node* image, int tag);
   void updateImagesVisibility();
 
-  Node* _normalImage = nullptr;  // children, and held by the item
-  Node* _selectedImage = nullptr;
-  Node* _disabledImage = nullptr;
+  Held<Node> _normalImage{this};  // children, and held by the item
+  Held<Node> _selectedImage{this};
+  Held<Node> _disabledImage{this};
 };
 
 // A sprite item made from image files (sized from the images).

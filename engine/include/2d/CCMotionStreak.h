@@ -63,7 +63,7 @@ class MotionStreak : public Node {
   float _minSeg = 0;
   float _stroke = 0;
   Color3B _tint;
-  Texture2D* _texture = nullptr;
+  Held<Texture2D> _texture{this};
   BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
   bool _fastMode = false;
   bool _startingPositionInitialized = false;

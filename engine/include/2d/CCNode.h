@@ -495,7 +495,7 @@ class Node : public Ref {
   uint64_t _modelViewStamp = 0;
   mutable Mat4 _transform;  // the node's own transform
   Mat4 _modelViewTransform;
-  GLProgramState* _glProgramState = nullptr;
+  Held<GLProgramState> _glProgramState{this};
 
   int _tag = INVALID_TAG;
   std::string _name;
@@ -539,12 +539,14 @@ class Node : public Ref {
   std::function<void()> _onEnterTransitionDidFinishCallback;
   std::function<void()> _onExitTransitionDidStartCallback;
 
+  // The node's services, shared by every node that uses them: kept as part
+  // of what their own engine roots keep (rootRetain), declaring no holder.
   Scheduler* _scheduler = nullptr;
   ActionManager* _actionManager = nullptr;
   EventDispatcher* _eventDispatcher = nullptr;
   ComponentContainer* _componentContainer = nullptr;
-  GLProgram* _glProgram = nullptr;
-  PhysicsBody* _physicsBody = nullptr;
+  Held<GLProgram> _glProgram{this};
+  Held<PhysicsBody> _physicsBody{this};
   ccScriptType _scriptType = kScriptTypeNone;
 
   // The node whose child list holds this one (its parent, unless setParent

@@ -224,7 +224,7 @@ class ParticleSystem : public Node {
   int _atlasIndex = 0;
   std::string _plistFile;
 
-  Texture2D* _texture = nullptr;
+  Held<Texture2D> _texture{this};
   BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
   ParticleBatchNode* _batchNode = nullptr;
 };
@@ -292,8 +292,8 @@ class ParticleBatchNode : public Node {
 
  private:
   bool acceptChild(Node* child);
-  Texture2D* _texture = nullptr;
-  TextureAtlas* _textureAtlas = nullptr;
+  Held<Texture2D> _texture{this};
+  Held<TextureAtlas> _textureAtlas{this};
   BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
   int _capacity = 0;
   std::vector<int> _disabled;

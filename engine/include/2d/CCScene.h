@@ -67,7 +67,7 @@ class Scene : public Node {
   bool _cameraOrderDirty = true;
   Physics3DWorld* _physics3DWorld = nullptr;
   Held<Camera> _physics3dDebugCamera{this};
-  NavMesh* _navMesh = nullptr;
+  Held<NavMesh> _navMesh{this};
   Held<Camera> _navMeshDebugCamera{this};
 };
 

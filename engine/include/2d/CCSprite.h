@@ -136,18 +136,23 @@ class Sprite : public Node {
   void updateLocalVertices();
   // Whether `child` may join this batched sprite's subtree (logged if not).
   bool acceptsBatchChild(Node* child) const;
+  // Take the new one and let go of the old one, both held by the sprite.
+  void replaceHeldTexture(Texture2D* texture);
+  void replaceHeldMaterial(Material* material);
 
   // What a draw reads, together: the start of a cache line, so that these
   // and the quad take two (the node's part that a walk reads is at the
-  // start of the object, which this aligns too).
+  // start of the object, which this aligns too). The texture and the
+  // material are held by the sprite (takeHold), kept as plain pointers so
+  // that they fit.
   alignas(64) Texture2D* _texture = nullptr;
   SpriteBatchNode* _batchNode = nullptr;
   Material* _material = nullptr;
   BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
   V3F_C4B_T2F_Quad _quad;
 
-  SpriteFrame* _spriteFrame = nullptr;
-  TextureAtlas* _textureAtlas = nullptr;
+  Held<SpriteFrame> _spriteFrame{this};
+  Held<TextureAtlas> _textureAtlas{this};
   ssize_t _atlasIndex = INDEX_NOT_INITIALIZED;
   bool _dirty = false;
   Rect _rect;
@@ -231,9 +236,9 @@ class SpriteBatchNode : public Node {
   void updateQuadsOf(Node* parent, const Mat4& toBatch, bool visible);
   void collectInDrawOrder(Node* node, std::vector<Sprite*>& out);
 
-  TextureAtlas* _textureAtlas = nullptr;
+  Held<TextureAtlas> _textureAtlas{this};
   BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-  std::vector<Sprite*> _descendants;             // retained
+  std::vector<Sprite*> _descendants;             // each held by the batch (takeHold)
   std::unordered_set<Sprite*> _boundSprites;      // sprites whose batch node this is
 
   friend class Sprite;

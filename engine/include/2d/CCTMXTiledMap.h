@@ -111,7 +111,7 @@ class TMXLayer : public SpriteBatchNode {
   Size _layerSize;
   Size _mapTileSize;
   CountedVector<uint32_t> _tiles;
-  TMXTilesetInfo* _tileSet = nullptr;  // retained
+  Held<TMXTilesetInfo> _tileSet{this};
   int _layerOrientation = TMXOrientationOrtho;
   int _staggerAxis = TMXStaggerAxis_Y;
   int _staggerIndex = TMXStaggerIndex_Odd;

@@ -6,16 +6,15 @@
 // it; its actions run on the transition itself (or on node grids it owns),
 // so none outlives it.
 #include "2d/CCActionInterval.h"
+#include "2d/CCGrid.h"
+#include "2d/CCProgressTimer.h"
+#include "2d/CCRenderTexture.h"
 #include "2d/CCScene.h"
 #include "base/ccTypes.h"
 
 #include <new>
 
 NS_CC_BEGIN
-
-class NodeGrid;
-class ProgressTimer;
-class RenderTexture;
 
 class TransitionScene : public Scene {
  public:
@@ -69,9 +68,9 @@ class TransitionScene : public Scene {
   void sceneOrder();
   void enterScenes();
   void exitScenes();
-  Scene* _inScene = nullptr;
-  Scene* _outScene = nullptr;
-  NodeGrid* _gridProxy = nullptr;
+  Held<Scene> _inScene{this};
+  Held<Scene> _outScene{this};
+  Held<NodeGrid> _gridProxy{this};
   float _duration = 0.0f;
   bool _isInSceneOnTop = true;
   bool _finished = false;
@@ -169,7 +168,7 @@ class TransitionCrossFade : public TransitionScene {
  protected:
   ~TransitionCrossFade() override;
   void startTransition() override;
-  RenderTexture* _outTexture = nullptr;
+  Held<RenderTexture> _outTexture{this};
 };
 LORVENHALL_TRANSITION(TransitionJumpZoom, TransitionScene)
 LORVENHALL_TRANSITION(TransitionRotoZoom, TransitionScene)
@@ -193,8 +192,8 @@ class TransitionProgress : public TransitionScene {
   float _from = 100.0f;
   float _to = 0.0f;
   bool _modifiesInScene = false;
-  RenderTexture* _progressTexture = nullptr;
-  ProgressTimer* _progressTimer = nullptr;
+  Held<RenderTexture> _progressTexture{this};
+  Held<ProgressTimer> _progressTimer{this};
 };
 
 #define LORVENHALL_PROGRESS_TRANSITION(Name)      \

@@ -224,6 +224,7 @@ class Director : public Ref {
   // stack still holds are kept.
   void dropScenes(const Vector<Scene*>& leaving);
 
+  // The scenes the director keeps as an engine root (retained by the list).
   Vector<Scene*> _scenesStack;
   Vector<Scene*> _scriptRootedScenes;
   Scene* _runningScene = nullptr;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
 #include "base/ccTypes.h"
 #include "math/Vec2.h"
@@ -37,7 +38,7 @@ class Event : public Ref {
 
   Type _type;
   bool _isStopped = false;
-  Node* _currentTarget = nullptr;
+  Held<Node> _currentTarget{this};
 };
 
 // An event known by its name, with optional user data.
@@ -70,7 +71,7 @@ class EventTouch : public Event {
 
  protected:
   EventCode _eventCode = EventCode::BEGAN;
-  std::vector<Touch*> _touches;
+  std::vector<Touch*> _touches;  // each held by the event (takeHold)
 };
 
 // A mouse button, movement or wheel event. The cursor position is in GL
@@ -327,8 +328,8 @@ class EventFocus : public Event {
   ui::Widget* getWidgetLoseFocus() const { return _widgetLoseFocus; }
 
  protected:
-  ui::Widget* _widgetGetFocus;
-  ui::Widget* _widgetLoseFocus;
+  Held<ui::Widget> _widgetGetFocus{this};
+  Held<ui::Widget> _widgetLoseFocus{this};
 };
 
 NS_CC_END

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CCHeld.h"
 #include "network/HttpRequest.h"
 
 NS_CC_BEGIN
@@ -14,9 +15,7 @@ namespace network {
 class HttpResponse : public Ref {
  public:
   // Holds the request for as long as the response lives.
-  explicit HttpResponse(HttpRequest* request) : _request(request) {
-    if (_request) _request->retain();
-  }
+  explicit HttpResponse(HttpRequest* request) { _request = request; }
   ~HttpResponse() override;
 
   HttpRequest* getHttpRequest() const { return _request; }
@@ -40,7 +39,7 @@ class HttpResponse : public Ref {
   void setErrorBuffer(const std::string& error) { _error = error; }
 
  private:
-  HttpRequest* _request;
+  Held<HttpRequest> _request{this};
   bool _succeed = false;
   long _responseCode = 0;
   int _curlCode = 0;

@@ -101,7 +101,7 @@ PointArray* reversedRelative(const PointArray* points) {
 
 }  // namespace
 
-CardinalSplineTo::~CardinalSplineTo() { CC_SAFE_RELEASE(_points); }
+CardinalSplineTo::~CardinalSplineTo() = default;
 
 CardinalSplineTo* CardinalSplineTo::create(float duration, PointArray* points, float tension) {
   return splineAction<CardinalSplineTo>(duration, points, tension);
@@ -116,8 +116,6 @@ bool CardinalSplineTo::initWithDuration(float duration, PointArray* points, floa
 }
 
 void CardinalSplineTo::setPoints(PointArray* points) {
-  CC_SAFE_RETAIN(points);
-  CC_SAFE_RELEASE(_points);
   _points = points;
 }
 

@@ -14,7 +14,7 @@ constexpr float kGridPi = 3.14159265358979f;
 
 // --- GridAction -----------------------------------------------------------------
 
-GridAction::~GridAction() { CC_SAFE_RELEASE_NULL(_grid); }
+GridAction::~GridAction() = default;
 
 bool GridAction::initWithDuration(float duration, const Size& gridSize) {
   if (!GridBase::isUsableGridSize(gridSize)) return false;
@@ -48,8 +48,6 @@ void GridAction::startWithTarget(Node* target) {
     }
     grid->setActive(true);
   }
-  CC_SAFE_RETAIN(grid);
-  CC_SAFE_RELEASE(_grid);
   _grid = grid;
 }
 

@@ -1,4 +1,5 @@
 #include "2d/CCAnimation.h"
+#include "base/CCEngineRoots.h"
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ AnimationFrame* AnimationFrame::create(SpriteFrame* spriteFrame, float delayUnit
       [&](AnimationFrame* f) { return f->initWithSpriteFrame(spriteFrame, delayUnits, userInfo); });
 }
 
-AnimationFrame::~AnimationFrame() { CC_SAFE_RELEASE(_spriteFrame); }
+AnimationFrame::~AnimationFrame() = default;
 
 bool AnimationFrame::initWithSpriteFrame(SpriteFrame* spriteFrame, float delayUnits, const ValueMap& userInfo) {
   setSpriteFrame(spriteFrame);
@@ -52,8 +53,6 @@ void AnimationFrame::counted() {
 }
 
 void AnimationFrame::setSpriteFrame(SpriteFrame* frame) {
-  CC_SAFE_RETAIN(frame);
-  CC_SAFE_RELEASE(_spriteFrame);
   _spriteFrame = frame;
 }
 
@@ -142,17 +141,17 @@ void AnimationCache::destroyInstance() { CC_SAFE_RELEASE_NULL(s_sharedAnimationC
 
 AnimationCache::~AnimationCache() {
   if (s_sharedAnimationCache == this) s_sharedAnimationCache = nullptr;
-  for (auto& named : _animations) named.second->release();
+  for (auto& named : _animations) rootRelease(EngineRoot::kCaches, named.second);
 }
 
 void AnimationCache::addAnimation(Animation* animation, const std::string& name) {
   if (!animation || name.empty()) return;
-  animation->retain();
+  rootRetain(EngineRoot::kCaches, animation);
   auto it = _animations.find(name);
   if (it != _animations.end()) {
     Animation* old = it->second;
     it->second = animation;
-    old->release();
+    rootRelease(EngineRoot::kCaches, old);
   } else {
     _animations.emplace(name, animation);
   }
@@ -163,7 +162,7 @@ void AnimationCache::removeAnimation(const std::string& name) {
   if (it == _animations.end()) return;
   Animation* old = it->second;
   _animations.erase(it);
-  old->release();
+  rootRelease(EngineRoot::kCaches, old);
 }
 
 Animation* AnimationCache::getAnimation(const std::string& name) const {
@@ -282,8 +281,8 @@ Animate* Animate::create(Animation* animation) {
 }
 
 Animate::~Animate() {
-  CC_SAFE_RELEASE(_animation);
-  CC_SAFE_RELEASE(_origFrame);
+  _animation.reset();
+  _origFrame.reset();
 }
 
 bool Animate::initWithAnimation(Animation* animation) {
@@ -297,8 +296,6 @@ bool Animate::initWithAnimation(Animation* animation) {
 }
 
 void Animate::setAnimation(Animation* animation) {
-  CC_SAFE_RETAIN(animation);
-  CC_SAFE_RELEASE(_animation);
   _animation = animation;
   takeSplitTimes();
 }
@@ -338,12 +335,9 @@ Animate* Animate::reverse() const {
 void Animate::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
   takeSplitTimes();
-  CC_SAFE_RELEASE_NULL(_origFrame);
+  _origFrame.reset();
   if (_animation && _animation->getRestoreOriginalFrame()) {
-    if (auto* sprite = dynamic_cast<Sprite*>(target)) {
-      _origFrame = sprite->getSpriteFrame();
-      CC_SAFE_RETAIN(_origFrame);
-    }
+    if (auto* sprite = dynamic_cast<Sprite*>(target)) _origFrame = sprite->getSpriteFrame();
   }
   _nextFrame = 0;
   _currentFrameIndex = 0;
@@ -354,7 +348,7 @@ void Animate::stop() {
   if (_origFrame && _animation && _animation->getRestoreOriginalFrame()) {
     if (auto* sprite = dynamic_cast<Sprite*>(_target)) sprite->setSpriteFrame(_origFrame);
   }
-  CC_SAFE_RELEASE_NULL(_origFrame);
+  _origFrame.reset();
   ActionInterval::stop();
 }
 

@@ -24,7 +24,7 @@ AtlasNode* AtlasNode::create(const std::string& filename, int tileWidth, int til
   return finishCreate(node, node->initWithTileFile(filename, tileWidth, tileHeight, itemsToRender));
 }
 
-AtlasNode::~AtlasNode() { CC_SAFE_RELEASE(_textureAtlas); }
+AtlasNode::~AtlasNode() = default;
 
 bool AtlasNode::initWithTileFile(const std::string& tile, int tileWidth, int tileHeight, int itemsToRender) {
   Texture2D* texture = tile.empty() ? nullptr : Director::getInstance()->getTextureCache()->addImage(tile);
@@ -44,8 +44,8 @@ bool AtlasNode::initWithTexture(Texture2D* texture, int tileWidth, int tileHeigh
   _itemHeight = tileHeight;
   auto* atlas = new TextureAtlas();
   atlas->initWithTexture(texture, std::min(itemsToRender, 1 << 24));
-  CC_SAFE_RELEASE(_textureAtlas);
   _textureAtlas = atlas;
+  atlas->release();  // the reference of `new`: the node holds it now
   updateBlendFunc();
   calculateMaxItems();
   _quadsToDraw = itemsToRender;
@@ -69,8 +69,6 @@ void AtlasNode::setTexture(Texture2D* texture) {
 void AtlasNode::setTextureAtlas(TextureAtlas* textureAtlas) {
   if (textureAtlas == _textureAtlas) return;
   settleQuads();
-  CC_SAFE_RETAIN(textureAtlas);
-  CC_SAFE_RELEASE(_textureAtlas);
   _textureAtlas = textureAtlas;
   calculateMaxItems();
 }

@@ -31,14 +31,13 @@ experimental::Viewport Camera::_defaultViewport;
 
 Camera::Camera() {
   _brush = CameraBackgroundBrush::createDepthBrush(1.0f);
-  CC_SAFE_RETAIN(_brush);
 }
 
 Camera::~Camera() {
   if (_visitingCamera == this) _visitingCamera = nullptr;
   setScene(nullptr);
-  CC_SAFE_RELEASE_NULL(_brush);
-  CC_SAFE_RELEASE_NULL(_fbo);
+  _brush.reset();
+  _fbo.reset();
 }
 
 Camera* Camera::getDefaultCamera() {
@@ -76,8 +75,6 @@ void Camera::onExit() {
 
 void Camera::setBackgroundBrush(CameraBackgroundBrush* brush) {
   if (brush == _brush) return;
-  CC_SAFE_RETAIN(brush);
-  CC_SAFE_RELEASE(_brush);
   _brush = brush;
 }
 
@@ -117,8 +114,6 @@ void Camera::apply() {
 
 void Camera::setFrameBufferObject(experimental::FrameBuffer* fbo) {
   if (fbo == _fbo) return;
-  CC_SAFE_RETAIN(fbo);
-  CC_SAFE_RELEASE(_fbo);
   _fbo = fbo;
   if (_scene) _scene->setCameraOrderDirty();
 }

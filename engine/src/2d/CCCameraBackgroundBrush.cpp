@@ -89,12 +89,10 @@ CameraBackgroundSkyBoxBrush* CameraBackgroundSkyBoxBrush::create(const std::stri
   return brush;
 }
 
-CameraBackgroundSkyBoxBrush::~CameraBackgroundSkyBoxBrush() { CC_SAFE_RELEASE(_texture); }
+CameraBackgroundSkyBoxBrush::~CameraBackgroundSkyBoxBrush() = default;
 
 void CameraBackgroundSkyBoxBrush::setTexture(TextureCube* texture) {
   if (texture == _texture) return;
-  CC_SAFE_RETAIN(texture);
-  CC_SAFE_RELEASE(_texture);
   _texture = texture;
 }
 

@@ -1,4 +1,5 @@
 #include "2d/CCComponent.h"
+#include "base/CCHeld.h"
 
 #include <new>
 
@@ -40,18 +41,18 @@ Component* Component::create() {
 }
 
 Component::~Component() {
-  if (_ownerRetained) _owner->release();
+  if (_ownerRetained) letGoHold(this, _owner);
 }
 
 void Component::setOwner(Node* owner) {
-  if (owner) owner->retain();
-  if (_ownerRetained) _owner->release();
+  if (owner) takeHold(this, owner);
+  if (_ownerRetained) letGoHold(this, _owner);
   _owner = owner;
   _ownerRetained = owner != nullptr;
 }
 
 void Component::attachTo(Node* owner) {
-  if (_ownerRetained) _owner->release();
+  if (_ownerRetained) letGoHold(this, _owner);
   _owner = owner;
   _ownerRetained = false;
 }

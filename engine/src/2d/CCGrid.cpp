@@ -81,8 +81,8 @@ GridBase* GridBase::create(const Size& gridSize, Texture2D* texture, bool flippe
 }
 
 GridBase::~GridBase() {
-  CC_SAFE_RELEASE_NULL(_texture);
-  CC_SAFE_RELEASE_NULL(_grabber);
+  _texture.reset();
+  _grabber.reset();
 }
 
 bool GridBase::initWithSize(const Size& gridSize) { return initWithSize(gridSize, Rect::ZERO); }
@@ -103,8 +103,6 @@ bool GridBase::initWithSize(const Size& gridSize, Texture2D* texture, bool flipp
     _gridRect.origin = Vec2::ZERO;
     _gridRect.size = Director::getInstance()->getWinSize();
   }
-  CC_SAFE_RETAIN(texture);
-  CC_SAFE_RELEASE(_texture);
   _texture = texture;
   _isTextureFlipped = flipped;
   _step.x = _gridRect.size.width / _gridSize.width;
@@ -133,8 +131,6 @@ bool GridBase::ensureGrabber() {
     RenderTexture* grabber =
         RenderTexture::create(pixelsWide, pixelsHigh, Texture2D::PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8);
     if (!grabber || !grabber->getSprite()) return false;
-    grabber->retain();
-    CC_SAFE_RELEASE(_grabber);
     _grabber = grabber;
   }
   // The grid's rectangle (window coordinates) fills the texture.

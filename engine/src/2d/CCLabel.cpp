@@ -16,6 +16,7 @@
 #include "base/ccAutoreleaseIf.h"
 #include "2d/CCSprite.h"
 #include "base/CCDirector.h"
+#include "base/CCEngineRoots.h"
 #include "platform/CCCommon.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
@@ -246,7 +247,8 @@ struct ReplayedSource : Label::Source {
   bool pageRect(char32_t c, Rect* rect) override { return inner->pageRect(c, rect); }
 };
 
-// A font image from the director's texture cache, held by a glyph source.
+// A font image from the director's texture cache, held by a glyph source
+// (font data, which labels may share: kept as the caches keep it).
 struct PageTexture {
   Texture2D* texture = nullptr;
   PageTexture() = default;
@@ -254,8 +256,8 @@ struct PageTexture {
   PageTexture& operator=(const PageTexture&) = delete;
   ~PageTexture() { set(nullptr); }
   void set(Texture2D* t) {
-    if (t) t->retain();
-    if (texture) texture->release();
+    if (t) rootRetain(EngineRoot::kCaches, t);
+    if (texture) rootRelease(EngineRoot::kCaches, texture);
     texture = t;
   }
   void load(const std::string& fullPath) {
@@ -483,10 +485,10 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment) : _hAlignment
 }
 
 Label::~Label() {
-  for (auto& entry : _letterSprites) entry.second->release();
-  if (_textTexture) _textTexture->release();
-  if (_outlineTexture) _outlineTexture->release();
-  if (_glowTexture) _glowTexture->release();
+  for (auto& entry : _letterSprites) letGoHold(this, entry.second);
+  _textTexture.reset();
+  _outlineTexture.reset();
+  _glowTexture.reset();
 }
 
 Label* Label::create() {
@@ -1053,7 +1055,7 @@ void Label::placeLetterSprites() {
     Sprite* sprite = it->second;
     if (index >= static_cast<int>(_letters.size()) || !_letters[index].visible) {
       removeChild(sprite, true);
-      sprite->release();
+      letGoHold(this, sprite);
       it = _letterSprites.erase(it);
       continue;
     }
@@ -1075,13 +1077,15 @@ Sprite* Label::getLetter(int letterIndex) {
   sprite->setPosition(_letters[letterIndex].position);
   sprite->setContentSize(_letters[letterIndex].size);
   addChild(sprite);
-  _letterSprites[letterIndex] = sprite;  // keeps the new sprite's own reference
+  takeHold(this, sprite);
+  sprite->release();  // the reference of `new`: the label holds it now
+  _letterSprites[letterIndex] = sprite;
   return sprite;
 }
 
 void Label::removeAllChildrenWithCleanup(bool cleanup) {
   Node::removeAllChildrenWithCleanup(cleanup);
-  for (auto& entry : _letterSprites) entry.second->release();
+  for (auto& entry : _letterSprites) letGoHold(this, entry.second);
   _letterSprites.clear();
 }
 
@@ -1198,6 +1202,12 @@ Texture2D* coverageTexture(const std::vector<unsigned char>& coverage, int width
   return texture;
 }
 
+// Puts a texture just made (with the reference of `new`) in `slot`.
+void takeMade(Held<Texture2D>& slot, Texture2D* texture) {
+  slot = texture;
+  if (texture) texture->release();
+}
+
 // `coverage` grown by `radius` pixels in every direction (a square max filter, rows then columns).
 // Each pass takes the running maxima of blocks of the window's length from
 // either end (van Herk / Gil-Werman): three comparisons a pixel whatever the radius.
@@ -1261,7 +1271,7 @@ void Label::renderGlowTexture(const std::vector<unsigned char>& coverage, int wi
     std::copy_n(&coverage[static_cast<size_t>(y) * width], width,
                 &padded[static_cast<size_t>(y + margin) * w + margin]);
   const int grow = margin / 2;
-  _glowTexture = coverageTexture(boxBlurred(dilated(padded, w, h, grow), w, h, margin - grow), w, h);
+  takeMade(_glowTexture, coverageTexture(boxBlurred(dilated(padded, w, h, grow), w, h, margin - grow), w, h));
   // Image rows run down from the content's top edge, `margin` above it.
   const float top = getContentSize().height + static_cast<float>(margin);
   _glowQuad = quadOver(Rect(static_cast<float>(-margin), top - static_cast<float>(h), static_cast<float>(w),
@@ -1278,10 +1288,7 @@ constexpr size_t kRenderedGlyphBytes = 16u << 20;
 // content size: white, coverage as alpha (not premultiplied); the text
 // colour is the quad's. Letters outside the image are not rendered.
 void Label::renderTextTexture() {
-  for (Texture2D** texture : {&_textTexture, &_outlineTexture, &_glowTexture}) {
-    if (*texture) (*texture)->release();
-    *texture = nullptr;
-  }
+  for (Held<Texture2D>* texture : {&_textTexture, &_outlineTexture, &_glowTexture}) texture->reset();
   auto* source = dynamic_cast<FreeTypeSource*>(_source.get());
   if (!source) return;
   const Size size = getContentSize();
@@ -1341,10 +1348,10 @@ void Label::renderTextTexture() {
     }
   }
   if (!inked) return;
-  _textTexture = coverageTexture(coverage, width, height);
+  takeMade(_textTexture, coverageTexture(coverage, width, height));
   // The outline: the one the font's boxes leave room for (TTF and system fonts alike).
   const int radius = std::min(static_cast<int>(std::lround(outline)), 64);  // outlines of at most 64 pixels
-  if (_textTexture && radius > 0) _outlineTexture = coverageTexture(dilated(coverage, width, height, radius), width, height);
+  if (_textTexture && radius > 0) takeMade(_outlineTexture, coverageTexture(dilated(coverage, width, height, radius), width, height));
   if (_textTexture && _currLabelEffect == LabelEffect::GLOW) renderGlowTexture(coverage, width, height, font.getSize() * scale);
 }
 

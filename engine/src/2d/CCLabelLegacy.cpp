@@ -20,7 +20,7 @@ Label* innerLabel(Node* owner) {
   label->setAnchorPoint(Vec2::ZERO);
   label->setPosition(Vec2::ZERO);
   owner->addChild(label);
-  return label;  // keeps its own reference for the owner
+  return label;  // with the reference of `new`
 }
 }  // namespace
 
@@ -141,10 +141,11 @@ LabelBMFont* LabelBMFont::create(const std::string& str, const std::string& fntF
 LabelBMFont::LabelBMFont() {
   setAnchorPoint(Vec2(0.5f, 0.5f));
   _label = innerLabel(this);
+  if (_label) _label->release();  // the reference of `new`: held now
 }
 
 LabelBMFont::~LabelBMFont() {
-  if (_label) _label->release();
+  _label.reset();
 }
 
 bool LabelBMFont::initWithString(const std::string& str, const std::string& fntFile, float width,
@@ -214,10 +215,11 @@ LabelTTF* LabelTTF::createWithFontDefinition(const std::string& string, FontDefi
 LabelTTF::LabelTTF() {
   setAnchorPoint(Vec2(0.5f, 0.5f));
   _label = innerLabel(this);
+  if (_label) _label->release();  // the reference of `new`: held now
 }
 
 LabelTTF::~LabelTTF() {
-  if (_label) _label->release();
+  _label.reset();
 }
 
 bool LabelTTF::initWithString(const std::string& string, const std::string& fontName, float fontSize,

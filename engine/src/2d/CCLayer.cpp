@@ -222,7 +222,7 @@ void LayerGradient::updateColor() {
 
 LayerMultiplex::~LayerMultiplex() {
   for (Layer* layer : _layers)
-    if (layer) layer->release();
+    if (layer) letGoHold(this, layer);
 }
 
 bool LayerMultiplex::init() { return Layer::init(); }
@@ -236,7 +236,7 @@ bool LayerMultiplex::initWithArray(const Vector<Layer*>& layers) {
 }
 
 void LayerMultiplex::addLayer(Layer* layer) {
-  if (layer) layer->retain();
+  if (layer) takeHold(this, layer);
   _layers.push_back(layer);
 }
 
@@ -250,7 +250,7 @@ bool LayerMultiplex::switchToLayer(int n, bool releaseCurrent) {
       removeChild(current, true);
       if (releaseCurrent) {
         _layers[_enabledLayer] = nullptr;
-        current->release();
+        letGoHold(this, current);
       }
     }
   }

@@ -50,7 +50,7 @@ Menu* Menu::createWithArray(const Vector<MenuItem*>& arrayOfItems) {
 Menu::~Menu() {
   if (_touchListener) {
     if (_eventDispatcher) _eventDispatcher->removeEventListener(_touchListener);
-    _touchListener->release();
+    _touchListener.reset();
   }
 }
 
@@ -63,7 +63,6 @@ bool Menu::initWithArray(const Vector<MenuItem*>& arrayOfItems) {
   _selectedItem = nullptr;
   if (!_touchListener) {
     _touchListener = EventListenerTouchOneByOne::create();
-    _touchListener->retain();
     _touchListener->setSwallowTouches(true);
     _touchListener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
     _touchListener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };

@@ -63,9 +63,8 @@ bool MenuItemLabel::initWithLabel(Node* label, const ccMenuCallback& callback) {
 // Puts `node` in `slot`, held by the item (a script that removes the item's
 // children must not leave the slot pointing at a freed node); the node that
 // was there leaves the item's children and is let go.
-void MenuItem::replaceHeld(Node*& slot, Node* node) {
-  if (node) node->retain();
-  Node* old = slot;
+void MenuItem::replaceHeld(Held<Node>& slot, Node* node) {
+  Node* old = slot.yield();
   slot = node;
   if (old) {
     removeChild(old, true);
@@ -73,12 +72,7 @@ void MenuItem::replaceHeld(Node*& slot, Node* node) {
   }
 }
 
-void MenuItem::releaseHeld(std::initializer_list<Node*> nodes) {
-  for (Node* node : nodes)
-    if (node) node->release();
-}
-
-MenuItemLabel::~MenuItemLabel() { releaseHeld({_label}); }
+MenuItemLabel::~MenuItemLabel() = default;
 
 void MenuItemLabel::setLabel(Node* label) {
   if (label == _label) return;
@@ -176,7 +170,7 @@ bool MenuItemFont::initWithString(const std::string& value, const ccMenuCallback
 
 void MenuItemFont::setFontSizeObj(int size) {
   _fontSize = size;
-  if (auto* label = dynamic_cast<Label*>(_label)) {
+  if (auto* label = dynamic_cast<Label*>(_label.get())) {
     label->setSystemFontSize(static_cast<float>(size));
     setContentSize(label->getContentSize());
   }
@@ -184,7 +178,7 @@ void MenuItemFont::setFontSizeObj(int size) {
 
 void MenuItemFont::setFontNameObj(const std::string& name) {
   _fontName = name;
-  if (auto* label = dynamic_cast<Label*>(_label)) {
+  if (auto* label = dynamic_cast<Label*>(_label.get())) {
     label->setSystemFontName(name);
     setContentSize(label->getContentSize());
   }
@@ -221,7 +215,7 @@ bool MenuItemSprite::initWithNormalSprite(Node* normalSprite, Node* selectedSpri
   return true;
 }
 
-void MenuItemSprite::replaceImage(Node*& slot, Node* image, int tag) {
+void MenuItemSprite::replaceImage(Held<Node>& slot, Node* image, int tag) {
   if (image == slot) return;
   if (image) {
     addChild(image, 0, tag);
@@ -231,7 +225,11 @@ void MenuItemSprite::replaceImage(Node*& slot, Node* image, int tag) {
   updateImagesVisibility();
 }
 
-MenuItemSprite::~MenuItemSprite() { releaseHeld({_normalImage, _selectedImage, _disabledImage}); }
+MenuItemSprite::~MenuItemSprite() {
+  _normalImage.reset();
+  _selectedImage.reset();
+  _disabledImage.reset();
+}
 
 void MenuItemSprite::setNormalImage(Node* image) {
   replaceImage(_normalImage, image, kNormalTag);

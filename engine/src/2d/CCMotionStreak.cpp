@@ -24,7 +24,7 @@ MotionStreak* MotionStreak::create(float fade, float minSeg, float stroke, const
   return finishCreate(streak, streak->initWithFade(fade, minSeg, stroke, color, path));
 }
 
-MotionStreak::~MotionStreak() { CC_SAFE_RELEASE(_texture); }
+MotionStreak::~MotionStreak() = default;
 
 bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Color3B& color,
                                 const std::string& path) {
@@ -57,8 +57,6 @@ bool MotionStreak::initWithFade(float fade, float minSeg, float stroke, const Co
 
 void MotionStreak::setTexture(Texture2D* texture) {
   if (texture == _texture) return;
-  CC_SAFE_RETAIN(texture);
-  CC_SAFE_RELEASE(_texture);
   _texture = texture;
 }
 

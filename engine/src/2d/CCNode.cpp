@@ -1,4 +1,5 @@
 #include "2d/CCNode.h"
+#include "base/CCEngineRoots.h"
 
 #include <cxxabi.h>
 
@@ -310,14 +311,26 @@ bool holds(const Node* holder, const Node* node) {
 // ---------------------------------------------------------------------------
 // Construction
 
+namespace {
+
+// Puts `service` in `slot`: the references a node keeps to its services are
+// their roots' (every node shares them; none keeps them on its own behalf).
+template <class T>
+void useService(EngineRoot root, T*& slot, T* service) {
+  if (service == slot) return;
+  if (service) rootRetain(root, service);
+  T* old = slot;
+  slot = service;
+  if (old) rootRelease(root, old);
+}
+
+}  // namespace
+
 Node::Node() {
   Director* director = Director::getInstance();
-  _scheduler = director->getScheduler();
-  CC_SAFE_RETAIN(_scheduler);
-  _actionManager = director->getActionManager();
-  CC_SAFE_RETAIN(_actionManager);
-  _eventDispatcher = director->getEventDispatcher();
-  CC_SAFE_RETAIN(_eventDispatcher);
+  useService(EngineRoot::kScheduler, _scheduler, director->getScheduler());
+  useService(EngineRoot::kActionManager, _actionManager, director->getActionManager());
+  useService(EngineRoot::kEventDispatcher, _eventDispatcher, director->getEventDispatcher());
   ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
   _scriptType = engine ? engine->scriptKind() : kScriptTypeNone;
   updateRotationQuat();
@@ -325,8 +338,8 @@ Node::Node() {
 
 Node::~Node() {
   _userObject.reset();
-  CC_SAFE_RELEASE_NULL(_glProgram);
-  CC_SAFE_RELEASE_NULL(_glProgramState);
+  _glProgram.reset();
+  _glProgramState.reset();
   for (Node* child : _children) {
     if (child->_parent == this) {
       child->_parent = nullptr;
@@ -351,13 +364,13 @@ Node::~Node() {
   Action::nodeDestroyed(this);  // actions that still name this node forget it
   GLProgramState::nodeDestroyed(this);  // and so do program states bound to it
   if (_scheduler) _scheduler->unscheduleAllForTarget(this);
-  CC_SAFE_RELEASE_NULL(_actionManager);
-  CC_SAFE_RELEASE_NULL(_scheduler);
+  useService(EngineRoot::kActionManager, _actionManager, static_cast<ActionManager*>(nullptr));
+  useService(EngineRoot::kScheduler, _scheduler, static_cast<Scheduler*>(nullptr));
   EventDispatcher::nodeDestroyed(this);  // no dispatcher keeps listeners of a dead node
-  CC_SAFE_RELEASE_NULL(_eventDispatcher);
+  useService(EngineRoot::kEventDispatcher, _eventDispatcher, static_cast<EventDispatcher*>(nullptr));
   if (_physicsBody) {
     _physicsBody->setNode(nullptr);
-    CC_SAFE_RELEASE_NULL(_physicsBody);
+    _physicsBody.reset();
   }
 }
 
@@ -1323,9 +1336,7 @@ void Node::setActionManager(ActionManager* actionManager) {
     return;
   }
   if (_actionManager) _actionManager->removeAllActionsFromTarget(this);
-  CC_SAFE_RETAIN(actionManager);
-  CC_SAFE_RELEASE(_actionManager);
-  _actionManager = actionManager;
+  useService(EngineRoot::kActionManager, _actionManager, actionManager);
 }
 
 Action* Node::runAction(Action* action) {
@@ -1370,9 +1381,7 @@ void Node::setScheduler(Scheduler* scheduler) {
     return;
   }
   if (_scheduler) _scheduler->unscheduleAllForTarget(this);
-  CC_SAFE_RETAIN(scheduler);
-  CC_SAFE_RELEASE(_scheduler);
-  _scheduler = scheduler;
+  useService(EngineRoot::kScheduler, _scheduler, scheduler);
 }
 
 bool Node::isScheduled(const std::string& key) const { return _scheduler && _scheduler->isScheduled(key, this); }
@@ -1430,9 +1439,7 @@ void Node::setEventDispatcher(EventDispatcher* dispatcher) {
     log("Node::setEventDispatcher: a node needs an event dispatcher; null ignored");
     return;
   }
-  CC_SAFE_RETAIN(dispatcher);
-  CC_SAFE_RELEASE(_eventDispatcher);
-  _eventDispatcher = dispatcher;
+  useService(EngineRoot::kEventDispatcher, _eventDispatcher, dispatcher);
 }
 
 // ---------------------------------------------------------------------------
@@ -1467,25 +1474,17 @@ void Node::removeAllComponents() {
 
 void Node::setGLProgram(GLProgram* program) {
   if (program == _glProgram) return;
-  CC_SAFE_RETAIN(program);
-  CC_SAFE_RELEASE(_glProgram);
   _glProgram = program;
 }
 
 void Node::setGLProgramState(GLProgramState* state) {
   if (state == _glProgramState) return;
-  CC_SAFE_RETAIN(state);
-  CC_SAFE_RELEASE(_glProgramState);
   _glProgramState = state;
 }
 
 void Node::setPhysicsBody(PhysicsBody* body) {
   if (body == _physicsBody) return;
-  CC_SAFE_RETAIN(body);
-  if (_physicsBody) {
-    _physicsBody->setNode(nullptr);
-    _physicsBody->release();
-  }
+  if (_physicsBody) _physicsBody->setNode(nullptr);
   _physicsBody = body;
   if (body) body->setNode(this);
 }

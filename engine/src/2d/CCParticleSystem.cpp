@@ -73,7 +73,7 @@ ParticleSystem* ParticleSystem::createWithTotalParticles(int numberOfParticles) 
 
 ParticleSystem::ParticleSystem() = default;
 
-ParticleSystem::~ParticleSystem() { CC_SAFE_RELEASE(_texture); }
+ParticleSystem::~ParticleSystem() = default;
 
 bool ParticleSystem::init() { return initWithTotalParticles(150); }
 
@@ -226,8 +226,6 @@ bool ParticleSystem::initWithDictionary(ValueMap& dict, const std::string& dirna
 
 void ParticleSystem::setTexture(Texture2D* texture) {
   if (texture == _texture) return;
-  CC_SAFE_RETAIN(texture);
-  CC_SAFE_RELEASE(_texture);
   _texture = texture;
 }
 
@@ -510,8 +508,8 @@ ParticleBatchNode::~ParticleBatchNode() {
   for (Node* child : getChildren()) {
     if (auto* system = dynamic_cast<ParticleSystem*>(child)) system->setBatchNode(nullptr);
   }
-  CC_SAFE_RELEASE(_texture);
-  CC_SAFE_RELEASE(_textureAtlas);
+  _texture.reset();
+  _textureAtlas.reset();
 }
 
 bool ParticleBatchNode::initWithTexture(Texture2D* texture, int capacity) {
@@ -535,15 +533,11 @@ bool ParticleBatchNode::initWithFile(const std::string& fileImage, int capacity)
 
 void ParticleBatchNode::setTexture(Texture2D* texture) {
   if (texture == _texture) return;
-  CC_SAFE_RETAIN(texture);
-  CC_SAFE_RELEASE(_texture);
   _texture = texture;
 }
 
 void ParticleBatchNode::setTextureAtlas(TextureAtlas* atlas) {
   if (atlas == _textureAtlas) return;
-  CC_SAFE_RETAIN(atlas);
-  CC_SAFE_RELEASE(_textureAtlas);
   _textureAtlas = atlas;
 }
 

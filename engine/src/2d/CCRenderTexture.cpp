@@ -1,4 +1,5 @@
 #include "2d/CCRenderTexture.h"
+#include "base/CCEngineRoots.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -375,8 +376,9 @@ bool RenderTexture::saveToFile(const std::string& fileName, Image::Format format
     }
     if (!callback) return;
     // The texture stays alive until its callback has run (or been dropped).
-    retain();
-    std::shared_ptr<RenderTexture> keep(this, [](RenderTexture* t) { t->release(); });
+    // The scheduler keeps it with the function it runs on the main thread.
+    rootRetain(EngineRoot::kScheduler, this);
+    std::shared_ptr<RenderTexture> keep(this, [](RenderTexture* t) { rootRelease(EngineRoot::kScheduler, t); });
     Director::getInstance()->getScheduler()->performFunctionInCocosThread(
         [keep, callback, fullPath]() { callback(keep.get(), fullPath); });
   });

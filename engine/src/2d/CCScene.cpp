@@ -57,7 +57,7 @@ Scene::~Scene() {
   if (_physics3DWorld) worldScenes().erase(_physics3DWorld);
   CC_SAFE_RELEASE_NULL(_physics3DWorld);
   _physics3dDebugCamera.reset();
-  CC_SAFE_RELEASE_NULL(_navMesh);
+  _navMesh.reset();
   _navMeshDebugCamera.reset();
 }
 
@@ -193,8 +193,6 @@ void Scene::setPhysics3DDebugCamera(Camera* camera) {
 
 void Scene::setNavMesh(NavMesh* navMesh) {
   if (navMesh == _navMesh) return;
-  CC_SAFE_RETAIN(navMesh);
-  CC_SAFE_RELEASE(_navMesh);
   _navMesh = navMesh;
   // The agents and obstacles of a running scene join the new mesh at once.
   if (_navMesh && isRunning()) _navMesh->adoptTree(this);

@@ -152,19 +152,33 @@ Sprite::Sprite() {
   _anchorPoint = Vec2(0.5f, 0.5f);
 }
 
+void Sprite::replaceHeldTexture(Texture2D* texture) {
+  if (texture == _texture) return;
+  if (texture) takeHold(this, texture);
+  Texture2D* old = _texture;
+  _texture = texture;
+  if (old) letGoHold(this, old);
+}
+
+void Sprite::replaceHeldMaterial(Material* material) {
+  if (material == _material) return;
+  if (material) takeHold(this, material);
+  Material* old = _material;
+  _material = material;
+  if (old) letGoHold(this, old);
+}
+
 Sprite::~Sprite() {
   if (_batchNode) _batchNode->_boundSprites.erase(this);
-  CC_SAFE_RELEASE(_spriteFrame);
-  CC_SAFE_RELEASE(_texture);
-  CC_SAFE_RELEASE(_textureAtlas);
-  CC_SAFE_RELEASE(_material);
+  _spriteFrame.reset();
+  replaceHeldTexture(nullptr);
+  _textureAtlas.reset();
+  replaceHeldMaterial(nullptr);
 }
 
 void Sprite::setMaterial(Material* material) {
   if (material == _material) return;
-  CC_SAFE_RETAIN(material);
-  CC_SAFE_RELEASE(_material);
-  _material = material;
+  replaceHeldMaterial(material);
 }
 
 bool Sprite::init() { return initWithTexture(nullptr, Rect::ZERO); }
@@ -187,8 +201,8 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
   _offsetPosition = Vec2::ZERO;
   _unflippedOffsetPositionFromCenter = Vec2::ZERO;
   _quad = V3F_C4B_T2F_Quad();
-  CC_SAFE_RELEASE_NULL(_spriteFrame);
-  CC_SAFE_RELEASE_NULL(_texture);
+  _spriteFrame.reset();
+  replaceHeldTexture(nullptr);
   updateColor();
   setTexture(texture);
   setTextureRect(rect, rotated, rect.size);
@@ -254,11 +268,7 @@ void Sprite::setTexture(Texture2D* texture) {
     log("Sprite: a batched sprite must use its batch node's texture");
     return;
   }
-  if (texture != _texture) {
-    CC_SAFE_RETAIN(texture);
-    CC_SAFE_RELEASE(_texture);
-    _texture = texture;
-  }
+  if (texture != _texture) replaceHeldTexture(texture);
   updateBlendFunc();
 }
 
@@ -370,8 +380,6 @@ void Sprite::setSpriteFrame(const std::string& spriteFrameName) {
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
   if (!frame) return;
-  frame->retain();
-  CC_SAFE_RELEASE(_spriteFrame);
   _spriteFrame = frame;
   _unflippedOffsetPositionFromCenter = frame->getOffset();
   Texture2D* texture = frame->getTexture();
@@ -387,8 +395,6 @@ SpriteFrame* Sprite::getSpriteFrame() {
   SpriteFrame* frame = SpriteFrame::createWithTexture(
       _texture, Rect(_rect.origin.x * s, _rect.origin.y * s, _rect.size.width * s, _rect.size.height * s),
       _rectRotated, _unflippedOffsetPositionFromCenter * s, Size(_contentSize.width * s, _contentSize.height * s));
-  frame->retain();
-  CC_SAFE_RELEASE(_spriteFrame);
   _spriteFrame = frame;
   return frame;
 }
@@ -478,8 +484,6 @@ void Sprite::setBatchNode(SpriteBatchNode* batchNode) {
 
 void Sprite::setTextureAtlas(TextureAtlas* textureAtlas) {
   if (textureAtlas == _textureAtlas) return;
-  CC_SAFE_RETAIN(textureAtlas);
-  CC_SAFE_RELEASE(_textureAtlas);
   _textureAtlas = textureAtlas;
 }
 
@@ -618,8 +622,8 @@ SpriteBatchNode::~SpriteBatchNode() {
     sprite->_batchNode = nullptr;
     sprite->_atlasIndex = Sprite::INDEX_NOT_INITIALIZED;
   }
-  for (Sprite* sprite : _descendants) sprite->release();
-  CC_SAFE_RELEASE(_textureAtlas);
+  for (Sprite* sprite : _descendants) letGoHold(this, sprite);
+  _textureAtlas.reset();
 }
 
 bool SpriteBatchNode::init() { return initWithTexture(nullptr, 0); }
@@ -632,10 +636,10 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, ssize_t capacity) {
   if (capacity == 0) capacity = DEFAULT_CAPACITY;
   auto* atlas = new TextureAtlas();
   atlas->initWithTexture(texture, capacity);
-  CC_SAFE_RELEASE(_textureAtlas);
-  _textureAtlas = atlas;  // the reference of `new`
+  _textureAtlas = atlas;
+  atlas->release();  // the reference of `new`: the batch holds it now
   updateBlendFunc();
-  for (Sprite* sprite : _descendants) sprite->release();
+  for (Sprite* sprite : _descendants) letGoHold(this, sprite);
   _descendants.clear();
   _descendants.reserve(static_cast<size_t>(std::min(capacity, kReservedQuads)));
   return true;
@@ -649,8 +653,6 @@ bool SpriteBatchNode::initWithFile(const std::string& fileImage, ssize_t capacit
 
 void SpriteBatchNode::setTextureAtlas(TextureAtlas* textureAtlas) {
   if (!textureAtlas || textureAtlas == _textureAtlas) return;
-  textureAtlas->retain();
-  CC_SAFE_RELEASE(_textureAtlas);
   _textureAtlas = textureAtlas;
   for (Sprite* sprite : _descendants) sprite->setTextureAtlas(textureAtlas);
 }
@@ -711,7 +713,7 @@ void SpriteBatchNode::appendChild(Sprite* sprite) {
   sprite->setBatchNode(this);
   sprite->setDirty(true);
   if (_textureAtlas->getTotalQuads() >= _textureAtlas->getCapacity()) increaseAtlasCapacity();
-  sprite->retain();
+  takeHold(this, sprite);
   _descendants.push_back(sprite);
   ssize_t index = static_cast<ssize_t>(_descendants.size()) - 1;
   sprite->setAtlasIndex(index);
@@ -729,6 +731,7 @@ void SpriteBatchNode::removeSpriteFromAtlas(Sprite* sprite) {
       if ((*later)->getAtlasIndex() > index) (*later)->setAtlasIndex((*later)->getAtlasIndex() - 1);
     }
     _descendants.erase(it);
+    withdrawHold(this, sprite);
     sprite->autorelease();  // the caller may still use it
   }
   sprite->setBatchNode(nullptr);
@@ -754,7 +757,7 @@ void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
   descendants.swap(_descendants);
   for (Sprite* sprite : descendants) sprite->setBatchNode(nullptr);
   Node::removeAllChildrenWithCleanup(cleanup);
-  for (Sprite* sprite : descendants) sprite->release();
+  for (Sprite* sprite : descendants) letGoHold(this, sprite);
   if (_textureAtlas) _textureAtlas->removeAllQuads();
 }
 
@@ -802,13 +805,13 @@ void SpriteBatchNode::sortAllChildren() {
     Sprite* sprite = ordered[i];
     if (sprite->getBatchNode() != this) sprite->setBatchNode(this);
     sprite->setAtlasIndex(static_cast<ssize_t>(i));
-    sprite->retain();
+    takeHold(this, sprite);
   }
   _descendants.swap(ordered);
   // `ordered` now holds the old list: sprites no longer in the tree leave.
   for (Sprite* sprite : ordered) {
     if (sprite->getBatchNode() == this && !inTree.count(sprite)) sprite->setBatchNode(nullptr);
-    sprite->release();
+    letGoHold(this, sprite);
   }
   _reorderChildDirty = false;
 }
@@ -890,7 +893,7 @@ SpriteBatchNode* SpriteBatchNode::addSpriteWithoutQuad(Sprite* child, int z, int
   child->setAtlasIndex(z);
   auto it = _descendants.begin();
   while (it != _descendants.end() && (*it)->getAtlasIndex() < z) ++it;
-  child->retain();
+  takeHold(this, child);
   _descendants.insert(it, child);
   reorderBatch(false);
   return this;

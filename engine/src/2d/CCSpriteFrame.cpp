@@ -1,4 +1,5 @@
 #include "2d/CCSpriteFrame.h"
+#include "base/CCEngineRoots.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -215,10 +216,10 @@ bool SpriteFrameCache::init() {
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& frameName) {
   if (!frame || frameName.empty()) return;
-  frame->retain();
+  rootRetain(EngineRoot::kCaches, frame);
   auto it = _frames.find(frameName);
   if (it != _frames.end()) {
-    it->second->release();
+    rootRelease(EngineRoot::kCaches, it->second);
     it->second = frame;
   } else {
     _frames.emplace(frameName, frame);
@@ -361,7 +362,7 @@ bool SpriteFrameCache::reloadTexture(const std::string& plist) {
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
-  for (auto& frameEntry : _frames) frameEntry.second->release();
+  for (auto& frameEntry : _frames) rootRelease(EngineRoot::kCaches, frameEntry.second);
   _frames.clear();
   _aliases.clear();
   _loadedFileNames.clear();
@@ -371,7 +372,7 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
   bool removed = false;
   for (auto it = _frames.begin(); it != _frames.end();) {
     if (it->second->getReferenceCount() == 1) {
-      it->second->release();
+      rootRelease(EngineRoot::kCaches, it->second);
       it = _frames.erase(it);
       removed = true;
     } else {
@@ -393,7 +394,7 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
   }
   auto it = _frames.find(key);
   if (it != _frames.end()) {
-    it->second->release();
+    rootRelease(EngineRoot::kCaches, it->second);
     _frames.erase(it);
   }
   _loadedFileNames.clear();
@@ -403,7 +404,7 @@ void SpriteFrameCache::removeSpriteFramesFromDictionary(const ValueMap& dictiona
   for (const auto& item : frameEntry(dictionary, "frames").asValueMap()) {
     auto it = _frames.find(item.first);
     if (it == _frames.end()) continue;
-    it->second->release();
+    rootRelease(EngineRoot::kCaches, it->second);
     _frames.erase(it);
   }
 }
@@ -433,7 +434,7 @@ void SpriteFrameCache::removeSpriteFramesFromFileContent(const std::string& plis
 void SpriteFrameCache::removeSpriteFramesFromTexture(Texture2D* texture) {
   for (auto it = _frames.begin(); it != _frames.end();) {
     if (it->second->getTexture() == texture) {
-      it->second->release();
+      rootRelease(EngineRoot::kCaches, it->second);
       it = _frames.erase(it);
     } else {
       ++it;

@@ -34,7 +34,7 @@ TMXLayer* TMXLayer::create(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo,
   return finishCreate(layer, layer->initWithTilesetInfo(tilesetInfo, layerInfo, mapInfo));
 }
 
-TMXLayer::~TMXLayer() { CC_SAFE_RELEASE(_tileSet); }
+TMXLayer::~TMXLayer() = default;
 
 bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tilesetInfo, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo) {
   if (!tilesetInfo || !layerInfo || !mapInfo) {
@@ -325,8 +325,6 @@ void TMXLayer::setLayerOrientation(int orientation) {
 
 void TMXLayer::setTileSet(TMXTilesetInfo* info) {
   if (info == _tileSet) return;
-  CC_SAFE_RETAIN(info);
-  CC_SAFE_RELEASE(_tileSet);
   _tileSet = info;
   _quadsDirty = true;
 }

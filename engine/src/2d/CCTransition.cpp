@@ -74,9 +74,9 @@ TransitionScene* TransitionScene::create(float duration, Scene* scene) {
 }
 
 TransitionScene::~TransitionScene() {
-  CC_SAFE_RELEASE(_inScene);
-  CC_SAFE_RELEASE(_outScene);
-  CC_SAFE_RELEASE(_gridProxy);
+  _inScene.reset();
+  _outScene.reset();
+  _gridProxy.reset();
 }
 
 bool TransitionScene::initWithDuration(float duration, Scene* scene) {
@@ -89,14 +89,11 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
   _duration = duration;
   _finished = false;
   // A second initialisation replaces the scenes of the first.
-  CC_SAFE_RELEASE_NULL(_inScene);
-  CC_SAFE_RELEASE_NULL(_outScene);
+  _inScene.reset();
+  _outScene.reset();
   _inSceneDropped = false;
   _inScene = scene;
-  _inScene->retain();
-  _outScene = running;
-  if (!_outScene) _outScene = Scene::create();
-  _outScene->retain();
+  _outScene = running ? running : Scene::create();
   sceneOrder();
   return true;
 }
@@ -147,7 +144,6 @@ NodeGrid* TransitionScene::gridProxy(Node* target) {
   if (!_gridProxy) {
     _gridProxy = NodeGrid::create();
     if (!_gridProxy) return nullptr;
-    _gridProxy->retain();
   }
   _gridProxy->setTarget(target);
   if (_running && !_gridProxy->isRunning()) _gridProxy->onEnter();
@@ -279,7 +275,7 @@ bool TransitionSceneOriented::initWithDuration(float duration, Scene* scene, Ori
 
 // --- transitions that tween the scenes -------------------------------------------
 
-TransitionCrossFade::~TransitionCrossFade() { CC_SAFE_RELEASE(_outTexture); }
+TransitionCrossFade::~TransitionCrossFade() = default;
 
 void TransitionCrossFade::startTransition() {
   _isInSceneOnTop = false;
@@ -290,7 +286,6 @@ void TransitionCrossFade::startTransition() {
     return;
   }
   _outTexture = texture;
-  _outTexture->retain();
   // The texture's sprite is centred on it; the texture is a child of the
   // transition, drawn over the incoming scene.
   const Size win = winSize();
@@ -359,8 +354,8 @@ void TransitionRotoZoom::startTransition() {
 // --- progress ---------------------------------------------------------------------
 
 TransitionProgress::~TransitionProgress() {
-  CC_SAFE_RELEASE(_progressTexture);
-  CC_SAFE_RELEASE(_progressTimer);
+  _progressTexture.reset();
+  _progressTimer.reset();
 }
 
 bool TransitionProgress::setUpTimer(ProgressTimer*) { return false; }
@@ -374,9 +369,7 @@ void TransitionProgress::startTransition() {
     return;
   }
   _progressTexture = texture;
-  _progressTexture->retain();
   _progressTimer = timer;
-  _progressTimer->retain();
   timer->setAnchorPoint(Vec2(0.5f, 0.5f));
   timer->setPosition(win.width / 2, win.height / 2);
   timer->setPercentage(_from);

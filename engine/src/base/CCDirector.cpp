@@ -1,4 +1,5 @@
 #include "base/CCDirector.h"
+#include "base/CCEngineRoots.h"
 
 #include <algorithm>
 
@@ -68,7 +69,8 @@ void Director::destroyInstance() {
   // Responses come back through this director's scheduler: the client goes first.
   network::HttpClient::destroyInstance();
   director->reset();
-  CC_SAFE_RELEASE_NULL(director->_openGLView);
+  if (director->_openGLView) rootRelease(EngineRoot::kDirector, director->_openGLView);
+  director->_openGLView = nullptr;
   s_sharedDirector = nullptr;
   director->release();
 }
@@ -85,21 +87,21 @@ Director::Director() {
 }
 
 Director::~Director() {
-  CC_SAFE_RELEASE(_notificationNode);
-  CC_SAFE_RELEASE(_openGLView);
-  CC_SAFE_RELEASE(_scheduler);
-  CC_SAFE_RELEASE(_eventDispatcher);
-  CC_SAFE_RELEASE(_actionManager);
+  if (_notificationNode) rootRelease(EngineRoot::kDirector, _notificationNode);
+  if (_openGLView) rootRelease(EngineRoot::kDirector, _openGLView);
+  if (_scheduler) rootRelease(EngineRoot::kDirector, _scheduler);
+  if (_eventDispatcher) rootRelease(EngineRoot::kDirector, _eventDispatcher);
+  if (_actionManager) rootRelease(EngineRoot::kDirector, _actionManager);
   // Pending loads keep the cache alive; its worker stops here all the same.
   if (_textureCache) _textureCache->waitForQuit();
-  CC_SAFE_RELEASE(_textureCache);
+  if (_textureCache) rootRelease(EngineRoot::kDirector, _textureCache);
   delete _renderer;
 }
 
 void Director::setOpenGLView(GLView* view) {
   if (view == _openGLView) return;
-  CC_SAFE_RETAIN(view);
-  CC_SAFE_RELEASE(_openGLView);
+  if (view) rootRetain(EngineRoot::kDirector, view);
+  if (_openGLView) rootRelease(EngineRoot::kDirector, _openGLView);
   _openGLView = view;
   if (_openGLView) {
     _ended = false;
@@ -111,22 +113,22 @@ void Director::setOpenGLView(GLView* view) {
 // manager: null does not replace them.
 void Director::setScheduler(Scheduler* scheduler) {
   if (!scheduler || scheduler == _scheduler) return;
-  CC_SAFE_RETAIN(scheduler);
-  CC_SAFE_RELEASE(_scheduler);
+  if (scheduler) rootRetain(EngineRoot::kDirector, scheduler);
+  if (_scheduler) rootRelease(EngineRoot::kDirector, _scheduler);
   _scheduler = scheduler;
 }
 
 void Director::setEventDispatcher(EventDispatcher* dispatcher) {
   if (!dispatcher || dispatcher == _eventDispatcher) return;
-  CC_SAFE_RETAIN(dispatcher);
-  CC_SAFE_RELEASE(_eventDispatcher);
+  if (dispatcher) rootRetain(EngineRoot::kDirector, dispatcher);
+  if (_eventDispatcher) rootRelease(EngineRoot::kDirector, _eventDispatcher);
   _eventDispatcher = dispatcher;
 }
 
 void Director::setActionManager(ActionManager* actionManager) {
   if (!actionManager || actionManager == _actionManager) return;
-  CC_SAFE_RETAIN(actionManager);
-  CC_SAFE_RELEASE(_actionManager);
+  if (actionManager) rootRetain(EngineRoot::kDirector, actionManager);
+  if (_actionManager) rootRelease(EngineRoot::kDirector, _actionManager);
   _actionManager = actionManager;
 }
 
@@ -216,7 +218,7 @@ void Director::setNextScene() {
   Scene* previous = _runningScene;
   _runningScene = next;
   _nextScene = nullptr;
-  CC_SAFE_RETAIN(next);
+  if (next) rootRetain(EngineRoot::kDirector, next);
   Node::sceneGraphChanged();
   // From here on a scene change asked for by a handler comes at the next frame.
   if (leaving) {
@@ -228,7 +230,7 @@ void Director::setNextScene() {
     if (leaving != next && !isSceneStacked(leaving)) leaving->cleanup();
   }
   _leavingScene = outerLeaving;
-  CC_SAFE_RELEASE(previous);
+  if (previous) rootRelease(EngineRoot::kDirector, previous);
   // A transition that handed over has entered its incoming scene already;
   // any other scene (also one replacing a transition early) enters here.
   if (next && (!runningIsTransition || !next->isRunning())) {
@@ -496,8 +498,8 @@ void Director::setNotificationNode(Node* node) {
     _notificationNode->onExit();
     _notificationNode->cleanup();
   }
-  CC_SAFE_RETAIN(node);
-  CC_SAFE_RELEASE(_notificationNode);
+  if (node) rootRetain(EngineRoot::kDirector, node);
+  if (_notificationNode) rootRelease(EngineRoot::kDirector, _notificationNode);
   _notificationNode = node;
   if (node) {
     node->onEnter();
@@ -693,7 +695,7 @@ void Director::reset() {
     _runningScene->onExitTransitionDidStart();
     _runningScene->onExit();
     _runningScene->cleanup();
-    _runningScene->release();
+    rootRelease(EngineRoot::kDirector, _runningScene);
     _runningScene = nullptr;
   }
   _nextScene = nullptr;
@@ -723,7 +725,7 @@ void Director::purgeDirector() {
   _ended = true;
   if (_openGLView) {
     _openGLView->end();
-    _openGLView->release();
+    rootRelease(EngineRoot::kDirector, _openGLView);
     _openGLView = nullptr;
   }
 }

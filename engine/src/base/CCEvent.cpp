@@ -9,34 +9,26 @@ NS_CC_BEGIN
 
 // --- Event -----------------------------------------------------------------------
 
-Event::~Event() {
-  if (_currentTarget) _currentTarget->release();
-}
+Event::~Event() = default;
 
-void Event::setCurrentTarget(Node* target) {
-  if (target == _currentTarget) return;
-  if (target) target->retain();
-  Node* old = _currentTarget;
-  _currentTarget = target;
-  if (old) old->release();
-}
+void Event::setCurrentTarget(Node* target) { _currentTarget = target; }
 
 // --- EventTouch ------------------------------------------------------------------
 
 EventTouch::~EventTouch() {
   for (Touch* touch : _touches)
-    if (touch) touch->release();
+    if (touch) letGoHold(this, touch);
 }
 
 void EventTouch::setTouches(const std::vector<Touch*>& touches) {
   // Retain the new list before releasing the old one: they may share touches.
   for (Touch* touch : touches)
-    if (touch) touch->retain();
+    if (touch) takeHold(this, touch);
   std::vector<Touch*> old;
   old.swap(_touches);
   _touches = touches;
   for (Touch* touch : old)
-    if (touch) touch->release();
+    if (touch) letGoHold(this, touch);
 }
 
 // --- EventMouse ------------------------------------------------------------------
@@ -59,14 +51,14 @@ Vec2 EventMouse::getStartLocationInView() const { return Director::getInstance()
 // --- EventFocus ------------------------------------------------------------------
 
 EventFocus::EventFocus(ui::Widget* widgetLoseFocus, ui::Widget* widgetGetFocus)
-    : Event(Type::FOCUS), _widgetGetFocus(widgetGetFocus), _widgetLoseFocus(widgetLoseFocus) {
-  if (_widgetGetFocus) _widgetGetFocus->retain();
-  if (_widgetLoseFocus) _widgetLoseFocus->retain();
+    : Event(Type::FOCUS) {
+  _widgetGetFocus = widgetGetFocus;
+  _widgetLoseFocus = widgetLoseFocus;
 }
 
 EventFocus::~EventFocus() {
-  if (_widgetGetFocus) _widgetGetFocus->release();
-  if (_widgetLoseFocus) _widgetLoseFocus->release();
+  _widgetGetFocus.reset();
+  _widgetLoseFocus.reset();
 }
 
 NS_CC_END

@@ -116,7 +116,7 @@ EventDispatcher::~EventDispatcher() {
     listener->_node = nullptr;
     listener->_moved = false;
   }
-  for (EventListener* listener : held) listener->release();
+  for (EventListener* listener : held) rootRelease(EngineRoot::kEventDispatcher, listener);
 }
 
 EventDispatcher::Key EventDispatcher::keyOf(const EventListener* listener) {
@@ -309,7 +309,7 @@ void EventDispatcher::purgeRemoved() {
   }
   for (EventListener* listener : toRelease) listener->_dispatcher = nullptr;
   // Last: a listener's destruction may call back into the dispatcher.
-  for (EventListener* listener : toRelease) listener->release();
+  for (EventListener* listener : toRelease) rootRelease(EngineRoot::kEventDispatcher, listener);
 }
 
 void EventDispatcher::nodeDestroyed(Node* node) {

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "deprecated/CCArray.h"
+#include "base/CCHeld.h"
 #include "deprecated/CCBool.h"
 #include "deprecated/CCDictionary.h"
 #include "deprecated/CCDouble.h"
@@ -128,7 +129,7 @@ bool __Array::isEqualToArray(__Array* other) const { return other && other->_dat
 
 void __Array::addObject(Ref* object) {
   if (!object) return;
-  object->retain();
+  takeHold(this, object);
   _data.push_back(object);
 }
 
@@ -140,23 +141,23 @@ void __Array::addObjectsFromArray(__Array* other) {
 
 void __Array::insertObject(Ref* object, ssize_t index) {
   if (!object || index < 0 || index > count()) return;
-  object->retain();
+  takeHold(this, object);
   _data.insert(_data.begin() + index, object);
 }
 
 void __Array::setObject(Ref* object, ssize_t index) {
   if (!object || index < 0 || index >= count()) return;
-  object->retain();
+  takeHold(this, object);
   Ref* old = _data[static_cast<size_t>(index)];
   _data[static_cast<size_t>(index)] = object;
-  old->release();
+  letGoHold(this, old);
 }
 
 void __Array::removeLastObject() {
   if (_data.empty()) return;
   Ref* last = _data.back();
   _data.pop_back();
-  last->release();
+  letGoHold(this, last);
 }
 
 void __Array::removeObject(Ref* object) { removeObjectAtIndex(getIndexOfObject(object)); }
@@ -165,13 +166,13 @@ void __Array::removeObjectAtIndex(ssize_t index) {
   if (index < 0 || index >= count()) return;
   Ref* object = _data[static_cast<size_t>(index)];
   _data.erase(_data.begin() + index);
-  object->release();
+  letGoHold(this, object);
 }
 
 void __Array::removeAllObjects() {
   std::vector<Ref*> old;
   old.swap(_data);
-  for (Ref* object : old) object->release();
+  for (Ref* object : old) letGoHold(this, object);
 }
 
 void __Array::exchangeObjectAtIndex(ssize_t index1, ssize_t index2) {
@@ -231,11 +232,11 @@ const __String* __Dictionary::valueForKey(intptr_t key) {
 
 void __Dictionary::setObject(Ref* object, const std::string& key) {
   if (!object) return;
-  object->retain();
+  takeHold(this, object);
   if (DictElement* e = find(key)) {
     Ref* old = e->_object;
     e->_object = object;
-    old->release();
+    letGoHold(this, old);
     return;
   }
   DictElement* e = new DictElement();
@@ -248,11 +249,11 @@ void __Dictionary::setObject(Ref* object, const std::string& key) {
 
 void __Dictionary::setObject(Ref* object, intptr_t key) {
   if (!object) return;
-  object->retain();
+  takeHold(this, object);
   if (DictElement* e = find(key)) {
     Ref* old = e->_object;
     e->_object = object;
-    old->release();
+    letGoHold(this, old);
     return;
   }
   DictElement* e = new DictElement();
@@ -271,7 +272,7 @@ void __Dictionary::erase(DictElement* e) {
   _elements.erase(std::find(_elements.begin(), _elements.end(), e));
   Ref* object = e->_object;
   delete e;
-  object->release();
+  letGoHold(this, object);
 }
 
 void __Dictionary::removeObjectForKey(const std::string& key) {
@@ -290,7 +291,7 @@ void __Dictionary::removeAllObjects() {
   for (DictElement* e : old) {
     Ref* object = e->_object;
     delete e;
-    object->release();
+    letGoHold(this, object);
   }
 }
 

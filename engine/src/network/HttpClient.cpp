@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "base/CCDirector.h"
+#include "base/CCEngineRoots.h"
 #include "base/CCScheduler.h"
 
 NS_CC_BEGIN
@@ -275,8 +276,8 @@ void complete(HttpClient::Transfer& t, CURLcode result) {
 }
 
 void releaseHeld(HttpClient::Transfer& t) {
-  if (t.target) t.target->release();
-  if (t.request) t.request->release();
+  if (t.target) rootRelease(EngineRoot::kNetwork, t.target);
+  if (t.request) rootRelease(EngineRoot::kNetwork, t.request);
   t.target = nullptr;
   t.request = nullptr;
 }
@@ -292,7 +293,7 @@ void initCurlOnce() {
 }  // namespace
 
 HttpResponse::~HttpResponse() {
-  if (_request) _request->release();
+  _request.reset();
   HttpClient::recycleBody(std::move(_data));
 }
 
@@ -343,7 +344,7 @@ HttpClient::~HttpClient() {
     }
     queue->clear();
   }
-  if (_scheduler) _scheduler->release();
+  if (_scheduler) rootRelease(EngineRoot::kNetwork, _scheduler);
   freeRecycled();
 }
 
@@ -374,18 +375,18 @@ void HttpClient::send(HttpRequest* request, const std::shared_ptr<Queue>& queue)
   {
     std::lock_guard<std::mutex> lock(_mutex);
     if (scheduler != _scheduler) {
-      if (scheduler) scheduler->retain();
-      if (_scheduler) _scheduler->release();
+      if (scheduler) rootRetain(EngineRoot::kNetwork, scheduler);
+      if (_scheduler) rootRelease(EngineRoot::kNetwork, _scheduler);
       _scheduler = scheduler;
     }
   }
 
   auto t = std::make_unique<Transfer>();
-  request->retain();
+  rootRetain(EngineRoot::kNetwork, request);
   t->request = request;
   t->target = request->getTarget();
   t->selector = request->getSelector();
-  if (t->target) t->target->retain();
+  if (t->target) rootRetain(EngineRoot::kNetwork, t->target);
   t->callback = request->getCallback();
   t->url = request->getUrl();
   t->type = request->getRequestType();
