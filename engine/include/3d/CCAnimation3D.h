@@ -16,6 +16,7 @@
 
 #include "2d/CCActionInterval.h"
 #include "3d/CCBundle3DData.h"
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
 #include "base/CCValue.h"
 
@@ -125,7 +126,7 @@ class Animate3D : public ActionInterval {
   void endFade();
 
   static float _transTime;
-  Animation3D* _animation = nullptr;
+  Held<Animation3D> _animation{this};
   float _start = 0.0f;  // seconds into the animation
   float _last = 0.0f;   // seconds played at speed 1
   float _speed = 1.0f;
@@ -135,7 +136,7 @@ class Animate3D : public ActionInterval {
   std::map<int, ValueMap> _keyFrameUserInfos;
   float _time = 0.0f;                   // seconds into the animation as of the last update
   const Node* _playingOn = nullptr;     // the sprite this is registered on as playing
-  Animate3D* _fadeFrom = nullptr;       // retained while fading in from it
+  Held<Animate3D> _fadeFrom{this};      // while fading in from it
   float _fadeTime = 0.0f;               // seconds of this action's time the fade takes
   bool _superseded = false;             // a later Animate3D poses the sprite
 };

@@ -3,6 +3,7 @@
 // (the sprite) is the bone's current pose. Bound to no bone it behaves as a
 // plain node.
 #include "2d/CCNode.h"
+#include "base/CCHeld.h"
 
 NS_CC_BEGIN
 
@@ -11,7 +12,7 @@ class Bone3D;
 class AttachNode : public Node {
  public:
   static AttachNode* create(Bone3D* attachBone);
-  AttachNode() = default;
+  AttachNode();
   ~AttachNode() override;
   Bone3D* getBone() const { return _bone; }
   const Mat4& getNodeToParentTransform() const override;
@@ -19,7 +20,7 @@ class AttachNode : public Node {
   void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
  private:
-  Bone3D* _bone = nullptr;  // retained
+  Held<Bone3D> _bone{this};
   mutable Mat4 _boneTransform;
 };
 

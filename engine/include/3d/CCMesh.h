@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "3d/CCBundle3DData.h"
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
 #include "base/ccNativeMemory.h"
 #include "base/ccTypes.h"
@@ -59,7 +60,7 @@ class MeshSkin : public Ref {
   void getMatrixPalette(std::vector<Mat4>& out) const;
 
  private:
-  Skeleton3D* _skeleton = nullptr;  // retained
+  Held<Skeleton3D> _skeleton{this};
   std::vector<Bone3D*> _bones;      // owned by the skeleton
   std::vector<Mat4> _invBindPoses;
 };
@@ -130,11 +131,11 @@ class Mesh : public Ref {
  private:
   void makeDefaultMaterial();
 
-  MeshIndexData* _indexData = nullptr;
-  MeshSkin* _skin = nullptr;
-  Texture2D* _texture = nullptr;
-  Material* _material = nullptr;
-  GLProgramState* _programState = nullptr;
+  Held<MeshIndexData> _indexData{this};
+  Held<MeshSkin> _skin{this};
+  Held<Texture2D> _texture{this};
+  Held<Material> _material{this};
+  Held<GLProgramState> _programState{this};
   std::string _name;
   Vec4 _diffuse = Vec4(1, 1, 1, 1);
   BlendFunc _blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "2d/CCNode.h"
+#include "base/CCHeld.h"
 #include "base/CCProtocols.h"
 #include "base/ccNativeMemory.h"
 #include "math/Quaternion.h"
@@ -68,7 +69,7 @@ class ParticleSystem3D : public Node, public BlendProtocol {
   unsigned int _particleQuota = 500;
   CountedVector<Particle3D> _particles;  // the pool, up to the quota
   BlendFunc _blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-  Particle3DRender* _render = nullptr;
+  Held<Particle3DRender> _render{this};
 };
 
 class PUParticleSystem3D : public ParticleSystem3D {
@@ -184,7 +185,7 @@ class PUParticleSystem3D : public ParticleSystem3D {
   std::string _materialPath;
   std::vector<std::pair<std::string, Material>> _materials;
   std::string _materialName;
-  Texture2D* _texture = nullptr;
+  Held<Texture2D> _texture{this};
   bool _markedForEmission = false;
   float _timeElapsedSinceStart = 0;
   std::mt19937 _random{12345};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "3d/CCBundle3DData.h"
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
 #include "base/CCVector.h"
 
@@ -39,7 +40,7 @@ class Bone3D : public Ref {
   friend class Skeleton3D;
   std::string _name;
   Bone3D* _parent = nullptr;  // weak
-  Vector<Bone3D*> _children;
+  HeldVector<Bone3D> _children{this};
   Vec3 _oriT, _t;
   Quaternion _oriR, _r;
   Vec3 _oriS = Vec3(1, 1, 1), _s = Vec3(1, 1, 1);
@@ -70,8 +71,8 @@ class Skeleton3D : public Ref {
   void setRootTransform(const Mat4& transform) { _rootTransform = transform; }
 
  private:
-  Vector<Bone3D*> _bones;
-  Vector<Bone3D*> _roots;
+  HeldVector<Bone3D> _bones{this};
+  HeldVector<Bone3D> _roots{this};
   std::unordered_map<std::string, Bone3D*> _byName;  // the first bone of each name
   Mat4 _rootTransform;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "2d/CCNode.h"
+#include "base/CCHeld.h"
 
 NS_CC_BEGIN
 
@@ -15,7 +16,7 @@ class Skybox : public Node {
   // Null when a face cannot be read.
   static Skybox* create(const std::string& positive_x, const std::string& negative_x, const std::string& positive_y,
                         const std::string& negative_y, const std::string& positive_z, const std::string& negative_z);
-  Skybox() = default;
+  Skybox();
   ~Skybox() override;
   bool init() override { return true; }
   bool init(const std::string& positive_x, const std::string& negative_x, const std::string& positive_y,
@@ -27,7 +28,7 @@ class Skybox : public Node {
   void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
  private:
-  TextureCube* _texture = nullptr;
+  Held<TextureCube> _texture{this};
 };
 
 NS_CC_END

@@ -8,6 +8,7 @@
 
 #include "2d/CCNode.h"
 #include "3d/CCBundle3DData.h"
+#include "base/CCHeld.h"
 #include "base/CCVector.h"
 #include "math/CCAABB.h"
 
@@ -27,11 +28,11 @@ class Sprite3DData : public Ref {
  public:
   static Sprite3DData* create(ModelData&& model);
   const ModelData& getModel() const { return _model; }
-  const Vector<MeshIndexData*>& getIndexDatas() const { return _indexDatas; }
+  const std::vector<MeshIndexData*>& getIndexDatas() const { return _indexDatas.items(); }
 
  private:
   ModelData _model;
-  Vector<MeshIndexData*> _indexDatas;
+  HeldVector<MeshIndexData> _indexDatas{this};
 };
 
 class Sprite3DCache {
@@ -93,7 +94,7 @@ class Sprite3D : public Node {
   Mesh* getMeshByName(const std::string& name) const;
   Mesh* getMesh() const { return _meshes.empty() ? nullptr : _meshes.at(0); }
   ssize_t getMeshCount() const { return _meshes.size(); }
-  const Vector<Mesh*>& getMeshes() const { return _meshes; }
+  Vector<Mesh*> getMeshes() const;
   // Null adds nothing.
   void addMesh(Mesh* mesh);
   MeshIndexData* getMeshIndexData(const std::string& indexId) const;
@@ -139,9 +140,9 @@ class Sprite3D : public Node {
   const std::string& getModelPath() const { return _path; }
 
  protected:
-  Vector<Mesh*> _meshes;
-  Skeleton3D* _skeleton = nullptr;
-  std::unordered_map<std::string, AttachNode*> _attachments;
+  HeldVector<Mesh> _meshes{this};
+  Held<Skeleton3D> _skeleton{this};
+  HeldMap<std::string, AttachNode> _attachments{this};
   BlendFunc _blend;
   mutable AABB _aabb;
   mutable bool _aabbDirty = true;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "2d/CCNode.h"
+#include "base/CCHeld.h"
 #include "base/ccNativeMemory.h"
 #include "math/CCAABB.h"
 #include "math/CCRay.h"
@@ -251,9 +252,10 @@ class Terrain : public Node {
   bool _frustumCull = true;
   bool _isCameraViewChanged = true;
   Vec3 _lightDir = Vec3(-1.0f, -1.0f, 0.0f);
-  Texture2D* _alphaMap = nullptr;
-  Texture2D* _detailTextures[4] = {nullptr, nullptr, nullptr, nullptr};
-  Texture2D* _lightMap = nullptr;
+  Held<Texture2D> _alphaMap{this};
+  Held<Texture2D> _detailTextures[4] = {Held<Texture2D>{this}, Held<Texture2D>{this}, Held<Texture2D>{this},
+                                        Held<Texture2D>{this}};
+  Held<Texture2D> _lightMap{this};
   int _drawnChunks = 0;
   int _skirtVertices = 0;
   // The world transform and its inverse while the terrain stays where it is

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
 #include "base/ccNativeMemory.h"
 #include "math/Vec3.h"
@@ -72,8 +73,8 @@ class NavMesh : public Ref {
   bool findNearestPoint(const Vec3& point, Vec3& nearest) const;
   // A path along the mesh between two points (straight-path corners); false when none.
   bool findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
-  const std::vector<NavMeshAgent*>& getAgents() const { return _agents; }
-  const std::vector<NavMeshObstacle*>& getObstacles() const { return _obstacles; }
+  const std::vector<NavMeshAgent*>& getAgents() const { return _agents.items(); }
+  const std::vector<NavMeshObstacle*>& getObstacles() const { return _obstacles.items(); }
 
   // Joins the agents and obstacles of a tree that is entering a scene with this mesh.
   void adoptTree(Node* root);
@@ -97,8 +98,8 @@ class NavMesh : public Ref {
   dtNavMeshQuery* _query = nullptr;
   dtCrowd* _crowd = nullptr;
   dtTileCache* _tileCache = nullptr;
-  std::vector<NavMeshAgent*> _agents;         // retained
-  std::vector<NavMeshObstacle*> _obstacles;   // retained
+  HeldVector<NavMeshAgent> _agents{this};
+  HeldVector<NavMeshObstacle> _obstacles{this};
   CountedVector<float> _geometry;             // triangle corners, for debug drawing
   bool _debugDrawEnabled = false;
   float _elapsed = 0.0f;

@@ -6,6 +6,7 @@
 // null, setters do nothing, worlds ignore it.
 #include <vector>
 
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
 #include "math/Mat4.h"
 #include "math/Quaternion.h"
@@ -48,8 +49,8 @@ class Physics3DConstraint : public Ref {
   void adopt(btTypedConstraint* constraint, Physics3DRigidBody* bodyA, Physics3DRigidBody* bodyB);
 
   btTypedConstraint* _constraint = nullptr;
-  Physics3DRigidBody* _bodyA = nullptr;
-  Physics3DRigidBody* _bodyB = nullptr;
+  Held<Physics3DRigidBody> _bodyA{this};
+  Held<Physics3DRigidBody> _bodyB{this};
   ConstraintType _type;
   void* _userData = nullptr;
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
 #include "math/Mat4.h"
 #include "math/Vec3.h"
@@ -174,7 +175,7 @@ class Physics3DRigidBody : public Physics3DObject {
  private:
   friend class Physics3DConstraint;
   btRigidBody* _btRigidBody = nullptr;
-  Physics3DShape* _physics3DShape = nullptr;  // retained
+  Held<Physics3DShape> _physics3DShape{this};
   std::vector<Physics3DConstraint*> _constraintList;
 };
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
 #include "base/ccNativeMemory.h"
 #include "math/Mat4.h"
@@ -64,7 +65,7 @@ class Physics3DShape : public Ref {
   btCollisionShape* _btShape = nullptr;
   std::unique_ptr<btTriangleMesh> _triangles;  // a mesh shape's triangles
   CountedVector<float> _heights;               // a height field's heights
-  std::vector<Physics3DShape*> _children;      // a compound's shapes, retained
+  HeldVector<Physics3DShape> _children{this};  // a compound's shapes
 };
 
 NS_CC_END

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
 #include "math/Mat4.h"
 #include "math/Vec3.h"
@@ -94,7 +95,7 @@ class Physics3DWorld : public Ref {
 
   btDiscreteDynamicsWorld* getbtWorld() const;
   const std::vector<Physics3DObject*>& getPhysicsObjects() const { return _objects; }
-  const std::vector<Physics3DConstraint*>& getPhysicsConstraints() const { return _constraints; }
+  const std::vector<Physics3DConstraint*>& getPhysicsConstraints() const { return _constraints.items(); }
 
   // Components synced around each step (weak: each takes itself off).
   void addPhysicsComponent(Physics3DComponent* component);
@@ -111,7 +112,7 @@ class Physics3DWorld : public Ref {
 
   std::unique_ptr<Bullet> _bullet;
   std::vector<Physics3DObject*> _objects;          // retained
-  std::vector<Physics3DConstraint*> _constraints;  // retained
+  HeldVector<Physics3DConstraint> _constraints{this};
   std::vector<Physics3DComponent*> _components;    // weak
   bool _debugDrawEnabled = false;
   float _elapsed = 0.0f;

@@ -29,7 +29,7 @@ class PhysicsSprite3D : public Sprite3D {
   void syncPhysicsToNode();
 
  private:
-  Physics3DComponent* _physicsComponent = nullptr;  // retained
+  Held<Physics3DComponent> _physicsComponent{this};
 };
 
 NS_CC_END

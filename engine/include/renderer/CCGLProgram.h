@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
 #include "base/ccModuleRecords.h"
 #include "math/Mat4.h"
@@ -237,7 +238,7 @@ class GLProgramState : public Ref {
     int intValue = 0;
     unsigned int textureId = 0;
     int textureUnit = 0;
-    Texture2D* texture = nullptr;  // retained while set
+    Texture2D* texture = nullptr;  // held by the state while set
     UniformCallback callback;
   };
 
@@ -325,8 +326,10 @@ class GLProgramState : public Ref {
   void setNumbers(UniformEntry& e, UniformEntry::Kind kind, const float* values, size_t count);
   void setTexture(UniformEntry& e, Texture2D* texture, GLuint textureId);
   void applyEntry(GLProgram* program, GLint location, Uniform* uniform, UniformEntry& e);
+  // Lets go of the entry's texture.
+  void dropTexture(UniformEntry& e);
 
-  GLProgram* _program = nullptr;
+  Held<GLProgram> _program{this};
   Node* _nodeBinding = nullptr;  // weak, see setNodeBinding
   std::map<std::string, UniformEntry> _byName;
   std::map<GLint, UniformEntry> _byLocation;

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
 #include "base/CCVector.h"
 #include "base/ccTypes.h"
@@ -58,7 +59,7 @@ class VertexAttribBinding : public Ref {
   ~VertexAttribBinding() override;
 
  private:
-  GLProgramState* _state = nullptr;
+  Held<GLProgramState> _state{this};
 };
 
 class RenderState : public Ref {
@@ -200,8 +201,8 @@ class RenderState : public Ref {
 
   RenderState* _parent = nullptr;
   std::vector<RenderState*> _children;  // the states whose parent this is
-  StateBlock* _state = nullptr;
-  Texture2D* _texture = nullptr;
+  Held<StateBlock> _state{this};
+  Held<Texture2D> _texture{this};
   std::string _name;
 };
 
@@ -236,8 +237,8 @@ class Pass : public RenderState {
  private:
   Pass() = default;
 
-  GLProgramState* _programState = nullptr;
-  VertexAttribBinding* _vertexAttribBinding = nullptr;
+  Held<GLProgramState> _programState{this};
+  Held<VertexAttribBinding> _vertexAttribBinding{this};
   unsigned int _binds = 0;
 };
 
@@ -252,14 +253,14 @@ class Technique : public RenderState {
   void setName(const std::string& name) { _name = name; }
   Pass* getPassByIndex(ssize_t index) const;
   ssize_t getPassCount() const { return _passes.size(); }
-  const Vector<Pass*>& getPasses() const { return _passes; }
+  Vector<Pass*> getPasses() const { return _passes.snapshot(); }
   Technique* clone() const;
   Material* getMaterial() const;
 
  private:
   Technique() = default;
 
-  Vector<Pass*> _passes;
+  HeldVector<Pass> _passes{this};
 };
 
 class Material : public RenderState {
@@ -277,7 +278,7 @@ class Material : public RenderState {
   Technique* getTechniqueByIndex(ssize_t index) const;
   // The technique in use (the first one unless setTechnique chose another).
   Technique* getTechnique() const { return _currentTechnique; }
-  const Vector<Technique*>& getTechniques() const { return _techniques; }
+  Vector<Technique*> getTechniques() const { return _techniques.snapshot(); }
   ssize_t getTechniqueCount() const { return _techniques.size(); }
   void addTechnique(Technique* technique);
   void setTechnique(const std::string& techniqueName);
@@ -292,7 +293,7 @@ class Material : public RenderState {
   bool parseSampler(GLProgramState* state, Properties* ns);
   static void parseRenderState(RenderState* state, Properties* ns);
 
-  Vector<Technique*> _techniques;
+  HeldVector<Technique> _techniques{this};
   Technique* _currentTechnique = nullptr;
 };
 

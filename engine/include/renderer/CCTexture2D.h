@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
 #include "base/ccNativeMemory.h"
 #include "base/ccTypes.h"
@@ -181,7 +182,7 @@ class Texture2D : public Ref {
   bool _antialiased = true;
   TexParams _texParams;
   std::string _filePath;
-  GLProgram* _glProgram = nullptr;
+  Held<GLProgram> _glProgram{this};
   mutable CountedBytes _heldBytes;
 
   static PixelFormat s_defaultAlphaPixelFormat;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/ccNativeMemory.h"
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
 #include "base/ccTypes.h"
 #include "math/Mat4.h"
@@ -49,7 +50,7 @@ class TextureAtlas : public Ref {
   ~TextureAtlas() override;
   bool validIndex(ssize_t index, bool inclusiveEnd) const;
 
-  Texture2D* _texture = nullptr;
+  Held<Texture2D> _texture{this};
   CountedVector<V3F_C4B_T2F_Quad> _quads;
   ssize_t _capacity = 0;
 };

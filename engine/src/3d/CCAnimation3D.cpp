@@ -8,6 +8,7 @@
 #include "3d/CCBundle3D.h"
 #include "3d/CCSkeleton3D.h"
 #include "3d/CCSprite3D.h"
+#include "base/CCEngineRoots.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 
@@ -132,12 +133,12 @@ Animation3D* Animation3DCache::getAnimation(const std::string& key) const {
 
 void Animation3DCache::addAnimation(const std::string& key, Animation3D* animation) {
   if (!animation || _animations.count(key)) return;
-  animation->retain();
+  rootRetain(EngineRoot::kCaches, animation);
   _animations[key] = animation;
 }
 
 void Animation3DCache::removeAllAnimations() {
-  for (auto& entry : _animations) entry.second->release();
+  for (auto& entry : _animations) rootRelease(EngineRoot::kCaches, entry.second);
   _animations.clear();
 }
 
@@ -182,8 +183,8 @@ Animate3D* Animate3D::createWithFrames(Animation3D* animation, int startFrame, i
 
 Animate3D::~Animate3D() {
   removeFromMap();
-  CC_SAFE_RELEASE(_fadeFrom);
-  CC_SAFE_RELEASE(_animation);
+  _fadeFrom.reset();
+  _animation.reset();
 }
 
 bool Animate3D::init(Animation3D* animation) {
@@ -196,8 +197,6 @@ bool Animate3D::init(Animation3D* animation, float fromTime, float duration) {
   const float total = animation->getDuration();
   fromTime = std::max(0.0f, std::min(fromTime, total));
   duration = std::max(0.0f, std::min(duration, total - fromTime));
-  animation->retain();
-  CC_SAFE_RELEASE(_animation);
   _animation = animation;
   _start = fromTime;
   _last = duration;
@@ -336,7 +335,6 @@ void Animate3D::fadeOutOf(Node* sprite, Animate3D* outgoing) {
   Action* holder = manager ? manager->getRunningActionHolding(outgoing, sprite) : nullptr;
   if (!holder || outgoing->getTarget() != sprite || outgoing->isDone()) return;
   if (_transTime > 0.0f && _duration > 0.0f && !holder->holds(this)) {
-    outgoing->retain();
     _fadeFrom = outgoing;
     _fadeTime = std::min(_transTime, _duration);
     return;
@@ -347,9 +345,8 @@ void Animate3D::fadeOutOf(Node* sprite, Animate3D* outgoing) {
 // Ends a fade (done or cut short): the outgoing action leaves the sprite's
 // actions when the fade is done.
 void Animate3D::endFade() {
-  Animate3D* outgoing = _fadeFrom;
-  if (!outgoing) return;
-  _fadeFrom = nullptr;
+  if (!_fadeFrom) return;
+  Animate3D* outgoing = _fadeFrom.yield();
   _fadeTime = 0.0f;
   if (_target && outgoing->getTarget() == _target && _superseded == false) {
     ActionManager* manager = _target->getActionManager();
@@ -362,8 +359,7 @@ void Animate3D::endFade() {
 void Animate3D::stop() {
   if (_fadeFrom && _target && _playingOn == _target) {
     // Stopped while fading in: the outgoing one poses the sprite again.
-    Animate3D* outgoing = _fadeFrom;
-    _fadeFrom = nullptr;
+    Animate3D* outgoing = _fadeFrom.yield();
     removeFromMap();
     if (outgoing->getTarget() == _target) {
       outgoing->_superseded = false;

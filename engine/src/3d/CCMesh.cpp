@@ -83,7 +83,6 @@ MeshSkin* MeshSkin::create(Skeleton3D* skeleton, const std::vector<std::string>&
   auto* skin = new (std::nothrow) MeshSkin();
   if (!skin) return nullptr;
   skin->_skeleton = skeleton;
-  skeleton->retain();
   for (size_t i = 0; i < boneNames.size(); ++i) {
     skin->_bones.push_back(skeleton->getBoneByName(boneNames[i]));
     skin->_invBindPoses.push_back(i < inverseBindPoses.size() ? inverseBindPoses[i] : Mat4::IDENTITY);
@@ -92,7 +91,7 @@ MeshSkin* MeshSkin::create(Skeleton3D* skeleton, const std::vector<std::string>&
   return skin;
 }
 
-MeshSkin::~MeshSkin() { CC_SAFE_RELEASE(_skeleton); }
+MeshSkin::~MeshSkin() = default;
 
 void MeshSkin::getMatrixPalette(std::vector<Mat4>& out) const {
   out.resize(_bones.size());
@@ -119,41 +118,33 @@ Mesh* Mesh::create(MeshIndexData* indexData, MeshSkin* skin) {
 Mesh::Mesh() { makeDefaultMaterial(); }
 
 Mesh::~Mesh() {
-  CC_SAFE_RELEASE(_indexData);
-  CC_SAFE_RELEASE(_skin);
-  CC_SAFE_RELEASE(_texture);
-  CC_SAFE_RELEASE(_material);
-  CC_SAFE_RELEASE(_programState);
+  _indexData.reset();
+  _skin.reset();
+  _texture.reset();
+  _material.reset();
+  _programState.reset();
 }
 
 void Mesh::makeDefaultMaterial() {
   GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
   GLProgramState* state = GLProgramState::create(program);
   Material* material = Material::createWithGLStateProgram(state);
-  CC_SAFE_RETAIN(material);
-  CC_SAFE_RELEASE(_material);
   _material = material;
 }
 
 void Mesh::setMeshIndexData(MeshIndexData* data) {
   if (data == _indexData) return;
-  CC_SAFE_RETAIN(data);
-  CC_SAFE_RELEASE(_indexData);
   _indexData = data;
   calculateAABB();
 }
 
 void Mesh::setSkin(MeshSkin* skin) {
   if (skin == _skin) return;
-  CC_SAFE_RETAIN(skin);
-  CC_SAFE_RELEASE(_skin);
   _skin = skin;
 }
 
 void Mesh::setTexture(Texture2D* texture) {
   if (texture == _texture) return;
-  CC_SAFE_RETAIN(texture);
-  CC_SAFE_RELEASE(_texture);
   _texture = texture;
 }
 
@@ -168,15 +159,11 @@ void Mesh::setMaterial(Material* material) {
     return;
   }
   if (material == _material) return;
-  material->retain();
-  CC_SAFE_RELEASE(_material);
   _material = material;
 }
 
 void Mesh::setGLProgramState(GLProgramState* state) {
   if (state == _programState) return;
-  CC_SAFE_RETAIN(state);
-  CC_SAFE_RELEASE(_programState);
   _programState = state;
 }
 

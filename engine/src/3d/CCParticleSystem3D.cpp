@@ -10,6 +10,7 @@
 
 #include "2d/CCCamera.h"
 #include "base/CCDirector.h"
+#include "base/CCEngineRoots.h"
 #include "base/ccJson.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
@@ -24,9 +25,13 @@ constexpr size_t kMaxLiveParticles = 1000000;
 
 // --- ParticleSystem3D ---------------------------------------------------------------------
 
-ParticleSystem3D::ParticleSystem3D() { _render = new (std::nothrow) Particle3DRender(); }
+ParticleSystem3D::ParticleSystem3D() {
+  auto* render = new (std::nothrow) Particle3DRender();
+  _render = render;
+  if (render) render->release();
+}
 
-ParticleSystem3D::~ParticleSystem3D() { CC_SAFE_RELEASE(_render); }
+ParticleSystem3D::~ParticleSystem3D() = default;
 
 void ParticleSystem3D::startParticleSystem() {
   if (_state != State::RUNNING) _state = State::RUNNING;
@@ -324,7 +329,7 @@ PUParticleSystem3D* PUParticleSystem3D::create(const std::string& filePath, cons
 
 PUParticleSystem3D::PUParticleSystem3D() = default;
 
-PUParticleSystem3D::~PUParticleSystem3D() { CC_SAFE_RELEASE(_texture); }
+PUParticleSystem3D::~PUParticleSystem3D() = default;
 
 bool PUParticleSystem3D::initWithFilePath(const std::string& path) { return load(path, ""); }
 
@@ -383,15 +388,14 @@ void PUParticleSystem3D::apply(const Definition& def) {
 
 void PUParticleSystem3D::setMaterialName(const std::string& name) {
   _materialName = name;
-  CC_SAFE_RELEASE_NULL(_texture);
+  _texture.reset();
   for (const auto& entry : _materials) {
     if (entry.first != name) continue;
     _blend = entry.second.blend;
     if (!entry.second.texture.empty()) {
       TextureCache* cache = Director::getInstance()->getTextureCache();
       _texture = cache ? cache->addImage(entry.second.texture) : nullptr;
-      if (_texture) _texture->retain();
-      else log("PUParticleSystem3D: cannot read the texture \"%s\"", logName(entry.second.texture).c_str());
+      if (!_texture) log("PUParticleSystem3D: cannot read the texture \"%s\"", logName(entry.second.texture).c_str());
     }
     return;
   }
@@ -627,8 +631,9 @@ void PUParticleSystem3D::draw(Renderer* renderer, const Mat4& transform, uint32_
       quads->insert(quads->end(), {corners[k].x, corners[k].y, corners[k].z, p.color.x, p.color.y, p.color.z,
                                    p.color.w * getDisplayedOpacity() / 255.0f, uv[k][0], uv[k][1]});
   }
+  // The renderer is the director's: it keeps the texture until the draw.
   Texture2D* texture = _texture;
-  CC_SAFE_RETAIN(texture);
+  if (texture) rootRetain(EngineRoot::kDirector, texture);
   const BlendFunc blend = _blend;
   renderer->addFunction(
       [renderer, quads, texture, blend]() {
@@ -677,7 +682,7 @@ void PUParticleSystem3D::draw(Renderer* renderer, const Mat4& transform, uint32_
           glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
           glColor4f(1, 1, 1, 1);
         }
-        CC_SAFE_RELEASE(texture);
+        if (texture) rootRelease(EngineRoot::kDirector, texture);
       },
       this);
 }

@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include "2d/CCCamera.h"
+#include "base/CCEngineRoots.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTextureCube.h"
 
@@ -28,7 +29,9 @@ Skybox* Skybox::create(const std::string& positive_x, const std::string& negativ
   return box;
 }
 
-Skybox::~Skybox() { CC_SAFE_RELEASE(_texture); }
+Skybox::Skybox() = default;
+
+Skybox::~Skybox() = default;
 
 bool Skybox::init(const std::string& positive_x, const std::string& negative_x, const std::string& positive_y,
                   const std::string& negative_y, const std::string& positive_z, const std::string& negative_z) {
@@ -39,9 +42,6 @@ bool Skybox::init(const std::string& positive_x, const std::string& negative_x, 
 }
 
 void Skybox::setTexture(TextureCube* texture) {
-  if (texture == _texture) return;
-  CC_SAFE_RETAIN(texture);
-  CC_SAFE_RELEASE(_texture);
   _texture = texture;
 }
 
@@ -69,8 +69,9 @@ void Skybox::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
   // Inside the view volume: corners before the far plane, faces past the near one.
   float size = far > 0 ? far * 0.55f : 1.0f;
   if (size < near * 1.01f) size = near * 1.01f;
+  // The renderer is the director's: it keeps the texture until the draw.
   TextureCube* texture = _texture;
-  texture->retain();
+  rootRetain(EngineRoot::kDirector, texture);
   renderer->addFunction(
       [renderer, texture, eye, size]() {
         if (glfwGetCurrentContext()) {
@@ -112,7 +113,7 @@ void Skybox::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
             glLoadIdentity();
           }
         }
-        texture->release();
+        rootRelease(EngineRoot::kDirector, texture);
       },
       this);
 }

@@ -18,6 +18,8 @@
 #include "CCSprite3DDraw.h"
 #include "base/CCAsyncTaskPool.h"
 #include "base/CCDirector.h"
+#include "base/CCEngineRoots.h"
+#include "base/ccRefHold.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "renderer/CCGLProgram.h"
@@ -63,19 +65,19 @@ Sprite3DData* Sprite3DCache::getSpriteData(const std::string& key) const {
 
 void Sprite3DCache::addSprite3DData(const std::string& key, Sprite3DData* data) {
   if (!data || _datas.count(key)) return;
-  data->retain();
+  rootRetain(EngineRoot::kCaches, data);
   _datas[key] = data;
 }
 
 void Sprite3DCache::removeSprite3DData(const std::string& key) {
   auto it = _datas.find(key);
   if (it == _datas.end()) return;
-  it->second->release();
+  rootRelease(EngineRoot::kCaches, it->second);
   _datas.erase(it);
 }
 
 void Sprite3DCache::removeAllSprite3DData() {
-  for (auto& entry : _datas) entry.second->release();
+  for (auto& entry : _datas) rootRelease(EngineRoot::kCaches, entry.second);
   _datas.clear();
 }
 
@@ -187,7 +189,7 @@ Sprite3D::~Sprite3D() {
   Animate3D::spriteDestroyed(this);
   removeAllAttachNode();
   _meshes.clear();
-  CC_SAFE_RELEASE(_skeleton);
+  _skeleton.reset();
 }
 
 bool Sprite3D::init() { return Node::init(); }
@@ -220,13 +222,10 @@ bool Sprite3D::initFrom(Sprite3DData* data) {
   if (!data) return false;
   removeAllAttachNode();
   _meshes.clear();
-  CC_SAFE_RELEASE_NULL(_skeleton);
+  _skeleton.reset();
   const ModelData& model = data->getModel();
-  if (!model.skin.empty()) {
-    _skeleton = Skeleton3D::create(model.skin);
-    CC_SAFE_RETAIN(_skeleton);
-  }
-  const Vector<MeshIndexData*>& indexDatas = data->getIndexDatas();
+  if (!model.skin.empty()) _skeleton = Skeleton3D::create(model.skin);
+  const std::vector<MeshIndexData*>& indexDatas = data->getIndexDatas();
   for (ssize_t i = 0; i < static_cast<ssize_t>(indexDatas.size()); ++i) {
     MeshIndexData* index = indexDatas.at(i);
     const MeshData& md = index->getData();
@@ -254,6 +253,8 @@ void Sprite3D::setTexture(Texture2D* texture) {
   for (Mesh* mesh : _meshes) mesh->setTexture(texture);
 }
 
+Vector<Mesh*> Sprite3D::getMeshes() const { return _meshes.snapshot(); }
+
 Mesh* Sprite3D::getMeshByIndex(int index) const {
   return index >= 0 && index < static_cast<int>(_meshes.size()) ? _meshes.at(index) : nullptr;
 }
@@ -278,33 +279,31 @@ MeshIndexData* Sprite3D::getMeshIndexData(const std::string& indexId) const {
 }
 
 AttachNode* Sprite3D::getAttachNode(const std::string& boneName) {
-  auto it = _attachments.find(boneName);
-  if (it != _attachments.end()) return it->second;
+  if (AttachNode* known = _attachments.get(boneName)) return known;
   Bone3D* bone = _skeleton ? _skeleton->getBoneByName(boneName) : nullptr;
   if (!bone) return nullptr;
   AttachNode* node = AttachNode::create(bone);
   if (!node) return nullptr;
   addChild(node);
-  node->retain();
-  _attachments[boneName] = node;
+  _attachments.set(boneName, node);
   return node;
 }
 
 void Sprite3D::removeAttachNode(const std::string& boneName) {
-  auto it = _attachments.find(boneName);
-  if (it == _attachments.end()) return;
-  AttachNode* node = it->second;
-  _attachments.erase(it);
+  AttachNode* node = _attachments.get(boneName);
+  if (!node) return;
+  RefHold hold(node);
+  _attachments.erase(boneName);
   if (node->getParent() == this) removeChild(node);
-  node->release();
 }
 
 void Sprite3D::removeAllAttachNode() {
-  auto attachments = std::move(_attachments);
+  // Held for the walk: the map is emptied first.
+  Vector<AttachNode*> attachments;
+  for (const auto& entry : _attachments) attachments.pushBack(entry.second);
   _attachments.clear();
-  for (auto& entry : attachments) {
-    if (entry.second->getParent() == this) removeChild(entry.second);
-    entry.second->release();
+  for (AttachNode* node : attachments) {
+    if (node->getParent() == this) removeChild(node);
   }
 }
 
@@ -396,14 +395,15 @@ AttachNode* AttachNode::create(Bone3D* attachBone) {
   auto* node = new (std::nothrow) AttachNode();
   if (!node) return nullptr;
   node->_bone = attachBone;
-  CC_SAFE_RETAIN(attachBone);
   // The bone's pose moves it without any setter of its own.
   node->_transformAlwaysFresh = attachBone != nullptr;
   node->autorelease();
   return node;
 }
 
-AttachNode::~AttachNode() { CC_SAFE_RELEASE(_bone); }
+AttachNode::AttachNode() = default;
+
+AttachNode::~AttachNode() = default;
 
 const Mat4& AttachNode::getNodeToParentTransform() const {
   if (!_bone) return Node::getNodeToParentTransform();

@@ -14,6 +14,7 @@
 #include "2d/CCScene.h"
 #include "3d/CCMesh.h"
 #include "base/CCDirector.h"
+#include "base/CCEngineRoots.h"
 #include "base/ccRefHold.h"
 #include "renderer/CCGLProgram.h"
 #include "renderer/CCRenderState.h"
@@ -339,7 +340,7 @@ LitProgram* litProgram(const std::vector<SceneLight>& lights, size_t count, int 
   if (current != context) {
     // Programs of another context are gone with it.
     for (auto& entry : programs)
-      if (entry.second.program) entry.second.program->release();
+      if (entry.second.program) rootRelease(EngineRoot::kCaches, entry.second.program);
     programs.clear();
     context = current;
   }
@@ -362,7 +363,7 @@ LitProgram* litProgram(const std::vector<SceneLight>& lights, size_t count, int 
   LitProgram& slot = programs[key];  // a failed build stays empty: not tried again
   GLProgram* program = GLProgram::createWithByteArrays(vertex.c_str(), kLitFragmentShader, defines);
   if (!program) return nullptr;
-  program->retain();
+  rootRetain(EngineRoot::kCaches, program);
   slot.program = program;
   slot.ambient = program->getUniformLocationForName("u_ambient");
   slot.color = program->getUniformLocationForName("u_color");

@@ -10,6 +10,7 @@
 
 #include "2d/CCCamera.h"
 #include "base/CCDirector.h"
+#include "base/CCEngineRoots.h"
 #include "platform/CCCommon.h"
 #include "platform/CCImage.h"
 #include "renderer/CCRenderer.h"
@@ -118,9 +119,7 @@ GLuint terrainProgram() {
 Texture2D* loadTexture(const std::string& path) {
   if (path.empty()) return nullptr;
   TextureCache* cache = Director::getInstance()->getTextureCache();
-  Texture2D* texture = cache ? cache->addImage(path) : nullptr;
-  if (texture) texture->retain();
-  return texture;
+  return cache ? cache->addImage(path) : nullptr;
 }
 
 void bindTexture(GLuint program, const char* name, int unit, Texture2D* texture, bool repeat) {
@@ -155,9 +154,9 @@ Terrain::Terrain() { _lightDir.normalize(); }
 Terrain::~Terrain() { releaseTextures(); }
 
 void Terrain::releaseTextures() {
-  CC_SAFE_RELEASE_NULL(_alphaMap);
-  for (auto*& t : _detailTextures) CC_SAFE_RELEASE_NULL(t);
-  CC_SAFE_RELEASE_NULL(_lightMap);
+  _alphaMap.reset();
+  for (auto& t : _detailTextures) t.reset();
+  _lightMap.reset();
 }
 
 bool Terrain::initWithTerrainData(TerrainData parameter, CrackFixedType fixedType) {
@@ -285,15 +284,7 @@ bool Terrain::loadTextures() {
       ok = false;
     }
   }
-  if (!ok) {
-    CC_SAFE_RELEASE(alpha);
-    for (auto* t : details) CC_SAFE_RELEASE(t);
-    return false;
-  }
-  Texture2D* lightMap = _lightMap;
-  _lightMap = nullptr;
-  releaseTextures();
-  _lightMap = lightMap;
+  if (!ok) return false;
   _alphaMap = alpha;
   for (int i = 0; i < 4; ++i) _detailTextures[i] = details[i];
   return true;
@@ -307,7 +298,6 @@ void Terrain::setDetailMap(unsigned int index, DetailMap detailMap) {
   if (index >= 4) return;
   Texture2D* texture = loadTexture(detailMap._detailMapSrc);
   if (!texture) return;
-  CC_SAFE_RELEASE(_detailTextures[index]);
   _detailTextures[index] = texture;
   _data._detailMaps[index] = detailMap;
   _data._detailMapAmount = std::max(_data._detailMapAmount, static_cast<int>(index) + 1);
@@ -321,15 +311,12 @@ void Terrain::setLightDir(const Vec3& lightDir) {
 }
 
 void Terrain::setAlphaMap(Texture2D* newAlphaMapTexture) {
-  CC_SAFE_RETAIN(newAlphaMapTexture);
-  CC_SAFE_RELEASE(_alphaMap);
   _alphaMap = newAlphaMapTexture;
 }
 
 void Terrain::setLightMap(const std::string& fileName) {
   Texture2D* texture = loadTexture(fileName);
   if (!texture && !fileName.empty()) log("Terrain: cannot read the light map \"%s\"", logName(fileName).c_str());
-  CC_SAFE_RELEASE(_lightMap);
   _lightMap = texture;
 }
 
@@ -758,7 +745,10 @@ void Terrain::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
 
   Texture2D* textures[6] = {_detailTextures[0], _detailTextures[1], _detailTextures[2], _detailTextures[3], _alphaMap,
                             _lightMap};
-  for (auto* t : textures) CC_SAFE_RETAIN(t);
+  // The renderer is the director's: it keeps the terrain and its textures
+  // until the draw.
+  for (auto* t : textures)
+    if (t) rootRetain(EngineRoot::kDirector, t);
   const int detailCount = std::min(_data._detailMapAmount, _maxDetailMapAmount);
   float sizes[4];
   for (int i = 0; i < 4; ++i) {
@@ -767,7 +757,7 @@ void Terrain::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
   }
   const Vec3 lightDir = _lightDir;
   const bool wire = _drawWire;
-  retain();
+  rootRetain(EngineRoot::kDirector, this);
   renderer->addFunction(
       [this, renderer, pieces, transform, textures, detailCount, sizes, lightDir, wire]() {
         GLuint program = glfwGetCurrentContext() ? terrainProgram() : 0;
@@ -819,8 +809,9 @@ void Terrain::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
           glEnable(GL_BLEND);
           glLoadIdentity();
         }
-        for (auto* t : textures) CC_SAFE_RELEASE(t);
-        release();
+        for (auto* t : textures)
+          if (t) rootRelease(EngineRoot::kDirector, t);
+        rootRelease(EngineRoot::kDirector, this);
       },
       this);
 }

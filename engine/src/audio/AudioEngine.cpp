@@ -171,7 +171,7 @@ void AudioEngine::end() {
   releaseProfile(st->defaultProfile.get());
   if (st->scheduler) {
     st->scheduler->unscheduleUpdate(&s_tickTarget);
-    st->scheduler->release();
+    rootRelease(EngineRoot::kAudioEngine, st->scheduler);
   }
   if (st->device) audio::releaseDevice();
   s_state = nullptr;

@@ -22,6 +22,7 @@
 #include "2d/CCNode.h"
 #include "2d/CCScene.h"
 #include "base/ccJson.h"
+#include "base/ccRefHold.h"
 #include "navmesh/CCNavMeshAgent.h"
 #include "navmesh/CCNavMeshObstacle.h"
 #include "platform/CCCommon.h"
@@ -239,8 +240,9 @@ NavMesh* NavMesh::create(const std::string& geometryFile, const std::string& set
 NavMesh::NavMesh() = default;
 
 NavMesh::~NavMesh() {
-  for (NavMeshAgent* agent : std::vector<NavMeshAgent*>(_agents)) removeNavMeshAgent(agent);
-  for (NavMeshObstacle* obstacle : std::vector<NavMeshObstacle*>(_obstacles)) removeNavMeshObstacle(obstacle);
+  for (NavMeshAgent* agent : std::vector<NavMeshAgent*>(_agents.items())) removeNavMeshAgent(agent);
+  const std::vector<NavMeshObstacle*> obstacles(_obstacles.items());
+  for (NavMeshObstacle* obstacle : obstacles) removeNavMeshObstacle(obstacle);
   releaseBuilt();
 }
 
@@ -557,36 +559,34 @@ bool NavMesh::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corn
 
 void NavMesh::addNavMeshAgent(NavMeshAgent* agent) {
   if (!agent || !_crowd) return;
-  if (std::find(_agents.begin(), _agents.end(), agent) != _agents.end()) return;
+  if (_agents.contains(agent)) return;
+  RefHold hold(agent);
   if (agent->getNavMesh()) agent->getNavMesh()->removeNavMeshAgent(agent);
-  agent->retain();
-  _agents.push_back(agent);
+  _agents.pushBack(agent);
   agent->joinMesh(this);
 }
 
 void NavMesh::removeNavMeshAgent(NavMeshAgent* agent) {
-  auto it = std::find(_agents.begin(), _agents.end(), agent);
-  if (!agent || it == _agents.end()) return;
-  _agents.erase(it);
+  if (!agent || !_agents.contains(agent)) return;
+  RefHold hold(agent);
+  _agents.eraseObject(agent);
   agent->leaveMesh();
-  agent->release();
 }
 
 void NavMesh::addNavMeshObstacle(NavMeshObstacle* obstacle) {
   if (!obstacle || !_tileCache) return;
-  if (std::find(_obstacles.begin(), _obstacles.end(), obstacle) != _obstacles.end()) return;
+  if (_obstacles.contains(obstacle)) return;
+  RefHold hold(obstacle);
   if (obstacle->getNavMesh()) obstacle->getNavMesh()->removeNavMeshObstacle(obstacle);
-  obstacle->retain();
-  _obstacles.push_back(obstacle);
+  _obstacles.pushBack(obstacle);
   obstacle->joinMesh(this);
 }
 
 void NavMesh::removeNavMeshObstacle(NavMeshObstacle* obstacle) {
-  auto it = std::find(_obstacles.begin(), _obstacles.end(), obstacle);
-  if (!obstacle || it == _obstacles.end()) return;
-  _obstacles.erase(it);
+  if (!obstacle || !_obstacles.contains(obstacle)) return;
+  RefHold hold(obstacle);
+  _obstacles.eraseObject(obstacle);
   obstacle->leaveMesh();
-  obstacle->release();
 }
 
 void NavMesh::adoptTree(Node* root) {
@@ -614,7 +614,7 @@ void NavMesh::update(float dt) {
   for (NavMeshObstacle* obstacle : _obstacles) obstacle->preStep();
   _tileCache->update(dt, _navMesh);
   // Held through the step: a callback may remove agents.
-  std::vector<NavMeshAgent*> agents(_agents);
+  std::vector<NavMeshAgent*> agents(_agents.items());
   for (NavMeshAgent* agent : agents) agent->retain();
   for (NavMeshAgent* agent : agents) agent->preStep();
   _crowd->update(dt, nullptr);

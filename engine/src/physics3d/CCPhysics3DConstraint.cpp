@@ -38,16 +38,14 @@ Physics3DConstraint::~Physics3DConstraint() {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
   }
   delete _constraint;
-  CC_SAFE_RELEASE(_bodyA);
-  CC_SAFE_RELEASE(_bodyB);
+  _bodyA.reset();
+  _bodyB.reset();
 }
 
 void Physics3DConstraint::adopt(btTypedConstraint* constraint, Physics3DRigidBody* bodyA, Physics3DRigidBody* bodyB) {
   _constraint = constraint;
   _bodyA = bodyA;
   _bodyB = bodyB;
-  CC_SAFE_RETAIN(_bodyA);
-  CC_SAFE_RETAIN(_bodyB);
 }
 
 float Physics3DConstraint::getBreakingImpulse() const {

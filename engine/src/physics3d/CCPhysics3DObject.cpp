@@ -58,7 +58,7 @@ Physics3DRigidBody::~Physics3DRigidBody() {
     listed.erase(std::remove(listed.begin(), listed.end(), this), listed.end());
   }
   delete _btRigidBody;
-  CC_SAFE_RELEASE(_physics3DShape);
+  _physics3DShape.reset();
 }
 
 bool Physics3DRigidBody::init(Physics3DRigidBodyDes* info) {
@@ -75,7 +75,6 @@ bool Physics3DRigidBody::init(Physics3DRigidBodyDes* info) {
   _btRigidBody->setUserPointer(static_cast<Physics3DObject*>(this));
   if (info->disableSleep) _btRigidBody->setActivationState(DISABLE_DEACTIVATION);
   _physics3DShape = info->shape;
-  _physics3DShape->retain();
   return true;
 }
 

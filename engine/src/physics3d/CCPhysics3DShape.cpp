@@ -71,7 +71,7 @@ Physics3DShape::Physics3DShape() = default;
 
 Physics3DShape::~Physics3DShape() {
   delete _btShape;
-  for (Physics3DShape* child : _children) child->release();
+  _children.clear();
 }
 
 bool Physics3DShape::adopt(btCollisionShape* shape, ShapeType type) {
@@ -148,8 +148,7 @@ bool Physics3DShape::initCompoundShape(const std::vector<std::pair<Physics3DShap
   for (const auto& entry : shapes) {
     if (!entry.first || !entry.first->getbtShape() || entry.first == this) continue;
     compound->addChildShape(toBt(entry.second), entry.first->getbtShape());
-    entry.first->retain();
-    _children.push_back(entry.first);
+    _children.pushBack(entry.first);
   }
   return adopt(compound, ShapeType::COMPOUND);
 }

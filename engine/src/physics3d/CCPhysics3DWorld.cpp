@@ -10,6 +10,7 @@
 #include "CCPhysics3DBullet.h"
 #include "base/CCDirector.h"
 #include "base/CCRefHolder.h"
+#include "base/ccRefHold.h"
 #include "base/CCScriptSupport.h"
 #include "physics3d/CCPhysics3DComponent.h"
 #include "physics3d/CCPhysics3DConstraint.h"
@@ -198,9 +199,9 @@ void Physics3DWorld::refreshConstraints() {
 
 void Physics3DWorld::addPhysics3DConstraint(Physics3DConstraint* constraint, bool disableCollisionsBetweenLinkedObjs) {
   if (!constraint || !constraint->_constraint || constraint->_world == this) return;
-  constraint->retain();
+  RefHold hold(constraint);
   if (constraint->_world) constraint->_world->removePhysics3DConstraint(constraint);
-  _constraints.push_back(constraint);  // takes over the reference above
+  _constraints.pushBack(constraint);
   constraint->_world = this;
   constraint->_disableCollisions = disableCollisionsBetweenLinkedObjs;
   if (constraint->getBodyA()) constraint->getBodyA()->addConstraint(constraint);
@@ -210,14 +211,14 @@ void Physics3DWorld::addPhysics3DConstraint(Physics3DConstraint* constraint, boo
 
 void Physics3DWorld::removePhysics3DConstraint(Physics3DConstraint* constraint) {
   if (!constraint || constraint->_world != this) return;
-  auto it = std::find(_constraints.begin(), _constraints.end(), constraint);
-  if (it == _constraints.end()) return;
+  const long index = _constraints.getIndex(constraint);
+  if (index < 0) return;
+  RefHold hold(constraint);
   detachConstraint(constraint);
-  _constraints.erase(it);
+  _constraints.erase(static_cast<size_t>(index));
   constraint->_world = nullptr;
   if (constraint->getBodyA()) constraint->getBodyA()->removeConstraint(constraint);
   if (constraint->getBodyB()) constraint->getBodyB()->removeConstraint(constraint);
-  constraint->release();
 }
 
 void Physics3DWorld::removeAllPhysics3DConstraints() {

@@ -16,7 +16,6 @@ PhysicsSprite3D* PhysicsSprite3D::create(const std::string& modelPath, Physics3D
   Physics3DRigidBody* body = rigidDes ? Physics3DRigidBody::create(rigidDes) : nullptr;
   sprite->_physicsComponent = Physics3DComponent::create(body, translateInPhysics, rotInPhsyics);
   if (sprite->_physicsComponent) {
-    sprite->_physicsComponent->retain();
     sprite->addComponent(sprite->_physicsComponent);  // the sprite takes the body's transform
   }
   sprite->autorelease();
@@ -25,7 +24,7 @@ PhysicsSprite3D* PhysicsSprite3D::create(const std::string& modelPath, Physics3D
 
 PhysicsSprite3D::PhysicsSprite3D() = default;
 
-PhysicsSprite3D::~PhysicsSprite3D() { CC_SAFE_RELEASE(_physicsComponent); }
+PhysicsSprite3D::~PhysicsSprite3D() = default;
 
 Physics3DObject* PhysicsSprite3D::getPhysicsObj() const {
   return _physicsComponent ? _physicsComponent->getPhysics3DObject() : nullptr;

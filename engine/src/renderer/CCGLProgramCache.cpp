@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/CCEngineRoots.h"
 #include "renderer/CCGLProgram.h"
 
 NS_CC_BEGIN
@@ -157,7 +158,7 @@ void build(GLProgram* program, const BuiltinProgram& b) {
 }  // namespace
 
 GLProgramCache::~GLProgramCache() {
-  for (auto& p : _programs) p.second->release();
+  for (auto& p : _programs) rootRelease(EngineRoot::kCaches, p.second);
 }
 
 GLProgramCache* GLProgramCache::getInstance() {
@@ -202,7 +203,7 @@ void GLProgramCache::reloadDefaultGLPrograms() {
 void GLProgramCache::addGLProgram(GLProgram* program, const std::string& key) {
   auto it = _programs.find(key);
   if (it != _programs.end() && it->second == program) return;
-  if (program) program->retain();
+  if (program) rootRetain(EngineRoot::kCaches, program);
   if (it != _programs.end()) {
     GLProgram* old = it->second;
     if (program) {
@@ -210,7 +211,7 @@ void GLProgramCache::addGLProgram(GLProgram* program, const std::string& key) {
     } else {
       _programs.erase(it);
     }
-    old->release();
+    rootRelease(EngineRoot::kCaches, old);
   } else if (program) {
     _programs[key] = program;
   }

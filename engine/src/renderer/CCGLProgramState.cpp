@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/CCEngineRoots.h"
 #include "renderer/CCGLProgram.h"
 #include "renderer/CCTexture2D.h"
 
@@ -41,9 +42,9 @@ GLProgramState::~GLProgramState() {
       break;
     }
   }
-  for (auto& e : _byName) CC_SAFE_RELEASE(e.second.texture);
-  for (auto& e : _byLocation) CC_SAFE_RELEASE(e.second.texture);
-  CC_SAFE_RELEASE(_program);
+  for (auto& e : _byName) dropTexture(e.second);
+  for (auto& e : _byLocation) dropTexture(e.second);
+  _program.reset();
 }
 
 GLProgramState* GLProgramState::create(GLProgram* program) {
@@ -62,7 +63,7 @@ GLProgramState* GLProgramState::getOrCreateWithGLProgram(GLProgram* program) {
   GLProgramState* state = create(program);
   if (!state) return nullptr;
   // The table keeps the state alive (and with it the program).
-  state->retain();
+  rootRetain(EngineRoot::kCaches, state);
   shared[program] = state;
   return state;
 }
@@ -90,8 +91,10 @@ GLProgramState* GLProgramState::clone() const {
   copy->setGLProgram(_program);
   copy->_byName = _byName;
   copy->_byLocation = _byLocation;
-  for (auto& e : copy->_byName) CC_SAFE_RETAIN(e.second.texture);
-  for (auto& e : copy->_byLocation) CC_SAFE_RETAIN(e.second.texture);
+  for (auto& e : copy->_byName)
+    if (e.second.texture) takeHold(copy, e.second.texture);
+  for (auto& e : copy->_byLocation)
+    if (e.second.texture) takeHold(copy, e.second.texture);
   copy->_attribs = _attribs;
   copy->_attribCallbacks = _attribCallbacks;
   copy->_autoBindings = _autoBindings;
@@ -101,11 +104,12 @@ GLProgramState* GLProgramState::clone() const {
   return copy;
 }
 
-void GLProgramState::setGLProgram(GLProgram* program) {
-  if (program == _program) return;
-  CC_SAFE_RETAIN(program);
-  CC_SAFE_RELEASE(_program);
-  _program = program;
+void GLProgramState::setGLProgram(GLProgram* program) { _program = program; }
+
+void GLProgramState::dropTexture(UniformEntry& e) {
+  Texture2D* texture = e.texture;
+  e.texture = nullptr;
+  if (texture) letGoHold(this, texture);
 }
 
 void GLProgramState::setNodeBinding(Node* node) {
@@ -148,7 +152,7 @@ GLProgramState::UniformEntry& GLProgramState::entry(const std::string& name) {
   if (location < 0) return _byName[name];
   auto it = _byName.find(name);
   if (it != _byName.end()) {
-    CC_SAFE_RELEASE(it->second.texture);
+    dropTexture(it->second);
     _byName.erase(it);
   }
   return _byLocation[location];
@@ -158,7 +162,7 @@ GLProgramState::UniformEntry& GLProgramState::entry(GLint location) {
   if (location >= 0) {
     for (auto it = _byName.begin(); it != _byName.end();) {
       if (locationOf(_program, it->first) == location) {
-        CC_SAFE_RELEASE(it->second.texture);
+        dropTexture(it->second);
         it = _byName.erase(it);
       } else {
         ++it;
@@ -169,7 +173,7 @@ GLProgramState::UniformEntry& GLProgramState::entry(GLint location) {
 }
 
 void GLProgramState::setNumbers(UniformEntry& e, UniformEntry::Kind kind, const float* values, size_t count) {
-  CC_SAFE_RELEASE_NULL(e.texture);
+  dropTexture(e);
   e.callback = nullptr;
   e.kind = kind;
   e.values.assign(values, values + count);
@@ -180,8 +184,10 @@ void GLProgramState::setTexture(UniformEntry& e, Texture2D* texture, GLuint text
     // Unit 0 is the drawing node's own texture.
     e.textureUnit = ++_nextTextureUnit;
   }
-  CC_SAFE_RETAIN(texture);
-  CC_SAFE_RELEASE(e.texture);
+  if (texture != e.texture) {
+    if (texture) takeHold(this, texture);
+    dropTexture(e);
+  }
   e.callback = nullptr;
   e.kind = UniformEntry::Kind::TEXTURE;
   e.texture = texture;

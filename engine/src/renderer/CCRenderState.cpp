@@ -29,15 +29,6 @@ RenderState::StateBlock& appliedState() {
 
 bool glCurrent() { return glfwGetCurrentContext() != nullptr; }
 
-// Replaces a retained pointer.
-template <class T>
-void assignRetained(T*& slot, T* value) {
-  if (value == slot) return;
-  if (value) value->retain();
-  if (slot) slot->release();
-  slot = value;
-}
-
 RenderState::StateBlock* defaultState() {
   if (!g_defaultState) RenderState::initialize();
   return g_defaultState;
@@ -88,14 +79,11 @@ bool parseBool(const std::string& value, bool* out) {
 VertexAttribBinding* VertexAttribBinding::create(GLProgramState* state) {
   auto* binding = new VertexAttribBinding();
   binding->_state = state;
-  if (state) state->retain();
   binding->autorelease();
   return binding;
 }
 
-VertexAttribBinding::~VertexAttribBinding() {
-  if (_state) _state->release();
-}
+VertexAttribBinding::~VertexAttribBinding() = default;
 
 // --- StateBlock ---------------------------------------------------------------------------
 
@@ -310,17 +298,19 @@ void RenderState::finalize() {
 }
 
 RenderState::RenderState() {
-  _state = new StateBlock();
+  auto* block = new StateBlock();
+  _state = block;
+  block->release();
 }
 
 RenderState::~RenderState() {
   setParent(nullptr);
   for (RenderState* child : _children) child->_parent = nullptr;
-  if (_state) _state->release();
-  if (_texture) _texture->release();
+  _state.reset();
+  _texture.reset();
 }
 
-void RenderState::setTexture(Texture2D* texture) { assignRetained(_texture, texture); }
+void RenderState::setTexture(Texture2D* texture) { _texture = texture; }
 
 RenderState* RenderState::getTopmost(RenderState* below) {
   if (this == below) return nullptr;
@@ -346,7 +336,7 @@ void RenderState::setParent(RenderState* parent) {
   if (parent) parent->_children.push_back(this);
 }
 
-void RenderState::setStateBlock(StateBlock* state) { assignRetained(_state, state); }
+void RenderState::setStateBlock(StateBlock* state) { _state = state; }
 
 void RenderState::bind(Pass* pass) {
   if (!pass) return;
@@ -386,13 +376,13 @@ Pass* Pass::createWithGLProgramState(Technique* parent, GLProgramState* programS
 }
 
 Pass::~Pass() {
-  if (_programState) _programState->release();
-  if (_vertexAttribBinding) _vertexAttribBinding->release();
+  _programState.reset();
+  _vertexAttribBinding.reset();
 }
 
-void Pass::setGLProgramState(GLProgramState* programState) { assignRetained(_programState, programState); }
+void Pass::setGLProgramState(GLProgramState* programState) { _programState = programState; }
 
-void Pass::setVertexAttribBinding(VertexAttribBinding* binding) { assignRetained(_vertexAttribBinding, binding); }
+void Pass::setVertexAttribBinding(VertexAttribBinding* binding) { _vertexAttribBinding = binding; }
 
 void Pass::bind(const Mat4& modelView) { bind(modelView, true); }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "base/CCDirector.h"
+#include "base/CCEngineRoots.h"
 #include "base/CCRef.h"
 #include "renderer/CCCustomCommand.h"
 #include "renderer/CCGLProgram.h"
@@ -23,7 +24,7 @@ namespace {
 void releaseBatches(std::vector<Renderer::Batch>& batches) {
   std::vector<Renderer::Batch> done;
   done.swap(batches);
-  for (const Renderer::Batch& batch : done) batch.texture->release();
+  for (const Renderer::Batch& batch : done) rootRelease(EngineRoot::kDirector, batch.texture);
 }
 
 }  // namespace
@@ -54,8 +55,9 @@ void Renderer::addQuads(Texture2D* texture, const BlendFunc& blend, const V3F_C4
   }
   // The batch holds its texture until the frame is done with it: a command
   // run before the batch is drawn (a script draw, an owner let go) may
-  // otherwise free the texture while its quads wait.
-  texture->retain();
+  // otherwise free the texture while its quads wait. The renderer is the
+  // director's: what it keeps for the frame, the director keeps.
+  rootRetain(EngineRoot::kDirector, texture);
   _batches.push_back(Batch{texture, blend, _quads.size() - count, count});
   _openTexture = texture;
   _openBlend = blend;
@@ -90,14 +92,14 @@ void Renderer::clear() {
 
 void Renderer::addCommand(CustomCommand* command, Ref* owner) {
   if (!command) return;
-  if (owner) owner->retain();
+  if (owner) rootRetain(EngineRoot::kDirector, owner);
   _commands.push_back(QueuedCommand{_batches.size(), command, owner, nullptr});
   _openTexture = nullptr;
 }
 
 void Renderer::addFunction(std::function<void()> func, Ref* owner) {
   if (!func) return;
-  if (owner) owner->retain();
+  if (owner) rootRetain(EngineRoot::kDirector, owner);
   _commands.push_back(QueuedCommand{_batches.size(), nullptr, owner, std::move(func)});
   _openTexture = nullptr;
 }
@@ -155,7 +157,7 @@ void Renderer::releaseCommands(std::vector<QueuedCommand>& commands) {
   std::vector<QueuedCommand> done;
   done.swap(commands);
   for (const QueuedCommand& c : done)
-    if (c.owner) c.owner->release();
+    if (c.owner) rootRelease(EngineRoot::kDirector, c.owner);
 }
 
 void Renderer::keepAsLastFrame() {

@@ -207,7 +207,7 @@ Texture2D::Texture2D() : _texParams{GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_C
 
 Texture2D::~Texture2D() {
   deleteGLTexture();
-  CC_SAFE_RELEASE(_glProgram);
+  _glProgram.reset();
 }
 
 void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { s_defaultAlphaPixelFormat = format; }
@@ -511,9 +511,6 @@ void Texture2D::generateMipmap() {
 }
 
 void Texture2D::setGLProgram(GLProgram* program) {
-  if (program == _glProgram) return;
-  CC_SAFE_RETAIN(program);
-  CC_SAFE_RELEASE(_glProgram);
   _glProgram = program;
 }
 

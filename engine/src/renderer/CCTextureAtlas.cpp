@@ -29,7 +29,7 @@ TextureAtlas* TextureAtlas::createWithTexture(Texture2D* texture, ssize_t capaci
   return nullptr;
 }
 
-TextureAtlas::~TextureAtlas() { CC_SAFE_RELEASE(_texture); }
+TextureAtlas::~TextureAtlas() = default;
 
 bool TextureAtlas::initWithFile(const std::string& file, ssize_t capacity) {
   Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(file);
@@ -50,9 +50,6 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, ssize_t capacity) {
 }
 
 void TextureAtlas::setTexture(Texture2D* texture) {
-  if (texture == _texture) return;
-  CC_SAFE_RETAIN(texture);
-  CC_SAFE_RELEASE(_texture);
   _texture = texture;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/CCDirector.h"
+#include "base/CCEngineRoots.h"
 #include "base/CCExceptionText.h"
 #include "base/CCScheduler.h"
 #include "platform/CCCommon.h"
@@ -26,13 +27,13 @@ TextureCache::~TextureCache() {
     std::lock_guard<std::mutex> lock(_mutex);
     for (AsyncRequest* request : _requests) {
       CC_SAFE_RELEASE(request->image);
-      CC_SAFE_RELEASE(request->cached);
+      if (request->cached) rootRelease(EngineRoot::kCaches, request->cached);
       delete request;
     }
     _requests.clear();
   }
   // While loads are pending the cache holds itself: nothing is pending here.
-  for (auto& entry : _textures) entry.second->release();
+  for (auto& entry : _textures) rootRelease(EngineRoot::kCaches, entry.second);
 }
 
 std::string TextureCache::fullPathFor(const std::string& path) const {
@@ -184,7 +185,7 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
     auto it = _textures.find(fullPath);
     if (it != _textures.end()) {
       request->cached = it->second;
-      request->cached->retain();
+      rootRetain(EngineRoot::kCaches, request->cached);
     }
   }
   if (fullPath.empty()) request->refusal = "not found";
@@ -195,7 +196,7 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
     _requests.push_back(request);
     ++_asyncRefs;
   }
-  if (_asyncRefs == 1) retain();  // kept while loads are pending
+  if (_asyncRefs == 1) rootRetain(EngineRoot::kScheduler, this);  // kept while loads are pending
   startWorker();
   _wake.notify_one();
   scheduleAsyncDelivery();
@@ -260,13 +261,13 @@ void TextureCache::addImageAsyncCallBack(float) {
     }
     if (texture) texture->release();
     CC_SAFE_RELEASE(request->image);
-    CC_SAFE_RELEASE(request->cached);
+    if (request->cached) rootRelease(EngineRoot::kCaches, request->cached);
     delete request;
     --_asyncRefs;
   }
   if (_asyncRefs == 0 && !finished.empty()) {
     if (Scheduler* scheduler = Director::getInstance()->getScheduler()) scheduler->unschedule(kAsyncKey, this);
-    release();  // the reference taken while loads were pending
+    rootRelease(EngineRoot::kScheduler, this);  // the reference taken while loads were pending
   }
   release();
 }
@@ -329,14 +330,14 @@ bool TextureCache::reloadTexture(const std::string& fileName) {
 }
 
 void TextureCache::removeAllTextures() {
-  for (auto& entry : _textures) entry.second->release();
+  for (auto& entry : _textures) rootRelease(EngineRoot::kCaches, entry.second);
   _textures.clear();
 }
 
 void TextureCache::removeUnusedTextures() {
   for (auto it = _textures.begin(); it != _textures.end();) {
     if (it->second->getReferenceCount() == 1) {
-      it->second->release();
+      rootRelease(EngineRoot::kCaches, it->second);
       it = _textures.erase(it);
     } else {
       ++it;
@@ -348,7 +349,7 @@ void TextureCache::removeTexture(Texture2D* texture) {
   if (!texture) return;
   for (auto it = _textures.begin(); it != _textures.end();) {
     if (it->second == texture) {
-      it->second->release();
+      rootRelease(EngineRoot::kCaches, it->second);
       it = _textures.erase(it);
     } else {
       ++it;
@@ -363,7 +364,7 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     if (!fullPath.empty()) it = _textures.find(fullPath);
   }
   if (it == _textures.end()) return;
-  it->second->release();
+  rootRelease(EngineRoot::kCaches, it->second);
   _textures.erase(it);
 }
 
@@ -383,7 +384,7 @@ void TextureCache::renameTextureWithKey(const std::string& srcName, const std::s
       texture->setPath(dstPath);
       _textures.erase(it);
       auto old = _textures.find(dstPath);
-      if (old != _textures.end()) old->second->release();
+      if (old != _textures.end()) rootRelease(EngineRoot::kCaches, old->second);
       _textures[dstPath] = texture;
     }
   }
