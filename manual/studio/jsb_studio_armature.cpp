@@ -554,7 +554,7 @@ bool js_get_TextureData_contourDataList(JSContext* cx, unsigned argc, JS::Value*
   if (!record) return false;
   JS::RootedObject array(cx, JS::NewArrayObject(cx, 0));
   if (!array) return false;
-  cocos2d::Vector<ContourData*> contours = record->contourDataList;
+  cocos2d::Vector<ContourData*> contours = record->contourDataList.snapshot();
   JS::RootedValue v(cx);
   for (size_t i = 0; i < contours.size(); ++i) {
     v.set(jsb_wrap_native_value<ContourData>(cx, contours.at(i)));
@@ -586,7 +586,8 @@ bool js_set_TextureData_contourDataList(JSContext* cx, unsigned argc, JS::Value*
     if (!contour) return jsb_gen_invalid_object(cx, JSB_GEN_SITE(native));
     contours.pushBack(contour);
   }
-  record->contourDataList = contours;
+  record->contourDataList.clear();
+  for (ContourData* contour : contours) record->contourDataList.pushBack(contour);
   args.rval().setUndefined();
   return true;
 }

@@ -27,6 +27,7 @@
 #include "2d/CCMenu.h"
 #include "2d/CCNode.h"
 #include "2d/CCScene.h"
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
 #include "base/CCValue.h"
 #include "base/CCVector.h"
@@ -102,12 +103,12 @@ class CCBSequenceProperty : public cocos2d::Ref {
   // which holds the manager that holds the track).
   void setNode(cocos2d::Node* node, bool hold = true);
   cocos2d::Node* getNode() const { return _node; }
-  bool holdsNode() const { return _held; }
+  bool holdsNode() const { return _heldNode.get() != nullptr; }
   void setName(const std::string& name) { _name = name; }
   const std::string& getName() const { return _name; }
   int getType() const { return _type; }
   void setType(int type) { _type = type; }
-  cocos2d::Vector<CCBKeyframe*>& getKeyframes() { return _keyframes; }
+  cocos2d::HeldVector<CCBKeyframe>& getKeyframes() { return _keyframes; }
   // Sets the node's property to its value at `time` (tracks only).
   void apply(float time) const;
   // The track's value at `time` (three numbers or the flag); false for a
@@ -116,10 +117,10 @@ class CCBSequenceProperty : public cocos2d::Ref {
 
  private:
   cocos2d::Node* _node = nullptr;
-  bool _held = false;
+  cocos2d::Held<cocos2d::Node> _heldNode{this};  // the node, when held
   std::string _name;
   int _type = kPosition;
-  cocos2d::Vector<CCBKeyframe*> _keyframes;  // by time
+  cocos2d::HeldVector<CCBKeyframe> _keyframes{this};  // by time
 };
 
 class CCBSequence : public cocos2d::Ref {
@@ -139,16 +140,16 @@ class CCBSequence : public cocos2d::Ref {
   void setCallbackChannel(CCBSequenceProperty* channel);
   CCBSequenceProperty* getSoundChannel() const { return _soundChannel; }
   void setSoundChannel(CCBSequenceProperty* channel);
-  cocos2d::Vector<CCBSequenceProperty*>& getTracks() { return _tracks; }
+  cocos2d::HeldVector<CCBSequenceProperty>& getTracks() { return _tracks; }
 
  private:
   float _duration = 0;
   std::string _name;
   int _sequenceId = 0;
   int _chainedSequenceId = -1;
-  CCBSequenceProperty* _callbackChannel = nullptr;
-  CCBSequenceProperty* _soundChannel = nullptr;
-  cocos2d::Vector<CCBSequenceProperty*> _tracks;
+  cocos2d::Held<CCBSequenceProperty> _callbackChannel{this};
+  cocos2d::Held<CCBSequenceProperty> _soundChannel{this};
+  cocos2d::HeldVector<CCBSequenceProperty> _tracks{this};
 };
 
 // Plays the sequences of one document over the director's frames. The root
@@ -161,8 +162,8 @@ class CCBAnimationManager : public cocos2d::Ref {
   ~CCBAnimationManager() override;
   bool init() { return true; }
 
-  cocos2d::Vector<CCBSequence*>& getSequences() { return _sequences; }
-  void setSequences(const cocos2d::Vector<CCBSequence*>& sequences) { _sequences = sequences; }
+  cocos2d::HeldVector<CCBSequence>& getSequences() { return _sequences; }
+  void setSequences(const cocos2d::Vector<CCBSequence*>& sequences);
   int getAutoPlaySequenceId() const { return _autoPlaySequenceId; }
   void setAutoPlaySequenceId(int id) { _autoPlaySequenceId = id; }
   cocos2d::Node* getRootNode() const { return _rootNode; }
@@ -260,7 +261,8 @@ class CCBAnimationManager : public cocos2d::Ref {
   // Nodes in order, each held unless told otherwise.
   class NodeList {
    public:
-    NodeList() = default;
+    // The entries held are held on `owner`'s behalf.
+    explicit NodeList(cocos2d::Ref* owner) : _owner(owner) {}
     NodeList(const NodeList&) = delete;
     NodeList& operator=(const NodeList&) = delete;
     ~NodeList();
@@ -276,22 +278,23 @@ class CCBAnimationManager : public cocos2d::Ref {
       cocos2d::Node* node;
       bool held;
     };
+    cocos2d::Ref* _owner;
     std::vector<Entry> _entries;
   };
 
-  cocos2d::Vector<CCBSequence*> _sequences;
+  cocos2d::HeldVector<CCBSequence> _sequences{this};
   int _autoPlaySequenceId = -1;
   cocos2d::Node* _rootNode = nullptr;  // not held: the root holds this manager
   cocos2d::Ref* _rootKeeper = nullptr;
   cocos2d::Size _rootContainerSize;
   std::string _documentControllerName;
   cocos2d::ValueVector _documentCallbackNames, _documentCallbackControlEvents, _documentOutletNames;
-  NodeList _documentCallbackNodes, _documentOutletNodes;  // the root is not held
+  NodeList _documentCallbackNodes{this}, _documentOutletNodes{this};  // the root is not held
   cocos2d::ValueVector _keyframeCallbacks;
   std::string _lastCompletedSequenceName;
   std::map<std::string, cocos2d::CallFunc*> _callFuncs;
   CCBAnimationManagerDelegate* _delegate = nullptr;
-  cocos2d::Ref* _completedTarget = nullptr;
+  cocos2d::Held<cocos2d::Ref> _completedTarget{this};
   std::function<void()> _completedCallback;
   struct BaseValue {
     cocos2d::Value value;
@@ -354,7 +357,7 @@ class NodeLoaderLibrary : public cocos2d::Ref {
   ~NodeLoaderLibrary() override;
 
  private:
-  std::map<std::string, NodeLoader*> _loaders;
+  cocos2d::HeldMap<std::string, NodeLoader> _loaders{this};
 };
 
 class CCBReader : public cocos2d::Ref {
@@ -425,7 +428,7 @@ class CCBReader : public cocos2d::Ref {
   cocos2d::Ref* heldPart(void* part, cocos2d::Ref* ref);
 
   static float _resolutionScale;
-  NodeLoaderLibrary* _library = nullptr;
+  cocos2d::Held<NodeLoaderLibrary> _library{this};
   CCBMemberVariableAssigner* _assigner = nullptr;
   CCBSelectorResolver* _resolver = nullptr;
   NodeLoaderListener* _listener = nullptr;

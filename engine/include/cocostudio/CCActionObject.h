@@ -18,6 +18,8 @@
 
 #include "2d/CCActionInstant.h"
 #include "2d/CCNode.h"
+#include "base/CCEngineRoots.h"
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
 #include "base/CCVector.h"
 
@@ -55,7 +57,7 @@ class ActionNode : public cocos2d::Ref {
 
  private:
   int _actionTag = 0;
-  cocos2d::Node* _node = nullptr;
+  cocos2d::Held<cocos2d::Node> _node{this};
   std::vector<Key> _keys[kPropertyCount];  // by frame index
 };
 
@@ -82,7 +84,7 @@ class ActionObject : public cocos2d::Ref {
 
   void addActionNode(ActionNode* node);
   void removeActionNode(ActionNode* node);
-  const cocos2d::Vector<ActionNode*>& getActionNodeList() const { return _nodes; }
+  cocos2d::Vector<ActionNode*> getActionNodeList() const { return _nodes.snapshot(); }
 
   // Plays from 0 over the director's frames; at a non-looping action's end
   // the function runs once (it is held until then).
@@ -105,8 +107,8 @@ class ActionObject : public cocos2d::Ref {
   float _currentTime = 0;
   bool _playing = false;
   bool _scheduled = false;
-  cocos2d::Vector<ActionNode*> _nodes;
-  cocos2d::CallFunc* _func = nullptr;  // held while playing
+  cocos2d::HeldVector<ActionNode> _nodes{this};
+  cocos2d::Held<cocos2d::CallFunc> _func{this};  // while playing
 };
 
 // The process-wide manager of the actions of editor files.
@@ -136,9 +138,13 @@ class ActionManagerEx : public cocos2d::Ref {
   size_t getFileCount() const { return _actions.size(); }
 
  private:
-  static void stopEach(const cocos2d::Vector<ActionObject*>& actions);
+  // The actions of one file, each kept by the manager as a cache of studio
+  // data (an engine root).
+  using Actions = std::vector<ActionObject*>;
+  // Stops the actions, then gives them back.
+  static void stopAndDrop(const Actions& actions);
 
-  std::map<std::string, cocos2d::Vector<ActionObject*>> _actions;  // by file name
+  std::map<std::string, Actions> _actions;  // by file name
 };
 
 }  // namespace cocostudio

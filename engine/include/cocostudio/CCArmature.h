@@ -120,8 +120,8 @@ class Tween : public ProcessBase {
   void fireEventsIn(ArmatureAnimation* animation, Bone* bone, float from, float to, bool toExcluded, int reached);
 
   Bone* _bone = nullptr;
-  ArmatureAnimation* _animation = nullptr;
-  MovementBoneData* _movementBoneData = nullptr;
+  cocos2d::Held<ArmatureAnimation> _animation{this};
+  cocos2d::Held<MovementBoneData> _movementBoneData{this};
   size_t _keyFrame = 0;  // the key frame the last pose started from
   BaseData _from;
 };
@@ -176,8 +176,8 @@ class ArmatureAnimation : public ProcessBase {
   void playNextInList();
 
   Armature* _armature = nullptr;
-  AnimationData* _animationData = nullptr;
-  MovementData* _movementData = nullptr;
+  cocos2d::Held<AnimationData> _animationData{this};
+  cocos2d::Held<MovementData> _movementData{this};
   std::string _movementID;
   float _speedScale = 1;
   int _durationTo = 0;
@@ -204,7 +204,7 @@ class ArmatureAnimation : public ProcessBase {
   std::shared_ptr<FrameListener> _frameEventListener;
   int _listenerCalls = 0;                         // listener calls under way
   std::vector<std::shared_ptr<void>> _replacedListeners;  // replaced during them
-  cocos2d::Ref* _userObject = nullptr;
+  cocos2d::Held<cocos2d::Ref> _userObject{this};
 };
 
 // A bone: a pose (its data plus the tween's frame), its displays and its
@@ -227,7 +227,7 @@ class Bone : public cocos2d::Node {
 
   void addChildBone(Bone* child);
   void removeChildBone(Bone* bone, bool recursion);
-  const cocos2d::Vector<Bone*>& getChildrenBones() const { return _childrenBones; }
+  const cocos2d::HeldVector<Bone>& getChildrenBones() const { return _childrenBones; }
   void setParentBone(Bone* parent);
   Bone* getParentBone() const { return liveOrNull(_parentBone); }
   // Leaves the parent bone (and the armature when `recursion`).
@@ -280,15 +280,15 @@ class Bone : public cocos2d::Node {
  private:
   void cutChildBone(Bone* bone);  // one child leaves, its own children stay
 
-  BoneData* _boneData = nullptr;
+  cocos2d::Held<BoneData> _boneData{this};
   Armature* _armature = nullptr;
   Armature* _childArmature = nullptr;
   Bone* _parentBone = nullptr;
-  cocos2d::Vector<Bone*> _childrenBones;
-  Tween* _tween = nullptr;
-  DisplayManager* _displayManager = nullptr;
+  cocos2d::HeldVector<Bone> _childrenBones{this};
+  cocos2d::Held<Tween> _tween{this};
+  cocos2d::Held<DisplayManager> _displayManager{this};
   BaseData _tweenData;  // the frame's pose, added to the bone data
-  BaseData* _worldInfo = nullptr;
+  cocos2d::Held<BaseData> _worldInfo{this};
   cocos2d::Mat4 _nodeToArmature;
   bool _boneTransformDirty = true;
   bool _blendDirty = false;
@@ -336,9 +336,8 @@ class Armature : public cocos2d::Node {
   // a part of itself. Null otherwise.
   Bone* getHoldingBone() const;
   // How many references to `bone`, one of this armature's children, its
-  // bone lists hold besides the child list: its name's entry, its place
-  // among the top bones or among the children of a parent bone of this
-  // armature.
+  // bone lists hold besides the child list: its name's entry and its place
+  // among the top bones (a parent bone's list of children declares its own).
   unsigned boneListReferences(const Bone* bone) const;
   void setBatchNode(BatchNode* batchNode) { _batchNode = batchNode; }
   BatchNode* getBatchNode() const { return liveOrNull(_batchNode); }
@@ -364,8 +363,8 @@ class Armature : public cocos2d::Node {
  private:
   void removeOneBone(Bone* bone);  // its bones below stay
 
-  ArmatureData* _armatureData = nullptr;
-  ArmatureAnimation* _animation = nullptr;
+  cocos2d::Held<ArmatureData> _armatureData{this};
+  cocos2d::Held<ArmatureAnimation> _animation{this};
   Bone* _parentBone = nullptr;
   BatchNode* _batchNode = nullptr;
   RefMap<Bone*> _boneDic;

@@ -5,6 +5,7 @@
 
 #include "2d/CCComponent.h"
 #include "2d/CCNode.h"
+#include "base/CCHeld.h"
 #include "base/CCTouch.h"
 #include "base/CCValue.h"
 #include "cocostudio/CCActionObject.h"
@@ -147,7 +148,7 @@ class ComRender : public cocos2d::Component {
   void onRemove() override;
 
  private:
-  cocos2d::Node* _render = nullptr;
+  cocos2d::Held<cocos2d::Node> _render{this};
 };
 
 }  // namespace cocostudio

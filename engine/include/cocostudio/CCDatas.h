@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/CCEngineRoots.h"
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
 #include "base/CCVector.h"
 #include "base/ccTypes.h"
@@ -15,30 +17,37 @@
 
 namespace cocostudio {
 
-// A string-keyed map of reference-counted values (each retained once).
+// A string-keyed map of reference-counted values (each retained once). A
+// member is made with the object on whose behalf it keeps its values (an
+// engine object, declared as their holder) or with the engine root that
+// keeps them; a map made with neither (a copy) holds its values for the
+// length of a call. Assigning keeps the map's keeper.
 template <class T>
 class RefMap {
  public:
   RefMap() = default;
+  explicit RefMap(cocos2d::Ref* owner) : _owner(owner) {}
+  explicit RefMap(cocos2d::EngineRoot root) : _root(root), _rooted(true) {}
   RefMap(const RefMap& other) : _data(other._data) {
-    for (auto& e : _data) e.second->retain();
+    for (auto& e : _data) keep(e.second);
   }
   RefMap& operator=(const RefMap& other) {
-    if (this != &other) {
-      RefMap copy(other);
-      _data.swap(copy._data);
-    }
+    if (this == &other) return *this;
+    for (auto& e : other._data) keep(e.second);
+    std::map<std::string, T> old(other._data);
+    old.swap(_data);
+    for (auto& e : old) drop(e.second);
     return *this;
   }
   ~RefMap() { clear(); }
   void insert(const std::string& key, T value) {
     if (!value) return;
-    value->retain();
+    keep(value);
     auto it = _data.find(key);
     if (it != _data.end()) {
       T old = it->second;
       it->second = value;
-      old->release();
+      drop(old);
     } else {
       _data.emplace(key, value);
     }
@@ -52,12 +61,12 @@ class RefMap {
     if (it == _data.end()) return;
     T old = it->second;
     _data.erase(it);
-    old->release();
+    drop(old);
   }
   void clear() {
     std::map<std::string, T> old;
     old.swap(_data);
-    for (auto& e : old) e.second->release();
+    for (auto& e : old) drop(e.second);
   }
   size_t size() const { return _data.size(); }
   bool empty() const { return _data.empty(); }
@@ -65,6 +74,20 @@ class RefMap {
   typename std::map<std::string, T>::const_iterator end() const { return _data.end(); }
 
  private:
+  void keep(T value) const {
+    if (_owner) cocos2d::takeHold(_owner, value);
+    else if (_rooted) cocos2d::rootRetain(_root, value);
+    else value->retain();
+  }
+  void drop(T value) const {
+    if (_owner) cocos2d::letGoHold(_owner, value);
+    else if (_rooted) cocos2d::rootRelease(_root, value);
+    else value->release();
+  }
+
+  cocos2d::Ref* _owner = nullptr;
+  cocos2d::EngineRoot _root = cocos2d::EngineRoot::kCaches;
+  bool _rooted = false;
   std::map<std::string, T> _data;
 };
 
@@ -108,7 +131,7 @@ class BoneData : public BaseData {
   BoneData() = default;
   std::string name;
   std::string parentName;
-  cocos2d::Vector<DisplayData*> displayDataList;
+  cocos2d::HeldVector<DisplayData> displayDataList{this};
 };
 
 class ArmatureData : public cocos2d::Ref {
@@ -116,7 +139,7 @@ class ArmatureData : public cocos2d::Ref {
   ArmatureData() = default;
   BoneData* getBoneData(const std::string& boneName) const { return boneDataDic.at(boneName); }
   std::string name;
-  RefMap<BoneData*> boneDataDic;
+  RefMap<BoneData*> boneDataDic{this};
   std::vector<std::string> boneNames;  // file order
   float dataVersion = 0;
 };
@@ -141,7 +164,7 @@ class MovementBoneData : public cocos2d::Ref {
   MovementBoneData() = default;
   std::string name;
   // Key frames in frame order.
-  cocos2d::Vector<FrameData*> frameList;
+  cocos2d::HeldVector<FrameData> frameList{this};
   // Those of them with an event, in the same order (filled when the track
   // joins its movement; the list holds them).
   std::vector<FrameData*> eventFrames;
@@ -161,7 +184,7 @@ class MovementData : public cocos2d::Ref {
   int durationTween = 0;
   bool loop = true;
   int tweenEasing = 0;
-  RefMap<MovementBoneData*> movBoneDataDic;
+  RefMap<MovementBoneData*> movBoneDataDic{this};
   // Whether a key frame of a track names an event.
   bool hasFrameEvents = false;
 };
@@ -175,7 +198,7 @@ class AnimationData : public cocos2d::Ref {
   ssize_t getMovementCount();
 
   std::string name;
-  RefMap<MovementData*> movementDataDic;
+  RefMap<MovementData*> movementDataDic{this};
   std::vector<std::string> movementNames;
 };
 
@@ -199,7 +222,7 @@ class TextureData : public cocos2d::Ref {
   float height = 0, width = 0;
   float pivotX = 0.5f, pivotY = 0.5f;
   std::string name;
-  cocos2d::Vector<ContourData*> contourDataList;
+  cocos2d::HeldVector<ContourData> contourDataList{this};
 };
 
 // The records an armature file (or a script) brought, by owner file, so
@@ -272,9 +295,9 @@ class ArmatureDataManager : public cocos2d::Ref {
   RelativeData* relativeData(const std::string& configFilePath);
   void loadSheet(const std::string& plistPath, const std::string& imagePath, const std::string& configFilePath);
 
-  RefMap<ArmatureData*> _armarureDatas;
-  RefMap<AnimationData*> _animationDatas;
-  RefMap<TextureData*> _textureDatas;
+  RefMap<ArmatureData*> _armarureDatas{cocos2d::EngineRoot::kCaches};
+  RefMap<AnimationData*> _animationDatas{cocos2d::EngineRoot::kCaches};
+  RefMap<TextureData*> _textureDatas{cocos2d::EngineRoot::kCaches};
   bool _autoLoadSpriteFile = true;
   std::map<std::string, RelativeData> _relativeDatas;
 };

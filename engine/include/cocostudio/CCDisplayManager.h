@@ -25,7 +25,7 @@ class ColliderBody : public cocos2d::Ref {
   std::vector<cocos2d::Vec2>& calculatedVertexList() { return _calculatedVertexList; }
 
  private:
-  ContourData* _contourData = nullptr;
+  cocos2d::Held<ContourData> _contourData{this};
   std::vector<cocos2d::Vec2> _calculatedVertexList;
 };
 
@@ -46,12 +46,12 @@ class ColliderDetector : public cocos2d::Ref {
   void updateTransform(const cocos2d::Mat4& t);
   void setActive(bool active) { _active = active; }
   bool getActive() const { return _active; }
-  const cocos2d::Vector<ColliderBody*>& getColliderBodyList() const { return _colliderBodyList; }
+  cocos2d::Vector<ColliderBody*> getColliderBodyList() const { return _colliderBodyList.snapshot(); }
   void setBone(Bone* bone) { _bone = bone; }
   Bone* getBone() const;
 
  private:
-  cocos2d::Vector<ColliderBody*> _colliderBodyList;
+  cocos2d::HeldVector<ColliderBody> _colliderBodyList{this};
   Bone* _bone = nullptr;
   bool _active = true;
 };
@@ -79,9 +79,9 @@ class DecorativeDisplay : public cocos2d::Ref {
   ColliderDetector* getColliderDetector() const { return _colliderDetector; }
 
  private:
-  cocos2d::Node* _display = nullptr;
-  DisplayData* _displayData = nullptr;
-  ColliderDetector* _colliderDetector = nullptr;
+  cocos2d::Held<cocos2d::Node> _display{this};
+  cocos2d::Held<DisplayData> _displayData{this};
+  cocos2d::Held<ColliderDetector> _colliderDetector{this};
 };
 
 // A bone's list of displays, one of them shown.
@@ -96,7 +96,7 @@ class DisplayManager : public cocos2d::Ref {
   void addDisplay(DisplayData* displayData, int index);
   void addDisplay(cocos2d::Node* display, int index);
   void removeDisplay(int index);
-  const cocos2d::Vector<DecorativeDisplay*>& getDecorativeDisplayList() const { return _decoDisplayList; }
+  cocos2d::Vector<DecorativeDisplay*> getDecorativeDisplayList() const { return _decoDisplayList.snapshot(); }
   // -1 hides the bone's display.
   void changeDisplayWithIndex(int index, bool force);
   void changeDisplayWithName(const std::string& name, bool force);
@@ -109,9 +109,8 @@ class DisplayManager : public cocos2d::Ref {
   DecorativeDisplay* getDecorativeDisplayByIndex(int index) const;
   // Whether an entry shows `display`, or it is the shown node.
   bool holds(const cocos2d::Node* display) const;
-  // How many references to `display` belong to this manager's bone: the
-  // shown node's, and that of each entry showing it that nothing but this
-  // manager (itself held only by its bone) keeps.
+  // How many references to `display` belong to this manager's bone beyond
+  // those the manager and its entries declare: none.
   unsigned referencesTo(const cocos2d::Node* display) const;
 
   void setVisible(bool visible) { _visible = visible; }
@@ -137,9 +136,9 @@ class DisplayManager : public cocos2d::Ref {
   std::vector<cocos2d::Node*> keepShownArmatures() const;
   void releaseShownArmatures(std::vector<cocos2d::Node*>& kept);
 
-  cocos2d::Vector<DecorativeDisplay*> _decoDisplayList;
-  DecorativeDisplay* _currentDecoDisplay = nullptr;
-  cocos2d::Node* _displayRenderNode = nullptr;
+  cocos2d::HeldVector<DecorativeDisplay> _decoDisplayList{this};
+  cocos2d::Held<DecorativeDisplay> _currentDecoDisplay{this};
+  cocos2d::Held<cocos2d::Node> _displayRenderNode{this};
   int _displayType = CS_DISPLAY_SPRITE;
   int _displayIndex = -1;
   bool _forceChangeDisplay = false;

@@ -52,15 +52,11 @@ CCBSequenceProperty* CCBSequenceProperty::create() {
   return p;
 }
 
-CCBSequenceProperty::~CCBSequenceProperty() {
-  if (_node && _held) _node->release();
-}
+CCBSequenceProperty::~CCBSequenceProperty() = default;
 
 void CCBSequenceProperty::setNode(cocos2d::Node* node, bool hold) {
-  if (node && hold) node->retain();
-  if (_node && _held) _node->release();
   _node = node;
-  _held = node && hold;
+  _heldNode = hold ? node : nullptr;
 }
 
 bool CCBSequenceProperty::sample(float time, float* v, bool* flag) const {
@@ -84,40 +80,38 @@ CCBSequence* CCBSequence::create() {
 }
 
 CCBSequence::~CCBSequence() {
-  if (_callbackChannel) _callbackChannel->release();
-  if (_soundChannel) _soundChannel->release();
+  _callbackChannel.reset();
+  _soundChannel.reset();
 }
 
-void CCBSequence::setCallbackChannel(CCBSequenceProperty* channel) {
-  if (channel) channel->retain();
-  if (_callbackChannel) _callbackChannel->release();
-  _callbackChannel = channel;
-}
+void CCBSequence::setCallbackChannel(CCBSequenceProperty* channel) { _callbackChannel = channel; }
 
-void CCBSequence::setSoundChannel(CCBSequenceProperty* channel) {
-  if (channel) channel->retain();
-  if (_soundChannel) _soundChannel->release();
-  _soundChannel = channel;
-}
+void CCBSequence::setSoundChannel(CCBSequenceProperty* channel) { _soundChannel = channel; }
 
 // ---------------------------------------------------------------------------
 // CCBAnimationManager
 
 CCBAnimationManager::CCBAnimationManager() = default;
 
+void CCBAnimationManager::setSequences(const cocos2d::Vector<CCBSequence*>& sequences) {
+  cocos2d::Vector<CCBSequence*> old = _sequences.snapshot();  // they go after the list is whole again
+  _sequences.clear();
+  for (CCBSequence* seq : sequences) _sequences.pushBack(seq);
+}
+
 CCBAnimationManager::~CCBAnimationManager() {
   stopRunning();
   for (auto& entry : _baseValues) {
-    if (entry.second.held) entry.first.first->release();
+    if (entry.second.held) cocos2d::letGoHold(this, entry.first.first);
   }
   for (auto& entry : _callFuncs) {
     forgetCallFunc(entry.second);
     entry.second->release();
   }
   for (auto& entry : _objects) {
-    if (entry.second.held) entry.second.obj->release();
+    if (entry.second.held) cocos2d::letGoHold(this, entry.second.obj);
   }
-  if (_completedTarget) _completedTarget->release();
+  _completedTarget.reset();
 }
 
 void CCBAnimationManager::setRootNode(cocos2d::Node* node) {
@@ -135,13 +129,13 @@ void CCBAnimationManager::setRootNode(cocos2d::Node* node) {
   for (auto& entry : _baseValues) {
     if (node && entry.first.first == node && entry.second.held) {
       entry.second.held = false;
-      node->release();
+      cocos2d::letGoHold(this, node);
     }
   }
   for (auto& entry : _objects) {
     if (node && entry.second.obj == node && entry.second.held) {
       entry.second.held = false;
-      node->release();
+      cocos2d::letGoHold(this, node);
     }
   }
   auto* keeper = node ? new (std::nothrow) RootKeeper(this) : nullptr;
@@ -180,7 +174,7 @@ void CCBAnimationManager::rootGone() {
     if (it->first.first != _rootNode || it->second.held) {
       ++it;
     } else if (lives) {
-      _rootNode->retain();
+      cocos2d::takeHold(this, _rootNode);
       (it++)->second.held = true;
     } else {
       it = _baseValues.erase(it);
@@ -191,7 +185,7 @@ void CCBAnimationManager::rootGone() {
     if (it->second.obj != _rootNode || it->second.held) {
       ++it;
     } else if (lives) {
-      _rootNode->retain();
+      cocos2d::takeHold(this, _rootNode);
       (it++)->second.held = true;
     } else {
       it = _objects.erase(it);
@@ -204,13 +198,13 @@ void CCBAnimationManager::rootGone() {
 
 CCBAnimationManager::NodeList::~NodeList() {
   for (const Entry& entry : _entries) {
-    if (entry.held) entry.node->release();
+    if (entry.held) cocos2d::letGoHold(_owner, entry.node);
   }
 }
 
 void CCBAnimationManager::NodeList::add(cocos2d::Node* node, bool hold) {
   if (!node) return;
-  if (hold) node->retain();
+  if (hold) cocos2d::takeHold(_owner, node);
   _entries.push_back({node, hold});
 }
 
@@ -226,9 +220,9 @@ void CCBAnimationManager::NodeList::setHeld(cocos2d::Node* node, bool hold) {
   for (Entry& entry : _entries) {
     if (entry.node != node || entry.held == hold) continue;
     if (hold) {
-      node->retain();
+      cocos2d::takeHold(_owner, node);
     } else {
-      node->release();
+      cocos2d::letGoHold(_owner, node);
     }
     entry.held = hold;
   }
@@ -282,7 +276,7 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int sequenceId
     cocos2d::log("CCBAnimationManager: no sequence %d", sequenceId);
     return;
   }
-  seq->retain();
+  cocos2d::takeHold(this, seq);  // the running sequence's reference
   stopRunning();
   _running = seq;
   ++_runCount;
@@ -308,10 +302,10 @@ void CCBAnimationManager::stopRunning() {
     CCBSequence* seq = _running;
     _running = nullptr;
     ++_runCount;
-    seq->release();
+    cocos2d::letGoHold(this, seq);
   }
   for (const TweenedProperty& p : tweened) {
-    if (p.held) p.node->release();
+    if (p.held) cocos2d::letGoHold(this, p.node);
   }
 }
 
@@ -408,7 +402,7 @@ void currentValueOf(cocos2d::Node* node, int type, float* v) {
 
 void CCBAnimationManager::holdNode(cocos2d::Node* node, bool* held) {
   *held = node != _rootNode;
-  if (*held) node->retain();
+  if (*held) cocos2d::takeHold(this, node);
 }
 
 void CCBAnimationManager::beginTween(float duration) {
@@ -454,7 +448,7 @@ void CCBAnimationManager::endTween() {
   tweened.swap(_tweened);
   for (const TweenedProperty& p : tweened) cocos2d::keyed::apply(p.node, p.type, p.to, p.flag);
   for (const TweenedProperty& p : tweened) {
-    if (p.held) p.node->release();
+    if (p.held) cocos2d::letGoHold(this, p.node);
   }
 }
 
@@ -598,7 +592,7 @@ void CCBAnimationManager::setBaseValue(const cocos2d::Value& value, cocos2d::Nod
 void CCBAnimationManager::setObject(cocos2d::Ref* obj, cocos2d::Node* node, const std::string& propName) {
   if (!node || !obj) return;
   const bool hold = obj != _rootNode;
-  if (hold) obj->retain();
+  if (hold) cocos2d::takeHold(this, obj);
   auto it = _objects.find({node, propName});
   if (it == _objects.end()) {
     _objects.emplace(std::make_pair(node, propName), ObjectValue{obj, hold});
@@ -606,7 +600,7 @@ void CCBAnimationManager::setObject(cocos2d::Ref* obj, cocos2d::Node* node, cons
   }
   ObjectValue old = it->second;
   it->second = {obj, hold};
-  if (old.held) old.obj->release();  // last: it may be the last reference
+  if (old.held) cocos2d::letGoHold(this, old.obj);  // last: it may be the last reference
 }
 
 void CCBAnimationManager::moveAnimationsFromNode(cocos2d::Node* from, cocos2d::Node* to) {
@@ -623,7 +617,7 @@ void CCBAnimationManager::moveAnimationsFromNode(cocos2d::Node* from, cocos2d::N
       moved.value = it->second.value;
       bool held = it->second.held;
       it = _baseValues.erase(it);
-      if (held) from->release();  // last: it may be the last reference
+      if (held) cocos2d::letGoHold(this, from);  // last: it may be the last reference
     } else {
       ++it;
     }
@@ -663,8 +657,7 @@ void CCBAnimationManager::setCallFunc(cocos2d::CallFunc* callFunc, const std::st
 }
 
 void CCBAnimationManager::setAnimationCompletedCallback(cocos2d::Ref* target, const std::function<void()>& callback) {
-  if (target) target->retain();
-  cocos2d::Ref* old = _completedTarget;
+  cocos2d::Ref* old = _completedTarget.yield();  // released last
   _completedTarget = target;
   _completedCallback = callback;
   if (old) old->release();

@@ -142,7 +142,7 @@ NodeLoaderLibrary* NodeLoaderLibrary::newDefaultNodeLoaderLibrary() {
 }
 
 NodeLoaderLibrary::~NodeLoaderLibrary() {
-  for (auto& entry : _loaders) entry.second->release();
+  _loaders.clear();
   if (sharedLibrary == this) sharedLibrary = nullptr;
 }
 
@@ -157,24 +157,15 @@ void NodeLoaderLibrary::registerDefaultNodeLoaders() {
 
 void NodeLoaderLibrary::registerNodeLoader(const char* className, NodeLoader* loader) {
   if (!loader) return;
-  loader->retain();
-  NodeLoader*& slot = _loaders[className ? className : ""];
-  NodeLoader* old = slot;
-  slot = loader;
-  if (old) old->release();
+  _loaders.set(className ? className : "", loader);
 }
 
 void NodeLoaderLibrary::unregisterNodeLoader(const char* className) {
-  auto it = _loaders.find(className ? className : "");
-  if (it == _loaders.end()) return;
-  NodeLoader* old = it->second;
-  _loaders.erase(it);
-  old->release();
+  _loaders.erase(className ? className : "");
 }
 
 NodeLoader* NodeLoaderLibrary::getNodeLoader(const char* className) const {
-  auto it = _loaders.find(className ? className : "");
-  return it == _loaders.end() ? nullptr : it->second;
+  return _loaders.get(className ? className : "");
 }
 
 // ---------------------------------------------------------------------------
@@ -209,13 +200,12 @@ CCBReader::CCBReader(NodeLoaderLibrary* library, CCBMemberVariableAssigner* assi
     : _assigner(assigner), _resolver(resolver), _listener(listener) {
   readers().push_back(this);
   _library = library ? library : NodeLoaderLibrary::getInstance();
-  if (_library) _library->retain();
   heldPart(assigner, dynamic_cast<cocos2d::Ref*>(assigner));
   heldPart(resolver, dynamic_cast<cocos2d::Ref*>(resolver));
   heldPart(listener, dynamic_cast<cocos2d::Ref*>(listener));
 }
 
-CCBReader::CCBReader(CCBReader* other) : CCBReader(other ? other->_library : nullptr) {
+CCBReader::CCBReader(CCBReader* other) : CCBReader(other ? other->_library.get() : nullptr) {
   if (!other) return;
   _assigner = other->_assigner;
   _resolver = other->_resolver;
@@ -234,7 +224,7 @@ unsigned CCBReader::referencesTo(const cocos2d::Ref* ref) const {
 CCBReader::~CCBReader() {
   auto& live = readers();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
-  if (_library) _library->release();
+  _library.reset();
   if (_animationManager) _animationManager->release();
 }
 

@@ -27,15 +27,9 @@ cocos2d::Node* findByTag(cocos2d::Node* node, int tag) {
 // ---------------------------------------------------------------------------
 // ActionNode
 
-ActionNode::~ActionNode() {
-  if (_node) _node->release();
-}
+ActionNode::~ActionNode() = default;
 
-void ActionNode::setActionNode(cocos2d::Node* node) {
-  if (node) node->retain();
-  if (_node) _node->release();
-  _node = node;
-}
+void ActionNode::setActionNode(cocos2d::Node* node) { _node = node; }
 
 void ActionNode::bindToRoot(cocos2d::Ref* root) {
   setActionNode(findByTag(dynamic_cast<cocos2d::Node*>(root), _actionTag));
@@ -118,7 +112,6 @@ void ActionNode::applyTime(float time, float unitTime) const {
 
 ActionObject::~ActionObject() {
   unscheduleSelf();
-  if (_func) _func->release();
 }
 
 bool ActionObject::initWithDictionary(const rapidjson::Value& dic, cocos2d::Ref* root) {
@@ -164,8 +157,6 @@ void ActionObject::removeActionNode(ActionNode* node) {
 void ActionObject::play() { play(nullptr); }
 
 void ActionObject::play(cocos2d::CallFunc* func) {
-  if (func) func->retain();
-  if (_func) _func->release();
   _func = func;
   _playing = true;
   updateToFrameByTime(0);
@@ -184,11 +175,7 @@ void ActionObject::pause() {
 void ActionObject::stop() {
   _playing = false;
   unscheduleSelf();
-  if (_func) {
-    cocos2d::CallFunc* func = _func;
-    _func = nullptr;
-    func->release();
-  }
+  if (cocos2d::CallFunc* func = _func.yield()) func->release();
 }
 
 void ActionObject::unscheduleSelf() {
@@ -223,8 +210,7 @@ void ActionObject::simulationActionUpdate(float dt) {
 void ActionObject::finish() {
   _playing = false;
   unscheduleSelf();
-  cocos2d::CallFunc* func = _func;
-  _func = nullptr;
+  cocos2d::CallFunc* func = _func.yield();
   if (func) {
     func->execute();
     func->release();
@@ -253,14 +239,17 @@ void ActionManagerEx::destroyInstance() {
 
 ActionManagerEx::~ActionManagerEx() {
   if (sharedManager == this) sharedManager = nullptr;
-  for (const auto& file : _actions) stopEach(file.second);
+  std::map<std::string, Actions> old;
+  old.swap(_actions);
+  for (const auto& file : old) stopAndDrop(file.second);
 }
 
 // Actions that leave the manager stop first: one still playing would go on
 // moving its nodes (and overriding later actions on them) where no name
 // reaches it.
-void ActionManagerEx::stopEach(const cocos2d::Vector<ActionObject*>& actions) {
+void ActionManagerEx::stopAndDrop(const Actions& actions) {
   for (ActionObject* action : actions) action->stop();
+  for (ActionObject* action : actions) cocos2d::rootRelease(cocos2d::EngineRoot::kCaches, action);
 }
 
 void ActionManagerEx::initWithDictionary(const char* file, const rapidjson::Value& root, cocos2d::Ref* rootRef) {
@@ -270,18 +259,22 @@ void ActionManagerEx::initWithDictionary(const char* file, const rapidjson::Valu
     cocos2d::log("ActionManagerEx: %s has no action list", cocos2d::logName(fileName).c_str());
     return;
   }
-  cocos2d::Vector<ActionObject*> actions;
+  Actions actions;
   for (const rapidjson::Value& entry : list->value.GetArray()) {
     auto* action = new (std::nothrow) ActionObject();
     if (!action) break;
-    if (action->initWithDictionary(entry, rootRef)) actions.pushBack(action);
-    else cocos2d::log("ActionManagerEx: skipped an action of %s that is not an object", cocos2d::logName(fileName).c_str());
+    if (action->initWithDictionary(entry, rootRef)) {
+      cocos2d::rootRetain(cocos2d::EngineRoot::kCaches, action);
+      actions.push_back(action);
+    } else {
+      cocos2d::log("ActionManagerEx: skipped an action of %s that is not an object", cocos2d::logName(fileName).c_str());
+    }
     action->release();
   }
-  cocos2d::Vector<ActionObject*>& slot = _actions[fileName];
-  cocos2d::Vector<ActionObject*> replaced = std::move(slot);
+  Actions& slot = _actions[fileName];
+  Actions replaced = std::move(slot);
   slot = std::move(actions);
-  stopEach(replaced);  // once the map is consistent again
+  stopAndDrop(replaced);  // once the map is consistent again
 }
 
 ActionObject* ActionManagerEx::getActionByName(const char* file, const char* name) {
@@ -310,9 +303,9 @@ ActionObject* ActionManagerEx::stopActionByName(const char* file, const char* na
 }
 
 void ActionManagerEx::releaseActions() {
-  std::map<std::string, cocos2d::Vector<ActionObject*>> old;
+  std::map<std::string, Actions> old;
   old.swap(_actions);  // the actions go after the map is consistent again
-  for (const auto& file : old) stopEach(file.second);
+  for (const auto& file : old) stopAndDrop(file.second);
 }
 
 }  // namespace cocostudio

@@ -198,7 +198,7 @@ void bottomUp(Bone* root, Enter enter, Leave leave) {
   std::vector<Level> stack;
   auto push = [&stack](Bone* bone) {
     bone->retain();
-    stack.push_back(Level{bone, bone->getChildrenBones(), 0});
+    stack.push_back(Level{bone, bone->getChildrenBones().snapshot(), 0});
   };
   push(root);
   while (!stack.empty()) {
@@ -261,12 +261,12 @@ Mat4 armatureTransformOf(const BaseData& pose) {
 
 // --- collision ---------------------------------------------------------------------------------
 
-ColliderBody::ColliderBody(ContourData* contourData) : _contourData(contourData) {
-  CC_SAFE_RETAIN(_contourData);
+ColliderBody::ColliderBody(ContourData* contourData) {
+  _contourData = contourData;
   if (_contourData) _calculatedVertexList = _contourData->vertexList;
 }
 
-ColliderBody::~ColliderBody() { CC_SAFE_RELEASE(_contourData); }
+ColliderBody::~ColliderBody() = default;
 
 ColliderDetector* ColliderDetector::create() {
   auto* detector = new ColliderDetector();
@@ -330,26 +330,20 @@ DecorativeDisplay* DecorativeDisplay::create() {
 }
 
 DecorativeDisplay::~DecorativeDisplay() {
-  CC_SAFE_RELEASE(_display);
-  CC_SAFE_RELEASE(_displayData);
-  CC_SAFE_RELEASE(_colliderDetector);
+  _display.reset();
+  _displayData.reset();
+  _colliderDetector.reset();
 }
 
 void DecorativeDisplay::setDisplay(Node* display) {
-  CC_SAFE_RETAIN(display);
-  CC_SAFE_RELEASE(_display);
   _display = display;
 }
 
 void DecorativeDisplay::setDisplayData(DisplayData* data) {
-  CC_SAFE_RETAIN(data);
-  CC_SAFE_RELEASE(_displayData);
   _displayData = data;
 }
 
 void DecorativeDisplay::setColliderDetector(ColliderDetector* detector) {
-  CC_SAFE_RETAIN(detector);
-  CC_SAFE_RELEASE(_colliderDetector);
   _colliderDetector = detector;
 }
 
@@ -362,8 +356,8 @@ DisplayManager* DisplayManager::create(Bone* bone) {
 
 DisplayManager::~DisplayManager() {
   _decoDisplayList.clear();
-  CC_SAFE_RELEASE(_displayRenderNode);
-  CC_SAFE_RELEASE(_currentDecoDisplay);
+  _displayRenderNode.reset();
+  _currentDecoDisplay.reset();
 }
 
 bool DisplayManager::init(Bone* bone) {
@@ -379,17 +373,7 @@ bool DisplayManager::holds(const Node* display) const {
   return false;
 }
 
-unsigned DisplayManager::referencesTo(const Node* display) const {
-  // A manager or an entry that something else keeps (a script object of
-  // its own) keeps its displays beyond the bone.
-  if (!display || getReferenceCount() != 1) return 0;
-  unsigned count = _displayRenderNode == display ? 1 : 0;
-  for (DecorativeDisplay* deco : _decoDisplayList) {
-    const unsigned mine = deco == _currentDecoDisplay ? 2 : 1;
-    if (deco->getDisplay() == display && deco->getReferenceCount() == mine) ++count;
-  }
-  return count;
-}
+unsigned DisplayManager::referencesTo(const Node*) const { return 0; }
 
 std::vector<Node*> DisplayManager::keepShownArmatures() const {
   std::vector<Node*> kept;
@@ -467,7 +451,7 @@ void DisplayManager::addDisplay(DisplayData* displayData, int index) {
       TextureData* texture = manager->getTextureData(withoutExtension(displayData->displayName));
       if (texture && !texture->contourDataList.empty()) {
         ColliderDetector* detector = ColliderDetector::create(liveOrNull(_bone));
-        detector->addContourDataList(texture->contourDataList);
+        detector->addContourDataList(texture->contourDataList.snapshot());
         deco->setColliderDetector(detector);
       }
     }
@@ -520,12 +504,7 @@ void DisplayManager::removeDisplay(int index) {
   } else if (index < _displayIndex) {
     --_displayIndex;
   }
-  std::vector<DecorativeDisplay*> kept;
-  for (size_t i = 0; i < _decoDisplayList.size(); ++i)
-    if (static_cast<int>(i) != index) kept.push_back(_decoDisplayList.at(i));
-  Vector<DecorativeDisplay*> list;
-  for (DecorativeDisplay* d : kept) list.pushBack(d);
-  _decoDisplayList = list;
+  _decoDisplayList.erase(static_cast<size_t>(index));
   releaseShownArmatures(shown);
 }
 
@@ -563,12 +542,8 @@ void DisplayManager::changeDisplayWithName(const std::string& name, bool force) 
 }
 
 void DisplayManager::setCurrentDecorativeDisplay(DecorativeDisplay* decoDisplay) {
-  CC_SAFE_RETAIN(decoDisplay);
-  CC_SAFE_RELEASE(_currentDecoDisplay);
   _currentDecoDisplay = decoDisplay;
   Node* node = decoDisplay ? decoDisplay->getDisplay() : nullptr;
-  CC_SAFE_RETAIN(node);
-  CC_SAFE_RELEASE(_displayRenderNode);
   _displayRenderNode = node;
   _displayType = CS_DISPLAY_SPRITE;
   if (decoDisplay && decoDisplay->getDisplayData()) _displayType = decoDisplay->getDisplayData()->displayType;
@@ -590,7 +565,7 @@ DecorativeDisplay* DisplayManager::getDecorativeDisplayByIndex(int index) const 
 
 Size DisplayManager::getContentSize() const {
   if (!_displayRenderNode) return Size::ZERO;
-  if (auto* armature = dynamic_cast<Armature*>(_displayRenderNode)) return armature->getBoundingBox().size;
+  if (auto* armature = dynamic_cast<Armature*>(_displayRenderNode.get())) return armature->getBoundingBox().size;
   return _displayRenderNode->getContentSize();
 }
 
@@ -674,12 +649,20 @@ Bone* Bone::create(const std::string& name) {
 
 Bone::Bone() {
   liveObjects<Bone>().insert(this);
-  _worldInfo = new BaseData();
-  _tween = new Tween();
-  _tween->init(this);
-  _displayManager = new DisplayManager();
-  _displayManager->init(this);
-  _boneData = new BoneData();
+  auto* worldInfo = new BaseData();
+  _worldInfo = worldInfo;
+  worldInfo->release();
+  auto* tween = new Tween();
+  tween->init(this);
+  _tween = tween;
+  tween->release();
+  auto* displayManager = new DisplayManager();
+  displayManager->init(this);
+  _displayManager = displayManager;
+  displayManager->release();
+  auto* boneData = new BoneData();
+  _boneData = boneData;
+  boneData->release();
 }
 
 Bone::~Bone() {
@@ -688,7 +671,7 @@ Bone::~Bone() {
   liveObjects<Bone>().erase(this);
   if (_tween) {
     _tween->setAnimation(nullptr);
-    _tween->release();
+    _tween.reset();
   }
   for (Bone* child : _childrenBones) {
     child->_parentBone = nullptr;
@@ -696,9 +679,9 @@ Bone::~Bone() {
     orphanedBones().push_back(child);
   }
   _childrenBones.clear();
-  CC_SAFE_RELEASE(_displayManager);
-  CC_SAFE_RELEASE(_boneData);
-  CC_SAFE_RELEASE(_worldInfo);
+  _displayManager.reset();
+  _boneData.reset();
+  _worldInfo.reset();
   if (!outermost) return;
   while (!orphanedBones().empty()) {
     Bone* orphan = orphanedBones().back();
@@ -718,8 +701,6 @@ bool Bone::init(const std::string& name) {
 
 void Bone::setBoneData(BoneData* boneData) {
   if (!boneData) return;
-  boneData->retain();
-  CC_SAFE_RELEASE(_boneData);
   _boneData = boneData;
   setName(boneData->name);
   setLocalZOrder(boneData->zOrder);
@@ -848,7 +829,7 @@ void Bone::updateDisplayedOpacity(GLubyte parentOpacity) {
 
 void Bone::updateWorldTransform() {
   BaseData* world = _worldInfo;
-  const BaseData& bind = *_boneData;
+  const BaseData& bind = *_boneData.get();
   world->x = bind.x + _tweenData.x;
   world->y = bind.y + _tweenData.y;
   world->skewX = bind.skewX + _tweenData.skewX;
@@ -929,8 +910,10 @@ Armature::Armature() {
   liveObjects<Armature>().insert(this);
   // Its colour and opacity reach its bones' displays.
   _cascadeColorEnabled = _cascadeOpacityEnabled = true;
-  _animation = new ArmatureAnimation();
-  _animation->init(this);
+  auto* animation = new ArmatureAnimation();
+  animation->init(this);
+  _animation = animation;
+  animation->release();
 }
 
 Armature::~Armature() {
@@ -943,9 +926,9 @@ Armature::~Armature() {
   if (_animation) {
     // This armature is no longer live here: compared by address.
     if (_animation->belongsTo(this)) _animation->detachArmature();
-    _animation->release();
+    _animation.reset();
   }
-  CC_SAFE_RELEASE(_armatureData);
+  _armatureData.reset();
 }
 
 bool Armature::init() { return init(""); }
@@ -973,8 +956,10 @@ bool Armature::init(const std::string& name) {
   _boneDic.clear();
   _topBoneList.clear();
   if (!_animation) {
-    _animation = new ArmatureAnimation();
-    _animation->init(this);
+    auto* animation = new ArmatureAnimation();
+    animation->init(this);
+    _animation = animation;
+    animation->release();
   }
   _animation->stop();
   setName(name);
@@ -1017,29 +1002,22 @@ unsigned Armature::boneListReferences(const Bone* bone) const {
   unsigned count = _boneDic.at(bone->getName()) == bone ? 1 : 0;
   const auto& top = _topBoneList.asStdVector();
   count += static_cast<unsigned>(std::count(top.begin(), top.end(), bone));
-  if (Bone* parent = bone->getParentBone()) {
-    if (parent->belongsTo(this)) {
-      const auto& siblings = parent->getChildrenBones().asStdVector();
-      count += static_cast<unsigned>(std::count(siblings.begin(), siblings.end(), bone));
-    }
-  }
+  // A parent bone's list of children declares its own references.
   return count;
 }
 
 void Armature::setArmatureData(ArmatureData* data) {
-  CC_SAFE_RETAIN(data);
-  CC_SAFE_RELEASE(_armatureData);
   _armatureData = data;
 }
 
 void Armature::setAnimation(ArmatureAnimation* animation) {
   if (animation == _animation) return;
-  CC_SAFE_RETAIN(animation);
-  if (_animation) {
-    if (_animation->getArmature() == this) _animation->detachArmature();
-    _animation->release();
-  }
+  ArmatureAnimation* old = _animation.yield();
   _animation = animation;
+  if (old) {
+    if (old->getArmature() == this) old->detachArmature();
+    old->release();
+  }
   for (Bone* bone : _bonesInOrder) bone->getTween()->setAnimation(animation);
 }
 
@@ -1107,7 +1085,7 @@ void Armature::updateBones() {
   // Parents before children: each top bone, then its bones depth first.
   std::vector<Bone*>& stack = _walk;
   auto pushChildren = [&](Bone* bone) {
-    const auto& children = bone->getChildrenBones().asStdVector();
+    const auto& children = bone->getChildrenBones().items();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
       if ((*it)->belongsTo(this)) stack.push_back(*it);
   };

@@ -173,15 +173,11 @@ Tween* Tween::create(Bone* bone) {
 }
 
 Tween::~Tween() {
-  CC_SAFE_RELEASE(_movementBoneData);
-  CC_SAFE_RELEASE(_animation);
+  _movementBoneData.reset();
+  _animation.reset();
 }
 
-void Tween::setAnimation(ArmatureAnimation* animation) {
-  CC_SAFE_RETAIN(animation);
-  CC_SAFE_RELEASE(_animation);
-  _animation = animation;
-}
+void Tween::setAnimation(ArmatureAnimation* animation) { _animation = animation; }
 
 bool Tween::init(Bone* bone) {
   _bone = bone;
@@ -191,8 +187,6 @@ bool Tween::init(Bone* bone) {
 
 void Tween::play(MovementBoneData* movementBoneData, int durationTo, int durationTween, int loop, int tweenEasing) {
   ProcessBase::play(durationTo, durationTween, loop, tweenEasing);
-  CC_SAFE_RETAIN(movementBoneData);
-  CC_SAFE_RELEASE(_movementBoneData);
   _movementBoneData = movementBoneData;
   _keyFrame = 0;
   _rawDuration = 0;
@@ -227,7 +221,7 @@ void Tween::poseBone(Bone* bone, float frame, int movementEasing, float blend) {
   int displayIndex = 0;
   bool hasTrack = _movementBoneData && !_movementBoneData->frameList.empty();
   if (hasTrack) {
-    const auto& frames = _movementBoneData->frameList.asStdVector();
+    const auto& frames = _movementBoneData->frameList.items();
     // The key frame at or before `frame`: searched on from the last one
     // when the frame has not gone back before it.
     size_t i = _keyFrame < frames.size() && static_cast<float>(frames[_keyFrame]->frameID) <= frame ? _keyFrame : 0;
@@ -292,9 +286,9 @@ ArmatureAnimation* ArmatureAnimation::create(Armature* armature) {
 
 ArmatureAnimation::~ArmatureAnimation() {
   liveObjects<ArmatureAnimation>().erase(this);
-  CC_SAFE_RELEASE(_animationData);
-  CC_SAFE_RELEASE(_movementData);
-  CC_SAFE_RELEASE(_userObject);
+  _animationData.reset();
+  _movementData.reset();
+  _userObject.reset();
 }
 
 bool ArmatureAnimation::init(Armature* armature) {
@@ -303,14 +297,10 @@ bool ArmatureAnimation::init(Armature* armature) {
 }
 
 void ArmatureAnimation::setUserObject(Ref* userObject) {
-  CC_SAFE_RETAIN(userObject);
-  CC_SAFE_RELEASE(_userObject);
   _userObject = userObject;
 }
 
 void ArmatureAnimation::setAnimationData(AnimationData* data) {
-  CC_SAFE_RETAIN(data);
-  CC_SAFE_RELEASE(_animationData);
   _animationData = data;
 }
 
@@ -330,8 +320,6 @@ void ArmatureAnimation::startMovement(MovementData* movement, int durationTo, in
     _movementList = false;
     _movementNames.clear();
   }
-  movement->retain();
-  CC_SAFE_RELEASE(_movementData);
   _movementData = movement;
   _movementID = movement->name;
   if (durationTo < 0) durationTo = movement->durationTo;

@@ -505,9 +505,12 @@ class ArmatureFileLoad : public std::enable_shared_from_this<ArmatureFileLoad> {
 
   ArmatureFileLoad(const std::string& configFilePath, Ref* target, SEL_SCHEDULE selector)
       : _configFilePath(configFilePath), _target(target), _selector(selector) {
-    CC_SAFE_RETAIN(_target);
+    // Kept by the store's loads under way until the last report.
+    if (_target) rootRetain(EngineRoot::kCaches, _target);
   }
-  ~ArmatureFileLoad() { CC_SAFE_RELEASE(_target); }
+  ~ArmatureFileLoad() {
+    if (_target) rootRelease(EngineRoot::kCaches, _target);
+  }
 
   void start(const std::string& imagePath, const std::string& plistPath) {
     if (!plistPath.empty() || !imagePath.empty()) {

@@ -140,14 +140,11 @@ ComRender* ComRender::create(cocos2d::Node* node, const char* comName) {
   return createComponent<ComRender>(node, comName);
 }
 
-ComRender::~ComRender() {
-  if (_render) _render->release();
-}
+ComRender::~ComRender() = default;
 
 void ComRender::setNode(cocos2d::Node* node) {
   if (node == _render) return;
-  if (node) node->retain();
-  cocos2d::Node* old = _render;
+  cocos2d::Node* old = _render.yield();  // released last
   _render = node;
   if (_owner) {
     if (old && old->getParent() == _owner) _owner->removeChild(old, true);

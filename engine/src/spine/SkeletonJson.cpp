@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/CCDirector.h"
+#include "base/CCEngineRoots.h"
 #include "base/ccJson.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
@@ -120,7 +121,7 @@ std::string directoryOf(const std::string& file) {
 // --- atlas -------------------------------------------------------------------------------
 
 spAtlas::~spAtlas() {
-  for (cocos2d::Texture2D* texture : _textures) texture->release();
+  for (cocos2d::Texture2D* texture : _textures) cocos2d::rootRelease(cocos2d::EngineRoot::kCaches, texture);
 }
 
 const spAtlasRegion* spAtlas::findRegion(const std::string& name) const {
@@ -142,7 +143,9 @@ std::shared_ptr<spAtlas> spAtlas::load(const std::string& file) {
       cocos2d::Texture2D* texture = cocos2d::Director::getInstance()->getTextureCache()->addImage(path);
       if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0)
         refuse("its image \"" + logName(image) + "\" does not load");
-      texture->retain();
+      // Kept with the texture cache's own for as long as the atlas draws
+      // with it (atlases are shared by the skeletons of one data).
+      cocos2d::rootRetain(cocos2d::EngineRoot::kCaches, texture);
       atlas->_textures.push_back(texture);
       float w = static_cast<float>(texture->getPixelsWide()), h = static_cast<float>(texture->getPixelsHigh());
       for (const auto& region : objectAt(page, "regions").GetObject()) {

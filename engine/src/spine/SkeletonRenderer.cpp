@@ -29,9 +29,7 @@ SkeletonRenderer::SkeletonRenderer(const std::string& skeletonDataFile, const st
   initWithFile(skeletonDataFile, atlasFile, scale);
 }
 
-SkeletonRenderer::~SkeletonRenderer() {
-  if (_debugDraw) _debugDraw->release();
-}
+SkeletonRenderer::~SkeletonRenderer() = default;
 
 bool SkeletonRenderer::initWithFile(const std::string& skeletonDataFile, const std::string& atlasFile, float scale) {
   std::shared_ptr<spSkeletonData> data = spSkeletonData::load(skeletonDataFile, atlasFile, scale);
@@ -174,10 +172,7 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t 
     renderer->addQuads(texture, slotBlend(slot.data->blendMode, _blendFunc, premultiplied), &quad, 1, transform);
   }
   if (_debugSlots || _debugBones) {
-    if (!_debugDraw) {
-      _debugDraw = DrawNode::create();
-      _debugDraw->retain();
-    }
+    if (!_debugDraw) _debugDraw = DrawNode::create();
     _debugDraw->clear();
     if (_debugSlots) {
       for (const auto& slotPtr : skeleton.slots) {

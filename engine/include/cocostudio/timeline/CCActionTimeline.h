@@ -89,7 +89,7 @@ class ActionTimeline : public cocos2d::Action, public cocos2d::PlayableProtocol 
 
   void addTimeline(Timeline* timeline);
   void removeTimeline(Timeline* timeline);
-  const cocos2d::Vector<Timeline*>& getTimelines() const { return _timelineList; }
+  cocos2d::Vector<Timeline*> getTimelines() const { return _timelineList.snapshot(); }
 
   void addAnimationInfo(const AnimationInfo& animationInfo);
   void removeAnimationInfo(const std::string& animationName);
@@ -132,7 +132,7 @@ class ActionTimeline : public cocos2d::Action, public cocos2d::PlayableProtocol 
   bool enterFrame(int frameIndex);
   void bindNodes(cocos2d::Node* target);
 
-  cocos2d::Vector<Timeline*> _timelineList;
+  cocos2d::HeldVector<Timeline> _timelineList{this};
   std::map<std::string, AnimationInfo> _animationInfos;
   int _duration = 0;
   float _timeSpeed = 1;

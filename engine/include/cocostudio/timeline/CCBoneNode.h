@@ -10,6 +10,7 @@
 #include <string>
 
 #include "2d/CCNode.h"
+#include "base/CCHeld.h"
 #include "base/CCProtocols.h"
 #include "base/CCVector.h"
 
@@ -45,14 +46,12 @@ class BoneNode : public cocos2d::Node, public cocos2d::BlendProtocol {
   virtual void displaySkin(const std::string& skinName, bool hideOthers);
 
   // The skins, in the order they were added (those still children).
-  const cocos2d::Vector<cocos2d::Node*>& getSkins() const;
-  cocos2d::Vector<cocos2d::Node*>& getSkins();
+  cocos2d::Vector<cocos2d::Node*> getSkins() const;
   cocos2d::Vector<cocos2d::Node*> getVisibleSkins() const;
   // The union of the visible skins' bounding boxes in the bone's space.
   cocos2d::Rect getVisibleSkinsRect() const;
   // The bone nodes among the children, in child order.
-  const cocos2d::Vector<BoneNode*>& getChildBones() const;
-  cocos2d::Vector<BoneNode*>& getChildBones();
+  cocos2d::Vector<BoneNode*> getChildBones() const;
   // Every bone below, depth first.
   cocos2d::Vector<BoneNode*> getAllSubBones() const;
   // The skins of every bone below.
@@ -80,14 +79,14 @@ class BoneNode : public cocos2d::Node, public cocos2d::BlendProtocol {
   void syncSkins() const;
   void showSkins(const std::function<bool(cocos2d::Node*)>& shown, bool hideOthers);
 
-  mutable cocos2d::Vector<cocos2d::Node*> _skins;
-  mutable cocos2d::Vector<BoneNode*> _childBones;
+  mutable cocos2d::HeldVector<cocos2d::Node> _skins{this};
+  mutable cocos2d::HeldVector<BoneNode> _childBones{this};
   cocos2d::BlendFunc _blendFunc = cocos2d::BlendFunc::ALPHA_NON_PREMULTIPLIED;
   bool _debugDrawEnabled = false;
   float _debugDrawLength = kDefaultDebugLength;
   float _debugDrawWidth = kDefaultDebugWidth;
   cocos2d::Color4F _debugDrawColor = cocos2d::Color4F(0.52f, 0.65f, 0.88f, 0.8f);
-  cocos2d::DrawNode* _debugDraw = nullptr;
+  cocos2d::Held<cocos2d::DrawNode> _debugDraw{this};
 };
 
 // The bone at the root of a skeleton: finds every bone below it by name (as

@@ -15,6 +15,7 @@
 
 #include "2d/CCNode.h"
 #include "2d/CCTweenFunction.h"
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
 #include "base/ccTypes.h"
 
@@ -86,7 +87,7 @@ class Frame : public cocos2d::Ref {
   cocos2d::tweenfunc::TweenType _tweenType = cocos2d::tweenfunc::Linear;
   std::vector<float> _easingParams;
   Timeline* _timeline = nullptr;
-  cocos2d::Node* _node = nullptr;
+  cocos2d::Held<cocos2d::Node> _node{this};
   static unsigned long long s_indexEpoch;
   friend class Timeline;
 };

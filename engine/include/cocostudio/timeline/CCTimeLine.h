@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "base/CCHeld.h"
 #include "base/CCVector.h"
 #include "cocostudio/timeline/CCFrame.h"
 
@@ -26,7 +27,7 @@ class Timeline : public cocos2d::Ref {
   // Inserts at a position of the frame list (clamped to its end).
   void insertFrame(Frame* frame, int index);
   void removeFrame(Frame* frame);
-  const cocos2d::Vector<Frame*>& getFrames() const { return _frames; }
+  cocos2d::Vector<Frame*> getFrames() const { return _frames.snapshot(); }
 
   void setActionTag(int tag) { _actionTag = tag; }
   int getActionTag() const { return _actionTag; }
@@ -64,9 +65,9 @@ class Timeline : public cocos2d::Ref {
   void link(Frame* frame);
   void unlink(Frame* frame);
 
-  cocos2d::Vector<Frame*> _frames;
+  cocos2d::HeldVector<Frame> _frames{this};
   int _actionTag = 0;
-  cocos2d::Node* _node = nullptr;
+  cocos2d::Held<cocos2d::Node> _node{this};
   ActionTimeline* _actionTimeline = nullptr;
   // Frames whose timeline link points here (cleared when this goes).
   std::set<Frame*> _linkedFrames;

@@ -79,7 +79,7 @@ void ActionTimeline::jumpTo(int frameIndex) {
   ++_generation;
   _currentFrame = frameIndex;
   _position = 0;
-  Vector<Timeline*> timelines(_timelineList);
+  Vector<Timeline*> timelines(_timelineList.snapshot());
   for (Timeline* timeline : timelines) timeline->gotoFrame(frameIndex);
 }
 

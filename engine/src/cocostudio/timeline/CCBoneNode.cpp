@@ -25,9 +25,7 @@ BoneNode* BoneNode::create(int length) {
 
 BoneNode::BoneNode() { setCascadeOpacityEnabled(true); }
 
-BoneNode::~BoneNode() {
-  if (_debugDraw) _debugDraw->release();
-}
+BoneNode::~BoneNode() = default;
 
 void BoneNode::syncSkins() const {
   for (size_t i = _skins.size(); i-- > 0;) {
@@ -35,14 +33,9 @@ void BoneNode::syncSkins() const {
   }
 }
 
-const Vector<Node*>& BoneNode::getSkins() const {
+Vector<Node*> BoneNode::getSkins() const {
   syncSkins();
-  return _skins;
-}
-
-Vector<Node*>& BoneNode::getSkins() {
-  syncSkins();
-  return _skins;
+  return _skins.snapshot();
 }
 
 void BoneNode::addSkin(Node* skin, bool display, bool hideOthers) {
@@ -105,17 +98,12 @@ Rect BoneNode::getVisibleSkinsRect() const {
   return rect;
 }
 
-const Vector<BoneNode*>& BoneNode::getChildBones() const {
+Vector<BoneNode*> BoneNode::getChildBones() const {
   _childBones.clear();
   for (Node* child : _children) {
     if (auto* bone = dynamic_cast<BoneNode*>(child)) _childBones.pushBack(bone);
   }
-  return _childBones;
-}
-
-Vector<BoneNode*>& BoneNode::getChildBones() {
-  static_cast<const BoneNode*>(this)->getChildBones();
-  return _childBones;
+  return _childBones.snapshot();
 }
 
 Vector<BoneNode*> BoneNode::getAllSubBones() const {
@@ -163,8 +151,10 @@ void BoneNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t p
   Node::visit(renderer, parentTransform, parentFlags);
   if (!_visible || !_debugDrawEnabled || !renderer) return;
   if (!_debugDraw) {
-    _debugDraw = new DrawNode();
-    _debugDraw->init();
+    auto* draw = new DrawNode();
+    draw->init();
+    _debugDraw = draw;
+    draw->release();
   }
   _debugDraw->clear();
   float length = _debugDrawLength, half = _debugDrawWidth / 2;

@@ -15,7 +15,6 @@ unsigned long long Frame::s_indexEpoch = 0;
 
 Frame::~Frame() {
   setTimeline(nullptr);
-  if (_node) _node->release();
 }
 
 Frame* Frame::clone() {
@@ -41,9 +40,6 @@ void Frame::setTimeline(Timeline* timeline) {
 }
 
 void Frame::setNode(Node* node) {
-  if (node == _node) return;
-  if (node) node->retain();
-  if (_node) _node->release();
   _node = node;
 }
 
@@ -100,7 +96,7 @@ void ZOrderFrame::onEnter(bool) {
 
 CCS_FRAME_DEFINE(TextureFrame, frame->_textureName = _textureName;)
 void TextureFrame::onEnter(bool) {
-  auto* sprite = dynamic_cast<Sprite*>(_node);
+  auto* sprite = dynamic_cast<Sprite*>(_node.get());
   if (!sprite || _textureName.empty()) return;
   if (SpriteFrame* spriteFrame = SpriteFrameCache::getInstance()->getSpriteFrameByName(_textureName)) {
     sprite->setSpriteFrame(spriteFrame);
@@ -111,9 +107,9 @@ void TextureFrame::onEnter(bool) {
 
 CCS_FRAME_DEFINE(BlendFuncFrame, frame->_blendFunc = _blendFunc;)
 void BlendFuncFrame::onEnter(bool) {
-  if (auto* blend = dynamic_cast<BlendProtocol*>(_node)) {
+  if (auto* blend = dynamic_cast<BlendProtocol*>(_node.get())) {
     blend->setBlendFunc(_blendFunc);
-  } else if (auto* sprite = dynamic_cast<Sprite*>(_node)) {
+  } else if (auto* sprite = dynamic_cast<Sprite*>(_node.get())) {
     sprite->setBlendFunc(_blendFunc);
   }
 }

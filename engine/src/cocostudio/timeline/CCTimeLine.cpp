@@ -21,7 +21,6 @@ Timeline::~Timeline() {
   std::set<Frame*> linked;
   linked.swap(_linkedFrames);
   for (Frame* frame : linked) frame->_timeline = nullptr;
-  if (_node) _node->release();
 }
 
 void Timeline::link(Frame* frame) {
@@ -59,11 +58,7 @@ void Timeline::removeFrame(Frame* frame) {
 }
 
 void Timeline::setNode(Node* node) {
-  if (node != _node) {
-    if (node) node->retain();
-    if (_node) _node->release();
-    _node = node;
-  }
+  _node = node;
   for (Frame* frame : _frames) frame->setNode(node);
 }
 
@@ -177,7 +172,7 @@ bool Timeline::applyState(long long frameIndex, bool jump) {
 
 void Timeline::gotoFrame(int frameIndex) {
   // Held while the frames act (an inner action's play can reach script).
-  Vector<Frame*> hold(_frames);
+  Vector<Frame*> hold(_frames.snapshot());
   retain();
   applyState(frameIndex, true);
   release();
@@ -188,7 +183,7 @@ void Timeline::stepToFrame(int frameIndex) {
   // The frames at that index are entered from a copy: an event's callback
   // may change the list.
   if (applyState(frameIndex, false)) {
-    Vector<Frame*> frames(_frames);
+    Vector<Frame*> frames(_frames.snapshot());
     for (Frame* frame : frames) {
       if (static_cast<long long>(frame->getFrameIndex()) == frameIndex && frame->getTimeline() == this) {
         frame->onEnter(true);
