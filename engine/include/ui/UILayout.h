@@ -27,7 +27,7 @@ class Layout : public Widget {
   static constexpr int BACKGROUND_COLOR_RENDERER_TAG = 0x55490001;
   static constexpr int BACKGROUND_IMAGE_RENDERER_TAG = 0x55490002;
 
-  Layout() { setAnchorPoint(Vec2::ZERO); }
+  Layout();
   ~Layout() override;
 
   // Background colour.
@@ -121,9 +121,9 @@ class Layout : public Widget {
   Color3B _endColor = Color3B::WHITE;
   Vec2 _alongVector = Vec2(0.0f, -1.0f);
   GLubyte _colorOpacity = 255;
-  LayerColor* _colorRenderer = nullptr;        // protected child (also held by the layout), or null
-  LayerGradient* _gradientRenderer = nullptr;  // protected child (also held by the layout), or null
-  Scale9Sprite* _imageRenderer = nullptr;      // protected child (also held by the layout), or null
+  Held<LayerColor> _colorRenderer{this};        // a protected child too, or null
+  Held<LayerGradient> _gradientRenderer{this};  // a protected child too, or null
+  Held<Scale9Sprite> _imageRenderer{this};      // a protected child too, or null
   std::string _imageFile;
   TextureResType _imageTexType = TextureResType::LOCAL;
   bool _scale9Enabled = false;

@@ -124,7 +124,7 @@ class Scale9Sprite : public Node {
   // The texture drawn: the image's, or in the gray state its grayscale copy.
   Texture2D* drawnTexture();
 
-  Sprite* _scale9Image = nullptr;  // retained; holds the texture
+  Held<Sprite> _scale9Image{this};  // holds the texture
   Rect _rect;                      // the region in the texture, points
   bool _rotated = false;
   Size _originalSize;
@@ -136,8 +136,8 @@ class Scale9Sprite : public Node {
   bool _flippedX = false;
   bool _flippedY = false;
   BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-  Texture2D* _graySource = nullptr;   // retained: the texture _grayTexture copies
-  Texture2D* _grayTexture = nullptr;  // retained, or null when none could be made
+  Held<Texture2D> _graySource{this};   // the texture _grayTexture copies
+  Held<Texture2D> _grayTexture{this};  // null when none could be made
   std::vector<V3F_C4B_T2F_Quad> _quads;
   bool _quadsDirty = true;
 };

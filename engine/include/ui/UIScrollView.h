@@ -169,8 +169,8 @@ class ScrollView : public Layout {
 
   // Scroll bars.
   bool _scrollBarEnabled = true;
-  ScrollViewBar* _verticalBar = nullptr;    // protected child, or null
-  ScrollViewBar* _horizontalBar = nullptr;  // protected child, or null
+  Held<ScrollViewBar> _verticalBar{this};    // a protected child too, or null
+  Held<ScrollViewBar> _horizontalBar{this};  // a protected child too, or null
   Vec2 _verticalCorner = Vec2(20, 20);
   Vec2 _horizontalCorner = Vec2(20, 20);
   float _barWidth = 4;
@@ -216,8 +216,10 @@ class ScrollViewBar : public ProtectedNode {
 
  private:
   friend class ScrollView;
-  ScrollView* _parentScroll;
-  bool _ownsParent = true;
+  ScrollView* _parentScroll;  // null once the view is gone
+  // The view, for a bar made on its own; a bar the view makes keeps none
+  // (the view keeps it).
+  Held<ScrollView> _parentHold{this};
   ScrollView::Direction _direction;
   Vec2 _marginFromCorner = Vec2(20, 20);
   float _width = 4;
@@ -364,7 +366,7 @@ class PageView : public ListView {
 
   ssize_t _currentPageIndex = -1;
   bool _turning = false;
-  ProtectedNode* _indicator = nullptr;  // protected child, or null
+  Held<ProtectedNode> _indicator{this};  // a protected child too, or null
   Vec2 _indicatorAnchor = Vec2(0.5f, 0.1f);
   Vec2 _indicatorPosition;
   float _indicatorSpace = 23;

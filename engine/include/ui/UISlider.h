@@ -78,9 +78,10 @@ class Slider : public Widget {
   void onPressStateChangedToDisabled() override { showBall(); }
   void copySpecialProperties(Widget* model) override;
 
-  Scale9Sprite* _bar = nullptr;
-  Scale9Sprite* _progress = nullptr;
-  Node* _ball = nullptr;
+  // Protected children too (script may remove those).
+  Held<Scale9Sprite> _bar{this};
+  Held<Scale9Sprite> _progress{this};
+  Held<Node> _ball{this};
   Sprite* _balls[3] = {};
   bool _ballLoaded[3] = {};
   ResourceData _files[kImageCount];

@@ -205,8 +205,8 @@ class Widget : public ProtectedNode {
   Vec2 _touchBeganPosition, _touchMovePosition, _touchEndPosition;
   int _actionTag = 0;
   std::string _callbackName, _callbackType;
-  EventListenerTouchOneByOne* _touchListener = nullptr;
-  LayoutParameter* _layoutParameter = nullptr;
+  Held<EventListenerTouchOneByOne> _touchListener{this};
+  Held<LayoutParameter> _layoutParameter{this};
   ccWidgetTouchCallback _touchEventCallback;
   ccWidgetClickCallback _clickEventListener;
   ccWidgetEventCallback _ccEventCallback;

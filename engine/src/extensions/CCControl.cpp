@@ -33,11 +33,11 @@ Control::Control() {
 Control::~Control() {
   if (_touchListener) {
     if (_eventDispatcher) _eventDispatcher->removeEventListener(_touchListener);
-    _touchListener->release();
+    _touchListener.reset();
   }
   std::vector<Invocation> invocations;
   invocations.swap(_invocations);
-  for (const Invocation& invocation : invocations) invocation.target->release();
+  for (const Invocation& invocation : invocations) letGoHold(this, invocation.target);
 }
 
 bool Control::init() {
@@ -82,7 +82,7 @@ void Control::addTargetWithActionForControlEvents(Ref* target, SEL_ControlHandle
       return inv.target == target && inv.action == action && inv.event == event;
     });
     if (exists) continue;
-    target->retain();
+    takeHold(this, target);
     _invocations.push_back(Invocation{target, action, event});
   }
 }
@@ -102,7 +102,7 @@ void Control::removeTargetWithActionForControlEvents(Ref* target, SEL_ControlHan
       }
     }
   }
-  for (Ref* ref : dropped) ref->release();
+  for (Ref* ref : dropped) letGoHold(this, ref);
 }
 
 // --- state ------------------------------------------------------------------------------

@@ -80,8 +80,6 @@ ControlHuePicker* ControlHuePicker::create(Node* target, Vec2 pos) {
 }
 
 ControlHuePicker::~ControlHuePicker() {
-  CC_SAFE_RELEASE(_background);
-  CC_SAFE_RELEASE(_slider);
 }
 
 bool ControlHuePicker::initWithTargetAndPos(Node* target, Vec2 pos) {
@@ -181,10 +179,6 @@ ControlSaturationBrightnessPicker* ControlSaturationBrightnessPicker::create(Nod
 }
 
 ControlSaturationBrightnessPicker::~ControlSaturationBrightnessPicker() {
-  CC_SAFE_RELEASE(_background);
-  CC_SAFE_RELEASE(_overlay);
-  CC_SAFE_RELEASE(_shadow);
-  CC_SAFE_RELEASE(_slider);
 }
 
 bool ControlSaturationBrightnessPicker::initWithTargetAndPos(Node* target, Vec2 pos) {
@@ -205,7 +199,7 @@ bool ControlSaturationBrightnessPicker::initWithTargetAndPos(Node* target, Vec2 
   setPosition(pos);
   _startPos = pos;
   int z = 0;
-  for (Sprite* part : {_background, _overlay, _shadow, _slider}) {
+  for (Sprite* part : {_background.get(), _overlay.get(), _shadow.get(), _slider.get()}) {
     if (!part) continue;
     adoptPart(this, part, z++);
     part->setPosition(kSide / 2, kSide / 2);
@@ -281,7 +275,10 @@ ControlColourPicker* ControlColourPicker::create() {
 }
 
 // The picker's colour is the colour picked, not a tint of its parts.
-ControlColourPicker::ControlColourPicker() : _relay(new Relay()) {
+ControlColourPicker::ControlColourPicker() {
+  auto* relay = new Relay();
+  _relay = relay;
+  relay->release();
   _cascadeColorEnabled = false;
   _relay->picker = this;
   _hsv.h = 0;
@@ -293,8 +290,6 @@ ControlColourPicker::~ControlColourPicker() {
   _relay->picker = nullptr;
   setHuePicker(nullptr);
   setcolourPicker(nullptr);
-  CC_SAFE_RELEASE(_background);
-  _relay->release();
 }
 
 bool ControlColourPicker::init() {

@@ -30,9 +30,6 @@ ControlPotentiometer* ControlPotentiometer::create(const char* backgroundFile, c
 }
 
 ControlPotentiometer::~ControlPotentiometer() {
-  CC_SAFE_RELEASE(_trackSprite);
-  CC_SAFE_RELEASE(_thumbSprite);
-  CC_SAFE_RELEASE(_progressTimer);
 }
 
 bool ControlPotentiometer::initWithTrackSprite_ProgressTimer_ThumbSprite(Sprite* track, ProgressTimer* progress,

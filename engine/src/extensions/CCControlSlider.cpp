@@ -11,9 +11,7 @@ NS_CC_BEGIN
 namespace extension {
 
 namespace {
-void holdSliderSprite(Sprite*& slot, Sprite* sprite) {
-  CC_SAFE_RETAIN(sprite);
-  CC_SAFE_RELEASE(slot);
+void holdSliderSprite(Held<Sprite>& slot, Sprite* sprite) {
   slot = sprite;
 }
 Sprite* spriteOf(const char* file) { return file ? Sprite::create(file) : nullptr; }
@@ -38,10 +36,6 @@ ControlSlider* ControlSlider::create(const char* background, const char* progres
 }
 
 ControlSlider::~ControlSlider() {
-  CC_SAFE_RELEASE(_backgroundSprite);
-  CC_SAFE_RELEASE(_progressSprite);
-  CC_SAFE_RELEASE(_thumbSprite);
-  CC_SAFE_RELEASE(_selectedThumbSprite);
 }
 
 bool ControlSlider::initWithSprites(Sprite* background, Sprite* progress, Sprite* thumb) {
@@ -133,7 +127,7 @@ void ControlSlider::needsLayout() {
   const float range = _maximumValue - _minimumValue;
   const float share = range != 0 ? (_value - _minimumValue) / range : 0.0f;
   const float x = std::max(0.0f, std::min(1.0f, share)) * _backgroundSprite->getContentSize().width;
-  for (Sprite* t : {_thumbSprite, _selectedThumbSprite})
+  for (Sprite* t : {_thumbSprite.get(), _selectedThumbSprite.get()})
     if (t) t->setPosition(x, t->getPositionY());
   if (_progressSprite) {
     // The progress sprite shows its image from the left edge up to the thumb.

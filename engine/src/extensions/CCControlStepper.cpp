@@ -18,9 +18,7 @@ const char* const kAutorepeatKey = "control_stepper_autorepeat";
 const Color3B kPressed(147, 147, 147);
 
 template <class T>
-void holdStepperPart(T*& slot, T* part) {
-  CC_SAFE_RETAIN(part);
-  CC_SAFE_RELEASE(slot);
+void holdStepperPart(Held<T>& slot, T* part) {
   slot = part;
 }
 
@@ -38,10 +36,6 @@ ControlStepper* ControlStepper::create(Sprite* minusSprite, Sprite* plusSprite) 
 
 ControlStepper::~ControlStepper() {
   unschedule(kAutorepeatKey);
-  CC_SAFE_RELEASE(_minusSprite);
-  CC_SAFE_RELEASE(_plusSprite);
-  CC_SAFE_RELEASE(_minusLabel);
-  CC_SAFE_RELEASE(_plusLabel);
 }
 
 bool ControlStepper::initWithMinusSpriteAndPlusSprite(Sprite* minusSprite, Sprite* plusSprite) {

@@ -14,9 +14,7 @@ namespace extension {
 
 namespace {
 template <class T>
-void holdSwitchPart(T*& slot, T* part) {
-  CC_SAFE_RETAIN(part);
-  CC_SAFE_RELEASE(slot);
+void holdSwitchPart(Held<T>& slot, T* part) {
   slot = part;
 }
 float widthOf(Node* node) { return node ? node->getContentSize().width : 0.0f; }
@@ -33,12 +31,6 @@ ControlSwitch* ControlSwitch::create(Sprite* mask, Sprite* on, Sprite* off, Spri
 }
 
 ControlSwitch::~ControlSwitch() {
-  CC_SAFE_RELEASE(_maskSprite);
-  CC_SAFE_RELEASE(_onSprite);
-  CC_SAFE_RELEASE(_offSprite);
-  CC_SAFE_RELEASE(_thumbSprite);
-  CC_SAFE_RELEASE(_onLabel);
-  CC_SAFE_RELEASE(_offLabel);
 }
 
 bool ControlSwitch::initWithMaskSprite(Sprite* mask, Sprite* on, Sprite* off, Sprite* thumb) {

@@ -49,10 +49,8 @@ ScrollView::ScrollView() = default;
 ScrollView::~ScrollView() {
   if (_touchListener) {
     _eventDispatcher->removeEventListener(_touchListener);
-    _touchListener->release();
+    _touchListener.reset();
   }
-  for (Touch* touch : _touches) touch->release();
-  CC_SAFE_RELEASE(_animatedScroll);
 }
 
 bool ScrollView::init() { return initWithViewSize(Size(200, 200), nullptr); }
@@ -216,7 +214,6 @@ void ScrollView::setContentOffsetInDuration(Vec2 offset, float duration) {
   FiniteTimeAction* done = CallFuncN::create([this](Node*) { stoppedAnimatedScroll(nullptr); });
   Action* sequence = Sequence::createWithTwoActions(move, done);
   if (!sequence) return;
-  sequence->retain();
   _animatedScroll = sequence;
   _container->runAction(sequence);
   schedule([this](float dt) { performedAnimatedScroll(dt); }, 0.0f, kAnimatedScrollKey);
@@ -224,8 +221,7 @@ void ScrollView::setContentOffsetInDuration(Vec2 offset, float duration) {
 
 void ScrollView::stopAnimatedContentOffset() {
   if (_animatedScroll) {
-    Action* action = _animatedScroll;
-    _animatedScroll = nullptr;
+    Action* action = _animatedScroll.yield();
     if (_container) _container->stopAction(action);
     action->release();
   }
@@ -244,8 +240,7 @@ void ScrollView::stoppedAnimatedScroll(Node*) {
   unschedule(kAnimatedScrollKey);
   if (_animatedScroll) {
     // The action ends inside its own step: let it go after that.
-    _animatedScroll->autorelease();
-    _animatedScroll = nullptr;
+    _animatedScroll.yield()->autorelease();
   }
   scrolled();
 }
@@ -405,7 +400,6 @@ void ScrollView::onEnter() { Layer::onEnter(); }
 
 void ScrollView::onExit() {
   Layer::onExit();
-  for (Touch* touch : _touches) touch->release();
   _touches.clear();
   _dragging = false;
   _touchMoved = false;
@@ -416,15 +410,13 @@ void ScrollView::onExit() {
 void ScrollView::setTouchEnabled(bool enabled) {
   if (_touchListener) {
     _eventDispatcher->removeEventListener(_touchListener);
-    _touchListener->release();
-    _touchListener = nullptr;
+    _touchListener.reset();
   }
   if (enabled) {
     _touchListener = addTouchListener(this, _eventDispatcher);
   } else {
     _dragging = false;
     _touchMoved = false;
-    for (Touch* touch : _touches) touch->release();
     _touches.clear();
   }
 }
@@ -447,8 +439,7 @@ bool ScrollView::onTouchBegan(Touch* touch, Event*) {
   Rect frame = getViewRect();
   if (_touches.size() > 2 || _touchMoved || !frame.containsPoint(touch->getLocation())) return false;
   if (std::find(_touches.begin(), _touches.end(), touch) == _touches.end()) {
-    touch->retain();
-    _touches.push_back(touch);
+    _touches.pushBack(touch);
   }
   if (_touches.size() == 1) {
     _touchPoint = convertTouchToNodeSpace(touch);
@@ -514,10 +505,8 @@ void ScrollView::onTouchCancelled(Touch* touch, Event*) {
   if (forgetTouch(found)) relocateContainer(true);
 }
 
-bool ScrollView::forgetTouch(std::vector<Touch*>::iterator found) {
-  Touch* touch = *found;
-  _touches.erase(found);
-  touch->release();
+bool ScrollView::forgetTouch(std::vector<Touch*>::const_iterator found) {
+  _touches.erase(static_cast<size_t>(found - _touches.begin()));
   if (!_touches.empty()) return false;
   _dragging = false;
   _touchMoved = false;

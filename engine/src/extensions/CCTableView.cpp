@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/CCEngineRoots.h"
 #include "base/CCRefHolder.h"
 #include "base/CCTouch.h"
 #include "base/ccAutoreleaseIf.h"
@@ -31,11 +32,7 @@ TableView* TableView::create(TableViewDataSource* dataSource, Size size, Node* c
 
 TableView::TableView() = default;
 
-TableView::~TableView() {
-  CC_SAFE_RELEASE(_touchedCell);
-  CC_SAFE_RELEASE(_dataSourceRef);
-  CC_SAFE_RELEASE(_tableViewDelegateRef);
-}
+TableView::~TableView() = default;
 
 bool TableView::initWithViewSize(Size size, Node* container) {
   if (!ScrollView::initWithViewSize(size, container)) return false;
@@ -49,11 +46,9 @@ bool TableView::initWithViewSize(Size size, Node* container) {
 namespace {
 // Holds a reference-counted data source or delegate while it is set.
 template <class T>
-void holdPart(T* part, T*& slot, Ref*& slotRef, Ref* self) {
+void holdPart(T* part, T*& slot, Held<Ref>& slotRef, Ref* self) {
   Ref* ref = dynamic_cast<Ref*>(part);
   if (ref == self) ref = nullptr;
-  CC_SAFE_RETAIN(ref);
-  CC_SAFE_RELEASE(slotRef);
   slotRef = ref;
   slot = part;
 }
@@ -194,7 +189,8 @@ TableViewCell* TableView::cellAtIndex(ssize_t idx) {
 TableViewCell* TableView::dequeueCell() {
   if (_cellsFreed.empty()) return nullptr;
   TableViewCell* cell = _cellsFreed.at(0);
-  cell->retain();
+  // Handed to the current pool, so that it outlives its place in the list.
+  rootRetain(EngineRoot::kAutoreleasePool, cell);
   cell->autorelease();
   _cellsFreed.erase(0);
   return cell;
@@ -326,8 +322,6 @@ void TableView::scrollViewDidZoom(ScrollView*) {
 // --- touches: a tap on a cell -------------------------------------------------------------
 
 void TableView::setTouchedCell(TableViewCell* cell) {
-  CC_SAFE_RETAIN(cell);
-  CC_SAFE_RELEASE(_touchedCell);
   _touchedCell = cell;
 }
 

@@ -7,9 +7,7 @@ namespace extension {
 
 // Holds `value` in `slot` (retained), letting go of the old value.
 template <class T>
-void holdPart(T*& slot, T* value) {
-  CC_SAFE_RETAIN(value);
-  CC_SAFE_RELEASE(slot);
+void holdPart(Held<T>& slot, T* value) {
   slot = value;
 }
 

@@ -8,7 +8,7 @@ NS_CC_BEGIN
 namespace extension {
 
 // Adds the listener for `target` with scene-graph priority and gives it
-// (held by the caller), or null when none could be made.
+// (for the caller to hold), or null when none could be made.
 template <class T>
 EventListenerTouchOneByOne* addTouchListener(T* target, EventDispatcher* dispatcher) {
   auto* listener = EventListenerTouchOneByOne::create();
@@ -18,7 +18,6 @@ EventListenerTouchOneByOne* addTouchListener(T* target, EventDispatcher* dispatc
   listener->onTouchMoved = [target](Touch* t, Event* e) { target->onTouchMoved(t, e); };
   listener->onTouchEnded = [target](Touch* t, Event* e) { target->onTouchEnded(t, e); };
   listener->onTouchCancelled = [target](Touch* t, Event* e) { target->onTouchCancelled(t, e); };
-  listener->retain();
   dispatcher->addEventListenerWithSceneGraphPriority(listener, target);
   return listener;
 }

@@ -14,17 +14,14 @@ namespace ui {
 AbstractCheckButton::AbstractCheckButton() {
   _ignoreSize = true;
   for (int i = 0; i < kRendererCount; ++i) {
-    _renderers[i] = Sprite::create();
-    _renderers[i]->retain();
+    _renderers.pushBack(Sprite::create());
     addProtectedChild(_renderers[i], i == kFrontCross || i == kFrontCrossDisabled ? -1 : -2);
   }
   setTouchEnabled(true);
   showState();
 }
 
-AbstractCheckButton::~AbstractCheckButton() {
-  for (Sprite* renderer : _renderers) renderer->release();
-}
+AbstractCheckButton::~AbstractCheckButton() = default;
 
 bool AbstractCheckButton::init() { return Widget::init(); }
 

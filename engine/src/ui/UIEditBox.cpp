@@ -6,6 +6,7 @@
 
 #include "../2d/CCLabelSupport.h"
 #include "2d/CCSprite.h"
+#include "base/ccRefHold.h"
 #include "ui/UIScale9Sprite.h"
 
 NS_CC_BEGIN
@@ -27,7 +28,6 @@ EditBoxDelegate::~EditBoxDelegate() {
 
 EditBox::EditBox() {
   _label = Label::create();
-  _label->retain();
   _label->setAnchorPoint(Vec2(0, 0.5f));
   addProtectedChild(_label, 1);
   setTouchEnabled(true);
@@ -36,8 +36,6 @@ EditBox::EditBox() {
 
 EditBox::~EditBox() {
   setDelegate(nullptr);
-  if (_background) _background->release();
-  _label->release();
 }
 
 EditBox* EditBox::create(const Size& size, const std::string& normalImage, TextureResType texType) {
@@ -65,11 +63,8 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, const std::strin
 }
 
 void EditBox::setBackground(Node* background) {
-  if (background) background->retain();
-  if (_background) {
-    removeProtectedChild(_background);
-    _background->release();
-  }
+  RefHold hold(background);
+  if (_background) removeProtectedChild(_background);
   _background = background;
   if (_background) addProtectedChild(_background, -1);
   setContentSize(_contentSize);

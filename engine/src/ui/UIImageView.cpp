@@ -13,12 +13,11 @@ namespace ui {
 ImageWidget::ImageWidget() {
   _ignoreSize = true;
   _renderer = Scale9Sprite::create();
-  _renderer->retain();
   _renderer->setRenderingType(Scale9Sprite::RenderingType::SIMPLE);
   addProtectedChild(_renderer, -1, -1);
 }
 
-ImageWidget::~ImageWidget() { _renderer->release(); }
+ImageWidget::~ImageWidget() = default;
 
 Node* ImageWidget::getVirtualRenderer() { return _renderer; }
 

@@ -34,11 +34,9 @@ Widget* asWidget(Node* node) { return dynamic_cast<Widget*>(node); }
 
 // The background renderers are protected children, which a script may
 // remove; the layout holds them too, for as long as it keeps them.
-Layout::~Layout() {
-  CC_SAFE_RELEASE(_colorRenderer);
-  CC_SAFE_RELEASE(_gradientRenderer);
-  CC_SAFE_RELEASE(_imageRenderer);
-}
+Layout::Layout() { setAnchorPoint(Vec2::ZERO); }
+
+Layout::~Layout() = default;
 
 // --- children ---------------------------------------------------------------------------
 
@@ -243,20 +241,18 @@ void Layout::setBackGroundColorType(BackGroundColorType type) {
   if (_colorType == type) return;
   if (_colorRenderer) {
     removeProtectedChild(_colorRenderer);
-    CC_SAFE_RELEASE_NULL(_colorRenderer);
+    _colorRenderer.reset();
   }
   if (_gradientRenderer) {
     removeProtectedChild(_gradientRenderer);
-    CC_SAFE_RELEASE_NULL(_gradientRenderer);
+    _gradientRenderer.reset();
   }
   _colorType = type;
   if (type == BackGroundColorType::SOLID) {
     _colorRenderer = LayerColor::create();
-    CC_SAFE_RETAIN(_colorRenderer);
     if (_colorRenderer) addProtectedChild(_colorRenderer, kColorRendererZ, BACKGROUND_COLOR_RENDERER_TAG);
   } else if (type == BackGroundColorType::GRADIENT) {
     _gradientRenderer = LayerGradient::create();
-    CC_SAFE_RETAIN(_gradientRenderer);
     if (_gradientRenderer) addProtectedChild(_gradientRenderer, kColorRendererZ, BACKGROUND_COLOR_RENDERER_TAG);
   }
   updateColorRenderer();
@@ -316,14 +312,13 @@ void Layout::setBackGroundImage(const std::string& fileName, TextureResType texT
   }
   if (_imageRenderer) {
     removeProtectedChild(_imageRenderer);
-    CC_SAFE_RELEASE_NULL(_imageRenderer);
+    _imageRenderer.reset();
   }
   _imageFile = fileName;
   _imageTexType = texType;
   _imageTextureSize = sprite ? sprite->getOriginalSize() : Size();
   if (sprite) {
     _imageRenderer = sprite;
-    sprite->retain();
     addProtectedChild(sprite, kImageRendererZ, BACKGROUND_IMAGE_RENDERER_TAG);
   }
   updateImageRenderer();
@@ -332,7 +327,7 @@ void Layout::setBackGroundImage(const std::string& fileName, TextureResType texT
 void Layout::removeBackGroundImage() {
   if (_imageRenderer) {
     removeProtectedChild(_imageRenderer);
-    CC_SAFE_RELEASE_NULL(_imageRenderer);
+    _imageRenderer.reset();
   }
   _imageFile.clear();
   _imageTexType = TextureResType::LOCAL;

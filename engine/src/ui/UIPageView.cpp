@@ -40,7 +40,7 @@ PageView::PageView() {
 
 // The indicator is a protected child, which a script may remove; the view
 // holds it too while it is enabled.
-PageView::~PageView() { CC_SAFE_RELEASE(_indicator); }
+PageView::~PageView() = default;
 
 bool PageView::init() { return ListView::init(); }
 
@@ -142,7 +142,6 @@ void PageView::setIndicatorEnabled(bool enabled) {
   if (enabled == (_indicator != nullptr)) return;
   if (enabled) {
     _indicator = ProtectedNode::create();
-    CC_SAFE_RETAIN(_indicator);
     if (_indicator) {
       _indicator->setCascadeColorEnabled(true);
       _indicator->setCascadeOpacityEnabled(true);
@@ -150,7 +149,7 @@ void PageView::setIndicatorEnabled(bool enabled) {
     }
   } else {
     removeProtectedChild(_indicator);
-    CC_SAFE_RELEASE_NULL(_indicator);
+    _indicator.reset();
   }
   refreshIndicator();
 }

@@ -105,9 +105,9 @@ Scale9Sprite::Scale9Sprite() {
 }
 
 Scale9Sprite::~Scale9Sprite() {
-  CC_SAFE_RELEASE_NULL(_scale9Image);
-  CC_SAFE_RELEASE_NULL(_graySource);
-  CC_SAFE_RELEASE_NULL(_grayTexture);
+  _scale9Image.reset();
+  _graySource.reset();
+  _grayTexture.reset();
 }
 
 // --- initialisers ---------------------------------------------------------------------
@@ -145,8 +145,6 @@ bool Scale9Sprite::updateWithSprite(Sprite* sprite, const Rect& rect, bool rotat
 bool Scale9Sprite::setImage(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset,
                             const Size& originalSize, const Rect& capInsets, bool keepSize) {
   bool hadSize = keepSize && _scale9Image && !_contentSize.equals(_originalSize);
-  if (sprite) sprite->retain();
-  CC_SAFE_RELEASE_NULL(_scale9Image);
   _scale9Image = sprite;
   if (sprite) {
     bool own = rect.equals(Rect::ZERO);
@@ -234,7 +232,7 @@ Scale9Sprite* Scale9Sprite::resizableSpriteWithCapInsets(const Rect& capInsets) 
 }
 
 void Scale9Sprite::resetRender() {
-  CC_SAFE_RELEASE_NULL(_scale9Image);
+  _scale9Image.reset();
   _rect = Rect::ZERO;
   _rotated = false;
   _originalSize = Size::ZERO;
@@ -417,13 +415,14 @@ Texture2D* Scale9Sprite::drawnTexture() {
   Texture2D* texture = _scale9Image ? _scale9Image->getTexture() : nullptr;
   if (!texture || _state != State::GRAY) return texture;
   if (_graySource != texture) {
-    CC_SAFE_RELEASE_NULL(_grayTexture);
-    CC_SAFE_RELEASE_NULL(_graySource);
+    _grayTexture.reset();
     _graySource = texture;
-    _graySource->retain();
-    _grayTexture = grayCopy(texture);
+    // A copy of its own: the member takes the reference it comes with.
+    Texture2D* gray = grayCopy(texture);
+    _grayTexture = gray;
+    if (gray) gray->release();
   }
-  return _grayTexture ? _grayTexture : texture;
+  return _grayTexture ? _grayTexture.get() : texture;
 }
 
 void Scale9Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {

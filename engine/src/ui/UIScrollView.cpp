@@ -41,8 +41,8 @@ ScrollView::~ScrollView() {
   // Bars that a script still holds must not reach this view any more.
   if (_verticalBar) _verticalBar->_parentScroll = nullptr;
   if (_horizontalBar) _horizontalBar->_parentScroll = nullptr;
-  CC_SAFE_RELEASE(_verticalBar);
-  CC_SAFE_RELEASE(_horizontalBar);
+  _verticalBar.reset();
+  _horizontalBar.reset();
 }
 
 bool ScrollView::init() { return Layout::init() && _innerContainer; }
@@ -470,14 +470,15 @@ void ScrollView::makeScrollBars() {
   const bool wantVertical = _scrollBarEnabled && (_direction == Direction::VERTICAL || _direction == Direction::BOTH);
   const bool wantHorizontal =
       _scrollBarEnabled && (_direction == Direction::HORIZONTAL || _direction == Direction::BOTH);
-  auto make = [this](ScrollViewBar*& bar, bool want, Direction direction, const Vec2& corner) {
+  auto make = [this](Held<ScrollViewBar>& bar, bool want, Direction direction, const Vec2& corner) {
     if (want && !bar) {
-      bar = new (std::nothrow) ScrollViewBar(this, direction);
-      if (!bar) return;
+      auto* made = new (std::nothrow) ScrollViewBar(this, direction);
+      if (!made) return;
+      bar = made;
+      made->release();
       // The view holds its bars: a bar that held the view too would keep
       // both alive for ever, so the reference it took is given back.
-      bar->_ownsParent = false;
-      release();
+      bar->_parentHold.reset();
       bar->init();
       bar->setPositionFromCorner(corner);
       bar->setWidth(_barWidth);
@@ -485,14 +486,13 @@ void ScrollView::makeScrollBars() {
       bar->setOpacity(_barOpacity);
       bar->setAutoHideEnabled(_barAutoHide);
       bar->setAutoHideTime(_barAutoHideTime);
-      // Held by the view too (the reference it was made with): a script may
-      // remove the view's protected children.
+      // Held by the view too: a script may remove the view's protected
+      // children.
       addProtectedChild(bar, 2);
     } else if (!want && bar) {
       bar->_parentScroll = nullptr;
       removeProtectedChild(bar);
-      bar->release();
-      bar = nullptr;
+      bar.reset();
     }
   };
   make(_verticalBar, wantVertical, Direction::VERTICAL, _verticalCorner);
@@ -595,12 +595,10 @@ void ScrollView::copyClonedWidgetChildren(Widget* model) {
 
 ScrollViewBar::ScrollViewBar(ScrollView* parent, ScrollView::Direction direction)
     : _parentScroll(parent), _direction(direction) {
-  if (_parentScroll) _parentScroll->retain();
+  _parentHold = parent;
 }
 
-ScrollViewBar::~ScrollViewBar() {
-  if (_parentScroll && _ownsParent) _parentScroll->release();
-}
+ScrollViewBar::~ScrollViewBar() = default;
 
 ScrollViewBar* ScrollViewBar::create(ScrollView* parent, ScrollView::Direction direction) {
   auto* bar = new (std::nothrow) ScrollViewBar(parent, direction);

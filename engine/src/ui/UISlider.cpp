@@ -15,7 +15,6 @@ Slider::Slider() {
   _bar = Scale9Sprite::create();
   _progress = Scale9Sprite::create();
   _ball = Node::create();
-  for (Node* node : std::initializer_list<Node*>{_bar, _progress, _ball}) node->retain();
   _bar->setRenderingType(Scale9Sprite::RenderingType::SIMPLE);
   _progress->setRenderingType(Scale9Sprite::RenderingType::SIMPLE);
   _progress->setAnchorPoint(Vec2(0, 0.5f));
@@ -34,7 +33,9 @@ Slider::Slider() {
 }
 
 Slider::~Slider() {
-  for (Node* node : std::initializer_list<Node*>{_bar, _progress, _ball}) node->release();
+  _bar.reset();
+  _progress.reset();
+  _ball.reset();
 }
 
 Slider* Slider::create(const std::string& barTextureName, const std::string& normalBallTextureName,

@@ -12,13 +12,12 @@ namespace ui {
 
 TabHeader::TabHeader() {
   _title = Label::create();
-  _title->retain();
   _title->setSystemFontName(_fontName);
   _title->setSystemFontSize(_fontSize);
   addProtectedChild(_title, 0, -1);
 }
 
-TabHeader::~TabHeader() { _title->release(); }
+TabHeader::~TabHeader() = default;
 
 TabHeader* TabHeader::create(const std::string& titleStr, const std::string& backGround, const std::string& cross,
                              TextureResType texType) {
@@ -97,8 +96,8 @@ void TabHeader::copySpecialProperties(Widget* model) {
 TabControl::~TabControl() {
   for (Tab& tab : _tabs) {
     tab.header->_control = nullptr;
-    tab.header->release();
-    tab.container->release();
+    letGoHold(this, tab.header);
+    letGoHold(this, tab.container);
   }
 }
 
@@ -106,8 +105,8 @@ void TabControl::insertTab(int index, TabHeader* header, Layout* container) {
   if (!header || header->_control || index < 0 || index > static_cast<int>(_tabs.size())) return;
   if (!container) container = Layout::create();
   if (!container) return;
-  header->retain();
-  container->retain();
+  takeHold(this, header);
+  takeHold(this, container);
   if (header->getParent()) header->removeFromParent();
   if (container->getParent()) container->removeFromParent();
   header->_control = this;
@@ -130,8 +129,8 @@ void TabControl::removeTab(int index) {
   tab.header->setScale(1.0f);
   removeProtectedChild(tab.header);
   removeProtectedChild(tab.container);
-  tab.header->release();
-  tab.container->release();
+  letGoHold(this, tab.header);
+  letGoHold(this, tab.container);
   if (_selected == index) {
     _selected = -1;
     if (!_tabs.empty()) setSelectTab(0);

@@ -1,6 +1,7 @@
 // Text widgets (declared in ui/UIText.h).
 #include "ui/UIText.h"
 
+#include "base/ccRefHold.h"
 #include "platform/CCFileUtils.h"
 
 NS_CC_BEGIN
@@ -13,17 +14,12 @@ TextBase::TextBase() {
   setLabel(Label::create());
 }
 
-TextBase::~TextBase() {
-  if (_labelRenderer) _labelRenderer->release();
-}
+TextBase::~TextBase() = default;
 
 void TextBase::setLabel(Label* label) {
   if (!label) return;
-  label->retain();
-  if (_labelRenderer) {
-    removeProtectedChild(_labelRenderer);
-    _labelRenderer->release();
-  }
+  RefHold hold(label);
+  if (_labelRenderer) removeProtectedChild(_labelRenderer);
   _labelRenderer = label;
   addProtectedChild(label, -1);
   labelChanged();

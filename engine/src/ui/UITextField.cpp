@@ -120,7 +120,6 @@ void UICCTextField::notify() {
 TextField::TextField() {
   _ignoreSize = true;
   _renderer = UICCTextField::create();
-  _renderer->retain();
   _renderer->setInputObserver([this] { update(0); });
   // Attaching and detaching go through the node too (openIME, a touch
   // elsewhere): report them the same way.
@@ -132,7 +131,7 @@ TextField::TextField() {
 TextField::~TextField() {
   _renderer->setInputObserver(nullptr);
   _renderer->detachWithIME();  // typed text has nowhere to go once the widget is gone
-  _renderer->release();
+  _renderer.reset();
 }
 
 TextField* TextField::create(const std::string& placeholder, const std::string& fontName, int fontSize) {

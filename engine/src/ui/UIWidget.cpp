@@ -27,7 +27,7 @@ Widget::Widget() {
 Widget::~Widget() {
   if (_focusedWidget == this) _focusedWidget = nullptr;
   setTouchEnabled(false);
-  if (_layoutParameter) _layoutParameter->release();
+  _layoutParameter.reset();
 }
 
 Widget* Widget::create() {
@@ -79,7 +79,6 @@ void Widget::setTouchEnabled(bool enabled) {
   _touchEnabled = enabled;
   if (enabled) {
     _touchListener = EventListenerTouchOneByOne::create();
-    _touchListener->retain();
     _touchListener->setSwallowTouches(_swallowTouches);
     _touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     _touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
@@ -88,8 +87,7 @@ void Widget::setTouchEnabled(bool enabled) {
     if (_eventDispatcher) _eventDispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
   } else if (_touchListener) {
     if (_eventDispatcher) _eventDispatcher->removeEventListener(_touchListener);
-    _touchListener->release();
-    _touchListener = nullptr;
+    _touchListener.reset();
   }
 }
 
@@ -333,8 +331,6 @@ float Widget::getTopBoundary() const { return getBottomBoundary() + _contentSize
 Vec2 Widget::getWorldPosition() const { return convertToWorldSpace(getAnchorPointInPoints()); }
 
 void Widget::setLayoutParameter(LayoutParameter* parameter) {
-  if (parameter) parameter->retain();
-  if (_layoutParameter) _layoutParameter->release();
   _layoutParameter = parameter;
   if (auto* layout = dynamic_cast<Layout*>(_parent)) layout->requestDoLayout();
 }

@@ -100,7 +100,7 @@ class Control : public Layer {
   bool _isOpacityModifyRGB = false;
   State _state = State::NORMAL;
   std::vector<Invocation> _invocations;
-  EventListenerTouchOneByOne* _touchListener = nullptr;
+  Held<EventListenerTouchOneByOne> _touchListener{this};
 };
 
 }  // namespace extension

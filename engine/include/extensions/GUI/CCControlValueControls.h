@@ -3,6 +3,7 @@
 // pickers.
 #include <string>
 
+#include "base/CCHeld.h"
 #include "extensions/GUI/CCControl.h"
 
 NS_CC_BEGIN
@@ -72,10 +73,10 @@ class ControlSlider : public Control {
   float _maximumValue = 1.0f;
   float _minimumAllowedValue = 0.0f;
   float _maximumAllowedValue = 1.0f;
-  Sprite* _backgroundSprite = nullptr;     // held
-  Sprite* _progressSprite = nullptr;       // held
-  Sprite* _thumbSprite = nullptr;          // held
-  Sprite* _selectedThumbSprite = nullptr;  // held
+  Held<Sprite> _backgroundSprite{this};
+  Held<Sprite> _progressSprite{this};
+  Held<Sprite> _thumbSprite{this};
+  Held<Sprite> _selectedThumbSprite{this};
   Rect _progressRect;                      // the progress sprite's whole rectangle
 };
 
@@ -136,10 +137,10 @@ class ControlStepper : public Control {
   bool _autorepeat = true;
   bool _repeating = false;
   Part _touchedPart = Part::NONE;
-  Sprite* _minusSprite = nullptr;  // held
-  Sprite* _plusSprite = nullptr;   // held
-  Label* _minusLabel = nullptr;    // held
-  Label* _plusLabel = nullptr;     // held
+  Held<Sprite> _minusSprite{this};
+  Held<Sprite> _plusSprite{this};
+  Held<Label> _minusLabel{this};
+  Held<Label> _plusLabel{this};
 };
 
 // An on/off switch: a thumb at the right end when on, at the left when
@@ -185,12 +186,12 @@ class ControlSwitch : public Control {
   bool _moved = false;
   float _sliderX = 0.0f;
   float _initialTouchX = 0.0f;
-  Sprite* _maskSprite = nullptr;  // held
-  Sprite* _onSprite = nullptr;    // held
-  Sprite* _offSprite = nullptr;   // held
-  Sprite* _thumbSprite = nullptr; // held
-  Label* _onLabel = nullptr;      // held
-  Label* _offLabel = nullptr;     // held
+  Held<Sprite> _maskSprite{this};
+  Held<Sprite> _onSprite{this};
+  Held<Sprite> _offSprite{this};
+  Held<Sprite> _thumbSprite{this};
+  Held<Label> _onLabel{this};
+  Held<Label> _offLabel{this};
 };
 
 // A potentiometer: a dial turned by a touch dragged around its centre,
@@ -249,9 +250,9 @@ class ControlPotentiometer : public Control {
   float _minimumValue = 0.0f;
   float _maximumValue = 1.0f;
   Vec2 _previousLocation;
-  Sprite* _trackSprite = nullptr;          // held
-  Sprite* _thumbSprite = nullptr;          // held
-  ProgressTimer* _progressTimer = nullptr; // held
+  Held<Sprite> _trackSprite{this};
+  Held<Sprite> _thumbSprite{this};
+  Held<ProgressTimer> _progressTimer{this};
 };
 
 // Hue, saturation and brightness, each of h 0 ... 360, s and v 0 ... 1.
@@ -300,8 +301,8 @@ class ControlHuePicker : public Control {
   float _hue = 0.0f;
   float _huePercentage = 0.0f;
   Vec2 _startPos;
-  Sprite* _background = nullptr;  // held
-  Sprite* _slider = nullptr;      // held
+  Held<Sprite> _background{this};
+  Held<Sprite> _slider{this};
 };
 
 // The saturation and brightness picker: a square showing the current hue,
@@ -341,10 +342,10 @@ class ControlSaturationBrightnessPicker : public Control {
   float _saturation = 0.0f;
   float _brightness = 1.0f;
   Vec2 _startPos;
-  Sprite* _background = nullptr;  // held
-  Sprite* _overlay = nullptr;     // held
-  Sprite* _shadow = nullptr;      // held
-  Sprite* _slider = nullptr;      // held
+  Held<Sprite> _background{this};
+  Held<Sprite> _overlay{this};
+  Held<Sprite> _shadow{this};
+  Held<Sprite> _slider{this};
 };
 
 // The colour picker: a hue ring around a saturation and brightness square.
@@ -381,10 +382,10 @@ class ControlColourPicker : public Control {
   void applyHsv(bool send);
 
   HSV _hsv;
-  Relay* _relay = nullptr;                                  // held; calls back while this lives
-  ControlHuePicker* _huePicker = nullptr;                   // held
-  ControlSaturationBrightnessPicker* _colourPicker = nullptr;  // held
-  Sprite* _background = nullptr;                            // held
+  Held<Relay> _relay{this};  // calls back while this lives
+  Held<ControlHuePicker> _huePicker{this};
+  Held<ControlSaturationBrightnessPicker> _colourPicker{this};
+  Held<Sprite> _background{this};
 };
 
 }  // namespace extension

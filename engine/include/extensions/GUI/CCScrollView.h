@@ -138,7 +138,7 @@ class ScrollView : public Layer, public ActionTweenDelegate {
   void stoppedAnimatedScroll(Node* node);
   void scrolled();
   // Drops a touch that ended; true when it was the last one.
-  bool forgetTouch(std::vector<Touch*>::iterator found);
+  bool forgetTouch(std::vector<Touch*>::const_iterator found);
   float touchDistance() const;
   Vec2 touchMidpointIn(Node* node) const;
   // The container's position with the view's clamping rules.
@@ -153,7 +153,7 @@ class ScrollView : public Layer, public ActionTweenDelegate {
   Vec2 _scrollDistance;
   Vec2 _touchPoint;
   float _touchLength = 0.0f;
-  std::vector<Touch*> _touches;  // each held while down
+  HeldVector<Touch> _touches{this};  // each while down
   Size _viewSize;
   float _minScale = 1.0f;
   float _maxScale = 1.0f;
@@ -161,8 +161,8 @@ class ScrollView : public Layer, public ActionTweenDelegate {
   Vec2 _minInset;
   bool _bounceable = true;
   bool _clippingToBounds = true;
-  EventListenerTouchOneByOne* _touchListener = nullptr;
-  Action* _animatedScroll = nullptr;  // held while it runs
+  Held<EventListenerTouchOneByOne> _touchListener{this};
+  Held<Action> _animatedScroll{this};  // while it runs
   mutable Size _containerSize;
 };
 

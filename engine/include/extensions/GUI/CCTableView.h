@@ -106,16 +106,16 @@ class TableView : public ScrollView, public ScrollViewDelegate {
   void placeUsedCells();
   void setTouchedCell(TableViewCell* cell);
 
-  TableViewCell* _touchedCell = nullptr;  // held
+  Held<TableViewCell> _touchedCell{this};
   VerticalFillOrder _vordering = VerticalFillOrder::BOTTOM_UP;
   std::set<ssize_t> _indices;
   CountedVector<float> _cellsPositions;
   HeldVector<TableViewCell> _cellsUsed{this};
   HeldVector<TableViewCell> _cellsFreed{this};
   TableViewDataSource* _dataSource = nullptr;
-  Ref* _dataSourceRef = nullptr;
+  Held<Ref> _dataSourceRef{this};
   TableViewDelegate* _tableViewDelegate = nullptr;
-  Ref* _tableViewDelegateRef = nullptr;
+  Held<Ref> _tableViewDelegateRef{this};
   Direction _oldDirection = Direction::NONE;
   bool _filling = false;
 };

@@ -27,6 +27,7 @@
 
 #include "base/CCEvent.h"
 #include "base/CCEventListener.h"
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
 
 NS_CC_BEGIN
@@ -227,8 +228,8 @@ class AssetsManagerEx : public Ref {
   unsigned long _serial;
   State _state = State::UNCHECKED;
   std::string _storagePath;  // ends with "/"
-  Manifest* _localManifest = nullptr;   // held
-  Manifest* _remoteManifest = nullptr;  // held
+  Held<Manifest> _localManifest{this};
+  Held<Manifest> _remoteManifest{this};
   std::unique_ptr<network::Downloader> _downloader;
   bool _updateAfterCheck = false;
   std::map<std::string, Unit> _units;  // the current batch

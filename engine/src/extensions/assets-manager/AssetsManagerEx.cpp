@@ -56,14 +56,6 @@ std::string stringMember(const rapidjson::Value& object, const char* name) {
                                                           : std::string();
 }
 
-// Sets a held pointer (retaining the new value first).
-template <class T>
-void hold(T*& slot, T* value) {
-  if (value) value->retain();
-  if (slot) slot->release();
-  slot = value;
-}
-
 // Keeps the manager alive while it calls out (a listener may drop the last
 // reference to it).
 class SelfHold {
@@ -228,8 +220,8 @@ AssetsManagerEx::AssetsManagerEx(const std::string& manifestUrl, const std::stri
 
 AssetsManagerEx::~AssetsManagerEx() {
   _downloader.reset();  // cancels: no callback, nothing written
-  hold<Manifest>(_localManifest, nullptr);
-  hold<Manifest>(_remoteManifest, nullptr);
+  _localManifest.reset();
+  _remoteManifest.reset();
 }
 
 void AssetsManagerEx::setMaxConcurrentTask(int count) { _maxConcurrent = std::max(1, count); }
@@ -246,10 +238,10 @@ void AssetsManagerEx::loadLocalManifest(const std::string& manifestUrl) {
     log("AssetsManager: no local manifest: \"%s\" %s", logName(manifestUrl).c_str(),
         why.compare(0, 2, "is") == 0 ? why.c_str() : ("is not a manifest: " + why).c_str());
   if (haveCached && (!haveBundled || Manifest::compareVersions(cached->getVersion(), bundled->getVersion()) > 0)) {
-    hold(_localManifest, cached);
+    _localManifest = cached;
     useSearchPaths(*cached);
   } else if (haveBundled) {
-    hold(_localManifest, bundled);
+    _localManifest = bundled;
   }
   bundled->release();
   cached->release();
@@ -393,7 +385,7 @@ void AssetsManagerEx::onManifest(bool ok, std::vector<unsigned char>* data, int 
     send(EventAssetsManagerEx::EventCode::ERROR_PARSE_MANIFEST, "", "the remote manifest is not a manifest");
     return;
   }
-  hold(_remoteManifest, remote);
+  _remoteManifest = remote;
   remote->release();
   _state = State::MANIFEST_LOADED;
   if (Manifest::compareVersions(_remoteManifest->getVersion(), _localManifest->getVersion()) <= 0) {
@@ -564,7 +556,7 @@ void AssetsManagerEx::batchEnded() {
     send(EventAssetsManagerEx::EventCode::UPDATE_FAILED, "", error);
     return;
   }
-  hold(_localManifest, _remoteManifest);
+  _localManifest = _remoteManifest.get();
   useSearchPaths(*_localManifest);
   _state = State::UP_TO_DATE;
   send(EventAssetsManagerEx::EventCode::UPDATE_FINISHED);
