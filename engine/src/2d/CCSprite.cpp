@@ -152,21 +152,23 @@ Sprite::Sprite() {
   _anchorPoint = Vec2(0.5f, 0.5f);
 }
 
-void Sprite::replaceHeldTexture(Texture2D* texture) {
-  if (texture == _texture) return;
-  if (texture) takeHold(this, texture);
-  Texture2D* old = _texture;
-  _texture = texture;
-  if (old) letGoHold(this, old);
+namespace {
+
+// Puts `value` in `slot` as a reference `owner` keeps, letting go of the one before.
+template <class T>
+void replaceHeldSlot(Ref* owner, T*& slot, T* value) {
+  if (value == slot) return;
+  if (value) takeHold(owner, value);
+  T* old = slot;
+  slot = value;
+  if (old) letGoHold(owner, old);
 }
 
-void Sprite::replaceHeldMaterial(Material* material) {
-  if (material == _material) return;
-  if (material) takeHold(this, material);
-  Material* old = _material;
-  _material = material;
-  if (old) letGoHold(this, old);
-}
+}  // namespace
+
+void Sprite::replaceHeldTexture(Texture2D* texture) { replaceHeldSlot(this, _texture, texture); }
+
+void Sprite::replaceHeldMaterial(Material* material) { replaceHeldSlot(this, _material, material); }
 
 Sprite::~Sprite() {
   if (_batchNode) _batchNode->_boundSprites.erase(this);
