@@ -7,6 +7,10 @@
 //     objects: no script-event check per action).
 //   BM_UpdateAnimate: one cc.Animate per sprite (four frames of 0.05 s: a
 //     new frame shown every third update).
+//   BM_UpdateAnimateSprites/<n>: the same on n sprites (10,000 and 80,000):
+//     every frame of the one animation is shown by many sprites at once,
+//     and taken and let go by a sprite each time it changes, so 80,000
+//     should cost at most 9 times what 10,000 cost.
 //   BM_UpdateEasedMoveAndAnimate: both per sprite.
 //   BM_FrameEasedMoveAndAnimate: the same, a whole director frame (scene
 //     walk and quads included).
@@ -29,7 +33,8 @@ namespace {
 
 using namespace cocos2d;
 
-constexpr int kSprites = 10000;
+// Sprites of the scene being measured.
+int g_sprites = 10000;
 
 bool evaluate(const std::string& text) {
   JSContext* cx = testhost::cx();
@@ -73,7 +78,7 @@ bool start(benchmark::State& state, const std::string& perSprite, int actionsPer
     if (director.getRunningScene()) director.replaceScene(benchScene); else director.runWithScene(benchScene);
     var anim = cc.AnimationCache.getInstance().getAnimation("bench");
     var first = anim.getFrames()[0].getSpriteFrame();
-    for (var i = 0; i < )") + std::to_string(kSprites) + R"(; i++) {
+    for (var i = 0; i < )") + std::to_string(g_sprites) + R"(; i++) {
       var s = new cc.Sprite();
       s.initWithSpriteFrame(first);
       s.setPosition(i % 100 * 10, (i / 100 | 0) * 7);
@@ -88,7 +93,7 @@ bool start(benchmark::State& state, const std::string& perSprite, int actionsPer
   }
   testhost::step(2);  // the scene enters; every action's clock starts
   auto* manager = Director::getInstance()->getActionManager();
-  if (manager->getNumberOfRunningActions() != static_cast<ssize_t>(actionsPerSprite) * kSprites) {
+  if (manager->getNumberOfRunningActions() != static_cast<ssize_t>(actionsPerSprite) * g_sprites) {
     state.SkipWithError("the actions are not running");
     return false;
   }
@@ -96,7 +101,7 @@ bool start(benchmark::State& state, const std::string& perSprite, int actionsPer
 }
 
 void finish(benchmark::State& state, int actionsPerSprite) {
-  state.SetItemsProcessed(state.iterations() * int64_t(kSprites) * actionsPerSprite);
+  state.SetItemsProcessed(state.iterations() * int64_t(g_sprites) * actionsPerSprite);
   evaluate("benchScene.removeAllChildren(); benchScene = null; anim = first = s = null;");
   AnimationCache::getInstance()->removeAnimation("bench");
   testhost::step(2);
@@ -123,7 +128,7 @@ void BM_UpdateNativeEasedMove(benchmark::State& state) {
   }
   testhost::step(1);
   auto* manager = director->getActionManager();
-  if (manager->getNumberOfRunningActions() != kSprites) state.SkipWithError("the actions are not running");
+  if (manager->getNumberOfRunningActions() != g_sprites) state.SkipWithError("the actions are not running");
   for (auto _ : state) manager->update(1.0f / 60);
   finish(state, 1);
 }
@@ -131,6 +136,13 @@ BENCHMARK(BM_UpdateNativeEasedMove)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateAnimate(benchmark::State& state) { runUpdates(state, kAnimate, 1); }
 BENCHMARK(BM_UpdateAnimate)->Unit(benchmark::kMillisecond);
+
+void BM_UpdateAnimateSprites(benchmark::State& state) {
+  g_sprites = static_cast<int>(state.range(0));
+  runUpdates(state, kAnimate, 1);
+  g_sprites = 10000;
+}
+BENCHMARK(BM_UpdateAnimateSprites)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateEasedMoveAndAnimate(benchmark::State& state) {
   runUpdates(state, std::string(kEasedMove) + kAnimate, 2);

@@ -7,6 +7,9 @@
 //     the engine's input road to 1,000 one-by-one listeners made by
 //     cc.EventListenerTouchOneByOne.create, each on its own node of the
 //     running scene; every "onTouchBegan" runs (none claims).
+//   BM_TouchTo8000SceneGraphListeners: the same with 7,000 more listeners
+//     (on nodes of their own): it should cost at most 9 times the 1,000.
+//     Run last: it adds them to the shared scene.
 //   BM_CustomEventTo1000Listeners: one custom event to 1,000 listeners added
 //     with addCustomListener (a relay each).
 // items/s is handler calls per second; compare the time per item.
@@ -75,8 +78,31 @@ double scriptCalls(JSContext* cx) {
   return rval.isNumber() ? rval.toNumber() : -1;
 }
 
+// 7,000 more touch listeners on nodes of their own, once.
+bool prepareMore() {
+  static bool more = false;
+  if (more) return true;
+  if (!prepare()) return false;
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  JS::RootedValue rval(cx);
+  more = evaluate(cx, R"(
+    for (var i = 0; i < 7000; i++) {
+      var node = new cc.Node();
+      benchScene.addChild(node, i % 7);
+      benchNodes.push(node);
+      var l = cc.EventListenerTouchOneByOne.create();
+      l.onTouchBegan = benchHandler;
+      benchDispatcher.addEventListenerWithSceneGraphPriority(l, node);
+    }
+  )", &rval);
+  testhost::step();
+  return more;
+}
+
 template <class Body>
-void run(benchmark::State& state, Body body) {
+void run(benchmark::State& state, Body body, int listeners = kListeners) {
   if (!prepare()) {
     state.SkipWithError("the host did not start");
     return;
@@ -87,8 +113,8 @@ void run(benchmark::State& state, Body body) {
   double before = scriptCalls(cx);
   for (auto _ : state) body(cx, global);
   double calls = scriptCalls(cx) - before;
-  if (calls != static_cast<double>(state.iterations()) * kListeners) state.SkipWithError("handlers were missed");
-  state.SetItemsProcessed(state.iterations() * kListeners);
+  if (calls != static_cast<double>(state.iterations()) * listeners) state.SkipWithError("handlers were missed");
+  state.SetItemsProcessed(state.iterations() * listeners);
 }
 
 }  // namespace
@@ -123,6 +149,19 @@ static void BM_TouchTo1000SceneGraphListeners(benchmark::State& state) {
   });
 }
 
+static void BM_TouchTo8000SceneGraphListeners(benchmark::State& state) {
+  if (!prepareMore()) return state.SkipWithError("the listeners were not added");
+  run(
+      state,
+      [](JSContext*, JS::HandleObject) {
+        intptr_t id = 1;
+        float x = 100, y = 100;
+        cocos2d::InputDispatch::handleTouchesBegin(1, &id, &x, &y);
+        cocos2d::InputDispatch::handleTouchesEnd(1, &id, &x, &y);
+      },
+      8 * kListeners);
+}
+
 static void BM_CustomEventTo1000Listeners(benchmark::State& state) {
   run(state, [](JSContext*, JS::HandleObject) { g_custom->dispatchCustomEvent("bench"); });
 }
@@ -131,3 +170,4 @@ BENCHMARK(BM_PlainCallFromNative);
 BENCHMARK(BM_PlainCallInScript);
 BENCHMARK(BM_TouchTo1000SceneGraphListeners);
 BENCHMARK(BM_CustomEventTo1000Listeners);
+BENCHMARK(BM_TouchTo8000SceneGraphListeners);

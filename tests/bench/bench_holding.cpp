@@ -9,6 +9,12 @@
 //   BM_MakeSequencesOnNodes: 10,000 nodes on the stage, each made from script
 //     running a cc.Sequence of two cc.MoveBy (the set-up of a scene of moving
 //     nodes; taking them down again is not timed).
+//   BM_ReleaseSequencesSharingAnAction/<n>: n cc.Sequence made from script,
+//     each of one script-made cc.DelayTime they all share and one of its
+//     own, dropped: the collection that finds them and the frame that frees
+//     them are timed (their making is not). Each sequence that goes hands
+//     the shared action to the next, so 80,000 should cost at most 9 times
+//     what 10,000 cost.
 // The timed bodies are kept out of line for `tools/bench_rounds.py
 // --count-in`, e.g. `--count-in 'BM_FullCollectionOfListItems/16000=collectOnce'`.
 // Run from tests/fixtures/game.
@@ -99,6 +105,38 @@ void BM_MakeDelayTimes(benchmark::State& state) {
               "true;");
 }
 BENCHMARK(BM_MakeDelayTimes)->Unit(benchmark::kMillisecond);
+
+[[gnu::noinline]] void releaseDropped(const char* drop) {
+  evaluate(drop);
+  settle();
+}
+
+void BM_ReleaseSequencesSharingAnAction(benchmark::State& state) {
+  if (!testhost::start()) return state.SkipWithError("the host did not start");
+  const int64_t n = state.range(0);
+  const int64_t live = cocos2d::Ref::liveObjectCount();
+  const std::string make = R"(
+    var benchShared = cc.DelayTime.create(1);
+    var benchSequences = [];
+    for (var i = 0; i < )" + std::to_string(n) + R"(; i++)
+      benchSequences.push(cc.Sequence.create(benchShared, cc.DelayTime.create(1)));
+    true;
+  )";
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!evaluate(make)) {
+      state.SkipWithError("the script failed");
+      break;
+    }
+    settle();
+    state.ResumeTiming();
+    releaseDropped("benchSequences = benchShared = null; true;");
+  }
+  settle();
+  if (cocos2d::Ref::liveObjectCount() > live + 100) state.SkipWithError("the objects were not released");
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ReleaseSequencesSharingAnAction)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 void BM_MakeSequencesOnNodes(benchmark::State& state) {
   timedScript(state, R"(

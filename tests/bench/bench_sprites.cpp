@@ -34,6 +34,14 @@
 //   BM_LoadPngThroughCache: a 1024 x 1024 RGBA PNG through a fresh
 //     TextureCache (decode, texture made; no GL context).
 //   BM_LoadPngBareLibpng: the same file decoded by libpng alone.
+//   BM_SpritesFromOneFile/<what>/<n>: n sprites made by Sprite::create from
+//     one image file (the cache's one texture, which every sprite holds):
+//     what 0 times their making, 1 their freeing in a shuffled order, 2 their
+//     freeing in the order they were made; the rest is not timed. 80,000
+//     should cost at most 9 times what 10,000 cost. The timed bodies are
+//     makeSprites and freeSprites:
+//       tools/bench_rounds.py bin/bench_sprites BM_SpritesFromOneFile/0/10000 BM_SpritesFromOneFile/0/80000
+//         --instructions --count-in BM_SpritesFromOneFile/0/10000=makeSprites ...
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -45,6 +53,7 @@
 
 #include "2d/CCScene.h"
 #include "2d/CCSprite.h"
+#include "base/CCAutoreleasePool.h"
 #include "base/CCDirector.h"
 #include "test_host.h"
 #include "platform/CCGLView.h"
@@ -340,8 +349,73 @@ void BM_LoadPngBareLibpng(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * 1024 * 1024 * 4);
 }
 
+// A 32 x 32 RGBA image file, written once.
+const std::string& smallPng() {
+  static std::string path;
+  if (path.empty()) {
+    char dir[] = "/tmp/bench_sprites_XXXXXX";
+    if (!mkdtemp(dir)) return path;
+    std::vector<unsigned char> pixels(32 * 32 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 13);
+    auto* image = new Image();
+    std::string file = std::string(dir) + "/small.png";
+    if (image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), 32, 32, 8) &&
+        image->saveToFile(file, false)) {
+      path = file;
+    }
+    image->release();
+  }
+  return path;
+}
+
+__attribute__((noinline)) void makeSprites(const std::string& path, std::vector<Sprite*>& sprites, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    Sprite* sprite = Sprite::create(path);
+    sprite->retain();
+    sprites.push_back(sprite);
+  }
+}
+
+__attribute__((noinline)) void freeSprites(std::vector<Sprite*>& sprites) {
+  for (Sprite* sprite : sprites) sprite->release();
+  sprites.clear();
+}
+
+void BM_SpritesFromOneFile(benchmark::State& state) {
+  const std::string& path = smallPng();
+  if (path.empty()) return state.SkipWithError("the image could not be written");
+  const int what = static_cast<int>(state.range(0));
+  const size_t n = static_cast<size_t>(state.range(1));
+  auto* pool = PoolManager::getInstance()->getCurrentPool();
+  std::vector<Sprite*> sprites;
+  sprites.reserve(n);
+  // The cache keeps the texture between iterations.
+  Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(path);
+  if (!texture) return state.SkipWithError("the image did not load");
+  for (auto _ : state) {
+    if (what != 0) state.PauseTiming();
+    makeSprites(path, sprites, n);
+    pool->clear();
+    if (what == 1) {
+      uint32_t seed = 99;
+      for (size_t i = sprites.size(); i > 1; --i) {
+        seed = seed * 1664525u + 1013904223u;
+        std::swap(sprites[i - 1], sprites[(seed >> 8) % i]);
+      }
+    }
+    if (what == 0) state.PauseTiming();
+    else state.ResumeTiming();
+    freeSprites(sprites);
+    if (what == 0) state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+
 }  // namespace
 
+BENCHMARK(BM_SpritesFromOneFile)
+    ->ArgsProduct({{0, 1, 2}, {10000, 80000}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkSprites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainQuadLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkBatch)->Unit(benchmark::kMillisecond);

@@ -3,10 +3,13 @@
 // no holder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "2d/CCActionInterval.h"
+#include "2d/CCComponent.h"
 #include "2d/CCNode.h"
+#include "base/CCAutoreleasePool.h"
 #include "base/CCRefHolder.h"
 
 using namespace cocos2d;
@@ -79,4 +82,166 @@ TEST(HeldMembers, AFreshActionHasNoHolderAndACompositeIsItsFirst) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(delay->getHoldingAction(), first);
   EXPECT_EQ(holdersOf(delay), (Holders{{first, 1}, {second, 1}}));
+}
+
+namespace {
+
+struct Thing : Ref {};
+
+// Things made for a test and released at its end.
+struct Things {
+  std::vector<Thing*> list;
+  explicit Things(size_t n) {
+    for (size_t i = 0; i < n; ++i) list.push_back(new Thing());
+  }
+  ~Things() {
+    for (Thing* t : list) t->release();
+  }
+  Thing* operator[](size_t i) const { return list[i]; }
+};
+
+// The holders `part` should have, in order, with counts; checks every
+// question the part answers against it.
+void expectHolders(const Ref* part, const Holders& expected, const std::vector<Thing*>& all) {
+  ASSERT_EQ(holdersOf(part), expected);
+  EXPECT_EQ(part->declaredHolderCount(), expected.size());
+  EXPECT_EQ(part->hasDeclaredHolders(), !expected.empty());
+  EXPECT_EQ(scriptHolderOf(part), expected.empty() ? nullptr : expected.front().first);
+  for (Thing* t : all) {
+    unsigned n = 0;
+    for (const auto& e : expected)
+      if (e.first == t) n = e.second;
+    ASSERT_EQ(part->referencesFrom(t), n);
+  }
+}
+
+}  // namespace
+
+// Thousands of holders of one part, given back in a shuffled order, some
+// with several references: the order of the rest, their counts and the
+// first of them stay right at every step.
+TEST(HeldMembers, ManyHoldersLetGoInAnyOrderKeepTheirOrder) {
+  Things holders(2000);
+  Thing part;
+  Holders expected;
+  for (size_t i = 0; i < holders.list.size(); ++i) {
+    const unsigned n = i % 7 == 3 ? 3 : 1;
+    for (unsigned k = 0; k < n; ++k) EXPECT_EQ(part.declareHolder(holders[i]), k == 0);
+    expected.emplace_back(holders[i], n);
+  }
+  expectHolders(&part, expected, holders.list);
+  std::vector<size_t> order(holders.list.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  uint32_t seed = 12345;
+  for (size_t i = order.size(); i > 1; --i) {
+    seed = seed * 1664525u + 1013904223u;
+    std::swap(order[i - 1], order[(seed >> 8) % i]);
+  }
+  // Every few steps the first holder goes, so that the next moves up.
+  for (size_t step = 0; step < order.size(); ++step) {
+    Ref* holder = step % 5 == 0 ? expected.front().first : holders[order[step]];
+    auto it = std::find_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == holder; });
+    if (it == expected.end()) continue;
+    const bool last = it->second == 1;
+    EXPECT_EQ(part.withdrawHolder(holder), last);
+    if (last) expected.erase(it);
+    else --it->second;
+    if (step % 97 == 0 || expected.size() < 20) expectHolders(&part, expected, holders.list);
+  }
+  while (!expected.empty()) {
+    Ref* holder = expected.back().first;
+    part.withdrawHolder(holder);
+    if (--expected.back().second == 0) expected.pop_back();
+  }
+  expectHolders(&part, expected, holders.list);
+  // A holder that holds nothing withdraws nothing.
+  EXPECT_FALSE(part.withdrawHolder(holders[0]));
+}
+
+// Holders come and go in a random mix, the table growing and shrinking past
+// its small and hashed forms again and again.
+TEST(HeldMembers, HoldersComingAndGoingKeepTheOrderTheyCameIn) {
+  Things holders(300);
+  Thing part;
+  Holders expected;
+  uint32_t seed = 777;
+  for (int step = 0; step < 30000; ++step) {
+    seed = seed * 1664525u + 1013904223u;
+    // Phases that mostly take and mostly let go.
+    const bool taking = ((step / 1500) % 2 == 0) ? (seed >> 28) < 11 : (seed >> 28) < 5;
+    Thing* holder = holders[(seed >> 4) % holders.list.size()];
+    auto it = std::find_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == holder; });
+    if (taking) {
+      EXPECT_EQ(part.declareHolder(holder), it == expected.end());
+      if (it == expected.end()) expected.emplace_back(holder, 1);
+      else ++it->second;
+    } else if (it != expected.end()) {
+      EXPECT_EQ(part.withdrawHolder(holder), it->second == 1);
+      if (--it->second == 0) expected.erase(it);
+    } else {
+      EXPECT_FALSE(part.withdrawHolder(holder));
+    }
+    if (step % 251 == 0) expectHolders(&part, expected, holders.list);
+  }
+  expectHolders(&part, expected, holders.list);
+  for (const auto& e : expected)
+    for (unsigned k = 0; k < e.second; ++k) part.withdrawHolder(e.first);
+  EXPECT_FALSE(part.hasDeclaredHolders());
+}
+
+// One action shared by many composites: when its holding composite lets it
+// go, the composite that took it next (and still keeps it) becomes its
+// holder, whatever order the others went in.
+TEST(HeldMembers, ASharedActionPassesToTheNextCompositeInOrder) {
+  auto* shared = DelayTime::create(1);
+  shared->retain();
+  std::vector<Sequence*> sequences;
+  for (int i = 0; i < 40; ++i) {
+    auto* s = Sequence::createWithTwoActions(shared, DelayTime::create(1));
+    s->retain();
+    sequences.push_back(s);
+  }
+  // Only this test's references are left.
+  PoolManager::getInstance()->getCurrentPool()->clear();
+  EXPECT_EQ(shared->getHoldingAction(), sequences[0]);
+  // Later ones go first: the holder stays.
+  for (int i : {39, 20, 5, 1}) {
+    sequences[i]->release();
+    sequences[i] = nullptr;
+    EXPECT_EQ(shared->getHoldingAction(), sequences[0]);
+  }
+  // The holder goes: the next still there, in the order they took it.
+  sequences[0]->release();
+  sequences[0] = nullptr;
+  EXPECT_EQ(shared->getHoldingAction(), sequences[2]);
+  sequences[2]->release();
+  sequences[2] = nullptr;
+  EXPECT_EQ(shared->getHoldingAction(), sequences[3]);
+  for (int i = 3; i < 40; ++i) {
+    if (!sequences[i]) continue;
+    Sequence* next = nullptr;
+    for (int j = i + 1; j < 40 && !next; ++j) next = sequences[j];
+    sequences[i]->release();
+    sequences[i] = nullptr;
+    EXPECT_EQ(shared->getHoldingAction(), next);
+    EXPECT_EQ(shared->declaredHolderCount(),
+              static_cast<size_t>(std::count_if(sequences.begin(), sequences.end(), [](Sequence* s) { return s; })));
+  }
+  EXPECT_EQ(shared->getHoldingAction(), nullptr);
+  EXPECT_FALSE(shared->hasDeclaredHolders());
+  shared->release();
+}
+
+// Setting the owner a component already has changes nothing.
+TEST(HeldMembers, AComponentGivenItsOwnerAgainKeepsOneReference) {
+  Node* node = Node::create();
+  auto* component = Component::create();
+  const unsigned before = node->getReferenceCount();
+  component->setOwner(node);
+  component->setOwner(node);
+  EXPECT_EQ(node->getReferenceCount(), before + 1);
+  EXPECT_EQ(node->referencesFrom(component), 1u);
+  component->setOwner(nullptr);
+  EXPECT_EQ(node->getReferenceCount(), before);
+  EXPECT_FALSE(node->hasDeclaredHolders());
 }

@@ -23,6 +23,9 @@ class Action : public Ref {
   // Its structural holder (base/CCRefHolder.h).
   Ref* structuralHolder() const override;
   bool mayHaveStructuralParts() const override { return part(0) != nullptr; }
+  // A composite's slots are declared: none besides.
+  unsigned structuralReferences() const override { return 0; }
+  void forEachStructuralPart(void (*visit)(void* context, Ref* part), void* context) const override;
   static const int INVALID_TAG = -1;
 
   // Actions are made in numbers and stepped together every frame: they come

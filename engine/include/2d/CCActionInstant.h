@@ -106,6 +106,12 @@ class CallFunc : public ActionInstant {
  public:
   // Its structural holder (base/CCRefHolder.h).
   Ref* structuralHolder() const override;
+  unsigned structuralReferences() const override;
+  // What else keeps call functions as parts of itself, asked before their
+  // composite (a builder document's animation manager keeps one per
+  // selector): set by that floor when it first keeps one.
+  using KeeperLookup = Ref* (*)(const CallFunc* callFunc);
+  static void setKeeperLookup(KeeperLookup lookup);
   CallFunc() = default;
   static CallFunc* create(const std::function<void()>& func);
   bool initWithFunction(const std::function<void()>& func);

@@ -76,6 +76,7 @@ class MenuItem : public Node {
  public:
   // Its structural holder (base/CCRefHolder.h).
   Ref* structuralHolder() const override;
+  unsigned structuralReferences() const override;
   static MenuItem* create();
   static MenuItem* create(const ccMenuCallback& callback);
   MenuItem() = default;
@@ -209,6 +210,7 @@ class MenuItemToggle : public MenuItem {
  public:
   // Its sub-items are structural parts too (base/CCRefHolder.h).
   bool mayHaveStructuralParts() const override { return Node::mayHaveStructuralParts() || !_subItems.empty(); }
+  void forEachStructuralPart(void (*visit)(void* context, Ref* part), void* context) const override;
   MenuItemToggle() = default;
   ~MenuItemToggle() override;
   // The first sub-item, when there is one.

@@ -50,6 +50,7 @@ class Node : public Ref {
   // Its structural holder (base/CCRefHolder.h).
   Ref* structuralHolder() const override;
   bool mayHaveStructuralParts() const override;
+  void forEachStructuralPart(void (*visit)(void* context, Ref* part), void* context) const override;
   static const int INVALID_TAG = -1;
 
   // Flags handed down by visit().

@@ -29,16 +29,20 @@ class Event : public Ref {
   void stopPropagation() { _isStopped = true; }
   bool isStopped() const { return _isStopped; }
   // The node of the scene-graph listener being called (null for listeners
-  // with a fixed priority). The event holds a reference to it.
+  // with a fixed priority, and outside a dispatch).
   Node* getCurrentTarget() const { return _currentTarget; }
 
  protected:
   friend class EventDispatcher;
+  // A hold for the length of the call of one listener: the dispatcher sets
+  // it before each call and puts back what was there (null, or the target
+  // of a dispatch under way) when its dispatch ends. A plain retain: no
+  // declared holder, nothing for script to link.
   void setCurrentTarget(Node* target);
 
   Type _type;
   bool _isStopped = false;
-  Held<Node> _currentTarget{this};
+  Node* _currentTarget = nullptr;
 };
 
 // An event known by its name, with optional user data.

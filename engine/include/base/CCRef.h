@@ -1,10 +1,13 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "platform/CCPlatformMacros.h"
 
 NS_CC_BEGIN
+
+class HolderTable;
 
 // Base of every reference-counted engine object. A new object has a
 // reference count of 1; release() deletes it when the count reaches 0.
@@ -46,6 +49,13 @@ class Ref {
   // Whether this object may now have parts it is the structural holder of
   // (a node's children, a composite's parts).
   virtual bool mayHaveStructuralParts() const { return false; }
+  // How many of the references to this object its structural holder keeps
+  // through its structure (holderReferencesOf, base/CCRefHolder.h): one by
+  // default while there is such a holder.
+  virtual unsigned structuralReferences() const { return structuralHolder() ? 1 : 0; }
+  // The parts this object is the structural holder of (a node's children, a
+  // composite's parts, ...): `visit(context, part)` for each.
+  virtual void forEachStructuralPart(void (*visit)(void* context, Ref* part), void* context) const {}
 
   // One engine object that keeps references to this one through retaining
   // members (Held, HeldVector: base/CCHeld.h), with how many.
@@ -56,19 +66,39 @@ class Ref {
   // The holders declared now, in the order they took their first reference;
   // `visit(entry)` for each.
   template <class F>
-  void forEachDeclaredHolder(F&& visit) const {
-    if (!_firstHolder.holder) return;
-    visit(_firstHolder);
-    if (_moreHolders)
-      for (const HolderEntry& e : *_moreHolders) visit(e);
-  }
-  bool hasDeclaredHolders() const { return _firstHolder.holder != nullptr; }
+  void forEachDeclaredHolder(F&& visit) const;
+  // The first declared holder, in that order, for which `pred(holder)` is
+  // true; null when there is none. Stops at the first it finds.
+  template <class P>
+  Ref* findDeclaredHolder(P&& pred) const;
+  bool hasDeclaredHolders() const { return _firstHolder != nullptr; }
+  // How many holders are declared now (each counted once).
+  size_t declaredHolderCount() const;
   // How many references `holder` declared to this object.
   unsigned referencesFrom(const Ref* holder) const;
-  // `holder` took one reference more (true when it is its first).
-  bool declareHolder(Ref* holder);
-  // `holder` gave one back (true when it was its last).
-  bool withdrawHolder(const Ref* holder);
+  // `holder` took one reference more (true when it is its first). Taking
+  // and giving back cost the same however many holders there are.
+  bool declareHolder(Ref* holder) {
+    if (!_firstHolder) {
+      _firstHolder = holder;
+      _firstHolderCount = 1;
+      return true;
+    }
+    if (_firstHolder == holder) {
+      ++_firstHolderCount;
+      return false;
+    }
+    return declareOtherHolder(holder);
+  }
+  // `holder` gave one back (true when it was its last). When the first
+  // holder gives back its last, the next in order becomes the first.
+  bool withdrawHolder(const Ref* holder) {
+    if (holder && _firstHolder == holder && _firstHolderCount > 1) {
+      --_firstHolderCount;
+      return false;
+    }
+    return withdrawOtherHolder(holder);
+  }
 
   // Left by the script side when it links this object to a script object:
   // its record of the link, opaque here. A hint that the script side checks
@@ -84,9 +114,12 @@ class Ref {
  private:
   bool _destroying = false;
   // The declared holders: the first in place (most objects have one at
-  // most, and a fresh one none), the others beside it.
-  HolderEntry _firstHolder{nullptr, 0};
-  std::vector<HolderEntry>* _moreHolders = nullptr;
+  // most, and a fresh one none), the others, when there are any, in a table
+  // beside it (HolderTable).
+  Ref* _firstHolder = nullptr;
+  HolderTable* _moreHolders = nullptr;
+  bool declareOtherHolder(Ref* holder);
+  bool withdrawOtherHolder(const Ref* holder);
 
  protected:
   Ref();
@@ -98,7 +131,84 @@ class Ref {
 
  protected:
   unsigned int _referenceCount;
+
+ private:
+  unsigned int _firstHolderCount = 0;
 };
+
+// The declared holders of an object past its first, with their counts, in
+// the order they took their first reference: a list threaded through an
+// array of entries, and past a few holders a hash index from holder to
+// entry. Looking a holder up, adding one, taking one away and taking the
+// oldest away all cost O(1) however many holders there are
+// (base_core.cpp).
+class HolderTable {
+ public:
+  static constexpr uint32_t kNone = 0xffffffffu;
+
+  uint32_t size() const { return _size; }
+  // The entry of `holder`, or null.
+  Ref::HolderEntry* find(const Ref* holder);
+  // Adds `holder` last, with one reference.
+  void add(Ref* holder);
+  // Takes `holder` away; false when it is not there.
+  bool remove(const Ref* holder);
+  // Takes the oldest entry away and gives it (the table is not empty).
+  Ref::HolderEntry popFront();
+
+  template <class F>
+  void forEach(F&& visit) const {
+    for (uint32_t i = _head; i != kNone; i = _slots[i].next) visit(static_cast<const Ref::HolderEntry&>(_slots[i].entry));
+  }
+  template <class P>
+  Ref* findWhere(P&& pred) const {
+    for (uint32_t i = _head; i != kNone; i = _slots[i].next)
+      if (pred(_slots[i].entry.holder)) return _slots[i].entry.holder;
+    return nullptr;
+  }
+
+ private:
+  // A free slot has no holder; `next` then links the free slots.
+  struct Slot {
+    Ref::HolderEntry entry;
+    uint32_t prev;
+    uint32_t next;
+  };
+  // The index is made past kIndexFrom holders and dropped at kIndexUntil.
+  static constexpr uint32_t kIndexFrom = 8;
+  static constexpr uint32_t kIndexUntil = 4;
+  uint32_t slotOf(const Ref* holder) const;
+  uint32_t home(const Ref* holder) const;
+  void indexInsert(uint32_t slot);
+  void indexErase(const Ref* holder);
+  void unlink(uint32_t slot);
+  void rebuild(uint32_t capacity);
+
+  std::vector<Slot> _slots;
+  // Open addressing with linear probing: slot numbers, kNone where empty;
+  // empty while the table is small.
+  std::vector<uint32_t> _index;
+  uint32_t _indexShift = 64;
+  uint32_t _head = kNone;
+  uint32_t _tail = kNone;
+  uint32_t _free = kNone;
+  uint32_t _size = 0;
+};
+
+template <class F>
+void Ref::forEachDeclaredHolder(F&& visit) const {
+  if (!_firstHolder) return;
+  const HolderEntry first{_firstHolder, _firstHolderCount};
+  visit(first);
+  if (_moreHolders) _moreHolders->forEach(visit);
+}
+
+template <class P>
+Ref* Ref::findDeclaredHolder(P&& pred) const {
+  if (!_firstHolder) return nullptr;
+  if (pred(_firstHolder)) return _firstHolder;
+  return _moreHolders ? _moreHolders->findWhere(pred) : nullptr;
+}
 
 typedef void (Ref::*SEL_CallFunc)();
 typedef void (Ref::*SEL_SCHEDULE)(float);

@@ -53,6 +53,14 @@ unsigned holderReferencesOf(const Ref* ref);
 void forEachEngineHolder(const Ref* ref, void (*visit)(void* context, Ref* holder, unsigned references),
                          void* context);
 
+// A walk of the holders that keep references to `ref` without declaring
+// them one by one (a builder reader's graph): `visit(context, holder,
+// references)` for each. A floor that has such holders adds its walk once,
+// and forEachEngineHolder runs it after the declared holders.
+using EngineHolderWalk = void (*)(const Ref* ref, void (*visit)(void* context, Ref* holder, unsigned references),
+                                  void* context);
+void addEngineHolderWalk(EngineHolderWalk walk);
+
 // The structural parts of `holder` (a node's children, a composite action's
 // parts, a toggle's sub-items, a component's physics object):
 // `visit(context, part)` for each, so that a script object made for the

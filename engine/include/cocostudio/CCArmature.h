@@ -212,6 +212,8 @@ class ArmatureAnimation : public ProcessBase {
 // under their armature-space transform.
 class Bone : public cocos2d::Node {
  public:
+  // Its parent armature keeps it in its bone lists too (base/CCRefHolder.h).
+  unsigned structuralReferences() const override;
   static Bone* create();
   static Bone* create(const std::string& name);
   Bone();
@@ -309,6 +311,7 @@ class Armature : public cocos2d::Node {
  public:
   // Its structural holder (base/CCRefHolder.h).
   cocos2d::Ref* structuralHolder() const override;
+  unsigned structuralReferences() const override;
   static Armature* create();
   static Armature* create(const std::string& name);
   static Armature* create(const std::string& name, Bone* parentBone);

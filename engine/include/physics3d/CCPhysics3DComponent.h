@@ -21,6 +21,8 @@ class Physics3DComponent : public Component {
  public:
   // Its structural holder (base/CCRefHolder.h).
   bool mayHaveStructuralParts() const override;
+  unsigned structuralReferences() const override;
+  void forEachStructuralPart(void (*visit)(void* context, Ref* part), void* context) const override;
   enum class PhysicsSyncFlag { NONE = 0, NODE_TO_PHYSICS = 1, PHYSICS_TO_NODE = 2, NODE_AND_NODE = 3 };
 
   static Physics3DComponent* create();

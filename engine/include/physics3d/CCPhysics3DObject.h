@@ -43,6 +43,7 @@ class Physics3DObject : public Ref {
   // Its structural holder (base/CCRefHolder.h).
   Ref* structuralHolder() const override;
   Ref* structuralScriptHolder() const override;
+  unsigned structuralReferences() const override;
   enum class PhysicsObjType { UNKNOWN = 0, RIGID_BODY, COLLIDER };
   typedef std::function<void(const Physics3DCollisionInfo& ci)> CollisionCallbackFunc;
 

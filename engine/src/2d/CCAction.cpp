@@ -53,11 +53,14 @@ void Action::dropPart(Action* part) {
   const bool wasHolder = part->_holdingAction == this;
   withdrawHold(this, part);
   if (wasHolder && part->referencesFrom(this) == 0) {
-    // Another composite that still keeps the part becomes its holder.
+    // Another composite that still keeps the part becomes its holder: the
+    // one that took it first of those (its holders are kept in order, and
+    // the first few are as a rule composites).
     part->_holdingAction = nullptr;
-    part->forEachDeclaredHolder([&](const HolderEntry& e) {
-      if (!part->_holdingAction && !e.holder->isDestroying())
-        if (auto* composite = dynamic_cast<Action*>(e.holder)) part->_holdingAction = composite;
+    part->findDeclaredHolder([&](Ref* holder) {
+      if (holder->isDestroying()) return false;
+      part->_holdingAction = dynamic_cast<Action*>(holder);
+      return part->_holdingAction != nullptr;
     });
     if (part->_holdingAction && part->_scriptRecord) {
       if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
@@ -65,6 +68,16 @@ void Action::dropPart(Action* part) {
     }
   }
   part->release();
+}
+
+Ref* Action::structuralHolder() const { return _holdingAction; }
+
+void Action::forEachStructuralPart(void (*visit)(void* context, Ref* part), void* context) const {
+  for (unsigned int i = 0;; ++i) {
+    Action* inner = part(i);
+    if (!inner) break;
+    if (inner->_holdingAction == this) visit(context, inner);
+  }
 }
 
 void Action::point(Node*& slot, Node* node) {

@@ -106,6 +106,23 @@ void Place::update(float) {
 
 // --- call-function actions --------------------------------------------------
 
+namespace {
+CallFunc::KeeperLookup g_callFuncKeeperLookup = nullptr;
+}
+
+void CallFunc::setKeeperLookup(KeeperLookup lookup) { g_callFuncKeeperLookup = lookup; }
+
+// What keeps it for a selector, else its composite.
+Ref* CallFunc::structuralHolder() const {
+  if (g_callFuncKeeperLookup)
+    if (Ref* keeper = g_callFuncKeeperLookup(this)) return keeper;
+  return Action::structuralHolder();
+}
+
+unsigned CallFunc::structuralReferences() const {
+  return g_callFuncKeeperLookup && g_callFuncKeeperLookup(this) ? 1 : 0;
+}
+
 CallFunc* CallFunc::create(const std::function<void()>& func) {
   return makeAction<CallFunc>([&](CallFunc* a) { return a->initWithFunction(func); });
 }

@@ -40,11 +40,14 @@ Component* Component::create() {
   return nullptr;
 }
 
+Ref* Component::structuralHolder() const { return getHoldingOwner(); }
+
 Component::~Component() {
   if (_ownerRetained) letGoHold(this, _owner);
 }
 
 void Component::setOwner(Node* owner) {
+  if (_ownerRetained && owner == _owner) return;
   if (owner) takeHold(this, owner);
   if (_ownerRetained) letGoHold(this, _owner);
   _owner = owner;

@@ -298,6 +298,35 @@ bool MenuItemToggle::initWithItem(MenuItem* item) {
 
 MenuItemToggle::~MenuItemToggle() { dropSubItems(_subItems); }
 
+// Without a parent, the toggle that keeps it as a sub-item.
+Ref* MenuItem::structuralHolder() const {
+  if (Node* parent = getParent()) return parent;
+  return getHoldingToggle();
+}
+
+// Besides a parent's child list, the places in the sub-item list of the
+// toggle that keeps it, when that toggle is its holder.
+unsigned MenuItem::structuralReferences() const {
+  Node* parent = getParent();
+  MenuItemToggle* toggle = getHoldingToggle();
+  unsigned subItems = 0;
+  if (toggle && (!parent || toggle == parent)) {
+    const auto& items = toggle->getSubItems();
+    subItems = static_cast<unsigned>(std::count(items.begin(), items.end(), this));
+  }
+  return (parent ? 1 : 0) + subItems;
+}
+
+// Its sub-items, then the children it does not keep as sub-items.
+void MenuItemToggle::forEachStructuralPart(void (*visit)(void* context, Ref* part), void* context) const {
+  for (MenuItem* item : getSubItems())
+    if (item->getHoldingToggle() == this) visit(context, item);
+  for (Node* child : getChildren()) {
+    auto* item = dynamic_cast<const MenuItem*>(child);
+    if (!item || item->getHoldingToggle() != this) visit(context, child);
+  }
+}
+
 void MenuItemToggle::takeSubItem(MenuItem* item) {
   if (!item || item->_holdingToggle) return;
   item->_holdingToggle = this;

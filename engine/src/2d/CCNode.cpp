@@ -336,6 +336,13 @@ Node::Node() {
   updateRotationQuat();
 }
 
+Ref* Node::structuralHolder() const { return _parent; }
+bool Node::mayHaveStructuralParts() const { return !_children.empty(); }
+
+void Node::forEachStructuralPart(void (*visit)(void* context, Ref* part), void* context) const {
+  for (Node* child : _children) visit(context, child);
+}
+
 Node::~Node() {
   _userObject.reset();
   _glProgram.reset();

@@ -9,9 +9,17 @@ NS_CC_BEGIN
 
 // --- Event -----------------------------------------------------------------------
 
-Event::~Event() = default;
+Event::~Event() {
+  if (_currentTarget) _currentTarget->release();
+}
 
-void Event::setCurrentTarget(Node* target) { _currentTarget = target; }
+void Event::setCurrentTarget(Node* target) {
+  if (target == _currentTarget) return;
+  if (target) target->retain();
+  Node* old = _currentTarget;
+  _currentTarget = target;
+  if (old) old->release();
+}
 
 // --- EventTouch ------------------------------------------------------------------
 

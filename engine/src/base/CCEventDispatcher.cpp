@@ -13,6 +13,10 @@
 
 NS_CC_BEGIN
 
+// The dispatcher keeps a registered scene-graph listener for its node, for
+// as long as the node is there.
+Ref* EventListener::structuralHolder() const { return isRegistered() ? getAssociatedNode() : nullptr; }
+
 namespace {
 
 // Every dispatcher alive, so that a dying node can be forgotten by all.
@@ -491,6 +495,11 @@ void EventDispatcher::dispatchEvent(Event* event) {
   if (!event || !_isEnabled) return;
   retain();
   event->retain();
+  // The current target is set for each listener's call; the event keeps
+  // none past the dispatch (an outer dispatch of the same event gets its
+  // own back).
+  Node* outerTarget = event->getCurrentTarget();
+  if (outerTarget) outerTarget->retain();
   ++s_dispatchDepth;
   {
     DepthGuard depth(_inDispatch);
@@ -537,6 +546,8 @@ void EventDispatcher::dispatchEvent(Event* event) {
       });
     }
   }
+  event->setCurrentTarget(outerTarget);
+  if (outerTarget) outerTarget->release();
   if (_inDispatch == 0) purgeRemoved();
   --s_dispatchDepth;
   if (ScriptEngineProtocol* engine = ScriptEngineManager::currentScriptEngine()) engine->eventDispatchFinished();

@@ -29,55 +29,187 @@ Ref::~Ref() {
 }
 
 unsigned Ref::referencesFrom(const Ref* holder) const {
-  if (!holder || !_firstHolder.holder) return 0;
-  if (_firstHolder.holder == holder) return _firstHolder.count;
-  if (_moreHolders)
-    for (const HolderEntry& e : *_moreHolders)
-      if (e.holder == holder) return e.count;
-  return 0;
+  if (!holder || !_firstHolder) return 0;
+  if (_firstHolder == holder) return _firstHolderCount;
+  const HolderEntry* e = _moreHolders ? _moreHolders->find(holder) : nullptr;
+  return e ? e->count : 0;
 }
 
-bool Ref::declareHolder(Ref* holder) {
-  if (!_firstHolder.holder) {
-    _firstHolder = {holder, 1};
-    return true;
-  }
-  if (_firstHolder.holder == holder) {
-    ++_firstHolder.count;
+size_t Ref::declaredHolderCount() const {
+  if (!_firstHolder) return 0;
+  return 1 + (_moreHolders ? _moreHolders->size() : 0);
+}
+
+bool Ref::declareOtherHolder(Ref* holder) {
+  if (!_moreHolders) {
+    _moreHolders = new HolderTable();
+  } else if (HolderEntry* e = _moreHolders->find(holder)) {
+    ++e->count;
     return false;
   }
-  if (!_moreHolders) _moreHolders = new std::vector<HolderEntry>();
-  for (HolderEntry& e : *_moreHolders) {
-    if (e.holder == holder) {
-      ++e.count;
-      return false;
-    }
-  }
-  _moreHolders->push_back({holder, 1});
+  _moreHolders->add(holder);
   return true;
 }
 
-bool Ref::withdrawHolder(const Ref* holder) {
-  if (!holder || !_firstHolder.holder) return false;
-  if (_firstHolder.holder == holder) {
-    if (--_firstHolder.count) return false;
-    // The next holder, in the order they came, moves up.
-    if (_moreHolders && !_moreHolders->empty()) {
-      _firstHolder = _moreHolders->front();
-      _moreHolders->erase(_moreHolders->begin());
+bool Ref::withdrawOtherHolder(const Ref* holder) {
+  if (!holder || !_firstHolder) return false;
+  if (_firstHolder == holder) {
+    // Its last reference: the next holder, in the order they came, moves up.
+    if (_moreHolders) {
+      const HolderEntry next = _moreHolders->popFront();
+      _firstHolder = next.holder;
+      _firstHolderCount = next.count;
+      if (_moreHolders->size() == 0) {
+        delete _moreHolders;
+        _moreHolders = nullptr;
+      }
     } else {
-      _firstHolder = {nullptr, 0};
+      _firstHolder = nullptr;
+      _firstHolderCount = 0;
     }
     return true;
   }
   if (!_moreHolders) return false;
-  for (auto it = _moreHolders->begin(); it != _moreHolders->end(); ++it) {
-    if (it->holder != holder) continue;
-    if (--it->count) return false;
-    _moreHolders->erase(it);
-    return true;
+  HolderEntry* e = _moreHolders->find(holder);
+  if (!e) return false;
+  if (--e->count) return false;
+  _moreHolders->remove(holder);
+  if (_moreHolders->size() == 0) {
+    delete _moreHolders;
+    _moreHolders = nullptr;
   }
-  return false;
+  return true;
+}
+
+// --- holder table ------------------------------------------------------------
+
+uint32_t HolderTable::home(const Ref* holder) const {
+  // Fibonacci hashing of the address (its low bits are alignment).
+  const uint64_t h = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(holder)) >> 3) * 0x9E3779B97F4A7C15ull;
+  return static_cast<uint32_t>(h >> _indexShift);
+}
+
+uint32_t HolderTable::slotOf(const Ref* holder) const {
+  if (_index.empty()) {
+    for (uint32_t i = _head; i != kNone; i = _slots[i].next)
+      if (_slots[i].entry.holder == holder) return i;
+    return kNone;
+  }
+  const uint32_t mask = static_cast<uint32_t>(_index.size()) - 1;
+  for (uint32_t i = home(holder);; i = (i + 1) & mask) {
+    const uint32_t slot = _index[i];
+    if (slot == kNone || _slots[slot].entry.holder == holder) return slot;
+  }
+}
+
+Ref::HolderEntry* HolderTable::find(const Ref* holder) {
+  const uint32_t slot = slotOf(holder);
+  return slot == kNone ? nullptr : &_slots[slot].entry;
+}
+
+void HolderTable::indexInsert(uint32_t slot) {
+  const uint32_t mask = static_cast<uint32_t>(_index.size()) - 1;
+  uint32_t i = home(_slots[slot].entry.holder);
+  while (_index[i] != kNone) i = (i + 1) & mask;
+  _index[i] = slot;
+}
+
+// Backward-shift deletion: the entries after the gap that may fill it move
+// up, so no lookup ever passes a gap.
+void HolderTable::indexErase(const Ref* holder) {
+  const uint32_t mask = static_cast<uint32_t>(_index.size()) - 1;
+  uint32_t i = home(holder);
+  while (_slots[_index[i]].entry.holder != holder) i = (i + 1) & mask;
+  for (uint32_t j = (i + 1) & mask; _index[j] != kNone; j = (j + 1) & mask) {
+    const uint32_t k = home(_slots[_index[j]].entry.holder);
+    if (((j - k) & mask) >= ((j - i) & mask)) {
+      _index[i] = _index[j];
+      i = j;
+    }
+  }
+  _index[i] = kNone;
+}
+
+// The slots anew in order (no free ones) and an index of `capacity` places
+// (a power of two; 0: none).
+void HolderTable::rebuild(uint32_t capacity) {
+  std::vector<Slot> slots;
+  slots.reserve(_size + (_size >> 1) + 1);
+  for (uint32_t i = _head; i != kNone; i = _slots[i].next) {
+    const uint32_t n = static_cast<uint32_t>(slots.size());
+    slots.push_back({_slots[i].entry, n == 0 ? kNone : n - 1, n + 1});
+  }
+  if (!slots.empty()) slots.back().next = kNone;
+  _slots.swap(slots);
+  _head = _slots.empty() ? kNone : 0;
+  _tail = _slots.empty() ? kNone : static_cast<uint32_t>(_slots.size()) - 1;
+  _free = kNone;
+  _index.clear();
+  if (capacity == 0) {
+    _index.shrink_to_fit();
+    return;
+  }
+  uint32_t bits = 0;
+  while ((1u << bits) < capacity) ++bits;
+  _indexShift = 64 - bits;
+  _index.assign(size_t{1} << bits, kNone);
+  for (uint32_t i = 0; i < _slots.size(); ++i) indexInsert(i);
+}
+
+void HolderTable::add(Ref* holder) {
+  uint32_t slot;
+  if (_free != kNone) {
+    slot = _free;
+    _free = _slots[slot].next;
+  } else {
+    slot = static_cast<uint32_t>(_slots.size());
+    _slots.push_back({});
+  }
+  _slots[slot] = {{holder, 1}, _tail, kNone};
+  if (_tail != kNone) _slots[_tail].next = slot;
+  else _head = slot;
+  _tail = slot;
+  ++_size;
+  if (!_index.empty()) {
+    // At most half full.
+    if (_size * 2 > _index.size()) rebuild(static_cast<uint32_t>(_index.size()) * 2);
+    else indexInsert(slot);
+  } else if (_size > kIndexFrom) {
+    rebuild(kIndexFrom * 4);
+  }
+}
+
+void HolderTable::unlink(uint32_t slot) {
+  Slot& s = _slots[slot];
+  if (s.prev != kNone) _slots[s.prev].next = s.next;
+  else _head = s.next;
+  if (s.next != kNone) _slots[s.next].prev = s.prev;
+  else _tail = s.prev;
+  if (!_index.empty()) indexErase(s.entry.holder);
+  s.entry = {nullptr, 0};
+  s.prev = kNone;
+  s.next = _free;
+  _free = slot;
+  --_size;
+  // Far fewer holders than places: a smaller table (or none past the few).
+  if (_size <= kIndexUntil) {
+    if (!_index.empty() || _slots.size() > kIndexFrom) rebuild(0);
+  } else if (!_index.empty() && _size * 8 < _index.size()) {
+    rebuild(static_cast<uint32_t>(_index.size()) / 4);
+  }
+}
+
+bool HolderTable::remove(const Ref* holder) {
+  const uint32_t slot = slotOf(holder);
+  if (slot == kNone) return false;
+  unlink(slot);
+  return true;
+}
+
+Ref::HolderEntry HolderTable::popFront() {
+  const Ref::HolderEntry e = _slots[_head].entry;
+  unlink(_head);
+  return e;
 }
 
 int64_t Ref::liveObjectCount() { return g_liveRefs.load(); }

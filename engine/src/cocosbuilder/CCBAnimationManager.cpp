@@ -624,6 +624,14 @@ void CCBAnimationManager::moveAnimationsFromNode(cocos2d::Node* from, cocos2d::N
   }
 }
 
+cocos2d::Ref* CCBAnimationManager::structuralHolder() const { return getHoldingRoot(); }
+
+namespace {
+cocos2d::Ref* managerKeepingCallFunc(const cocos2d::CallFunc* callFunc) {
+  return CCBAnimationManager::holderOfCallFunc(callFunc);
+}
+}  // namespace
+
 CCBAnimationManager* CCBAnimationManager::holderOfCallFunc(const cocos2d::Ref* callFunc) {
   auto it = callFuncHolders().find(callFunc);
   return it == callFuncHolders().end() ? nullptr : it->second;
@@ -652,6 +660,7 @@ void CCBAnimationManager::setCallFunc(cocos2d::CallFunc* callFunc, const std::st
     // This manager keeps the function (and what it closes over) as a part
     // of the document: as long as the root does.
     callFuncHolders()[callFunc] = this;
+    cocos2d::CallFunc::setKeeperLookup(&managerKeepingCallFunc);
     if (auto* engine = scriptEngine()) engine->linkToScriptHolders(callFunc);
   }
 }

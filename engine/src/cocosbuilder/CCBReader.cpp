@@ -6,6 +6,7 @@
 #include "2d/CCSprite.h"
 #include "base/CCDirector.h"
 #include "base/CCKeyedValues.h"
+#include "base/CCRefHolder.h"
 #include "base/ccJson.h"
 #include "cocosbuilder/CocosBuilder.h"
 #include "platform/CCCommon.h"
@@ -193,12 +194,24 @@ unsigned countIn(const cocos2d::Vector<T*>& list, const cocos2d::Ref* ref) {
 }
 }  // namespace
 
+namespace {
+// The live readers keep what they read until they are done: holders of it.
+void visitReadersHolding(const cocos2d::Ref* ref, void (*visit)(void* context, cocos2d::Ref* holder, unsigned references),
+                         void* context) {
+  for (CCBReader* reader : CCBReader::liveReaders()) {
+    if (reader == ref || reader->getReferenceCount() == 0) continue;
+    if (unsigned n = reader->referencesTo(ref)) visit(context, reader, n);
+  }
+}
+}  // namespace
+
 CCBReader::CCBReader() : CCBReader(static_cast<NodeLoaderLibrary*>(nullptr)) {}
 
 CCBReader::CCBReader(NodeLoaderLibrary* library, CCBMemberVariableAssigner* assigner, CCBSelectorResolver* resolver,
                      NodeLoaderListener* listener)
     : _assigner(assigner), _resolver(resolver), _listener(listener) {
   readers().push_back(this);
+  cocos2d::addEngineHolderWalk(&visitReadersHolding);
   _library = library ? library : NodeLoaderLibrary::getInstance();
   heldPart(assigner, dynamic_cast<cocos2d::Ref*>(assigner));
   heldPart(resolver, dynamic_cast<cocos2d::Ref*>(resolver));

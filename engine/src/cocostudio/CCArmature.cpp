@@ -991,6 +991,27 @@ bool Armature::init(const std::string& name) {
   return true;
 }
 
+// Without a parent, the bone that shows it.
+Ref* Armature::structuralHolder() const {
+  if (Node* parent = getParent()) return parent;
+  return getHoldingBone();
+}
+
+// Without a parent, the references of the showing bone's display list.
+unsigned Armature::structuralReferences() const {
+  if (getParent()) return 1;
+  Bone* bone = getHoldingBone();
+  return bone ? bone->getDisplayManager()->referencesTo(this) : 0;
+}
+
+// Besides the child list, its place in its armature's bone lists.
+unsigned Bone::structuralReferences() const {
+  Node* parent = getParent();
+  if (!parent) return 0;
+  auto* armature = dynamic_cast<const Armature*>(parent);
+  return 1 + (armature ? armature->boneListReferences(this) : 0);
+}
+
 Bone* Armature::getHoldingBone() const {
   if (getParent()) return nullptr;
   Bone* bone = getParentBone();

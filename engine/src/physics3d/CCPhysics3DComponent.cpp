@@ -7,6 +7,7 @@
 #include "CCPhysics3DBullet.h"
 #include "physics3d/CCPhysics3DObject.h"
 #include "physics3d/CCPhysics3DWorld.h"
+#include "physics3d/CCPhysicsSprite3D.h"
 
 NS_CC_BEGIN
 
@@ -40,6 +41,20 @@ Physics3DComponent::Physics3DComponent() = default;
 Physics3DComponent::~Physics3DComponent() {
   if (_syncWorld) _syncWorld->removePhysicsComponent(this);
   setPhysics3DObject(nullptr);
+}
+
+bool Physics3DComponent::mayHaveStructuralParts() const { return getPhysics3DObject() != nullptr; }
+
+// A physics sprite's own component: the sprite's reference too.
+unsigned Physics3DComponent::structuralReferences() const {
+  auto* sprite = dynamic_cast<const PhysicsSprite3D*>(getHoldingOwner());
+  if (sprite && sprite->getPhysicsComponent() == this) return 2;
+  return Component::structuralReferences();
+}
+
+void Physics3DComponent::forEachStructuralPart(void (*visit)(void* context, Ref* part), void* context) const {
+  Physics3DObject* object = getPhysics3DObject();
+  if (object && object->getHoldingComponent() == this) visit(context, object);
 }
 
 bool Physics3DComponent::placedItsObject() const {

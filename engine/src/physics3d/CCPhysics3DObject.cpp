@@ -4,6 +4,9 @@
 #include <new>
 
 #include "CCPhysics3DBullet.h"
+#include "2d/CCScene.h"
+#include "base/CCRefHolder.h"
+#include "physics3d/CCPhysics3DComponent.h"
 #include "physics3d/CCPhysics3DConstraint.h"
 #include "physics3d/CCPhysics3DShape.h"
 #include "physics3d/CCPhysics3DWorld.h"
@@ -15,6 +18,27 @@ using physics3d::fromBt;
 using physics3d::toBt;
 
 Physics3DObject::~Physics3DObject() = default;
+
+Ref* Physics3DObject::structuralHolder() const {
+  if (Physics3DComponent* component = getHoldingComponent()) return component;
+  return getPhysicsWorld();
+}
+
+// The script object of the scene that made its world keeps it (the world's
+// own when no scene made it).
+Ref* Physics3DObject::structuralScriptHolder() const {
+  if (Physics3DComponent* component = getHoldingComponent()) return component;
+  Physics3DWorld* world = getPhysicsWorld();
+  if (Scene* scene = sceneOfPhysics3DWorld(world)) return scene;
+  return world;
+}
+
+// A component's object: the world's reference too while the object is in
+// the world the component put it into.
+unsigned Physics3DObject::structuralReferences() const {
+  if (Physics3DComponent* component = getHoldingComponent()) return 1 + (component->placedItsObject() ? 1 : 0);
+  return Ref::structuralReferences();
+}
 
 void Physics3DObject::setPhysicsWorld(Physics3DWorld* world) {
   if (world == _physicsWorld) return;

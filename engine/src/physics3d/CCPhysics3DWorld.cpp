@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "2d/CCScene.h"
 #include "CCPhysics3DBullet.h"
 #include "base/CCDirector.h"
 #include "base/CCRefHolder.h"
@@ -94,6 +95,8 @@ struct Physics3DWorld::Bullet {
 
   Bullet() { world.setDebugDrawer(&drawer); }
 };
+
+Ref* Physics3DWorld::structuralHolder() const { return sceneOfPhysics3DWorld(this); }
 
 Physics3DWorld* Physics3DWorld::create(Physics3DWorldDes* info) {
   auto* world = new (std::nothrow) Physics3DWorld();
