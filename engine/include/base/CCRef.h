@@ -148,11 +148,13 @@ class HolderTable {
 
   uint32_t size() const { return _size; }
   // The entry of `holder`, or null.
-  Ref::HolderEntry* find(const Ref* holder);
-  // Adds `holder` last, with one reference.
-  void add(Ref* holder);
-  // Takes `holder` away; false when it is not there.
-  bool remove(const Ref* holder);
+  const Ref::HolderEntry* find(const Ref* holder) const;
+  // `holder` takes one reference more: true when it is its first (it is
+  // then added last).
+  bool take(Ref* holder);
+  // `holder` gives one back: true when it was its last (it is then taken
+  // away), false when it keeps some or held none.
+  bool giveBack(const Ref* holder);
   // Takes the oldest entry away and gives it (the table is not empty).
   Ref::HolderEntry popFront();
 
@@ -177,12 +179,18 @@ class HolderTable {
   // The index is made past kIndexFrom holders and dropped at kIndexUntil.
   static constexpr uint32_t kIndexFrom = 8;
   static constexpr uint32_t kIndexUntil = 4;
-  uint32_t slotOf(const Ref* holder) const;
   uint32_t home(const Ref* holder) const;
+  // Where `holder` is in the index, or the empty place where it would go.
+  uint32_t probe(const Ref* holder) const;
+  // The slot of `holder`, or kNone (no index).
+  uint32_t scan(const Ref* holder) const;
+  uint32_t newSlot(Ref* holder);
   void indexInsert(uint32_t slot);
-  void indexErase(const Ref* holder);
-  void unlink(uint32_t slot);
-  void rebuild(uint32_t capacity);
+  void indexEraseAt(uint32_t place);
+  // Takes `slot` away; `place` is its place in the index (when there is one).
+  void unlink(uint32_t slot, uint32_t place);
+  void reindex(uint32_t capacity);
+  void compact();
 
   std::vector<Slot> _slots;
   // Open addressing with linear probing: slot numbers, kNone where empty;

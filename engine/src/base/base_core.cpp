@@ -41,14 +41,8 @@ size_t Ref::declaredHolderCount() const {
 }
 
 bool Ref::declareOtherHolder(Ref* holder) {
-  if (!_moreHolders) {
-    _moreHolders = new HolderTable();
-  } else if (HolderEntry* e = _moreHolders->find(holder)) {
-    ++e->count;
-    return false;
-  }
-  _moreHolders->add(holder);
-  return true;
+  if (!_moreHolders) _moreHolders = new HolderTable();
+  return _moreHolders->take(holder);
 }
 
 bool Ref::withdrawOtherHolder(const Ref* holder) {
@@ -59,22 +53,14 @@ bool Ref::withdrawOtherHolder(const Ref* holder) {
       const HolderEntry next = _moreHolders->popFront();
       _firstHolder = next.holder;
       _firstHolderCount = next.count;
-      if (_moreHolders->size() == 0) {
-        delete _moreHolders;
-        _moreHolders = nullptr;
-      }
     } else {
       _firstHolder = nullptr;
       _firstHolderCount = 0;
     }
-    return true;
+  } else if (!_moreHolders || !_moreHolders->giveBack(holder)) {
+    return false;
   }
-  if (!_moreHolders) return false;
-  HolderEntry* e = _moreHolders->find(holder);
-  if (!e) return false;
-  if (--e->count) return false;
-  _moreHolders->remove(holder);
-  if (_moreHolders->size() == 0) {
+  if (_moreHolders && _moreHolders->size() == 0) {
     delete _moreHolders;
     _moreHolders = nullptr;
   }
@@ -84,27 +70,91 @@ bool Ref::withdrawOtherHolder(const Ref* holder) {
 // --- holder table ------------------------------------------------------------
 
 uint32_t HolderTable::home(const Ref* holder) const {
-  // Fibonacci hashing of the address (its low bits are alignment).
-  const uint64_t h = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(holder)) >> 3) * 0x9E3779B97F4A7C15ull;
+  // Fibonacci hashing of the address: its top bits.
+  const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(holder)) * 0x9E3779B97F4A7C15ull;
   return static_cast<uint32_t>(h >> _indexShift);
 }
 
-uint32_t HolderTable::slotOf(const Ref* holder) const {
-  if (_index.empty()) {
-    for (uint32_t i = _head; i != kNone; i = _slots[i].next)
-      if (_slots[i].entry.holder == holder) return i;
-    return kNone;
-  }
+uint32_t HolderTable::probe(const Ref* holder) const {
   const uint32_t mask = static_cast<uint32_t>(_index.size()) - 1;
-  for (uint32_t i = home(holder);; i = (i + 1) & mask) {
+  uint32_t i = home(holder);
+  for (;;) {
     const uint32_t slot = _index[i];
-    if (slot == kNone || _slots[slot].entry.holder == holder) return slot;
+    if (slot == kNone || _slots[slot].entry.holder == holder) return i;
+    i = (i + 1) & mask;
   }
 }
 
-Ref::HolderEntry* HolderTable::find(const Ref* holder) {
-  const uint32_t slot = slotOf(holder);
+uint32_t HolderTable::scan(const Ref* holder) const {
+  for (uint32_t i = _head; i != kNone; i = _slots[i].next)
+    if (_slots[i].entry.holder == holder) return i;
+  return kNone;
+}
+
+const Ref::HolderEntry* HolderTable::find(const Ref* holder) const {
+  const uint32_t slot = _index.empty() ? scan(holder) : _index[probe(holder)];
   return slot == kNone ? nullptr : &_slots[slot].entry;
+}
+
+// A slot for `holder`, last in order.
+uint32_t HolderTable::newSlot(Ref* holder) {
+  uint32_t slot;
+  if (_free != kNone) {
+    slot = _free;
+    _free = _slots[slot].next;
+    _slots[slot] = {{holder, 1}, _tail, kNone};
+  } else {
+    slot = static_cast<uint32_t>(_slots.size());
+    _slots.push_back({{holder, 1}, _tail, kNone});
+  }
+  if (_tail != kNone) _slots[_tail].next = slot;
+  else _head = slot;
+  _tail = slot;
+  ++_size;
+  return slot;
+}
+
+bool HolderTable::take(Ref* holder) {
+  if (_index.empty()) {
+    const uint32_t slot = scan(holder);
+    if (slot != kNone) {
+      ++_slots[slot].entry.count;
+      return false;
+    }
+    newSlot(holder);
+    if (_size > kIndexFrom) reindex(kIndexFrom * 4);
+    return true;
+  }
+  const uint32_t place = probe(holder);
+  if (_index[place] != kNone) {
+    ++_slots[_index[place]].entry.count;
+    return false;
+  }
+  _index[place] = newSlot(holder);
+  // At most half full.
+  if (_size * 2 > _index.size()) reindex(static_cast<uint32_t>(_index.size()) * 4);
+  return true;
+}
+
+bool HolderTable::giveBack(const Ref* holder) {
+  uint32_t place = kNone, slot;
+  if (_index.empty()) {
+    slot = scan(holder);
+  } else {
+    place = probe(holder);
+    slot = _index[place];
+  }
+  if (slot == kNone) return false;
+  if (--_slots[slot].entry.count) return false;
+  unlink(slot, place);
+  return true;
+}
+
+Ref::HolderEntry HolderTable::popFront() {
+  const uint32_t slot = _head;
+  const Ref::HolderEntry e = _slots[slot].entry;
+  unlink(slot, _index.empty() ? kNone : probe(e.holder));
+  return e;
 }
 
 void HolderTable::indexInsert(uint32_t slot) {
@@ -116,10 +166,8 @@ void HolderTable::indexInsert(uint32_t slot) {
 
 // Backward-shift deletion: the entries after the gap that may fill it move
 // up, so no lookup ever passes a gap.
-void HolderTable::indexErase(const Ref* holder) {
+void HolderTable::indexEraseAt(uint32_t i) {
   const uint32_t mask = static_cast<uint32_t>(_index.size()) - 1;
-  uint32_t i = home(holder);
-  while (_slots[_index[i]].entry.holder != holder) i = (i + 1) & mask;
   for (uint32_t j = (i + 1) & mask; _index[j] != kNone; j = (j + 1) & mask) {
     const uint32_t k = home(_slots[_index[j]].entry.holder);
     if (((j - k) & mask) >= ((j - i) & mask)) {
@@ -130,11 +178,34 @@ void HolderTable::indexErase(const Ref* holder) {
   _index[i] = kNone;
 }
 
-// The slots anew in order (no free ones) and an index of `capacity` places
-// (a power of two; 0: none).
-void HolderTable::rebuild(uint32_t capacity) {
+void HolderTable::unlink(uint32_t slot, uint32_t place) {
+  Slot& s = _slots[slot];
+  if (s.prev != kNone) _slots[s.prev].next = s.next;
+  else _head = s.next;
+  if (s.next != kNone) _slots[s.next].prev = s.prev;
+  else _tail = s.prev;
+  if (place != kNone) indexEraseAt(place);
+  s.entry = {nullptr, 0};
+  s.prev = kNone;
+  s.next = _free;
+  _free = slot;
+  --_size;
+  // Far fewer holders than places: a smaller table (or none past the few).
+  if (_size <= kIndexUntil) {
+    if (!_index.empty() || _slots.size() > kIndexFrom) {
+      compact();
+      reindex(0);
+    }
+  } else if (!_index.empty() && _size * 16 < _index.size()) {
+    compact();
+    reindex(static_cast<uint32_t>(_index.size()) / 4);
+  }
+}
+
+// The slots anew in order, without free ones.
+void HolderTable::compact() {
   std::vector<Slot> slots;
-  slots.reserve(_size + (_size >> 1) + 1);
+  slots.reserve(_size);
   for (uint32_t i = _head; i != kNone; i = _slots[i].next) {
     const uint32_t n = static_cast<uint32_t>(slots.size());
     slots.push_back({_slots[i].entry, n == 0 ? kNone : n - 1, n + 1});
@@ -144,72 +215,20 @@ void HolderTable::rebuild(uint32_t capacity) {
   _head = _slots.empty() ? kNone : 0;
   _tail = _slots.empty() ? kNone : static_cast<uint32_t>(_slots.size()) - 1;
   _free = kNone;
-  _index.clear();
+}
+
+// An index of `capacity` places (a power of two; 0: none).
+void HolderTable::reindex(uint32_t capacity) {
   if (capacity == 0) {
-    _index.shrink_to_fit();
+    std::vector<uint32_t>().swap(_index);
     return;
   }
   uint32_t bits = 0;
   while ((1u << bits) < capacity) ++bits;
   _indexShift = 64 - bits;
   _index.assign(size_t{1} << bits, kNone);
-  for (uint32_t i = 0; i < _slots.size(); ++i) indexInsert(i);
-}
-
-void HolderTable::add(Ref* holder) {
-  uint32_t slot;
-  if (_free != kNone) {
-    slot = _free;
-    _free = _slots[slot].next;
-  } else {
-    slot = static_cast<uint32_t>(_slots.size());
-    _slots.push_back({});
-  }
-  _slots[slot] = {{holder, 1}, _tail, kNone};
-  if (_tail != kNone) _slots[_tail].next = slot;
-  else _head = slot;
-  _tail = slot;
-  ++_size;
-  if (!_index.empty()) {
-    // At most half full.
-    if (_size * 2 > _index.size()) rebuild(static_cast<uint32_t>(_index.size()) * 2);
-    else indexInsert(slot);
-  } else if (_size > kIndexFrom) {
-    rebuild(kIndexFrom * 4);
-  }
-}
-
-void HolderTable::unlink(uint32_t slot) {
-  Slot& s = _slots[slot];
-  if (s.prev != kNone) _slots[s.prev].next = s.next;
-  else _head = s.next;
-  if (s.next != kNone) _slots[s.next].prev = s.prev;
-  else _tail = s.prev;
-  if (!_index.empty()) indexErase(s.entry.holder);
-  s.entry = {nullptr, 0};
-  s.prev = kNone;
-  s.next = _free;
-  _free = slot;
-  --_size;
-  // Far fewer holders than places: a smaller table (or none past the few).
-  if (_size <= kIndexUntil) {
-    if (!_index.empty() || _slots.size() > kIndexFrom) rebuild(0);
-  } else if (!_index.empty() && _size * 8 < _index.size()) {
-    rebuild(static_cast<uint32_t>(_index.size()) / 4);
-  }
-}
-
-bool HolderTable::remove(const Ref* holder) {
-  const uint32_t slot = slotOf(holder);
-  if (slot == kNone) return false;
-  unlink(slot);
-  return true;
-}
-
-Ref::HolderEntry HolderTable::popFront() {
-  const Ref::HolderEntry e = _slots[_head].entry;
-  unlink(_head);
-  return e;
+  for (uint32_t i = 0; i < _slots.size(); ++i)
+    if (_slots[i].entry.holder) indexInsert(i);
 }
 
 int64_t Ref::liveObjectCount() { return g_liveRefs.load(); }
