@@ -287,11 +287,11 @@ void jsb_link_held_part(cocos2d::Ref* holder, cocos2d::Ref* part, bool held) {
   if (!held) {
     // Whatever the runtime is doing: the pair's entry holds raw pointers.
     pendingHeldParts.remove(holder, part);
-    if (JS::RuntimeHeapIsBusy()) return;
+    JSContext* cx = jsb_host_context();
+    if (!cx || JS::RuntimeHeapIsBusy()) return;
     JSObject* holderObj = jsb_find_jsobject_of_native(holder);
     JSObject* partObj = holderObj ? jsb_find_jsobject_of_native(part) : nullptr;
-    JSContext* cx = jsb_host_context();
-    if (!partObj || !cx) return;
+    if (!partObj) return;
     JS::RootedValue holderValue(cx, JS::ObjectValue(*holderObj)), partValue(cx, JS::ObjectValue(*partObj));
     jsb_native_refs_let_go_of_part_reported(holderValue, partValue);
     return;
