@@ -224,8 +224,9 @@ void jsb_link_script_parts(JS::HandleObject obj) {
     pending.pop_back();
     cocos2d::forEachScriptPart(next, &ScriptParts::visit, &parts);
     if (next == holder) continue;
+    // A noted pair is one the holder still holds: letting go removes it.
     for (cocos2d::Ref* taken : pendingHeldParts.take(next)) {
-      JSObject* takenObj = taken->referencesFrom(next) > 0 ? jsb_find_jsobject_of_native(taken) : nullptr;
+      JSObject* takenObj = jsb_find_jsobject_of_native(taken);
       if (takenObj && !found.append(takenObj)) parts.ok = false;
     }
   }
@@ -247,8 +248,9 @@ void jsb_link_pending_parts(JS::HandleObject obj) {
   if (!cx || JS::RuntimeHeapIsBusy()) return;
   JS::RootedValue holderValue(cx, JS::ObjectValue(*obj)), partValue(cx);
   for (cocos2d::Ref* part : parts) {
-    // A part whose script object is gone is linked when it gets a new one.
-    JSObject* partObj = part->referencesFrom(holder) > 0 ? jsb_find_jsobject_of_native(part) : nullptr;
+    // A noted pair is one the holder still holds (letting go removes it); a
+    // part whose script object is gone is linked when it gets a new one.
+    JSObject* partObj = jsb_find_jsobject_of_native(part);
     if (!partObj) continue;
     partValue.setObject(*partObj);
     jsb_native_refs_hold_part_reported(holderValue, partValue);
