@@ -20,6 +20,7 @@
 #include "jsb_generated_support.h"
 #include "jsb_kept_values.h"
 #include "jsb_modules.h"
+#include "jsb_native_refs.h"
 #include "jsb_script_entry.h"
 
 using cocos2d::Animation3D;
@@ -71,24 +72,18 @@ struct Sprite3DAsyncLoadParam {
     // the exception state of whatever runs now kept.
     JSAutoRealm realm(cx, global);
     JS::AutoSaveExceptionState saved(cx);
-    JS::RootedValue jsbValue(cx), rootValue(cx), fn(cx);
+    JS::RootedValue jsbValue(cx), rootValue(cx);
     if (!JS_GetProperty(cx, global, "jsb", &jsbValue) || !jsbValue.isObject()) {
       JS_ClearPendingException(cx);
       return;
     }
     JS::RootedObject jsbObject(cx, &jsbValue.toObject());
-    if (!JS_GetProperty(cx, jsbObject, "_root", &rootValue) || !rootValue.isObject() ||
-        !JS_GetProperty(cx, jsbObject, "unregisterNativeRef", &fn) || !fn.isObject() ||
-        !JS::IsCallable(&fn.toObject())) {
+    if (!JS_GetProperty(cx, jsbObject, "_root", &rootValue) || !rootValue.isObject()) {
       JS_ClearPendingException(cx);
       return;
     }
-    JS::RootedValueArray<2> argv(cx);
-    argv[0].set(rootValue);
-    argv[1].set(v);
-    JS::RootedValue ignored(cx);
-    if (!jsb_call_script(cx, jsbObject, fn, JS::HandleValueArray(argv), &ignored))
-      JS_ClearPendingException(cx);
+    JS::RootedObject root(cx, &rootValue.toObject());
+    if (!jsb_native_refs_remove(cx, root, v)) JS_ClearPendingException(cx);
   }
 };
 

@@ -13,7 +13,9 @@
 #include "base/CCExceptionText.h"
 #include "js_manual_conversions.h"
 #include "jsb_bytecode.h"
+#include "cocos2d_specifics.h"
 #include "jsb_collector.h"
+#include "jsb_native_refs.h"
 #include "jsb_host_state.h"
 #include "jsb_proxy.h"
 #include "jsb_script_entry.h"
@@ -209,6 +211,11 @@ bool ScriptingCore::launch() {
   {
     JSAutoRealm realm(cx, global);
     jsb_collector_attach(cx);
+    // The native references are the host's own: defined before any script,
+    // whatever the game's boot scripts define.
+    JS::RootedObject jsb(cx);
+    jsb_obtain_namespace_object(cx, global, "jsb", &jsb);
+    if (!jsb || !jsb_native_refs_define(cx, jsb)) reportPendingException(cx);
     // Modules may append to the list while they start; the modules of this
     // launch are the ones listed now.
     _started = module_registrars;

@@ -12,6 +12,7 @@
 #include "cocos2d_specifics.h"
 #include "jsb_callback_wrapper.h"
 #include "jsb_component_roots.h"
+#include "jsb_native_refs.h"
 #include "jsb_proxy.h"
 #include "jsb_script_entry.h"
 #include "jsb_templates.h"
@@ -61,27 +62,6 @@ bool ScriptingCore::callOwnerMethodArgvForResult(JS::HandleValue owner, const ch
 
 namespace {
 
-// The shared preamble, run inside the main global's realm: `jsb` on the
-// main global (made when undefined); false when there is no runtime or the
-// property holds null.
-bool nativeRefPreamble(JSContext* cx, JS::HandleObject global, JS::MutableHandleObject jsb) {
-  jsb_obtain_namespace_object(cx, global, "jsb", jsb);
-  return jsb.get() != nullptr;
-}
-
-void callJsbMethod(ScriptingCore* core, JSContext* cx, JS::HandleObject jsb, const char* name,
-                   JS::HandleObject first, JS::HandleObject second) {
-  JS::RootedValueArray<2> args(cx);
-  args[0].setObject(*first);
-  if (second) args[1].setObject(*second);
-  JS::RootedValue jsbValue(cx, JS::ObjectValue(*jsb));
-  JS::RootedValue result(cx);
-  // A failing script side is reported here: the native that got here goes on.
-  if (!core->callOwnerMethodForResult(jsbValue, name, JS::HandleValueArray::subarray(args, 0, second ? 2 : 1),
-                                      &result))
-    ScriptingCore::reportPendingException(cx);
-}
-
 // Runs `body(cx, global)` inside the main global's realm, when there is a
 // runtime and no collection is running.
 template <class F>
@@ -93,27 +73,27 @@ void withMainRealm(ScriptingCore* core, F body) {
   body(cx, global);
 }
 
-void linkPair(ScriptingCore* core, cocos2d::Ref* owner, cocos2d::Ref* target, const char* method) {
-  withMainRealm(core, [&](JSContext* cx, JS::HandleObject global) {
-    JS::RootedObject jsb(cx);
-    if (!nativeRefPreamble(cx, global, &jsb)) return;
+// Registers (or withdraws) the script object of `target` with that of
+// `owner`, when both have one: kept by the host, no script runs.
+void linkPair(ScriptingCore* core, cocos2d::Ref* owner, cocos2d::Ref* target, bool link) {
+  withMainRealm(core, [&](JSContext* cx, JS::HandleObject) {
     JS::RootedObject ownerObj(cx, jsb_find_jsobject_of_native(owner));
     JS::RootedObject targetObj(cx, jsb_find_jsobject_of_native(target));
     if (!ownerObj || !targetObj) return;
-    callJsbMethod(core, cx, jsb, method, ownerObj, targetObj);
+    JS::RootedValue ownerValue(cx, JS::ObjectValue(*ownerObj)), targetValue(cx, JS::ObjectValue(*targetObj));
+    if (link) jsb_native_refs_add_reported(ownerValue, targetValue);
+    else jsb_native_refs_remove_reported(ownerValue, targetValue);
   });
 }
 
-void linkToRoot(ScriptingCore* core, cocos2d::Ref* target, const char* method) {
-  withMainRealm(core, [&](JSContext* cx, JS::HandleObject global) {
-    JS::RootedObject jsb(cx);
-    if (!nativeRefPreamble(cx, global, &jsb)) return;
+// The same with jsb._root as owner (made when missing).
+void linkToRoot(ScriptingCore* core, cocos2d::Ref* target, bool link) {
+  withMainRealm(core, [&](JSContext* cx, JS::HandleObject) {
     JS::RootedObject targetObj(cx, jsb_find_jsobject_of_native(target));
     if (!targetObj) return;
-    JS::RootedObject root(cx);
-    jsb_obtain_namespace_object(cx, jsb, "_root", &root);
-    if (!root) return;
-    callJsbMethod(core, cx, jsb, method, root, targetObj);
+    JS::RootedValue targetValue(cx, JS::ObjectValue(*targetObj));
+    if (link) jsb_register_root_ref(targetValue);
+    else jsb_unregister_root_ref(targetValue);
   });
 }
 
@@ -128,11 +108,11 @@ void ScriptingCore::linkNativeRef(cocos2d::Ref* owner, cocos2d::Ref* target) {
     withMainRealm(this, [&](JSContext* cx, JS::HandleObject) { jsb_wrap_native<cocos2d::Node>(cx, node); });
     linkToScriptHolders(node);
   }
-  linkPair(this, owner, target, "registerNativeRef");
+  linkPair(this, owner, target, true);
 }
 
 void ScriptingCore::unlinkNativeRef(cocos2d::Ref* owner, cocos2d::Ref* target) {
-  linkPair(this, owner, target, "unregisterNativeRef");
+  linkPair(this, owner, target, false);
 }
 
 void ScriptingCore::linkToScriptHolders(cocos2d::Ref* target) {
@@ -148,14 +128,19 @@ void ScriptingCore::partHeld(cocos2d::Ref* holder, cocos2d::Ref* part) {
   withMainRealm(this, [&](JSContext*, JS::HandleObject) { jsb_link_held_part(holder, part, true); });
 }
 
+// Also while a collection runs: what the host noted of the pair goes.
 void ScriptingCore::partLetGo(cocos2d::Ref* holder, cocos2d::Ref* part) {
+  if (!_cx || !getGlobalObject() || JS::RuntimeHeapIsBusy()) {
+    jsb_link_held_part(holder, part, false);
+    return;
+  }
   withMainRealm(this, [&](JSContext*, JS::HandleObject) { jsb_link_held_part(holder, part, false); });
 }
 
-void ScriptingCore::linkNativeRefToRoot(cocos2d::Ref* target) { linkToRoot(this, target, "registerNativeRef"); }
+void ScriptingCore::linkNativeRefToRoot(cocos2d::Ref* target) { linkToRoot(this, target, true); }
 
 void ScriptingCore::unlinkNativeRefFromRoot(cocos2d::Ref* target) {
-  linkToRoot(this, target, "unregisterNativeRef");
+  linkToRoot(this, target, false);
 }
 
 void ScriptingCore::unlinkChildRefsRecursively(cocos2d::Node* node) {
@@ -169,12 +154,11 @@ void ScriptingCore::unlinkChildRefsRecursively(cocos2d::Node* node) {
 }
 
 void ScriptingCore::unlinkAllNativeRefsOf(cocos2d::Ref* owner) {
-  withMainRealm(this, [&](JSContext* cx, JS::HandleObject global) {
-    JS::RootedObject jsb(cx);
-    if (!nativeRefPreamble(cx, global, &jsb)) return;
+  withMainRealm(this, [&](JSContext* cx, JS::HandleObject) {
     JS::RootedObject ownerObj(cx, jsb_find_jsobject_of_native(owner));
     if (!ownerObj) return;
-    callJsbMethod(this, cx, jsb, "unregisterAllNativeRefs", ownerObj, nullptr);
+    JS::RootedValue ownerValue(cx, JS::ObjectValue(*ownerObj));
+    jsb_native_refs_clear_reported(ownerValue);
   });
 }
 

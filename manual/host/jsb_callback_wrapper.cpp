@@ -4,6 +4,8 @@
 #include <js/GCAPI.h>
 #include <js/GCVector.h>
 
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "2d/CCNode.h"
@@ -12,6 +14,7 @@
 #include "ScriptingCore.h"
 #include "cocos2d_specifics.h"
 #include "jsb_host_state.h"
+#include "jsb_native_refs.h"
 #include "jsb_proxy.h"
 #include "jsb_templates.h"
 
@@ -19,68 +22,48 @@ namespace {
 
 bool isSet(const JS::Value& v) { return !v.isNullOrUndefined(); }
 
-// Runs `body(cx, jsb)` inside the main global's realm with the `jsb`
-// object (made when undefined); nothing when there is no runtime, a
-// collection is running, or `jsb` holds null.
+// Runs `body(root)` with jsb._root (jsb and jsb._root made when missing),
+// inside the main global's realm; nothing when there is no runtime or a
+// collection is running.
 template <class F>
-void withJsb(F body) {
+void withRoot(F body) {
   JSContext* cx = jsb_host_context();
   if (!cx || !jsb_host_global() || JS::RuntimeHeapIsBusy()) return;
   JS::RootedObject global(cx, jsb_host_global());
   JSAutoRealm realm(cx, global);
-  JS::RootedObject jsb(cx);
+  JS::RootedObject jsb(cx), root(cx);
   jsb_obtain_namespace_object(cx, global, "jsb", &jsb);
-  if (jsb) body(cx, jsb);
-}
-
-void callJsb(JSContext* cx, JS::HandleObject jsb, const char* name, JS::HandleValue a, JS::HandleValue b) {
-  JS::RootedValueArray<2> args(cx);
-  args[0].set(a);
-  args[1].set(b);
-  JS::RootedValue jsbValue(cx, JS::ObjectValue(*jsb));
-  JS::RootedValue result(cx);
-  // A failing script side is reported here: the native that got here goes on.
-  if (!ScriptingCore::shared()->callOwnerMethodForResult(jsbValue, name, args, &result))
-    ScriptingCore::reportPendingException(cx);
+  if (jsb) jsb_obtain_namespace_object(cx, jsb, "_root", &root);
+  if (!root) return;
+  JS::RootedValue rootValue(cx, JS::ObjectValue(*root));
+  body(rootValue);
 }
 
 }  // namespace
 
 void jsb_register_native_ref(JS::HandleValue owner, JS::HandleValue target) {
   if (!target.isObject()) return;
-  withJsb([&](JSContext* cx, JS::HandleObject jsb) { callJsb(cx, jsb, "registerNativeRef", owner, target); });
+  jsb_native_refs_add_reported(owner, target);
 }
 
 void jsb_unregister_native_ref(JS::HandleValue owner, JS::HandleValue target) {
   if (!target.isObject()) return;
-  withJsb([&](JSContext* cx, JS::HandleObject jsb) { callJsb(cx, jsb, "unregisterNativeRef", owner, target); });
+  jsb_native_refs_remove_reported(owner, target);
 }
 
 void jsb_withdraw_native_ref(JS::HandleValue owner, JS::HandleValue target) { jsb_unregister_native_ref(owner, target); }
 
-static void rootRefCall(JS::HandleValue target, const char* name) {
-  withJsb([&](JSContext* cx, JS::HandleObject jsb) {
-    JS::RootedObject root(cx);
-    jsb_obtain_namespace_object(cx, jsb, "_root", &root);
-    JS::RootedValue rootValue(cx, root ? JS::ObjectValue(*root) : JS::NullValue());
-    callJsb(cx, jsb, name, rootValue, target);
-  });
-}
-
 void jsb_register_root_ref(JS::HandleValue target) {
   if (!target.isObject()) return;
-  rootRefCall(target, "registerNativeRef");
+  withRoot([&](JS::HandleValue root) { jsb_native_refs_add_reported(root, target); });
 }
 
 void jsb_unregister_root_ref(JS::HandleValue target) {
   if (!target.isObject()) return;
-  rootRefCall(target, "unregisterNativeRef");
+  withRoot([&](JS::HandleValue root) { jsb_native_refs_remove_reported(root, target); });
 }
 
-void jsb_withdraw_root_ref(JS::HandleValue target) {
-  if (!target.isObject()) return;
-  rootRefCall(target, "unregisterNativeRef");
-}
+void jsb_withdraw_root_ref(JS::HandleValue target) { jsb_unregister_root_ref(target); }
 
 // Holders followed up a chain before giving up: a whole node tree (a node
 // has at most kMaxTreeDepth ancestors) and the few holders above it.
@@ -88,40 +71,77 @@ constexpr int kScriptHolderLimit = cocos2d::Node::kMaxTreeDepth + 8;
 
 namespace {
 
+// Parts taken through a retaining member by holders that had no script
+// object then (a composite, an element or a component made by a factory
+// around its part): the holder's script object keeps them once it is made.
+// Raw pointers, one entry per pair, each added and removed in O(1); a
+// holder's entries go when it lets go of the part (its destruction
+// included) or when its script object is made.
+class PendingHeldParts {
+ public:
+  void add(cocos2d::Ref* holder, cocos2d::Ref* part) {
+    auto inserted = _at.emplace(Pair{holder, part}, 0);
+    if (!inserted.second) return;
+    std::vector<cocos2d::Ref*>& parts = _byHolder[holder];
+    inserted.first->second = parts.size();
+    parts.push_back(part);
+  }
+
+  void remove(cocos2d::Ref* holder, cocos2d::Ref* part) {
+    if (_at.empty()) return;
+    auto found = _at.find(Pair{holder, part});
+    if (found == _at.end()) return;
+    const size_t index = found->second;
+    _at.erase(found);
+    auto list = _byHolder.find(holder);
+    std::vector<cocos2d::Ref*>& parts = list->second;
+    if (index + 1 != parts.size()) {
+      parts[index] = parts.back();
+      _at[Pair{holder, parts[index]}] = index;
+    }
+    parts.pop_back();
+    if (parts.empty()) _byHolder.erase(list);
+  }
+
+  // The holder's parts, its entries gone.
+  std::vector<cocos2d::Ref*> take(cocos2d::Ref* holder) {
+    std::vector<cocos2d::Ref*> parts;
+    if (_byHolder.empty()) return parts;
+    auto list = _byHolder.find(holder);
+    if (list == _byHolder.end()) return parts;
+    parts.swap(list->second);
+    _byHolder.erase(list);
+    for (cocos2d::Ref* part : parts) _at.erase(Pair{holder, part});
+    return parts;
+  }
+
+  void clear() {
+    _at.clear();
+    _byHolder.clear();
+  }
+
+ private:
+  using Pair = std::pair<cocos2d::Ref*, cocos2d::Ref*>;
+  struct PairHash {
+    size_t operator()(const Pair& p) const {
+      const size_t a = std::hash<cocos2d::Ref*>()(p.first), b = std::hash<cocos2d::Ref*>()(p.second);
+      return a ^ (b + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
+    }
+  };
+  std::unordered_map<Pair, size_t, PairHash> _at;
+  std::unordered_map<cocos2d::Ref*, std::vector<cocos2d::Ref*>> _byHolder;
+};
+
+PendingHeldParts pendingHeldParts;
+
 // Links the script object `partObj` of `part` to the script object
 // `holderObj` of `holder`: a holder that declared references to the part
 // (a retaining member) keeps it as a held part, until it lets go; any other
 // (a parent, a component's node, ...) registers it once, and withdraws it
 // itself when the part leaves.
-void linkPartObject(JSContext* cx, JS::HandleObject jsb, cocos2d::Ref* holder, cocos2d::Ref* part,
-                    JS::HandleValue holderObj, JS::HandleValue partObj) {
-  const bool declared = part->referencesFrom(holder) > 0;
-  callJsb(cx, jsb, declared ? "holdPart" : "ensureNativeRef", holderObj, partObj);
-}
-
-// Whether `part` has a declared holder besides `next`.
-bool hasOtherHolder(const cocos2d::Ref* part, const cocos2d::Ref* next) {
-  bool other = false;
-  part->forEachDeclaredHolder([&](const cocos2d::Ref::HolderEntry& e) { other = other || e.holder != next; });
-  return other;
-}
-
-// The script objects of the holders that declared references to `part`,
-// besides `skip`, keep `partObj` too: while any of them is kept, so is it.
-void linkToOtherHolders(JSContext* cx, JS::HandleObject jsb, cocos2d::Ref* part, cocos2d::Ref* skip,
-                        JS::HandleValue partObj) {
-  if (!hasOtherHolder(part, skip)) return;
-  std::vector<cocos2d::Ref*> holders;
-  part->forEachDeclaredHolder([&](const cocos2d::Ref::HolderEntry& e) {
-    if (e.holder != skip && !e.holder->isDestroying()) holders.push_back(e.holder);
-  });
-  JS::RootedValue holderValue(cx);
-  for (cocos2d::Ref* holder : holders) {
-    JSObject* obj = jsb_find_jsobject_of_native(holder);
-    if (!obj) continue;
-    holderValue.setObject(*obj);
-    callJsb(cx, jsb, "holdPart", holderValue, partObj);
-  }
+void linkPartObject(cocos2d::Ref* holder, cocos2d::Ref* part, JS::HandleValue holderObj, JS::HandleValue partObj) {
+  if (part->referencesFrom(holder) > 0) jsb_native_refs_hold_part_reported(holderObj, partObj);
+  else jsb_native_refs_ensure_reported(holderObj, partObj);
 }
 
 }  // namespace
@@ -131,43 +151,38 @@ void jsb_link_to_script_holders(JS::HandleValue owner) {
   ProxyRecord* rec = jsb_find_proxy_by_jsobject(&owner.toObject());
   if (!rec || !(rec->flags & ProxyRecord::kOwnsRef) || !rec->ref()) return;
   // The chain of holders, and the topmost one that has a script object.
+  // The script objects of a part's other declared holders keep it already:
+  // each pair is linked when the second of the two gets its script object
+  // or when the holder takes the part, so nothing here walks them.
   std::vector<cocos2d::Ref*> chain{rec->ref()};
   size_t top = 0;
-  bool shared = false;
   for (cocos2d::Ref* holder = cocos2d::scriptHolderOf(rec->ref());
        holder && chain.size() <= kScriptHolderLimit; holder = cocos2d::scriptHolderOf(holder)) {
-    shared = shared || hasOtherHolder(chain.back(), holder);
     chain.push_back(holder);
     if (jsb_find_jsobject_of_native(holder)) top = chain.size() - 1;
   }
-  shared = shared || chain.back()->hasDeclaredHolders();
-  if (top == 0 && !shared) return;
-  withJsb([&](JSContext* cx, JS::HandleObject jsb) {
-    // `linked` is the last object of the chain linked so far, `linkedValue`
-    // its script object.
-    JS::RootedValue value(cx, owner), linkedValue(cx, owner);
-    cocos2d::Ref* linked = chain[0];
-    for (size_t i = 0; i < chain.size(); ++i) {
-      cocos2d::Ref* ref = chain[i];
-      if (i > 0) {
-        JSObject* obj = nullptr;
-        if (i > top) obj = jsb_find_jsobject_of_native(ref);
-        else if (auto* node = dynamic_cast<cocos2d::Node*>(ref)) obj = jsb_wrap_native<cocos2d::Node>(cx, node);
-        else obj = jsb_find_jsobject_of_native(ref);
-        // A holder without a script object (an inner composite action) is
-        // passed over: the next one up keeps the object directly.
-        if (!obj) continue;
-        value.setObject(*obj);
-        if (i <= top) {
-          linkPartObject(cx, jsb, ref, linked, value, linkedValue);
-          linked = ref;
-          linkedValue.set(value);
-        }
-      }
-      // A part that several objects hold is kept by each of theirs.
-      linkToOtherHolders(cx, jsb, ref, i + 1 < chain.size() ? chain[i + 1] : nullptr, value);
-    }
-  });
+  if (top == 0) return;
+  JSContext* cx = jsb_host_context();
+  if (!cx || !jsb_host_global() || JS::RuntimeHeapIsBusy()) return;
+  JS::RootedObject global(cx, jsb_host_global());
+  JSAutoRealm realm(cx, global);
+  // `linked` is the last object of the chain linked so far, `linkedValue`
+  // its script object.
+  JS::RootedValue value(cx), linkedValue(cx, owner);
+  cocos2d::Ref* linked = chain[0];
+  for (size_t i = 1; i <= top; ++i) {
+    cocos2d::Ref* ref = chain[i];
+    JSObject* obj = nullptr;
+    if (auto* node = dynamic_cast<cocos2d::Node*>(ref)) obj = jsb_wrap_native<cocos2d::Node>(cx, node);
+    else obj = jsb_find_jsobject_of_native(ref);
+    // A holder without a script object (an inner composite action) is
+    // passed over: the next one up keeps the object directly.
+    if (!obj) continue;
+    value.setObject(*obj);
+    linkPartObject(ref, linked, value, linkedValue);
+    linked = ref;
+    linkedValue.set(value);
+  }
 }
 
 namespace {
@@ -199,7 +214,8 @@ void jsb_link_script_parts(JS::HandleObject obj) {
   if (!cx || JS::RuntimeHeapIsBusy()) return;
   // The nearest parts below that have script objects, through parts that
   // have none and are not nodes (a part has one script holder, so each is
-  // visited once).
+  // visited once); with those the parts without script objects took while
+  // they had none (an inner composite of a list's nesting).
   JS::RootedVector<JSObject*> found(cx);
   std::vector<cocos2d::Ref*> pending{holder};
   ScriptParts parts{&found, &pending};
@@ -207,15 +223,38 @@ void jsb_link_script_parts(JS::HandleObject obj) {
     cocos2d::Ref* next = pending.back();
     pending.pop_back();
     cocos2d::forEachScriptPart(next, &ScriptParts::visit, &parts);
+    if (next == holder) continue;
+    // A noted pair is one the holder still holds: letting go removes it.
+    for (cocos2d::Ref* taken : pendingHeldParts.take(next)) {
+      JSObject* takenObj = jsb_find_jsobject_of_native(taken);
+      if (takenObj && !found.append(takenObj)) parts.ok = false;
+    }
   }
   if (found.empty() || !parts.ok) return;
-  withJsb([&](JSContext* cx, JS::HandleObject jsb) {
-    JS::RootedValue holderValue(cx, JS::ObjectValue(*obj)), partValue(cx);
-    for (JSObject* part : found) {
-      partValue.setObject(*part);
-      callJsb(cx, jsb, "ensureNativeRef", holderValue, partValue);
-    }
-  });
+  JS::RootedValue holderValue(cx, JS::ObjectValue(*obj)), partValue(cx);
+  for (JSObject* part : found) {
+    partValue.setObject(*part);
+    jsb_native_refs_ensure_reported(holderValue, partValue);
+  }
+}
+
+void jsb_link_pending_parts(JS::HandleObject obj) {
+  ProxyRecord* rec = obj ? jsb_find_proxy_by_jsobject(obj) : nullptr;
+  cocos2d::Ref* holder = rec ? rec->ref() : nullptr;
+  if (!holder) return;
+  std::vector<cocos2d::Ref*> parts = pendingHeldParts.take(holder);
+  if (parts.empty()) return;
+  JSContext* cx = jsb_host_context();
+  if (!cx || JS::RuntimeHeapIsBusy()) return;
+  JS::RootedValue holderValue(cx, JS::ObjectValue(*obj)), partValue(cx);
+  for (cocos2d::Ref* part : parts) {
+    // A noted pair is one the holder still holds (letting go removes it); a
+    // part whose script object is gone is linked when it gets a new one.
+    JSObject* partObj = jsb_find_jsobject_of_native(part);
+    if (!partObj) continue;
+    partValue.setObject(*partObj);
+    jsb_native_refs_hold_part_reported(holderValue, partValue);
+  }
 }
 
 void jsb_link_to_script_holder(JS::HandleObject obj) {
@@ -223,34 +262,56 @@ void jsb_link_to_script_holder(JS::HandleObject obj) {
   cocos2d::Ref* native = rec ? rec->ref() : nullptr;
   if (!native) return;
   cocos2d::Ref* holder = native->structuralScriptHolder();
-  if (!hasOtherHolder(native, holder) && (!holder || !jsb_find_jsobject_of_native(holder))) return;
-  withJsb([&](JSContext* cx, JS::HandleObject jsb) {
-    JS::RootedValue holderValue(cx), partValue(cx, JS::ObjectValue(*obj));
-    if (JSObject* holderObj = holder ? jsb_find_jsobject_of_native(holder) : nullptr) {
-      holderValue.setObject(*holderObj);
-      linkPartObject(cx, jsb, holder, native, holderValue, partValue);
-    }
-    linkToOtherHolders(cx, jsb, native, holder, partValue);
+  if (!native->hasDeclaredHolders() && !holder) return;
+  JSContext* cx = jsb_host_context();
+  if (!cx || JS::RuntimeHeapIsBusy()) return;
+  JS::RootedValue holderValue(cx), partValue(cx, JS::ObjectValue(*obj));
+  if (JSObject* holderObj = holder ? jsb_find_jsobject_of_native(holder) : nullptr) {
+    holderValue.setObject(*holderObj);
+    linkPartObject(holder, native, holderValue, partValue);
+  }
+  // A new script object of a part is kept by the script objects of all its
+  // declared holders (once per pair: a walk only when the object is made).
+  std::vector<cocos2d::Ref*> holders;
+  native->forEachDeclaredHolder([&](const cocos2d::Ref::HolderEntry& e) {
+    if (e.holder != holder && !e.holder->isDestroying()) holders.push_back(e.holder);
   });
+  for (cocos2d::Ref* other : holders) {
+    JSObject* otherObj = jsb_find_jsobject_of_native(other);
+    if (!otherObj) continue;
+    holderValue.setObject(*otherObj);
+    jsb_native_refs_hold_part_reported(holderValue, partValue);
+  }
 }
 
 void jsb_link_held_part(cocos2d::Ref* holder, cocos2d::Ref* part, bool held) {
-  if (!holder || !part || JS::RuntimeHeapIsBusy()) return;
-  JSObject* partObj = jsb_find_jsobject_of_native(part);
-  if (!partObj) return;
-  JSContext* cx = jsb_host_context();
-  if (!cx) return;
-  JS::RootedObject partRoot(cx, partObj);
-  JSObject* holderObj = jsb_find_jsobject_of_native(holder);
+  if (!holder || !part) return;
   if (!held) {
-    if (!holderObj) return;
-    JS::RootedValue holderValue(cx, JS::ObjectValue(*holderObj)), partValue(cx, JS::ObjectValue(*partRoot));
-    withJsb([&](JSContext* cx, JS::HandleObject jsb) { callJsb(cx, jsb, "letGoOfPart", holderValue, partValue); });
+    // Whatever the runtime is doing: the pair's entry holds raw pointers.
+    pendingHeldParts.remove(holder, part);
+    JSContext* cx = jsb_host_context();
+    if (!cx || JS::RuntimeHeapIsBusy()) return;
+    JSObject* holderObj = jsb_find_jsobject_of_native(holder);
+    JSObject* partObj = holderObj ? jsb_find_jsobject_of_native(part) : nullptr;
+    if (!partObj) return;
+    JS::RootedValue holderValue(cx, JS::ObjectValue(*holderObj)), partValue(cx, JS::ObjectValue(*partObj));
+    jsb_native_refs_let_go_of_part_reported(holderValue, partValue);
     return;
   }
+  JSContext* cx = jsb_host_context();
+  if (!cx || JS::RuntimeHeapIsBusy()) return;
+  JSObject* holderObj = jsb_find_jsobject_of_native(holder);
+  auto* node = holderObj ? nullptr : dynamic_cast<cocos2d::Node*>(holder);
+  if (!holderObj && !node) {
+    // Linked when the holder's script object is made.
+    if (!holder->isDestroying()) pendingHeldParts.add(holder, part);
+    return;
+  }
+  JSObject* partObj = jsb_find_jsobject_of_native(part);
+  if (!partObj) return;  // linked when the part's script object is made
+  JS::RootedObject partRoot(cx, partObj);
   // A node holder without a script object gets one, kept by its holders'
   // script objects, so that it keeps the part's as any parent does.
-  auto* node = holderObj ? nullptr : dynamic_cast<cocos2d::Node*>(holder);
   if (node) {
     holderObj = jsb_wrap_native<cocos2d::Node>(cx, node);
     if (!holderObj) return;
@@ -260,8 +321,10 @@ void jsb_link_held_part(cocos2d::Ref* holder, cocos2d::Ref* part, bool held) {
   }
   if (!holderObj) return;
   JS::RootedValue holderValue(cx, JS::ObjectValue(*holderObj)), partValue(cx, JS::ObjectValue(*partRoot));
-  withJsb([&](JSContext* cx, JS::HandleObject jsb) { callJsb(cx, jsb, "holdPart", holderValue, partValue); });
+  jsb_native_refs_hold_part_reported(holderValue, partValue);
 }
+
+void jsb_forget_pending_parts() { pendingHeldParts.clear(); }
 
 // =============================================================================
 

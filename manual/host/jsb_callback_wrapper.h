@@ -1,21 +1,20 @@
 #pragma once
 // Native references and the callback wrapper.
 //
-// Native code that keeps script values for later asks the script side to
-// keep them reachable from an owner object through jsb.registerNativeRef /
-// jsb.unregisterNativeRef (supplied by the boot scripts; nothing is called
-// while they are missing). jsb._root is the owner of values kept for the
+// Native code that keeps script values for later keeps them reachable from
+// an owner object as native references (jsb_native_refs.h: kept by the host,
+// with no call into script). jsb._root is the owner of values kept for the
 // whole runtime.
 #include <jsapi.h>
 
 #include "base/CCRef.h"
 #include "jsb_kept_values.h"
 
-// Asks the script side to keep `target` alive for `owner` (nothing for a
-// target that is not an object).
+// Keeps `target` alive for `owner` (nothing for a target that is not an
+// object, or an owner that is not one).
 void jsb_register_native_ref(JS::HandleValue owner, JS::HandleValue target);
 // Withdraws one registration of it (nothing for a target that is not an
-// object). Registrations are counted on the script side: a target that two
+// object). Registrations are counted: a target that two
 // holders registered with one owner stays until both withdrew it, so every
 // withdrawal must pair with a registration.
 void jsb_unregister_native_ref(JS::HandleValue owner, JS::HandleValue target);
@@ -56,8 +55,16 @@ void jsb_link_to_script_holder(JS::HandleObject obj);
 // `holder` took its first reference to `part` through a retaining member
 // (`held`), or gave back its last: the part's script object, when it has
 // one, is kept by the holder's as a held part (a node holder gets a script
-// object for it), or no longer.
+// object for it), or no longer. A holder that is no node and has no script
+// object yet (a composite, a rich text element or a component made by a
+// factory around its part) notes the pair: its script object keeps the
+// part's once it is made (jsb_link_pending_parts). O(1) per pair.
 void jsb_link_held_part(cocos2d::Ref* holder, cocos2d::Ref* part, bool held);
+// A new script object of a holder: it keeps the script objects of the parts
+// its native took while it had none.
+void jsb_link_pending_parts(JS::HandleObject obj);
+// Runtime teardown: the noted pairs go.
+void jsb_forget_pending_parts();
 
 // A reference-counted holder of four script values for native code that
 // calls back: owner, callback function, this-object, extra value. Values are

@@ -25,6 +25,7 @@
 #include "jsb_kept_values.h"
 #include "jsb_made_native.h"
 #include "jsb_native_guard.h"
+#include "jsb_native_refs.h"
 #include "jsb_ptr_map.h"
 #include "jsb_type_registry.h"
 
@@ -612,11 +613,13 @@ JSObject* jsb_find_or_new_unowned_wrapper(JSContext* cx, cocos2d::Ref* native,
 }
 
 // A new script object of a holder of parts keeps its parts' (see
-// jsb_link_script_parts), and the script object of its own holder keeps it
-// (jsb_link_to_script_holder).
+// jsb_link_script_parts) and those of the parts its native took while it had
+// none (jsb_link_pending_parts), and the script object of its own holder
+// keeps it (jsb_link_to_script_holder).
 static void linkParts(JS::HandleObject obj, cocos2d::Ref* native) {
   if (!obj || !native) return;
   if (cocos2d::hasScriptParts(native)) jsb_link_script_parts(obj);
+  jsb_link_pending_parts(obj);
   jsb_link_to_script_holder(obj);
 }
 
@@ -843,6 +846,8 @@ void jsb_object_model_detach(JSContext* cx) {
   JS_RemoveWeakPointerZonesCallback(cx, sweepWeak);
   JS_SetGrayGCRootsTracer(cx, nullptr, nullptr);
   jsb_component_roots_clear();
+  jsb_forget_pending_parts();
+  jsb_native_refs_detach();
   JS::SetGCNurseryCollectionCallback(cx, g.previousNurseryCallback);
   g.previousNurseryCallback = nullptr;
   JS::SetGCSliceCallback(cx, g.previousSliceCallback);

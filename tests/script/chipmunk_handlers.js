@@ -312,17 +312,17 @@ for (const [what, install] of DROPPED) {
 test("a kept space's handlers outlive compacting collections; removing one withdraws its functions", () => {
   const w = world();
   const r = recorder();
-  const members = w.space.__nativeRefs.size;
+  const members = jsb.nativeRefsOf(w.space).size;
   w.space.addCollisionHandler(1, 2, ...r.fns());
-  assert.eq(w.space.__nativeRefs.size, members + 4);
+  assert.eq(jsb.nativeRefsOf(w.space).size, members + 4);
   harness.gc(true);
   harness.gc(true);
   r.run(w.space, 40);
   assert.eq(r.count("begin"), 1);
   w.space.addCollisionHandler(2, 1, null, null, r.fns()[2], null);  // replaces the pair's entry
-  assert.eq(w.space.__nativeRefs.size, members + 1);
+  assert.eq(jsb.nativeRefsOf(w.space).size, members + 1);
   w.space.removeCollisionHandler(1, 2);
-  assert.eq(w.space.__nativeRefs.size, members);
+  assert.eq(jsb.nativeRefsOf(w.space).size, members);
 });
 
 test("a handler installed through a second object of a space goes with that object; the space stays", () => {

@@ -119,8 +119,8 @@ test("a removed registration lets go of its function and target object", () => {
   const target = {};
   const fn = function () {};
   const other = function () {};
-  const held = (v) => !!control.__nativeRefs && control.__nativeRefs.has(v);
-  const rootHeld = (v) => !!jsb._root.__nativeRefs && jsb._root.__nativeRefs.has(v);
+  const held = (v) => jsb.nativeRefsOf(control).has(v);
+  const rootHeld = (v) => jsb.nativeRefsOf(jsb._root).has(v);
   control.addTargetWithActionForControlEvents(target, fn, 3);
   control.addTargetWithActionForControlEvents(target, other, 1);
   assert.eq([held(target), held(fn), held(other), rootHeld(fn)], [true, true, true, false]);

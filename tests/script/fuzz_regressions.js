@@ -1,8 +1,9 @@
 // Cases the fuzzer (tests/fuzz) found, each cut down to its smallest form.
 
-// The native-reference hooks of the boot scripts are script: they can throw
-// (replaced, or out of stack deep in a handler chain). The native that called
-// them reports the failure and still returns normally with nothing pending.
+// The native references are the host's own: a script that replaces
+// jsb.registerNativeRef or jsb.unregisterNativeRef with a throwing function
+// (an old boot script's, or out of stack deep in a handler chain) changes
+// nothing the host does; the native returns normally with nothing pending.
 function withThrowingHook(name, body) {
   const saved = jsb[name];
   jsb[name] = function () {
@@ -21,27 +22,30 @@ for (const [hook, label, make] of [
   ["registerNativeRef", "addEventListenerWithSceneGraphPriority", () => {
     const node = new cc.Node();
     const listener = cc.EventListenerKeyboard.create();
-    return () => dispatcher().addEventListenerWithSceneGraphPriority(listener, node);
+    return [() => dispatcher().addEventListenerWithSceneGraphPriority(listener, node),
+      () => jsb.nativeRefsOf(node).has(listener)];
   }],
   ["registerNativeRef", "addEventListenerWithFixedPriority", () => {
     const listener = cc.EventListenerKeyboard.create();
-    return () => dispatcher().addEventListenerWithFixedPriority(listener, 1);
+    return [() => dispatcher().addEventListenerWithFixedPriority(listener, 1),
+      () => jsb.nativeRefsOf(jsb._root).has(listener)];
   }],
   ["registerNativeRef", "addChild", () => {
     const parent = new cc.Node(), child = new cc.Node();
-    return () => parent.addChild(child);
+    return [() => parent.addChild(child), () => jsb.nativeRefsOf(parent).has(child)];
   }],
   ["unregisterNativeRef", "removeChild", () => {
     const parent = new cc.Node(), child = new cc.Node();
     parent.addChild(child);
-    return () => parent.removeChild(child);
+    return [() => parent.removeChild(child), () => !jsb.nativeRefsOf(parent).has(child)];
   }],
 ]) {
-  test(`${label} with a throwing jsb.${hook} returns with nothing pending`, () => {
-    const call = make();
+  test(`${label} with a throwing jsb.${hook} returns with nothing pending, the host's references kept`, () => {
+    const [call, done] = make();
     const r = withThrowingHook(hook, () => harness.call(call));
     assert.eq(r.status, "ok", r.message);
-    assert.eq(harness.lastFormattedLog().includes("hook refused"), true, "the failure is reported");
+    assert.eq(harness.lastFormattedLog().includes("hook refused"), false, "the script's function is not called");
+    assert.ok(done(), "the host's own references follow the call");
   });
 }
 

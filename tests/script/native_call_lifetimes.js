@@ -97,26 +97,20 @@ test("EventTouch.setTouches: a touch whose last holder lets go during a later el
   assert.eq(touches[0].getID(), 7);
 });
 
-test("CallFunc.initWithFunction: the action relinked while its callback is stored", () => {
+test("CallFunc.initWithFunction: storing the callback runs no script, a replaced jsb.registerNativeRef included", () => {
   const action = new cc.CallFunc();
-  const live = harness.liveRefs();
   const register = jsb.registerNativeRef;
-  let relinked = false;
+  let called = false;
   jsb.registerNativeRef = function (owner, target) {
-    if (!relinked) {
-      relinked = true;
-      action.ctor();  // storing the callback runs this script
-      harness.gc();
-      harness.step();
-    }
+    called = true;
     return register.call(this, owner, target);
   };
+  const callback = () => {};
   try {
-    assert.eq(harness.call(() => action.initWithFunction(() => {})).status, "ok");
+    assert.eq(harness.call(() => action.initWithFunction(callback)).status, "ok");
   } finally {
     jsb.registerNativeRef = register;
   }
-  assert.ok(relinked, "storing the callback ran script");
-  harness.step();
-  assert.ok(harness.liveRefs() <= live + 1, "the old native is freed once the call ends");
+  assert.eq(called, false, "the host keeps its native references itself");
+  assert.ok(jsb.nativeRefsOf(action).has(callback), "the callback is kept with the action");
 });

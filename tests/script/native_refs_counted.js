@@ -3,7 +3,7 @@
 // holders registered with one owner stays until both have let it go.
 
 function refCount(owner) {
-  return owner.__nativeRefs ? owner.__nativeRefs.size : 0;
+  return jsb.nativeRefsOf(owner).size;
 }
 
 function collect() {
@@ -44,11 +44,11 @@ test("one function as two listeners of one widget stays until both are cleared",
   const fn = function () {};
   widget.addTouchEventListener(fn);
   widget.addClickEventListener(fn);
-  assert.eq(widget.__nativeRefs.get(fn), 2);
+  assert.eq(jsb.nativeRefsOf(widget).get(fn), 2);
   widget.addTouchEventListener(null);
-  assert.ok(widget.__nativeRefs.has(fn), "the click listener still holds it");
+  assert.ok(jsb.nativeRefsOf(widget).has(fn), "the click listener still holds it");
   widget.addClickEventListener(function () {});
-  assert.ok(!widget.__nativeRefs.has(fn));
+  assert.ok(!jsb.nativeRefsOf(widget).has(fn));
 });
 
 test("a child that is also its parent's user object keeps its script object when the user object is cleared", () => {
@@ -75,9 +75,9 @@ test("registrations are counted: a target registered twice goes after two withdr
   jsb.registerNativeRef(owner, target);
   jsb.registerNativeRef(owner, target);
   jsb.unregisterNativeRef(owner, target);
-  assert.eq(owner.__nativeRefs.get(target), 1);
+  assert.eq(jsb.nativeRefsOf(owner).get(target), 1);
   jsb.unregisterNativeRef(owner, target);
-  assert.eq(owner.__nativeRefs.has(target), false);
+  assert.eq(jsb.nativeRefsOf(owner).has(target), false);
   jsb.unregisterNativeRef(owner, target);  // one withdrawal too many does nothing
-  assert.eq(owner.__nativeRefs.size, 0);
+  assert.eq(jsb.nativeRefsOf(owner).size, 0);
 });

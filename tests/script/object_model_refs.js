@@ -10,24 +10,30 @@ function collect() {
 }
 
 function refsOf(owner) {
-  return owner.__nativeRefs ? Array.from(owner.__nativeRefs.keys()) : [];
+  return Array.from(jsb.nativeRefsOf(owner).keys());
 }
 
-// Records the calls of jsb's native-reference functions while fn runs.
-function recording(fn) {
-  const calls = [];
-  const saved = {};
-  for (const name of ["registerNativeRef", "unregisterNativeRef", "unregisterAllNativeRefs"]) {
-    saved[name] = jsb[name];
-    jsb[name] = function (...args) {
-      calls.push([name, ...args]);
-      return saved[name].apply(this, args);
-    };
+// What fn changes in the native references of `owners` and of jsb._root (as
+// it is before and after): [operation, owner, target] for each registration
+// made ("registerNativeRef") or withdrawn ("unregisterNativeRef"), the
+// withdrawals of an owner first, each in the order its targets were first
+// registered. The host keeps them itself and calls no script for them.
+function recording(fn, owners = []) {
+  const rootBefore = jsb._root;
+  const all = [...owners, rootBefore].filter((o) => o && (typeof o === "object" || typeof o === "function"));
+  const before = new Map(all.map((o) => [o, jsb.nativeRefsOf(o)]));
+  fn();
+  if (jsb._root && !before.has(jsb._root)) {
+    all.push(jsb._root);
+    before.set(jsb._root, new Map());
   }
-  try {
-    fn();
-  } finally {
-    Object.assign(jsb, saved);
+  const calls = [];
+  for (const owner of new Set(all)) {
+    const was = before.get(owner), now = jsb.nativeRefsOf(owner);
+    for (const [target, count] of was)
+      for (let i = now.get(target) || 0; i < count; i++) calls.push(["unregisterNativeRef", owner, target]);
+    for (const [target, count] of now)
+      for (let i = was.get(target) || 0; i < count; i++) calls.push(["registerNativeRef", owner, target]);
   }
   return calls;
 }
@@ -98,9 +104,9 @@ for (const [name, setup] of [
     return [new omtest.Ref().getId(), id];
   }],
 ]) {
-  test(`linkNativeRef with ${name} calls nothing`, () => {
+  test(`linkNativeRef with ${name} registers nothing`, () => {
     const [o, t] = setup();
-    const calls = recording(() => api.linkNativeRef(o, t));
+    const calls = recording(() => api.linkNativeRef(o, t), [api.objectOf(o)]);
     assert.eq(calls, []);
   });
 }
@@ -120,7 +126,7 @@ test("linkNativeRefToRoot makes jsb._root when it is missing and registers with 
   }
 });
 
-test("without the script functions nothing is called, and jsb._root is still made", () => {
+test("without the script functions the host still registers, and jsb._root is made", () => {
   const saved = { register: jsb.registerNativeRef, root: jsb._root };
   delete jsb.registerNativeRef;
   delete jsb._root;
@@ -128,10 +134,29 @@ test("without the script functions nothing is called, and jsb._root is still mad
     const t = new omtest.Ref();
     api.linkNativeRefToRoot(t.getId());
     assert.eq(Object.keys(jsb._root), []);
+    assert.eq(refsOf(jsb._root), [t]);
   } finally {
     jsb.registerNativeRef = saved.register;
     jsb._root = saved.root;
   }
+});
+
+test("script functions of the same names replaced by a script are never called by the host", () => {
+  const names = ["registerNativeRef", "unregisterNativeRef", "unregisterAllNativeRefs", "ensureNativeRef",
+    "holdPart", "letGoOfPart"];
+  const saved = names.map((name) => jsb[name]);
+  const called = [];
+  names.forEach((name) => { jsb[name] = () => called.push(name); });
+  try {
+    const owner = new omtest.Ref(), target = new omtest.Ref();
+    api.linkNativeRef(owner.getId(), target.getId());
+    assert.eq(refsOf(owner), [target]);
+    api.unlinkAllNativeRefsOf(owner.getId());
+    assert.eq(refsOf(owner), []);
+  } finally {
+    names.forEach((name, i) => { jsb[name] = saved[i]; });
+  }
+  assert.eq(called, []);
 });
 
 test("unlinkAllNativeRefsOf empties the owner's references", () => {
@@ -144,30 +169,32 @@ test("unlinkAllNativeRefsOf empties the owner's references", () => {
 
 // --- jsb_register_native_ref and kin -----------------------------------------------------
 
-for (const [name, fn] of [
-  ["a number target", () => api.registerNativeRef({}, 5)],
-  ["an undefined root target", () => api.registerRootRef(undefined)],
-  ["withdrawing a number", () => api.unregisterNativeRef(new omtest.Ref(), 5)],
-  ["withdrawing null from the root", () => api.unregisterRootRef(null)],
+for (const [name, owner, fn] of [
+  ["a number target", {}, (o) => api.registerNativeRef(o, 5)],
+  ["an undefined root target", null, () => api.registerRootRef(undefined)],
+  ["withdrawing a number", new omtest.Ref(), (o) => api.unregisterNativeRef(o, 5)],
+  ["withdrawing null from the root", null, () => api.unregisterRootRef(null)],
 ]) {
-  test(`${name} calls nothing`, () => assert.eq(recording(fn), []));
+  test(`${name} changes nothing`, () => assert.eq(recording(() => fn(owner), [owner]), []));
 }
 
 // Whatever the owner and the target are bound to, a withdrawal reaches the
-// script side: a replaced plain function must not stay with its owner.
+// owner's references: a replaced plain function must not stay with its owner.
 const plainFunction = function () {};
 const plainObject = {};
 const engineObject = new omtest.Ref();
-for (const [name, fn, owner, target] of [
-  ["a plain function", () => api.unregisterNativeRef(engineObject, plainFunction), engineObject, plainFunction],
-  ["from a plain owner", () => api.unregisterNativeRef(plainObject, engineObject), plainObject, engineObject],
+for (const [name, owner, target] of [
+  ["a plain function", engineObject, plainFunction],
+  ["from a plain owner", plainObject, engineObject],
 ]) {
-  test(`withdrawing ${name} calls unregisterNativeRef`, () => {
-    assert.eq(recording(fn), [["unregisterNativeRef", owner, target]]);
+  test(`withdrawing ${name} withdraws its registration`, () => {
+    api.registerNativeRef(owner, target);
+    assert.eq(recording(() => api.unregisterNativeRef(owner, target), [owner]), [["unregisterNativeRef", owner, target]]);
   });
 }
 
-test("withdrawing a plain object from the root calls unregisterNativeRef with the root", () => {
+test("withdrawing a plain object from the root withdraws it from the root", () => {
+  api.registerRootRef(plainObject);
   const calls = recording(() => api.unregisterRootRef(plainObject));
   assert.eq(calls, [["unregisterNativeRef", jsb._root, plainObject]]);
 });
@@ -289,10 +316,10 @@ for (const name of ["a plain function", "a wrapped engine object"]) {
     const old = name === "a plain function" ? function () {} : new omtest.Ref();
     const id = api.newCallbackWrapper(owner);
     api.cbStore(id, "extra", old);
-    const calls = recording(() => api.cbStore(id, "extra", null));
+    const calls = recording(() => api.cbStore(id, "extra", null), [owner]);
     assert.eq(api.cbGet(id).extra, old);
     assert.eq(calls.filter((c) => c[0] !== "registerNativeRef" || c[2] !== null), [["unregisterNativeRef", owner, old]]);
-    assert.eq(recording(() => api.cbRelease(id)), [], "the destruction does not withdraw it again");
+    assert.eq(recording(() => api.cbRelease(id), [owner]), [], "the destruction does not withdraw it again");
   });
 }
 
@@ -315,7 +342,7 @@ test("a function wrapper with a null this registers only the function and calls 
     return this === null ? "null this" : typeof this;
   };
   let id;
-  const calls = recording(() => (id = api.newFunctionWrapper(null, fn, owner)));
+  const calls = recording(() => (id = api.newFunctionWrapper(null, fn, owner)), [owner]);
   assert.eq(calls, [["registerNativeRef", owner, fn]]);
   assert.eq(api.fwCall(id), { ok: true, value: "null this" });
   api.fwDestroy(id);
@@ -337,7 +364,7 @@ test("a function wrapper whose function is undefined registers only its this; ca
   const owner = new omtest.Ref();
   const self = new omtest.Ref();
   let id;
-  const calls = recording(() => (id = api.newFunctionWrapper(self, undefined, owner)));
+  const calls = recording(() => (id = api.newFunctionWrapper(self, undefined, owner)), [owner]);
   assert.eq(calls, [["registerNativeRef", owner, self]]);
   assert.throws(() => api.fwCall(id), /not a function|undefined/);
   api.fwDestroy(id);
@@ -348,8 +375,8 @@ test("copies of one callback share the wrapper; the withdrawal happens once, wit
   const self = new omtest.Ref();
   const id = api.newFunctionWrapper(self, function () {}, owner);
   const copy = api.fwCopy(id);
-  assert.eq(recording(() => api.fwDestroy(id)), []);
-  const calls = recording(() => api.fwDestroy(copy));
+  assert.eq(recording(() => api.fwDestroy(id), [owner]), []);
+  const calls = recording(() => api.fwDestroy(copy), [owner]);
   assert.eq(calls.map((c) => c[0]), ["unregisterNativeRef", "unregisterNativeRef"]);
   assert.eq(calls[0][2], self);
 });

@@ -46,15 +46,13 @@ test("an off-stage update schedule stops cleanly once the node is collected", ()
   assert.eq(harness.liveRefs(), before);
 });
 
-test("a wrapper being made survives frames run by the native-reference hook", () => {
+test("a wrapper being made runs no script: a replaced native-reference function is not called", () => {
   const original = jsb.registerNativeRef;
-  let frames = 0;
+  let calls = 0;
   let ticks = 0;
   jsb.registerNativeRef = function (owner, target) {
-    if (frames === 0) {
-      frames++;
-      harness.step(2);
-    }
+    calls++;
+    harness.step(2);
     return original.call(this, owner, target);
   };
   try {
@@ -62,8 +60,8 @@ test("a wrapper being made survives frames run by the native-reference hook", ()
     n.schedule(function () { ticks++; }, 0);
     n.resume();
     harness.step(3);
-    assert.eq(frames, 1);
-    assert.ok(ticks > 0, "the schedule made during the frames ticks");
+    assert.eq(calls, 0);
+    assert.ok(ticks > 0, "the schedule ticks");
     n.unscheduleAllCallbacks();
   } finally {
     jsb.registerNativeRef = original;

@@ -572,10 +572,10 @@ test("a callback let go withdraws only its own registration of the function", ()
   jsb.registerNativeRef(action, f);  // another holder of the same function
   action.setLastFrameCallFunc(f);
   action.setFrameEventCallFunc(f);
-  assert.eq(action.__nativeRefs.get(f), 3);
+  assert.eq(jsb.nativeRefsOf(action).get(f), 3);
   action.clearLastFrameCallFunc();
   action.setFrameEventCallFunc(() => {});
-  assert.eq(action.__nativeRefs.get(f), 1, "the other holder's registration stays");
+  assert.eq(jsb.nativeRefsOf(action).get(f), 1, "the other holder's registration stays");
   jsb.unregisterNativeRef(action, f);
-  assert.eq(action.__nativeRefs.has(f), false);
+  assert.eq(jsb.nativeRefsOf(action).has(f), false);
 });

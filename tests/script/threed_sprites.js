@@ -285,7 +285,7 @@ test("the skinned glTF: mesh, skin attributes, skeleton, attach nodes", () => {
   empty.removeAllBones();
 });
 
-const rootHas = (v) => !!jsb._root.__nativeRefs && jsb._root.__nativeRefs.has(v);
+const rootHas = (v) => jsb.nativeRefsOf(jsb._root).has(v);
 
 test("createAsync: parsed away from the call, called back on a later frame with (sprite, param)", () => {
   cc.Director.getInstance().runWithScene(new cc.Scene());

@@ -78,22 +78,13 @@ test("a handler is replaced by an object only; other values keep it", () => {
 
 test("handlers are kept with the request's object and given back when replaced", () => {
   const xhr = new XMLHttpRequest();
-  const registered = [], withdrawn = [];
-  const register = jsb.registerNativeRef, unregister = jsb.unregisterNativeRef;
-  jsb.registerNativeRef = (owner, target) => { registered.push([owner, target]); register(owner, target); };
-  jsb.unregisterNativeRef = (owner, target) => { withdrawn.push([owner, target]); unregister(owner, target); };
-  try {
-    const f = function first() {}, g = function second() {};
-    xhr.onload = f;
-    xhr.onload = g;
-    assert.eq(registered.length, 2);
-    assert.ok(registered[0][0] === xhr && registered[0][1] === f && registered[1][1] === g);
-    assert.eq(withdrawn.length, 1);
-    assert.ok(withdrawn[0][0] === xhr && withdrawn[0][1] === f);
-  } finally {
-    jsb.registerNativeRef = register;
-    jsb.unregisterNativeRef = unregister;
-  }
+  const f = function first() {}, g = function second() {};
+  xhr.onload = f;
+  assert.eq(jsb.nativeRefsOf(xhr).get(f), 1);
+  xhr.onload = g;
+  const refs = jsb.nativeRefsOf(xhr);
+  assert.eq(refs.has(f), false, "the replaced handler is withdrawn");
+  assert.eq(refs.get(g), 1);
 });
 
 test("a dropped request goes with handlers that reach it", () => {

@@ -142,14 +142,14 @@ TEST_F(LifecycleTest, ClassSystemFromTheBootScripts) {
   EXPECT_EQ(str(result), "3,derived>base,true,number");
 }
 
-TEST_F(LifecycleTest, NativeRefsFromTheBootScripts) {
+TEST_F(LifecycleTest, NativeRefsOfTheHost) {
   JS::RootedValue result(cx(), eval(R"(
     var owner = {}, a = {}, b = function () {};
     jsb.registerNativeRef(owner, a); jsb.registerNativeRef(owner, a); jsb.registerNativeRef(owner, b);
-    var counts = [owner.__nativeRefs.size];
-    jsb.unregisterNativeRef(owner, a); counts.push(owner.__nativeRefs.size);
-    jsb.unregisterNativeRef(owner, a); counts.push(owner.__nativeRefs.size);
-    jsb.unregisterAllNativeRefs(owner); counts.push(owner.__nativeRefs.size);
+    var counts = [jsb.nativeRefsOf(owner).size];
+    jsb.unregisterNativeRef(owner, a); counts.push(jsb.nativeRefsOf(owner).size);
+    jsb.unregisterNativeRef(owner, a); counts.push(jsb.nativeRefsOf(owner).size);
+    jsb.unregisterAllNativeRefs(owner); counts.push(jsb.nativeRefsOf(owner).size);
     jsb.registerNativeRef(null, a); jsb.unregisterNativeRef(undefined, a); jsb.unregisterAllNativeRefs(5);
     counts.join(",") + "," + Object.keys(owner).length
   )"));

@@ -246,7 +246,7 @@ TEST_F(ObjectModelTest, HandleTableFollowsMovesAndForgetsCollectedObjects) {
 
 // --- native references over a node tree ----------------------------------------------------
 
-TEST_F(ObjectModelTest, UnlinkChildRefsRecursivelyWalksParentsBeforeGrandchildren) {
+TEST_F(ObjectModelTest, UnlinkChildRefsRecursivelyWithdrawsEveryParentChildLink) {
   // root -> a -> a1 -> a1x ; root -> b
   auto make = [](const char* name) {
     auto* n = cocos2d::Node::create();
@@ -270,13 +270,19 @@ TEST_F(ObjectModelTest, UnlinkChildRefsRecursivelyWalksParentsBeforeGrandchildre
   }
   JS::RootedValue holderValue(cx(), JS::ObjectValue(*holder));
   ASSERT_TRUE(JS_SetProperty(cx(), global(), "__gtNodes", holderValue));
-  eval("var __gtCalls = []; var __gtSaved = jsb.unregisterNativeRef;"
-       "jsb.unregisterNativeRef = function (o, t) { __gtCalls.push(o.name + '>' + t.name); };");
+  // Each parent-child pair registered once (root>a twice), and one other
+  // registration that stays.
+  eval("var __gtPairs = [['root', 'a'], ['root', 'a'], ['a', 'a1'], ['a1', 'a1x'], ['root', 'b']];"
+       "__gtPairs.forEach(function (p) { jsb.registerNativeRef(__gtNodes[p[0]], __gtNodes[p[1]]); });"
+       "jsb.registerNativeRef(__gtNodes.b, __gtNodes.a1x);");
   ScriptingCore::shared()->unlinkChildRefsRecursively(root);
-  JS::RootedValue calls(cx(), eval("jsb.unregisterNativeRef = __gtSaved; __gtCalls.join(' ')"));
-  EXPECT_EQ(str(calls), "root>a a>a1 a1>a1x root>b");
+  JS::RootedValue left(cx(), eval("['root', 'a', 'b', 'a1', 'a1x'].map(function (n) {"
+                                  "  return n + ':' + Array.from(jsb.nativeRefsOf(__gtNodes[n]).entries())"
+                                  "      .map(function (e) { return e[0].name + 'x' + e[1]; }).join(',');"
+                                  "}).join(' ')"));
+  EXPECT_EQ(str(left), "root:ax1 a: b:a1xx1 a1: a1x:");
   for (cocos2d::Node* n : {root, a, b, a1, a1x}) jsb_drop_proxy_of_native(cx(), n);
-  eval("delete __gtNodes; delete __gtCalls; delete __gtSaved;");
+  eval("delete __gtNodes; delete __gtPairs;");
   root->release();
 }
 

@@ -44,8 +44,11 @@ static void installScreenshotHook(cocos2d::Director* director) {
   });
 }
 
-// The boot scripts give scripts cc.Class, .extend and the input relays; a game
-// folder made from scratch often lacks them, and nothing else would say so.
+// The boot scripts give scripts cc.Class, .extend, the keyboard relays and
+// the constructor forms that take arguments; a game folder made from scratch
+// often lacks them, and nothing else would say so. What keeps script values
+// alive for native objects (jsb.registerNativeRef and its kin) is the host's
+// own, so boot scripts copied from an earlier version lose nothing of it.
 static void warnOfMissingBootScripts() {
   auto* files = cocos2d::FileUtils::getInstance();
   std::string missing;
@@ -56,8 +59,8 @@ static void warnOfMissingBootScripts() {
     missing += base + ".js";
   }
   if (!missing.empty())
-    cocos2d::log("The game folder has no %s (copy them from game/script/): cc.Class, .extend and keyboard "
-                 "listeners will not work",
+    cocos2d::log("The game folder has no %s (copy them from game/script/): cc.Class, .extend, keyboard "
+                 "listeners and the constructor forms that take arguments will not work",
                  missing.c_str());
 }
 
