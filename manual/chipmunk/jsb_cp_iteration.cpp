@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ScriptingCore.h"
+#include "jsb_callback_wrapper.h"
 #include "jsb_chipmunk_auto.h"
 #include "jsb_cp_handle_api.h"
 #include "jsb_cp_natives.h"
@@ -75,11 +76,15 @@ void spaceConstraints(cpSpace* space, std::vector<JSObject*>* out) {
   cpSpaceEachConstraint(space, [](cpConstraint* c, void* d) { collectObject(c, static_cast<std::vector<JSObject*>*>(d)); }, out);
 }
 
-// Queued post-step functions: traced until they have run or their space
-// goes.
+// Queued post-step functions, until they have run or their space goes:
+// native references of the object that owns the space (followed weakly
+// here), so that a function reaching the scene that keeps the space, queued
+// on a space that is not stepped again, does not keep them both for ever;
+// traced when no object owns the space.
 struct PostStep {
   cpSpace* space;
   JS::Heap<JSObject*> fn;
+  JS::Heap<JSObject*> owner;  // the object `fn` is registered with, or null
 };
 std::map<PostStep*, std::unique_ptr<PostStep>>& queued() {
   static std::map<PostStep*, std::unique_ptr<PostStep>> m;
@@ -101,8 +106,11 @@ void postStepInvoke(cpSpace* space, void*, void* data) {
   if (!main) return;
   JS::RootedObject global(cx, main);
   JSAutoRealm realm(cx, global);
+  if (!record->fn.get()) return;  // its space's object died with it
   JS::RootedValue fn(cx, JS::ObjectValue(*record->fn));
+  JS::RootedValue owner(cx, JS::ObjectOrNullValue(record->owner.get()));
   record.reset();
+  if (owner.isObject()) jsb_unregister_native_ref(owner, fn);
   ++running()[space];
   callQuietly(cx, fn, JS::HandleValueArray::empty());
   if (--running()[space] == 0) running().erase(space);
@@ -111,7 +119,23 @@ void postStepInvoke(cpSpace* space, void*, void* data) {
 }  // namespace
 
 void jsb_cp_trace_post_steps(JSTracer* trc) {
-  for (auto& item : queued()) JS::TraceEdge(trc, &item.second->fn, "cp post-step function");
+  for (auto& item : queued()) {
+    if (!item.second->owner.unbarrieredGet()) JS::TraceEdge(trc, &item.second->fn, "cp post-step function");
+  }
+}
+
+void jsb_cp_sweep_post_steps(JSTracer* trc) {
+  for (auto& item : queued()) {
+    PostStep& record = *item.second;
+    if (!record.owner.unbarrieredGet()) continue;
+    bool ownerLives = JS_UpdateWeakPointerAfterGC(trc, &record.owner);
+    bool fnLives = record.fn.unbarrieredGet() && JS_UpdateWeakPointerAfterGC(trc, &record.fn);
+    // The registration went with the owner: nothing is left to withdraw.
+    if (!ownerLives || !fnLives) {
+      record.owner = nullptr;
+      record.fn = nullptr;
+    }
+  }
 }
 
 void jsb_cp_drop_post_steps(const cpSpace* space) {
@@ -154,8 +178,14 @@ bool JSB_cpSpace_addPostStepCallback(JSContext* cx, unsigned argc, JS::Value* vp
   auto record = std::make_unique<PostStep>();
   record->space = space;
   record->fn = &args[0].toObject();
+  JSObject* owner = jsb_cstruct_owner_of(space);
+  record->owner = owner;
   PostStep* key = record.get();
   queued()[key] = std::move(record);
+  if (owner) {
+    JS::RootedValue ownerValue(cx, JS::ObjectValue(*owner));
+    jsb_register_native_ref(ownerValue, args[0]);
+  }
   cpSpaceAddPostStepCallback(space, postStepInvoke, key, key);
   args.rval().setUndefined();
   return true;

@@ -36,9 +36,12 @@ void jsb_cp_drop_all_handlers();
 // Installed handlers (tests).
 size_t jsb_cp_handler_count();
 
-// Functions queued to run after a space's step: traced until they run; a
+// Functions queued to run after a space's step, until they run: native
+// references of the object that owns the space while there is one (followed
+// weakly: jsb_cp_sweep_post_steps after each collection), else traced. A
 // space that goes drops its own (null: all of them).
 void jsb_cp_trace_post_steps(JSTracer* trc);
+void jsb_cp_sweep_post_steps(JSTracer* trc);
 void jsb_cp_drop_post_steps(const cpSpace* space);
 // Whether the space is running its queued functions now.
 bool jsb_cp_space_running_post_steps(const cpSpace* space);

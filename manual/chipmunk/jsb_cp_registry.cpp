@@ -87,10 +87,17 @@ std::unordered_map<const cpBody*, int>& bodyRefs() {
 }
 size_t g_freed = 0;
 
-// User data objects of bodies, kept while they are set (traced with the
-// space members by the module's roots tracer).
-std::unordered_map<const cpBody*, JS::Heap<JSObject*>>& userData() {
-  static std::unordered_map<const cpBody*, JS::Heap<JSObject*>> m;
+// User data objects of bodies, kept while they are set: as native
+// references of the object that owns the body (of its space, for a space's
+// own static body) while there is one, so that data reaching the scene that
+// keeps the space does not keep them both for ever (followed weakly here);
+// else traced with the space members by the module's roots tracer.
+struct UserData {
+  JS::Heap<JSObject*> value;
+  JS::Heap<JSObject*> owner;  // the object `value` is registered with, or null
+};
+std::unordered_map<const cpBody*, UserData>& userData() {
+  static std::unordered_map<const cpBody*, UserData> m;
   return m;
 }
 // The structure's script object kept for one holding node: a native
@@ -124,14 +131,30 @@ std::unordered_map<const void*, bool>& orphanedSpaces() {
 }
 
 void traceKeptObjects(JSTracer* trc, void*) {
-  for (auto& entry : userData()) JS::TraceEdge(trc, &entry.second, "cp body user data");
+  for (auto& entry : userData()) {
+    if (!entry.second.owner.unbarrieredGet()) JS::TraceEdge(trc, &entry.second.value, "cp body user data");
+  }
   jsb_cp_trace_members(trc);
   jsb_cp_trace_handlers(trc);
   jsb_cp_trace_post_steps(trc);
 }
 
 // Weakly held objects follow their moves, or read as gone.
-void sweepKeptObjects(JSTracer* trc, void*) { jsb_cp_sweep_handlers(trc); }
+void sweepKeptObjects(JSTracer* trc, void*) {
+  jsb_cp_sweep_handlers(trc);
+  jsb_cp_sweep_post_steps(trc);
+  // Data registered with an owner that died went with it.
+  for (auto it = userData().begin(); it != userData().end();) {
+    UserData& data = it->second;
+    if (!data.owner.unbarrieredGet()) {
+      ++it;
+      continue;
+    }
+    bool ownerLives = JS_UpdateWeakPointerAfterGC(trc, &data.owner);
+    bool valueLives = JS_UpdateWeakPointerAfterGC(trc, &data.value);
+    it = ownerLives && valueLives ? std::next(it) : userData().erase(it);
+  }
+}
 
 // Slots free for another structure, oldest first (a slot waits as long as
 // possible before its next generation), and slots free for another arbiter
@@ -683,17 +706,34 @@ void jsb_cp_keep_held_object(const void* structure, cocos2d::Ref* holder, JSObje
 }
 
 void jsb_cp_set_user_data(cpBody* body, JSObject* obj) {
-  if (obj) {
-    userData()[body] = obj;
-  } else {
-    userData().erase(body);
+  JSContext* cx = jsb_host_context();
+  auto it = userData().find(body);
+  if (it != userData().end()) {
+    if (it->second.value.get() == obj) return;
+    JS::RootedValue owner(cx, JS::ObjectOrNullValue(it->second.owner.get()));
+    JS::RootedValue old(cx, JS::ObjectOrNullValue(it->second.value.get()));
+    userData().erase(it);
+    if (owner.isObject()) jsb_unregister_native_ref(owner, old);
   }
   cpBodySetUserData(body, obj);
+  if (!obj) return;
+  JSObject* ownerObj = jsb_cstruct_owner_of(body);
+  if (!ownerObj) {
+    if (cpSpace* space = spaceOfStaticBody(body)) ownerObj = jsb_cstruct_owner_of(space);
+  }
+  UserData& data = userData()[body];
+  data.value = obj;
+  data.owner = ownerObj;
+  if (ownerObj && cx) {
+    JS::RootedValue owner(cx, JS::ObjectValue(*ownerObj));
+    JS::RootedValue value(cx, JS::ObjectValue(*obj));
+    jsb_register_native_ref(owner, value);
+  }
 }
 
 JSObject* jsb_cp_user_data(cpBody* body) {
   auto it = userData().find(body);
-  return it == userData().end() ? nullptr : it->second.get();
+  return it == userData().end() ? nullptr : it->second.value.get();
 }
 
 bool jsb_cp_body_is_sane(const cpBody* body) {

@@ -92,7 +92,9 @@ void jsb_cp_unhold(void* structure, cocos2d::Ref* holder);
 // structure gets one afterwards).
 void jsb_cp_keep_held_object(const void* structure, cocos2d::Ref* holder, JSObject* obj);
 
-// Body user data: the object is kept alive while it is the body's user data.
+// Body user data: the object is kept alive while it is the body's user data
+// and the body's script object (its space's, for a space's own static body)
+// lives; a body without one keeps it while it is set.
 void jsb_cp_set_user_data(cpBody* body, JSObject* obj);
 JSObject* jsb_cp_user_data(cpBody* body);
 

@@ -10,6 +10,7 @@
 #include "2d/CCComponent.h"
 #include "2d/CCNode.h"
 #include "base/CCAutoreleasePool.h"
+#include "base/CCHeldLoops.h"
 #include "base/CCRefHolder.h"
 
 using namespace cocos2d;
@@ -244,4 +245,87 @@ TEST(HeldMembers, AComponentGivenItsOwnerAgainKeepsOneReference) {
   component->setOwner(nullptr);
   EXPECT_EQ(node->getReferenceCount(), before);
   EXPECT_FALSE(node->hasDeclaredHolders());
+}
+
+namespace {
+
+// A node that notes its destruction.
+class NotedNode : public Node {
+ public:
+  explicit NotedNode(int* destroyed) : _destroyed(destroyed) {}
+  ~NotedNode() override { ++*_destroyed; }
+
+ private:
+  int* _destroyed;
+};
+
+}  // namespace
+
+TEST(HeldMembers, AFreshReferenceBecomesTheMembers) {
+  int destroyed = 0;
+  Node* owner = new Node();
+  {
+    Held<Node> one(owner);
+    HeldVector<Node> list(owner);
+    HeldMap<int, Node> map(owner);
+    one = makeFresh<NotedNode>(&destroyed);
+    EXPECT_EQ(one->getReferenceCount(), 1u);
+    list.pushBack(Fresh<Node>(new NotedNode(&destroyed)));
+    list.insert(0, makeFresh<NotedNode>(&destroyed));
+    map.set(7, makeFresh<NotedNode>(&destroyed));
+    EXPECT_EQ(list[0]->getReferenceCount(), 1u);
+    EXPECT_EQ(list[1]->getReferenceCount(), 1u);
+    EXPECT_EQ(map.get(7)->getReferenceCount(), 1u);
+    EXPECT_EQ(holdersOf(map.get(7)), (Holders{{owner, 1}}));
+    // Taken again: the member keeps one reference, the Fresh gives its back.
+    Node* same = one.get();
+    same->retain();
+    one.reset(Fresh<Node>(same));
+    EXPECT_EQ(same->getReferenceCount(), 1u);
+    EXPECT_EQ(destroyed, 0);
+  }
+  EXPECT_EQ(destroyed, 4);
+  {
+    // Nobody took it: it goes with the Fresh.
+    auto fresh = makeFresh<NotedNode>(&destroyed);
+    EXPECT_TRUE(static_cast<bool>(fresh));
+  }
+  EXPECT_EQ(destroyed, 5);
+  owner->release();
+}
+
+TEST(HeldMembers, ALoopOfUserObjectsGoesOnceNothingOutsideKeepsIt) {
+  int destroyed = 0;
+  // A node that is its own user object, a child whose user object is its
+  // parent, and two nodes each other's user object.
+  auto* self = new NotedNode(&destroyed);
+  self->setUserObject(self);
+  auto* parent = new NotedNode(&destroyed);
+  auto* child = new NotedNode(&destroyed);
+  parent->addChild(child);
+  child->setUserObject(parent);
+  child->release();
+  auto* a = new NotedNode(&destroyed);
+  auto* b = new NotedNode(&destroyed);
+  a->setUserObject(b);
+  b->setUserObject(a);
+  b->release();
+  // Kept from outside (the references of `new`): nothing goes.
+  releaseUnkeptHeldLoops();
+  EXPECT_EQ(destroyed, 0);
+  EXPECT_EQ(child->getUserObject(), parent);
+  self->release();
+  parent->release();
+  releaseUnkeptHeldLoops();
+  EXPECT_EQ(destroyed, 3);
+  // One held by a holder outside the loop stays, and goes after it.
+  auto* outside = new Node();
+  outside->addChild(a);
+  a->release();
+  releaseUnkeptHeldLoops();
+  EXPECT_EQ(destroyed, 3);
+  outside->removeChild(a, true);
+  releaseUnkeptHeldLoops();
+  EXPECT_EQ(destroyed, 5);
+  outside->release();
 }

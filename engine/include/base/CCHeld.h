@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "base/CCRef.h"
@@ -35,6 +37,48 @@ void withdrawHold(Ref* owner, Ref* part);
 inline void letGoHold(Ref* owner, Ref* part) {
   withdrawHold(owner, part);
   part->release();
+}
+
+// The reference a maker hands to its taker: what `new` gives (a count of 1
+// that nobody else owns). A retaining member that takes a Fresh keeps that
+// reference as its own (take it with `std::move`); a Fresh nobody took
+// gives its reference back when it goes. So a new object put straight into
+// a retaining member, `held = makeFresh<T>()` rather than `held = new T()`,
+// can neither keep a reference too many nor lose one on an early return.
+// (tools/fresh_check.py, run by CTest, finds `new` handed to a member.)
+template <class T>
+class Fresh {
+ public:
+  // Takes the reference of `made` (null: none).
+  explicit Fresh(T* made) noexcept : _ptr(made) {}
+  template <class U>
+  Fresh(Fresh<U>&& other) noexcept : _ptr(other.handOver()) {}
+  Fresh(Fresh&& other) noexcept : _ptr(other.handOver()) {}
+  Fresh(const Fresh&) = delete;
+  Fresh& operator=(const Fresh&) = delete;
+  Fresh& operator=(Fresh&&) = delete;
+  ~Fresh() {
+    if (_ptr) _ptr->release();
+  }
+
+  T* get() const { return _ptr; }
+  T* operator->() const { return _ptr; }
+  explicit operator bool() const { return _ptr != nullptr; }
+  // Gives the reference to the caller, who owns it from now on.
+  T* handOver() {
+    T* made = _ptr;
+    _ptr = nullptr;
+    return made;
+  }
+
+ private:
+  T* _ptr;
+};
+
+// A new T (null when there is no memory for it) with its one reference.
+template <class T, class... Args>
+Fresh<T> makeFresh(Args&&... args) {
+  return Fresh<T>(new (std::nothrow) T(std::forward<Args>(args)...));
 }
 
 template <class T>
@@ -60,6 +104,17 @@ class Held {
   }
   Held& operator=(T* value) {
     reset(value);
+    return *this;
+  }
+  // Takes the reference `fresh` carries (the count does not grow).
+  template <class U>
+  void reset(Fresh<U>&& fresh) {
+    Fresh<U> made(std::move(fresh));
+    reset(made.get());
+  }
+  template <class U>
+  Held& operator=(Fresh<U>&& fresh) {
+    reset(std::move(fresh));
     return *this;
   }
   // Lets go of the object as a holder and hands its reference to the
@@ -118,11 +173,22 @@ class HeldVector {
     takeHold(_owner, value);
     _items.push_back(value);
   }
+  // Takes the reference `fresh` carries (the count does not grow).
+  template <class U>
+  void pushBack(Fresh<U>&& fresh) {
+    Fresh<U> made(std::move(fresh));
+    pushBack(made.get());
+  }
   // At `index` (the end when past it).
   void insert(size_t index, T* value) {
     if (!value) return;
     takeHold(_owner, value);
     _items.insert(_items.begin() + static_cast<std::ptrdiff_t>(std::min(index, _items.size())), value);
+  }
+  template <class U>
+  void insert(size_t index, Fresh<U>&& fresh) {
+    Fresh<U> made(std::move(fresh));
+    insert(index, made.get());
   }
   // Puts `value` in place of the object at `index`.
   void replace(size_t index, T* value) {
@@ -209,6 +275,12 @@ class HeldMap {
     T* old = it->second;
     it->second = value;
     letGoHold(_owner, old);
+  }
+  // Takes the reference `fresh` carries (the count does not grow).
+  template <class U>
+  void set(const K& key, Fresh<U>&& fresh) {
+    Fresh<U> made(std::move(fresh));
+    set(key, made.get());
   }
   void erase(const K& key) {
     auto it = _items.find(key);

@@ -42,10 +42,10 @@ bool AtlasNode::initWithTexture(Texture2D* texture, int tileWidth, int tileHeigh
   }
   _itemWidth = tileWidth;
   _itemHeight = tileHeight;
-  auto* atlas = new TextureAtlas();
+  auto atlas = makeFresh<TextureAtlas>();
+  if (!atlas) return false;
   atlas->initWithTexture(texture, std::min(itemsToRender, 1 << 24));
-  _textureAtlas = atlas;
-  atlas->release();  // the reference of `new`: the node holds it now
+  _textureAtlas = std::move(atlas);
   updateBlendFunc();
   calculateMaxItems();
   _quadsToDraw = itemsToRender;
@@ -57,8 +57,9 @@ Texture2D* AtlasNode::getTexture() const { return _textureAtlas ? _textureAtlas-
 void AtlasNode::setTexture(Texture2D* texture) {
   settleQuads();
   if (!_textureAtlas) {
-    _textureAtlas = new TextureAtlas();
-    _textureAtlas->initWithTexture(texture, 0);
+    auto atlas = makeFresh<TextureAtlas>();
+    if (atlas) atlas->initWithTexture(texture, 0);
+    _textureAtlas = std::move(atlas);
   } else {
     _textureAtlas->setTexture(texture);
   }

@@ -30,6 +30,7 @@
 #include "2d/CCScene.h"
 #include "base/CCDirector.h"
 #include "base/CCEventDispatcher.h"
+#include "base/CCHeldLoops.h"
 #include "base/CCRefHolder.h"
 #include "base/CCScheduler.h"
 #include "base/ccNamePattern.h"
@@ -344,6 +345,7 @@ void Node::forEachStructuralPart(void (*visit)(void* context, Ref* part), void* 
 }
 
 Node::~Node() {
+  unwatchHeldLoop(&_userObject);
   _userObject.reset();
   _glProgram.reset();
   _glProgramState.reset();
@@ -748,6 +750,12 @@ Scene* Node::getScene() const {
 
 void Node::setUserObject(Ref* userObject) {
   _userObject = userObject;
+  // The user object may hold this node back (its parent, its scene, itself).
+  if (userObject) {
+    watchHeldLoop(&_userObject);
+  } else {
+    unwatchHeldLoop(&_userObject);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "base/CCAutoreleasePool.h"
 #include "base/CCConfiguration.h"
 #include "base/CCEventDispatcher.h"
+#include "base/CCHeldLoops.h"
 #include "base/CCScheduler.h"
 #include "network/HttpClient.h"
 #include "base/CCScriptSupport.h"
@@ -69,6 +70,8 @@ void Director::destroyInstance() {
   // Responses come back through this director's scheduler: the client goes first.
   network::HttpClient::destroyInstance();
   director->reset();
+  // Loops of holds that script objects kept until the script engine went.
+  releaseUnkeptHeldLoops();
   if (director->_openGLView) rootRelease(EngineRoot::kDirector, director->_openGLView);
   director->_openGLView = nullptr;
   s_sharedDirector = nullptr;
@@ -295,6 +298,7 @@ void Director::mainLoop(float dt) {
     logCaughtException("Director: the frame failed");
   }
   PoolManager::getInstance()->getCurrentPool()->clear();
+  releaseUnkeptHeldLoops();
   localStorageFlush();
   _inMainLoop = false;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "2d/CCTweenFunction.h"
+#include "base/CCHeldLoops.h"
 #include "cocostudio/CCArmature.h"
 #include "platform/CCCommon.h"
 
@@ -288,6 +289,7 @@ ArmatureAnimation::~ArmatureAnimation() {
   liveObjects<ArmatureAnimation>().erase(this);
   _animationData.reset();
   _movementData.reset();
+  cocos2d::unwatchHeldLoop(&_userObject);
   _userObject.reset();
 }
 
@@ -298,6 +300,12 @@ bool ArmatureAnimation::init(Armature* armature) {
 
 void ArmatureAnimation::setUserObject(Ref* userObject) {
   _userObject = userObject;
+  // The user object may hold this animation back (its armature).
+  if (userObject) {
+    cocos2d::watchHeldLoop(&_userObject);
+  } else {
+    cocos2d::unwatchHeldLoop(&_userObject);
+  }
 }
 
 void ArmatureAnimation::setAnimationData(AnimationData* data) {

@@ -328,6 +328,13 @@ void ControlButton::updateZoom() {
   if (Action* running = getActionByTag(kZoomActionTag)) stopAction(running);
   if (!_zoomOnTouchDown) return;
   float scale = (isHighlighted() && isEnabled() && !isSelected()) ? _scaleRatio : 1.0f;
+  // Off the stage nothing is seen zooming, and an action there would wait,
+  // paused, for a cleanup that a button never shown never gets: the action
+  // manager would keep it for ever.
+  if (!isRunning()) {
+    setScale(scale);
+    return;
+  }
   if (Action* zoom = ScaleTo::create(kZoomDuration, scale)) {
     zoom->setTag(kZoomActionTag);
     runAction(zoom);

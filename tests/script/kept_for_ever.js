@@ -1,0 +1,188 @@
+// Objects that nothing would ever give back: an atlas node's texture atlas
+// made for it, a control button never shown (its zoom action), Chipmunk user
+// data and queued functions that reach the scene keeping their space, and
+// loops of user objects. Each row asks both ways: what script (or a kept
+// scene) keeps is still whole after collections, and what it dropped is
+// gone.
+
+const director = cc.Director.getInstance();
+if (!director.getRunningScene()) director.runWithScene(new cc.Scene());
+harness.step(2);
+
+const NORMAL = 1;  // a control's state
+const VALUE_CHANGED = 256;  // a control event
+
+// Frames and collections, plain and compacting, while the caller keeps what it keeps.
+const collectAll = () => {
+  settledRefs(2);
+  harness.gc(true);
+};
+
+// ---------------------------------------------------------------------------
+// Made and dropped by script. Each row: [name, make() -> the object script
+// keeps, check(object) that it is whole].
+
+const atlasItem = () => {
+  const item = new cc.MenuItemAtlasFont();
+  item.initWithString("12", "fonts/digits.png", 16, 24, 48, null);
+  return item;
+};
+const DROPPED = [
+  ["a label atlas from a character map file", () => cc.LabelAtlas._create("42", "fonts/digits.plist"),
+   (label) => assert.eq([label.getString(), label.getTexture() !== null], ["42", true])],
+  ["a label atlas from an image", () => cc.LabelAtlas._create("123", "fonts/digits.png", 16, 24, 48),
+   (label) => assert.eq([label.getString(), label.getTexture() !== null], ["123", true])],
+  ["a label atlas given a texture later", () => {
+    const label = cc.LabelAtlas._create("7", "fonts/digits.png", 16, 24, 48);
+    label.setTexture(director.getTextureCache().addImage("fonts/tiny.png"));
+    return label;
+  }, (label) => assert.eq(label.getTexture().getContentSize().width > 0, true)],
+  ["an atlas font menu item", atlasItem, (item) => assert.eq(item.getString(), "12")],
+  ["a control button never shown", () => cc.ControlButton.create("go", "Arial", 12),
+   (button) => assert.eq([button.getTitleForState(NORMAL), button.getScale()], ["go", 1])],
+  ["a control button never shown, highlighted", () => {
+    const button = cc.ControlButton.create("go", "Arial", 12);
+    button.setHighlighted(true);
+    return button;
+  }, (button) => assert.near(button.getScale(), 1.1, 1e-6)],
+  ["a node that is its own user object", () => {
+    const node = new cc.Node();
+    node.setUserObject(node);
+    return node;
+  }, (node) => assert.ok(node.getUserObject() === node)],
+  ["a child whose user object is its parent, the child kept", () => {
+    const parent = new cc.Node(), child = new cc.Node();
+    parent.addChild(child);
+    child.setUserObject(parent);
+    return child;
+  }, (child) => assert.ok(child.getParent() !== null && child.getUserObject() === child.getParent())],
+  ["a child whose user object is its parent, the parent kept", () => {
+    const parent = new cc.Node(), child = new cc.Node();
+    parent.addChild(child);
+    child.setUserObject(parent);
+    return parent;
+  }, (parent) => assert.ok(parent.getChildren()[0].getUserObject() === parent)],
+  ["two nodes each other's user object", () => {
+    const a = new cc.Node(), b = new cc.Node();
+    a.setUserObject(b);
+    b.setUserObject(a);
+    return a;
+  }, (a) => assert.ok(a.getUserObject().getUserObject() === a)],
+  ["a grandchild whose user object is its grandparent's user object's owner", () => {
+    const top = new cc.Node(), middle = new cc.Node(), leaf = new cc.Node();
+    top.addChild(middle);
+    middle.addChild(leaf);
+    leaf.setUserObject(top);
+    top.setUserObject(leaf);
+    return middle;
+  }, (middle) => assert.ok(middle.getChildren()[0].getUserObject() === middle.getParent())],
+];
+
+for (const [name, make, check] of DROPPED) {
+  test(`${name}: kept by script, whole after collections`, () => {
+    let kept = make();
+    collectAll();
+    check(kept);
+    kept = null;
+  });
+  test(`${name}: 50 made and dropped leave no reference`, () => {
+    make();  // what caches keep
+    const before = settledRefs();
+    for (let i = 0; i < 50; i++) make();
+    assert.eq(settledRefs() - before, 0);
+  });
+}
+
+test("a loop of user objects that an engine holder keeps stays", () => {
+  const holder = new cc.Node();
+  (() => {
+    const node = new cc.Node();
+    node.setUserObject(node);
+    node.setName("loop");
+    holder.addChild(node);
+  })();
+  collectAll();
+  const node = holder.getChildByName("loop");
+  assert.ok(node !== null && node.getUserObject() === node);
+  node.removeFromParent();
+  collectAll();
+  assert.ok(node.getUserObject() === node, "script keeps it now");
+});
+
+test("a loop of user objects that an action keeps stays while the action runs", () => {
+  const heard = [];
+  (() => {
+    const node = new cc.Node();
+    node.setUserObject(node);
+    node.heard = heard;
+    director.getRunningScene().addChild(node);
+    node.runAction(cc.Sequence.create(cc.DelayTime.create(0.1), cc.CallFunc.create(() => {
+      node.heard.push(node.getUserObject() === node);
+      node.removeFromParent();
+    })));
+  })();
+  for (let i = 0; i < 12; i++) {
+    harness.step(1, 1 / 60);
+    harness.gc();
+  }
+  assert.eq(heard, [true]);
+});
+
+// ---------------------------------------------------------------------------
+// Kept in a scene that is replaced. Each row: [name, add(scene),
+// whole(scene) after collections while the scene runs].
+
+const SCENES = [
+  ["a control button in a property with a target registration", (scene) => {
+    scene.button = cc.ControlButton.create("go", "Arial", 12);
+    scene.button.addTargetWithActionForControlEvents(scene, () => scene.heard.push("changed"), VALUE_CHANGED);
+  }, (scene) => {
+    scene.button.sendActionsForControlEvents(VALUE_CHANGED);
+    assert.eq(scene.heard, ["changed"]);
+  }],
+  ["a body's user data: a sprite in the scene that keeps the space", (scene) => {
+    scene.space = new cp.Space();
+    const body = new cp.Body(1, 1), sprite = new cc.Sprite("images/quad.png");
+    scene.space.addBody(body);
+    sprite.scene = scene;
+    scene.addChild(sprite);
+    cp.bodySetUserData(body, sprite);
+  }, (scene) => {
+    const found = [];
+    scene.space.eachBody((body) => found.push(cp.bodyGetUserData(body)));
+    assert.ok(found.length === 1 && found[0] === scene.getChildren()[0] && found[0].scene === scene);
+  }],
+  ["the user data of a space's static body: the scene", (scene) => {
+    scene.space = new cp.Space();
+    cp.bodySetUserData(scene.space.getStaticBody(), scene);
+  }, (scene) => assert.ok(cp.bodyGetUserData(scene.space.getStaticBody()) === scene)],
+  ["a queued function on a space stepped once more, another on one stepped no more", (scene) => {
+    scene.space = new cp.Space();
+    scene.space.addPostStepCallback(() => scene.heard.push("after the step"));
+  }, (scene) => {
+    scene.space.step(1 / 60);
+    assert.eq(scene.heard, ["after the step"]);
+    scene.space.addPostStepCallback(() => scene.heard.push("never"));
+  }],
+  ["a child whose user object is the scene", (scene) => {
+    const child = new cc.Node();
+    scene.addChild(child);
+    child.setUserObject(scene);
+  }, (scene) => assert.ok(scene.getChildren()[0].getUserObject() === scene)],
+  ["a node that is its own user object, in the scene", (scene) => {
+    const node = new cc.Node();
+    node.setUserObject(node);
+    node.scene = scene;
+    scene.addChild(node);
+  }, (scene) => assert.ok(scene.getChildren()[0].getUserObject().scene === scene)],
+];
+
+for (const [name, add, whole] of SCENES) {
+  test(`${name}: whole while the scene runs, gone with it`, () => {
+    const left = replacedSceneRefs(add, 3, (scene) => {
+      collectAll();
+      whole(scene);
+    });
+    assert.eq(left, 0, "live references left by three scenes");
+  });
+}
