@@ -230,7 +230,8 @@ TEST_F(LocalStorageTest, ADamagedCutOrHeldStoreGivesLinesAndNullsNeverASignal) {
         "s.setItem('after', 'the damage');"
         "for (let i = 0; i < 200; i += 7) got.push(s.getItem('k' + i));"
         "got.push(s.getItem('kept'), s.getItem('beside'), s.getItem('after'));"
-        "s.removeItem('k3'); s.clear(); got.push(s.getItem('kept'));"
+        "s.removeItem('k3'); s.clear();"
+        "if (s.getItem('kept') !== null) got.push('kept after clear');"
         "return got.every((v) => v === null || typeof v === 'string') + ' ' + got.includes(null); })()");
     testhost::step();
     localStorageFree();
