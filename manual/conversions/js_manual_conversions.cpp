@@ -451,7 +451,7 @@ void JSUtf8Holder::assignString(JS::HandleString str, JSContext* cx) {
   JSLinearString* linear = JS_EnsureLinearString(cx, str);
   if (!linear) {
     JS_ClearPendingException(cx);
-    return;
+    throw std::bad_alloc();
   }
   JS::AutoCheckCannotGC nogc;
   size_t n = JS::GetLinearStringLength(linear);
@@ -460,14 +460,14 @@ void JSUtf8Holder::assignString(JS::HandleString str, JSContext* cx) {
     const JS::Latin1Char* chars = JS::GetLatin1LinearStringChars(nogc, linear);
     bytes = utf8Length(chars, n);
     char* buffer = reserve(bytes + 1);
-    if (!buffer) return;
+    if (!buffer) throw std::bad_alloc();
     encodeUtf8(chars, n, buffer);
     _data = buffer;
   } else {
     const char16_t* chars = JS::GetTwoByteLinearStringChars(nogc, linear);
     bytes = utf8Length(chars, n);
     char* buffer = reserve(bytes + 1);
-    if (!buffer) return;
+    if (!buffer) throw std::bad_alloc();
     encodeUtf8(chars, n, buffer);
     _data = buffer;
   }
@@ -724,14 +724,16 @@ bool isAscii(const CharT* chars, size_t n) {
   return true;
 }
 
-// The holder's encoding written straight into `out`, up to the first NUL;
-// "" when the string cannot be encoded.
+// The holder's encoding written straight into `out`, up to the first NUL.
+// A string that cannot be encoded (no memory to flatten or copy it) throws
+// std::bad_alloc with `out` empty and no exception pending: the native's
+// guard fails the call as out of memory before it does anything with it.
 void encodeToStringUpToNul(JSContext* cx, JS::HandleString str, std::string* out) {
   JSLinearString* linear = JS_EnsureLinearString(cx, str);
   if (!linear) {
     JS_ClearPendingException(cx);
     out->clear();
-    return;
+    throw std::bad_alloc();
   }
   try {
     JS::AutoCheckCannotGC nogc;
@@ -763,6 +765,7 @@ void encodeToStringUpToNul(JSContext* cx, JS::HandleString str, std::string* out
     JS::DeflateStringToUTF8Buffer(linear, mozilla::Span<char>(&(*out)[0], out->size()));
   } catch (const std::bad_alloc&) {
     out->clear();
+    throw;
   }
 }
 

@@ -135,7 +135,8 @@ bool jsb_is_opaque_handle(int32_t handle);
 
 // A string gives its UTF-8 text, a number its ToString text; every other kind
 // fails. The text ends at the first NUL character. A string that cannot be
-// encoded reads as "".
+// encoded (out of memory) throws std::bad_alloc, which the native's guard
+// reports as "<native> : out of memory": the call fails before it acts.
 bool jsb_read_std_string(JSContext* cx, JS::HandleValue v, std::string* out);
 // Any value through ToString, copied into an autoreleased engine string whose
 // C string stays valid until the autorelease pool is drained. Logged reports:

@@ -17,7 +17,9 @@ class JSUtf8Holder {
   JSUtf8Holder& operator=(const JSUtf8Holder&) = delete;
 
   // Releases the current text, then encodes `str`. A string that cannot be
-  // encoded (out of memory) leaves no text and no exception pending.
+  // encoded (out of memory) throws std::bad_alloc with no text and no
+  // exception pending: a native's guard fails its call as out of memory, so
+  // that no native goes on with "" in place of the text.
   void assignString(JS::HandleString str, JSContext* cx);
   // A string value: as assignString; any other value only releases the text.
   void assignValue(JS::HandleValue value, JSContext* cx);
@@ -27,8 +29,8 @@ class JSUtf8Holder {
   // (length() still counts every byte).
   const char* text() const { return _data ? _data : ""; }
   size_t length() const { return _data ? _length : 0; }
-  // Whether the holder has text (false before any string was encoded, after
-  // a value that is not a string, and when encoding failed).
+  // Whether the holder has text (false before any string was encoded and
+  // after a value that is not a string).
   bool hasText() const { return _data != nullptr; }
 
  private:

@@ -222,6 +222,27 @@ test("writers report failure with false", () => {
   assert.eq(fu.writeValueVectorToFile([1], bad), false);
 });
 
+// A text the host cannot encode (no memory to flatten the string or to copy
+// it) fails the call as out of memory before anything is written: the save
+// file keeps what it held.
+const unencodable = (unit) => unit.repeat((1 << 26) / unit.length);
+for (const [what, call, native] of [
+  ["writeStringToFile, a one-byte text", (path) => fu.writeStringToFile(unencodable("v"), path), "writeStringToFile"],
+  ["writeStringToFile, a two-byte text", (path) => fu.writeStringToFile(unencodable("ключ"), path), "writeStringToFile"],
+  ["writeStringToFile, a path", () => fu.writeStringToFile("new", unencodable("p")), "writeStringToFile"],
+  ["isFileExist, a path", () => fu.isFileExist(unencodable("p")), "isFileExist"],
+]) {
+  test(`${what} that cannot be encoded: "out of memory", the file is kept`, () => {
+    if (harness.sanitized) return;  // the address space cannot be limited there
+    const path = fresh("unencodable") + "save.txt";
+    assert.ok(fu.writeStringToFile("the saved game", path));
+    const r = harness.call(() => harness.shortOfMemory(32 << 20, () => call(path)));
+    assert.eq([r.status, r.message, r.logs], ["threw", `js_cocos2dx_FileUtils_${native} : out of memory`,
+                                             [`js_cocos2dx_FileUtils_${native} : out of memory`]]);
+    assert.eq(fu.getStringFromFile(path), "the saved game");
+  });
+}
+
 test("hand-written natives: counts, conversions and messages", () => {
   const cases = [
     [() => fu.getDataFromFile(), "wrong number of arguments: 0, was expecting 1"],

@@ -108,3 +108,68 @@ for (const [what, call] of [
     assert.eq(store.getItem("a"), "kept");
   });
 }
+
+// A key or value the host cannot encode (no memory to flatten the string or
+// to copy its text) fails the call as out of memory before the store is
+// asked: the old value stays, and so do the other writes of the frame.
+// Strings of 64 Mi characters: ropes (flattened when first read), or one
+// flattened before the limit, whose text has no room.
+const big = (unit) => unit.repeat((1 << 26) / unit.length);
+const flat = (unit) => {
+  const s = big(unit);
+  s.indexOf("x");
+  return s;
+};
+for (const [what, make, call, native] of [
+  ["setItem, a one-byte value", () => big("v"), (v) => store.setItem("kept", v), "SetItem"],
+  ["setItem, a two-byte value", () => big("ключ"), (v) => store.setItem("kept", v), "SetItem"],
+  ["setItem, a flat value", () => flat("v"), (v) => store.setItem("kept", v), "SetItem"],
+  ["setItem, a key", () => big("k"), (k) => store.setItem(k, "v"), "SetItem"],
+  ["removeItem, a key", () => big("k"), (k) => store.removeItem(k), "RemoveItem"],
+  ["getItem, a key", () => big("k"), (k) => store.getItem(k), "GetItem"],
+]) {
+  test(`${what} that cannot be encoded: "out of memory", nothing is written`, () => {
+    if (harness.sanitized) return;  // the address space cannot be limited there
+    fresh();
+    store.setItem("kept", "the old value");
+    store.setItem("removed", "was there");
+    harness.step();
+    store.setItem("beside", "written in the frame");
+    store.removeItem("removed");
+    const text = make();
+    const r = harness.call(() => harness.shortOfMemory(32 << 20, () => call(text)));
+    assert.eq([r.status, r.message], ["threw", `JSB_localStorage${native} : out of memory`]);
+    assert.eq(r.logs, [`JSB_localStorage${native} : out of memory`]);
+    const now = () => ["kept", "beside", "removed"].map((k) => store.getItem(k));
+    assert.eq(now(), ["the old value", "written in the frame", null]);
+    harness.step();
+    assert.eq(now(), ["the old value", "written in the frame", null]);
+  });
+}
+
+// The store's files damaged while the game runs (by another process, or by
+// the script itself): the write-ahead log's index is in the store's own
+// memory, so nothing reads a cut or changed "-shm" file; every call ends
+// with values or nulls and lines, never a signal.
+const base = cc.FileUtils.getInstance().getWritablePath() + "/jsb.sqlite";
+for (const [what, damage] of [
+  ["the -shm file cut to 0 bytes", () => cc.FileUtils.getInstance().writeStringToFile("", base + "-shm")],
+  ["the -shm file filled with other bytes", () => cc.FileUtils.getInstance().writeStringToFile("x".repeat(65536), base + "-shm")],
+  ["the -shm file removed", () => harness.removeFile(base + "-shm")],
+]) {
+  test(`${what}: the store goes on`, () => {
+    fresh();
+    store.setItem("kept", "committed");
+    harness.step();
+    store.setItem("beside", "in the frame");
+    damage();
+    const r = harness.call(() => {
+      store.setItem("after", "the damage");
+      return ["kept", "beside", "after"].map((k) => store.getItem(k));
+    });
+    assert.eq([r.status, r.value, r.logs], ["ok", ["committed", "in the frame", "the damage"], []]);
+    harness.step();
+    assert.eq(store.getItem("after"), "the damage");
+    harness.removeFile(base + "-shm");
+  });
+}

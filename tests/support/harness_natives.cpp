@@ -4,8 +4,10 @@
 #include <js/Exception.h>
 #include <js/experimental/TypedData.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -266,6 +268,40 @@ bool harness_removeFile(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+// The process's address space now, in bytes.
+rlim_t addressSpace() {
+  unsigned long pages = 0;
+  if (FILE* statm = fopen("/proc/self/statm", "r")) {
+    if (fscanf(statm, "%lu", &pages) != 1) pages = 0;
+    fclose(statm);
+  }
+  return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// harness.shortOfMemory(room, fn): runs fn with the process allowed `room`
+// bytes of address space beyond what it has now, then lifts the limit; fn's
+// result, or its exception. Allocations past the room fail as they do when
+// the memory is gone. Not in the sanitizer build (its shadow memory needs an
+// unlimited address space).
+bool harness_shortOfMemory(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  double room = 0;
+  if (!JS::ToNumber(cx, args.get(0), &room)) return false;
+#if defined(__SANITIZE_ADDRESS__)
+  JS_ReportErrorUTF8(cx, "harness.shortOfMemory: the sanitizer build cannot limit its address space");
+  return false;
+#else
+  rlimit saved{};
+  getrlimit(RLIMIT_AS, &saved);
+  rlimit limited = saved;
+  limited.rlim_cur = std::min<rlim_t>(addressSpace() + static_cast<rlim_t>(room), saved.rlim_max);
+  setrlimit(RLIMIT_AS, &limited);
+  const bool ok = JS::Call(cx, JS::UndefinedHandleValue, args.get(1), JS::HandleValueArray::empty(), args.rval());
+  setrlimit(RLIMIT_AS, &saved);
+  return ok;
+#endif
+}
+
 bool harness_cachedScriptCount(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setNumber(static_cast<double>(ScriptingCore::shared()->cachedScriptCount()));
@@ -290,6 +326,7 @@ const JSFunctionSpec harness_functions[] = {
     JS_FN("truncateFile", harness_truncateFile, 2, 0),
     JS_FN("removeFile", harness_removeFile, 1, 0),
     JS_FN("cachedScriptCount", harness_cachedScriptCount, 0, 0),
+    JS_FN("shortOfMemory", harness_shortOfMemory, 2, 0),
     JS_FS_END,
 };
 

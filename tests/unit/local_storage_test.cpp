@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,12 +27,13 @@ class LocalStorageTest : public HostTest {
   }
 };
 
-// The value stored under `key` in the database file, read with SQLite
-// itself; "(absent)" when there is none.
-std::string valueInFile(const std::string& path, const std::string& key) {
+// The value stored under `key` in a database file, read with SQLite itself
+// in the previous version's way (the log's index in a "-shm" file);
+// "(absent)" when there is none.
+std::string valueInDatabase(const std::string& path, const std::string& key) {
   sqlite3* db = nullptr;
   std::string value = "(no file)";
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
     sqlite3_stmt* select = nullptr;
     value = "(no table)";
     if (sqlite3_prepare_v2(db, "SELECT value FROM data WHERE key=?", -1, &select, nullptr) == SQLITE_OK) {
@@ -39,6 +45,20 @@ std::string valueInFile(const std::string& path, const std::string& key) {
     }
   }
   sqlite3_close(db);
+  return value;
+}
+
+// The value stored under `key` in the store's files as they are now. The
+// open store holds its file for itself: a copy of the database and of its
+// log (the commits not yet copied into the database) is read.
+std::string valueInFile(const std::string& path, const std::string& key) {
+  const std::string copy = testhost::writableDir() + "/inspected.sqlite";
+  std::filesystem::remove(copy + "-wal");
+  std::filesystem::remove(copy + "-shm");
+  std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+  if (std::filesystem::exists(path + "-wal")) std::filesystem::copy_file(path + "-wal", copy + "-wal");
+  std::string value = valueInDatabase(copy, key);
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(copy + suffix);
   return value;
 }
 
@@ -114,14 +134,20 @@ TEST_F(LocalStorageTest, AValueThatCannotBeStoredLeavesTheOldOneAndSaysWhyInOneL
   const Case cases[] = {
       {"past SQLite's length limit", (1 << 20) + 1, true, 0, "string or blob too big"},
       {"no memory for SQLite's copy", 4 << 20, false, 256 << 10, "out of memory"},
+      // Bound, but the row of key and value passes the limit: REPLACE has
+      // deleted the old row when the statement fails.
+      {"a row over SQLite's length limit", (1 << 20) - 2, true, 0, "string or blob too big"},
+      // Room for the parameter's copy, not for the row made of it: SQLite
+      // rolls the whole transaction back.
+      {"no memory for the row", 4 << 20, false, 6 << 20, "out of memory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     reopenStore(c.lengthLimited);
-    eval("sys.localStorage.setItem('kept', 'the old value')");
+    eval("sys.localStorage.setItem('kept', 'the old value'); sys.localStorage.setItem('removed', 'was there')");
     testhost::step();
-    // A write of the same frame before the failed one stays too.
-    eval("sys.localStorage.setItem('beside', 'written')");
+    // The writes of the same frame before the failed one stay too.
+    eval("sys.localStorage.setItem('beside', 'written'); sys.localStorage.removeItem('removed')");
     std::vector<std::string> lines;
     cocos2d::LogSink previous = cocos2d::setLogSink([&](const std::string& line) { lines.push_back(line); });
     {
@@ -134,13 +160,118 @@ TEST_F(LocalStorageTest, AValueThatCannotBeStoredLeavesTheOldOneAndSaysWhyInOneL
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "localStorage: the value of kept cannot be stored (" + std::to_string(c.bytes) + " bytes): " +
                             c.reason + "; the old value is kept");
-    EXPECT_EQ(text("sys.localStorage.getItem('kept')"), "the old value");
+    const char* now = "['kept', 'beside', 'removed'].map((k) => sys.localStorage.getItem(k)).join()";
+    EXPECT_EQ(text(now), "the old value,written,");
     testhost::step();
+    EXPECT_EQ(text(now), "the old value,written,");
     EXPECT_EQ(valueInFile(path, "kept"), "the old value");
     EXPECT_EQ(valueInFile(path, "beside"), "written");
+    EXPECT_EQ(valueInFile(path, "removed"), "(absent)");
     eval("sys.localStorage.clear()");
     reopenStore(false);
   }
+}
+
+// The store closed, its files removed, and a fresh store opened.
+void freshStore(const std::string& path) {
+  localStorageFree();
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+  localStorageInit(path);
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  FILE* file = fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr) << path;
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  fclose(file);
+}
+
+// The store's files damaged while the game runs (another process, or the
+// script through the file natives) or before it starts: every call ends,
+// with values or nulls and lines; nothing stops the process.
+TEST_F(LocalStorageTest, ADamagedCutOrHeldStoreGivesLinesAndNullsNeverASignal) {
+  const std::string path = testhost::writableDir() + "/jsb.sqlite";
+  const std::string garbage(8192, 'g');
+  sqlite3* holder = nullptr;  // another connection holding the file
+  struct Case {
+    const char* name;
+    bool beforeOpening;  // the damage is done with the store closed
+    std::function<void()> damage;
+  };
+  const Case cases[] = {
+      {"the log cut to 0 bytes", false, [&] { ASSERT_EQ(truncate((path + "-wal").c_str(), 0), 0); }},
+      {"the database cut to 0 bytes", false, [&] { ASSERT_EQ(truncate(path.c_str(), 0), 0); }},
+      {"the database overwritten with other bytes", false, [&] { writeFile(path, garbage); }},
+      {"the database of other bytes at the start", true, [&] { writeFile(path, garbage); }},
+      {"the log of other bytes at the start", true, [&] { writeFile(path + "-wal", garbage); }},
+      {"the shared-memory file of other bytes at the start", true, [&] { writeFile(path + "-shm", garbage); }},
+      {"the database held by another connection at the start", true,
+       [&] {
+         ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshStore(path);
+    // More than the page cache holds, so that reads reach the files.
+    eval("for (let i = 0; i < 200; i++) sys.localStorage.setItem('k' + i, 'v'.repeat(20000));"
+         "sys.localStorage.setItem('kept', 'committed')");
+    testhost::step();
+    eval("sys.localStorage.setItem('beside', 'in the frame')");
+    if (c.beforeOpening) localStorageFree();
+    c.damage();
+    if (c.beforeOpening) localStorageInit(path);
+    std::vector<std::string> lines;
+    cocos2d::LogSink previous = cocos2d::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    const std::string read = text(
+        "(() => { const s = sys.localStorage, got = [];"
+        "s.setItem('after', 'the damage');"
+        "for (let i = 0; i < 200; i += 7) got.push(s.getItem('k' + i));"
+        "got.push(s.getItem('kept'), s.getItem('beside'), s.getItem('after'));"
+        "s.removeItem('k3'); s.clear();"
+        "if (s.getItem('kept') !== null) got.push('kept after clear');"
+        "return got.every((v) => v === null || typeof v === 'string') + ' ' + got.includes(null); })()");
+    testhost::step();
+    localStorageFree();
+    cocos2d::setLogSink(previous);
+    EXPECT_TRUE(read == "true false" || (read == "true true" && !lines.empty())) << read;
+    if (holder) sqlite3_close(holder);
+    holder = nullptr;
+  }
+  freshStore(path);
+}
+
+// A store left by the previous version (the log's index in a "-shm" file,
+// its last commit still in the log, as when the game was killed) is read;
+// once this version has closed it, the previous version's way reads it.
+TEST_F(LocalStorageTest, AStoreOfThePreviousVersionIsReadAndStaysReadableByIt) {
+  const std::string path = testhost::writableDir() + "/jsb.sqlite";
+  const std::string previous = testhost::writableDir() + "/previous.sqlite";
+  localStorageFree();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(previous.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                         "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY, value TEXT);"
+                         "REPLACE INTO data (key, value) VALUES ('saved', 'before the update');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    ASSERT_TRUE(std::filesystem::exists(previous + suffix)) << suffix;
+    std::filesystem::copy_file(previous + suffix, path + suffix, std::filesystem::copy_options::overwrite_existing);
+  }
+  sqlite3_close(db);
+  localStorageInit(path);
+  EXPECT_EQ(text("sys.localStorage.getItem('saved')"), "before the update");
+  eval("sys.localStorage.setItem('written', 'after the update')");
+  testhost::step();
+  localStorageFree();
+  EXPECT_EQ(valueInDatabase(path, "saved"), "before the update");
+  EXPECT_EQ(valueInDatabase(path, "written"), "after the update");
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(previous + suffix);
+  freshStore(path);
 }
 
 TEST_F(LocalStorageTest, ZzDataSurvivesARestartInAFreshSys) {
