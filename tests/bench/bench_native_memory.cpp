@@ -335,7 +335,8 @@ BENCHMARK(BM_AnimatedSprites)->Iterations(1)->Unit(benchmark::kMillisecond);
 //     spheres every 2 frames.
 //   BM_NavMeshes: jsb.NavMesh.create over 40 x 40 squares every 10 frames.
 //   BM_HttpBodies: XMLHttpRequest bodies of 1, 3, 5 and 8 MB from the
-//     loopback peer that the script never reads, 2 in flight.
+//     loopback peer that the script never reads, 2 in flight, at 16 ms of
+//     wall time a frame.
 #include "http_peer.h"
 
 namespace {
@@ -360,6 +361,7 @@ Object.assign(bench, {
     jsb.NavMesh.create("bench_memory_squares.obj", "");
   },
   httpBodies() {
+    testPeer.sleep(16);  // a game's frame time: the bodies arrive as they would
     while (this.inFlight < 2) {
       const xhr = new XMLHttpRequest();
       this.inFlight++;
