@@ -225,7 +225,21 @@ void MinXmlHttpRequest::receiveResponse(HttpClient*, HttpResponse* response) {
   if (_aborted || _readyState == 0) return;
   long code = response->getResponseCode();
   retain();
-  if (response->isSucceed() || (code != 0 && code != -1)) {
+  // The body moves over (the response is not read after this callback),
+  // with room for the NUL; one that cannot be held fails the request as a
+  // network failure does.
+  bool held = response->isSucceed() || (code != 0 && code != -1);
+  if (held) {
+    std::vector<char>& data = *response->getResponseData();
+    try {
+      data.reserve(data.size() + 1);
+    } catch (const std::exception&) {
+      cocos2d::log("XMLHttpRequest: the response of %s cannot be held: out of memory",
+                   cocos2d::logName(_url).c_str());
+      held = false;
+    }
+  }
+  if (held) {
     const std::vector<char>& header = *response->getResponseHeader();
     std::string text(header.begin(), header.end());
     size_t start = 0;
@@ -237,10 +251,10 @@ void MinXmlHttpRequest::receiveResponse(HttpClient*, HttpResponse* response) {
     }
     _status = static_cast<int>(code);
     _readyState = 4;
-    // The body moves over: the response is not read after this callback.
     _body.clear();
     _body.swap(*response->getResponseData());
     _body.push_back('\0');
+    _bodyBytes.set(_body.capacity());
     invokeHandler(kReadyStateChange);
     invokeHandler(kLoad);
     invokeHandler(kLoadEnd);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/CCRef.h"
+#include "base/ccNativeMemory.h"
 #include "jsb_kept_values.h"
 #include "network/HttpClient.h"
 
@@ -82,6 +83,7 @@ class MinXmlHttpRequest : public cocos2d::Ref {
   JSContext* _cx;
   std::string _method;
   std::vector<char> _body;  // the last successful response's body and a NUL
+  cocos2d::CountedBytes _bodyBytes;  // its storage, in the engine's total
   // The seven handlers, three to a holder, owned by the request's script
   // object: strong while the engine holds the request (in flight), else
   // kept by that object alone.

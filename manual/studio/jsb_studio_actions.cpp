@@ -57,7 +57,7 @@ bool delegateSetter(JSContext* cx, unsigned argc, JS::Value* vp, const char* nat
 // large action list is not copied first: `parsed` tells whether it was JSON
 // (with the reason when not). False when the string is of another kind; the
 // caller then converts it.
-bool parseAsciiText(JSContext* cx, JS::HandleValue v, rapidjson::Document& doc, bool& parsed, std::string& reason) {
+bool parseAsciiText(JSContext* cx, JS::HandleValue v, cocos2d::json::Document& doc, bool& parsed, std::string& reason) {
   if (!v.isString()) return false;
   JS::RootedString str(cx, v.toString());
   JSLinearString* linear = JS_EnsureLinearString(cx, str);
@@ -115,7 +115,7 @@ bool js_cocos2dx_studio_ActionManagerEx_initWithDictionaryEx(JSContext* cx, unsi
   if (!jsb_gen_argc(cx, argc, 3, 3, native)) return false;
   std::string file, text;
   int st = jsb_gen_read(cx, args[0], file);
-  rapidjson::Document doc;
+  cocos2d::json::Document doc;
   bool parsed = false;
   std::string reason;
   if (!parseAsciiText(cx, args[1], doc, parsed, reason)) {

@@ -22,7 +22,7 @@
 //   BM_CallFrameEventFunction: the same script function called from C++ with
 //     the same four arguments (baseline).
 #include <benchmark/benchmark.h>
-#include <rapidjson/document.h>
+#include "base/ccJson.h"
 
 #include <cmath>
 #include <fstream>
@@ -182,7 +182,7 @@ BENCHMARK(BM_LoadArmatureChain)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillis
 void BM_ParseArmatureJson(benchmark::State& state) {
   std::string text = armatureText("benchLoad");
   for (auto _ : state) {
-    rapidjson::Document doc;
+    cocos2d::json::Document doc;
     doc.Parse(text.c_str(), text.size());
     benchmark::DoNotOptimize(doc.IsObject());
   }

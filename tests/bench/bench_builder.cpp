@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include <rapidjson/document.h>
+#include "base/ccJson.h"
 
 #include "2d/CCNode.h"
 #include "base/CCAutoreleasePool.h"
@@ -133,7 +133,7 @@ void BM_ActionListNative(benchmark::State& state) {
   }
   cocostudio::ActionManagerEx* manager = cocostudio::ActionManagerEx::getInstance();
   for (auto _ : state) {
-    rapidjson::Document doc;
+    cocos2d::json::Document doc;
     doc.Parse(text.c_str(), text.size());
     manager->initWithDictionary("bench.json", doc, root);
     drainPool();

@@ -328,3 +328,101 @@ void BM_AnimatedSprites(benchmark::State& state) { frameLoop(state, "animated", 
 BENCHMARK(BM_AnimatedSprites)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Loops of what the libraries under the engine hold, each dropped without a
+// forced collection (1,800 frames):
+//   BM_PhysicsWorlds: a new jsb.Physics3DWorld() with a ground and 200
+//     spheres every 2 frames.
+//   BM_NavMeshes: jsb.NavMesh.create over 40 x 40 squares every 10 frames.
+//   BM_HttpBodies: XMLHttpRequest bodies of 1, 3, 5 and 8 MB from the
+//     loopback peer that the script never reads, 2 in flight, at 16 ms of
+//     wall time a frame.
+#include "http_peer.h"
+
+namespace {
+
+const char* const kLibrarySetup = R"JS(
+Object.assign(bench, {
+  inFlight: 0,
+  physicsWorlds() {
+    if (this.n++ % 2) return;
+    const at = (x, y, z) => [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1];
+    const world = new jsb.Physics3DWorld();
+    world.addPhysics3DObject(jsb.Physics3DRigidBody.create({
+      mass: 0, shape: jsb.Physics3DShape.createBox({ x: 50, y: 0.5, z: 50 }), originalTransform: at(0, -0.5, 0) }));
+    const ball = jsb.Physics3DShape.createSphere(0.5);
+    for (let i = 0; i < 200; i++) {
+      world.addPhysics3DObject(jsb.Physics3DRigidBody.create({
+        mass: 1, shape: ball, originalTransform: at((i % 20) * 1.5 - 15, 1 + Math.floor(i / 20) * 1.5, 0) }));
+    }
+  },
+  navMeshes() {
+    if (this.n++ % 10) return;
+    jsb.NavMesh.create("bench_memory_squares.obj", "");
+  },
+  httpBodies() {
+    testPeer.sleep(16);  // a game's frame time: the bodies arrive as they would
+    while (this.inFlight < 2) {
+      const xhr = new XMLHttpRequest();
+      this.inFlight++;
+      xhr.onloadend = () => { this.inFlight--; };
+      xhr.open("GET", `${this.httpBase}/size/${[1, 3, 5, 8][this.n++ % 4] * 1000000}`);
+      xhr.send();
+    }
+  },
+});
+)JS";
+
+// 40 x 40 unit squares side by side, as an OBJ (y up, faces up).
+bool writeSquares() {
+  std::FILE* obj = std::fopen((testhost::scratchDir() + "bench_memory_squares.obj").c_str(), "w");
+  if (!obj) return false;
+  constexpr int kSide = 40;
+  for (int z = 0; z < kSide; ++z)
+    for (int x = 0; x < kSide; ++x) {
+      std::fprintf(obj, "v %d 0 %d\nv %d 0 %d\nv %d 0 %d\nv %d 0 %d\n", x, z, x, z + 1, x + 1, z + 1, x + 1, z);
+      const int b = (z * kSide + x) * 4 + 1;
+      std::fprintf(obj, "f %d %d %d\nf %d %d %d\n", b, b + 1, b + 2, b, b + 2, b + 3);
+    }
+  std::fclose(obj);
+  return true;
+}
+
+// Adds the library loops to the benchmark's script (once), and the peer's
+// address for the HTTP one.
+bool addLibraryLoops() {
+  static const bool added = [] {
+    if (!testhost::benchWindow("bench_native_memory") || !testhost::start() ||
+        !testhost::prepareScript(kSetup, "bench_native_memory.js") || !writeSquares())
+      return false;
+    testhost::HttpPeer peer;
+    if (!testhost::startHttpPeer(&peer)) return false;
+    JSContext* cx = testhost::cx();
+    JS::RootedObject global(cx, testhost::global());
+    JSAutoRealm realm(cx, global);
+    JS::RootedValue rval(cx);
+    return testhost::evaluate(cx, kLibrarySetup, "bench_native_memory_libraries.js", &rval) &&
+           testhost::evaluate(cx, "bench.httpBase = 'http://127.0.0.1:" + std::to_string(peer.port) + "';",
+                              "bench_native_memory_libraries.js", &rval);
+  }();
+  return added;
+}
+
+void libraryLoop(benchmark::State& state, const char* perFrame) {
+  if (!addLibraryLoops()) {
+    state.SkipWithError("the library loops could not be set up (a display and the HTTP peer are needed)");
+    return;
+  }
+  frameLoop(state, perFrame);
+}
+
+void BM_PhysicsWorlds(benchmark::State& state) { libraryLoop(state, "physicsWorlds"); }
+BENCHMARK(BM_PhysicsWorlds)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_NavMeshes(benchmark::State& state) { libraryLoop(state, "navMeshes"); }
+BENCHMARK(BM_NavMeshes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_HttpBodies(benchmark::State& state) { libraryLoop(state, "httpBodies"); }
+BENCHMARK(BM_HttpBodies)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

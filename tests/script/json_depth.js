@@ -59,3 +59,23 @@ for (const [what, load] of READERS) {
     assert.eq(load(`${slug}_512`, 512), true);
   });
 }
+
+// Every reader short of memory for the document (its reader's pool) fails
+// the way it fails a malformed one, with the reason in its line, and reads
+// the document once there is room.
+for (const [what, load] of READERS) {
+  test(`${what}: a document there is no memory for is refused and logged`, () => {
+    const slug = what.replace(/[^a-z0-9]/gi, "_");
+    let loaded;
+    testLibraryMemory.limit(16 * 1024);
+    let logs;
+    try {
+      logs = harness.logs(() => { loaded = load(`${slug}_short`, 3); });
+    } finally {
+      testLibraryMemory.lift();
+    }
+    assert.eq(loaded, false);
+    assert.ok(logs.some((l) => / out of memory while reading JSON/.test(l)), logs.join("\n"));
+    assert.eq(load(`${slug}_roomy`, 3), true);
+  });
+}

@@ -346,3 +346,15 @@ test("debug drawing follows the debug camera through a frame", () => {
   harness.step(1);
   unstage();
 });
+
+test("a mesh's Detour memory is in the engine's total: counted when built, given back when the mesh goes", () => {
+  settledRefs();
+  const before = testLibraryMemory.bytes(), engineBefore = harness.nativeMemory().engine;
+  let mesh = jsb.NavMesh.create("nav_plane.obj", "nav_fine.json");
+  const held = testLibraryMemory.bytes() - before;
+  assert.ok(held > 100000, `${held} bytes`);
+  assert.ok(harness.nativeMemory().engine - engineBefore >= held, "in the engine's total");
+  mesh = null;
+  settledRefs();
+  assert.eq(testLibraryMemory.bytes(), before);
+});

@@ -382,3 +382,74 @@ test("stepSimulate reads its time with ToNumber", () => {
   world.stepSimulate(1e30);
   assert.ok(Number.isFinite(worldY(ball)));
 });
+
+test("Bullet's memory is in the engine's total: a world with its bodies counted when made, given back when freed", () => {
+  settledRefs();
+  const before = testLibraryMemory.bytes(), engineBefore = harness.nativeMemory().engine;
+  let world = testWorld();
+  const made = testLibraryMemory.bytes() - before;
+  world.addPhysics3DObject(groundBody());
+  for (let i = 0; i < 3; i++) world.addPhysics3DObject(sphereBody(1 + i * 1.1));
+  world.stepSimulate(1 / 60);
+  const held = testLibraryMemory.bytes() - before;
+  assert.ok(made > 10000, `a world: ${made} bytes`);
+  assert.ok(held - made > 3 * 500, `3 bodies: ${held - made} bytes`);
+  assert.ok(harness.nativeMemory().engine - engineBefore >= held, "in the engine's total");
+  world = null;
+  settledRefs();
+  assert.eq(testLibraryMemory.bytes(), before);
+});
+
+test("a world, shape, body or joint Bullet has no memory for is refused as out of memory", () => {
+  const shape = jsb.Physics3DShape.createSphere(0.5);
+  const body = sphereBody(3);
+  const world = testWorld();
+  const rows = [
+    ["world", () => new jsb.Physics3DWorld()],
+    ["shape", () => jsb.Physics3DShape.createBox({ x: 1, y: 1, z: 1 })],
+    ["body", () => jsb.Physics3DRigidBody.create({ mass: 1, shape, originalTransform: translation(0, 1, 0) })],
+    ["joint", () => jsb.Physics3DPointToPointConstraint.create(body, { x: 0, y: 0, z: 0 })],
+  ];
+  const results = [];
+  const bytes = testLibraryMemory.bytes();
+  testLibraryMemory.limit(0);
+  try {
+    for (const [what, make] of rows) results.push([what, harness.call(make)]);
+  } finally {
+    testLibraryMemory.lift();
+  }
+  for (const [what, r] of results) {
+    assert.eq(r.status, "threw", what);
+    assert.ok(/ : out of memory$/.test(r.message), `${what}: ${r.message}`);
+    assert.eq(r.logs, [r.message], what);
+  }
+  assert.eq(testLibraryMemory.bytes(), bytes, "nothing kept of what was refused");
+  // With room again each is made, and the world steps.
+  for (const [what, make] of rows) assert.ok(make(), what);
+  world.addPhysics3DObject(body);
+  world.stepSimulate(0.1);
+  assert.ok(worldY(body) < 3);
+});
+
+test("a step Bullet has no memory for ends early with a line; the world steps on once there is room", () => {
+  const world = testWorld();
+  const balls = [];
+  for (let i = 0; i < 40; i++) {
+    balls.push(sphereBody(10 + i * 2));
+    world.addPhysics3DObject(balls[i]);
+  }
+  world.stepSimulate(1 / 60);
+  // All in one place: the step meets hundreds of new pairs.
+  for (const ball of balls) ball.setCenterOfMassTransform(translation(0, 5, 0));
+  testLibraryMemory.limit(0);
+  let logs;
+  try {
+    logs = harness.logs(() => world.stepSimulate(1 / 60));
+  } finally {
+    testLibraryMemory.lift();
+  }
+  assert.eq(logs, ["Physics3DWorld: the step failed: out of memory"]);
+  for (let i = 0; i < 30; i++) world.stepSimulate(1 / 60);
+  const spread = balls.map((b) => b.getWorldTransform()).filter((m) => Math.hypot(m[12], m[13] - 5, m[14]) > 0.2);
+  assert.ok(spread.length > 20, `the balls part: ${spread.length}`);
+});

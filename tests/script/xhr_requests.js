@@ -300,6 +300,39 @@ test("ended requests whose handlers reach them go", () => {
   assert.eq(settledRefs(), before);
 });
 
+test("a body the script holds is counted in the engine's total until its request goes", () => {
+  settledRefs();
+  const before = harness.nativeMemory().engine;
+  let xhr = new XMLHttpRequest();
+  assert.eq(fetchOnce(xhr, "GET", "/size/3000000"), SUCCESS);
+  drained();
+  assert.eq(xhr.responseText.length, 3000000);
+  assert.ok(harness.nativeMemory().engine - before >= 3000000, "counted while held");
+  xhr = null;
+  settledRefs();
+  assert.ok(harness.nativeMemory().engine - before < 100000, "given back");
+});
+
+test("a body there is no memory for fails its request as a network failure, with one line", () => {
+  drained();
+  const xhr = new XMLHttpRequest();
+  let calls;
+  testLibraryMemory.limit(256 * 1024);
+  const logs = harness.logs(() => {
+    try {
+      calls = fetchOnce(xhr, "GET", "/size/2000000");
+    } finally {
+      testLibraryMemory.lift();
+    }
+  });
+  assert.eq(calls, FAILURE);
+  assert.eq([xhr.status, xhr.readyState, xhr.responseText], [0, 1, ""]);
+  assert.eq(logs.filter((l) => / cannot be held: out of memory$/.test(l)).length, 1, logs.join("\n"));
+  // With room again, the same request succeeds.
+  assert.eq(fetchOnce(xhr, "GET", "/size/2000000"), SUCCESS);
+  assert.eq(xhr.responseText.length, 2000000);
+});
+
 test("stop the peer", () => {
   drained();
   testPeer.stop();

@@ -38,7 +38,7 @@ TEST(JsonReaderTest, NestingUpToTheLimitIsReadDeeperIsRefused) {
       {"\xEF\xBB\xBF{\"a\": [1, 2.5, \"x\", null, true]}", true, ""},
   };
   for (const Case& c : cases) {
-    rapidjson::Document doc;
+    cocos2d::json::Document doc;
     doc.SetObject();
     std::string reason = "untouched";
     EXPECT_EQ(json::parse(doc, c.text, &reason), c.read) << c.text.substr(0, 40);
@@ -73,10 +73,10 @@ TEST(JsonReaderTest, TheDepthScanCountsBracketsOutsideStrings) {
 }
 
 TEST(JsonReaderTest, TheDocumentHoldsWhatWasRead) {
-  rapidjson::Document doc;
+  cocos2d::json::Document doc;
   ASSERT_TRUE(json::parse(doc, "{\"a\": [1, 2.5, \"x\\u00e9\", null, true], \"b\": {}}"));
   ASSERT_TRUE(doc.IsObject());
-  const rapidjson::Value& a = doc["a"];
+  const cocos2d::json::Value& a = doc["a"];
   ASSERT_TRUE(a.IsArray());
   ASSERT_EQ(a.Size(), 5u);
   EXPECT_EQ(a[0].GetInt(), 1);

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include <rapidjson/document.h>
+#include "base/ccJson.h"
 
 #include "2d/CCNode.h"
 
@@ -17,7 +17,7 @@ namespace keyed {
 enum Property { kPosition, kScale, kRotation, kOpacity, kColor, kVisible };
 
 // An array of exactly `count` numbers into out; false otherwise.
-inline bool readNumbers(const rapidjson::Value& v, size_t count, float* out) {
+inline bool readNumbers(const cocos2d::json::Value& v, size_t count, float* out) {
   if (!v.IsArray() || v.Size() != count) return false;
   for (rapidjson::SizeType i = 0; i < count; ++i) {
     if (!v[i].IsNumber()) return false;

@@ -67,8 +67,9 @@ struct CountingAllocator {
     return block;
   }
   void deallocate(T* block, size_t n) noexcept {
-    std::allocator<T>().deallocate(block, n);
+    // Counted first: the size may come from the block's own pointers.
     NativeMemory::count(-static_cast<int64_t>(n * sizeof(T)));
+    std::allocator<T>().deallocate(block, n);
   }
   template <class U>
   bool operator==(const CountingAllocator<U>&) const noexcept {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
+#include "base/ccJson.h"
 
 #include "2d/CCActionInstant.h"
 #include "2d/CCActionInterval.h"
@@ -333,7 +333,7 @@ class NodeLoader : public cocos2d::Ref {
   virtual cocos2d::Node* createNode(cocos2d::Node* parent, CCBReader* reader);
   // Sets an entry's properties on its node (name, tag, position, size,
   // opacity, colour, visibility, scale, rotation, image).
-  virtual void parseProperties(cocos2d::Node* node, const rapidjson::Value& entry, CCBReader* reader);
+  virtual void parseProperties(cocos2d::Node* node, const cocos2d::json::Value& entry, CCBReader* reader);
 };
 
 class LayerLoader : public NodeLoader {
@@ -423,8 +423,8 @@ class CCBReader : public cocos2d::Ref {
 
  private:
   struct Load;
-  cocos2d::Node* readNode(Load& load, const rapidjson::Value& entry, cocos2d::Node* parent);
-  bool readSequences(Load& load, const rapidjson::Value& list);
+  cocos2d::Node* readNode(Load& load, const cocos2d::json::Value& entry, cocos2d::Node* parent);
+  bool readSequences(Load& load, const cocos2d::json::Value& list);
   cocos2d::Ref* heldPart(void* part, cocos2d::Ref* ref);
 
   static float _resolutionScale;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
+#include "base/ccJson.h"
 
 #include "2d/CCActionInstant.h"
 #include "2d/CCNode.h"
@@ -39,7 +39,7 @@ class ActionNode : public cocos2d::Ref {
 
   // Reads {"tag": n, "frames": [...]}; false (nothing kept) when it is not of
   // that shape. Frames of other shapes are skipped.
-  bool initWithDictionary(const rapidjson::Value& dic, cocos2d::Ref* root);
+  bool initWithDictionary(const cocos2d::json::Value& dic, cocos2d::Ref* root);
 
   int getActionTag() const { return _actionTag; }
   void setActionTag(int tag) { _actionTag = tag; }
@@ -67,7 +67,7 @@ class ActionObject : public cocos2d::Ref {
   ~ActionObject() override;
 
   // Reads one entry of an action list; false when it is not an object.
-  bool initWithDictionary(const rapidjson::Value& dic, cocos2d::Ref* root);
+  bool initWithDictionary(const cocos2d::json::Value& dic, cocos2d::Ref* root);
 
   void setName(const char* name) { _name = name ? name : ""; }
   const char* getName() const { return _name.c_str(); }
@@ -126,7 +126,7 @@ class ActionManagerEx : public cocos2d::Ref {
   // the replaced ones stop). Entries of the wrong shape are skipped and
   // logged; a document without an action list loads no actions and keeps the
   // old ones.
-  void initWithDictionary(const char* file, const rapidjson::Value& root, cocos2d::Ref* rootRef);
+  void initWithDictionary(const char* file, const cocos2d::json::Value& root, cocos2d::Ref* rootRef);
 
   ActionObject* getActionByName(const char* file, const char* name);
   ActionObject* playActionByName(const char* file, const char* name);

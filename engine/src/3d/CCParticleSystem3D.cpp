@@ -59,7 +59,7 @@ void ParticleSystem3D::setParticleQuota(unsigned int quota) {
 
 namespace {
 
-using Json = rapidjson::Value;
+using Json = cocos2d::json::Value;
 // A particle file may hold no more than this many particles per system, nor
 // in all of its systems together.
 constexpr unsigned int kMaxQuota = 1000000;
@@ -262,7 +262,7 @@ bool readMaterials(const std::string& path, std::vector<std::pair<std::string, P
     error = "cannot read the material file \"" + logName(path) + "\"";
     return false;
   }
-  rapidjson::Document doc;
+  cocos2d::json::Document doc;
   std::string reason;
   if (!json::parse(doc, text, &reason) || !doc.IsObject()) {
     error = "the material file \"" + logName(path) + "\" is not a JSON object" + (reason.empty() ? "" : ": " + reason);
@@ -346,7 +346,7 @@ bool PUParticleSystem3D::load(const std::string& path, const std::string& materi
     log("PUParticleSystem3D: cannot read \"%s\"", logName(path).c_str());
     return false;
   }
-  rapidjson::Document doc;
+  cocos2d::json::Document doc;
   Definition def;
   std::string error;
   double total = 0;

@@ -6,9 +6,32 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <new>
+
+#include "base/ccLibraryMemory.h"
+
 NS_CC_BEGIN
 
 namespace json {
+
+void* CountedAllocator::Malloc(size_t size) {
+  if (!size) return nullptr;
+  void* block = LibraryMemory::allocate(size);
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+
+void* CountedAllocator::Realloc(void* block, size_t, size_t newSize) {
+  if (!newSize) {
+    LibraryMemory::release(block);
+    return nullptr;
+  }
+  void* grown = LibraryMemory::reallocate(block, newSize);
+  if (!grown) throw std::bad_alloc();
+  return grown;
+}
+
+void CountedAllocator::Free(void* block) noexcept { LibraryMemory::release(block); }
 
 namespace {
 
@@ -16,7 +39,7 @@ namespace {
 // arrays and objects open; stops the reading at one too many.
 class DepthLimitedBuilder {
  public:
-  explicit DepthLimitedBuilder(rapidjson::Document& doc) : _doc(doc) {}
+  explicit DepthLimitedBuilder(Document& doc) : _doc(doc) {}
 
   bool Null() { return _doc.Null(); }
   bool Bool(bool b) { return _doc.Bool(b); }
@@ -51,28 +74,38 @@ class DepthLimitedBuilder {
     return true;
   }
 
-  rapidjson::Document& _doc;
+  Document& _doc;
   unsigned _depth = 0;
   bool _tooDeep = false;
 };
 
 }  // namespace
 
-bool parse(rapidjson::Document& doc, const char* text, size_t length, std::string* reason) {
+bool parse(Document& doc, const char* text, size_t length, std::string* reason) {
   doc.SetNull();
   rapidjson::ParseResult result;
   bool tooDeep = false;
-  // The iterative reader keeps its state on the heap, whatever the nesting.
-  auto read = [&](rapidjson::Document& target) {
+  // The iterative reader keeps its state on the heap, whatever the nesting,
+  // in counted memory too.
+  auto read = [&](Document& target) {
     DepthLimitedBuilder builder(target);
     rapidjson::MemoryStream bytes(text ? text : "", text ? length : 0);
     rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(bytes);  // skips a BOM
-    rapidjson::Reader reader;
+    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, CountedAllocator> reader;
     result = reader.Parse<rapidjson::kParseIterativeFlag>(in, builder);
     tooDeep = builder.tooDeep();
     return !result.IsError();
   };
-  doc.Populate(read);
+  try {
+    doc.Populate(read);
+  } catch (const std::bad_alloc&) {
+    // What was built goes with the pool's chunks (the document is new to
+    // this parse), so that the caller has room to say why.
+    doc.SetNull();
+    doc.GetAllocator().Clear();
+    if (reason) *reason = "out of memory while reading JSON";
+    return false;
+  }
   if (!result.IsError()) return true;
   doc.SetNull();
   if (reason) {

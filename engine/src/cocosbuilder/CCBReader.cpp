@@ -21,14 +21,14 @@ float CCBReader::_resolutionScale = 1.0f;
 
 namespace {
 
-const rapidjson::Value* member(const rapidjson::Value& obj, const char* name) {
+const cocos2d::json::Value* member(const cocos2d::json::Value& obj, const char* name) {
   if (!obj.IsObject()) return nullptr;
   auto it = obj.FindMember(name);
   return it == obj.MemberEnd() ? nullptr : &it->value;
 }
 
-std::string stringMember(const rapidjson::Value& obj, const char* name) {
-  const rapidjson::Value* v = member(obj, name);
+std::string stringMember(const cocos2d::json::Value& obj, const char* name) {
+  const cocos2d::json::Value* v = member(obj, name);
   return v && v->IsString() ? std::string(v->GetString(), v->GetStringLength()) : std::string();
 }
 
@@ -43,7 +43,7 @@ class CreateLoader : public NodeLoader {
 class SpriteLoader : public NodeLoader {
  public:
   cocos2d::Node* createNode(cocos2d::Node*, CCBReader*) override { return cocos2d::Sprite::create(); }
-  void parseProperties(cocos2d::Node* node, const rapidjson::Value& entry, CCBReader* reader) override {
+  void parseProperties(cocos2d::Node* node, const cocos2d::json::Value& entry, CCBReader* reader) override {
     std::string image = stringMember(entry, "image");
     if (!image.empty()) static_cast<cocos2d::Sprite*>(node)->initWithFile(image);
     NodeLoader::parseProperties(node, entry, reader);
@@ -61,7 +61,7 @@ class MenuItemImageLoader : public NodeLoader {
     delete item;
     return nullptr;
   }
-  void parseProperties(cocos2d::Node* node, const rapidjson::Value& entry, CCBReader* reader) override {
+  void parseProperties(cocos2d::Node* node, const cocos2d::json::Value& entry, CCBReader* reader) override {
     std::string image = stringMember(entry, "image");
     if (!image.empty()) {
       static_cast<cocos2d::MenuItemImage*>(node)->initWithNormalImage(image, stringMember(entry, "selectedImage"),
@@ -90,16 +90,16 @@ cocos2d::Node* NodeLoader::createNode(cocos2d::Node*, CCBReader*) { return cocos
 
 cocos2d::Node* LayerLoader::createNode(cocos2d::Node*, CCBReader*) { return cocos2d::Layer::create(); }
 
-void NodeLoader::parseProperties(cocos2d::Node* node, const rapidjson::Value& entry, CCBReader*) {
+void NodeLoader::parseProperties(cocos2d::Node* node, const cocos2d::json::Value& entry, CCBReader*) {
   float v[3];
   std::string name = stringMember(entry, "name");
   if (!name.empty()) node->setName(name);
-  if (const rapidjson::Value* tag = member(entry, "tag"); tag && tag->IsInt()) node->setTag(tag->GetInt());
-  if (const rapidjson::Value* p = member(entry, "size"); p && readNumbers(*p, 2, v)) {
+  if (const cocos2d::json::Value* tag = member(entry, "tag"); tag && tag->IsInt()) node->setTag(tag->GetInt());
+  if (const cocos2d::json::Value* p = member(entry, "size"); p && readNumbers(*p, 2, v)) {
     node->setContentSize(cocos2d::Size(v[0], v[1]));
   }
-  if (const rapidjson::Value* p = member(entry, "position"); p && readNumbers(*p, 2, v)) node->setPosition(v[0], v[1]);
-  if (const rapidjson::Value* p = member(entry, "scale")) {
+  if (const cocos2d::json::Value* p = member(entry, "position"); p && readNumbers(*p, 2, v)) node->setPosition(v[0], v[1]);
+  if (const cocos2d::json::Value* p = member(entry, "scale")) {
     if (readNumbers(*p, 2, v)) {
       node->setScaleX(v[0]);
       node->setScaleY(v[1]);
@@ -107,16 +107,16 @@ void NodeLoader::parseProperties(cocos2d::Node* node, const rapidjson::Value& en
       node->setScale(static_cast<float>(p->GetDouble()));
     }
   }
-  if (const rapidjson::Value* p = member(entry, "rotation"); p && p->IsNumber()) {
+  if (const cocos2d::json::Value* p = member(entry, "rotation"); p && p->IsNumber()) {
     node->setRotation(static_cast<float>(p->GetDouble()));
   }
-  if (const rapidjson::Value* p = member(entry, "opacity"); p && p->IsNumber()) {
+  if (const cocos2d::json::Value* p = member(entry, "opacity"); p && p->IsNumber()) {
     node->setOpacity(toByte(static_cast<float>(p->GetDouble())));
   }
-  if (const rapidjson::Value* p = member(entry, "color"); p && readNumbers(*p, 3, v)) {
+  if (const cocos2d::json::Value* p = member(entry, "color"); p && readNumbers(*p, 3, v)) {
     node->setColor(cocos2d::Color3B(toByte(v[0]), toByte(v[1]), toByte(v[2])));
   }
-  if (const rapidjson::Value* p = member(entry, "visible"); p && p->IsBool()) node->setVisible(p->GetBool());
+  if (const cocos2d::json::Value* p = member(entry, "visible"); p && p->IsBool()) node->setVisible(p->GetBool());
 }
 
 NodeLoaderLibrary* NodeLoaderLibrary::getInstance() {
@@ -291,13 +291,13 @@ cocos2d::Node* CCBReader::readNodeGraphFromFile(const char* file, cocos2d::Ref* 
     return nullptr;
   }
   std::string text = files->getStringFromFile(path);
-  rapidjson::Document doc;
+  cocos2d::json::Document doc;
   std::string reason;
   if (!cocos2d::json::parse(doc, text, &reason)) {
     cocos2d::log("CCBReader: cannot read %s: %s", cocos2d::logName(load.file).c_str(), reason.c_str());
     return nullptr;
   }
-  const rapidjson::Value* rootEntry = member(doc, "root");
+  const cocos2d::json::Value* rootEntry = member(doc, "root");
   if (!rootEntry || !rootEntry->IsObject()) {
     cocos2d::log("CCBReader: cannot read %s: no root node", cocos2d::logName(load.file).c_str());
     return nullptr;
@@ -317,7 +317,7 @@ cocos2d::Node* CCBReader::readNodeGraphFromFile(const char* file, cocos2d::Ref* 
   cocos2d::Node* root = readNode(load, *rootEntry, nullptr);
   if (root) {
     root->retain();  // the sequences' callbacks are resolved before the graph is returned
-    const rapidjson::Value* sequences = member(doc, "sequences");
+    const cocos2d::json::Value* sequences = member(doc, "sequences");
     if (sequences && !readSequences(load, *sequences)) {
       root->release();
       root = nullptr;
@@ -341,7 +341,7 @@ cocos2d::Node* CCBReader::readNodeGraphFromFile(const char* file, cocos2d::Ref* 
   return root;
 }
 
-cocos2d::Node* CCBReader::readNode(Load& load, const rapidjson::Value& entry, cocos2d::Node* parent) {
+cocos2d::Node* CCBReader::readNode(Load& load, const cocos2d::json::Value& entry, cocos2d::Node* parent) {
   if (load.depth > kMaxNodeDepth) {
     load.error = "nodes nested deeper than " + std::to_string(kMaxNodeDepth) + " levels";
     return nullptr;
@@ -350,7 +350,7 @@ cocos2d::Node* CCBReader::readNode(Load& load, const rapidjson::Value& entry, co
     load.error = "a node entry is not an object";
     return nullptr;
   }
-  const rapidjson::Value* cls = member(entry, "class");
+  const cocos2d::json::Value* cls = member(entry, "class");
   if (!cls || !cls->IsString()) {
     load.error = "a node entry has no class";
     return nullptr;
@@ -375,7 +375,7 @@ cocos2d::Node* CCBReader::readNode(Load& load, const rapidjson::Value& entry, co
   if (!name.empty()) load.byName.emplace(name, node);
 
   // Outlets: "owner" ones go to this reader's lists, "root" ones to the document's.
-  if (const rapidjson::Value* outlet = member(entry, "outlet")) {
+  if (const cocos2d::json::Value* outlet = member(entry, "outlet")) {
     std::string target = stringMember(*outlet, "target");
     std::string outletName = stringMember(*outlet, "name");
     if (target == "owner") {
@@ -397,10 +397,10 @@ cocos2d::Node* CCBReader::readNode(Load& load, const rapidjson::Value& entry, co
 
   // Callbacks: resolved through the owner when it resolves selectors, else
   // through a root that does.
-  if (const rapidjson::Value* callback = member(entry, "callback")) {
+  if (const cocos2d::json::Value* callback = member(entry, "callback")) {
     std::string target = stringMember(*callback, "target");
     std::string selector = stringMember(*callback, "selector");
-    const rapidjson::Value* ev = member(*callback, "events");
+    const cocos2d::json::Value* ev = member(*callback, "events");
     int events = ev && ev->IsInt() ? ev->GetInt() : 0;
     cocos2d::Ref* targetObject = nullptr;
     if (target == "owner") {
@@ -427,14 +427,14 @@ cocos2d::Node* CCBReader::readNode(Load& load, const rapidjson::Value& entry, co
     }
   }
 
-  if (const rapidjson::Value* children = member(entry, "children")) {
+  if (const cocos2d::json::Value* children = member(entry, "children")) {
     if (!children->IsArray()) {
       load.error = "children are not an array";
       node->release();
       loader->release();
       return nullptr;
     }
-    for (const rapidjson::Value& childEntry : children->GetArray()) {
+    for (const cocos2d::json::Value& childEntry : children->GetArray()) {
       ++load.depth;
       cocos2d::Node* child = readNode(load, childEntry, node);
       --load.depth;
@@ -454,7 +454,7 @@ cocos2d::Node* CCBReader::readNode(Load& load, const rapidjson::Value& entry, co
   return node;
 }
 
-bool CCBReader::readSequences(Load& load, const rapidjson::Value& list) {
+bool CCBReader::readSequences(Load& load, const cocos2d::json::Value& list) {
   if (!list.IsArray()) {
     load.error = "sequences are not an array";
     return false;
@@ -463,8 +463,8 @@ bool CCBReader::readSequences(Load& load, const rapidjson::Value& list) {
       {"position", CCBSequenceProperty::kPosition}, {"scale", CCBSequenceProperty::kScale},
       {"rotation", CCBSequenceProperty::kRotation}, {"opacity", CCBSequenceProperty::kOpacity},
       {"color", CCBSequenceProperty::kColor},       {"visible", CCBSequenceProperty::kVisible}};
-  for (const rapidjson::Value& entry : list.GetArray()) {
-    const rapidjson::Value* id = member(entry, "id");
+  for (const cocos2d::json::Value& entry : list.GetArray()) {
+    const cocos2d::json::Value* id = member(entry, "id");
     if (!id || !id->IsInt()) {
       cocos2d::log("CCBReader: %s: skipped a sequence without an id", cocos2d::logName(load.file).c_str());
       continue;
@@ -472,25 +472,25 @@ bool CCBReader::readSequences(Load& load, const rapidjson::Value& list) {
     CCBSequence* seq = CCBSequence::create();
     seq->setSequenceId(id->GetInt());
     seq->setName(stringMember(entry, "name").c_str());
-    if (const rapidjson::Value* d = member(entry, "duration"); d && d->IsNumber() && d->GetDouble() >= 0) {
+    if (const cocos2d::json::Value* d = member(entry, "duration"); d && d->IsNumber() && d->GetDouble() >= 0) {
       seq->setDuration(static_cast<float>(d->GetDouble()));
     }
-    if (const rapidjson::Value* next = member(entry, "next"); next && next->IsInt()) {
+    if (const cocos2d::json::Value* next = member(entry, "next"); next && next->IsInt()) {
       seq->setChainedSequenceId(next->GetInt());
     }
-    if (const rapidjson::Value* autoPlay = member(entry, "autoPlay"); autoPlay && autoPlay->IsBool() &&
+    if (const cocos2d::json::Value* autoPlay = member(entry, "autoPlay"); autoPlay && autoPlay->IsBool() &&
                                                                      autoPlay->GetBool()) {
       load.manager->setAutoPlaySequenceId(seq->getSequenceId());
     }
-    if (const rapidjson::Value* tracks = member(entry, "tracks"); tracks && tracks->IsArray()) {
-      for (const rapidjson::Value& t : tracks->GetArray()) {
+    if (const cocos2d::json::Value* tracks = member(entry, "tracks"); tracks && tracks->IsArray()) {
+      for (const cocos2d::json::Value& t : tracks->GetArray()) {
         auto found = load.byName.find(stringMember(t, "node"));
         std::string prop = stringMember(t, "property");
         int type = -1;
         for (const auto& p : properties) {
           if (prop == p.first) type = p.second;
         }
-        const rapidjson::Value* keys = member(t, "keyframes");
+        const cocos2d::json::Value* keys = member(t, "keyframes");
         if (found == load.byName.end() || type < 0 || !keys || !keys->IsArray()) {
           cocos2d::log("CCBReader: %s: skipped a track (node \"%s\", property \"%s\")", cocos2d::logName(load.file).c_str(),
                        cocos2d::logName(stringMember(t, "node")).c_str(), cocos2d::logName(prop).c_str());
@@ -500,9 +500,9 @@ bool CCBReader::readSequences(Load& load, const rapidjson::Value& list) {
         track->setNode(found->second, found->second != load.root);
         track->setName(prop);
         track->setType(type);
-        for (const rapidjson::Value& k : keys->GetArray()) {
-          const rapidjson::Value* time = member(k, "time");
-          const rapidjson::Value* value = member(k, "value");
+        for (const cocos2d::json::Value& k : keys->GetArray()) {
+          const cocos2d::json::Value* time = member(k, "time");
+          const cocos2d::json::Value* value = member(k, "value");
           auto* key = new (std::nothrow) CCBKeyframe();
           if (!key) break;
           bool ok = time && time->IsNumber() && value;
@@ -533,10 +533,10 @@ bool CCBReader::readSequences(Load& load, const rapidjson::Value& list) {
     auto channel = [&](const char* name, int type) {
       CCBSequenceProperty* ch = CCBSequenceProperty::create();
       ch->setType(type);
-      const rapidjson::Value* keys = member(entry, name);
+      const cocos2d::json::Value* keys = member(entry, name);
       if (!keys || !keys->IsArray()) return ch;
-      for (const rapidjson::Value& k : keys->GetArray()) {
-        const rapidjson::Value* time = member(k, "time");
+      for (const cocos2d::json::Value& k : keys->GetArray()) {
+        const cocos2d::json::Value* time = member(k, "time");
         std::string text = stringMember(k, type == CCBSequenceProperty::kSounds ? "file" : "selector");
         if (!time || !time->IsNumber() || text.empty()) {
           cocos2d::log("CCBReader: %s: skipped an entry of %s", cocos2d::logName(load.file).c_str(), name);

@@ -43,7 +43,7 @@ void ActionNode::addKey(Property property, const Key& key) {
   else keys.insert(at, key);
 }
 
-bool ActionNode::initWithDictionary(const rapidjson::Value& dic, cocos2d::Ref* root) {
+bool ActionNode::initWithDictionary(const cocos2d::json::Value& dic, cocos2d::Ref* root) {
   if (!dic.IsObject()) return false;
   auto tag = dic.FindMember("tag");
   if (tag == dic.MemberEnd() || !tag->value.IsInt()) return false;
@@ -51,7 +51,7 @@ bool ActionNode::initWithDictionary(const rapidjson::Value& dic, cocos2d::Ref* r
   auto frames = dic.FindMember("frames");
   if (frames != dic.MemberEnd()) {
     if (!frames->value.IsArray()) return false;
-    for (const rapidjson::Value& f : frames->value.GetArray()) {
+    for (const cocos2d::json::Value& f : frames->value.GetArray()) {
       auto index = f.IsObject() ? f.FindMember("frame") : f.MemberEnd();
       if (!f.IsObject() || index == f.MemberEnd() || !index->value.IsInt() || index->value.GetInt() < 0) {
         cocos2d::log("ActionNode: skipped a frame of node %d without a frame index", _actionTag);
@@ -114,7 +114,7 @@ ActionObject::~ActionObject() {
   unscheduleSelf();
 }
 
-bool ActionObject::initWithDictionary(const rapidjson::Value& dic, cocos2d::Ref* root) {
+bool ActionObject::initWithDictionary(const cocos2d::json::Value& dic, cocos2d::Ref* root) {
   if (!dic.IsObject()) return false;
   auto name = dic.FindMember("name");
   if (name != dic.MemberEnd() && name->value.IsString()) _name = name->value.GetString();
@@ -128,7 +128,7 @@ bool ActionObject::initWithDictionary(const rapidjson::Value& dic, cocos2d::Ref*
     cocos2d::log("ActionObject %s: the node list is not an array", cocos2d::logName(_name).c_str());
     return true;
   }
-  for (const rapidjson::Value& entry : list->value.GetArray()) {
+  for (const cocos2d::json::Value& entry : list->value.GetArray()) {
     auto* node = new (std::nothrow) ActionNode();
     if (!node) break;
     if (node->initWithDictionary(entry, root)) addActionNode(node);
@@ -252,7 +252,7 @@ void ActionManagerEx::stopAndDrop(const Actions& actions) {
   for (ActionObject* action : actions) cocos2d::rootRelease(cocos2d::EngineRoot::kCaches, action);
 }
 
-void ActionManagerEx::initWithDictionary(const char* file, const rapidjson::Value& root, cocos2d::Ref* rootRef) {
+void ActionManagerEx::initWithDictionary(const char* file, const cocos2d::json::Value& root, cocos2d::Ref* rootRef) {
   std::string fileName = file ? file : "";
   auto list = root.IsObject() ? root.FindMember("actionlist") : root.MemberEnd();
   if (!root.IsObject() || list == root.MemberEnd() || !list->value.IsArray()) {
@@ -260,7 +260,7 @@ void ActionManagerEx::initWithDictionary(const char* file, const rapidjson::Valu
     return;
   }
   Actions actions;
-  for (const rapidjson::Value& entry : list->value.GetArray()) {
+  for (const cocos2d::json::Value& entry : list->value.GetArray()) {
     auto* action = new (std::nothrow) ActionObject();
     if (!action) break;
     if (action->initWithDictionary(entry, rootRef)) {

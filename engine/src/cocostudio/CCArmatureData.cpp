@@ -65,13 +65,13 @@ std::string dataWithoutExtension(const std::string& name) {
 
 // --- JSON fields -------------------------------------------------------------------------
 
-float numberOf(const rapidjson::Value& object, const char* key, float fallback) {
+float numberOf(const cocos2d::json::Value& object, const char* key, float fallback) {
   auto it = object.FindMember(key);
   if (it == object.MemberEnd() || !it->value.IsNumber()) return fallback;
   return static_cast<float>(it->value.GetDouble());
 }
 
-int intOf(const rapidjson::Value& object, const char* key, int fallback) {
+int intOf(const cocos2d::json::Value& object, const char* key, int fallback) {
   auto it = object.FindMember(key);
   if (it == object.MemberEnd() || !it->value.IsNumber()) return fallback;
   double d = it->value.GetDouble();
@@ -79,7 +79,7 @@ int intOf(const rapidjson::Value& object, const char* key, int fallback) {
   return static_cast<int>(d);
 }
 
-bool boolOf(const rapidjson::Value& object, const char* key, bool fallback) {
+bool boolOf(const cocos2d::json::Value& object, const char* key, bool fallback) {
   auto it = object.FindMember(key);
   if (it == object.MemberEnd()) return fallback;
   if (it->value.IsBool()) return it->value.GetBool();
@@ -87,20 +87,20 @@ bool boolOf(const rapidjson::Value& object, const char* key, bool fallback) {
   return fallback;
 }
 
-std::string stringOf(const rapidjson::Value& object, const char* key) {
+std::string stringOf(const cocos2d::json::Value& object, const char* key) {
   auto it = object.FindMember(key);
   if (it == object.MemberEnd() || !it->value.IsString()) return std::string();
   return std::string(it->value.GetString(), it->value.GetStringLength());
 }
 
 // The array under `key`, or null.
-const rapidjson::Value* arrayOf(const rapidjson::Value& object, const char* key) {
+const cocos2d::json::Value* arrayOf(const cocos2d::json::Value& object, const char* key) {
   auto it = object.FindMember(key);
   if (it == object.MemberEnd() || !it->value.IsArray()) return nullptr;
   return &it->value;
 }
 
-void readPose(const rapidjson::Value& json, BaseData* pose) {
+void readPose(const cocos2d::json::Value& json, BaseData* pose) {
   pose->x = numberOf(json, "x", 0);
   pose->y = numberOf(json, "y", 0);
   pose->zOrder = intOf(json, "zOrder", 0);
@@ -110,22 +110,22 @@ void readPose(const rapidjson::Value& json, BaseData* pose) {
   pose->scaleY = numberOf(json, "scaleY", 1);
 }
 
-int colorByte(const rapidjson::Value& color, const char* key) {
+int colorByte(const cocos2d::json::Value& color, const char* key) {
   int v = intOf(color, key, 255);
   return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
 
-ArmatureData* readArmature(const rapidjson::Value& json, const std::string& fileDirectory) {
+ArmatureData* readArmature(const cocos2d::json::Value& json, const std::string& fileDirectory) {
   auto* armature = made(new ArmatureData());
   armature->name = stringOf(json, "name");
-  if (const rapidjson::Value* bones = arrayOf(json, "bones")) {
+  if (const cocos2d::json::Value* bones = arrayOf(json, "bones")) {
     for (const auto& b : bones->GetArray()) {
       if (!b.IsObject()) continue;
       auto* bone = made(new BoneData());
       readPose(b, bone);
       bone->name = stringOf(b, "name");
       bone->parentName = stringOf(b, "parent");
-      if (const rapidjson::Value* displays = arrayOf(b, "displays")) {
+      if (const cocos2d::json::Value* displays = arrayOf(b, "displays")) {
         for (const auto& d : displays->GetArray()) {
           if (!d.IsObject()) continue;
           auto* display = made(new DisplayData());
@@ -144,7 +144,7 @@ ArmatureData* readArmature(const rapidjson::Value& json, const std::string& file
   return armature;
 }
 
-FrameData* readFrame(const rapidjson::Value& f) {
+FrameData* readFrame(const cocos2d::json::Value& f) {
   auto* frame = made(new FrameData());
   readPose(f, frame);
   frame->frameID = intOf(f, "frameIndex", 0);
@@ -165,10 +165,10 @@ FrameData* readFrame(const rapidjson::Value& f) {
   return frame;
 }
 
-AnimationData* readAnimation(const rapidjson::Value& json) {
+AnimationData* readAnimation(const cocos2d::json::Value& json) {
   auto* animation = made(new AnimationData());
   animation->name = stringOf(json, "name");
-  if (const rapidjson::Value* movements = arrayOf(json, "movements")) {
+  if (const cocos2d::json::Value* movements = arrayOf(json, "movements")) {
     for (const auto& m : movements->GetArray()) {
       if (!m.IsObject()) continue;
       auto* movement = made(new MovementData());
@@ -179,13 +179,13 @@ AnimationData* readAnimation(const rapidjson::Value& json) {
       movement->durationTween = intOf(m, "durationTween", 0);
       movement->loop = boolOf(m, "loop", true);
       movement->tweenEasing = intOf(m, "tweenEasing", 0);
-      if (const rapidjson::Value* bones = arrayOf(m, "bones")) {
+      if (const cocos2d::json::Value* bones = arrayOf(m, "bones")) {
         for (const auto& b : bones->GetArray()) {
           if (!b.IsObject()) continue;
           auto* track = made(new MovementBoneData());
           track->name = stringOf(b, "name");
           std::vector<FrameData*> frames;
-          if (const rapidjson::Value* list = arrayOf(b, "frames")) {
+          if (const cocos2d::json::Value* list = arrayOf(b, "frames")) {
             for (const auto& f : list->GetArray())
               if (f.IsObject()) frames.push_back(readFrame(f));
           }
@@ -201,18 +201,18 @@ AnimationData* readAnimation(const rapidjson::Value& json) {
   return animation;
 }
 
-TextureData* readTexture(const rapidjson::Value& json) {
+TextureData* readTexture(const cocos2d::json::Value& json) {
   auto* texture = made(new TextureData());
   texture->name = stringOf(json, "name");
   texture->width = numberOf(json, "width", 0);
   texture->height = numberOf(json, "height", 0);
   texture->pivotX = numberOf(json, "pivotX", 0);
   texture->pivotY = numberOf(json, "pivotY", 0);
-  if (const rapidjson::Value* contours = arrayOf(json, "contourDataList")) {
+  if (const cocos2d::json::Value* contours = arrayOf(json, "contourDataList")) {
     for (const auto& c : contours->GetArray()) {
       if (!c.IsObject()) continue;
       auto* contour = made(new ContourData());
-      if (const rapidjson::Value* vertices = arrayOf(c, "vertexList")) {
+      if (const cocos2d::json::Value* vertices = arrayOf(c, "vertexList")) {
         for (const auto& v : vertices->GetArray())
           if (v.IsObject()) contour->addVertex(Vec2(numberOf(v, "x", 0), numberOf(v, "y", 0)));
       }
@@ -224,7 +224,7 @@ TextureData* readTexture(const rapidjson::Value& json) {
 
 // Parses an armature file's text; gives false when it is no JSON object,
 // with the reason in `error`.
-bool parseDocument(const std::string& text, const std::string& path, rapidjson::Document* doc, std::string* error) {
+bool parseDocument(const std::string& text, const std::string& path, cocos2d::json::Document* doc, std::string* error) {
   std::string reason = "JSON parse error at offset 0: the document is not an object";
   if (!json::parse(*doc, text, &reason) || !doc->IsObject()) {
     *error = "ArmatureDataManager: " + logName(path) + ": " + reason;
@@ -234,16 +234,16 @@ bool parseDocument(const std::string& text, const std::string& path, rapidjson::
 }
 
 // The same, logging the reason.
-bool parseDocument(const std::string& text, const std::string& path, rapidjson::Document* doc) {
+bool parseDocument(const std::string& text, const std::string& path, cocos2d::json::Document* doc) {
   std::string error;
   if (parseDocument(text, path, doc, &error)) return true;
   log("%s", error.c_str());
   return false;
 }
 
-std::vector<std::string> sheetsOf(const rapidjson::Document& doc, const std::string& configFilePath) {
+std::vector<std::string> sheetsOf(const cocos2d::json::Document& doc, const std::string& configFilePath) {
   std::vector<std::string> sheets;
-  if (const rapidjson::Value* list = arrayOf(doc, "spriteSheets")) {
+  if (const cocos2d::json::Value* list = arrayOf(doc, "spriteSheets")) {
     for (const auto& s : list->GetArray())
       if (s.IsString()) sheets.push_back(directoryOf(configFilePath) + s.GetString());
   }
@@ -409,9 +409,9 @@ void ArmatureDataManager::addSpriteFrameFromFile(const std::string& plistPath, c
 namespace {
 
 // Registers a parsed file's records under its full path.
-void registerDocument(ArmatureDataManager* manager, const rapidjson::Document& doc, const std::string& fullPath) {
+void registerDocument(ArmatureDataManager* manager, const cocos2d::json::Document& doc, const std::string& fullPath) {
   LoadScope scope;
-  if (const rapidjson::Value* list = arrayOf(doc, "armatures")) {
+  if (const cocos2d::json::Value* list = arrayOf(doc, "armatures")) {
     for (const auto& a : list->GetArray()) {
       if (!a.IsObject()) continue;
       ArmatureData* data = readArmature(a, directoryOf(fullPath));
@@ -419,14 +419,14 @@ void registerDocument(ArmatureDataManager* manager, const rapidjson::Document& d
       manager->addArmatureData(data->name, data, fullPath);
     }
   }
-  if (const rapidjson::Value* list = arrayOf(doc, "animations")) {
+  if (const cocos2d::json::Value* list = arrayOf(doc, "animations")) {
     for (const auto& a : list->GetArray()) {
       if (!a.IsObject()) continue;
       AnimationData* data = readAnimation(a);
       manager->addAnimationData(data->name, data, fullPath);
     }
   }
-  if (const rapidjson::Value* list = arrayOf(doc, "textures")) {
+  if (const cocos2d::json::Value* list = arrayOf(doc, "textures")) {
     for (const auto& t : list->GetArray()) {
       if (!t.IsObject()) continue;
       TextureData* data = readTexture(t);
@@ -439,7 +439,7 @@ void registerDocument(ArmatureDataManager* manager, const rapidjson::Document& d
 
 bool ArmatureDataManager::addDataFromJsonText(const std::string& text, const std::string& configFilePath,
                                               const std::string& fullPath) {
-  rapidjson::Document doc;
+  cocos2d::json::Document doc;
   if (!parseDocument(text, fullPath, &doc)) return false;
   _relativeDatas[fullPath];
   for (const std::string& sheet : sheetsOf(doc, configFilePath)) loadSheet(sheet, "", fullPath);
@@ -467,7 +467,7 @@ void ArmatureDataManager::addArmatureFileInfo(const std::string& imagePath, cons
     return;
   }
   if (_relativeDatas.count(fullPath)) return;
-  rapidjson::Document doc;
+  cocos2d::json::Document doc;
   if (!parseDocument(files->getStringFromFile(fullPath), fullPath, &doc)) return;
   _relativeDatas[fullPath];
   loadSheet(plistPath, imagePath, fullPath);
@@ -628,7 +628,7 @@ class ArmatureFileLoad : public std::enable_shared_from_this<ArmatureFileLoad> {
   std::string _error;
   Ref* _target;
   SEL_SCHEDULE _selector;
-  rapidjson::Document _doc;
+  cocos2d::json::Document _doc;
   bool _parsedOk = false;
   bool _hasPair = false;
   Sheet _pair;

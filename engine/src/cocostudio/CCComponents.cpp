@@ -62,7 +62,7 @@ bool ComAttribute::parse(const std::string& jsonFile) {
     return false;
   }
   std::string text = files->getStringFromFile(jsonFile);
-  rapidjson::Document doc;
+  cocos2d::json::Document doc;
   std::string reason;
   if (!cocos2d::json::parse(doc, text, &reason)) {
     cocos2d::log("ComAttribute: %s is not a JSON object: %s", cocos2d::logName(jsonFile).c_str(), reason.c_str());
@@ -74,7 +74,7 @@ bool ComAttribute::parse(const std::string& jsonFile) {
   }
   for (const auto& member : doc.GetObject()) {
     std::string key(member.name.GetString(), member.name.GetStringLength());
-    const rapidjson::Value& v = member.value;
+    const cocos2d::json::Value& v = member.value;
     if (v.IsInt()) _dict[key] = cocos2d::Value(v.GetInt());
     else if (v.IsNumber()) _dict[key] = cocos2d::Value(static_cast<float>(v.GetDouble()));
     else if (v.IsBool()) _dict[key] = cocos2d::Value(v.GetBool());

@@ -46,6 +46,10 @@ constexpr long long kMaxRasterCells = 1LL << 25;
 // Held by NavMesh::Build, so named outside the anonymous namespace.
 namespace navmesh_detail {
 
+// Sends Detour's and Recast's allocations through the engine's counted
+// allocator (CCNavMeshMemory.cpp).
+void countNavigationMemory();
+
 // Tile layers are kept as they are (no compression).
 struct PlainCompressor : public dtTileCacheCompressor {
   int maxCompressedSize(const int bufferSize) override { return bufferSize; }
@@ -95,8 +99,15 @@ struct MeshProcess : public dtTileCacheMeshProcess {
 
 namespace {
 
+// Before main, and so before the engine makes any Detour or Recast object:
+// a block allocated before would be freed through the wrong hook.
+[[maybe_unused]] const bool s_navigationMemoryCounted = (navmesh_detail::countNavigationMemory(), true);
+
 using navmesh_detail::MeshProcess;
 using navmesh_detail::PlainCompressor;
+
+// ": out of memory" when a Detour call failed for want of memory.
+const char* outOfMemory(dtStatus status) { return dtStatusDetail(status, DT_OUT_OF_MEMORY) ? ": out of memory" : ""; }
 
 bool finite3(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -149,7 +160,7 @@ bool readObj(const std::string& text, std::vector<float>& verts, std::vector<int
   return true;
 }
 
-bool readVec3(const rapidjson::Value& v, Vec3& out) {
+bool readVec3(const cocos2d::json::Value& v, Vec3& out) {
   if (v.IsArray() && v.Size() == 3 && v[0].IsNumber() && v[1].IsNumber() && v[2].IsNumber()) {
     out = Vec3(v[0].GetFloat(), v[1].GetFloat(), v[2].GetFloat());
     return true;
@@ -163,7 +174,7 @@ bool readVec3(const rapidjson::Value& v, Vec3& out) {
 }
 
 bool readSettings(const std::string& text, NavMeshSettings& s, std::string& error) {
-  rapidjson::Document doc;
+  cocos2d::json::Document doc;
   if (!json::parse(doc, text, &error)) return false;
   if (!doc.IsObject()) {
     error = "not a JSON object";
@@ -389,8 +400,10 @@ bool NavMesh::build(const std::string& geometryPath, const std::string& settings
   tcparams.maxTiles = tw * th * kMaxLayers;
   tcparams.maxObstacles = settings.maxObstacles;
   _tileCache = dtAllocTileCache();
-  if (!_tileCache || dtStatusFailed(_tileCache->init(&tcparams, &_build->alloc, &_build->compressor, &_build->process))) {
-    log("NavMesh: cannot make the tile cache");
+  dtStatus status = _tileCache ? _tileCache->init(&tcparams, &_build->alloc, &_build->compressor, &_build->process)
+                               : DT_FAILURE | DT_OUT_OF_MEMORY;
+  if (dtStatusFailed(status)) {
+    log("NavMesh: cannot make the tile cache%s", outOfMemory(status));
     releaseBuilt();
     return false;
   }
@@ -405,19 +418,22 @@ bool NavMesh::build(const std::string& geometryPath, const std::string& settings
   params.maxPolys = 1 << (22 - tileBits);
   _navMesh = dtAllocNavMesh();
   _query = dtAllocNavMeshQuery();
-  if (!_navMesh || !_query || dtStatusFailed(_navMesh->init(&params)) || dtStatusFailed(_query->init(_navMesh, 2048))) {
-    log("NavMesh: cannot make the navigation mesh");
+  status = !_navMesh || !_query ? DT_FAILURE | DT_OUT_OF_MEMORY : _navMesh->init(&params);
+  if (dtStatusSucceed(status)) status = _query->init(_navMesh, 2048);
+  if (dtStatusFailed(status)) {
+    log("NavMesh: cannot make the navigation mesh%s", outOfMemory(status));
     releaseBuilt();
     return false;
   }
 
   // Rasterise each tile's triangles into layers and hand them to the cache.
   rcContext ctx(false);
+  bool shortOfMemory = false;
   std::vector<unsigned char> areas(ntris, 0);
   rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nverts, tris.data(), ntris, areas.data());
   std::vector<int> local;
   std::vector<unsigned char> localAreas;
-  for (int ty = 0; ty < th; ++ty) {
+  for (int ty = 0; ty < th && !shortOfMemory; ++ty) {
     for (int tx = 0; tx < tw; ++tx) {
       rcConfig tcfg = cfg;
       tcfg.bmin[0] = bmin[0] + tx * ts * cs;
@@ -431,7 +447,11 @@ bool NavMesh::build(const std::string& geometryPath, const std::string& settings
       tcfg.bmax[0] += tcfg.borderSize * cs;
       tcfg.bmax[2] += tcfg.borderSize * cs;
       std::unique_ptr<rcHeightfield, void (*)(rcHeightfield*)> solid(rcAllocHeightfield(), rcFreeHeightField);
-      if (!solid || !rcCreateHeightfield(&ctx, *solid, tcfg.width, tcfg.height, tcfg.bmin, tcfg.bmax, cs, ch)) continue;
+      // Making a height field fails only for want of memory.
+      if (!solid || !rcCreateHeightfield(&ctx, *solid, tcfg.width, tcfg.height, tcfg.bmin, tcfg.bmax, cs, ch)) {
+        shortOfMemory = true;
+        break;
+      }
       // Only the triangles that reach the tile's grid.
       const std::vector<int>& near = tileTris[static_cast<size_t>(ty) * tw + tx];
       if (near.empty()) continue;
@@ -449,10 +469,12 @@ bool NavMesh::build(const std::string& geometryPath, const std::string& settings
       rcFilterWalkableLowHeightSpans(&ctx, tcfg.walkableHeight, *solid);
       std::unique_ptr<rcCompactHeightfield, void (*)(rcCompactHeightfield*)> chf(rcAllocCompactHeightfield(),
                                                                                   rcFreeCompactHeightfield);
+      shortOfMemory = shortOfMemory || !chf;
       if (!chf || !rcBuildCompactHeightfield(&ctx, tcfg.walkableHeight, tcfg.walkableClimb, *solid, *chf)) continue;
       if (!rcErodeWalkableArea(&ctx, tcfg.walkableRadius, *chf)) continue;
       std::unique_ptr<rcHeightfieldLayerSet, void (*)(rcHeightfieldLayerSet*)> lset(rcAllocHeightfieldLayerSet(),
                                                                                      rcFreeHeightfieldLayerSet);
+      shortOfMemory = shortOfMemory || !lset;
       if (!lset || !rcBuildHeightfieldLayers(&ctx, *chf, tcfg.borderSize, tcfg.walkableHeight, *lset)) continue;
       for (int i = 0; i < std::min(lset->nlayers, kMaxLayers); ++i) {
         const rcHeightfieldLayer* layer = &lset->layers[i];
@@ -474,15 +496,24 @@ bool NavMesh::build(const std::string& geometryPath, const std::string& settings
         header.hmax = static_cast<unsigned short>(layer->hmax);
         unsigned char* data = nullptr;
         int dataSize = 0;
-        if (dtStatusFailed(dtBuildTileCacheLayer(&_build->compressor, &header, layer->heights, layer->areas, layer->cons,
-                                                 &data, &dataSize)))
-          continue;
-        if (dtStatusFailed(_tileCache->addTile(data, dataSize, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) dtFree(data);
+        status = dtBuildTileCacheLayer(&_build->compressor, &header, layer->heights, layer->areas, layer->cons, &data,
+                                       &dataSize);
+        if (dtStatusSucceed(status)) {
+          status = _tileCache->addTile(data, dataSize, DT_COMPRESSEDTILE_FREE_DATA, nullptr);
+          if (dtStatusFailed(status)) dtFree(data);
+        }
+        shortOfMemory = shortOfMemory || dtStatusDetail(status, DT_OUT_OF_MEMORY);
       }
     }
   }
   for (int ty = 0; ty < th; ++ty)
-    for (int tx = 0; tx < tw; ++tx) _tileCache->buildNavMeshTilesAt(tx, ty, _navMesh);
+    for (int tx = 0; tx < tw; ++tx)
+      shortOfMemory = dtStatusDetail(_tileCache->buildNavMeshTilesAt(tx, ty, _navMesh), DT_OUT_OF_MEMORY) || shortOfMemory;
+  if (shortOfMemory) {
+    log("NavMesh: the geometry \"%s\" cannot be built: out of memory", logName(geometryPath).c_str());
+    releaseBuilt();
+    return false;
+  }
   if (getPolygonCount() == 0) {
     log("NavMesh: the geometry \"%s\" has no walkable area", logName(geometryPath).c_str());
     releaseBuilt();
@@ -491,7 +522,8 @@ bool NavMesh::build(const std::string& geometryPath, const std::string& settings
 
   _crowd = dtAllocCrowd();
   if (!_crowd || !_crowd->init(kMaxAgents, std::max(settings.agentRadius, 0.1f) * 4.0f, _navMesh)) {
-    log("NavMesh: cannot make the crowd");
+    // The crowd fails only for want of memory.
+    log("NavMesh: cannot make the crowd: out of memory");
     releaseBuilt();
     return false;
   }

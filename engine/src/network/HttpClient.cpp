@@ -10,11 +10,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <unordered_set>
 
 #include "base/CCDirector.h"
 #include "base/CCEngineRoots.h"
 #include "base/CCScheduler.h"
+#include "base/ccLibraryMemory.h"
+#include "platform/CCCommon.h"
 
 NS_CC_BEGIN
 namespace network {
@@ -44,8 +48,10 @@ struct HttpClient::Transfer {
   long code = 0;
   int curlCode = CURLE_OK;
   bool overCap = false;
+  bool outOfMemory = false;  // the body (or header) could not be held
   std::vector<char> header;
   std::vector<char> data;
+  LibraryBytes dataBytes;  // the body's storage, counted in the engine's total
   std::string error;
 
   CURL* easy = nullptr;
@@ -170,28 +176,67 @@ void freeRecycled() {
   bodies.swap(r.bodies);
 }
 
-size_t onBody(char* bytes, size_t size, size_t count, void* userData) {
-  auto* t = static_cast<HttpClient::Transfer*>(userData);
-  if (t->data.empty()) {
-    // A declared length within the cap is taken at once (and one byte more,
-    // which a reader may add as a terminator): no copies while it grows.
-    curl_off_t declared = -1;
-    if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK && declared > 0 &&
-        static_cast<size_t>(declared) <= t->maxBody) {
-      size_t wanted = static_cast<size_t>(declared) + 1;
-      if (wanted >= kRecycledMin) t->data = takeRecycled(wanted);
-      if (t->data.capacity() < wanted) {
-        t->data.reserve(wanted);
-        adviseHugePages(t->data.data(), t->data.capacity());
-      }
-    }
+// Makes room for `wanted` body bytes, counted before it is made: false when
+// the engine's allocator limit or the system refuses it.
+bool reserveBody(HttpClient::Transfer& t, size_t wanted) {
+  if (!t.dataBytes.set(wanted)) return false;
+  const bool fresh = t.data.capacity() == 0;
+  if (fresh && wanted >= kRecycledMin) t.data = takeRecycled(wanted);
+  if (t.data.capacity() < wanted) {
+    t.data.reserve(wanted);
+    if (fresh) adviseHugePages(t.data.data(), t.data.capacity());
   }
-  return appendCapped(t->data, bytes, size * count, t->maxBody, t->overCap);
+  t.dataBytes.set(t.data.capacity());
+  return true;
 }
 
-size_t onHeader(char* bytes, size_t size, size_t count, void* userData) {
+// curl's write callback on the worker thread: nothing may be thrown out of
+// it. A body that cannot be held stops the transfer (the request fails).
+size_t onBody(char* bytes, size_t size, size_t count, void* userData) noexcept {
   auto* t = static_cast<HttpClient::Transfer*>(userData);
-  return appendCapped(t->header, bytes, size * count, t->maxHeader, t->overCap);
+  const size_t length = size * count;
+  if (length > t->maxBody || t->data.size() > t->maxBody - length) {
+    t->overCap = true;
+    return 0;  // stops the transfer
+  }
+  try {
+    const size_t needed = t->data.size() + length;
+    if (needed > t->data.capacity()) {
+      // A declared length within the cap is taken at once (and one byte
+      // more, which a reader may add as a terminator): no copies while it
+      // grows. Else the storage doubles, up to the cap.
+      const size_t ceiling = t->maxBody < SIZE_MAX ? t->maxBody + 1 : SIZE_MAX;
+      size_t wanted = std::max(needed, std::min(t->data.capacity() * 2, ceiling));
+      curl_off_t declared = -1;
+      if (t->data.empty() && curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK &&
+          declared > 0 && static_cast<size_t>(declared) <= t->maxBody)
+        wanted = std::max(needed, static_cast<size_t>(declared) + 1);
+      if (!reserveBody(*t, wanted)) {
+        t->outOfMemory = true;
+        return 0;
+      }
+    }
+    t->data.insert(t->data.end(), bytes, bytes + length);
+    return length;
+  } catch (const std::bad_alloc&) {
+    t->dataBytes.set(t->data.capacity());
+    t->outOfMemory = true;
+    return 0;
+  } catch (const std::length_error&) {
+    t->dataBytes.set(t->data.capacity());
+    t->outOfMemory = true;
+    return 0;
+  }
+}
+
+size_t onHeader(char* bytes, size_t size, size_t count, void* userData) noexcept {
+  auto* t = static_cast<HttpClient::Transfer*>(userData);
+  try {
+    return appendCapped(t->header, bytes, size * count, t->maxHeader, t->overCap);
+  } catch (const std::exception&) {
+    t->outOfMemory = true;
+    return 0;
+  }
 }
 
 // Sets the easy handle up; false (with the error set) when curl refuses.
@@ -266,7 +311,14 @@ void complete(HttpClient::Transfer& t, CURLcode result) {
   t.code = code;
   t.succeed = result == CURLE_OK;
   t.curlCode = result;
-  if (t.overCap) {
+  if (t.outOfMemory) {
+    // As a network failure: no response code, no body.
+    t.succeed = false;
+    t.code = 0;
+    t.error = "out of memory: the response cannot be held";
+    t.data = std::vector<char>();
+    t.dataBytes.set(0);
+  } else if (t.overCap) {
     t.succeed = false;
     t.code = 0;
     t.error = "the response is larger than the client accepts";
@@ -626,11 +678,13 @@ void HttpClient::callBack(Transfer& t) {
     releaseHeld(t);
     return;
   }
+  if (t.outOfMemory) log("HttpClient: the response of %s cannot be held: out of memory", logName(t.url).c_str());
   auto* response = new HttpResponse(t.request);
   response->setSucceed(t.succeed);
   response->setResponseCode(t.code);
   response->getResponseHeader()->swap(t.header);
   response->getResponseData()->swap(t.data);
+  t.dataBytes.set(0);  // the callback's reader counts what it keeps
   response->setErrorBuffer(t.error);
   response->setCurlCode(t.curlCode);
   --_pending;

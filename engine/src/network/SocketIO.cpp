@@ -4,6 +4,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <new>
+
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -143,7 +145,7 @@ std::string base64(const std::string& bytes) {
 
 // The attachment a placeholder ({"_placeholder": true, "num": n}) names,
 // or -1 when `v` is none.
-long placeholderOf(const rapidjson::Value& v, size_t attachments) {
+long placeholderOf(const cocos2d::json::Value& v, size_t attachments) {
   if (!v.IsObject()) return -1;
   auto placeholder = v.FindMember("_placeholder");
   auto num = v.FindMember("num");
@@ -155,7 +157,7 @@ long placeholderOf(const rapidjson::Value& v, size_t attachments) {
 
 // How many bytes of base64 filling the placeholders adds (each placeholder
 // takes its attachment's whole text, however often one is named).
-uint64_t placeholderBytes(const rapidjson::Value& v, const std::vector<std::string>& attachments, int depth = 0) {
+uint64_t placeholderBytes(const cocos2d::json::Value& v, const std::vector<std::string>& attachments, int depth = 0) {
   if (depth > 64) return 0;
   if (v.IsArray()) {
     uint64_t sum = 0;
@@ -171,8 +173,8 @@ uint64_t placeholderBytes(const rapidjson::Value& v, const std::vector<std::stri
 }
 
 // Puts the attachments in place of their placeholders as {"base64": "..."}.
-void fillPlaceholders(rapidjson::Value& v, const std::vector<std::string>& attachments,
-                      rapidjson::Document::AllocatorType& allocator, int depth = 0) {
+void fillPlaceholders(cocos2d::json::Value& v, const std::vector<std::string>& attachments,
+                      cocos2d::json::Document::AllocatorType& allocator, int depth = 0) {
   if (depth > 64) return;
   if (v.IsArray()) {
     for (auto& element : v.GetArray()) fillPlaceholders(element, attachments, allocator, depth + 1);
@@ -182,7 +184,7 @@ void fillPlaceholders(rapidjson::Value& v, const std::vector<std::string>& attac
   long n = placeholderOf(v, attachments.size());
   if (n >= 0) {
     std::string text = base64(attachments[static_cast<size_t>(n)]);
-    rapidjson::Value encoded(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), allocator);
+    cocos2d::json::Value encoded(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), allocator);
     v.SetObject();
     v.AddMember("base64", encoded, allocator);
     return;
@@ -190,7 +192,7 @@ void fillPlaceholders(rapidjson::Value& v, const std::vector<std::string>& attac
   for (auto& member : v.GetObject()) fillPlaceholders(member.value, attachments, allocator, depth + 1);
 }
 
-std::string jsonText(const rapidjson::Value& v) {
+std::string jsonText(const cocos2d::json::Value& v) {
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
   v.Accept(writer);
@@ -198,7 +200,7 @@ std::string jsonText(const rapidjson::Value& v) {
 }
 
 // A number of a handshake: a non-negative integer of milliseconds.
-bool handshakeMs(const rapidjson::Value& open, const char* name, uint64_t& out) {
+bool handshakeMs(const cocos2d::json::Value& open, const char* name, uint64_t& out) {
   auto found = open.FindMember(name);
   if (found == open.MemberEnd() || !found->value.IsUint64()) return false;
   out = std::min<uint64_t>(found->value.GetUint64(), kMaxHeartbeatMs);
@@ -351,7 +353,7 @@ void SIOClient::enginePacket(const std::string& text) {
   switch (text[0]) {
     case '0': {  // open: the session's heartbeat
       if (_phase != Phase::Opening) return;
-      rapidjson::Document open;
+      cocos2d::json::Document open;
       std::string reason = "no heartbeat";
       uint64_t interval = 0, timeout = 0;
       if (!json::parse(open, text.data() + 1, text.size() - 1, &reason) || !open.IsObject() ||
@@ -434,7 +436,7 @@ void SIOClient::socketPacket(const std::string& text) {
       return;
     case 4: {  // CONNECT_ERROR
       if (_phase == Phase::Connected) return;
-      rapidjson::Document reason;
+      cocos2d::json::Document reason;
       std::string message, why;
       if (!json::parse(reason, body, &why)) {
         log("SocketIO: the refusal of %s cannot be read: %s", logName(_uri).c_str(), why.c_str());
@@ -489,7 +491,7 @@ void SIOClient::attachment(const char* bytes, size_t len) {
 
 void SIOClient::eventPacket(const std::string& body, int ackId, const std::vector<std::string>* attachments) {
   if (_phase != Phase::Connected) return;
-  rapidjson::Document doc;
+  cocos2d::json::Document doc;
   std::string reason = "no event name";
   if (!json::parse(doc, body, &reason) || !doc.IsArray() || doc.Empty() || !doc[0].IsString()) {
     log("SocketIO: an event of %s cannot be read: %s; dropped", logName(_uri).c_str(), reason.c_str());
@@ -505,17 +507,23 @@ void SIOClient::eventPacket(const std::string& body, int ackId, const std::vecto
           logName(_uri).c_str(), static_cast<unsigned long long>(filled), kMaxAttachmentBytes >> 20);
       return;
     }
-    fillPlaceholders(doc, *attachments, doc.GetAllocator());
   }
-  std::string name(doc[0].GetString(), doc[0].GetStringLength());
-  std::string text;
-  if (doc.Size() == 2 && doc[1].IsString()) {
-    text.assign(doc[1].GetString(), doc[1].GetStringLength());
-  } else if (doc.Size() == 2) {
-    text = jsonText(doc[1]);
-  } else if (doc.Size() > 2) {
-    doc.Erase(doc.Begin());
-    text = jsonText(doc);
+  std::string name, text;
+  try {
+    // Filling in the attachments adds to the document's counted pool.
+    if (attachments) fillPlaceholders(doc, *attachments, doc.GetAllocator());
+    name.assign(doc[0].GetString(), doc[0].GetStringLength());
+    if (doc.Size() == 2 && doc[1].IsString()) {
+      text.assign(doc[1].GetString(), doc[1].GetStringLength());
+    } else if (doc.Size() == 2) {
+      text = jsonText(doc[1]);
+    } else if (doc.Size() > 2) {
+      doc.Erase(doc.Begin());
+      text = jsonText(doc);
+    }
+  } catch (const std::bad_alloc&) {
+    log("SocketIO: an event of %s cannot be read: out of memory; dropped", logName(_uri).c_str());
+    return;
   }
   if (ackId >= 0) sendPacket(packet('3', std::to_string(ackId) + "[]"));
   if (!_delegate) return;

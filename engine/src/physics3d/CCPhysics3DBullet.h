@@ -12,6 +12,11 @@
 NS_CC_BEGIN
 namespace physics3d {
 
+// Sends Bullet's allocations through the engine's counted allocator
+// (CCPhysics3DMemory.cpp). Done once, before main, by the world's file:
+// a block Bullet allocated before would be freed through the wrong hook.
+void countBulletMemory();
+
 inline btVector3 toBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 inline Vec3 fromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 

@@ -20,7 +20,14 @@ bool usable(Physics3DRigidBody* body) { return body && body->getRigidBody(); }
 template <class T, class Make>
 T* makeJoint(Make make) {
   auto* joint = new (std::nothrow) T();
-  if (joint && make(joint)) {
+  bool made = false;
+  try {
+    made = joint && make(joint);
+  } catch (...) {
+    delete joint;  // Bullet had no memory for it: the caller reports that
+    throw;
+  }
+  if (made) {
     joint->autorelease();
     return joint;
   }

@@ -64,7 +64,14 @@ void Physics3DObject::setMask(unsigned int mask) {
 
 Physics3DRigidBody* Physics3DRigidBody::create(Physics3DRigidBodyDes* info) {
   auto* body = new (std::nothrow) Physics3DRigidBody();
-  if (body && body->init(info)) {
+  bool made = false;
+  try {
+    made = body && body->init(info);
+  } catch (...) {
+    delete body;  // Bullet had no memory for it: the caller reports that
+    throw;
+  }
+  if (made) {
     body->autorelease();
     return body;
   }

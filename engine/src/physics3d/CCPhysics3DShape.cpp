@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
+#include <memory>
 #include <new>
 
 #include "CCPhysics3DBullet.h"
@@ -16,7 +17,14 @@ namespace {
 template <class Init>
 Physics3DShape* makeShape(Init init) {
   auto* shape = new (std::nothrow) Physics3DShape();
-  if (shape && init(shape)) {
+  bool made = false;
+  try {
+    made = shape && init(shape);
+  } catch (...) {
+    delete shape;  // Bullet had no memory for it: the caller reports that
+    throw;
+  }
+  if (made) {
     shape->autorelease();
     return shape;
   }
@@ -103,11 +111,10 @@ bool Physics3DShape::initCapsule(float radius, float height) {
 
 bool Physics3DShape::initConvexHull(const Vec3* points, int numPoints) {
   if (_btShape || !points || numPoints < 3 || !finitePoints(points, numPoints)) return false;
-  auto* hull = new btConvexHullShape();
-  if (!hull) return false;
+  std::unique_ptr<btConvexHullShape> hull(new btConvexHullShape());
   for (int i = 0; i < numPoints; ++i) hull->addPoint(toBt(points[i]), false);
   hull->recalcLocalAabb();
-  return adopt(hull, ShapeType::CONVEX);
+  return adopt(hull.release(), ShapeType::CONVEX);
 }
 
 bool Physics3DShape::initMesh(const Vec3* triangles, int numPoints) {
@@ -143,14 +150,15 @@ bool Physics3DShape::initHeightfield(int heightStickWidth, int heightStickLength
 
 bool Physics3DShape::initCompoundShape(const std::vector<std::pair<Physics3DShape*, Mat4>>& shapes) {
   if (_btShape) return false;
-  auto* compound = new btCompoundShape();
-  if (!compound) return false;
+  std::unique_ptr<btCompoundShape> compound(new btCompoundShape());
   for (const auto& entry : shapes) {
     if (!entry.first || !entry.first->getbtShape() || entry.first == this) continue;
     compound->addChildShape(toBt(entry.second), entry.first->getbtShape());
-    _children.pushBack(entry.first);
   }
-  return adopt(compound, ShapeType::COMPOUND);
+  for (const auto& entry : shapes) {
+    if (entry.first && entry.first->getbtShape() && entry.first != this) _children.pushBack(entry.first);
+  }
+  return adopt(compound.release(), ShapeType::COMPOUND);
 }
 
 NS_CC_END

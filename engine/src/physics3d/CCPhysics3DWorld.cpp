@@ -13,6 +13,7 @@
 #include "base/CCRefHolder.h"
 #include "base/ccRefHold.h"
 #include "base/CCScriptSupport.h"
+#include "platform/CCCommon.h"
 #include "physics3d/CCPhysics3DComponent.h"
 #include "physics3d/CCPhysics3DConstraint.h"
 #include "physics3d/CCPhysics3DObject.h"
@@ -54,6 +55,9 @@ class LineCollector : public btIDebugDraw {
 using physics3d_world_detail::LineCollector;
 
 namespace {
+
+// Before main, and so before the engine makes any Bullet object.
+[[maybe_unused]] const bool s_bulletMemoryCounted = (physics3d::countBulletMemory(), true);
 
 // Objects of a Bullet object: every Bullet object this engine makes points
 // back at its physics object.
@@ -150,8 +154,21 @@ void Physics3DWorld::addPhysics3DObject(Physics3DObject* physicsObj) {
   if (!physicsObj || !physicsObj->getCollisionObject() || physicsObj->_physicsWorld == this) return;
   physicsObj->retain();
   if (physicsObj->_physicsWorld) physicsObj->_physicsWorld->removePhysics3DObject(physicsObj);
-  _objects.push_back(physicsObj);  // takes over the reference above
-  addToBullet(physicsObj);
+  try {
+    _objects.push_back(physicsObj);  // takes over the reference above
+  } catch (...) {
+    physicsObj->release();
+    throw;
+  }
+  try {
+    addToBullet(physicsObj);
+  } catch (...) {
+    // Bullet had no memory for it: whatever it took in goes again.
+    removeFromBullet(physicsObj);
+    _objects.pop_back();
+    physicsObj->release();
+    throw;
+  }
   physicsObj->_physicsWorld = this;
   linkToHolder(scriptHolderOf(physicsObj), physicsObj, true);
   refreshConstraints();
@@ -176,7 +193,12 @@ void Physics3DWorld::removeAllPhysics3DObjects() {
 
 void Physics3DWorld::attachConstraint(Physics3DConstraint* constraint) {
   if (constraint->_inBullet) return;
-  _bullet->world.addConstraint(constraint->_constraint, constraint->_disableCollisions);
+  try {
+    _bullet->world.addConstraint(constraint->_constraint, constraint->_disableCollisions);
+  } catch (...) {
+    _bullet->world.removeConstraint(constraint->_constraint);  // what it took in goes again
+    throw;
+  }
   constraint->_inBullet = true;
 }
 
@@ -239,7 +261,13 @@ void Physics3DWorld::stepSimulate(float dt) {
   for (Physics3DComponent* component : components) {
     if (component->_syncWorld == this) component->preSimulate();
   }
-  _bullet->world.stepSimulation(dt);
+  try {
+    _bullet->world.stepSimulation(dt);
+  } catch (const std::bad_alloc&) {
+    // Bullet's allocator found no memory: the step ends where it was, and
+    // the world stays usable for the next one.
+    log("Physics3DWorld: the step failed: out of memory");
+  }
   for (Physics3DComponent* component : components) {
     if (component->_syncWorld == this) component->postSimulate();
   }

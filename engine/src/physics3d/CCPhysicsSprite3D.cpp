@@ -13,7 +13,13 @@ PhysicsSprite3D* PhysicsSprite3D::create(const std::string& modelPath, Physics3D
     delete sprite;
     return nullptr;
   }
-  Physics3DRigidBody* body = rigidDes ? Physics3DRigidBody::create(rigidDes) : nullptr;
+  Physics3DRigidBody* body = nullptr;
+  try {
+    body = rigidDes ? Physics3DRigidBody::create(rigidDes) : nullptr;
+  } catch (...) {
+    delete sprite;  // Bullet had no memory for the body: the caller reports that
+    throw;
+  }
   sprite->_physicsComponent = Physics3DComponent::create(body, translateInPhysics, rotInPhsyics);
   if (sprite->_physicsComponent) {
     sprite->addComponent(sprite->_physicsComponent);  // the sprite takes the body's transform

@@ -14,7 +14,7 @@
 
 using cocos2d::log;
 using cocos2d::logName;
-using JsonValue = rapidjson::Value;
+using JsonValue = cocos2d::json::Value;
 
 namespace spine {
 
@@ -27,7 +27,7 @@ struct LoadError {
 
 [[noreturn]] void refuse(const std::string& message) { throw LoadError{message}; }
 
-bool parseFile(const std::string& file, rapidjson::Document& doc) {
+bool parseFile(const std::string& file, cocos2d::json::Document& doc) {
   auto* files = cocos2d::FileUtils::getInstance();
   if (file.empty() || !files->isFileExist(file)) refuse("cannot be read");
   std::string text = files->getStringFromFile(file);
@@ -132,7 +132,7 @@ const spAtlasRegion* spAtlas::findRegion(const std::string& name) const {
 std::shared_ptr<spAtlas> spAtlas::load(const std::string& file) {
   auto atlas = std::make_shared<spAtlas>();
   try {
-    rapidjson::Document doc;
+    cocos2d::json::Document doc;
     parseFile(file, doc);
     const JsonValue& pages = arrayAt(doc, "pages");
     for (const JsonValue& page : pages.GetArray()) {
@@ -371,7 +371,7 @@ std::shared_ptr<spSkeletonData> spSkeletonData::load(const std::string& skeleton
   if (!data->atlas) return nullptr;
   try {
     if (!std::isfinite(scale)) refuse("cannot be loaded with a scale that is not finite");
-    rapidjson::Document doc;
+    cocos2d::json::Document doc;
     parseFile(skeletonFile, doc);
     readSkeleton(*data, doc, scale);
   } catch (const LoadError& e) {

@@ -50,7 +50,7 @@ std::string fileMd5(const std::string& path) {
   return md5Hex(bytes.data(), bytes.size());
 }
 
-std::string stringMember(const rapidjson::Value& object, const char* name) {
+std::string stringMember(const cocos2d::json::Value& object, const char* name) {
   auto it = object.FindMember(name);
   return it != object.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString(), it->value.GetStringLength())
                                                           : std::string();
@@ -88,7 +88,7 @@ bool Manifest::parseJson(const std::string& text, bool versionOnly, std::string*
       log("Manifest: %s", reason.c_str());
     return false;
   };
-  rapidjson::Document doc;
+  cocos2d::json::Document doc;
   std::string reason;
   if (!json::parse(doc, text, &reason)) return refuse(reason);
   if (!doc.IsObject()) return refuse("the top level is not an object");
