@@ -459,19 +459,30 @@ void postRelease() {
   g_releasePostedAt = frame;
   director->getScheduler()->performFunctionInCocosThread([] {
     g_releasePosted = false;
+    // While a collection is under way, the members of the spaces it
+    // finalized may still be alive for it: they go at its end.
+    JSContext* cx = jsb_host_context();
+    if (cx && JS::IsIncrementalGCInProgress(cx)) return;
     releaseDyingSpaces(false);
   });
 }
 
 // A space whose owning object died (or whose last hold ended after that):
 // released now when it is idle and this frame's share allows, else later.
+// One whose object a collection finalizes waits for the collection's end,
+// when its members' objects are finalized too (and the space goes whole).
 void spaceDied(cpSpace* space) {
-  if (!spaceBusy(space) && dyingSpaces().empty() && takeReleaseShare(space)) {
+  bool collecting = jsb_host_context() && JS::RuntimeHeapIsCollecting();
+  if (!collecting && !spaceBusy(space) && dyingSpaces().empty() && takeReleaseShare(space)) {
     releaseSpace(space);
     return;
   }
   dyingSpaces().push_back(space);
   postRelease();
+}
+
+void collectionFinalized(JS::GCContext*, JSFinalizeStatus status, void*) {
+  if (status == JSFINALIZE_COLLECTION_END) releaseDyingSpaces(false);
 }
 
 void releaseDyingSpaces(bool all) {
@@ -913,6 +924,7 @@ bool jsb_cp_space_can_step(cpSpace* space, cpFloat dt) {
 void jsb_chipmunk_module_attach(JSContext* cx) {
   JS_AddExtraGCRootsTracer(cx, traceKeptObjects, nullptr);
   JS_AddWeakPointerZonesCallback(cx, sweepKeptObjects, nullptr);
+  JS_AddFinalizeCallback(cx, collectionFinalized, nullptr);
   cocos2d::extension::setPhysicsStructureKeeper({jsb_cp_hold, jsb_cp_unhold});
 }
 
@@ -937,6 +949,7 @@ void jsb_chipmunk_module_tear_down(JSContext* cx) {
   jsb_cp_drop_post_steps(nullptr);
   JS_RemoveExtraGCRootsTracer(cx, traceKeptObjects, nullptr);
   JS_RemoveWeakPointerZonesCallback(cx, sweepKeptObjects);
+  JS_RemoveFinalizeCallback(cx, collectionFinalized);
 }
 
 bool jsb_cp_fail_at(JSContext* cx, const char* file, int line, const char* function, const char* message) {
@@ -951,6 +964,8 @@ void jsb_chipmunk_module_after_context() {
   // freed has nobody left to free it: it goes like an owned structure whose object died, members
   // before their spaces' release and shapes and joints before their bodies. (A space's own static
   // body goes with its space; arbiters live in theirs.)
+  // (Spaces whose objects the last collection finalized go first.)
+  releaseDyingSpaces(true);
   std::vector<void*> spaces, parts, bodies;
   for (const IdEntry& e : ids()) {
     if (!e.structure || lives().count(e.structure)) continue;

@@ -35,7 +35,9 @@ struct Collector {
   size_t counted = 0;         // told to the collector, on the meter
   size_t engineCounted = 0;   // of it, the engine's total (cocos2d::NativeMemory)
   std::thread::id thread;     // the context's
-  size_t engineTrigger = 0;   // the engine's total that starts a collection
+  size_t engineTrigger = 0;   // the count that starts a collection
+  size_t kept = 0;            // counted once the last collection's garbage went
+  unsigned keptAt = 0;        // the director's frame then
   bool rebase = false;        // a collection ended: measure what the engine keeps
   size_t deferred = 0;        // given back during a collection, to take off after it
   size_t atCycleBegin = 0;    // counted when the running collection began
@@ -147,9 +149,17 @@ void syncEngineMemory() {
 
 // Past the trigger, a collection at the next frame: the whole count (the
 // engine's total and the wrappers' estimates alike) is what it follows.
+// Slow growth starts one too, once it has gone on long enough.
 void checkTrigger() {
-  if (c.counted >= c.engineTrigger && !c.wanted && !c.rebase && std::this_thread::get_id() == c.thread &&
-      !JS::RuntimeHeapIsBusy() && !JS::IsIncrementalGCInProgress(c.cx)) {
+  if (c.wanted || c.rebase || std::this_thread::get_id() != c.thread || JS::RuntimeHeapIsBusy() ||
+      JS::IsIncrementalGCInProgress(c.cx))
+    return;
+  bool due = c.counted >= c.engineTrigger;
+  if (!due && c.counted >= c.kept + jsbcollector::kSlowGrowthBytes) {
+    unsigned frame = cocos2d::Director::getInstance()->getTotalFrames();
+    due = frame >= c.keptAt + jsbcollector::kSlowGrowthFrames;
+  }
+  if (due) {
     c.wanted = true;
     post();
   }
@@ -160,6 +170,8 @@ void checkTrigger() {
 void rebaseEngineTrigger() {
   c.rebase = false;
   size_t kept = c.counted;
+  c.kept = kept;
+  c.keptAt = cocos2d::Director::getInstance()->getTotalFrames();
   c.engineTrigger = kept + std::max(jsbcollector::kEngineGrowthBytes, kept / 2);
 }
 

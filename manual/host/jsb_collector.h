@@ -58,6 +58,12 @@ constexpr size_t kLabelTTFBytes = 3090;
 // wrappers' estimates) over what was counted once the last collection's
 // garbage was gone that starts one: this or half of that, whichever is more.
 constexpr size_t kEngineGrowthBytes = 24 * 1024 * 1024;
+// Slower growth starts one too once the count has grown this much and this
+// many frames have passed since that collection (8 s at 60 frames a
+// second): a level that drops a few kB a frame (sprites running their
+// animations) is collected within 10 s, not after minutes.
+constexpr size_t kSlowGrowthBytes = 4 * 1024 * 1024;
+constexpr unsigned kSlowGrowthFrames = 480;
 
 }  // namespace jsbcollector
 
