@@ -2,10 +2,12 @@
 // structures.
 #include "jsb_cp_registry.h"
 
+#include <chipmunk/chipmunk_structs.h>
 #include <js/GCAPI.h>
 #include <js/TracingAPI.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -15,6 +17,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/CCDirector.h"
+#include "base/CCScheduler.h"
+#include "base/ccNativeMemory.h"
 #include "extensions/physics-nodes/CCPhysicsSprite.h"
 #include "platform/CCCommon.h"
 #include "jsb_cp_natives.h"
@@ -48,10 +53,12 @@ struct IdEntry {
   // Arbiters with an id: a list through their slots, so that a space that
   // goes finds its own among the few live ones.
   uint32_t prevArbiter, nextArbiter;
+  // The bytes counted for the structure while its id lives (see heldBytes).
+  size_t counted;
 };
 
 std::vector<IdEntry>& ids() {
-  static std::vector<IdEntry> v(1, IdEntry{nullptr, JsbCpKind::None, 0, nullptr, kNoSlot, kNoSlot});
+  static std::vector<IdEntry> v(1, IdEntry{nullptr, JsbCpKind::None, 0, nullptr, kNoSlot, kNoSlot, 0});
   return v;
 }
 uint32_t g_liveArbiters = kNoSlot;  // first slot of the list
@@ -187,10 +194,73 @@ void unlinkArbiter(uint32_t slot) {
   e.prevArbiter = e.nextArbiter = kNoSlot;
 }
 
+// What a structure holds, as malloc gives it out (measured with mallinfo2
+// over thousands of each, glibc on x86-64): the library has no allocator of
+// its own to count through. A shape's share of what a space keeps for it
+// (its tree nodes, its slot in the space's lists, which the space keeps
+// until it goes) is counted with the shape; a space's own static body
+// with the space, and its buffers of contacts and arbiters as they grow
+// (32 kB each, counted at each step).
+constexpr size_t kSpaceBytes = 2448;
+constexpr size_t kBodyBytes = 340;
+constexpr size_t kInSpaceShapeBytes = 750;
+constexpr size_t kCircleBytes = 256;
+constexpr size_t kSegmentBytes = 336;
+constexpr size_t kPolyBytes = 608;  // up to 6 corners inline
+constexpr int kPolyInlineCorners = 6;
+constexpr size_t kConstraintBytes = 256;
+// The bindings' own records of each (its id, owner, handle and membership
+// entries, its script object's private data): a space of 300 bodies gave
+// back 310 bytes a structure more than the library's own.
+constexpr size_t kRecordBytes = 310;
+
+size_t libraryBytes(void* structure, JsbCpKind kind) {
+  switch (kind) {
+    case JsbCpKind::Space: {
+      auto* space = static_cast<cpSpace*>(structure);
+      return kSpaceBytes + static_cast<size_t>(space->allocatedBuffers->num) * CP_BUFFER_BYTES;
+    }
+    case JsbCpKind::Body:
+      return spaceOfStaticBody(static_cast<cpBody*>(structure)) ? 0 : kBodyBytes;
+    case JsbCpKind::Shape: {
+      auto* shape = static_cast<cpShape*>(structure);
+      switch (shape->klass->type) {
+        case CP_CIRCLE_SHAPE:
+          return kInSpaceShapeBytes + kCircleBytes;
+        case CP_SEGMENT_SHAPE:
+          return kInSpaceShapeBytes + kSegmentBytes;
+        case CP_POLY_SHAPE: {
+          int corners = cpPolyShapeGetCount(shape);
+          size_t planes = corners > kPolyInlineCorners ? 2 * sizeof(cpSplittingPlane) * static_cast<size_t>(corners) : 0;
+          return kInSpaceShapeBytes + kPolyBytes + planes;
+        }
+        default:
+          return kInSpaceShapeBytes + kCircleBytes;
+      }
+    }
+    case JsbCpKind::Constraint:
+      return kConstraintBytes;
+    default:
+      return 0;
+  }
+}
+
+size_t heldBytes(void* structure, JsbCpKind kind) {
+  size_t bytes = libraryBytes(structure, kind);
+  return bytes ? bytes + kRecordBytes : 0;
+}
+
+void setCounted(IdEntry& e, size_t bytes) {
+  if (bytes == e.counted) return;
+  cocos2d::NativeMemory::count(static_cast<int64_t>(bytes) - static_cast<int64_t>(e.counted));
+  e.counted = bytes;
+}
+
 // The id of `structure` resolves no more; its slot waits for another.
 void dropId(std::unordered_map<const void*, int32_t>::iterator it) {
   uint32_t slot = static_cast<uint32_t>(it->second) & kIdIndexMask;
   IdEntry& e = ids()[slot];
+  setCounted(e, 0);
   e.structure = nullptr;
   e.space = nullptr;
   e.generation = (e.generation + 1) % kIdGenerations;
@@ -258,8 +328,47 @@ void collectInto(T* item, void* data) {
   static_cast<std::vector<T*>*>(data)->push_back(item);
 }
 
+template <class T>
+void distinct(std::vector<T*>& items) {
+  std::sort(items.begin(), items.end());
+  items.erase(std::unique(items.begin(), items.end()), items.end());
+}
+
+bool ownerDied(void* structure) {
+  auto it = lives().find(structure);
+  return it != lives().end() && it->second.gone;
+}
+
+// Whether every member goes with the space: each owned by an object that
+// died, no body held by a node nor used by a shape or joint outside it.
+bool membersGoWithSpace(cpSpace* space, const std::vector<cpConstraint*>& constraints,
+                        const std::vector<cpShape*>& shapes, const std::vector<cpBody*>& bodies) {
+  std::unordered_map<const cpBody*, int> uses;
+  for (cpConstraint* c : constraints) {
+    if (!ownerDied(c)) return false;
+    ++uses[cpConstraintGetBodyA(c)];
+    ++uses[cpConstraintGetBodyB(c)];
+  }
+  for (cpShape* s : shapes) {
+    if (!ownerDied(s)) return false;
+    ++uses[cpShapeGetBody(s)];
+  }
+  cpBody* own = cpSpaceGetStaticBody(space);
+  for (cpBody* b : bodies) {
+    if (b == own) continue;
+    if (!ownerDied(b) || holds().count(b)) return false;
+    auto refs = bodyRefs().find(b);
+    if (refs != bodyRefs().end() && refs->second != uses[b]) return false;
+  }
+  return true;
+}
+
 // The owning object of a space died: its members leave it (those whose
-// objects died go too), then the space goes.
+// objects died go too), then the space goes. When all its members go with
+// it (the usual end of a dropped level), they are not taken out one by one
+// (each removal filters the space's cached contacts): the space goes whole,
+// then they do (the library reads nothing of a member's space when it frees
+// the member, and a space touches its bodies when it goes).
 void releaseSpace(cpSpace* space) {
   // No script runs while the space goes (separate handlers would be called
   // as its members leave it).
@@ -273,18 +382,25 @@ void releaseSpace(cpSpace* space) {
   cpSpaceEachBody(space, collectInto<cpBody>, &bodies);
   // (The library's lists can name an item twice, as after a sleeping group
   // woke up: each is taken out once.)
-  for (cpConstraint* c : constraints) {
-    if (cpSpaceContainsConstraint(space, c)) cpSpaceRemoveConstraint(space, c);
-  }
-  for (cpShape* s : shapes) {
-    if (cpSpaceContainsShape(space, s)) cpSpaceRemoveShape(space, s);
-  }
-  for (cpBody* b : bodies) {
-    if (cpSpaceContainsBody(space, b) && b != cpSpaceGetStaticBody(space)) cpSpaceRemoveBody(space, b);
+  distinct(constraints);
+  distinct(shapes);
+  distinct(bodies);
+  bool whole = membersGoWithSpace(space, constraints, shapes, bodies);
+  if (!whole) {
+    for (cpConstraint* c : constraints) {
+      if (cpSpaceContainsConstraint(space, c)) cpSpaceRemoveConstraint(space, c);
+    }
+    for (cpShape* s : shapes) {
+      if (cpSpaceContainsShape(space, s)) cpSpaceRemoveShape(space, s);
+    }
+    for (cpBody* b : bodies) {
+      if (cpSpaceContainsBody(space, b) && b != cpSpaceGetStaticBody(space)) cpSpaceRemoveBody(space, b);
+    }
   }
   jsb_cp_forget_members(space);
   // The space's own static body and its arbiters go with it.
-  forget(cpSpaceGetStaticBody(space));
+  cpBody* own = cpSpaceGetStaticBody(space);
+  forget(own);
   for (uint32_t slot = g_liveArbiters; slot != kNoSlot;) {
     const IdEntry& e = ids()[slot];
     slot = e.nextArbiter;
@@ -293,6 +409,25 @@ void releaseSpace(cpSpace* space) {
   forget(space);
   ++g_freed;
   cpSpaceFree(space);
+  if (whole) {
+    // Joints and shapes before their bodies, which nothing uses then.
+    for (cpConstraint* c : constraints) {
+      lives().erase(c);
+      freeStructure(c, JsbCpKind::Constraint);
+    }
+    for (cpShape* s : shapes) {
+      lives().erase(s);
+      freeStructure(s, JsbCpKind::Shape);
+    }
+    bodyRefs().erase(own);
+    for (cpBody* b : bodies) {
+      if (b == own) continue;
+      lives().erase(b);
+      bodyRefs().erase(b);
+      freeStructure(b, JsbCpKind::Body);
+    }
+    return;
+  }
   for (cpConstraint* c : constraints) jsb_cp_collect(c);
   for (cpShape* s : shapes) jsb_cp_collect(s);
   for (cpBody* b : bodies) jsb_cp_collect(b);
@@ -300,22 +435,96 @@ void releaseSpace(cpSpace* space) {
 
 bool spaceBusy(cpSpace* space) { return cpSpaceIsLocked(space) || jsb_cp_space_running_post_steps(space); }
 
-// Spaces whose owning object died while they were busy.
-std::vector<cpSpace*>& dyingSpaces() {
-  static std::vector<cpSpace*> v;
-  return v;
+// Spaces whose owning object died while they were busy, or beyond what a
+// frame releases: released at a later frame (or step), oldest first.
+std::deque<cpSpace*>& dyingSpaces() {
+  static std::deque<cpSpace*> d;
+  return d;
+}
+
+// What one frame releases of dropped spaces, in members (bodies, shapes and
+// joints): a collection that finds many dropped spaces frees them over
+// several frames, not all in one slice. At least one space a frame goes,
+// however large.
+constexpr size_t kReleasedMembersPerFrame = 2048;
+size_t g_releasedMembers = 0;  // this frame
+unsigned g_releaseFrame = 0;   // the director's frame they were counted in
+bool g_releasePosted = false;  // a later frame's release is queued
+unsigned g_releasePostedAt = 0;  // the director's frame when it was
+
+size_t membersOf(cpSpace* space) {
+  return static_cast<size_t>(space->dynamicBodies->num) + static_cast<size_t>(space->staticBodies->num) +
+         static_cast<size_t>(space->constraints->num) + static_cast<size_t>(cpSpatialIndexCount(space->dynamicShapes)) +
+         static_cast<size_t>(cpSpatialIndexCount(space->staticShapes));
+}
+
+// Whether this frame may still release `space` (counting it when it may).
+bool takeReleaseShare(cpSpace* space) {
+  unsigned frame = cocos2d::Director::getInstance()->getTotalFrames();
+  if (frame != g_releaseFrame) {
+    g_releaseFrame = frame;
+    g_releasedMembers = 0;
+  }
+  size_t members = membersOf(space) + 1;
+  if (g_releasedMembers && g_releasedMembers + members > kReleasedMembersPerFrame) return false;
+  g_releasedMembers += members;
+  return true;
+}
+
+void releaseDyingSpaces(bool all);
+
+// (Queued again when a reset of the director dropped what was queued.)
+void postRelease() {
+  auto* director = cocos2d::Director::getInstance();
+  unsigned frame = director->getTotalFrames();
+  if (g_releasePosted && frame <= g_releasePostedAt + 1) return;
+  g_releasePosted = true;
+  g_releasePostedAt = frame;
+  director->getScheduler()->performFunctionInCocosThread([] {
+    g_releasePosted = false;
+    // While a collection is under way, the members of the spaces it
+    // finalized may still be alive for it: they go at its end.
+    JSContext* cx = jsb_host_context();
+    if (cx && JS::IsIncrementalGCInProgress(cx)) return;
+    releaseDyingSpaces(false);
+  });
+}
+
+// A space whose owning object died (or whose last hold ended after that):
+// released now when it is idle and this frame's share allows, else later.
+// One whose object a collection finalizes waits for the collection's end,
+// when its members' objects are finalized too (and the space goes whole).
+void spaceDied(cpSpace* space) {
+  bool collecting = jsb_host_context() && JS::RuntimeHeapIsCollecting();
+  if (!collecting && !spaceBusy(space) && dyingSpaces().empty() && takeReleaseShare(space)) {
+    releaseSpace(space);
+    return;
+  }
+  dyingSpaces().push_back(space);
+  postRelease();
+}
+
+void collectionFinalized(JS::GCContext*, JSFinalizeStatus status, void*) {
+  if (status == JSFINALIZE_COLLECTION_END) releaseDyingSpaces(false);
 }
 
 void releaseDyingSpaces(bool all) {
-  std::vector<cpSpace*> pending;
+  std::deque<cpSpace*> pending;
   pending.swap(dyingSpaces());
-  for (cpSpace* space : pending) {
-    if (!all && spaceBusy(space)) {
+  while (!pending.empty()) {
+    cpSpace* space = pending.front();
+    if (all || (!spaceBusy(space) && takeReleaseShare(space))) {
+      pending.pop_front();
+      releaseSpace(space);
+    } else if (spaceBusy(space)) {
+      pending.pop_front();
       dyingSpaces().push_back(space);
     } else {
-      releaseSpace(space);
+      break;  // this frame's share is used
     }
   }
+  for (cpSpace* space : pending) dyingSpaces().push_back(space);
+  if (!dyingSpaces().empty()) postRelease();
 }
 
 bool registryBounded(cpFloat d, cpFloat bound = 1e100) { return std::fabs(d) < bound; }
@@ -391,7 +600,7 @@ int32_t jsb_cp_id(void* structure, JsbCpKind kind) {
   } else {
     if (ids().size() > kIdIndexMask) return 0;
     slot = static_cast<uint32_t>(ids().size());
-    ids().push_back({nullptr, kind, 0, nullptr, kNoSlot, kNoSlot});
+    ids().push_back({nullptr, kind, 0, nullptr, kNoSlot, kNoSlot, 0});
   }
   IdEntry& e = ids()[slot];
   e.structure = structure;
@@ -404,6 +613,7 @@ int32_t jsb_cp_id(void* structure, JsbCpKind kind) {
   }
   int32_t id = makeId(slot);
   idOf()[structure] = id;
+  setCounted(e, heldBytes(structure, kind));
   return id;
 }
 
@@ -531,11 +741,7 @@ void jsb_cp_disown(void* structure) {
     }
     // A space that is stepping, being queried or running its queued
     // functions goes when that is over.
-    if (spaceBusy(space)) {
-      dyingSpaces().push_back(space);
-    } else {
-      releaseSpace(space);
-    }
+    spaceDied(space);
   } else {
     jsb_cp_collect(structure);
   }
@@ -590,6 +796,7 @@ bool jsb_cp_may_free(void* structure) {
       return !cpConstraintGetSpace(static_cast<cpConstraint*>(structure));
     case JsbCpKind::Space:
       return !holds().count(structure) && !cpSpaceIsLocked(static_cast<cpSpace*>(structure)) &&
+             std::find(dyingSpaces().begin(), dyingSpaces().end(), structure) == dyingSpaces().end() &&
              !jsb_cp_space_running_post_steps(static_cast<cpSpace*>(structure));
     default:
       return false;
@@ -660,12 +867,7 @@ void jsb_cp_unhold(void* structure, cocos2d::Ref* holder) {
   if (kind == JsbCpKind::Body) {
     unref(static_cast<cpBody*>(structure));
   } else if (last && orphanedSpaces().erase(structure)) {
-    auto* space = static_cast<cpSpace*>(structure);
-    if (spaceBusy(space)) {
-      dyingSpaces().push_back(space);
-    } else {
-      releaseSpace(space);
-    }
+    spaceDied(static_cast<cpSpace*>(structure));
   }
   if (staticSpace) jsb_cp_unhold(staticSpace, holder);
   if (owner && owner->isObject() && target->isObject()) jsb_unregister_native_ref(*owner, *target);
@@ -762,6 +964,7 @@ bool jsb_cp_space_can_step(cpSpace* space, cpFloat dt) {
 void jsb_chipmunk_module_attach(JSContext* cx) {
   JS_AddExtraGCRootsTracer(cx, traceKeptObjects, nullptr);
   JS_AddWeakPointerZonesCallback(cx, sweepKeptObjects, nullptr);
+  JS_AddFinalizeCallback(cx, collectionFinalized, nullptr);
   cocos2d::extension::setPhysicsStructureKeeper({jsb_cp_hold, jsb_cp_unhold});
 }
 
@@ -769,6 +972,9 @@ void jsb_cp_release_dying_spaces() { releaseDyingSpaces(false); }
 
 void jsb_cp_space_step(cpSpace* space, cpFloat dt) {
   cpSpaceStep(space, dt);
+  // Its buffers of contacts and arbiters grow as it steps.
+  auto id = idOf().find(space);
+  if (id != idOf().end()) setCounted(ids()[static_cast<uint32_t>(id->second) & kIdIndexMask], heldBytes(space, JsbCpKind::Space));
   releaseDyingSpaces(false);
 }
 
@@ -783,6 +989,7 @@ void jsb_chipmunk_module_tear_down(JSContext* cx) {
   jsb_cp_drop_post_steps(nullptr);
   JS_RemoveExtraGCRootsTracer(cx, traceKeptObjects, nullptr);
   JS_RemoveWeakPointerZonesCallback(cx, sweepKeptObjects);
+  JS_RemoveFinalizeCallback(cx, collectionFinalized);
 }
 
 bool jsb_cp_fail_at(JSContext* cx, const char* file, int line, const char* function, const char* message) {
@@ -797,6 +1004,8 @@ void jsb_chipmunk_module_after_context() {
   // freed has nobody left to free it: it goes like an owned structure whose object died, members
   // before their spaces' release and shapes and joints before their bodies. (A space's own static
   // body goes with its space; arbiters live in theirs.)
+  // (Spaces whose objects the last collection finalized go first.)
+  releaseDyingSpaces(true);
   std::vector<void*> spaces, parts, bodies;
   for (const IdEntry& e : ids()) {
     if (!e.structure || lives().count(e.structure)) continue;
@@ -821,6 +1030,7 @@ void jsb_chipmunk_module_after_context() {
     jsb_cp_own(space, JsbCpKind::Space);
     jsb_cp_disown(space);
   }
+  releaseDyingSpaces(true);
   for (void* part : parts) jsb_cp_collect(part);
 }
 

@@ -14,6 +14,7 @@
 #include "2d/CCAction.h"
 #include "2d/CCAnimation.h"
 #include "2d/CCDrawNode.h"
+#include "2d/CCLabel.h"
 #include "2d/CCNode.h"
 #include "2d/CCRenderTexture.h"
 #include "2d/CCScene.h"
@@ -34,7 +35,9 @@ struct Collector {
   size_t counted = 0;         // told to the collector, on the meter
   size_t engineCounted = 0;   // of it, the engine's total (cocos2d::NativeMemory)
   std::thread::id thread;     // the context's
-  size_t engineTrigger = 0;   // the engine's total that starts a collection
+  size_t engineTrigger = 0;   // the count that starts a collection
+  size_t kept = 0;            // counted once the last collection's garbage went
+  unsigned keptAt = 0;        // the director's frame then
   bool rebase = false;        // a collection ended: measure what the engine keeps
   size_t deferred = 0;        // given back during a collection, to take off after it
   size_t atCycleBegin = 0;    // counted when the running collection began
@@ -73,7 +76,18 @@ void settleDeferred() {
   takeOff(bytes);
 }
 
-enum class Kind : uint8_t { kOther, kNode, kSprite, kRenderTexture, kDrawNode, kTexture, kAction };
+enum class Kind : uint8_t {
+  kOther,
+  kNode,
+  kSprite,
+  kRenderTexture,
+  kDrawNode,
+  kTexture,
+  kAction,
+  kLabel,
+  kLabelBMFont,
+  kLabelTTF
+};
 
 Kind kindOf(const cocos2d::Ref* native) {
   // The kind of each engine class, found once.
@@ -83,6 +97,9 @@ Kind kindOf(const cocos2d::Ref* native) {
   if (it != kinds.end()) return it->second;
   Kind kind = Kind::kOther;
   if (dynamic_cast<const cocos2d::RenderTexture*>(native)) kind = Kind::kRenderTexture;
+  else if (dynamic_cast<const cocos2d::Label*>(native)) kind = Kind::kLabel;
+  else if (dynamic_cast<const cocos2d::LabelBMFont*>(native)) kind = Kind::kLabelBMFont;
+  else if (dynamic_cast<const cocos2d::LabelTTF*>(native)) kind = Kind::kLabelTTF;
   else if (dynamic_cast<const cocos2d::DrawNode*>(native)) kind = Kind::kDrawNode;
   else if (dynamic_cast<const cocos2d::Sprite*>(native)) kind = Kind::kSprite;
   else if (dynamic_cast<const cocos2d::Node*>(native)) kind = Kind::kNode;
@@ -128,18 +145,33 @@ void syncEngineMemory() {
   int64_t delta = static_cast<int64_t>(now) - static_cast<int64_t>(c.engineCounted);
   c.engineCounted = now;
   jsb_collector_count(delta);
-  if (now >= c.engineTrigger && !c.wanted && !c.rebase && !JS::RuntimeHeapIsBusy() &&
-      !JS::IsIncrementalGCInProgress(c.cx)) {
+}
+
+// Past the trigger, a collection at the next frame: the whole count (the
+// engine's total and the wrappers' estimates alike) is what it follows.
+// Slow growth starts one too, once it has gone on long enough.
+void checkTrigger() {
+  if (c.wanted || c.rebase || std::this_thread::get_id() != c.thread || JS::RuntimeHeapIsBusy() ||
+      JS::IsIncrementalGCInProgress(c.cx))
+    return;
+  bool due = c.counted >= c.engineTrigger;
+  if (!due && c.counted >= c.kept + jsbcollector::kSlowGrowthBytes) {
+    unsigned frame = cocos2d::Director::getInstance()->getTotalFrames();
+    due = frame >= c.keptAt + jsbcollector::kSlowGrowthFrames;
+  }
+  if (due) {
     c.wanted = true;
     post();
   }
 }
 
-// What the engine keeps once a collection's garbage is gone sets the total
-// at which the next one starts.
+// What is counted once a collection's garbage is gone sets the count at
+// which the next one starts.
 void rebaseEngineTrigger() {
   c.rebase = false;
-  size_t kept = cocos2d::NativeMemory::total();
+  size_t kept = c.counted;
+  c.kept = kept;
+  c.keptAt = cocos2d::Director::getInstance()->getTotalFrames();
   c.engineTrigger = kept + std::max(jsbcollector::kEngineGrowthBytes, kept / 2);
 }
 
@@ -195,8 +227,9 @@ void jsb_collector_attach(JSContext* cx) {
   c.meter = new JS::PersistentRootedObject(cx, meter);
   c.thread = std::this_thread::get_id();
   // What the engine holds, from now on as it changes.
-  rebaseEngineTrigger();
+  c.rebase = true;
   syncEngineMemory();
+  rebaseEngineTrigger();
   cocos2d::NativeMemory::setListener(syncEngineMemory);
 }
 
@@ -223,6 +256,12 @@ size_t jsb_native_retained_bytes(const cocos2d::Ref* native) {
       return jsbcollector::kActionBytes;
     case Kind::kRenderTexture:
       return 2 * jsbcollector::kNodeBytes;
+    case Kind::kLabel:
+      return jsbcollector::kLabelBytes;
+    case Kind::kLabelBMFont:
+      return jsbcollector::kLabelBMFontBytes;
+    case Kind::kLabelTTF:
+      return jsbcollector::kLabelTTFBytes;
     case Kind::kOther:
     case Kind::kTexture:
       return 0;
@@ -242,6 +281,12 @@ size_t sceneNodeBytes(const cocos2d::Ref* native) {
       return 0;
     case Kind::kNode:
       return jsbcollector::kNodeBytes;
+    case Kind::kLabel:
+      return jsbcollector::kLabelBytes;
+    case Kind::kLabelBMFont:
+      return jsbcollector::kLabelBMFontBytes;
+    case Kind::kLabelTTF:
+      return jsbcollector::kLabelTTFBytes;
     case Kind::kSprite:
       return jsbcollector::kSpriteBytes + ownTextureBytes(static_cast<const cocos2d::Sprite*>(native)->getTexture());
     case Kind::kRenderTexture: {
@@ -268,6 +313,7 @@ void jsb_collector_count(int64_t delta) {
     settleDeferred();
     JS::AddAssociatedMemory(*c.meter, static_cast<size_t>(delta), kMeterUse);
     c.counted += static_cast<size_t>(delta);
+    checkTrigger();
     return;
   }
   auto bytes = static_cast<size_t>(-delta);

@@ -43,13 +43,27 @@ constexpr size_t kSceneGarbageBytes = 512 * 1024;
 // RemoveSelf it holds 0.5 kB together. A sprite running an Animate of eight
 // sheet frames in a Sequence with a RemoveSelf gave back 3.0 kB so, 0.86 kB
 // of it counted by the engine (the animation's frames, the Animate's times).
+// Labels, each with its text "+N0" drawn, two thousand of each made,
+// drawn and given back, less what the engine counts for them (its letters,
+// quads, font description or text texture): a cc.Label 2.7 kB, a
+// cc.LabelBMFont (a node around a label) 4.27 kB, a cc.LabelTTF 3.09 kB.
+// (Nodes and sprites measured so again: 0.95-1.07 kB, 1.39-1.42 kB.)
 constexpr size_t kNodeBytes = 1024;
 constexpr size_t kSpriteBytes = 1344;
 constexpr size_t kActionBytes = 256;
-// Growth of the engine's total (cocos2d::NativeMemory) over what it kept
-// after the last collection that starts one: this or half what it kept,
-// whichever is more.
+constexpr size_t kLabelBytes = 2700;
+constexpr size_t kLabelBMFontBytes = 4270;
+constexpr size_t kLabelTTFBytes = 3090;
+// Growth of the count (the engine's total, cocos2d::NativeMemory, and the
+// wrappers' estimates) over what was counted once the last collection's
+// garbage was gone that starts one: this or half of that, whichever is more.
 constexpr size_t kEngineGrowthBytes = 24 * 1024 * 1024;
+// Slower growth starts one too once the count has grown this much and this
+// many frames have passed since that collection (8 s at 60 frames a
+// second): a level that drops a few kB a frame (sprites running their
+// animations) is collected within 10 s, not after minutes.
+constexpr size_t kSlowGrowthBytes = 4 * 1024 * 1024;
+constexpr unsigned kSlowGrowthFrames = 480;
 
 }  // namespace jsbcollector
 

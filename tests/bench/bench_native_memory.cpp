@@ -25,6 +25,22 @@
 //   BM_AnimatedSprites (4,800 frames): four sprites a frame running an
 //     Animate of a new animation of eight sprite-sheet frames, removed after
 //     it (0.5 s).
+//   BM_SkeletonAnimations: new sp.SkeletonAnimation(skeleton, atlas) of a
+//     100-bone skeleton (tests/fixtures/game/big_rigs.js) dropped each frame.
+//   BM_Armatures: every 2 frames, an 80-bone armature file added,
+//     ccs.Armature.create of it dropped, and the file removed.
+//   BM_ChipmunkSpaces: a new cp.Space with a ground and 300 circle bodies,
+//     stepped once, dropped each frame.
+//   BM_SmallRigs (4,800 frames): three of the tests' skeleton
+//     (spine_files.js) and three armatures of 3 bones dropped each frame.
+//   BM_LongGame: levels of 600 frames each (terrains, particle data, a
+//     menu of floating labels), then an animation level of 4,800 frames
+//     (BM_AnimatedSprites' loop), each in a new scene. Its own counters:
+//     anim_rss_600_MB and anim_rss_4800_MB, the resident size at the
+//     animation level's frames 600 and 4,800; anim_collections, the
+//     collections that ended in it; anim_first_collection_frame, the
+//     level's frame at which the first one that started after its frame 60
+//     (past the scene change's) ended (0: none).
 // Counters: rss_600_MB and rss_<last frame>_MB, the resident size at frame
 // 600 and at the last (as /proc/self/statm gives it: free pages malloc keeps count);
 // rss_range_MB, its highest less its lowest between them (sampled
@@ -186,6 +202,39 @@ var bench = {
 };
 )JS";
 
+// The rigs' loops, added to `bench` once the setup above has run.
+const char* const kRigs = R"JS(
+require("spine_files.js");
+require("big_rigs.js");
+Object.assign(bench, {
+  skeletons() {
+    if (!this.skeletonFiles) this.skeletonFiles = bigRigs.skeleton(100);
+    new sp.SkeletonAnimation(this.skeletonFiles[0], this.skeletonFiles[1]);
+  },
+  armatures() {
+    if (this.n++ % 2) return;
+    const manager = ccs.ArmatureDataManager.getInstance();
+    if (!this.armatureFile) this.armatureFile = bigRigs.armature("bench_armature", 80);
+    manager.addArmatureFileInfo(this.armatureFile);
+    ccs.Armature.create("bench_armature");
+    manager.removeArmatureFileInfo(this.armatureFile);
+  },
+  spaces() {
+    bigRigs.space(300).step(1 / 60);
+  },
+  smallRigs() {
+    if (!this.smallFiles) {
+      this.smallFiles = spineFiles.write("bench_small_skeleton");
+      ccs.ArmatureDataManager.getInstance().addArmatureFileInfo(bigRigs.armature("bench_small_armature", 3));
+    }
+    for (let i = 0; i < 3; i++) {
+      new sp.SkeletonAnimation(this.smallFiles[0], this.smallFiles[1]);
+      ccs.Armature.create("bench_small_armature");
+    }
+  },
+});
+)JS";
+
 // The main thread's CPU time in ms: frames timed by it leave out the time
 // other processes of a loaded machine took the core.
 double threadCpuMs() {
@@ -297,6 +346,81 @@ void frameLoop(benchmark::State& state, const char* perFrame, const char* prepar
   state.counters["slices_over_4ms_cpu"] = slices.slicesOver4MsCpu;
 }
 
+// The rigs' functions on top of the setup (frameLoop prepares the rest).
+bool prepareRigs(benchmark::State& state) {
+  if (!testhost::benchWindow("bench_native_memory")) {
+    state.SkipWithError("no display: run under xvfb-run");
+    return false;
+  }
+  if (!testhost::prepareScript(kSetup, "bench_native_memory.js") ||
+      !testhost::prepareScript(kRigs, "bench_native_memory_rigs.js")) {
+    state.SkipWithError("the host did not start");
+    return false;
+  }
+  return true;
+}
+
+// Levels one after the other, each in a new scene, the last an animation
+// level; counters of the animation level.
+void longGame(benchmark::State& state) {
+  if (!prepareRigs(state)) return;
+  static const bool written = writeFixtures();
+  if (!written) {
+    state.SkipWithError("the fixtures were not written");
+    return;
+  }
+  struct Level {
+    const char* perFrame;
+    const char* prepare;
+    int frames;
+  };
+  const Level levels[] = {{"terrain", nullptr, 600}, {"particleData", nullptr, 600}, {"labels", nullptr, 600},
+                          {"animated", "sheet", kLongFrames}};
+  JSContext* cx = testhost::cx();
+  JS::RootedObject global(cx, testhost::global());
+  JSAutoRealm realm(cx, global);
+  JS::RootedValue rval(cx);
+  testhost::evaluate(cx, "garbageCollect();", "bench_native_memory", &rval);
+  benchsupport::CollectorSlices slices;
+  slices.install(cx);
+  double atStart = 0, atEnd = 0;
+  int animCollections = 0, firstFrame = 0;
+  bool failed = false;
+  for (auto _ : state) {
+    for (const Level& level : levels) {
+      bool animation = &level == &levels[3];
+      if (!call(cx, "fresh") || (level.prepare && !call(cx, level.prepare))) failed = true;
+      int collectionsBefore = slices.collections, afterFrame60 = 0;
+      for (int f = 1; f <= level.frames && !failed; ++f) {
+        int before = slices.collections;
+        failed = !call(cx, level.perFrame);
+        testhost::step(1);
+        glFinish();
+        if (!animation) continue;
+        if (f == 60) afterFrame60 = slices.collections + (JS::IsIncrementalGCInProgress(cx) ? 1 : 0);
+        if (f > 60 && !firstFrame && slices.collections > before && slices.collections > afterFrame60) firstFrame = f;
+        if (f == kWindowStart) atStart = residentMB();
+        if (f == level.frames) atEnd = residentMB();
+      }
+      if (animation) animCollections = slices.collections - collectionsBefore;
+    }
+  }
+  slices.uninstall(cx);
+  if (failed) {
+    state.SkipWithError("the script failed");
+    return;
+  }
+  call(cx, "fresh");
+  testhost::step(2);
+  testhost::evaluate(cx, "garbageCollect();", "bench_native_memory", &rval);
+  state.counters["anim_rss_600_MB"] = atStart;
+  state.counters["anim_rss_4800_MB"] = atEnd;
+  state.counters["anim_collections"] = animCollections;
+  state.counters["anim_first_collection_frame"] = firstFrame;
+  state.counters["collections"] = slices.collections;
+  state.counters["longest_slice_ms"] = slices.longestSliceMs;
+}
+
 void BM_FloatingLabels(benchmark::State& state) { frameLoop(state, "labels"); }
 BENCHMARK(BM_FloatingLabels)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -326,6 +450,29 @@ BENCHMARK(BM_BitmapFontLabels)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_AnimatedSprites(benchmark::State& state) { frameLoop(state, "animated", "sheet", kLongFrames); }
 BENCHMARK(BM_AnimatedSprites)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_SkeletonAnimations(benchmark::State& state) {
+  if (prepareRigs(state)) frameLoop(state, "skeletons");
+}
+BENCHMARK(BM_SkeletonAnimations)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Armatures(benchmark::State& state) {
+  if (prepareRigs(state)) frameLoop(state, "armatures");
+}
+BENCHMARK(BM_Armatures)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ChipmunkSpaces(benchmark::State& state) {
+  if (prepareRigs(state)) frameLoop(state, "spaces");
+}
+BENCHMARK(BM_ChipmunkSpaces)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_SmallRigs(benchmark::State& state) {
+  if (prepareRigs(state)) frameLoop(state, "smallRigs", nullptr, kLongFrames);
+}
+BENCHMARK(BM_SmallRigs)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LongGame(benchmark::State& state) { longGame(state); }
+BENCHMARK(BM_LongGame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 // collector as it is made and taken back when it goes, so objects dropped
 // without any garbageCollect() still start collections.
 // harness.nativeMemory(): {engine, counted, collections}.
+require("spine_files.js");
+require("big_rigs.js");
 const director = cc.Director.getInstance();
 director.runWithScene(new cc.Scene());
 
@@ -28,10 +30,12 @@ harness.writeFile("memory_particles.json", JSON.stringify({
   quota: 5000, defaultWidth: 1, defaultHeight: 1,
   emitters: [{ type: "point", rate: 1000000, velocity: 1, direction: [0, 1, 0] }],
 }));
+const BIG_SKELETON = bigRigs.skeleton(100);
+const BIG_ARMATURE = bigRigs.armature("memory_armature", 80);
 // Images the texture cache keeps (counted as the game's) are loaded before
 // the cases measure.
 cc.SpriteFrameCache.getInstance().addSpriteFrames("images/sheet.plist");
-for (const path of ["images/quad.png", "fonts/tiny.png"]) director.getTextureCache().addImage(path);
+for (const path of ["images/quad.png", "fonts/tiny.png", "parts.png"]) director.getTextureCache().addImage(path);
 
 // A node moved over `frames` frames in the running scene, then taken out.
 function moved(node, frames) {
@@ -110,6 +114,25 @@ const makers = [
     image.initWithImageFile("memory_image.png");
     return image;
   }, 64 * 64 * 4],
+  // (each bone's and slot's record and pose, each key of 2 animations)
+  ["a skeleton's data, atlas, bones and slots", () => new sp.SkeletonAnimation(...BIG_SKELETON), 100 * 600],
+  // (each bone node with its tween, display manager and skin; the bones',
+  // displays' and frames' records, which the armature keeps after the file
+  // is removed)
+  ["an armature's data and bones", () => {
+    const manager = ccs.ArmatureDataManager.getInstance();
+    manager.addArmatureFileInfo(BIG_ARMATURE);
+    const armature = ccs.Armature.create("memory_armature");
+    manager.removeArmatureFileInfo(BIG_ARMATURE);
+    return armature;
+  }, 80 * 3000],
+  // (each body, circle and its share of the space's tree; the space's
+  // contact buffers as it steps)
+  ["a Chipmunk space, its bodies and shapes", () => {
+    const space = bigRigs.space(300);
+    space.step(1 / 60);
+    return space;
+  }, 300 * 1200 + 32 * 1024],
 ];
 
 for (const [name, make, least] of makers) {
@@ -194,4 +217,38 @@ test("sprites running a sheet's Animate, each removed by its action, are collect
   harness.step(30);
   assert.ok(harness.nativeMemory().collections > before.collections, "no collection ran");
   assert.eq(director.getRunningScene().getChildrenCount(), children);
+});
+
+test("what wrappers are estimated to hold starts the host's collections as the engine's memory does", () => {
+  collect();
+  const before = harness.nativeMemory();
+  // 30 frames of 1,500 dropped nodes: 45 MB of estimates, no engine memory.
+  for (let frame = 0; frame < 30; frame++) {
+    for (let i = 0; i < 1500; i++) new cc.Node();
+    harness.step(1);
+  }
+  harness.step(20);
+  const after = harness.nativeMemory();
+  assert.ok(after.started > before.started, "the host started no collection");
+});
+
+test("dropped Chipmunk spaces are freed a few a frame, all of them in the end", () => {
+  collect();
+  let spaces = [];
+  for (let i = 0; i < 8; i++) spaces.push(bigRigs.space(300));
+  const before = cpTest.freed();
+  spaces = null;
+  harness.gc();
+  // Each space is itself, its 300 bodies and 301 shapes.
+  const perSpace = 602;
+  const counts = [cpTest.freed() - before];
+  while (counts.reduce((a, b) => a + b) < 8 * perSpace && counts.length < 20) {
+    const was = cpTest.freed();
+    harness.step(1);
+    counts.push(cpTest.freed() - was);
+  }
+  assert.eq(counts.reduce((a, b) => a + b), 8 * perSpace, `freed ${counts}`);
+  // At most 2,048 members a frame, and at least one space.
+  for (const count of counts) assert.ok(count <= 4 * perSpace, `freed ${counts}`);
+  assert.ok(counts.length >= 3, `freed ${counts}`);
 });

@@ -4,6 +4,7 @@
 #include <js/Exception.h>
 #include <js/experimental/TypedData.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -131,9 +132,10 @@ bool harness_liveParticleData(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-// {engine, counted, collections}: the bytes the engine counts it holds
-// (cocos2d::NativeMemory), the native bytes the host has told the collector
-// of, and the major collections run so far.
+// {engine, counted, collections, started, malloc}: the bytes the engine
+// counts it holds (cocos2d::NativeMemory), the native bytes the host has
+// told the collector of, the major collections run so far and those the
+// host started, and the bytes malloc has handed out.
 bool harness_nativeMemory(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   JS::RootedObject result(cx, JS_NewPlainObject(cx));
@@ -141,8 +143,14 @@ bool harness_nativeMemory(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::RootedValue engine(cx, JS::NumberValue(static_cast<double>(cocos2d::NativeMemory::total())));
   JS::RootedValue counted(cx, JS::NumberValue(static_cast<double>(jsb_collector_counted_bytes())));
   JS::RootedValue collections(cx, JS::NumberValue(static_cast<double>(JS_GetGCParameter(cx, JSGC_MAJOR_GC_NUMBER))));
+  // What malloc hands out now, for measuring what objects hold (0 where the
+  // allocator does not tell, as under the sanitizers).
+  struct mallinfo2 info = mallinfo2();
+  JS::RootedValue started(cx, JS::NumberValue(static_cast<double>(jsb_collector_started_count())));
+  JS::RootedValue malloced(cx, JS::NumberValue(static_cast<double>(info.uordblks + info.hblkhd)));
   if (!JS_SetProperty(cx, result, "engine", engine) || !JS_SetProperty(cx, result, "counted", counted) ||
-      !JS_SetProperty(cx, result, "collections", collections))
+      !JS_SetProperty(cx, result, "collections", collections) || !JS_SetProperty(cx, result, "malloc", malloced) ||
+      !JS_SetProperty(cx, result, "started", started))
     return false;
   args.rval().setObject(*result);
   return true;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/CCPlatformMacros.h"
@@ -83,5 +84,36 @@ struct CountingAllocator {
 
 template <class T>
 using CountedVector = std::vector<T, CountingAllocator<T>>;
+
+// What malloc takes for the blocks of standard containers (glibc on 64-bit:
+// 8 bytes of header, 16-byte steps, 32 at least), for counting records
+// made of them by their sizes: the sum over a loaded file's records agrees
+// with mallinfo2's growth within a few per cent.
+namespace HeapBytes {
+
+constexpr size_t block(size_t bytes) noexcept {
+  size_t chunk = (bytes + 8 + 15) & ~static_cast<size_t>(15);
+  return chunk < 32 ? 32 : chunk;
+}
+// A string's characters, when they are not kept inside it.
+inline size_t string(const std::string& s) noexcept { return s.capacity() > 15 ? block(s.capacity() + 1) : 0; }
+template <class T, class A>
+size_t vector(const std::vector<T, A>& v) noexcept {
+  return v.capacity() ? block(v.capacity() * sizeof(T)) : 0;
+}
+// A node of std::map / std::set holding `Value`.
+template <class Value>
+constexpr size_t treeNode() noexcept {
+  return block(32 + sizeof(Value));
+}
+// A node of std::unordered_map holding `Value` (with its hash cached) and
+// the table's buckets.
+template <class Value>
+constexpr size_t hashNode() noexcept {
+  return block(16 + sizeof(Value));
+}
+inline size_t hashBuckets(size_t buckets) noexcept { return buckets > 1 ? block(buckets * sizeof(void*)) : 0; }
+
+}  // namespace HeapBytes
 
 NS_CC_END

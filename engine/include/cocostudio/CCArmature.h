@@ -297,6 +297,7 @@ class Bone : public cocos2d::Node {
   bool _tinted = false;  // the display carries a tint
   bool _ignoreMovementBoneData = false;
   cocos2d::BlendFunc _blendFunc = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
+  cocos2d::CountedBytes _held;  // the bone and the parts it makes for itself
 };
 
 // Draws armatures that share a texture together (here: a plain node).
@@ -385,7 +386,7 @@ class Skin : public cocos2d::Sprite {
   static Skin* create();
   static Skin* create(const std::string& pszFileName);
   static Skin* createWithSpriteFrameName(const std::string& pszSpriteFrameName);
-  Skin() = default;
+  Skin();
 
   void setBone(Bone* bone) { _bone = bone; }
   Bone* getBone() const { return liveOrNull(_bone); }
@@ -400,6 +401,7 @@ class Skin : public cocos2d::Sprite {
   Bone* _bone = nullptr;
   std::string _displayName;
   BaseData _skinData;
+  cocos2d::CountedBytes _held;  // the sprite a bone shows
 };
 
 // A pose as a node-to-parent matrix (translation, skews, scales).

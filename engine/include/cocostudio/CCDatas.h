@@ -12,6 +12,7 @@
 #include "base/CCHeld.h"
 #include "base/CCRef.h"
 #include "base/CCVector.h"
+#include "base/ccNativeMemory.h"
 #include "base/ccTypes.h"
 #include "math/Vec2.h"
 
@@ -142,6 +143,8 @@ class ArmatureData : public cocos2d::Ref {
   RefMap<BoneData*> boneDataDic{this};
   std::vector<std::string> boneNames;  // file order
   float dataVersion = 0;
+  // What the records read from a file with it take, counted while it lives.
+  cocos2d::CountedBytes heldBytes;
 };
 
 // A key frame of one bone's track.
@@ -200,6 +203,8 @@ class AnimationData : public cocos2d::Ref {
   std::string name;
   RefMap<MovementData*> movementDataDic{this};
   std::vector<std::string> movementNames;
+  // What the records read from a file with it take, counted while it lives.
+  cocos2d::CountedBytes heldBytes;
 };
 
 class ContourData : public cocos2d::Ref {
@@ -223,6 +228,8 @@ class TextureData : public cocos2d::Ref {
   float pivotX = 0.5f, pivotY = 0.5f;
   std::string name;
   cocos2d::HeldVector<ContourData> contourDataList{this};
+  // What the records read from a file with it take, counted while it lives.
+  cocos2d::CountedBytes heldBytes;
 };
 
 // The records an armature file (or a script) brought, by owner file, so

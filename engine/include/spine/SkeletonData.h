@@ -28,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/ccNativeMemory.h"
 #include "base/ccTypes.h"
 
 namespace cocos2d {
@@ -90,6 +91,7 @@ class spAtlas {
  private:
   std::vector<cocos2d::Texture2D*> _textures;
   std::map<std::string, spAtlasRegion> _regions;
+  cocos2d::CountedBytes _held;  // what the records above take, once loaded
 };
 
 struct spAttachment {
@@ -183,8 +185,12 @@ class spSkeletonData {
   std::shared_ptr<spAtlas> atlas;
 
  private:
+  // What the records take, counted once they are loaded.
+  size_t heldBytes() const;
+
   std::unordered_map<std::string, int> _boneIndex, _slotIndex;
   std::unordered_map<std::string, const spEventData*> _eventByName;
+  cocos2d::CountedBytes _held;
 };
 
 struct spBone {
@@ -240,6 +246,9 @@ class spSkeleton {
   // The attachments shown are looked up again by their names.
   bool setSkin(const std::string& name);
   void update(float delta) { time += delta; }
+
+ private:
+  cocos2d::CountedBytes _held;  // its bones and slots
 };
 
 // Applies `animation` at `time` (wrapped when looping) with `alpha` (1

@@ -647,7 +647,17 @@ Bone* Bone::create(const std::string& name) {
   return autoreleased(bone, bone->init(name));
 }
 
+// What a bone made by an armature takes (the node, its tween, display
+// manager, poses and data, its entries in the armature's lists), and what a
+// skin sprite it shows takes, as malloc's growth per bone measured over
+// thousands of armatures of 80 bones (mallinfo2).
+constexpr size_t kBoneBytes = 2400;
+constexpr size_t kSkinBytes = 1400;
+
+Skin::Skin() { _held.set(kSkinBytes); }
+
 Bone::Bone() {
+  _held.set(kBoneBytes);
   liveObjects<Bone>().insert(this);
   auto* worldInfo = new BaseData();
   _worldInfo = worldInfo;

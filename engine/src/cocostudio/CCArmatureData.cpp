@@ -100,6 +100,17 @@ const cocos2d::json::Value* arrayOf(const cocos2d::json::Value& object, const ch
   return &it->value;
 }
 
+// What the records read from a file take (see cocos2d::HeapBytes): each
+// record, its strings and lists, and its entry in its owner's map.
+template <class T>
+size_t recordListBytes(const cocos2d::HeldVector<T>& list) {
+  return list.size() ? cocos2d::HeapBytes::block(list.size() * sizeof(T*)) : 0;
+}
+template <class T>
+size_t recordEntryBytes(const std::string& key) {
+  return cocos2d::HeapBytes::treeNode<std::pair<const std::string, T*>>() + cocos2d::HeapBytes::string(key);
+}
+
 void readPose(const cocos2d::json::Value& json, BaseData* pose) {
   pose->x = numberOf(json, "x", 0);
   pose->y = numberOf(json, "y", 0);
@@ -118,6 +129,7 @@ int colorByte(const cocos2d::json::Value& color, const char* key) {
 ArmatureData* readArmature(const cocos2d::json::Value& json, const std::string& fileDirectory) {
   auto* armature = made(new ArmatureData());
   armature->name = stringOf(json, "name");
+  size_t held = 0;
   if (const cocos2d::json::Value* bones = arrayOf(json, "bones")) {
     for (const auto& b : bones->GetArray()) {
       if (!b.IsObject()) continue;
@@ -139,8 +151,15 @@ ArmatureData* readArmature(const cocos2d::json::Value& json, const std::string& 
       if (bone->name.empty() || armature->boneDataDic.at(bone->name)) continue;
       armature->boneDataDic.insert(bone->name, bone);
       armature->boneNames.push_back(bone->name);
+      held += cocos2d::HeapBytes::block(sizeof(BoneData)) + 2 * cocos2d::HeapBytes::string(bone->name) +
+              cocos2d::HeapBytes::string(bone->parentName) + recordListBytes(bone->displayDataList) +
+              recordEntryBytes<BoneData>(bone->name);
+      for (const DisplayData* display : bone->displayDataList)
+        held += cocos2d::HeapBytes::block(sizeof(DisplayData)) + cocos2d::HeapBytes::string(display->displayName) +
+                cocos2d::HeapBytes::string(display->fileDirectory);
     }
   }
+  armature->heldBytes.set(held + cocos2d::HeapBytes::vector(armature->boneNames));
   return armature;
 }
 
@@ -168,6 +187,7 @@ FrameData* readFrame(const cocos2d::json::Value& f) {
 AnimationData* readAnimation(const cocos2d::json::Value& json) {
   auto* animation = made(new AnimationData());
   animation->name = stringOf(json, "name");
+  size_t held = 0;
   if (const cocos2d::json::Value* movements = arrayOf(json, "movements")) {
     for (const auto& m : movements->GetArray()) {
       if (!m.IsObject()) continue;
@@ -191,19 +211,30 @@ AnimationData* readAnimation(const cocos2d::json::Value& json) {
           }
           std::stable_sort(frames.begin(), frames.end(),
                            [](FrameData* x, FrameData* y) { return x->frameID < y->frameID; });
-          for (FrameData* frame : frames) track->frameList.pushBack(frame);
+          for (FrameData* frame : frames) {
+            track->frameList.pushBack(frame);
+            held += cocos2d::HeapBytes::block(sizeof(FrameData)) + cocos2d::HeapBytes::string(frame->strEvent) +
+                    cocos2d::HeapBytes::vector(frame->easingParams);
+          }
           movement->addMovementBoneData(track);
+          held += cocos2d::HeapBytes::block(sizeof(MovementBoneData)) + cocos2d::HeapBytes::string(track->name) +
+                  recordListBytes(track->frameList) + cocos2d::HeapBytes::vector(track->eventFrames) +
+                  recordEntryBytes<MovementBoneData>(track->name);
         }
       }
       animation->addMovement(movement);
+      held += cocos2d::HeapBytes::block(sizeof(MovementData)) + 2 * cocos2d::HeapBytes::string(movement->name) +
+              recordEntryBytes<MovementData>(movement->name);
     }
   }
+  animation->heldBytes.set(held + cocos2d::HeapBytes::vector(animation->movementNames));
   return animation;
 }
 
 TextureData* readTexture(const cocos2d::json::Value& json) {
   auto* texture = made(new TextureData());
   texture->name = stringOf(json, "name");
+  size_t held = 0;
   texture->width = numberOf(json, "width", 0);
   texture->height = numberOf(json, "height", 0);
   texture->pivotX = numberOf(json, "pivotX", 0);
@@ -217,8 +248,10 @@ TextureData* readTexture(const cocos2d::json::Value& json) {
           if (v.IsObject()) contour->addVertex(Vec2(numberOf(v, "x", 0), numberOf(v, "y", 0)));
       }
       texture->addContourData(contour);
+      held += cocos2d::HeapBytes::block(sizeof(ContourData)) + cocos2d::HeapBytes::vector(contour->vertexList);
     }
   }
+  texture->heldBytes.set(held + recordListBytes(texture->contourDataList));
   return texture;
 }
 

@@ -88,6 +88,9 @@ spSkeleton::spSkeleton(const spSkeletonData* skeletonData) : data(skeletonData) 
     slot->bone = bones[slotData->boneIndex].get();
     slots.push_back(std::move(slot));
   }
+  using namespace cocos2d::HeapBytes;
+  _held.set(block(sizeof(spSkeleton)) + vector(bones) + vector(slots) + bones.size() * block(sizeof(spBone)) +
+            slots.size() * block(sizeof(spSlot)));
   setToSetupPose();
   updateWorldTransform();
 }

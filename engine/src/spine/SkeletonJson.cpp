@@ -170,6 +170,11 @@ std::shared_ptr<spAtlas> spAtlas::load(const std::string& file) {
     log("spine: the atlas \"%s\" %s", logName(file).c_str(), e.message.c_str());
     return nullptr;
   }
+  using namespace cocos2d::HeapBytes;
+  size_t held = block(sizeof(spAtlas) + 16) + vector(atlas->_textures);
+  for (const auto& region : atlas->_regions)
+    held += treeNode<std::pair<const std::string, spAtlasRegion>>() + string(region.first) + string(region.second.name);
+  atlas->_held.set(held);
   return atlas;
 }
 
@@ -378,7 +383,40 @@ std::shared_ptr<spSkeletonData> spSkeletonData::load(const std::string& skeleton
     log("spine: the skeleton \"%s\" %s", logName(skeletonFile).c_str(), e.message.c_str());
     return nullptr;
   }
+  data->_held.set(data->heldBytes());
   return data;
+}
+
+size_t spSkeletonData::heldBytes() const {
+  using namespace cocos2d::HeapBytes;
+  auto optional = [](const spOptionalString& s) { return s.value ? string(*s.value) : 0; };
+  size_t held = block(sizeof(spSkeletonData) + 16) + vector(bones) + vector(slots) + vector(skins) + vector(events) +
+                vector(animations);
+  for (const auto& bone : bones) held += block(sizeof(spBoneData)) + string(bone->name);
+  for (const auto& slot : slots) held += block(sizeof(spSlotData)) + string(slot->name) + optional(slot->attachmentName);
+  for (const auto& skin : skins) {
+    held += block(sizeof(spSkin)) + string(skin->name);
+    for (const auto& entry : skin->attachments)
+      held += treeNode<std::pair<const std::pair<int, std::string>, std::unique_ptr<spRegionAttachment>>>() +
+              string(entry.first.second) + block(sizeof(spRegionAttachment)) + string(entry.second->name);
+  }
+  for (const auto& event : events) held += block(sizeof(spEventData)) + string(event->name) + optional(event->stringValue);
+  for (const auto& animation : animations) {
+    held += block(sizeof(spAnimation)) + string(animation->name) + vector(animation->timelines);
+    for (const auto& timeline : animation->timelines) {
+      held += block(sizeof(spTimeline)) + vector(timeline->keys) + vector(timeline->events);
+      for (const spKey& key : timeline->keys) held += optional(key.name);
+      for (const spEvent& event : timeline->events) held += optional(event.stringValue);
+    }
+  }
+  for (const auto* index : {&_boneIndex, &_slotIndex}) {
+    held += hashBuckets(index->bucket_count()) + index->size() * hashNode<std::pair<const std::string, int>>();
+    for (const auto& entry : *index) held += string(entry.first);
+  }
+  held += hashBuckets(_eventByName.bucket_count()) +
+          _eventByName.size() * hashNode<std::pair<const std::string, const spEventData*>>();
+  for (const auto& entry : _eventByName) held += string(entry.first);
+  return held;
 }
 
 bool spSkeletonData::addBone(std::unique_ptr<spBoneData> bone) {
