@@ -66,9 +66,10 @@ struct CountingAllocator {
     NativeMemory::count(static_cast<int64_t>(n * sizeof(T)));
     return block;
   }
+  // Counted off before the block goes: nothing is read after it is freed.
   void deallocate(T* block, size_t n) noexcept {
-    std::allocator<T>().deallocate(block, n);
     NativeMemory::count(-static_cast<int64_t>(n * sizeof(T)));
+    std::allocator<T>().deallocate(block, n);
   }
   template <class U>
   bool operator==(const CountingAllocator<U>&) const noexcept {
