@@ -52,6 +52,17 @@ struct JsbGenSite {
 };
 #define JSB_GEN_SITE(name) JsbGenSite{name, __FILE__, __LINE__}
 
+// The receiver of an instance member, as its check= function gets it (before
+// the converted values).
+template <class T>
+struct JsbGenReceiver {
+  T* object;
+};
+template <class T>
+inline JsbGenReceiver<T> jsb_gen_receiver(T* object) {
+  return {object};
+}
+
 enum : int { JSB_GEN_BAD = 1, JSB_GEN_STOP = 2 };
 
 // The constructor of the classes that scripts may not construct: fails

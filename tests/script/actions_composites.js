@@ -400,7 +400,7 @@ const nestingRows = (() => {
   const scene = () => new cc.Scene();
   const rows = [
     ["js_cocos2dx_CCSequence_create", (a) => cc.Sequence.create(a, d())],
-    ["js_cocos2dx_CCSequence_create", (a) => cc.Sequence.create([d(), a, d()])],
+    ["js_cocos2dx_CCSequence_create", (a) => cc.Sequence.create([a, d(), d()])],
     ["js_cocos2dx_CCSpawn_create", (a) => cc.Spawn.create(d(), a)],
     ["js_cocos2dx_Sequence_init", (a) => new cc.Sequence().init([a, d()])],
     ["js_cocos2dx_Sequence_initWithTwoActions", (a) => new cc.Sequence().initWithTwoActions(d(), a)],
@@ -478,3 +478,133 @@ for (const [native, make, constructed] of nestingRows) {
     }
   });
 }
+
+// --- The limit counted from the outermost holder ---------------------------------------
+
+// An action `depth` levels deep (a chain of sequences).
+function nestedTo(depth) {
+  let s = cc.DelayTime.create(0.25);
+  for (let i = 0; i < depth; i++) s = cc.Sequence.create(s, cc.DelayTime.create(0.25));
+  return s;
+}
+// `action` held `height` composites deep: the outermost repeat around it.
+function heldUnder(action, height) {
+  let top = action;
+  for (let i = 0; i < height; i++) top = cc.Repeat.create(top, 1);
+  return top;
+}
+const limitMessage = (native) => `${native} : composite actions nest at most 1000 deep`;
+
+test("linking chains top-down stops at the limit, counted from the outermost composite", () => {
+  const d = () => cc.DelayTime.create(0.25);
+  // One repeat at a time under the bottom of a chain: the 1,000th link would
+  // put the top 1,001 levels above its delay.
+  const top = cc.Repeat.create(d(), 1);
+  let bottom = top;
+  let links = 0;
+  for (; links < 5000; links++) {
+    const next = cc.Repeat.create(d(), 1);
+    const r = harness.call(() => bottom.setInnerAction(next));
+    if (r.status !== "ok") {
+      assert.eq([r.message, r.logs.slice(1)], [limitMessage("js_cocos2dx_Repeat_setInnerAction"),
+                                               [limitMessage("js_cocos2dx_Repeat_setInnerAction")]]);
+      break;
+    }
+    bottom = next;
+  }
+  assert.eq(links, 999);
+  assert.ok(bottom.getInnerAction() instanceof cc.DelayTime, "the refused link left the bottom as it was");
+  assert.throws(() => cc.Repeat.create(top, 1), limitMessage("js_cocos2dx_Repeat_create"), "the top is 1,000 deep");
+  // Chains of 999 linked under another's bottom: refused, each of them.
+  const a = heldUnder(cc.Repeat.create(d(), 1), 998);
+  let aBottom = a;
+  while (aBottom.getInnerAction() instanceof cc.Repeat) aBottom = aBottom.getInnerAction();
+  for (const setInner of [(x) => aBottom.setInnerAction(x), (x) => aBottom.initWithAction(x, 1)]) {
+    const r = harness.call(setInner, heldUnder(cc.Repeat.create(d(), 1), 998));
+    assert.eq(r.status, "threw");
+    assert.ok(/^js_cocos2dx_Repeat_(setInnerAction|initWithAction) : composite actions nest at most 1000 deep$/.test(r.message), r.message);
+  }
+  assert.ok(aBottom.getInnerAction() instanceof cc.DelayTime);
+  // The deepest chain allowed: copied, reversed, run and stopped.
+  const { node } = stage();
+  for (const copy of [top.clone(), top.reverse()]) {
+    assert.ok(copy instanceof cc.Repeat);
+    assert.throws(() => cc.Repeat.create(copy, 1), limitMessage("js_cocos2dx_Repeat_create"), "a copy is as deep");
+    node.runAction(copy);
+  }
+  node.runAction(top);
+  step(3);
+  node.stopAllActions();
+});
+
+// Every part a script sets in a composite already held by others: the part
+// goes in while the outermost holder stays within the limit, and is refused
+// with the limit past it. Each row: the native that reports, a fresh
+// composite, the call that sets `a` in it, and how high it is held (a speed
+// goes into no composite).
+const heldRows = (() => {
+  const d = () => cc.DelayTime.create(0.25);
+  const node = new cc.Node();
+  return [
+    ["js_cocos2dx_Repeat_setInnerAction", () => cc.Repeat.create(d(), 1), (x, a) => x.setInnerAction(a)],
+    ["js_cocos2dx_RepeatForever_setInnerAction", () => cc.RepeatForever.create(d()), (x, a) => x.setInnerAction(a)],
+    ["js_cocos2dx_Speed_setInnerAction", () => cc.Speed.create(d(), 1), (x, a) => x.setInnerAction(a), 0],
+    ["js_cocos2dx_Repeat_initWithAction", () => cc.Repeat.create(d(), 1), (x, a) => x.initWithAction(a, 2)],
+    ["js_cocos2dx_RepeatForever_initWithAction", () => cc.RepeatForever.create(d()), (x, a) => x.initWithAction(a)],
+    ["js_cocos2dx_Speed_initWithAction", () => cc.Speed.create(d(), 1), (x, a) => x.initWithAction(a, 2), 0],
+    ["js_cocos2dx_Sequence_initWithTwoActions", () => cc.Sequence.create(d(), d()), (x, a) => x.initWithTwoActions(d(), a)],
+    ["js_cocos2dx_Sequence_init", () => cc.Sequence.create(d(), d()), (x, a) => x.init([a, d()])],
+    ["js_cocos2dx_Spawn_initWithTwoActions", () => cc.Spawn.create(d(), d()), (x, a) => x.initWithTwoActions(a, d())],
+    ["js_cocos2dx_Spawn_init", () => cc.Spawn.create(d(), d()), (x, a) => x.init([a])],
+    ["js_cocos2dx_ReverseTime_initWithAction", () => cc.ReverseTime.create(d()), (x, a) => x.initWithAction(a)],
+    ["js_cocos2dx_TargetedAction_initWithTarget", () => cc.TargetedAction.create(node, d()), (x, a) => x.initWithTarget(node, a)],
+    ["js_cocos2dx_ActionEase_initWithAction", () => cc.EaseSineIn.create(d()), (x, a) => x.initWithAction(a)],
+    ["js_cocos2dx_EaseRateAction_initWithAction", () => cc.EaseIn.create(d(), 2), (x, a) => x.initWithAction(a, 2)],
+    ["js_cocos2dx_EaseElastic_initWithAction", () => cc.EaseElasticOut.create(d()), (x, a) => x.initWithAction(a)],
+  ];
+})();
+
+for (const [native, make, set, height = 400] of heldRows) {
+  test(`${native}: a part set in a composite held ${height} deep keeps the outermost within the limit`, () => {
+    const x = make();
+    const top = heldUnder(x, height);
+    const fits = nestedTo(999 - height);
+    const ok = harness.call(set, x, fits);
+    assert.eq([ok.status, ok.logs], ["ok", []], "the outermost reaches 1,000 levels");
+    if (height > 0) assert.throws(() => cc.Repeat.create(top, 1), limitMessage("js_cocos2dx_Repeat_create"));
+    const refused = harness.call(set, x, nestedTo(1000 - height));
+    assert.eq([refused.status, refused.message, refused.logs.slice(1)], ["threw", limitMessage(native), [limitMessage(native)]]);
+    // Held less high, the same part goes in.
+    assert.eq(harness.call(set, make(), nestedTo(999 - height)).status, "ok");
+  });
+}
+
+test("a list's actions lie as deep as its balanced pairs put them", () => {
+  const d = () => cc.DelayTime.create(0.25);
+  const deep = nestedTo(999);
+  assert.ok(cc.Sequence.create([deep, d(), d()]), "first of three: one level below");
+  assert.throws(() => cc.Sequence.create([d(), nestedTo(999), d()]), limitMessage("js_cocos2dx_CCSequence_create"),
+                "second of three: two levels below");
+  assert.ok(cc.Spawn.create([d(), nestedTo(998), d()]));
+  // A pair held 500 deep, initialised again with a list of five: the last
+  // lies three levels below it.
+  const x = cc.Sequence.create(d(), d());
+  heldUnder(x, 500);
+  assert.eq(harness.call(() => x.init([d(), d(), d(), d(), nestedTo(497)])).status, "ok");
+  const r = harness.call(() => x.init([d(), d(), d(), d(), nestedTo(498)]));
+  assert.eq([r.status, r.message], ["threw", limitMessage("js_cocos2dx_Sequence_init")]);
+});
+
+test("parts shared by many composites: the cycle check and the depth stay cheap", () => {
+  const d = () => cc.DelayTime.create(0.25);
+  // Each level a pair of the same action: 2^60 paths down, 60 levels.
+  let s = d();
+  for (let i = 0; i < 60; i++) s = cc.Sequence.create(s, s);
+  const bottom = cc.Repeat.create(d(), 1);
+  let top = bottom;
+  for (let i = 0; i < 60; i++) top = cc.Spawn.create(top, top);
+  bottom.setInnerAction(s);
+  assert.eq(bottom.getInnerAction(), s);
+  assert.eq(harness.call(() => s.initWithTwoActions(d(), top)).status, "ok", "no cycle: the result is false");
+  assert.eq(s.initWithTwoActions(d(), top), false, "top holds s: a cycle, refused");
+});

@@ -332,6 +332,26 @@ test("the URL's query goes to the handshake, but not over what the transport set
   leave(r);
 });
 
+test("a long query: up to what the transport's opening handshake carries it connects; past it, one line and an error", () => {
+  // The transport's path is /socket.io/?EIO=4&transport=websocket&token=...:
+  // 44 bytes and the token, at most 2,032 (the WebSocket client's limit).
+  const earlier = serverSaw("connection").length;
+  const r = connected(url(`/?token=${"t".repeat(1988)}`));
+  assert.ok(until(() => serverSaw("connection").length > earlier));
+  assert.eq(serverSaw("connection")[earlier].query.token.length, 1988);
+  leave(r);
+  let refused;
+  const logs = harness.logs(() => {
+    refused = recorded(url(`/?token=${"t".repeat(1989)}`));
+    assert.ok(until(refused.ended));
+  });
+  assert.eq(logs.length, 1, JSON.stringify(logs.map((l) => l.slice(0, 200))));
+  assert.ok(/^WebSocket: the request for "ws:\/\/127\.0\.0\.1:\d+\/socket\.io\/\?EIO=4&transport=websocket&token=t+.*" is too long for the opening handshake: a path of 2033 bytes, over 2032$/.test(logs[0]),
+            logs[0].slice(0, 300));
+  assert.eq(refused.log.map((e) => e[0]), ["error"]);
+  assert.ok(/^the connection to http:\/\/127\.0\.0\.1:\d+\/\?token=t+ failed$/.test(refused.log[0][1]), refused.log[0][1].slice(0, 200));
+});
+
 test("a client that no script references still gets its events until it ends", () => {
   const log = [];
   (function () {

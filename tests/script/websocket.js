@@ -133,31 +133,54 @@ test("failed connections: onerror, then onclose, once", () => {
   sockets.forEach((s, i) => assert.eq(s.log, [["error", false], ["close"]], failing[i]));
 });
 
-test("a request too long for the opening handshake is refused before it is made: onerror, onclose, one line", () => {
-  // Path, host (twice: 2 x 9 bytes of 127.0.0.1) and sub-protocols: 1,920 bytes at most.
-  const padded = (n) => "/echo?" + "p".repeat(n - 18 - 6);
-  const within = recorded(url(padded(1920)));
-  assert.ok(until(() => within.log.length > 0));
-  assert.eq(within.log, [["open"]]);
-  within.ws.send("whole");
-  assert.ok(until(() => within.log.length === 2));
-  assert.eq(within.log[1], ["message", "whole"]);
-  within.ws.close();
-  assert.ok(until(within.closed));
-  const refused = (bytes) => new RegExp(`^WebSocket: the request for ".*" would be too long \\(${bytes} bytes of path, ` +
-                                        "host twice and sub-protocols, over 1920\\)$");
-  for (const [what, u, protocols, bytes] of [
-    ["a byte over", url(padded(1921)), undefined, 1921],
-    ["a path of 16 MiB", url("/" + "p".repeat(16 << 20)), undefined, (16 << 20) + 19],
-    ["sub-protocols", url("/echo"), ["q".repeat(1800), "r".repeat(100)], 5 + 18 + 1902],
-  ]) {
+// What libwebsockets carries in the opening handshake, each part by its own
+// limit: a path of 2,032 bytes (its request line), a host of 110 (its Origin
+// line), and the header space shared by the path, the host three times, the
+// sub-protocols offered and the one the server takes (the longest, counted as
+// at least 20 bytes): 4,000 bytes of them. Past a limit the request is
+// refused before it is made: one line, onerror, onclose.
+test("requests up to what the opening handshake carries open and echo; past it they are refused with one line", () => {
+  const path = (prefix, n) => prefix + "t".repeat(n - prefix.length);
+  const protocolsOf = (count, width) => Array.from({ length: count }, (_, i) => `p${i}`.padEnd(width, "x"));
+  const line = (detail) => new RegExp(`^WebSocket: the request for ".*" is too long for the opening handshake: ${detail}$`);
+  const over = (n) => line(`${n} bytes of path, host three times, sub-protocols and the longest of them again, over 4000`);
+  // 187 sub-protocols of 19 bytes: 3,925 bytes offered with their separators.
+  const many = protocolsOf(187, 19);
+  const rows = [
+    ["a path of 2,032 bytes", path("/echo/a?", 2032), undefined, "open"],
+    ["a signed URL with a token of 2,500 bytes", path("/echo/b?token=", 2516), undefined, line("a path of 2516 bytes, over 2032")],
+    ["a path of 2,033 bytes", path("/echo/c?", 2033), undefined, line("a path of 2033 bytes, over 2032")],
+    ["a path of 16 MiB", path("/echo/d?", 16 << 20), undefined, line(`a path of ${16 << 20} bytes, over 2032`)],
+    ["a host of 111 bytes", `ws://${"h".repeat(111)}:${port}/echo`, undefined, line("a host of 111 bytes, over 110")],
+    // 8 + 3 x 9 + 2 x 1,982 = 3,999
+    ["one sub-protocol of 1,982 bytes", "/echo/e1", ["s".repeat(1982)], "open"],
+    ["one sub-protocol of 1,983 bytes", "/echo/e1", ["s".repeat(1983)], over(4001)],
+    ["one sub-protocol of 970 bytes with a path of 2,032", path("/echo/f?", 2032), ["s".repeat(970)], "open"],
+    // 28 + 3 x 9 + 3,925 + 20 = 4,000
+    ["187 sub-protocols with a path of 28 bytes", path("/echo/g?", 28), many, "open"],
+    ["187 sub-protocols with a path of 29 bytes", path("/echo/g?", 29), many, over(4001)],
+  ];
+  for (const [what, where, protocols, expected] of rows) {
+    const u = where.startsWith("ws://") ? where : url(where);
     let s;
     const logs = harness.logs(() => { s = recorded(u, protocols); });
-    assert.eq(logs.length, 2, what);
-    assert.ok(refused(bytes).test(logs[0]), logs[0].slice(0, 300));
-    assert.ok(/^WebSocket: cannot use the URL "/.test(logs[1]), logs[1].slice(0, 300));
-    assert.ok(until(s.closed), what);
-    assert.eq(s.log, [["error", false], ["close"]], what);
+    if (expected === "open") {
+      assert.eq(logs, [], what);
+      assert.ok(until(() => s.log.length > 0), what);
+      assert.eq(s.log, [["open"]], what);
+      s.ws.send("whole");
+      assert.ok(until(() => s.log.length === 2), what);
+      assert.eq(s.log[1], ["message", "whole"], what);
+      s.ws.close();
+      assert.ok(until(s.closed), what);
+      const seen = serverSaw("connection", where);
+      assert.eq([seen.length, seen[0].protocol], [1, protocols ? protocols.join(", ") : ""], what);
+    } else {
+      assert.eq(logs.length, 1, what);
+      assert.ok(expected.test(logs[0]), `${what}: ${logs[0].slice(0, 300)}`);
+      assert.ok(until(s.closed), what);
+      assert.eq(s.log, [["error", false], ["close"]], what);
+    }
   }
 });
 

@@ -69,16 +69,46 @@ class Action : public Ref {
 
   // Whether `action` is inside this one (an inner action, at any depth).
   // Composites refuse an inner action that holds them: a cycle would
-  // recurse for ever.
-  virtual bool holds(const Action* action) const { return false; }
+  // recurse for ever. Found up the holders of `action`, however the parts
+  // below this one are shared.
+  bool holds(const Action* action) const { return action && action != this && action->isHeldBy(this); }
   // How deeply actions are nested inside this one (0 for a plain action).
   unsigned int nestingDepth() const { return _nesting; }
-  // Composites are nested at most this deep: every step, update and
-  // release goes down the nesting.
+  // Composites are nested at most this deep, counted from the outermost
+  // composite that holds them, whichever way they were put together: every
+  // step, update, clone, reverse and release goes down the nesting.
   static const unsigned int kMaxNesting = 1000;
-  // Whether `inner` may go into `outer`: no cycle, not too deep.
-  static bool canHold(const Action* outer, const Action* inner) {
-    return inner && inner != outer && inner->_nesting < kMaxNesting && !inner->holds(outer);
+  // How many composites hold this action above it, along the longest chain
+  // of holders (0 for an action no composite keeps).
+  unsigned int nestingAbove() const;
+  // Whether an action `depth` deep may go `levels` below `outer` (a part is
+  // one level below its composite; null `outer` is a composite being made,
+  // which nothing holds yet): neither `outer` nor any composite holding it
+  // would then nest deeper than kMaxNesting.
+  static bool fitsIn(const Action* outer, unsigned int depth, unsigned int levels = 1) {
+    if (depth >= kMaxNesting || levels > kMaxNesting - depth) return false;
+    return !outer || !outer->hasDeclaredHolders() || outer->nestingAbove() <= kMaxNesting - depth - levels;
+  }
+  // How many levels below a sequence or spawn of a list of `count` actions
+  // the one at `index` lies (the list is folded into balanced pairs).
+  static unsigned int listLevel(size_t count, size_t index) {
+    unsigned int levels = 1;  // the halves are the composite's parts
+    while (count > 2) {
+      size_t middle = count / 2;
+      if (index < middle) {
+        count = middle;
+      } else {
+        index -= middle;
+        count -= middle;
+      }
+      if (count > 1) ++levels;  // a half of several actions is a pair of its own
+    }
+    return levels;
+  }
+  // Whether `inner` may go into `outer`: no cycle (`inner` is not `outer`
+  // nor one of the composites holding it), not too deep.
+  static bool canHold(const Action* outer, const Action* inner, unsigned int levels = 1) {
+    return inner && inner != outer && fitsIn(outer, inner->_nesting, levels) && !inner->holds(outer);
   }
   // The inner actions of a composite, from 0 (null past the last).
   virtual Action* part(unsigned int index) const { return nullptr; }
@@ -93,10 +123,14 @@ class Action : public Ref {
   int _tag = INVALID_TAG;
   unsigned int _flags = 0;
   unsigned int _nesting = 0;
-  // Sets the nesting depth of a composite around its inner actions.
+  // Sets the nesting depth of a composite around its inner actions, and
+  // that of the composites holding it around theirs.
   void nestAround(const Action* a, const Action* b = nullptr) {
     unsigned int da = a ? a->_nesting : 0, db = b ? b->_nesting : 0;
-    _nesting = 1 + (da > db ? da : db);
+    unsigned int nesting = 1 + (da > db ? da : db);
+    if (nesting == _nesting) return;
+    _nesting = nesting;
+    if (hasDeclaredHolders()) renestHolders();
   }
   // A composite's part slot: takes (retains) `value` and lets go of the old
   // part; an action taken by no other composite has this one as its holder.
@@ -119,6 +153,10 @@ class Action : public Ref {
   void point(Node*& slot, Node* node);
   void takePart(Action* part);
   void dropPart(Action* part);
+  // Whether `action` is one of the composites holding this one, at any
+  // height (found up the holders, however the parts below are shared).
+  bool isHeldBy(const Action* action) const;
+  void renestHolders();
   Action* _holdingAction = nullptr;
 };
 
@@ -154,7 +192,6 @@ class Speed : public Action {
   void stop() override;
   void step(float dt) override;
   bool isDone() const override;
-  bool holds(const Action* action) const override;
   Action* part(unsigned int index) const override;
 
  private:

@@ -17,7 +17,6 @@ class ActionEase : public ActionInterval {
   void startWithTarget(Node* target) override;
   void stop() override;
   void update(float t) override;
-  bool holds(const Action* action) const override;
   Action* part(unsigned int index) const override { return index == 0 ? _inner : nullptr; }
   // The curve: time in [0, 1] to eased time.
   virtual float easeTime(float t) const { return t; }

@@ -59,7 +59,6 @@ class Sequence : public ActionInterval {
   void startWithTarget(Node* target) override;
   void stop() override;
   void update(float t) override;
-  bool holds(const Action* action) const override;
   Action* part(unsigned int index) const override { return index < 2 ? _actions[index] : nullptr; }
 
  private:
@@ -85,7 +84,6 @@ class Spawn : public ActionInterval {
   void startWithTarget(Node* target) override;
   void stop() override;
   void update(float t) override;
-  bool holds(const Action* action) const override;
   Action* part(unsigned int index) const override { return index == 0 ? _one : index == 1 ? _two : nullptr; }
 
  private:
@@ -112,7 +110,6 @@ class Repeat : public ActionInterval {
   void stop() override;
   void update(float t) override;
   bool isDone() const override { return _total >= _times; }
-  bool holds(const Action* action) const override;
   Action* part(unsigned int index) const override { return index == 0 ? _innerAction : nullptr; }
 
  private:
@@ -139,7 +136,6 @@ class RepeatForever : public ActionInterval {
   void stop() override;
   void step(float dt) override;
   bool isDone() const override { return false; }
-  bool holds(const Action* action) const override;
   Action* part(unsigned int index) const override { return index == 0 ? _innerAction : nullptr; }
 
  private:
@@ -159,7 +155,6 @@ class ReverseTime : public ActionInterval {
   void startWithTarget(Node* target) override;
   void stop() override;
   void update(float t) override;
-  bool holds(const Action* action) const override;
   Action* part(unsigned int index) const override { return index == 0 ? _other : nullptr; }
 
  private:
@@ -194,7 +189,6 @@ class TargetedAction : public ActionInterval {
   void startWithTarget(Node* target) override;
   void stop() override;
   void update(float t) override;
-  bool holds(const Action* action) const override;
   Action* part(unsigned int index) const override { return index == 0 ? _action : nullptr; }
 
  private:

@@ -67,8 +67,8 @@ struct CountingAllocator {
     NativeMemory::count(static_cast<int64_t>(n * sizeof(T)));
     return block;
   }
+  // Counted off before the block goes: nothing is read after it is freed.
   void deallocate(T* block, size_t n) noexcept {
-    // Counted first: the size may come from the block's own pointers.
     NativeMemory::count(-static_cast<int64_t>(n * sizeof(T)));
     std::allocator<T>().deallocate(block, n);
   }

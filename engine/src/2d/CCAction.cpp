@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "2d/CCActionInterval.h"
@@ -20,6 +21,15 @@ namespace {
 std::unordered_map<const Node*, std::vector<Action*>>& pointers() {
   static auto* map = new std::unordered_map<const Node*, std::vector<Action*>>();
   return *map;
+}
+
+// `visit(composite)` for each composite that holds `action` (its declared
+// holders that are actions).
+template <class F>
+void forEachHoldingComposite(const Action* action, F&& visit) {
+  action->forEachDeclaredHolder([&](const Ref::HolderEntry& e) {
+    if (auto* composite = dynamic_cast<Action*>(e.holder)) visit(composite);
+  });
 }
 
 }  // namespace
@@ -77,6 +87,58 @@ void Action::forEachStructuralPart(void (*visit)(void* context, Ref* part), void
     Action* inner = part(i);
     if (!inner) break;
     if (inner->_holdingAction == this) visit(context, inner);
+  }
+}
+
+unsigned int Action::nestingAbove() const {
+  if (!hasDeclaredHolders()) return 0;
+  // Up the holders a level at a time: the last level reached ends the
+  // longest chain. The limit keeps it at most kMaxNesting levels high.
+  std::vector<const Action*> level{this}, next;
+  unsigned int height = 0;
+  for (;;) {
+    next.clear();
+    for (const Action* action : level) forEachHoldingComposite(action, [&](Action* c) { next.push_back(c); });
+    if (next.empty() || height > kMaxNesting) return height;
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end()), next.end());
+    ++height;
+    level.swap(next);
+  }
+}
+
+bool Action::isHeldBy(const Action* action) const {
+  if (!hasDeclaredHolders()) return false;
+  std::vector<const Action*> pending{this};
+  std::unordered_set<const Action*> seen{this};
+  while (!pending.empty()) {
+    const Action* at = pending.back();
+    pending.pop_back();
+    bool found = false;
+    forEachHoldingComposite(at, [&](Action* c) {
+      if (c == action) found = true;
+      if (!found && seen.insert(c).second) pending.push_back(c);
+    });
+    if (found) return true;
+  }
+  return false;
+}
+
+// The composites holding this one nest around their parts again, up as far
+// as a depth changes.
+void Action::renestHolders() {
+  std::vector<Action*> pending;
+  auto push = [&](Action* c) { pending.push_back(c); };
+  forEachHoldingComposite(this, push);
+  while (!pending.empty()) {
+    Action* composite = pending.back();
+    pending.pop_back();
+    if (composite->isDestroying()) continue;
+    unsigned int deepest = 0;
+    for (unsigned int i = 0; const Action* inner = composite->part(i); ++i) deepest = std::max(deepest, inner->_nesting);
+    if (composite->_nesting == deepest + 1) continue;
+    composite->_nesting = deepest + 1;
+    forEachHoldingComposite(composite, push);
   }
 }
 
@@ -181,10 +243,6 @@ void Speed::step(float dt) {
   inner->retain();  // a script update may replace it
   inner->step(dt * _speed);
   inner->release();
-}
-
-bool Speed::holds(const Action* action) const {
-  return _innerAction && (_innerAction == action || _innerAction->holds(action));
 }
 
 bool Speed::isDone() const { return !_innerAction || _innerAction->isDone(); }

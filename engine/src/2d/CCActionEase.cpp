@@ -57,7 +57,6 @@ bool ActionEase::initWithAction(ActionInterval* action) {
   return true;
 }
 
-bool ActionEase::holds(const Action* action) const { return _inner && (_inner == action || _inner->holds(action)); }
 
 void ActionEase::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);

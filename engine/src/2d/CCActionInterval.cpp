@@ -43,11 +43,6 @@ T* freshPair(FiniteTimeAction* one, FiniteTimeAction* two) {
   return makeAction<T>([&](T* a) { return a->initPair(one, two); });
 }
 
-// Whether an action holds another among its two halves.
-bool pairHolds(const FiniteTimeAction* a, const FiniteTimeAction* b, const Action* action) {
-  return (a && (a == action || a->holds(action))) || (b && (b == action || b->holds(action)));
-}
-
 // The actions [begin, end) as one action: balanced nested pairs, so a long
 // list nests only as deep as its length's logarithm.
 template <class T>
@@ -62,8 +57,8 @@ FiniteTimeAction* foldRange(const Vector<FiniteTimeAction*>& actions, size_t beg
 template <class T>
 bool initFromList(T* self, const Vector<FiniteTimeAction*>& actions) {
   if (actions.empty()) return false;
-  for (FiniteTimeAction* action : actions)
-    if (!Action::canHold(self, action)) return false;
+  for (size_t i = 0; i < actions.size(); ++i)
+    if (!Action::canHold(self, actions.at(i), Action::listLevel(actions.size(), i))) return false;
   if (actions.size() == 1) return self->initPair(actions.at(0), ExtraAction::create());
   size_t middle = actions.size() / 2;
   FiniteTimeAction* left = foldRange<T>(actions, 0, middle);
@@ -156,7 +151,6 @@ Sequence* Sequence::reverse() const {
   return a && b ? createWithTwoActions(b, a) : nullptr;
 }
 
-bool Sequence::holds(const Action* action) const { return pairHolds(_actions[0], _actions[1], action); }
 
 void Sequence::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -253,7 +247,6 @@ Spawn* Spawn::reverse() const {
   return a && b ? createWithTwoActions(a, b) : nullptr;
 }
 
-bool Spawn::holds(const Action* action) const { return pairHolds(_one, _two, action); }
 
 void Spawn::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -310,7 +303,6 @@ Repeat* Repeat::reverse() const {
   return inner ? create(inner, _times) : nullptr;
 }
 
-bool Repeat::holds(const Action* action) const { return pairHolds(_innerAction, nullptr, action); }
 
 void Repeat::startWithTarget(Node* target) {
   _total = 0;
@@ -386,7 +378,6 @@ RepeatForever* RepeatForever::reverse() const {
   return inner ? create(inner) : nullptr;
 }
 
-bool RepeatForever::holds(const Action* action) const { return pairHolds(_innerAction, nullptr, action); }
 
 void RepeatForever::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -438,7 +429,6 @@ ReverseTime* ReverseTime::clone() const {
 
 ReverseTime* ReverseTime::reverse() const { return clone(); }
 
-bool ReverseTime::holds(const Action* action) const { return pairHolds(_other, nullptr, action); }
 
 void ReverseTime::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -498,7 +488,6 @@ TargetedAction* TargetedAction::reverse() const {
   return action ? create(_forcedTarget, action) : nullptr;
 }
 
-bool TargetedAction::holds(const Action* action) const { return pairHolds(_action, nullptr, action); }
 
 void TargetedAction::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);

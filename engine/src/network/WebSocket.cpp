@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -23,12 +24,24 @@ namespace network {
 namespace {
 // Largest message taken from a server; a bigger one closes the connection (1009).
 constexpr size_t kMaxMessage = 64u << 20;
-// libwebsockets keeps the headers of the opening handshake, the request's
-// and the answer's, in a small space of its own: a longer request fails
-// (from about 2 kB of path or of sub-protocols), and past about 4 kB without
-// giving back what it took. The path, the host (named twice) and the
-// sub-protocols together are kept under this, leaving room for the rest.
-constexpr size_t kMaxRequestText = 1920;
+// What libwebsockets' client (4.1, as set up here) carries in the opening
+// handshake, each part by its own limit (measured against a `ws` peer). The
+// request line, "GET <path> HTTP/1.1", is written into 2,048 bytes with its
+// NUL: a longer path is cut and the server refuses the request.
+constexpr size_t kMaxPath = 2032;
+// The Origin line, "Origin: http://<host>", is written into 128 bytes (the
+// Host line, shorter, into as many): a longer host is cut likewise.
+constexpr size_t kMaxHost = 110;
+// The handshake's header space (kHeaderSpace) keeps the path, the host three
+// times (the address connected to, and the Host and Origin lines), the
+// sub-protocols offered and then the answer's headers, among them the
+// sub-protocol the server takes, one of those offered. A request that leaves
+// no room for the longest of them (counted as at least kLeastAnswer bytes)
+// fails with "problems parsing header", and past the space itself
+// libwebsockets does not give back what it took.
+constexpr unsigned short kHeaderSpace = 4096;
+constexpr size_t kMaxHeaderText = 4000;
+constexpr size_t kLeastAnswer = 20;
 }  // namespace
 
 // The shared state of one socket's connection: set up by the main thread,
@@ -119,6 +132,7 @@ class Hub {
     info.gid = -1;
     info.uid = -1;
     info.options = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT | LWS_SERVER_OPTION_EXPLICIT_VHOSTS;
+    info.max_http_header_data = kHeaderSpace;  // the default, fixed: kMaxHeaderText is measured with it
     _context = lws_create_context(&info);
     if (!_context) {
       log("WebSocket: cannot start libwebsockets");
@@ -468,21 +482,38 @@ bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vect
   _connection->owner = this;
   _connection->delegate = &delegate;
   _connection->caFile = caFilePath.empty() ? Hub::get().trustedCaFile : caFilePath;
+  size_t longestProtocol = 0;
   if (protocols) {
     for (const std::string& p : *protocols) {
       if (!_connection->protocols.empty()) _connection->protocols += ", ";
       _connection->protocols += p;
+      longestProtocol = std::max(longestProtocol, p.size());
     }
   }
   Hub& hub = Hub::get();
   ensureFlushing();
   bool usable = parseUrl(url, *_connection) &&
                 _connection->protocols.find_first_of("\r\n") == std::string::npos;
-  const size_t requestText = _connection->path.size() + 2 * _connection->host.size() + _connection->protocols.size();
-  if (usable && requestText > kMaxRequestText) {
-    log("WebSocket: the request for \"%s\" would be too long (%zu bytes of path, host twice and sub-protocols, "
-        "over %zu)", logName(url).c_str(), requestText, kMaxRequestText);
-    usable = false;
+  bool reported = false;
+  if (usable) {
+    const WebSocketConnection& c = *_connection;
+    const size_t headerText = c.path.size() + 3 * c.host.size() + c.protocols.size() +
+                              (protocols && !protocols->empty() ? std::max(longestProtocol, kLeastAnswer) : 0);
+    char detail[160] = "";
+    if (c.path.size() > kMaxPath)
+      snprintf(detail, sizeof detail, "a path of %zu bytes, over %zu", c.path.size(), kMaxPath);
+    else if (c.host.size() > kMaxHost)
+      snprintf(detail, sizeof detail, "a host of %zu bytes, over %zu", c.host.size(), kMaxHost);
+    else if (headerText > kMaxHeaderText)
+      snprintf(detail, sizeof detail,
+               "%zu bytes of path, host three times, sub-protocols and the longest of them again, over %zu", headerText,
+               kMaxHeaderText);
+    if (detail[0]) {
+      log("WebSocket: the request for \"%s\" is too long for the opening handshake: %s", logName(url).c_str(),
+          detail);
+      usable = false;
+      reported = true;
+    }
   }
   if (usable && !hub.allowedHosts.empty() &&
       std::find(hub.allowedHosts.begin(), hub.allowedHosts.end(), _connection->host) == hub.allowedHosts.end()) {
@@ -490,7 +521,7 @@ bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vect
     usable = false;
   }
   if (!usable || !hub.start()) {
-    if (!usable) log("WebSocket: cannot use the URL \"%s\"", logName(url).c_str());
+    if (!usable && !reported) log("WebSocket: cannot use the URL \"%s\"", logName(url).c_str());
     std::lock_guard<std::mutex> lock(hub.mutex);
     hub.postLocked(_connection, EventKind::Error);
     hub.postLocked(_connection, EventKind::Close);

@@ -233,7 +233,10 @@ class NativeWriter:
         if self.member.check:
             # A check of the member's own: it sees every converted value
             # (optional ones as read or defaulted) and reports its refusal.
+            # An instance member's check gets its receiver first.
             values = ''.join(f', a{i}' for i in range(len(sig.params)))
+            if not self.member.static:
+                values = ', jsb_gen_receiver(cobj)' + values
             self.w(f'if (!{self.member.check}(cx, {self.site}{values})) return false;', indent)
         if sig.result is not None and sig.result.name == 'ok':
             self.w(f'if (!{self.call_expr(sig, counts[-1])}) return {self.bad_args()};', indent)
