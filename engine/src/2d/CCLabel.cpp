@@ -1,6 +1,5 @@
 // Label (declared in 2d/CCLabel.h): fonts, layout and effects.
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
