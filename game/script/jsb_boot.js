@@ -257,6 +257,15 @@ jsb._root = jsb._root || {};
     this.initWithDuration(duration, color.r, color.g, color.b);
   });
 
+  // new ccui.EditBox(size, background sprite or null, ...), new ccui.EditBox(size, file[, texture
+  // kind]): the box of that size, as create makes it (its text and placeholder in the middle of it).
+  if (typeof ccui !== "undefined") {
+    define(ccui.EditBox, "ccui.EditBox", function (size, background, kind) {
+      if (typeof background === "string" && arguments.length >= 3) this.initWithSizeAndBackgroundSprite(size, background, kind);
+      else this.initWithSizeAndBackgroundSprite(size, background === undefined ? null : background);
+    });
+  }
+
   // new cc.Sequence(action, ...), new cc.Spawn([action, ...]): as their
   // create, an array may hold gaps, the actions given one by one may not.
   ["Sequence", "Spawn"].forEach(function (name) {

@@ -1,15 +1,37 @@
 #!/usr/bin/env bash
 # A large white system-font label drawn in a real window (under Xvfb when
 # there is no display), a smaller red one beside it, an outlined one, outlined
-# blocks of TTF and system fonts and a bitmap-font label: frame 60 is saved and
-# its pixels checked. Text lights pixels inside each label's box and none
-# outside, and outlines ring each glyph as wide on either side; with a third
-# argument the frame is also copied there.
+# blocks of TTF and system fonts, a bitmap-font label and bitmap-font labels
+# whose glyphs pass their cells in boxes that clamp or shrink them: frame 60 is
+# saved and its pixels checked. Text lights pixels inside each label's box and
+# none outside, and outlines ring each glyph as wide on either side; with a
+# third argument the frame is also copied there.
 set -euo pipefail
 source "$(dirname "$0")/frame_support.sh"
 frame_work "$@"
 mkdir -p "$WORK/fonts"
 cp "$SOURCE/tests/fixtures/game/fonts/tiny.fnt" "$SOURCE/tests/fixtures/game/fonts/tiny.png" "$WORK/fonts/"
+# A bitmap font on an opaque white page whose "J" reaches 4 pixels left of the pen, whose "f"
+# passes its advance by 7 and whose "█" passes its line by 3 above and below.
+cat > "$WORK/fonts/edges.fnt" <<'FONT'
+info face="Edges" size=16
+common lineHeight=20 base=16 scaleW=32 scaleH=32 pages=1
+page id=0 file="edges.png"
+char id=74 x=0 y=0 width=10 height=14 xoffset=-4 yoffset=2 xadvance=8 page=0
+char id=97 x=0 y=0 width=8 height=10 xoffset=1 yoffset=6 xadvance=10 page=0
+char id=111 x=0 y=0 width=8 height=10 xoffset=1 yoffset=6 xadvance=10 page=0
+char id=102 x=0 y=0 width=12 height=14 xoffset=1 yoffset=2 xadvance=6 page=0
+char id=9608 x=0 y=0 width=12 height=26 xoffset=0 yoffset=-3 xadvance=12 page=0
+FONT
+python3 - "$WORK/fonts/edges.png" <<'PNG'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+rows = b"".join(b"\0" + b"\xff" * 4 * 32 for _ in range(32))
+with open(sys.argv[1], "wb") as out:
+    out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 32, 32, 8, 6, 0, 0, 0)) +
+              chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+PNG
 cat > "$WORK/main.js" <<'SCENE'
 (function () {
   var director = cc.Director.getInstance();
@@ -72,6 +94,19 @@ cat > "$WORK/main.js" <<'SCENE'
       scene.addChild(label);
     });
   });
+  // Bitmap-font letters passing their cells at a box's edge, three times their size at y 500:
+  // "Jao" and "aof" clamped in boxes of their own size (x 100 and 250), a right-aligned
+  // "\u2588" clamped in a box half its width (x 400) and "Jao" shrunk in one half its width (x 500).
+  [["Jao", 1, 1, 100, 0], ["aof", 1, 1, 250, 0], ["\u2588", 1, 0.5, 400, 2], ["Jao", 2, 0.5, 500, 0]].forEach(function (row) {
+    var label = cc.Label.createWithBMFont("fonts/edges.fnt", row[0]), size = label.getContentSize();
+    label.setOverflow(row[1]);
+    label.setAlignment(row[4], 0);
+    label.setDimensions(size.width * row[2], size.height);
+    label.setAnchorPoint(0, 0);
+    label.setPosition(row[3], 500);
+    label.setScale(3);
+    scene.addChild(label);
+  });
   var bitmap = cc.Label.createWithBMFont("fonts/tiny.fnt", "ABAB");
   bitmap.setAnchorPoint(0, 0);
   bitmap.setPosition(600, 100);
@@ -102,6 +137,8 @@ outline = [p for p in pixels(750, 550, 1000, 650) if at(*p)[2] > 200 and at(*p)[
 inner = [p for p in pixels(750, 550, 1000, 650) if sum(at(*p)) > 600]
 boxes = [(100, 300, 700, 450), (100, 100, 400, 200), (600, 100, 1000, 300), (750, 550, 1000, 650), (98, 690, 700, 760),
          (20, 20, 320, 60), (340, 20, 490, 60), (520, 20, 580, 60), (600, 20, 660, 60)]
+edges = [(100, 500, 184, 560), (250, 500, 328, 560), (400, 500, 418, 560), (500, 500, 542, 560)]
+boxes += edges
 
 # The outlined blocks: along the middle row from the left bar to the right one, how many green
 # pixels lie between each white body and the nearest bar or gap on either side; and whether the
@@ -148,6 +185,9 @@ checks = [
      len(fitting[20][0]) > 500 and fitting[20][0] == fitting[20][1], [len(f) for f in fitting[20]]),
     ("clamping box of its own size: its block and 'V' are drawn as its twin",
      len(fitting[520][0]) > 300 and fitting[520][0] == fitting[520][1], [len(f) for f in fitting[520]]),
+    ("bitmap-font letters passing their cells: drawn in each clamping or shrinking box",
+     all(len([p for p in pixels(*box) if lit(at(*p))]) > 200 for box in edges),
+     [len([p for p in pixels(*box) if lit(at(*p))]) for box in edges]),
     ("nothing lit outside the boxes", not stray, stray[:5]),
 ]
 report(checks)

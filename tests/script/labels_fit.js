@@ -120,3 +120,235 @@ test("text larger than its box shrinks to fit it, and a clamping box drops what 
     assert.eq(letterSizes(clamped).map(Boolean), kept, text);
   }
 });
+
+// --- at the box's edge ---------------------------------------------------------------------------
+// A bitmap font whose glyphs reach past their cells as the TTF words above do: "J" 4 px left of
+// the pen, "f" 7 px past its advance, "V" 2 px past it, "█" 3 px above and below the line; its
+// page is opaque white, so a glyph's quad is its ink.
+const EDGE_FONT = "edges.fnt";
+(function writeEdgeFont() {
+  const glyphs = [
+    // [code, width, height, xoffset, yoffset, xadvance] (base 16, line height 20)
+    [32, 0, 0, 0, 0, 5], [74, 10, 14, -4, 2, 8], [97, 8, 10, 1, 6, 10], [111, 8, 10, 1, 6, 10],
+    [102, 12, 14, 1, 2, 6], [86, 12, 14, 0, 2, 10], [65, 10, 14, 0, 2, 10], [117, 8, 10, 1, 6, 10],
+    [109, 14, 10, 1, 6, 16], [112, 8, 14, 1, 6, 10], [0x2588, 12, 26, 0, -3, 12],
+  ];
+  const lines = ['info face="Edges" size=16', "common lineHeight=20 base=16 scaleW=32 scaleH=32 pages=1",
+                 'page id=0 file="edges.png"'];
+  for (const [id, w, h, xo, yo, xa] of glyphs)
+    lines.push(`char id=${id} x=0 y=0 width=${w} height=${h} xoffset=${xo} yoffset=${yo} xadvance=${xa} page=0`);
+  lines.push("kerning first=65 second=86 amount=-2", "kerning first=86 second=65 amount=-2");
+  harness.writeFile(EDGE_FONT, lines.join("\n") + "\n");
+  images3d.png("edges.png", 32, 32, () => [255, 255, 255, 255]);
+})();
+
+// What a label draws: its letters' sizes, its quads (corners and the texture coordinates of the
+// top left and bottom right) in its own space (it is drawn at the origin,
+// anchored at its bottom left) and, for rendered text (not a bitmap font), each layer's pixels.
+function drawing(label, rendered = true) {
+  label.setAnchorPoint(0, 0);
+  label.setPosition(0, 0);
+  const quads = drawnQuads(label).map((q) => ({ x0: q.bl[0], y0: q.bl[1], x1: q.tr[0], y1: q.tr[1], uv: [q.uv[0], q.uv[3]] }));
+  const layers = !rendered ? [] : renderProbe.batches().map(({ texture }) =>
+    ({ w: texture.getPixelsWide(), h: texture.getPixelsHigh(), alpha: renderProbe.alphas(texture) }));
+  return { sizes: letterSizes(label), quads, layers };
+}
+const near = (a, b) => Math.abs(a - b) < 2e-3;
+const nearPoint = (a, b) => near(a[0], b[0]) && near(a[1], b[1]);
+// The `w` x `h` pixels of `layer` from column x, row y (rows from the top).
+const region = (layer, x, y, w, h) => {
+  const out = [];
+  for (let row = y; row < y + h; row += 1) out.push(...layer.alpha.subarray(row * layer.w + x, row * layer.w + x + w));
+  return out;
+};
+// `quads` moved by (dx, dy) and cut to a `w` x `h` box, their texture coordinates with them.
+function movedAndCut(quads, dx, dy, w, h) {
+  const out = [];
+  for (const q of quads) {
+    const [x0, y0, x1, y1] = [q.x0 + dx, q.y0 + dy, q.x1 + dx, q.y1 + dy];
+    const [cx0, cy0, cx1, cy1] = [Math.max(x0, 0), Math.max(y0, 0), Math.min(x1, w), Math.min(y1, h)];
+    if (!(cx0 < cx1 && cy0 < cy1)) continue;
+    const [[u0, v0], [u1, v1]] = q.uv;  // top left, bottom right (v runs down)
+    const u = (x) => u0 + (x - x0) / (x1 - x0) * (u1 - u0), v = (y) => v0 + (y1 - y) / (y1 - y0) * (v1 - v0);
+    out.push({ x0: cx0, y0: cy0, x1: cx1, y1: cy1, uv: [[u(cx0), v(cy1)], [u(cx1), v(cy0)]] });
+  }
+  return out;
+}
+const sameQuads = (a, b) => a.length === b.length && a.every((q, i) =>
+  [q.x0, q.y0, q.x1, q.y1].every((v, k) => near(v, [b[i].x0, b[i].y0, b[i].x1, b[i].y1][k])) &&
+  nearPoint(q.uv[0], b[i].uv[0]) && nearPoint(q.uv[1], b[i].uv[1]));
+
+const BM_WORDS = ["Jao", "aof", "\u2588", "V", "AVA", "Jump", "Vf\nJ\u2588"];
+const EDGE_KINDS = [
+  ...FONTS.flatMap(([name, make]) => [0, 2].map((outline) =>
+    [`${name}${outline ? ", outline " + outline : ""}`, (text) => make(text, outline),
+     ["V", "\u2588", "AVA", "Jump", "jump", "Tap to start", "f", "Two\nlines"], true])),
+  ["bitmap font", (text) => cc.Label.createWithBMFont(EDGE_FONT, text), BM_WORDS, false],
+];
+// Horizontal and vertical alignment, and where each puts the text in room left over (0: at
+// the left or top, 1: at the right or bottom).
+const ALIGNMENTS = [["left, top", 0, 0, 0], ["centre", 1, 1, 0.5], ["right, bottom", 2, 2, 1]];
+// Boxes larger than the label by these many pixels across and up.
+const ROOMIER = [[0, 0], [1, 0], [2, 0], [3, 0], [0, 1], [0, 2], [0, 3], [1, 3]];
+
+function boxedLabel(make, text, overflow, h, v, width, height) {
+  const label = make(text);
+  label.setOverflow(overflow);
+  label.setAlignment(h, v);
+  label.setDimensions(width, height);
+  return label;
+}
+const inBox = (quads, w, h) => quads.every((q) => q.x0 >= -0.01 && q.y0 >= -0.01 && q.x1 <= w + 0.01 && q.y1 <= h + 0.01);
+
+for (const [kind, make, words, rendered] of EDGE_KINDS) {
+  for (const [alignment, h, v, at] of ALIGNMENTS) {
+    for (const [overflow, mode] of [[1, "clamping"], [2, "shrinking"]]) {
+      test(`${kind}, ${alignment}: a ${mode} box at least the label's size draws it as without a box, one smaller draws nothing outside`, () => {
+        for (const text of words) {
+          const bare = make(text);
+          bare.setAlignment(h, v);
+          const plain = drawing(bare, rendered);
+          const own = bare.getContentSize();
+          for (const [dw, dh] of ROOMIER) {
+            const [width, height] = [own.width + dw, own.height + dh];
+            const boxed = drawing(boxedLabel(make, text, overflow, h, v, width, height), rendered);
+            const note = JSON.stringify([text, dw, dh]);
+            assert.ok(inBox(boxed.quads, width, height), note + ": ink outside the box");
+            // Every letter at its size; the text where the alignment puts it.
+            assert.eq(boxed.sizes, plain.sizes, note);
+            const [dx, dy] = [dw * at, dh * at];
+            if (!rendered) {
+              assert.ok(plain.quads.length > 0 && sameQuads(boxed.quads, movedAndCut(plain.quads, dx, dh - dy, width, height)), note);
+            } else if (Number.isInteger(dx) && Number.isInteger(dy)) {
+              assert.eq(boxed.layers.length, plain.layers.length, note);
+              boxed.layers.forEach((layer, i) => {
+                const { w, h: rows, alpha } = plain.layers[i];
+                assert.ok(same(region(layer, dx, dy, w, rows), Array.from(alpha)), note + ": layer " + i);
+              });
+            }
+          }
+          for (const [w, hh] of [[own.width / 2, own.height], [own.width, own.height / 2]]) {
+            const boxed = drawing(boxedLabel(make, text, overflow, h, v, w, hh), rendered);
+            const note = JSON.stringify([text, w, hh]);
+            assert.ok(inBox(boxed.quads, w, hh), note + ": ink outside the box");
+            if (overflow === 2) {
+              // Every letter, smaller.
+              assert.ok(boxed.quads.length > 0, note + ": something drawn");
+              assert.ok(boxed.sizes.every((s, i) => Boolean(s) === Boolean(plain.sizes[i]) &&
+                                          (!s || s.height < plain.sizes[i].height)), note);
+            }
+          }
+        }
+      });
+    }
+  }
+}
+
+test("a bitmap font's letter passing a clamping box keeps its part inside, with the part of its image that shows there", () => {
+  const { width, height } = cc.Label.createWithBMFont(EDGE_FONT, "Jao").getContentSize();
+  assert.eq([width, height], [28, 20]);
+  const label = cc.Label.createWithBMFont(EDGE_FONT, "Jao");
+  label.setOverflow(1);
+  label.setDimensions(width, height);
+  // "J" (10 x 14 from x -4, its image the page's 10 x 14 top left corner) loses its 4 left columns.
+  const [j] = drawing(label, false).quads;
+  assert.eq([j.x0, j.y0, j.x1, j.y1], [0, 4, 6, 18]);
+  assert.ok(nearPoint(j.uv[0], [4 / 32, 0]) && nearPoint(j.uv[1], [10 / 32, 14 / 32]), JSON.stringify(j.uv));
+});
+
+// Widgets that box their labels: a title, a text area and a menu item a little larger than their
+// text keep it at its size.
+test("ccui.Button titles, ccui.Text and cc.MenuItemLabel boxes a little larger than their text draw it at its size", () => {
+  const sizesOf = (label) => letterSizes(label).map((s) => s && [s.width, s.height]);
+  for (const text of ["Tap to start", "Jump", "V", "\u2588"]) {
+    const bare = cc.Label.createWithSystemFont(text, "DejaVu Sans", 24);
+    const own = bare.getContentSize();
+    const button = new ccui.Button();
+    button.setTitleFontName("DejaVu Sans");
+    button.setTitleFontSize(24);
+    button.setTitleText(text);
+    const title = button.getTitleRenderer();
+    title.setOverflow(2);
+    title.setDimensions(own.width + 3, own.height + 1);
+    title.setAlignment(1, 1);
+    assert.eq(sizesOf(title), sizesOf(bare), text + ": button title");
+    const area = ccui.Text.create(text, "DejaVu Sans", 24);
+    area.ignoreContentAdaptWithSize(false);
+    area.setTextAreaSize({ width: own.width + 1, height: own.height + 2 });
+    area.setTextHorizontalAlignment(2);
+    const areaLabel = area.getVirtualRenderer();
+    areaLabel.setOverflow(2);
+    assert.eq(sizesOf(areaLabel), sizesOf(bare), text + ": text area");
+    const itemLabel = cc.Label.createWithSystemFont(text, "DejaVu Sans", 24, { width: own.width + 2, height: own.height }, 1, 1);
+    itemLabel.setOverflow(1);
+    const item = new cc.MenuItemLabel(itemLabel);
+    assert.ok(item.getLabel() === itemLabel);
+    assert.eq(sizesOf(itemLabel), sizesOf(bare), text + ": menu item");
+  }
+});
+
+// A system font's family takes the characters its match lacks from the fonts fontconfig ranks
+// after it: DejaVu Serif has no stars, DejaVu Sans has them.
+test("a system font draws the characters its match lacks from the next font that has them", () => {
+  const stars = cc.Label.createWithSystemFont("\u2605\u2605\u2605", "DejaVu Serif", 26);
+  assert.ok(stars.getContentSize().width > 40, stars.getContentSize().width);
+  const [layer] = drawing(stars).layers;
+  assert.ok(layer && lit(layer) > 100, layer && lit(layer));
+  const title = cc.Label.createWithSystemFont("Level 1 \u2606\u2606\u2606", "DejaVu Serif", 26);
+  const plain = cc.Label.createWithSystemFont("Level 1", "DejaVu Serif", 26);
+  const [w, w0] = [title.getContentSize().width, plain.getContentSize().width];
+  assert.ok(w > w0 + 40, [w, w0]);
+  // The letters the font has look as they did.
+  const [titleLayer] = drawing(title).layers, [plainLayer] = drawing(plain).layers;
+  assert.ok(same(region(titleLayer, 0, 0, plainLayer.w - 1, plainLayer.h), region(plainLayer, 0, 0, plainLayer.w - 1, plainLayer.h)));
+  assert.ok(lit(titleLayer) > lit(plainLayer) + 100, [lit(titleLayer), lit(plainLayer)]);
+  // A character no font has still draws nothing.
+  assert.eq(cc.Label.createWithSystemFont("\u{10FFFD}", "DejaVu Serif", 26).getContentSize().width, 0);
+});
+
+// A shrinking box shrinks a line height set on the label with its text.
+test("a shrinking box shrinks a fixed line height with the text", () => {
+  for (const [kind, make] of [["bitmap font", (t) => cc.Label.createWithBMFont(EDGE_FONT, t)], ["TTF", (t) => FONTS[0][1](t, 0)]]) {
+    const label = make("Jao\nJao");
+    label.setLineHeight(60);
+    label.setOverflow(2);
+    label.setDimensions(200, 60);
+    // Two lines of 60 in 60: the letters (in the middle of their lines) fit at well over half
+    // their size (their height against the unboxed one's), inside the box, one line over the other.
+    const scale = label.getLetter(1).getContentSize().height / make("Jao").getLetter(1).getContentSize().height;
+    assert.ok(scale > 0.5 && scale < 1, kind + ": " + scale);
+    for (const i of [0, 1, 2, 4, 5, 6]) {
+      const letter = label.getLetter(i), { width, height } = letter.getContentSize();
+      const [x, y] = [letter.getPositionX(), letter.getPositionY()];
+      assert.ok(x - width / 2 >= -8 && x + width / 2 <= 200 && y - height / 2 >= 0 && y + height / 2 <= 60, kind + ": " + i);
+    }
+    assert.ok(label.getLetter(5).getPositionY() < label.getLetter(1).getPositionY() - 20, kind);
+  }
+});
+
+// An edit box's placeholder (and its text) sit inside the box, in the middle of its height,
+// whether the box was made by create or by new (given its size and background).
+const EDIT_BOXES = [
+  ["create", (size) => ccui.EditBox.create(size, null)],
+  ["new", (size) => new ccui.EditBox(size, null)],
+  ["new with a sprite", (size) => new ccui.EditBox(size, new ccui.Scale9Sprite())],
+  ["new with a file", (size) => new ccui.EditBox(size, "", 0)],
+];
+test("an edit box's placeholder and text are drawn inside the box", () => {
+  const cases = [["placeholder", (box) => box.setPlaceHolder("Your name")], ["text", (box) => box.setString("Anna")]];
+  for (const [[made, make], [shown, set]] of EDIT_BOXES.flatMap((box) => cases.map((c) => [box, c]))) {
+    const box = make({ width: 200, height: 50 });
+    assert.eq(box.getContentSize(), { width: 200, height: 50 }, made);
+    box.setPlaceholderFontSize(20);
+    box.setFontSize(20);
+    set(box);
+    box.setAnchorPoint(0, 0);
+    box.setPosition(100, 300);
+    const quads = drawnQuads(box);
+    const note = `${made}, ${shown}: ${JSON.stringify(quads)}`;
+    assert.eq(quads.length, 1, note);
+    const [q] = quads;
+    assert.ok(q.bl[0] >= 100 && q.tr[0] <= 300 && q.bl[1] >= 300 && q.tr[1] <= 350, note);
+    assert.ok(Math.abs((q.bl[1] + q.tr[1]) / 2 - 325) <= 1, note);
+  }
+});

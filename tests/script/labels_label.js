@@ -113,9 +113,10 @@ test("overflow: shrink fits the box, resize height grows it, clamp keeps it", ()
 });
 
 // Shrinking picks the largest of the steps of 1/64 of the font size at which
-// every letter is inside the box (the smallest step when none is): the lines
-// and the first and last letters ([x, y, width, height], to 0.01) of labels
-// of 24 px text in a box.
+// every letter is inside the box (the smallest step when none is), a letter's
+// ink judged within its own cell (ink left of the pen, as the "j" of the
+// centred "jigsaw" has, is cut at the box's edge): the lines and the first and
+// last letters ([x, y, width, height], to 0.01) of labels of 24 px text in a box.
 const SERIF = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 const PHRASE = "Shrink the words to fit the box";
 for (const [font, text, box, align, wrap, breakAnywhere, lineHeight, spacing, kerning, lines, first, last] of [
@@ -125,9 +126,9 @@ for (const [font, text, box, align, wrap, breakAnywhere, lineHeight, spacing, ke
   [SANS, PHRASE, [200, 30], [0, 0], false, false, 0, 0, 0, 1, [3.98, 22.56, 6.91, 9.56], [191.25, 21.23, 7.44, 6.91]],
   [SERIF, "Ångström jumps\nover ÉÇ lazy dogs", [60, 20], [2, 2], true, false, 0, 0, 0, 2, [9.93, 11.69, 5.05, 5.84],
    [58.54, 2.92, 2.92, 3.19]],
-  [SERIF, "jigsaw puzzles quietly", [37, 91], [1, 1], true, true, 0, 0, 0, 5, [2.77, 77.27, 5.34, 13.66], [20.58, 8.98, 8.91, 10.09]],
-  // Four lines of 30 never fit 40: the smallest step.
-  [SANS, "a\n\nb\nccc ddd eee fff ggg hhh", [120, 40], [0, 0], true, false, 30, 4, 0, 4, [0.11, 24.96, 0.19, 0.2], [4.31, -77, 0.19, 0.28]],
+  [SERIF, "jigsaw puzzles quietly", [37, 91], [1, 1], true, true, 0, 0, 0, 5, [1.94, 78.94, 5.63, 14.38], [28.19, 7.06, 9.38, 10.63]],
+  // Four lines of 30 (4 apart) in 40: the line height and spacing shrink with the text, to 19/64.
+  [SANS, "a\n\nb\nccc ddd eee fff ggg hhh", [120, 40], [0, 0], true, false, 30, 4, 0, 4, [2.08, 34.8, 3.56, 3.86], [81.94, 5.27, 3.56, 5.34]],
 ]) {
   test(`shrink: ${JSON.stringify([font.slice(-12), text.slice(0, 8), box, align, wrap, breakAnywhere, lineHeight, spacing, kerning])}`, () => {
     const label = cc.Label.createWithTTF(config({ fontFilePath: font, fontSize: 24 }), text);

@@ -18,12 +18,18 @@ class FontFreeType {
     float advance = 0;     // pixels
     Rect box;              // the glyph's ink box with its outline: x from the pen, y up from the baseline
     unsigned int index = 0;  // the font's glyph index (0: none)
+    unsigned char from = 0;  // 0: this font's own; k: its k-th fallback's (see get's family)
   };
 
   // The font at `fullPath` in `size` pixels, with an outline of `outline`
   // pixels around each glyph (0: none). Shared while anyone holds it; null
-  // (and a log line) when the file cannot be read as a font.
-  static std::shared_ptr<FontFreeType> get(const std::string& fullPath, float size, int outline = 0);
+  // (and a log line) when the file cannot be read as a font. With a
+  // `family` (of which the file is fontconfig's match) a character the font
+  // lacks is taken from the first font fontconfig ranks for the family that
+  // has it, as a system text renderer does; its glyph, at the same size,
+  // has no kerning with its neighbours.
+  static std::shared_ptr<FontFreeType> get(const std::string& fullPath, float size, int outline = 0,
+                                           const std::string& family = std::string());
 
   // The font file (a full path) of a font family such as "Arial" or
   // "sans-serif", or of a font file name; empty when nothing matches.
@@ -53,10 +59,22 @@ class FontFreeType {
   // False when the font has no glyph for the character.
   bool renderGlyph(char32_t c, Bitmap* out);
 
+  // A family's fonts in fontconfig's order for it (shared by its sizes).
+  struct Ranked;
+
  private:
   FontFreeType() = default;
+  static std::shared_ptr<FontFreeType> load(const std::string& fullPath, int faceIndex, float size, int outline,
+                                            const std::string& family);
+  // The glyph of `c` from the fallbacks (`g.present` false when none has it).
+  void fallBack(char32_t c, Glyph* g);
   struct Face;
   std::unique_ptr<Face> _face;
+  std::string _path;
+  // The family's ranked fonts and those of them opened at this size (null: not yet or unreadable).
+  std::shared_ptr<const Ranked> _ranked;
+  std::vector<std::shared_ptr<FontFreeType>> _fallbacks;
+  std::vector<bool> _fallbackTried;
   float _size = 0;
   int _outline = 0;
   float _lineHeight = 0, _ascender = 0, _descender = 0;

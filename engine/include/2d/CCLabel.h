@@ -207,10 +207,11 @@ class Label : public Node {
  protected:
   bool useSource(std::shared_ptr<Source> source, LabelType type);
   void relayout();
-  // Lays the text out at `scale` times the font's size; false when a letter's
-  // ink passes the content box (ink past the text's own lines counted only
-  // where the box leaves room for it).
-  bool layoutOnce(float scale);
+  // Lays the text out at `scale` times the font's size, with a line height
+  // and spacing of the label's own `shrink` times theirs; false when
+  // a letter's ink within its own cell (its advance, its line) passes the
+  // content box.
+  bool layoutOnce(float scale, float shrink = 1);
   // Whether appendString can lay out `added` (UTF-32) after the last letter.
   bool canAppendInPlace(const std::u32string& added) const;
   void placeLetterSprites();

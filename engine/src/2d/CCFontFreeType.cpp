@@ -35,7 +35,7 @@ constexpr float kMaxSize = 4096.0f;
 
 float fromFixed(FT_Pos value) { return static_cast<float>(value) / 64.0f; }
 
-using FontKey = std::tuple<std::string, float, int>;
+using FontKey = std::tuple<std::string, int, float, int, std::string>;
 std::map<FontKey, std::weak_ptr<FontFreeType>>& fontCache() {
   static std::map<FontKey, std::weak_ptr<FontFreeType>> cache;
   return cache;
@@ -65,6 +65,103 @@ void keepFont(const std::shared_ptr<FontFreeType>& font) {
 // configuration does not change while the process runs.
 constexpr size_t kKeptFamilies = 64;
 constexpr size_t kKeptFamilyName = 256;
+
+// fontconfig, started once (its configuration is given back when the process ends).
+bool fontconfigReady() {
+  static std::once_flag started;
+  static bool ready = false;
+  std::call_once(started, [] {
+    ready = FcInit() == FcTrue;
+    if (ready) std::atexit(&FcFini);
+  });
+  return ready;
+}
+
+// A family name as fontconfig matches it (the default sans-serif for none).
+FcPattern* familyPattern(const std::string& family) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
+  if (!pattern) return nullptr;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  return pattern;
+}
+
+// The fonts a family falls back to: at most this many of fontconfig's
+// ranking, which leaves out the fonts that add no character to those before.
+constexpr size_t kRankedFonts = 32;
+}  // namespace
+
+// A family's fonts in fontconfig's order, each with the characters it has
+// (copied out of fontconfig: pages of 256 code points, as bit maps).
+struct FontFreeType::Ranked {
+  struct Page {
+    FcChar32 base;
+    FcChar32 bits[FC_CHARSET_MAP_SIZE];
+  };
+  struct Font {
+    std::string file;
+    int index = 0;
+    std::vector<Page> pages;  // by base
+    bool has(char32_t c) const {
+      const FcChar32 base = static_cast<FcChar32>(c) & ~0xFFu;
+      auto at = std::lower_bound(pages.begin(), pages.end(), base,
+                                 [](const Page& page, FcChar32 b) { return page.base < b; });
+      if (at == pages.end() || at->base != base) return false;
+      return (at->bits[(c & 0xFF) >> 5] >> (c & 31)) & 1u;
+    }
+  };
+  std::vector<Font> fonts;
+};
+
+namespace {
+
+std::shared_ptr<const FontFreeType::Ranked> rankFamily(const std::string& family) {
+  auto ranked = std::make_shared<FontFreeType::Ranked>();
+  FcPattern* pattern = familyPattern(family);
+  if (!pattern) return ranked;
+  FcResult result = FcResultNoMatch;
+  FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+  FcPatternDestroy(pattern);
+  if (!set) return ranked;
+  for (int i = 0; i < set->nfont && ranked->fonts.size() < kRankedFonts; ++i) {
+    FcChar8* file = nullptr;
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file ||
+        FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch || !charset)
+      continue;
+    FontFreeType::Ranked::Font font;
+    font.file = reinterpret_cast<const char*>(file);
+    if (FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &font.index) != FcResultMatch) font.index = 0;
+    FontFreeType::Ranked::Page page;
+    FcChar32 next = 0;
+    for (page.base = FcCharSetFirstPage(charset, page.bits, &next); page.base != FC_CHARSET_DONE;
+         page.base = FcCharSetNextPage(charset, page.bits, &next))
+      font.pages.push_back(page);
+    ranked->fonts.push_back(std::move(font));
+  }
+  FcFontSetDestroy(set);
+  return ranked;
+}
+
+// A family's ranked fonts, kept for up to 64 families as their matches are.
+std::shared_ptr<const FontFreeType::Ranked> rankedFonts(const std::string& family) {
+  if (!fontconfigReady()) return nullptr;
+  static std::mutex keptLock;
+  static std::unordered_map<std::string, std::shared_ptr<const FontFreeType::Ranked>> kept;
+  {
+    std::lock_guard<std::mutex> hold(keptLock);
+    auto found = kept.find(family);
+    if (found != kept.end()) return found->second;
+  }
+  auto ranked = rankFamily(family);
+  if (family.size() <= kKeptFamilyName) {
+    std::lock_guard<std::mutex> hold(keptLock);
+    if (kept.size() >= kKeptFamilies) kept.clear();
+    kept.emplace(family, ranked);
+  }
+  return ranked;
+}
+
 }  // namespace
 
 struct FontFreeType::Face {
@@ -76,25 +173,30 @@ struct FontFreeType::Face {
 
 FontFreeType::~FontFreeType() = default;
 
-std::shared_ptr<FontFreeType> FontFreeType::get(const std::string& fullPath, float size, int outline) {
+std::shared_ptr<FontFreeType> FontFreeType::get(const std::string& fullPath, float size, int outline,
+                                                const std::string& family) {
+  auto font = load(fullPath, 0, size, outline, family);
+  if (font) keepFont(font);
+  return font;
+}
+
+std::shared_ptr<FontFreeType> FontFreeType::load(const std::string& fullPath, int faceIndex, float size, int outline,
+                                                 const std::string& family) {
   if (fullPath.empty() || !library()) return nullptr;
   if (!(size > 0 && size <= kMaxSize)) {
     log("FreeType: no font size %g (sizes are above 0 and up to %g)", size, kMaxSize);
     return nullptr;
   }
   outline = std::max(0, std::min(outline, static_cast<int>(kMaxSize)));
-  FontKey key(fullPath, size, outline);
+  FontKey key(fullPath, faceIndex, size, outline, family);
   auto& cache = fontCache();
   auto found = cache.find(key);
   if (found != cache.end()) {
-    if (auto font = found->second.lock()) {
-      keepFont(font);
-      return font;
-    }
+    if (auto font = found->second.lock()) return font;
   }
   std::shared_ptr<FontFreeType> font(new FontFreeType());
   font->_face = std::make_unique<Face>();
-  if (FT_New_Face(library(), fullPath.c_str(), 0, &font->_face->face) != 0) {
+  if (FT_New_Face(library(), fullPath.c_str(), faceIndex, &font->_face->face) != 0) {
     log("FreeType: cannot read the font file \"%s\"", logName(fullPath).c_str());
     return nullptr;
   }
@@ -110,9 +212,33 @@ std::shared_ptr<FontFreeType> FontFreeType::get(const std::string& fullPath, flo
   font->_descender = fromFixed(face->size->metrics.descender);
   font->_lineHeight = fromFixed(face->size->metrics.height) + 2.0f * outline;
   font->_hasKerning = FT_HAS_KERNING(face);
+  font->_path = fullPath;
+  if (!family.empty()) {
+    font->_ranked = rankedFonts(family);
+    const size_t count = font->_ranked ? font->_ranked->fonts.size() : 0;
+    font->_fallbacks.resize(count);
+    font->_fallbackTried.assign(count, false);
+  }
   cache[key] = font;
-  keepFont(font);
   return font;
+}
+
+void FontFreeType::fallBack(char32_t c, Glyph* g) {
+  // At most kRankedFonts fonts looked at, each opened once at this size.
+  for (size_t k = 0; _ranked && k < _ranked->fonts.size(); ++k) {
+    const Ranked::Font& ranked = _ranked->fonts[k];
+    if ((ranked.file == _path && ranked.index == 0) || !ranked.has(c)) continue;
+    if (!_fallbackTried[k]) {
+      _fallbackTried[k] = true;
+      _fallbacks[k] = load(ranked.file, ranked.index, _size, _outline, std::string());
+    }
+    if (!_fallbacks[k]) continue;
+    const Glyph& found = _fallbacks[k]->glyph(c);
+    if (!found.present) continue;
+    *g = found;
+    g->from = static_cast<unsigned char>(k + 1);
+    return;
+  }
 }
 
 const FontFreeType::Glyph& FontFreeType::glyph(char32_t c) {
@@ -130,13 +256,18 @@ const FontFreeType::Glyph& FontFreeType::glyph(char32_t c) {
     g.advance = fromFixed(face->glyph->advance.x) + 2.0f * _outline;
     g.box = Rect(fromFixed(m.horiBearingX), fromFixed(m.horiBearingY - m.height) - _outline,
                  fromFixed(m.width) + 2.0f * _outline, fromFixed(m.height) + 2.0f * _outline);
+  } else if (index == 0 && _ranked) {
+    fallBack(c, &g);
   }
   return _glyphs.emplace(c, g).first->second;
 }
 
 float FontFreeType::kerning(char32_t left, char32_t right) {
   if (!_hasKerning) return 0;
-  unsigned int a = glyph(left).index, b = glyph(right).index;
+  const Glyph &first = glyph(left), &second = glyph(right);
+  // A fallback's glyph has no kerning with this font's.
+  if (first.from != 0 || second.from != 0) return 0;
+  unsigned int a = first.index, b = second.index;
   if (a == 0 || b == 0) return 0;
   FT_Vector delta{0, 0};
   if (FT_Get_Kerning(_face->face, a, b, FT_KERNING_DEFAULT, &delta) != 0) return 0;
@@ -144,7 +275,9 @@ float FontFreeType::kerning(char32_t left, char32_t right) {
 }
 
 bool FontFreeType::renderGlyph(char32_t c, Bitmap* out) {
-  unsigned int index = glyph(c).index;
+  const Glyph& g = glyph(c);
+  if (g.from != 0) return _fallbacks[g.from - 1]->renderGlyph(c, out);
+  unsigned int index = g.index;
   FT_Face face = _face->face;
   if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) return false;
   const FT_Bitmap& bitmap = face->glyph->bitmap;
@@ -162,14 +295,7 @@ bool FontFreeType::renderGlyph(char32_t c, Bitmap* out) {
 }
 
 std::string FontFreeType::fileForFamily(const std::string& family) {
-  static std::once_flag started;
-  static bool ready = false;
-  std::call_once(started, [] {
-    ready = FcInit() == FcTrue;
-    // fontconfig's configuration is given back when the process ends.
-    if (ready) std::atexit(&FcFini);
-  });
-  if (!ready) return {};
+  if (!fontconfigReady()) return {};
   static std::mutex keptLock;
   static std::unordered_map<std::string, std::string> kept;
   {
@@ -177,10 +303,8 @@ std::string FontFreeType::fileForFamily(const std::string& family) {
     auto found = kept.find(family);
     if (found != kept.end()) return found->second;
   }
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
+  FcPattern* pattern = familyPattern(family);
   if (!pattern) return {};
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   std::string path;

@@ -1,6 +1,5 @@
 // Label (declared in 2d/CCLabel.h): fonts, layout and effects.
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -675,17 +674,20 @@ void Label::requestSystemFontRefresh() {
 void Label::loadSystemFont() {
   _systemFontDirty = false;
   _source.reset();
-  // A file name is used as it is; a family name goes through fontconfig.
-  std::string file;
+  // A file name is used as it is; a family name goes through fontconfig,
+  // which also names the fonts for the characters its match lacks.
+  std::string file, family;
   FileUtils* files = FileUtils::getInstance();
   std::string direct = _systemFont.empty() ? std::string() : files->fullPathForFilename(_systemFont);
   if (!direct.empty() && files->isFileExist(direct)) {
     file = direct;
   } else {
     file = FontFreeType::fileForFamily(_systemFont);
+    family = _systemFont.empty() ? "sans-serif" : _systemFont;
   }
   // An outline makes room for itself around each glyph, as a TTF configuration's does.
-  std::shared_ptr<FontFreeType> font = file.empty() ? nullptr : FontFreeType::get(file, _systemFontSize, _outlineSize);
+  std::shared_ptr<FontFreeType> font =
+      file.empty() ? nullptr : FontFreeType::get(file, _systemFontSize, _outlineSize, family);
   if (!font) {
     log("Label: no font for the system font \"%s\" of size %g", logName(_systemFont).c_str(), _systemFontSize);
     return;
@@ -854,7 +856,7 @@ void Label::relayout() {
     _source = replay;
     const float base = scale;
     for (int step = 63; step > 0; --step) {
-      const bool fitting = layoutOnce(base * step / 64.0f);
+      const bool fitting = layoutOnce(base * step / 64.0f, step / 64.0f);
       replay->rewind();
       if (fitting) break;
     }
@@ -862,7 +864,7 @@ void Label::relayout() {
   placeLetterSprites();
 }
 
-bool Label::layoutOnce(float scale) {
+bool Label::layoutOnce(float scale, float shrink) {
   _fontScale = scale;
   const std::u32string& text = _utf32Text;
   _letters.assign(text.size(), LabelLetter());
@@ -882,6 +884,9 @@ bool Label::layoutOnce(float scale) {
     return true;
   }
   Source& src = *_source;
+  // A shrinking box shrinks the line height and spacing the label was given
+  // with the font (lines of a fixed height would never fit a box too low for them).
+  const float lineSpacing = _lineSpacing * shrink;
   float wrapWidth = 0;
   if (_enableWrap) wrapWidth = _labelWidth > 0 ? _labelWidth : _maxLineWidth;
   if (_overflow == Overflow::RESIZE_HEIGHT && _labelWidth > 0) wrapWidth = _labelWidth;
@@ -971,11 +976,11 @@ bool Label::layoutOnce(float scale) {
   _penX = x;
   _lineRight = lineRight;
 
-  float lineHeight = _lineHeight > 0 ? _lineHeight : src.lineHeight() * scale;
+  float lineHeight = _lineHeight > 0 ? _lineHeight * shrink : src.lineHeight() * scale;
   float textWidth = 0;
   for (float w : lineWidths) textWidth = std::max(textWidth, w);
   int lines = std::max(_numberOfLines, 0);
-  float textHeight = lines > 0 ? lines * lineHeight + (lines - 1) * _lineSpacing : 0;
+  float textHeight = lines > 0 ? lines * lineHeight + (lines - 1) * lineSpacing : 0;
   float width = _labelWidth > 0 ? _labelWidth : textWidth;
   float height = _labelHeight > 0 ? _labelHeight : textHeight;
   if (_overflow == Overflow::RESIZE_HEIGHT) height = textHeight;
@@ -990,25 +995,13 @@ bool Label::layoutOnce(float scale) {
            : _hAlignment == TextHAlignment::RIGHT ? width - lineWidth
                                                   : 0;
   };
-  // Whether the text stays inside the box: its letters' ink, except ink past
-  // the text's own block (its lines' extent: what an unboxed label's content
-  // holds) on a side where the block reaches the box's edge. Such ink (a
-  // bearing left of the pen, a hook past the last advance, a glyph taller
-  // than the line) is cut at that edge as a label cuts it when it draws at
-  // its own size; where the box leaves room past the block, the ink must fit
-  // in it. So text that fits the box keeps its size and all its letters.
-  float blockLeft = shiftOf(lineWidths[0]), blockRight = blockLeft;
-  for (float lineWidth : lineWidths) {
-    const float start = shiftOf(lineWidth);
-    blockLeft = std::min({blockLeft, start, start + lineWidth});
-    blockRight = std::max({blockRight, start, start + lineWidth});
-  }
-  const float blockTop = std::max(top, top - textHeight), blockBottom = std::min(top, top - textHeight);
-  auto reaches = [](float edge, float boxEdge) { return std::fabs(edge - boxEdge) <= 0.01f; };
-  const float lowestLeft = reaches(blockLeft, 0) ? blockLeft : -FLT_MAX;
-  const float highestRight = reaches(blockRight, width) ? blockRight : FLT_MAX;
-  const float lowestBottom = reaches(blockBottom, 0) ? blockBottom : -FLT_MAX;
-  const float highestTop = reaches(blockTop, height) ? blockTop : FLT_MAX;
+  // Whether the text stays inside the box. A letter is judged by its ink
+  // within its own cell: from its pen to the next letter's, over its line's
+  // height. Ink past the cell (a bearing left of the pen, a hook past the
+  // advance, a glyph taller than the line) is cut at the box's edge, as a
+  // label without a box is cut at its content's; so a box at least the
+  // label's own size takes every letter at full size wherever the
+  // alignment puts the text, and more room never takes letters away.
   const bool boxed = _labelWidth > 0 && _labelHeight > 0;
   bool inside = true;
   // The baseline sits where the font puts it within a line of its own height.
@@ -1016,14 +1009,15 @@ bool Label::layoutOnce(float scale) {
   for (size_t k = 0; k < text.size(); ++k) {
     LabelLetter& letter = _letters[k];
     letter.character = text[k];
-    float baseline = top - letter.line * (lineHeight + _lineSpacing) - ascender;
-    letter.position = Vec2(shiftOf(lineWidths[letter.line]) + penX[k] + letter.position.x + letter.size.width / 2,
-                           baseline + letter.position.y + letter.size.height / 2);
+    const float lineTop = top - letter.line * (lineHeight + lineSpacing);
+    const float pen = shiftOf(lineWidths[letter.line]) + penX[k];
+    letter.position = Vec2(pen + letter.position.x + letter.size.width / 2,
+                           lineTop - ascender + letter.position.y + letter.size.height / 2);
     if (!letter.visible) continue;
-    const float left = std::max(letter.position.x - letter.size.width / 2, lowestLeft);
-    const float right = std::min(letter.position.x + letter.size.width / 2, highestRight);
-    const float bottom = std::max(letter.position.y - letter.size.height / 2, lowestBottom);
-    const float high = std::min(letter.position.y + letter.size.height / 2, highestTop);
+    const float left = std::max(letter.position.x - letter.size.width / 2, pen);
+    const float right = std::min(letter.position.x + letter.size.width / 2, pen + steps[k]);
+    const float bottom = std::max(letter.position.y - letter.size.height / 2, lineTop - lineHeight);
+    const float high = std::min(letter.position.y + letter.size.height / 2, lineTop);
     inside = inside && left >= -0.01f && right <= width + 0.01f && bottom >= -0.01f && high <= height + 0.01f;
     if (_overflow == Overflow::CLAMP && boxed) letter.visible = right <= width + 0.01f && bottom >= -0.01f;
   }
@@ -1370,13 +1364,31 @@ void Label::rebuildQuads() {
   Texture2D* page = _source ? _source->page() : nullptr;
   if (!page || page->getPixelsWide() <= 0 || page->getPixelsHigh() <= 0) return;
   const float pw = static_cast<float>(page->getPixelsWide()), ph = static_cast<float>(page->getPixelsHigh());
+  // A box that shrinks or clamps its text cuts the letters at its edges, as
+  // rendered text is cut: a quad passing it keeps the part inside, with the
+  // part of the glyph's image that shows there.
+  const Size box = getContentSize();
+  const bool cut = _labelWidth > 0 && _labelHeight > 0 && (_overflow == Overflow::CLAMP || _overflow == Overflow::SHRINK);
   for (const LabelLetter& letter : _letters) {
     Rect r;
     if (!letter.visible || !_source->pageRect(letter.character, &r)) continue;
     Rect at(letter.position.x - letter.size.width / 2, letter.position.y - letter.size.height / 2, letter.size.width,
             letter.size.height);
-    _quads.push_back(quadOver(at, r.origin.x / pw, r.origin.y / ph, (r.origin.x + r.size.width) / pw,
-                              (r.origin.y + r.size.height) / ph));
+    float u0 = r.origin.x / pw, v0 = r.origin.y / ph, u1 = (r.origin.x + r.size.width) / pw,
+          v1 = (r.origin.y + r.size.height) / ph;
+    const float x1 = at.origin.x, y1 = at.origin.y, x2 = x1 + at.size.width, y2 = y1 + at.size.height;
+    if (cut && (x1 < 0 || y1 < 0 || x2 > box.width || y2 > box.height)) {
+      const float cx1 = std::max(x1, 0.0f), cy1 = std::max(y1, 0.0f);
+      const float cx2 = std::min(x2, box.width), cy2 = std::min(y2, box.height);
+      if (!(cx1 < cx2 && cy1 < cy2)) continue;
+      // Texture coordinates run with x, and down from the quad's top (v0) to its bottom (v1).
+      const float du = (u1 - u0) / (x2 - x1), dv = (v1 - v0) / (y2 - y1);
+      const float nu0 = u0 + (cx1 - x1) * du, nu1 = u0 + (cx2 - x1) * du;
+      const float nv0 = v0 + (y2 - cy2) * dv, nv1 = v0 + (y2 - cy1) * dv;
+      at = Rect(cx1, cy1, cx2 - cx1, cy2 - cy1);
+      u0 = nu0, u1 = nu1, v0 = nv0, v1 = nv1;
+    }
+    _quads.push_back(quadOver(at, u0, v0, u1, v1));
   }
 }
 

@@ -21,12 +21,14 @@ bool hasFontExtension(const std::string& name) {
   return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
 }
 
-// A font file found through FileUtils, else the system's font for a family.
-std::string fontFile(const std::string& fontName) {
+// A font file found through FileUtils, else the system's font for a family
+// (`family` set: the fonts fontconfig ranks for it supply what it lacks).
+std::string fontFile(const std::string& fontName, std::string* family) {
   if (hasFontExtension(fontName)) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(fontName);
     if (!full.empty()) return full;
   }
+  *family = fontName.empty() ? "sans-serif" : fontName;
   return FontFreeType::fileForFamily(fontName);
 }
 
@@ -67,8 +69,9 @@ float lineWidth(FontFreeType& font, const std::u32string& line) {
 bool renderTextToBitmap(const std::string& text, const std::string& fontName, float fontSize,
                         const Size& dimensions, int hAlignment, int vAlignment, TextBitmap& out) {
   if (!(fontSize > 0.0f) || fontSize > 4096.0f) return false;
-  std::string file = fontFile(fontName);
-  std::shared_ptr<FontFreeType> font = file.empty() ? nullptr : FontFreeType::get(file, fontSize);
+  std::string family;
+  std::string file = fontFile(fontName, &family);
+  std::shared_ptr<FontFreeType> font = file.empty() ? nullptr : FontFreeType::get(file, fontSize, 0, family);
   if (!font) {
     log("Texture2D: no font for \"%s\"", logName(fontName).c_str());
     return false;
