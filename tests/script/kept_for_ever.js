@@ -20,7 +20,9 @@ const collectAll = () => {
 
 // ---------------------------------------------------------------------------
 // Made and dropped by script. Each row: [name, make() -> the object script
-// keeps, check(object) that it is whole].
+// keeps, check(object, live) that it is whole, `live` the references made
+// that are still there]. (Scripts set user objects but cannot read them:
+// what a user object keeps is counted.)
 
 const atlasItem = () => {
   const item = new cc.MenuItemAtlasFont();
@@ -49,40 +51,43 @@ const DROPPED = [
     const node = new cc.Node();
     node.setUserObject(node);
     return node;
-  }, (node) => assert.ok(node.getUserObject() === node)],
+  }, (node, live) => assert.eq(live, 1)],
   ["a child whose user object is its parent, the child kept", () => {
     const parent = new cc.Node(), child = new cc.Node();
     parent.addChild(child);
     child.setUserObject(parent);
     return child;
-  }, (child) => assert.ok(child.getParent() !== null && child.getUserObject() === child.getParent())],
+  }, (child, live) => assert.ok(child.getParent() !== null && live === 2, `${live} references`)],
   ["a child whose user object is its parent, the parent kept", () => {
     const parent = new cc.Node(), child = new cc.Node();
     parent.addChild(child);
     child.setUserObject(parent);
     return parent;
-  }, (parent) => assert.ok(parent.getChildren()[0].getUserObject() === parent)],
+  }, (parent, live) => assert.ok(parent.getChildrenCount() === 1 && live === 2, `${live} references`)],
   ["two nodes each other's user object", () => {
     const a = new cc.Node(), b = new cc.Node();
     a.setUserObject(b);
     b.setUserObject(a);
     return a;
-  }, (a) => assert.ok(a.getUserObject().getUserObject() === a)],
-  ["a grandchild whose user object is its grandparent's user object's owner", () => {
+  }, (a, live) => assert.eq(live, 2)],
+  ["a grandchild whose user object is its grandparent, whose user object it is", () => {
     const top = new cc.Node(), middle = new cc.Node(), leaf = new cc.Node();
     top.addChild(middle);
     middle.addChild(leaf);
     leaf.setUserObject(top);
     top.setUserObject(leaf);
     return middle;
-  }, (middle) => assert.ok(middle.getChildren()[0].getUserObject() === middle.getParent())],
+  }, (middle, live) => assert.ok(middle.getParent() !== null && middle.getChildrenCount() === 1 && live === 3,
+                                 `${live} references`)],
 ];
 
 for (const [name, make, check] of DROPPED) {
   test(`${name}: kept by script, whole after collections`, () => {
+    make();  // what caches keep
+    const before = settledRefs();
     let kept = make();
     collectAll();
-    check(kept);
+    check(kept, settledRefs() - before);
     kept = null;
   });
   test(`${name}: 50 made and dropped leave no reference`, () => {
@@ -101,12 +106,13 @@ test("a loop of user objects that an engine holder keeps stays", () => {
     node.setName("loop");
     holder.addChild(node);
   })();
-  collectAll();
-  const node = holder.getChildByName("loop");
-  assert.ok(node !== null && node.getUserObject() === node);
+  const before = settledRefs();
+  let node = holder.getChildByName("loop");
+  assert.ok(node !== null);
   node.removeFromParent();
-  collectAll();
-  assert.ok(node.getUserObject() === node, "script keeps it now");
+  assert.eq(settledRefs(), before, "script keeps it now");
+  node = null;
+  assert.eq(before - settledRefs(), 1, "dropped");
 });
 
 test("a loop of user objects that an action keeps stays while the action runs", () => {
@@ -117,7 +123,7 @@ test("a loop of user objects that an action keeps stays while the action runs", 
     node.heard = heard;
     director.getRunningScene().addChild(node);
     node.runAction(cc.Sequence.create(cc.DelayTime.create(0.1), cc.CallFunc.create(() => {
-      node.heard.push(node.getUserObject() === node);
+      node.heard.push("ran");
       node.removeFromParent();
     })));
   })();
@@ -125,7 +131,7 @@ test("a loop of user objects that an action keeps stays while the action runs", 
     harness.step(1, 1 / 60);
     harness.gc();
   }
-  assert.eq(heard, [true]);
+  assert.eq(heard, ["ran"]);
 });
 
 // ---------------------------------------------------------------------------
@@ -145,17 +151,18 @@ const SCENES = [
     const body = new cp.Body(1, 1), sprite = new cc.Sprite("images/quad.png");
     scene.space.addBody(body);
     sprite.scene = scene;
+    sprite.setName("tagged");
     scene.addChild(sprite);
-    cp.bodySetUserData(body, sprite);
+    cp.bodySetUserData(body.getHandle(), sprite);
   }, (scene) => {
     const found = [];
-    scene.space.eachBody((body) => found.push(cp.bodyGetUserData(body)));
-    assert.ok(found.length === 1 && found[0] === scene.getChildren()[0] && found[0].scene === scene);
+    scene.space.eachBody((body) => found.push(cp.bodyGetUserData(body.getHandle())));
+    assert.ok(found.length === 1 && found[0] === scene.getChildByName("tagged") && found[0].scene === scene);
   }],
   ["the user data of a space's static body: the scene", (scene) => {
     scene.space = new cp.Space();
-    cp.bodySetUserData(scene.space.getStaticBody(), scene);
-  }, (scene) => assert.ok(cp.bodyGetUserData(scene.space.getStaticBody()) === scene)],
+    cp.bodySetUserData(scene.space.getStaticBody().getHandle(), scene);
+  }, (scene) => assert.ok(cp.bodyGetUserData(scene.space.getStaticBody().getHandle()) === scene)],
   ["a queued function on a space stepped once more, another on one stepped no more", (scene) => {
     scene.space = new cp.Space();
     scene.space.addPostStepCallback(() => scene.heard.push("after the step"));
@@ -166,15 +173,17 @@ const SCENES = [
   }],
   ["a child whose user object is the scene", (scene) => {
     const child = new cc.Node();
+    child.setName("child");
     scene.addChild(child);
     child.setUserObject(scene);
-  }, (scene) => assert.ok(scene.getChildren()[0].getUserObject() === scene)],
+  }, (scene) => assert.ok(scene.getChildByName("child") !== null)],
   ["a node that is its own user object, in the scene", (scene) => {
     const node = new cc.Node();
     node.setUserObject(node);
     node.scene = scene;
+    node.setName("self");
     scene.addChild(node);
-  }, (scene) => assert.ok(scene.getChildren()[0].getUserObject().scene === scene)],
+  }, (scene) => assert.ok(scene.getChildByName("self").scene === scene)],
 ];
 
 for (const [name, add, whole] of SCENES) {

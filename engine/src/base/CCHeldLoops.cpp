@@ -42,8 +42,8 @@ std::vector<LoopHolder> loopHoldersOf(Ref* ref) {
 // Whether every reference to `part` belongs to its engine holders (a quick
 // test that most watched members fail: their object has a script object, or
 // sits in the autorelease pool).
-bool keptByHoldersAlone(Ref* part) {
-  unsigned held = 0;
+bool keptByHoldersAlone(Ref* owner, Ref* part) {
+  unsigned held = owner == part ? 1 : 0;  // (a hold of itself declares no holder)
   for (const LoopHolder& h : loopHoldersOf(part)) held += h.references;
   return held >= part->getReferenceCount();
 }
@@ -88,7 +88,7 @@ bool loopUnkept(Ref* owner, Ref* part) {
   }
   // Each of its objects is kept by the others' holds alone.
   for (Ref* ref : loop) {
-    unsigned inside = 0;
+    unsigned inside = ref == owner && owner == part ? 1 : 0;
     for (const LoopHolder& h : above[ref]) {
       if (loop.count(h.holder)) inside += h.references;
     }
@@ -119,7 +119,7 @@ int releaseUnkeptHeldLoops() {
       watchedMembers().erase(member);
       continue;
     }
-    if (owner->isDestroying() || part->isDestroying() || !keptByHoldersAlone(part) ||
+    if (owner->isDestroying() || part->isDestroying() || !keptByHoldersAlone(owner, part) ||
         !loopUnkept(owner, part)) {
       continue;
     }
