@@ -104,7 +104,10 @@ bool fallbackStoreOf(JSContext* cx, JS::HandleObject owner, StoreKind kind, bool
 // property is read and defined only on an ordinary object.
 bool storeOf(JSContext* cx, JS::HandleObject given, StoreKind kind, bool create, JS::MutableHandleObject out) {
   out.set(nullptr);
-  JS::RootedObject owner(cx, js::IsWrapper(given) ? js::UncheckedUnwrap(given) : given.get());
+  // UncheckedUnwrap gives an object that is no wrapper back as it is (the
+  // inline IsWrapper test would need the proxy handler's type information,
+  // which the engine's library does not carry).
+  JS::RootedObject owner(cx, js::UncheckedUnwrap(given));
   JS::RootedId id(cx);
   if (!keyOf(cx, kind, &id)) return false;
   if (!js::IsProxy(owner)) {
