@@ -276,6 +276,7 @@ bool harness_removeFile(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // The process's address space now, in bytes.
 rlim_t addressSpace() {
   unsigned long pages = 0;
@@ -285,6 +286,7 @@ rlim_t addressSpace() {
   }
   return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
 }
+#endif
 
 // harness.shortOfMemory(room, fn): runs fn with the process allowed `room`
 // bytes of address space beyond what it has now, then lifts the limit; fn's
