@@ -79,6 +79,64 @@ const DROPPED = [
     return middle;
   }, (middle, live) => assert.ok(middle.getParent() !== null && middle.getChildrenCount() === 1 && live === 3,
                                  `${live} references`)],
+  // A menu item's label and images are its children: one it cannot take as
+  // a child (itself, its menu) is refused and the item keeps what it had.
+  ["a label item given itself as its label", () => {
+    const item = new cc.MenuItemLabel(new cc.LabelTTF("a", "Arial", 12), null);
+    item.setLabel(item);
+    return item;
+  }, (item) => assert.eq([item.getLabel() !== item, item.getString(), item.getChildrenCount()], [true, "a", 1])],
+  ["a label item made again by its ctor with itself as the label", () => {
+    const item = new cc.MenuItemLabel();
+    item.ctor(item, null);
+    return item;
+  }, (item) => assert.eq([item.getLabel(), item.getChildrenCount()], [null, 0])],
+  ["a label item given its own menu as its label", () => {
+    const item = new cc.MenuItemLabel(new cc.LabelTTF("b", "Arial", 12), null);
+    const menu = new cc.Menu(item);
+    item.setLabel(menu);
+    return menu;
+  }, (menu) => {
+    const item = menu.getChildren()[0];
+    assert.eq([item.getLabel() !== menu, item.getString()], [true, "b"]);
+  }],
+  ["a sprite item given its own menu as its selected image", () => {
+    const normal = new cc.Sprite("res/crate.png"), selected = new cc.Sprite("res/crate.png");
+    const item = new cc.MenuItemSprite(normal, selected);
+    const menu = new cc.Menu(item);
+    item.setSelectedImage(menu);
+    return menu;
+  }, (menu) => {
+    const item = menu.getChildren()[0];
+    assert.eq([item.getSelectedImage() !== menu, item.getChildrenCount()], [true, 2]);
+  }],
+  ["a toggle given itself as a sub-item", () => {
+    const toggle = new cc.MenuItemToggle(new cc.MenuItemFont("on"));
+    toggle.addSubItem(toggle);
+    toggle.setSubItems([new cc.MenuItemFont("off"), toggle]);
+    return toggle;
+  }, (toggle) => {
+    toggle.setSelectedIndex(1);  // past the one sub-item it took
+    assert.eq([toggle.getSelectedIndex(), toggle.getSelectedItem().getString()], [0, "off"]);
+  }],
+  ["a render component given its owner as its node", () => {
+    const node = new cc.Node();
+    node.addComponent(ccs.ComRender.create(node, "render"));
+    return node;
+  }, (node) => assert.eq([node.getComponent("render") !== null, node.getComponent("render").getNode()], [true, null])],
+  ["a render component given its owner's parent as its node", () => {
+    const parent = new cc.Node(), node = new cc.Node();
+    parent.addChild(node);
+    node.addComponent(ccs.ComRender.create(parent, "render"));
+    return parent;
+  }, (parent) => assert.eq(parent.getChildren()[0].getComponent("render").getNode(), null)],
+  ["a rich text given a custom element showing itself", () => {
+    const text = new ccui.RichText();
+    text.pushBackElement(ccui.RichElementCustomNode.create(1, { r: 255, g: 255, b: 255 }, 255, text));
+    text.pushBackElement(ccui.RichElementText.create(2, { r: 255, g: 255, b: 255 }, 255, "x", "Arial", 12));
+    text.formatText();
+    return text;
+  }, (text) => assert.eq(text.getContentSize().width > 0, true)],
 ];
 
 for (const [name, make, check] of DROPPED) {

@@ -100,6 +100,15 @@ class MenuItem : public Node {
   friend class MenuItemToggle;
   // Slots of child nodes that the item holds (a label, images).
   void replaceHeld(Held<Node>& slot, Node* node);
+  // Makes `node` the item's child through `add` unless it is one already.
+  // A node the item cannot take (the item itself, one of its ancestors, a
+  // node with another parent; addChild says why) is refused: held in a slot
+  // anyway, the item itself or an ancestor would keep the item for ever.
+  template <class Add>
+  bool adopt(Node* node, Add add) {
+    if (node->getParent() != this) add();
+    return node->getParent() == this;
+  }
 
   bool _selected = false;
   bool _enabled = false;  // until initialised
@@ -216,6 +225,7 @@ class MenuItemToggle : public MenuItem {
   // The first sub-item, when there is one.
   bool initWithItem(MenuItem* item);
   void addSubItem(MenuItem* item);
+  bool refusesSubItem(const MenuItem* item) const;
   void setSubItems(const Vector<MenuItem*>& items);
   // Shows sub-item `index` (an index out of range changes nothing).
   void setSelectedIndex(unsigned int index);

@@ -114,6 +114,10 @@ class Node : public Ref {
   // when the child is this node's child after the call.
   bool takeChild(Node* child, int localZOrder, bool cleanup);
   Node* getParent() const { return _parent; }
+  // Whether this node is `node` or one of the nodes above it (through its
+  // parents and the child lists that hold it). A node that keeps one of
+  // these would keep itself.
+  bool isAtOrAbove(const Node* node) const;
   // Sets the parent link only (addChild and removeChild use it). Refused for
   // the node itself and its descendants; a parent that does not hold the
   // node as a child is forgotten when it is destroyed.

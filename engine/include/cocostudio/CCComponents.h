@@ -143,6 +143,7 @@ class ComRender : public cocos2d::Component {
   ~ComRender() override;
   cocos2d::Node* getNode() const { return _render; }
   void setNode(cocos2d::Node* node);
+  bool refusesNode(const cocos2d::Node* node) const;
 
   void onAdd() override;
   void onRemove() override;

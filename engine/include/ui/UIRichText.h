@@ -99,6 +99,7 @@ class RichText : public Widget {
 
   void insertElement(RichElement* element, int index);
   void pushBackElement(RichElement* element);
+  bool refusesElement(const RichElement* element) const;
   void removeElement(int index);
   void removeElement(RichElement* element);
   ssize_t getElementCount() const { return _richElements.size(); }

@@ -77,7 +77,7 @@ MenuItemLabel::~MenuItemLabel() = default;
 void MenuItemLabel::setLabel(Node* label) {
   if (label == _label) return;
   if (label) {
-    addChild(label);
+    if (!adopt(label, [&] { addChild(label); })) return;
     label->setAnchorPoint(Vec2::ZERO);
     setContentSize(label->getContentSize());
   }
@@ -218,7 +218,7 @@ bool MenuItemSprite::initWithNormalSprite(Node* normalSprite, Node* selectedSpri
 void MenuItemSprite::replaceImage(Held<Node>& slot, Node* image, int tag) {
   if (image == slot) return;
   if (image) {
-    addChild(image, 0, tag);
+    if (!adopt(image, [&] { addChild(image, 0, tag); })) return;
     image->setAnchorPoint(Vec2::ZERO);
   }
   replaceHeld(slot, image);
@@ -344,7 +344,16 @@ void MenuItemToggle::dropSubItems(const Vector<MenuItem*>& items) {
   }
 }
 
+// The toggle itself or one of the nodes above it cannot be its sub-item: the
+// toggle would keep itself.
+bool MenuItemToggle::refusesSubItem(const MenuItem* item) const {
+  if (!item || !item->isAtOrAbove(this)) return false;
+  log("MenuItemToggle: a toggle cannot have itself or a node above it as a sub-item");
+  return true;
+}
+
 void MenuItemToggle::addSubItem(MenuItem* item) {
+  if (refusesSubItem(item)) return;
   _subItems.pushBack(item);
   takeSubItem(item);
 }
@@ -353,7 +362,9 @@ void MenuItemToggle::setSubItems(const Vector<MenuItem*>& items) {
   if (_selectedItem) _selectedItem->removeFromParentAndCleanup(false);
   _selectedItem = nullptr;
   Vector<MenuItem*> old = _subItems;  // alive until their holder is settled
-  _subItems = items;
+  _subItems.clear();
+  for (MenuItem* item : items)
+    if (!refusesSubItem(item)) _subItems.pushBack(item);
   Vector<MenuItem*> gone;
   for (MenuItem* item : old) {
     if (std::find(_subItems.begin(), _subItems.end(), item) == _subItems.end()) gone.pushBack(item);

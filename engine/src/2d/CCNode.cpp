@@ -417,6 +417,14 @@ void Node::unlinkScriptRef(Ref* owner, Ref* target) {
 // ---------------------------------------------------------------------------
 // Hierarchy
 
+bool Node::isAtOrAbove(const Node* node) const {
+  for (const Node* n = node; n; n = n->_parent)
+    if (n == this) return true;
+  for (const Node* n = node; n; n = n->_heldBy)
+    if (n == this) return true;
+  return false;
+}
+
 // A node still in a child list counts as having a parent even after
 // setParent(null) unlinked it, and the ancestors are walked through the lists
 // that hold them as well as through the parents: either way a new child may

@@ -142,8 +142,16 @@ ComRender* ComRender::create(cocos2d::Node* node, const char* comName) {
 
 ComRender::~ComRender() = default;
 
+// Its owner or a node above it cannot be the component's node: the owner
+// keeps its components, and would keep itself.
+bool ComRender::refusesNode(const cocos2d::Node* node) const {
+  if (!node || !_owner || !node->isAtOrAbove(_owner)) return false;
+  cocos2d::log("ComRender: the node of a component cannot be its owner or a node above it");
+  return true;
+}
+
 void ComRender::setNode(cocos2d::Node* node) {
-  if (node == _render) return;
+  if (node == _render || refusesNode(node)) return;
   cocos2d::Node* old = _render.yield();  // released last
   _render = node;
   if (_owner) {
@@ -155,6 +163,9 @@ void ComRender::setNode(cocos2d::Node* node) {
 
 void ComRender::onAdd() {
   Component::onAdd();
+  // Given before it had an owner, such a node is let go now (at the frame's
+  // end: it may be all that keeps the owner).
+  if (refusesNode(_render)) _render.yield()->autorelease();
   if (_owner && _render && !_render->getParent()) _owner->addChild(_render);
 }
 

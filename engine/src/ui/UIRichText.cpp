@@ -255,14 +255,24 @@ RichText::~RichText() {
   _container->removeAllChildren();
 }
 
+// A custom element showing the rich text itself or a node above it is
+// refused: kept in the list, it would keep the rich text for ever.
+bool RichText::refusesElement(const RichElement* element) const {
+  auto* custom = dynamic_cast<const RichElementCustomNode*>(element);
+  if (!custom || !custom->getCustomNode() || !custom->getCustomNode()->isAtOrAbove(this)) return false;
+  log("RichText: a custom element cannot show the rich text itself or a node above it");
+  return true;
+}
+
 void RichText::insertElement(RichElement* element, int index) {
   if (!element || index < 0 || index > static_cast<int>(_richElements.size())) return;
+  if (refusesElement(element)) return;
   _richElements.insert(index, element);
   changed();
 }
 
 void RichText::pushBackElement(RichElement* element) {
-  if (!element) return;
+  if (!element || refusesElement(element)) return;
   _richElements.pushBack(element);
   changed();
 }
