@@ -121,7 +121,7 @@ class RenderTexture : public Node {
   GLuint _depthStencil = 0;
   CountedBytes _depthStencilBytes;  // the depth-stencil buffer's storage
   bool _framebufferFailed = false;
-  Texture2D* _texture = nullptr;
+  Held<Texture2D> _texture{this};
   Held<Sprite> _sprite{this};
   Color4F _clearColor = Color4F(0, 0, 0, 0);
   float _clearDepth = 0.0f;

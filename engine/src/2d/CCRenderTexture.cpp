@@ -49,7 +49,7 @@ RenderTexture* RenderTexture::create(int width, int height) {
 RenderTexture::~RenderTexture() {
   releaseFramebuffer();
   _sprite.reset();
-  CC_SAFE_RELEASE(_texture);
+  _texture.reset();
 }
 
 bool RenderTexture::initWithWidthAndHeight(int width, int height, Texture2D::PixelFormat format) {
@@ -71,15 +71,13 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, Texture2D::Pix
     log("RenderTexture: pixel format %d cannot be drawn into", static_cast<int>(format));
     return false;
   }
-  auto* texture = new (std::nothrow) Texture2D();
+  Fresh<Texture2D> texture = makeFresh<Texture2D>();
   if (!texture || !texture->initWithRenderTarget(width, height, format, 0)) {
     log("RenderTexture: no texture of %d x %d pixels could be made", width, height);
-    CC_SAFE_RELEASE(texture);
     return false;
   }
   releaseFramebuffer();
-  CC_SAFE_RELEASE(_texture);
-  _texture = texture;
+  _texture = std::move(texture);
   _pixelsWide = width;
   _pixelsHigh = height;
   _pixelFormat = format;
