@@ -11,7 +11,8 @@
 //   BM_UpdateAnimateSprites/<n>: the same on n sprites (10,000 and 80,000):
 //     every frame of the one animation is shown by many sprites at once,
 //     and taken and let go by a sprite each time it changes, so 80,000
-//     should cost at most 9 times what 10,000 cost.
+//     should cost at most 9 times what 10,000 cost (/iterations:12: one
+//     whole round of the frames).
 //   BM_UpdateEasedMoveAndAnimate: both per sprite.
 //   BM_FrameEasedMoveAndAnimate: the same, a whole director frame (scene
 //     walk and quads included).
@@ -161,6 +162,8 @@ void BM_UpdateAnimateSprites(benchmark::State& state) {
   g_sprites = 10000;
 }
 BENCHMARK(BM_UpdateAnimateSprites)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
+// One whole round of the four frames each (for instruction counts).
+BENCHMARK(BM_UpdateAnimateSprites)->Arg(10000)->Arg(80000)->Iterations(12)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateEasedMoveAndAnimate(benchmark::State& state) {
   runUpdates(state, std::string(kEasedMove) + kAnimate, 2);
