@@ -1,8 +1,10 @@
 // The native references, kept by the host (see jsb_native_refs.h).
 #include "jsb_native_refs.h"
 
+#include <jsfriendapi.h>
 #include <js/GCAPI.h>
 #include <js/MapAndSet.h>
+#include <js/Object.h>
 #include <js/PropertyDescriptor.h>
 #include <js/Proxy.h>
 #include <js/Symbol.h>
@@ -10,6 +12,8 @@
 #include <js/Wrapper.h>
 
 #include <memory>
+
+#include <mozilla/Maybe.h>
 
 #include "ScriptingCore.h"
 #include "jsb_host_state.h"
@@ -47,6 +51,19 @@ void forgetOtherContext(JSContext* cx) {
   }
   refsState.cx = cx;
 }
+
+// Enters the realm of `obj` for its lifetime, unless the context is in it
+// already (entering and leaving cost more than the store operations they
+// frame). A proxy's realm is always entered as JSAutoRealm does.
+class InRealmOf {
+ public:
+  InRealmOf(JSContext* cx, JSObject* obj) {
+    if (js::IsProxy(obj) || js::GetNonCCWObjectRealm(obj) != js::GetContextRealm(cx)) _entered.emplace(cx, obj);
+  }
+
+ private:
+  mozilla::Maybe<JSAutoRealm> _entered;
+};
 
 bool keyOf(JSContext* cx, StoreKind kind, JS::MutableHandleId id) {
   forgetOtherContext(cx);
@@ -111,7 +128,7 @@ bool storeOf(JSContext* cx, JS::HandleObject given, StoreKind kind, bool create,
   JS::RootedId id(cx);
   if (!keyOf(cx, kind, &id)) return false;
   if (!js::IsProxy(owner)) {
-    JSAutoRealm realm(cx, owner);
+    InRealmOf realm(cx, owner);
     JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> desc(cx);
     if (!JS_GetOwnPropertyDescriptorById(cx, owner, id, &desc)) return false;
     if (desc.isSome()) {
@@ -138,6 +155,15 @@ bool storeOf(JSContext* cx, JS::HandleObject given, StoreKind kind, bool create,
 // the caller is in the store's realm.
 bool keyFor(JSContext* cx, JS::HandleValue value, JS::MutableHandleValue key) {
   key.set(value);
+  // An object of the store's compartment that is no proxy is its own key, as
+  // wrapping would give it back (exposed to script as wrapping does).
+  if (value.isObject()) {
+    JSObject* obj = &value.toObject();
+    if (!js::IsProxy(obj) && JS::GetCompartment(obj) == js::GetContextCompartment(cx)) {
+      JS::ExposeObjectToActiveJS(obj);
+      return true;
+    }
+  }
   return JS_WrapValue(cx, key);
 }
 
@@ -146,7 +172,7 @@ bool addCounted(JSContext* cx, JS::HandleObject owner, JS::HandleValue target, b
   JS::RootedObject store(cx);
   if (!storeOf(cx, owner, kRefs, true, &store)) return false;
   if (!store) return true;
-  JSAutoRealm realm(cx, store);
+  InRealmOf realm(cx, store);
   JS::RootedValue key(cx), count(cx);
   if (!keyFor(cx, target, &key) || !JS::MapGet(cx, store, key, &count)) return false;
   if (!count.isUndefined()) {
@@ -192,7 +218,7 @@ bool jsb_native_refs_remove(JSContext* cx, JS::HandleObject owner, JS::HandleVal
   JS::RootedObject store(cx);
   if (!storeOf(cx, owner, kRefs, false, &store)) return false;
   if (!store) return true;
-  JSAutoRealm realm(cx, store);
+  InRealmOf realm(cx, store);
   JS::RootedValue key(cx), count(cx);
   if (!keyFor(cx, target, &key) || !JS::MapGet(cx, store, key, &count)) return false;
   if (count.isUndefined()) return true;
@@ -208,7 +234,7 @@ bool jsb_native_refs_clear(JSContext* cx, JS::HandleObject owner) {
   JS::RootedObject store(cx);
   if (!storeOf(cx, owner, kRefs, false, &store)) return false;
   if (!store) return true;
-  JSAutoRealm realm(cx, store);
+  InRealmOf realm(cx, store);
   return JS::MapClear(cx, store);
 }
 
@@ -216,19 +242,19 @@ bool jsb_native_refs_hold_part(JSContext* cx, JS::HandleObject holder, JS::Handl
   JS::RootedObject store(cx);
   if (!storeOf(cx, holder, kParts, true, &store)) return false;
   if (!store) return true;
-  JSAutoRealm realm(cx, store);
-  JS::RootedValue key(cx, JS::ObjectValue(*part));
-  return JS_WrapValue(cx, &key) && JS::SetAdd(cx, store, key);
+  InRealmOf realm(cx, store);
+  JS::RootedValue partValue(cx, JS::ObjectValue(*part)), key(cx);
+  return keyFor(cx, partValue, &key) && JS::SetAdd(cx, store, key);
 }
 
 bool jsb_native_refs_let_go_of_part(JSContext* cx, JS::HandleObject holder, JS::HandleObject part) {
   JS::RootedObject store(cx);
   if (!storeOf(cx, holder, kParts, false, &store)) return false;
   if (!store) return true;
-  JSAutoRealm realm(cx, store);
-  JS::RootedValue key(cx, JS::ObjectValue(*part));
+  InRealmOf realm(cx, store);
+  JS::RootedValue partValue(cx, JS::ObjectValue(*part)), key(cx);
   bool deleted = false;
-  return JS_WrapValue(cx, &key) && JS::SetDelete(cx, store, key, &deleted);
+  return keyFor(cx, partValue, &key) && JS::SetDelete(cx, store, key, &deleted);
 }
 
 void jsb_native_refs_add_reported(JS::HandleValue owner, JS::HandleValue target) {

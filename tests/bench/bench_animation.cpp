@@ -6,11 +6,13 @@
 //   BM_UpdateNativeEasedMove: the same eases made by the engine (no script
 //     objects: no script-event check per action).
 //   BM_UpdateAnimate: one cc.Animate per sprite (four frames of 0.05 s: a
-//     new frame shown every third update).
+//     new frame shown every third update; /iterations:36 runs three whole
+//     rounds of the frames, the same work whatever the machine).
 //   BM_UpdateAnimateSprites/<n>: the same on n sprites (10,000 and 80,000):
 //     every frame of the one animation is shown by many sprites at once,
 //     and taken and let go by a sprite each time it changes, so 80,000
-//     should cost at most 9 times what 10,000 cost.
+//     should cost at most 9 times what 10,000 cost (/iterations:12: one
+//     whole round of the frames).
 //   BM_UpdateEasedMoveAndAnimate: both per sprite.
 //   BM_FrameEasedMoveAndAnimate: the same, a whole director frame (scene
 //     walk and quads included).
@@ -63,6 +65,16 @@ const char* const kMove = "s.runAction(cc.MoveBy.create(1000, {x: 100, y: 0}));"
 const char* const kEasedMove = "s.runAction(cc.EaseSineInOut.create(cc.MoveBy.create(1000, {x: 100, y: 0})));";
 const char* const kAnimate = "s.runAction(cc.Animate.create(anim));";
 
+// The actions running on the children of the running scene (the game's
+// own scene may keep actions of its own running elsewhere).
+ssize_t runningOnScene() {
+  auto* director = Director::getInstance();
+  ssize_t count = 0;
+  for (Node* child : director->getRunningScene()->getChildren())
+    count += director->getActionManager()->getNumberOfRunningActionsInTarget(child);
+  return count;
+}
+
 // A fresh scene of kSprites sprites showing the animation's first frame,
 // each running what `perSprite` starts; false (skipped) unless
 // `actionsPerSprite` actions per sprite run.
@@ -92,8 +104,7 @@ bool start(benchmark::State& state, const std::string& perSprite, int actionsPer
     return false;
   }
   testhost::step(2);  // the scene enters; every action's clock starts
-  auto* manager = Director::getInstance()->getActionManager();
-  if (manager->getNumberOfRunningActions() != static_cast<ssize_t>(actionsPerSprite) * g_sprites) {
+  if (runningOnScene() != static_cast<ssize_t>(actionsPerSprite) * g_sprites) {
     state.SkipWithError("the actions are not running");
     return false;
   }
@@ -107,10 +118,14 @@ void finish(benchmark::State& state, int actionsPerSprite) {
   testhost::step(2);
 }
 
+// One update of every running action (out of line: instruction counts
+// take it alone, --count-in BM_UpdateAnimate=updateOnce).
+__attribute__((noinline)) void updateOnce(ActionManager* manager) { manager->update(1.0f / 60); }
+
 void runUpdates(benchmark::State& state, const std::string& perSprite, int actionsPerSprite) {
   if (!start(state, perSprite, actionsPerSprite)) return;
   auto* manager = Director::getInstance()->getActionManager();
-  for (auto _ : state) manager->update(1.0f / 60);
+  for (auto _ : state) updateOnce(manager);
   finish(state, actionsPerSprite);
 }
 
@@ -128,7 +143,7 @@ void BM_UpdateNativeEasedMove(benchmark::State& state) {
   }
   testhost::step(1);
   auto* manager = director->getActionManager();
-  if (manager->getNumberOfRunningActions() != g_sprites) state.SkipWithError("the actions are not running");
+  if (runningOnScene() != g_sprites) state.SkipWithError("the actions are not running");
   for (auto _ : state) manager->update(1.0f / 60);
   finish(state, 1);
 }
@@ -136,6 +151,10 @@ BENCHMARK(BM_UpdateNativeEasedMove)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateAnimate(benchmark::State& state) { runUpdates(state, kAnimate, 1); }
 BENCHMARK(BM_UpdateAnimate)->Unit(benchmark::kMillisecond);
+// Three whole rounds of the four frames (twelve updates each): every run
+// starts a fresh scene, so its cost depends on where it stops; this one's
+// does not (for instruction counts).
+BENCHMARK(BM_UpdateAnimate)->Iterations(36)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateAnimateSprites(benchmark::State& state) {
   g_sprites = static_cast<int>(state.range(0));
@@ -143,6 +162,8 @@ void BM_UpdateAnimateSprites(benchmark::State& state) {
   g_sprites = 10000;
 }
 BENCHMARK(BM_UpdateAnimateSprites)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
+// One whole round of the four frames each (for instruction counts).
+BENCHMARK(BM_UpdateAnimateSprites)->Arg(10000)->Arg(80000)->Iterations(12)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateEasedMoveAndAnimate(benchmark::State& state) {
   runUpdates(state, std::string(kEasedMove) + kAnimate, 2);

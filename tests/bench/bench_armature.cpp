@@ -6,8 +6,9 @@
 //     chain, with a movement keying every bone, read and registered, an
 //     armature made of it playing the movement for one update, its deepest
 //     bone found by name, then all of it freed again: the cost per bone
-//     stays flat as N grows (items: bones; instructions: --count-in
-//     BM_LoadArmatureChain/N=loadArmatureChainOnce).
+//     stays flat as N grows (10,000, 40,000 and 80,000 bones: 80,000 should
+//     cost at most 9 times what 10,000 cost) (items: bones; instructions:
+//     --count-in BM_LoadArmatureChain/N=loadArmatureChainOnce).
 //   BM_ArmatureUpdate: 20 armatures of 50 bones (chains of 5), each bone
 //     showing a 32 x 32 sprite, playing at their places in a grid; one
 //     iteration updates each by 1/60 s (key-frame search, tween, pose,
@@ -177,7 +178,7 @@ void BM_LoadArmatureChain(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_LoadArmatureChain)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadArmatureChain)->Arg(10000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 void BM_ParseArmatureJson(benchmark::State& state) {
   std::string text = armatureText("benchLoad");

@@ -4,6 +4,10 @@
 //     doing the same conversions (receiver lookup, count, arguments, engine
 //     call), so the difference is the generated shape's own cost (its class
 //     check of receivers and object arguments included).
+//   BM_SetSameOwnerOfManyComponents/<n>: component.setOwner(owner) with the
+//     owner it already has, on each of n components that share one owner
+//     (1,000 and 8,000: the owner has n holders; the cost per call stays
+//     flat, so 8,000 should cost at most 9 times the 1,000) (items: calls).
 //   BM_CoreModuleRegistration: jsb_core_auto_module_init's 266 registrations
 //     on a fresh namespace object.
 // Each iteration is one script loop of kCalls calls; items/s is calls/s.
@@ -119,6 +123,20 @@ const char* kSetup = R"(
     handObject: function (n) { for (var i = 0; i < n; i++) component.__handSetOwner(owner); },
     generatedSingleton: function (n) { for (var i = 0; i < n; i++) cc.Director.getInstance(); },
     handSingleton: function (n) { for (var i = 0; i < n; i++) cc.Director.__handGetInstance(); },
+    sameOwner: function (n) { var list = benchShared[n]; for (var i = 0; i < n; i++) list[i].setOwner(benchSharedOwner); },
+  };
+  // Lists of components sharing one owner, by size, made when first asked for.
+  var benchShared = {};
+  var benchSharedOwner = null;
+  var benchShare = function (n) {
+    if (!benchSharedOwner) benchSharedOwner = new cc.Node();
+    var list = [];
+    for (var i = 0; i < n; i++) {
+      var c = new cc.Component();
+      c.setOwner(benchSharedOwner);
+      list.push(c);
+    }
+    benchShared[n] = list;
   };
   director.setAnimationInterval(1 / 60);
 )";
@@ -168,6 +186,15 @@ BENCHMARK(BM_GeneratedObjectArgument);
 BENCHMARK(BM_HandWrittenObjectArgument);
 BENCHMARK(BM_GeneratedSingleton);
 BENCHMARK(BM_HandWrittenSingleton);
+
+static void BM_SetSameOwnerOfManyComponents(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  std::string size = std::to_string(n);
+  std::string share = "(benchShared[" + size + "] || benchShare(" + size + "), benchShared[" + size + "].length)";
+  bool prepared = prepare() && benchsupport::scriptInt(share.c_str()) == n;
+  benchsupport::callEach(state, prepared, "sameOwner", n);
+}
+BENCHMARK(BM_SetSameOwnerOfManyComponents)->Arg(1000)->Arg(8000);
 
 static void BM_CoreModuleRegistration(benchmark::State& state) {
   if (!prepare()) {
