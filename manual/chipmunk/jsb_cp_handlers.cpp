@@ -48,7 +48,7 @@ struct Entry {
   CStructProxy* owner = nullptr;
   bool objectApi = false;
 
-  JSObject* thisObject() const { return owner ? owner->obj.get() : self.get(); }
+  JSObject* thisObject() const { return owner ? jsb_cstruct_record_object(owner) : self.get(); }
 };
 
 // (space, lower type, higher type, default handler)
@@ -171,7 +171,7 @@ void resetHandler(const Key& key) {
 // Pairs (owner, function) of the native references an object-API entry holds
 // on its this-object (none once that object was collected).
 void referencesOf(const Entry& entry, JS::MutableHandleValueVector out) {
-  JSObject* owner = entry.owner ? entry.owner->obj.get() : nullptr;
+  JSObject* owner = entry.owner ? jsb_cstruct_record_object(entry.owner) : nullptr;
   if (!owner) return;
   for (const auto& f : entry.fn) {
     if (f && (!out.append(JS::ObjectValue(*owner)) || !out.append(JS::ObjectValue(*f.get())))) return;

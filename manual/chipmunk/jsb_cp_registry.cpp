@@ -369,11 +369,9 @@ bool membersGoWithSpace(cpSpace* space, const std::vector<cpConstraint*>& constr
 // (each removal filters the space's cached contacts): the space goes whole,
 // then they do (the library reads nothing of a member's space when it frees
 // the member, and a space touches its bodies when it goes).
-void releaseSpace(cpSpace* space) {
-  // No script runs while the space goes (separate handlers would be called
-  // as its members leave it).
-  jsb_cp_drop_handlers(space);
-  jsb_cp_drop_post_steps(space);
+// With `onlyWhole`, a space whose members do not all go with it is left as
+// it is (false).
+bool releaseSpace(cpSpace* space, bool onlyWhole = false) {
   std::vector<cpConstraint*> constraints;
   std::vector<cpShape*> shapes;
   std::vector<cpBody*> bodies;
@@ -386,6 +384,11 @@ void releaseSpace(cpSpace* space) {
   distinct(shapes);
   distinct(bodies);
   bool whole = membersGoWithSpace(space, constraints, shapes, bodies);
+  if (onlyWhole && !whole) return false;
+  // No script runs while the space goes (separate handlers would be called
+  // as its members leave it).
+  jsb_cp_drop_handlers(space);
+  jsb_cp_drop_post_steps(space);
   if (!whole) {
     for (cpConstraint* c : constraints) {
       if (cpSpaceContainsConstraint(space, c)) cpSpaceRemoveConstraint(space, c);
@@ -426,11 +429,12 @@ void releaseSpace(cpSpace* space) {
       bodyRefs().erase(b);
       freeStructure(b, JsbCpKind::Body);
     }
-    return;
+    return true;
   }
   for (cpConstraint* c : constraints) jsb_cp_collect(c);
   for (cpShape* s : shapes) jsb_cp_collect(s);
   for (cpBody* b : bodies) jsb_cp_collect(b);
+  return true;
 }
 
 bool spaceBusy(cpSpace* space) { return cpSpaceIsLocked(space) || jsb_cp_space_running_post_steps(space); }
@@ -458,20 +462,38 @@ size_t membersOf(cpSpace* space) {
          static_cast<size_t>(cpSpatialIndexCount(space->staticShapes));
 }
 
-// Whether this frame may still release `space` (counting it when it may).
-bool takeReleaseShare(cpSpace* space) {
+// The members (and the space itself) that releasing `space` counts when
+// this frame may still release it, else 0.
+size_t releaseShare(cpSpace* space) {
   unsigned frame = cocos2d::Director::getInstance()->getTotalFrames();
   if (frame != g_releaseFrame) {
     g_releaseFrame = frame;
     g_releasedMembers = 0;
   }
   size_t members = membersOf(space) + 1;
-  if (g_releasedMembers && g_releasedMembers + members > kReleasedMembersPerFrame) return false;
+  if (g_releasedMembers && g_releasedMembers + members > kReleasedMembersPerFrame) return 0;
+  return members;
+}
+
+// Whether this frame may still release `space` (counting it when it may).
+bool takeReleaseShare(cpSpace* space) {
+  size_t members = releaseShare(space);
   g_releasedMembers += members;
-  return true;
+  return members > 0;
 }
 
 void releaseDyingSpaces(bool all);
+
+// While a collection is under way, the members of the spaces it finalized
+// may still be alive for it, their objects finalized in later slices:
+// released then, a space would have to take them out one by one (each
+// removal filters its cached contacts: tens of ms for a space of hundreds of
+// bodies). Such a space waits until it goes whole (at the latest at the
+// collection's end).
+bool collectionUnderWay() {
+  JSContext* cx = jsb_host_context();
+  return cx && JS::IsIncrementalGCInProgress(cx);
+}
 
 // (Queued again when a reset of the director dropped what was queued.)
 void postRelease() {
@@ -482,18 +504,14 @@ void postRelease() {
   g_releasePostedAt = frame;
   director->getScheduler()->performFunctionInCocosThread([] {
     g_releasePosted = false;
-    // While a collection is under way, the members of the spaces it
-    // finalized may still be alive for it: they go at its end.
-    JSContext* cx = jsb_host_context();
-    if (cx && JS::IsIncrementalGCInProgress(cx)) return;
     releaseDyingSpaces(false);
   });
 }
 
 // A space whose owning object died (or whose last hold ended after that):
 // released now when it is idle and this frame's share allows, else later.
-// One whose object a collection finalizes waits for the collection's end,
-// when its members' objects are finalized too (and the space goes whole).
+// One whose object a collection finalizes waits until the collection has
+// finalized its members' objects too (and the space goes whole).
 void spaceDied(cpSpace* space) {
   bool collecting = jsb_host_context() && JS::RuntimeHeapIsCollecting();
   if (!collecting && !spaceBusy(space) && dyingSpaces().empty() && takeReleaseShare(space)) {
@@ -504,23 +522,44 @@ void spaceDied(cpSpace* space) {
   postRelease();
 }
 
+bool g_collectionEnding = false;  // its finalizers have all run
+
 void collectionFinalized(JS::GCContext*, JSFinalizeStatus status, void*) {
-  if (status == JSFINALIZE_COLLECTION_END) releaseDyingSpaces(false);
+  if (status != JSFINALIZE_COLLECTION_END) return;
+  g_collectionEnding = true;
+  releaseDyingSpaces(false);
+  g_collectionEnding = false;
 }
 
+// While a collection is under way, a space whose members it has not all
+// finalized yet waits (at most this many are looked at a call).
+constexpr int kWaitingSpacesLookedAt = 4;
+
 void releaseDyingSpaces(bool all) {
+  bool onlyWhole = !all && !g_collectionEnding && collectionUnderWay();
+  int waiting = 0;
   std::deque<cpSpace*> pending;
   pending.swap(dyingSpaces());
   while (!pending.empty()) {
     cpSpace* space = pending.front();
-    if (all || (!spaceBusy(space) && takeReleaseShare(space))) {
+    if (all) {
       pending.pop_front();
       releaseSpace(space);
-    } else if (spaceBusy(space)) {
+      continue;
+    }
+    if (spaceBusy(space)) {
       pending.pop_front();
       dyingSpaces().push_back(space);
+      continue;
+    }
+    size_t share = releaseShare(space);
+    if (!share) break;  // this frame's share is used
+    pending.pop_front();
+    if (releaseSpace(space, onlyWhole)) {
+      g_releasedMembers += share;
     } else {
-      break;  // this frame's share is used
+      dyingSpaces().push_back(space);
+      if (++waiting == kWaitingSpacesLookedAt) break;
     }
   }
   for (cpSpace* space : pending) dyingSpaces().push_back(space);

@@ -1,26 +1,47 @@
-// The C-struct registry: records in a reserved slot, and the uthash table
-// from structure handles to their script objects.
+// The C-struct registry: records in a reserved slot, and the table from
+// structure handles to their script objects.
 #include "jsb_cstruct.h"
 
 #include <js/GCAPI.h>
 #include <js/Object.h>
-#include <uthash.h>
 
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "jsb_proxy.h"
 
-namespace {
-
-struct HandleObjectEntry {
+// One object registered for a handle.
+struct JsbHandleEntry {
   JS::Heap<JSObject*> object;
-  void* handle;
-  UT_hash_handle hh;
+  void* handle = nullptr;
+  JsbHandleEntry* prev = nullptr;  // the other entries of the same handle, newest first
+  JsbHandleEntry* next = nullptr;
+  // The object's record for the same handle, whose detach in the object's
+  // finalizer removes the entry; null when the collector's sweep must find
+  // the entry's object dead.
+  CStructProxy* record = nullptr;
 };
 
-HandleObjectEntry* g_table = nullptr;  // null while the table has no entry
+namespace {
+
 size_t g_entries = 0;
 size_t g_proxyCount = 0;
+
+// The entries of each handle (the newest first).
+std::unordered_map<void*, JsbHandleEntry*>& entriesByHandle() {
+  static auto* entries = new std::unordered_map<void*, JsbHandleEntry*>();
+  return *entries;
+}
+// Entries and records that no finalizer clears: the sweep follows them.
+std::unordered_set<JsbHandleEntry*>& sweptEntries() {
+  static auto* entries = new std::unordered_set<JsbHandleEntry*>();
+  return *entries;
+}
+std::unordered_set<CStructProxy*>& sweptRecords() {
+  static auto* records = new std::unordered_set<CStructProxy*>();
+  return *records;
+}
 
 // Every attached record, by handle: the first record of each handle, the
 // others linked from it (records that stand for nothing under null). A
@@ -58,10 +79,73 @@ void eachRecord(Visit visit) {
     for (CStructProxy* p = entry.second; p; p = p->next) visit(p);
 }
 
-void removeEntry(HandleObjectEntry* entry) {
-  HASH_DEL(g_table, entry);  // releases the table with its last entry
+template <class Visit>
+void eachEntry(Visit visit) {
+  std::vector<JsbHandleEntry*> all;
+  all.reserve(g_entries);
+  for (auto& head : entriesByHandle())
+    for (JsbHandleEntry* e = head.second; e; e = e->next) all.push_back(e);
+  for (JsbHandleEntry* e : all) visit(e);
+}
+
+JsbHandleEntry* firstEntry(void* handle) {
+  auto it = entriesByHandle().find(handle);
+  return it == entriesByHandle().end() ? nullptr : it->second;
+}
+
+// The entry's object is no longer cleared with a record: the sweep follows it.
+void unlinkRecord(JsbHandleEntry* entry) {
+  if (!entry->record) return;
+  entry->record->entry = nullptr;
+  entry->record = nullptr;
+  sweptEntries().insert(entry);
+}
+
+void linkRecord(JsbHandleEntry* entry, CStructProxy* record) {
+  if (!entry->record) sweptEntries().erase(entry);
+  entry->record = record;
+  record->entry = entry;
+}
+
+// Links the record with the entry of its object for its handle when that
+// is the handle's newest (registered just before the record was attached);
+// another stays with the sweep (so that many objects of one handle cost no
+// walk of them all).
+void linkWithEntry(CStructProxy* record, JSObject* obj) {
+  if (!record->finalized || record->entry || !record->handle) return;
+  JsbHandleEntry* e = firstEntry(record->handle);
+  if (e && !e->record && e->object.unbarrieredGet() == obj) linkRecord(e, record);
+}
+
+void removeEntry(JsbHandleEntry* entry) {
+  if (entry->record) {
+    entry->record->entry = nullptr;
+  } else {
+    sweptEntries().erase(entry);
+  }
+  if (entry->prev) {
+    entry->prev->next = entry->next;
+  } else if (entry->next) {
+    entriesByHandle()[entry->handle] = entry->next;
+  } else {
+    entriesByHandle().erase(entry->handle);
+  }
+  if (entry->next) entry->next->prev = entry->prev;
   delete entry;
   --g_entries;
+}
+
+// An object that a collection under way found dead, but whose finalizer has
+// not run yet.
+bool dying(JSObject* obj) {
+  return obj && !JS::RuntimeHeapIsMinorCollecting() && js::gc::EdgeNeedsSweepUnbarriered(&obj);
+}
+
+// Whether the class's finalizer runs on the main thread, where it detaches
+// the object's record.
+bool finalizedInForeground(JSObject* obj) {
+  const JSClass* cls = JS::GetClass(obj);
+  return cls->cOps && cls->cOps->finalize && (cls->flags & JSCLASS_FOREGROUND_FINALIZE);
 }
 
 // Objects of bound engine classes keep their ProxyRecord in the same slot,
@@ -95,8 +179,11 @@ void jsb_attach_cstruct_proxy(JSContext* cx, JS::HandleObject obj, void* handle,
   proxy->flags = flags;
   proxy->handle = handle;
   proxy->obj = obj;
+  proxy->finalized = finalizedInForeground(obj);
   listAdd(proxy);
+  if (!proxy->finalized) sweptRecords().insert(proxy);
   JS::SetReservedSlot(obj, JSB_CSTRUCT_SLOT, JS::PrivateValue(proxy));
+  linkWithEntry(proxy, obj);
 }
 
 CStructProxy* jsb_cstruct_proxy_of(JSObject* obj) {
@@ -107,58 +194,74 @@ CStructProxy* jsb_cstruct_proxy_of(JSObject* obj) {
 
 void jsb_cstruct_set_handle(CStructProxy* proxy, void* handle) {
   if (!proxy || proxy->handle == handle) return;
+  // An entry for the old handle no longer goes with the record.
+  if (proxy->entry) unlinkRecord(proxy->entry);
   listRemove(proxy);
   proxy->handle = handle;
   listAdd(proxy);
+  if (JSObject* obj = proxy->obj.unbarrieredGet()) linkWithEntry(proxy, obj);
 }
 
 void jsb_detach_cstruct_proxy(JSObject* obj) {
   CStructProxy* proxy = jsb_cstruct_proxy_of(obj);
   if (!proxy) return;
   JS::SetReservedSlot(obj, JSB_CSTRUCT_SLOT, JS::UndefinedValue());
+  if (JsbHandleEntry* entry = proxy->entry) {
+    // In a finalizer the object goes, and its entry with it; a live object
+    // keeps its entry, which the sweep follows from now on.
+    if (JS::RuntimeHeapIsCollecting()) {
+      removeEntry(entry);
+    } else {
+      unlinkRecord(entry);
+    }
+  }
+  if (!proxy->finalized) sweptRecords().erase(proxy);
   listRemove(proxy);
   delete proxy;
+}
+
+JSObject* jsb_cstruct_record_object(const CStructProxy* proxy) {
+  JSObject* obj = proxy ? proxy->obj.unbarrieredGet() : nullptr;
+  if (!obj || dying(obj)) return nullptr;
+  return proxy->obj.get();
 }
 
 void jsb_register_handle_object(JSContext* cx, JS::HandleObject obj, void* handle) {
   if (!obj) return;
   jsb_object_model_attach(cx);
-  auto* entry = new HandleObjectEntry();
+  auto* entry = new JsbHandleEntry();
   entry->object = obj;
   entry->handle = handle;
-  HASH_ADD_PTR(g_table, handle, entry);
+  JsbHandleEntry*& first = entriesByHandle()[handle];
+  entry->next = first;
+  if (first) first->prev = entry;
+  first = entry;
   ++g_entries;
+  CStructProxy* record = jsb_cstruct_proxy_of(obj);
+  if (record && record->finalized && !record->entry && record->handle == handle) {
+    entry->record = record;
+    record->entry = entry;
+  } else {
+    sweptEntries().insert(entry);
+  }
 }
 
 JSObject* jsb_object_for_handle(void* handle) {
-  HandleObjectEntry* entry = nullptr;
-  if (!g_table) return nullptr;
-  HASH_FIND_PTR(g_table, &handle, entry);
-  if (!entry) return nullptr;
-  JSObject* obj = entry->object.unbarrieredGet();
-  if (!obj) return nullptr;
-  if (!JS::RuntimeHeapIsMinorCollecting() && js::gc::EdgeNeedsSweepUnbarriered(&obj)) return nullptr;
-  return entry->object.get();
+  for (JsbHandleEntry* e = firstEntry(handle); e; e = e->next) {
+    JSObject* obj = e->object.unbarrieredGet();
+    if (obj && !dying(obj)) return e->object.get();
+  }
+  return nullptr;
 }
 
 void jsb_unregister_handle_object(void* handle) {
-  HandleObjectEntry* entry = nullptr;
-  if (!g_table) return;
-  HASH_FIND_PTR(g_table, &handle, entry);
-  if (entry) removeEntry(entry);
+  if (JsbHandleEntry* entry = firstEntry(handle)) removeEntry(entry);
 }
 
 void jsb_unregister_handle_object_of(void* handle, JSObject* obj) {
-  HandleObjectEntry *entry = nullptr, *tmp;
-  // Usually the object is the one found for its handle.
-  if (g_table) HASH_FIND_PTR(g_table, &handle, entry);
-  if (entry && entry->object.unbarrieredGet() == obj) {
-    removeEntry(entry);
-    return;
-  }
-  HASH_ITER(hh, g_table, entry, tmp) {
-    if (entry->handle == handle && entry->object.unbarrieredGet() == obj) {
-      removeEntry(entry);
+  for (JsbHandleEntry* e = firstEntry(handle); e; e = e->next) {
+    if (e->object.unbarrieredGet() == obj) {
+      removeEntry(e);
       return;
     }
   }
@@ -167,7 +270,8 @@ void jsb_unregister_handle_object_of(void* handle, JSObject* obj) {
 JSObject* jsb_cstruct_owner_of(void* handle) {
   auto it = recordsByHandle().find(handle);
   for (CStructProxy* p = it == recordsByHandle().end() ? nullptr : it->second; p; p = p->next) {
-    if (p->flags == JSB_CSTRUCT_OWNED && p->obj.unbarrieredGet()) return p->obj.get();
+    if (p->flags != JSB_CSTRUCT_OWNED) continue;
+    if (JSObject* obj = jsb_cstruct_record_object(p)) return obj;
   }
   return nullptr;
 }
@@ -180,24 +284,17 @@ void jsb_cstruct_forget_handle(void* handle) {
     jsb_cstruct_set_handle(p, nullptr);
     p = next;
   }
-  HandleObjectEntry* entry = nullptr;
-  while (g_table) {
-    HASH_FIND_PTR(g_table, &handle, entry);
-    if (!entry) break;
-    removeEntry(entry);
-  }
+  while (JsbHandleEntry* entry = firstEntry(handle)) removeEntry(entry);
 }
 
 size_t jsb_handle_table_count() { return g_entries; }
 size_t jsb_cstruct_proxy_count() { return g_proxyCount; }
 
 void jsb_cstruct_runtime_detached() {
-  HandleObjectEntry *entry, *tmp;
-  HASH_ITER(hh, g_table, entry, tmp) {
-    entry->object.set(nullptr);
-    removeEntry(entry);
-  }
-  g_table = nullptr;
+  eachEntry([](JsbHandleEntry* e) {
+    e->object.set(nullptr);
+    removeEntry(e);
+  });
   // Records stay with their objects (the classes' finalizers free their
   // structures and records when the context is destroyed); they no longer
   // follow their objects.
@@ -205,11 +302,23 @@ void jsb_cstruct_runtime_detached() {
 }
 
 void jsb_cstruct_sweep(JSTracer* trc) {
-  HandleObjectEntry *entry, *tmp;
-  HASH_ITER(hh, g_table, entry, tmp) {
-    // An object collected without unregistering is never handed out again.
-    if (!JS_UpdateWeakPointerAfterGC(trc, &entry->object)) removeEntry(entry);
+  if (trc->kind() == JS::TracerKind::Sweeping) {
+    // Sweeping starts: dead objects whose finalizers clear their entries and
+    // records read as none until then; the others' are followed here.
+    std::vector<JsbHandleEntry*> entries(sweptEntries().begin(), sweptEntries().end());
+    for (JsbHandleEntry* e : entries) {
+      if (!JS_UpdateWeakPointerAfterGC(trc, &e->object)) removeEntry(e);
+    }
+    for (CStructProxy* p : sweptRecords()) {
+      if (p->obj.unbarrieredGet()) JS_UpdateWeakPointerAfterGC(trc, &p->obj);
+    }
+    return;
   }
+  // Objects moved (a compacting collection): every pointer follows them.
+  eachEntry([trc](JsbHandleEntry* e) {
+    // An object collected without unregistering is never handed out again.
+    if (!JS_UpdateWeakPointerAfterGC(trc, &e->object)) removeEntry(e);
+  });
   eachRecord([trc](CStructProxy* p) {
     if (p->obj.unbarrieredGet()) JS_UpdateWeakPointerAfterGC(trc, &p->obj);
   });

@@ -7,6 +7,16 @@
 // script object registered for it; it holds no root (an entry does not keep
 // its object alive) and is kept current across moves; an entry whose object
 // was collected is never handed out.
+//
+// The collector's sweep does not walk what the objects' finalizers clear:
+// an object of a class with a foreground finalizer (which must detach the
+// record, as every C-structure class's does) takes its record and its entry
+// for the record's structure with it when it is finalized, and until then a
+// dying object reads as none. Only the entries and records of other objects
+// are walked when a collection starts sweeping (and everything when a
+// compacting collection moves objects), so a collection that finds
+// thousands of dead structure objects spends no slice on them beyond their
+// finalizers, which the collector spreads over its slices.
 #include <jsapi.h>
 
 #include <cstdint>
@@ -17,17 +27,26 @@ enum : uint32_t {
   JSB_CSTRUCT_REFERENCE = 1,  // the structure exists elsewhere
 };
 
+struct JsbHandleEntry;
+
 struct CStructProxy {
   uint32_t flags = 0;
   // Records are indexed by handle: change it only through
   // jsb_cstruct_set_handle.
   void* handle = nullptr;
   // The object carrying the record (kept current across moves; null once it
-  // was collected).
+  // was collected). Read it with jsb_cstruct_record_object, which gives
+  // none for an object that is dying but not yet finalized.
   JS::Heap<JSObject*> obj;
 
   CStructProxy* prev = nullptr;  // the other records of the same handle
   CStructProxy* next = nullptr;
+  // The handle-table entry of `obj` for `handle`, which goes with the record
+  // when the object is finalized (null: none).
+  JsbHandleEntry* entry = nullptr;
+  // Whether the object's finalizer detaches the record (its class has a
+  // foreground finalizer); else the collector's sweep follows it.
+  bool finalized = false;
 };
 
 // The reserved slot used for the record.
@@ -45,8 +64,12 @@ CStructProxy* jsb_cstruct_proxy_of(JSObject* obj);
 // Re-points a record at another structure (or at none).
 void jsb_cstruct_set_handle(CStructProxy* proxy, void* handle);
 // Clears the slot and frees the record (nothing when none was attached).
-// Safe inside the class's finalizer.
+// Safe inside the class's finalizer; there (while the collector runs) the
+// object's entry for the record's structure goes too.
 void jsb_detach_cstruct_proxy(JSObject* obj);
+// The live object carrying the record (read-barriered), or null (collected,
+// or dying in the collection under way).
+JSObject* jsb_cstruct_record_object(const CStructProxy* proxy);
 
 // Adds an entry handle -> object (no check for an existing entry).
 void jsb_register_handle_object(JSContext* cx, JS::HandleObject obj, void* handle);

@@ -244,6 +244,69 @@ TEST_F(ObjectModelTest, HandleTableFollowsMovesAndForgetsCollectedObjects) {
   for (int& h : handles) jsb_unregister_handle_object(&h);
 }
 
+// A class whose finalizer detaches its record, as the C-structure classes'
+// do; the finalizer notes whether its dying object was ever handed out.
+bool g_dyingHandedOut = false;
+int g_structsFinalized = 0;
+void finalizeStruct(JS::GCContext*, JSObject* obj) {
+  if (CStructProxy* proxy = jsb_cstruct_proxy_of(obj)) {
+    if (jsb_object_for_handle(proxy->handle) == obj || jsb_cstruct_record_object(proxy) ||
+        jsb_cstruct_owner_of(proxy->handle) == obj)
+      g_dyingHandedOut = true;
+  }
+  ++g_structsFinalized;
+  jsb_detach_cstruct_proxy(obj);
+}
+const JSClassOps kFinalizedStructOps = {nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr, finalizeStruct, nullptr, nullptr, nullptr};
+const JSClass kFinalizedStructClass = {"GtFinalizedStruct", JSCLASS_HAS_RESERVED_SLOTS(1) | JSCLASS_FOREGROUND_FINALIZE,
+                                       &kFinalizedStructOps};
+
+TEST_F(ObjectModelTest, FinalizedObjectsTakeTheirEntriesAlongAndMovedOnesAreFollowed) {
+  std::vector<int> handles(2000);
+  size_t entries = jsb_handle_table_count(), records = jsb_cstruct_proxy_count();
+  g_dyingHandedOut = false;
+  g_structsFinalized = 0;
+  {
+    JS::RootedObject keep(cx(), JS::NewArrayObject(cx(), 0));
+    for (size_t i = 0; i < handles.size(); ++i) {
+      JS::RootedObject obj(cx(), JS_NewObjectWithGivenProto(cx(), &kFinalizedStructClass, nullptr));
+      // Both orders of registering and attaching, and a second object of
+      // some handles, which the sweep follows.
+      if (i % 4 == 1) jsb_register_handle_object(cx(), obj, &handles[i]);
+      jsb_attach_cstruct_proxy(cx(), obj, &handles[i], JSB_CSTRUCT_OWNED);
+      if (i % 4 != 1) jsb_register_handle_object(cx(), obj, &handles[i]);
+      if (i % 8 == 0) {
+        JS::RootedObject other(cx(), JS_NewObjectWithGivenProto(cx(), &kStructClass, nullptr));
+        jsb_register_handle_object(cx(), other, &handles[i]);
+      }
+      if (i % 2 == 0) { ASSERT_TRUE(JS_SetElement(cx(), keep, i / 2, obj)); }
+    }
+    // An incremental collection in small steps, then a compacting one.
+    JS::PrepareForFullGC(cx());
+    JS::StartIncrementalGC(cx(), JS::GCOptions::Normal, JS::GCReason::API, js::SliceBudget(js::WorkBudget(100)));
+    while (JS::IsIncrementalGCInProgress(cx()))
+      JS::IncrementalGCSlice(cx(), JS::GCReason::API, js::SliceBudget(js::WorkBudget(100)));
+    EXPECT_EQ(g_structsFinalized, 1000);
+    EXPECT_EQ(jsb_cstruct_proxy_count(), records + 1000);
+    EXPECT_EQ(jsb_handle_table_count(), entries + 1000) << "entries of dead objects";
+    collect();
+    EXPECT_FALSE(g_dyingHandedOut);
+    for (size_t i = 0; i < handles.size(); i += 2) {
+      JS::RootedValue v(cx());
+      ASSERT_TRUE(JS_GetElement(cx(), keep, i / 2, &v));
+      ASSERT_EQ(jsb_object_for_handle(&handles[i]), &v.toObject()) << i;
+      ASSERT_EQ(jsb_cstruct_owner_of(&handles[i]), &v.toObject()) << i;
+      ASSERT_EQ(jsb_cstruct_proxy_of(&v.toObject())->obj.get(), &v.toObject()) << i;
+      ASSERT_EQ(jsb_object_for_handle(&handles[i + 1]), nullptr) << i + 1;
+    }
+  }
+  collect();
+  EXPECT_EQ(g_structsFinalized, 2000);
+  EXPECT_EQ(jsb_cstruct_proxy_count(), records);
+  EXPECT_EQ(jsb_handle_table_count(), entries);
+}
+
 // --- native references over a node tree ----------------------------------------------------
 
 TEST_F(ObjectModelTest, UnlinkChildRefsRecursivelyWithdrawsEveryParentChildLink) {
