@@ -12,6 +12,7 @@
 #include "jsb_cp_handle_api.h"
 #include "jsb_cp_natives.h"
 #include "jsb_cstruct_class.h"
+#include "jsb_host_state.h"
 #include "jsb_report.h"
 
 bool jsb_cp_is_circle(const cpShape* shape) { return shape->klass->type == CP_CIRCLE_SHAPE; }
@@ -251,6 +252,47 @@ bool JSB_cpBase_setHandle(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 // --- space membership --------------------------------------------------------------------
 
+// Left in the space without their body, the parts of a moving body would
+// have the library put the body into the space's sleeping groups and wake it
+// into the space's lists while it is in none (or in another space): they
+// leave with it, and their objects are no longer kept for the space.
+void jsb_cp_space_remove_body(cpSpace* space, cpBody* body) {
+  std::vector<cpShape*> shapes;
+  std::vector<cpConstraint*> constraints;
+  if (cpBodyGetType(body) == CP_BODY_TYPE_DYNAMIC) {
+    cpBodyEachShape(
+        body, [](cpBody*, cpShape* s, void* d) { static_cast<std::vector<cpShape*>*>(d)->push_back(s); }, &shapes);
+    cpBodyEachConstraint(
+        body, [](cpBody*, cpConstraint* c, void* d) { static_cast<std::vector<cpConstraint*>*>(d)->push_back(c); },
+        &constraints);
+  }
+  std::vector<void*> parts;
+  for (cpConstraint* c : constraints) {
+    if (cpSpaceContainsConstraint(space, c)) {
+      cpSpaceRemoveConstraint(space, c);
+      parts.push_back(c);
+    }
+  }
+  for (cpShape* s : shapes) {
+    if (cpSpaceContainsShape(space, s)) {
+      cpSpaceRemoveShape(space, s);
+      parts.push_back(s);
+    }
+  }
+  cpSpaceRemoveBody(space, body);
+  JSContext* cx = jsb_host_context();
+  for (void* part : parts) {
+    JSObject* obj = jsb_object_for_handle(part);
+    if (obj) unkeep(space, obj);
+    if (obj && cx) {
+      JS::RootedValue owner(cx, JS::ObjectOrNullValue(jsb_cstruct_owner_of(space)));
+      JS::RootedValue target(cx, JS::ObjectValue(*obj));
+      if (owner.isObject()) jsb_unregister_native_ref(owner, target);
+    }
+    jsb_cp_collect(part);
+  }
+}
+
 namespace {
 
 // One membership native: the receiver space, one object of `cls`, a guard
@@ -289,26 +331,26 @@ bool membership(JSContext* cx, unsigned argc, JS::Value* vp, const char* fn, con
 bool JSB_cpSpace_addBody(JSContext* cx, unsigned argc, JS::Value* vp) {
   return membership<cpBody>(
       cx, argc, vp, "JSB_cpSpace_addBody", &jsb_cstruct_class_cp_Body, true,
-      [](cpSpace* s, cpBody* b) { return !cpSpaceIsLocked(s) && !cpBodyGetSpace(b); },
+      jsb_cp_guard_space_add_body,
       [](cpSpace* s, cpBody* b) { cpSpaceAddBody(s, b); });
 }
 bool JSB_cpSpace_addShape(JSContext* cx, unsigned argc, JS::Value* vp) {
   return membership<cpShape>(
       cx, argc, vp, "JSB_cpSpace_addShape", &jsb_cstruct_class_cp_Shape, true,
-      [](cpSpace* s, cpShape* x) { return !cpSpaceIsLocked(s) && !cpShapeGetSpace(x) && cpShapeGetBody(x); },
+      jsb_cp_guard_space_add_shape,
       [](cpSpace* s, cpShape* x) { cpSpaceAddShape(s, x); });
 }
 bool JSB_cpSpace_addConstraint(JSContext* cx, unsigned argc, JS::Value* vp) {
   return membership<cpConstraint>(
       cx, argc, vp, "JSB_cpSpace_addConstraint", &jsb_cstruct_class_cp_Constraint, true,
-      [](cpSpace* s, cpConstraint* x) { return !cpSpaceIsLocked(s) && !cpConstraintGetSpace(x); },
+      jsb_cp_guard_space_add_constraint,
       [](cpSpace* s, cpConstraint* x) { cpSpaceAddConstraint(s, x); });
 }
 bool JSB_cpSpace_removeBody(JSContext* cx, unsigned argc, JS::Value* vp) {
   return membership<cpBody>(
       cx, argc, vp, "JSB_cpSpace_removeBody", &jsb_cstruct_class_cp_Body, false,
       jsb_cp_guard_space_remove_body,
-      [](cpSpace* s, cpBody* b) { cpSpaceRemoveBody(s, b); });
+      jsb_cp_space_remove_body);
 }
 bool JSB_cpSpace_removeShape(JSContext* cx, unsigned argc, JS::Value* vp) {
   return membership<cpShape>(

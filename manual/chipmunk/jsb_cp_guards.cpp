@@ -15,7 +15,36 @@ bool unlocked(cpBody* body) {
 }
 bool dynamic(cpBody* body) { return cpBodyGetType(body) == CP_BODY_TYPE_DYNAMIC; }
 
+struct PartsCheck {
+  cpSpace* space;
+  bool only;
+};
+
 }  // namespace
+
+bool jsb_cp_body_may_serve(cpBody* body, cpSpace* space) {
+  cpSpace* own = cpBodyGetSpace(body);
+  return own ? own == space : !dynamic(body);
+}
+
+bool jsb_cp_body_parts_only_in(cpBody* body, cpSpace* space) {
+  PartsCheck check{space, true};
+  cpBodyEachShape(
+      body,
+      [](cpBody*, cpShape* shape, void* data) {
+        auto* c = static_cast<PartsCheck*>(data);
+        if (cpShapeGetSpace(shape) != c->space) c->only = false;
+      },
+      &check);
+  cpBodyEachConstraint(
+      body,
+      [](cpBody*, cpConstraint* constraint, void* data) {
+        auto* c = static_cast<PartsCheck*>(data);
+        if (cpConstraintGetSpace(constraint) != c->space) c->only = false;
+      },
+      &check);
+  return check.only;
+}
 
 // The library checks the whole body after most setters: the rest of it must
 // be sane too.
@@ -35,6 +64,7 @@ bool jsb_cp_guard_body_type(cpBody* body, int type) {
   // A body made static keeps its shapes; a space's own static body stays static.
   cpSpace* space = cpBodyGetSpace(body);
   if (space && body == cpSpaceGetStaticBody(space)) return false;
+  if (!space && type == CP_BODY_TYPE_DYNAMIC && !jsb_cp_body_parts_only_in(body, nullptr)) return false;
   return unlocked(body) && jsb_cp_body_is_sane(body);
 }
 bool jsb_cp_guard_body_activate_static(cpBody* body, cpShape*) {

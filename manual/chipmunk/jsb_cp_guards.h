@@ -29,6 +29,18 @@ bool jsb_cp_guard_body_sleep_with_group(cpBody* body, cpBody* group);
 bool jsb_cp_guard_body_update_position(cpBody* body, cpFloat dt);
 bool jsb_cp_guard_body_update_velocity(cpBody* body, cpVect gravity, cpFloat damping, cpFloat dt);
 
+// Where a body's parts (its shapes and joints in a space) may be: the library
+// threads a space's contacts, joints and sleeping groups through the bodies
+// of its parts and wakes a moving body into the lists of the space that put
+// it to sleep. So a body in a space has its parts in that space only, and a
+// body in no space that has parts in one never moves (it is static or
+// kinematic): no space ever lists a body that is in another space or in none.
+// Whether `body` may carry a part into `space`.
+bool jsb_cp_body_may_serve(cpBody* body, cpSpace* space);
+// Whether the body has no part in a space other than `space` (none at all
+// for null).
+bool jsb_cp_body_parts_only_in(cpBody* body, cpSpace* space);
+
 // Constraints: the solver's limits are never negative.
 bool jsb_cp_guard_constraint_limit(cpConstraint* constraint, cpFloat value);
 

@@ -63,14 +63,20 @@ void jsb_cp_handle_shape_free(cpShape* shape) { jsb_cp_free(shape); }
 void jsb_cp_handle_constraint_free(cpConstraint* constraint) { jsb_cp_free(constraint); }
 void jsb_cp_handle_space_free(cpSpace* space) { jsb_cp_free(space); }
 
+// Membership keeps every body with its parts (see jsb_cp_body_may_serve): a
+// body joins the space its parts are in, parts join the space of their
+// bodies, and a moving body leaves its space with its parts.
 bool jsb_cp_guard_space_add_body(cpSpace* space, cpBody* body) {
-  return !cpSpaceIsLocked(space) && !cpBodyGetSpace(body);
+  return !cpSpaceIsLocked(space) && !cpBodyGetSpace(body) && jsb_cp_body_parts_only_in(body, space);
 }
 bool jsb_cp_guard_space_add_shape(cpSpace* space, cpShape* shape) {
-  return !cpSpaceIsLocked(space) && !cpShapeGetSpace(shape) && cpShapeGetBody(shape);
+  cpBody* body = cpShapeGetBody(shape);
+  return !cpSpaceIsLocked(space) && !cpShapeGetSpace(shape) && body && jsb_cp_body_may_serve(body, space);
 }
 bool jsb_cp_guard_space_add_constraint(cpSpace* space, cpConstraint* constraint) {
-  return !cpSpaceIsLocked(space) && !cpConstraintGetSpace(constraint);
+  return !cpSpaceIsLocked(space) && !cpConstraintGetSpace(constraint) &&
+         jsb_cp_body_may_serve(cpConstraintGetBodyA(constraint), space) &&
+         jsb_cp_body_may_serve(cpConstraintGetBodyB(constraint), space);
 }
 bool jsb_cp_guard_space_remove_body(cpSpace* space, cpBody* body) {
   return !cpSpaceIsLocked(space) && cpSpaceContainsBody(space, body) && body != cpSpaceGetStaticBody(space);
@@ -82,7 +88,7 @@ bool jsb_cp_guard_space_remove_constraint(cpSpace* space, cpConstraint* constrai
   return !cpSpaceIsLocked(space) && cpSpaceContainsConstraint(space, constraint);
 }
 void jsb_cp_handle_space_remove_body(cpSpace* space, cpBody* body) {
-  cpSpaceRemoveBody(space, body);
+  jsb_cp_space_remove_body(space, body);
   jsb_cp_collect(body);
 }
 void jsb_cp_handle_space_remove_shape(cpSpace* space, cpShape* shape) {

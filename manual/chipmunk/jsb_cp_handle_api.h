@@ -46,6 +46,9 @@ bool jsb_cp_guard_space_add_body(cpSpace* space, cpBody* body);
 bool jsb_cp_guard_space_add_shape(cpSpace* space, cpShape* shape);
 bool jsb_cp_guard_space_add_constraint(cpSpace* space, cpConstraint* constraint);
 bool jsb_cp_guard_space_remove_body(cpSpace* space, cpBody* body);
+// Takes a body out of its space; a moving body takes its shapes and joints
+// there with it (their objects are no longer kept for the space).
+void jsb_cp_space_remove_body(cpSpace* space, cpBody* body);
 bool jsb_cp_guard_space_remove_shape(cpSpace* space, cpShape* shape);
 bool jsb_cp_guard_space_remove_constraint(cpSpace* space, cpConstraint* constraint);
 void jsb_cp_handle_space_remove_body(cpSpace* space, cpBody* body);

@@ -282,13 +282,51 @@ void forget(void* structure) {
   jsb_cstruct_forget_handle(structure);
 }
 
+// Spaces whose owning object died while shapes or joints outside them still
+// used their own static body, by that body: such a space goes when the last
+// of them lets go of it (the static body lives inside the space).
+std::unordered_map<const cpBody*, cpSpace*>& spacesAwaitingStaticUsers() {
+  static std::unordered_map<const cpBody*, cpSpace*> m;
+  return m;
+}
+void spaceDied(cpSpace* space);
+
 void unref(cpBody* body) {
   auto it = bodyRefs().find(body);
   if (it == bodyRefs().end()) return;
   if (--it->second <= 0) {
     bodyRefs().erase(it);
+    auto awaiting = spacesAwaitingStaticUsers().find(body);
+    if (awaiting != spacesAwaitingStaticUsers().end()) {
+      cpSpace* space = awaiting->second;
+      spacesAwaitingStaticUsers().erase(awaiting);
+      spaceDied(space);
+      return;
+    }
     jsb_cp_collect(body);
   }
+}
+
+// Whether shapes or joints made through the bindings that are not in the
+// space use its own static body (its members are the only parts a body in a
+// space has in one).
+bool staticBodyUsedOutside(cpSpace* space) {
+  cpBody* own = cpSpaceGetStaticBody(space);
+  auto refs = bodyRefs().find(own);
+  if (refs == bodyRefs().end()) return false;
+  struct Count {
+    cpBody* body;
+    int uses;
+  } count{own, 0};
+  cpBodyEachShape(own, [](cpBody*, cpShape*, void* data) { ++static_cast<Count*>(data)->uses; }, &count);
+  cpBodyEachConstraint(
+      own,
+      [](cpBody*, cpConstraint* c, void* data) {
+        auto* n = static_cast<Count*>(data);
+        n->uses += (cpConstraintGetBodyA(c) == n->body) + (cpConstraintGetBodyB(c) == n->body);
+      },
+      &count);
+  return refs->second > count.uses;
 }
 
 void ref(cpBody* body) {
@@ -372,6 +410,10 @@ bool membersGoWithSpace(cpSpace* space, const std::vector<cpConstraint*>& constr
 // With `onlyWhole`, a space whose members do not all go with it is left as
 // it is (false).
 bool releaseSpace(cpSpace* space, bool onlyWhole = false) {
+  if (staticBodyUsedOutside(space)) {
+    spacesAwaitingStaticUsers()[cpSpaceGetStaticBody(space)] = space;
+    return true;
+  }
   std::vector<cpConstraint*> constraints;
   std::vector<cpShape*> shapes;
   std::vector<cpBody*> bodies;
@@ -389,7 +431,19 @@ bool releaseSpace(cpSpace* space, bool onlyWhole = false) {
   // as its members leave it).
   jsb_cp_drop_handlers(space);
   jsb_cp_drop_post_steps(space);
-  if (!whole) {
+  if (whole) {
+    // Parts on a body outside the space (a static body left out of every
+    // space) leave it first: freed in place, they would stay in that body's
+    // lists, with the space's contacts.
+    for (cpConstraint* c : constraints) {
+      if (cpBodyGetSpace(cpConstraintGetBodyA(c)) != space || cpBodyGetSpace(cpConstraintGetBodyB(c)) != space) {
+        cpSpaceRemoveConstraint(space, c);
+      }
+    }
+    for (cpShape* s : shapes) {
+      if (cpBodyGetSpace(cpShapeGetBody(s)) != space) cpSpaceRemoveShape(space, s);
+    }
+  } else {
     for (cpConstraint* c : constraints) {
       if (cpSpaceContainsConstraint(space, c)) cpSpaceRemoveConstraint(space, c);
     }
@@ -835,6 +889,7 @@ bool jsb_cp_may_free(void* structure) {
       return !cpConstraintGetSpace(static_cast<cpConstraint*>(structure));
     case JsbCpKind::Space:
       return !holds().count(structure) && !cpSpaceIsLocked(static_cast<cpSpace*>(structure)) &&
+             !staticBodyUsedOutside(static_cast<cpSpace*>(structure)) &&
              std::find(dyingSpaces().begin(), dyingSpaces().end(), structure) == dyingSpaces().end() &&
              !jsb_cp_space_running_post_steps(static_cast<cpSpace*>(structure));
     default:
@@ -1071,6 +1126,8 @@ void jsb_chipmunk_module_after_context() {
   }
   releaseDyingSpaces(true);
   for (void* part : parts) jsb_cp_collect(part);
+  // (Spaces that waited for parts outside them using their static bodies.)
+  releaseDyingSpaces(true);
 }
 
 size_t jsb_cp_owned_count() { return lives().size(); }

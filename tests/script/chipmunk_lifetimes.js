@@ -196,6 +196,24 @@ const MEMBERSHIP = [
   ["removing a shape that is absent", (s, b) => s.removeShape(new cp.CircleShape(b, 1, v0))],
   ["adding a constraint twice", (s, b) => { const j = new cp.PivotJoint(b, s.getStaticBody(), v0); s.addConstraint(j); s.addConstraint(j); }],
   ["removing a constraint that is absent", (s, b) => s.removeConstraint(new cp.PivotJoint(b, s.getStaticBody(), v0))],
+  ["a shape of a body in another space", (s, b) => { new cp.Space().addBody(b); s.addShape(new cp.CircleShape(b, 1, v0)); }],
+  ["a shape of a moving body in no space", (s, b) => s.addShape(new cp.CircleShape(b, 1, v0))],
+  ["a shape of another space's static body", (s) => s.addShape(new cp.CircleShape(new cp.Space().getStaticBody(), 1, v0))],
+  ["a joint to a body in another space", (s, b) => {
+    s.addBody(b);
+    s.addConstraint(new cp.PivotJoint(b, new cp.Space().addBody(new cp.Body(1, 1)), v0));
+  }],
+  ["a joint to a moving body in no space", (s, b) => s.addConstraint(new cp.PivotJoint(b, s.getStaticBody(), v0))],
+  ["a static body whose shapes are in another space", (s) => {
+    const ground = new cp.Body(Infinity, Infinity);
+    new cp.Space().addShape(new cp.CircleShape(ground, 1, v0));
+    s.addBody(ground);
+  }],
+  ["moving a body in no space whose shapes are in one", (s) => {
+    const ground = new cp.Body(Infinity, Infinity);
+    s.addShape(new cp.CircleShape(ground, 1, v0));
+    ground.setType(0);
+  }],
   ["adding a shape as a body", (s, b) => s.addBody(new cp.CircleShape(b, 1, v0)), "Error converting jsval to object"],
   ["adding null", (s) => s.addShape(null), "Error converting jsval to object"],
 ];
@@ -236,4 +254,75 @@ test("mixed APIs: handle-added members leave through the object API; counts; get
   assert.eq(member.getSpace().getHandle(), h);
   cp.spaceRemoveBody(h, member.getHandle());
   cp.spaceFree(h);
+});
+
+// Where the library keeps pointers between structures: a space's static body
+// lives inside the space, a body lists its shapes, joints and contacts in a
+// space, a sleeping group lists its bodies.
+test("a space stays while a shape outside it uses its static body", () => {
+  collect();
+  const freed = cpTest.freed();
+  const h = cp.spaceNew();
+  let edge = cp.segmentShapeNew(cp.spaceGetStaticBody(h), v0, { x: 1, y: 0 }, 0);
+  assert.eq(harness.call(() => cp.spaceFree(h)).message, "Error processing arguments");
+  let kept = (() => {
+    const space = new cp.Space();
+    return cp.circleShapeNew(space.getStaticBody().getHandle(), 1, v0);
+  })();
+  collect();
+  assert.eq(cpTest.freed(), freed);
+  assert.eq(cp.bodyGetMass(cp.shapeGetBody(kept)), Infinity);
+  cp.shapeSetDensity(kept, 1);
+  cp.shapeFree(kept);
+  assert.eq(cpTest.freed(), freed + 2);  // the shape, then the space it kept
+  cp.shapeFree(edge);
+  cp.spaceFree(h);
+  assert.eq(cpTest.freed(), freed + 4);
+});
+
+test("a moving body leaves its space with its shapes and joints", () => {
+  collect();
+  const owned = cpTest.owned();
+  const space = new cp.Space();
+  space.setSleepTimeThreshold(0);
+  (() => {
+    const body = space.addBody(new cp.Body(1, 1));
+    const shape = space.addShape(new cp.CircleShape(body, 1, v0));
+    const other = space.addBody(new cp.Body(1, 1));
+    space.addShape(new cp.CircleShape(other, 1, v0));
+    const joint = space.addConstraint(new cp.PivotJoint(body, other, v0));
+    space.step(1 / 60);
+    space.removeBody(body);
+    assert.eq([shape.getSpace(), joint.getSpace(), space.containsShape(shape), space.containsConstraint(joint)], [null, null, 0, 0]);
+    const h = cp.bodyNew(1, 1);
+    cp.spaceAddBody(space.getHandle(), h);
+    const hs = cp.spaceAddShape(space.getHandle(), cp.circleShapeNew(h, 1, v0));
+    cp.spaceRemoveBody(space.getHandle(), h);
+    assert.eq(cp.shapeGetSpace(hs), 0);
+    cp.shapeFree(hs);
+    cp.bodyFree(h);
+    for (let i = 0; i < 10; i++) space.step(1 / 60);
+    // Kept for nothing: the parts that left go with their objects.
+    other.activate();
+  })();
+  for (let i = 0; i < 10; i++) space.step(1 / 60);
+  collect();
+  assert.eq(cpTest.owned(), owned + 3);  // the space, the other body and its shape
+});
+
+test("a static body left out of every space keeps nothing of a dropped space", () => {
+  const ground = new cp.Body(Infinity, Infinity);
+  (() => {
+    const space = new cp.Space();
+    space.setGravity({ x: 0, y: -100 });
+    space.addShape(new cp.SegmentShape(ground, { x: -10, y: 0 }, { x: 10, y: 0 }, 0));
+    const ball = space.addBody(new cp.Body(1, 1));
+    ball.setPosition({ x: 0, y: 1.5 });
+    space.addShape(new cp.CircleShape(ball, 1, v0));
+    for (let i = 0; i < 30; i++) space.step(1 / 60);
+  })();
+  collect();
+  let shapes = 0;
+  ground.eachShape(() => shapes++);
+  assert.eq(shapes, 0);
 });

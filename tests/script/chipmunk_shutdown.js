@@ -13,3 +13,10 @@ test("100,000 bodies with shapes are held to the end of the program", () => {
   assert.eq(kept.length, 200000);
   assert.eq(kept[199999].getBody(), kept[199998]);
 });
+
+test("spaces kept for loose shapes on their static bodies go at the end too", () => {
+  const v0 = { x: 0, y: 0 };
+  kept.push(cp.circleShapeNew(cp.spaceGetStaticBody(cp.spaceNew()), 1, v0));
+  kept.push(cp.circleShapeNew((() => new cp.Space())().getStaticBody().getHandle(), 1, v0));
+  harness.gc();
+});
