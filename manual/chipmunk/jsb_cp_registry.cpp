@@ -283,28 +283,29 @@ void forget(void* structure) {
 }
 
 // Spaces whose owning object died while shapes or joints outside them still
-// used their own static body, by that body: such a space goes when the last
-// of them lets go of it (the static body lives inside the space).
+// used their own static body, by that body: such a space goes once none of
+// them uses it (the static body lives inside the space).
 std::unordered_map<const cpBody*, cpSpace*>& spacesAwaitingStaticUsers() {
   static std::unordered_map<const cpBody*, cpSpace*> m;
   return m;
 }
 void spaceDied(cpSpace* space);
+bool staticBodyUsedOutside(cpSpace* space);
 
 void unref(cpBody* body) {
   auto it = bodyRefs().find(body);
   if (it == bodyRefs().end()) return;
-  if (--it->second <= 0) {
-    bodyRefs().erase(it);
-    auto awaiting = spacesAwaitingStaticUsers().find(body);
-    if (awaiting != spacesAwaitingStaticUsers().end()) {
-      cpSpace* space = awaiting->second;
-      spacesAwaitingStaticUsers().erase(awaiting);
-      spaceDied(space);
-      return;
-    }
-    jsb_cp_collect(body);
+  bool last = --it->second <= 0;
+  if (last) bodyRefs().erase(it);
+  auto awaiting = spacesAwaitingStaticUsers().find(body);
+  if (awaiting != spacesAwaitingStaticUsers().end()) {
+    cpSpace* space = awaiting->second;
+    if (staticBodyUsedOutside(space)) return;
+    spacesAwaitingStaticUsers().erase(awaiting);
+    spaceDied(space);
+    return;
   }
+  if (last) jsb_cp_collect(body);
 }
 
 // Whether shapes or joints made through the bindings that are not in the
@@ -414,6 +415,7 @@ bool releaseSpace(cpSpace* space, bool onlyWhole = false) {
     spacesAwaitingStaticUsers()[cpSpaceGetStaticBody(space)] = space;
     return true;
   }
+  spacesAwaitingStaticUsers().erase(cpSpaceGetStaticBody(space));
   std::vector<cpConstraint*> constraints;
   std::vector<cpShape*> shapes;
   std::vector<cpBody*> bodies;

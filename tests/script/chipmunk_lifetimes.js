@@ -273,6 +273,10 @@ test("a space stays while a shape outside it uses its static body", () => {
   assert.eq(cpTest.freed(), freed);
   assert.eq(cp.bodyGetMass(cp.shapeGetBody(kept)), Infinity);
   cp.shapeSetDensity(kept, 1);
+  // Its space has no object: the shape may join it and leave it again.
+  const space = cp.shapeGetSpace(cp.spaceAddShape(cp.bodyGetSpace(cp.shapeGetBody(kept)), kept));
+  cp.spaceRemoveShape(space, kept);
+  assert.eq(cpTest.freed(), freed);
   cp.shapeFree(kept);
   assert.eq(cpTest.freed(), freed + 2);  // the shape, then the space it kept
   cp.shapeFree(edge);

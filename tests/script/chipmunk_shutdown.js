@@ -18,5 +18,13 @@ test("spaces kept for loose shapes on their static bodies go at the end too", ()
   const v0 = { x: 0, y: 0 };
   kept.push(cp.circleShapeNew(cp.spaceGetStaticBody(cp.spaceNew()), 1, v0));
   kept.push(cp.circleShapeNew((() => new cp.Space())().getStaticBody().getHandle(), 1, v0));
+  // One whose loose shape joined it after its object died.
+  const [space, shape] = (() => {
+    const s = new cp.Space();
+    return [s.getHandle(), cp.circleShapeNew(s.getStaticBody().getHandle(), 1, v0)];
+  })();
   harness.gc();
+  harness.gc();
+  cp.spaceAddShape(space, shape);
+  kept.push(space, shape);
 });
