@@ -125,11 +125,13 @@ void ScriptingCore::linkToScriptHolders(cocos2d::Ref* target) {
 }
 
 void ScriptingCore::partHeld(cocos2d::Ref* holder, cocos2d::Ref* part) {
+  if (_cx && jsb_link_held_part_at_once(holder, part, true)) return;
   withMainRealm(this, [&](JSContext*, JS::HandleObject) { jsb_link_held_part(holder, part, true); });
 }
 
 // Also while a collection runs: what the host noted of the pair goes.
 void ScriptingCore::partLetGo(cocos2d::Ref* holder, cocos2d::Ref* part) {
+  if (_cx && jsb_link_held_part_at_once(holder, part, false)) return;
   if (!_cx || !getGlobalObject() || JS::RuntimeHeapIsBusy()) {
     jsb_link_held_part(holder, part, false);
     return;

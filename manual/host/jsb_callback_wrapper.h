@@ -60,6 +60,11 @@ void jsb_link_to_script_holder(JS::HandleObject obj);
 // factory around its part) notes the pair: its script object keeps the
 // part's once it is made (jsb_link_pending_parts). O(1) per pair.
 void jsb_link_held_part(cocos2d::Ref* holder, cocos2d::Ref* part, bool held);
+// The same when both have script objects and the holder's keeps the part's
+// itself (jsb_held_parts_add): true when done so, with no call into the
+// script engine; false when jsb_link_held_part must do it. Not while a
+// collection runs.
+bool jsb_link_held_part_at_once(cocos2d::Ref* holder, cocos2d::Ref* part, bool held);
 // A new script object of a holder: it keeps the script objects of the parts
 // its native took while it had none.
 void jsb_link_pending_parts(JS::HandleObject obj);

@@ -51,7 +51,7 @@ const JSClassOps kBoundClassOps = {
     boundFinalize,               // finalize
     nullptr,        // call
     nullptr,        // construct
-    nullptr,        // trace
+    jsb_bound_object_trace,  // trace (the held parts the object keeps natively)
 };
 
 const js::ClassExtension kBoundClassExtension = {boundMoved};

@@ -239,6 +239,7 @@ bool jsb_native_refs_clear(JSContext* cx, JS::HandleObject owner) {
 }
 
 bool jsb_native_refs_hold_part(JSContext* cx, JS::HandleObject holder, JS::HandleObject part) {
+  if (jsb_held_parts_add(holder, part)) return true;
   JS::RootedObject store(cx);
   if (!storeOf(cx, holder, kParts, true, &store)) return false;
   if (!store) return true;
@@ -248,6 +249,7 @@ bool jsb_native_refs_hold_part(JSContext* cx, JS::HandleObject holder, JS::Handl
 }
 
 bool jsb_native_refs_let_go_of_part(JSContext* cx, JS::HandleObject holder, JS::HandleObject part) {
+  if (!jsb_held_parts_remove(holder, part)) return true;
   JS::RootedObject store(cx);
   if (!storeOf(cx, holder, kParts, false, &store)) return false;
   if (!store) return true;
@@ -355,7 +357,34 @@ bool copyOfStore(JSContext* cx, unsigned argc, JS::Value* vp, StoreKind kind) {
 }
 
 bool nativeRefsOf(JSContext* cx, unsigned argc, JS::Value* vp) { return copyOfStore(cx, argc, vp, kRefs); }
-bool heldPartsOf(JSContext* cx, unsigned argc, JS::Value* vp) { return copyOfStore(cx, argc, vp, kParts); }
+// The parts kept in the holder's Set, and those its record keeps.
+bool heldPartsOf(JSContext* cx, unsigned argc, JS::Value* vp) {
+  if (!copyOfStore(cx, argc, vp, kParts)) return false;
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  if (!args.get(0).isObject()) return true;
+  JS::RootedObject copy(cx, &args.rval().toObject());
+  JS::RootedVector<JSObject*> parts(cx);
+  bool ok = true;
+  struct Collect {
+    JS::RootedVector<JSObject*>* parts;
+    bool* ok;
+    static void visit(void* context, JSObject* part) {
+      auto* self = static_cast<Collect*>(context);
+      if (!self->parts->append(part)) *self->ok = false;
+    }
+  } collect{&parts, &ok};
+  jsb_held_parts_each(js::UncheckedUnwrap(&args[0].toObject()), &Collect::visit, &collect);
+  if (!ok) {
+    JS_ReportOutOfMemory(cx);
+    return false;
+  }
+  JS::RootedValue value(cx);
+  for (JSObject* part : parts) {
+    value.setObject(*part);
+    if (!JS_WrapValue(cx, &value) || !JS::SetAdd(cx, copy, value)) return false;
+  }
+  return true;
+}
 
 const JSFunctionSpec kNativeRefFunctions[] = {
     JS_FN("registerNativeRef", ownerTargetNative<jsb_native_refs_add>, 2, 0),

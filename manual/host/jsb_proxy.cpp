@@ -101,6 +101,33 @@ void syncHeld(ProxyRecord* rec) {
   rec->heldBytes = static_cast<uint32_t>(now);
 }
 
+}  // namespace
+
+// The held parts a record's object keeps itself: a few, in place.
+struct JsbHeldParts {
+  static constexpr uint32_t kCapacity = 8;
+  uint32_t count = 0;
+  JSObject* objs[kCapacity];
+};
+
+namespace {
+
+void freeHeldParts(ProxyRecord* rec) {
+  if (!rec->heldParts) return;
+  delete rec->heldParts;
+  rec->heldParts = nullptr;
+  cocos2d::NativeMemory::count(-static_cast<int64_t>(sizeof(JsbHeldParts)));
+}
+
+// The parts' objects are tenured and of the holder's compartment: the
+// edges need no post barrier, and a compacting collection updates them
+// here as it updates the holder.
+void traceHeldParts(JSTracer* trc, ProxyRecord* rec) {
+  JsbHeldParts* parts = rec->heldParts;
+  if (!parts || (rec->flags & ProxyRecord::kDead)) return;
+  for (uint32_t i = 0; i < parts->count; ++i) js::UnsafeTraceManuallyBarrieredEdge(trc, &parts->objs[i], "held part");
+}
+
 void releaseRecord(ProxyRecord* rec) {
   if (rec->heldBytes) {
     jsb_collector_count(-static_cast<int64_t>(rec->heldBytes));
@@ -110,6 +137,7 @@ void releaseRecord(ProxyRecord* rec) {
   // nursery (the store buffer refers to it then).
   JSObject* obj = rec->obj.unbarrieredGet();
   if (!obj || !js::gc::IsInsideNursery(obj)) rec->obj.unbarrieredSet(nullptr);
+  freeHeldParts(rec);
   rec->~ProxyRecord();
   rec->flags = 0;
   rec->next = g_freeRecords;
@@ -280,6 +308,7 @@ ProxyRecord* linkImpl(void* native, JSObject* obj, bool isRef) {
 // The object of `rec` is being (or was) collected.
 void recordDied(ProxyRecord* rec) {
   rec->flags |= ProxyRecord::kDead;
+  freeHeldParts(rec);
   removeFromIndex(rec);
   removeFromRooted(rec);
   eraseNativeEntryIfOwn(rec);
@@ -311,8 +340,10 @@ bool objectDying(JSObject* obj) {
 
 void hookFinalize(JS::GCContext* gcx, JSObject* hook);
 
+void hookTrace(JSTracer* trc, JSObject* hook);
+
 const JSClassOps kHookClassOps = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, hookFinalize, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, hookFinalize, nullptr, nullptr, hookTrace,
 };
 
 const JSClass kHookClass = {
@@ -330,7 +361,11 @@ bool hookIsCurrent(JSObject* hook) {
 // reference the wrapper held is given back, once.
 void releaseThroughHook(ProxyRecord* rec, bool madeByMaker) {
   if (rec->hookRefs) rec->hookRefs--;
-  if (madeByMaker) rec->flags &= ~ProxyRecord::kHooked;
+  if (madeByMaker) {
+    rec->flags &= ~ProxyRecord::kHooked;
+    // Nothing traces its parts any more.
+    if (!(rec->flags & ProxyRecord::kBound)) freeHeldParts(rec);
+  }
   Ref* owned = ownedRef(rec);
   unlinkNative(rec);
   rec->flags &= ~ProxyRecord::kOwnsRef;  // the object has no hook any more
@@ -346,6 +381,16 @@ void hookFinalize(JS::GCContext*, JSObject* hook) try {
   bool madeByMaker = JS::GetReservedSlot(hook, kHookStampSlot).toInt32() & 1;
   releaseThroughHook(static_cast<ProxyRecord*>(v.toPrivate()), madeByMaker);
 } JSB_GC_HOOK_CATCH("hookFinalize")
+
+// A plain object's own hook traces what the object keeps natively (the
+// hook is reachable from its owner only, as "__hook").
+void hookTrace(JSTracer* trc, JSObject* hook) {
+  if (!hookIsCurrent(hook)) return;
+  const JS::Value& v = JS::GetReservedSlot(hook, kHookOwnerSlot);
+  if (v.isUndefined() || !(JS::GetReservedSlot(hook, kHookStampSlot).toInt32() & 1)) return;
+  auto* rec = static_cast<ProxyRecord*>(v.toPrivate());
+  if (rec->flags & ProxyRecord::kHooked) traceHeldParts(trc, rec);
+}
 
 JSObject* makeHook(JSContext* cx) {
   JS::RootedObject proto(cx, g.hookPrototype.initialized() ? g.hookPrototype.get() : nullptr);
@@ -494,6 +539,24 @@ ProxyRecord* jsb_find_proxy_by_ref(cocos2d::Ref* native) {
   // read, and names the entry only while it carries kEntry for this native.
   if (hint && (hint->flags & ProxyRecord::kEntry) && hint->ptr == native) return liveEntry(hint);
   return liveEntry(nativeEntry(native));
+}
+
+static inline __attribute__((always_inline)) ProxyRecord* liveEntryOfRef(cocos2d::Ref* native) {
+  auto* hint = static_cast<ProxyRecord*>(native->_scriptRecord);
+  if (hint && (hint->flags & ProxyRecord::kEntry) && hint->ptr == native) return liveEntry(hint);
+  return liveEntry(nativeEntry(native));
+}
+
+int jsb_held_parts_change(cocos2d::Ref* holder, cocos2d::Ref* part, bool held) {
+  ProxyRecord* holderRec = liveEntryOfRef(holder);
+  if (!holderRec) return held ? -1 : 1;
+  ProxyRecord* partRec = liveEntryOfRef(part);
+  if (!partRec) return 1;
+  // The records name live objects (no read barrier: the part's object is
+  // exposed as it is kept or let go).
+  JSObject* partObj = partRec->obj.unbarrieredGet();
+  if (held) return jsb_held_parts_add_to(holderRec, holderRec->obj.unbarrieredGet(), partObj) ? 1 : 0;
+  return jsb_held_parts_remove_from(holderRec, partObj) ? 0 : 1;
 }
 
 JSObject* jsb_find_jsobject_of_native(const void* native) {
@@ -741,7 +804,10 @@ JSObject* jsb_take_hook_owner(JSObject* hook) {
   if (v.isUndefined()) return nullptr;
   auto* rec = static_cast<ProxyRecord*>(v.toPrivate());
   JS::SetReservedSlot(hook, kHookOwnerSlot, JS::UndefinedValue());
-  if (JS::GetReservedSlot(hook, kHookStampSlot).toInt32() & 1) rec->flags &= ~ProxyRecord::kHooked;
+  if (JS::GetReservedSlot(hook, kHookStampSlot).toInt32() & 1) {
+    rec->flags &= ~ProxyRecord::kHooked;
+    if (!(rec->flags & ProxyRecord::kBound)) freeHeldParts(rec);
+  }
   if (rec->hookRefs) rec->hookRefs--;
   JSObject* owner = (rec->flags & ProxyRecord::kDead) ? nullptr : rec->obj.get();
   if ((rec->flags & ProxyRecord::kDead) && rec->hookRefs == 0) freeRecord(rec);
@@ -779,6 +845,71 @@ void jsb_bound_object_finalized(JSObject* obj) {
   const JS::Value& v = JS::GetReservedSlot(obj, JSB_PROXY_SLOT);
   if (v.isUndefined()) return;
   boundObjectDied(static_cast<ProxyRecord*>(v.toPrivate()));
+}
+
+void jsb_bound_object_trace(JSTracer* trc, JSObject* obj) {
+  const JS::Value& v = JS::GetReservedSlot(obj, JSB_PROXY_SLOT);
+  if (v.isUndefined()) return;
+  traceHeldParts(trc, static_cast<ProxyRecord*>(v.toPrivate()));
+}
+
+bool jsb_held_parts_add(JSObject* holder, JSObject* part) {
+  if (!holder || !part) return false;
+  return jsb_held_parts_add_to(attachedRecordOf(holder), holder, part);
+}
+
+bool jsb_held_parts_add_to(ProxyRecord* rec, JSObject* holder, JSObject* part) {
+  if (!rec || (rec->flags & ProxyRecord::kDead)) return false;
+  // Only a holder that traces itself, and only a part its tracing can
+  // follow without barriers of its own.
+  const bool traced = (rec->flags & (ProxyRecord::kBound | ProxyRecord::kHooked)) != 0;
+  if (!traced || js::gc::IsInsideNursery(part) || JS::GetCompartment(part) != JS::GetCompartment(holder)) {
+    rec->flags |= ProxyRecord::kSpilledParts;
+    return false;
+  }
+  JsbHeldParts* parts = rec->heldParts;
+  if (parts) {
+    for (uint32_t i = 0; i < parts->count; ++i)
+      if (parts->objs[i] == part) return true;
+  } else {
+    parts = rec->heldParts = new (std::nothrow) JsbHeldParts();
+    if (parts) cocos2d::NativeMemory::count(static_cast<int64_t>(sizeof(JsbHeldParts)));
+  }
+  if (!parts || parts->count == JsbHeldParts::kCapacity) {
+    rec->flags |= ProxyRecord::kSpilledParts;
+    return false;
+  }
+  // The holder may be marked already in a collection under way: the part
+  // is marked now (and made black if it was gray).
+  JS::ExposeObjectToActiveJS(part);
+  parts->objs[parts->count++] = part;
+  return true;
+}
+
+bool jsb_held_parts_remove(JSObject* holder, JSObject* part) {
+  if (!holder || !part) return true;
+  return jsb_held_parts_remove_from(attachedRecordOf(holder), part);
+}
+
+bool jsb_held_parts_remove_from(ProxyRecord* rec, JSObject* part) {
+  if (!rec) return true;
+  if (JsbHeldParts* parts = rec->heldParts) {
+    for (uint32_t i = 0; i < parts->count; ++i) {
+      if (parts->objs[i] != part) continue;
+      // The edge goes: in a collection under way the part stays marked, as
+      // a barriered field's old value does.
+      JS::ExposeObjectToActiveJS(part);
+      parts->objs[i] = parts->objs[--parts->count];
+      break;
+    }
+  }
+  return (rec->flags & ProxyRecord::kSpilledParts) != 0;
+}
+
+void jsb_held_parts_each(JSObject* holder, void (*visit)(void* context, JSObject* part), void* context) {
+  ProxyRecord* rec = holder ? attachedRecordOf(holder) : nullptr;
+  if (!rec || !rec->heldParts || (rec->flags & ProxyRecord::kDead)) return;
+  for (uint32_t i = 0; i < rec->heldParts->count; ++i) visit(context, rec->heldParts->objs[i]);
 }
 
 bool jsb_bound_object_may_resolve(jsid id) { return id == g.hookId; }

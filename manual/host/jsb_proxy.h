@@ -48,6 +48,9 @@ struct ProxyRecord {
   uint32_t plainIndex = 0;    // position in the index of non-bound objects
   uint32_t heldBytes = 0;     // native bytes told to the collector for the owned native
   ProxyRecord* next = nullptr;  // free list
+  // The held parts this record's object keeps for its native, kept here
+  // (jsb_held_parts_add); null until it keeps one.
+  struct JsbHeldParts* heldParts = nullptr;
 
   enum : uint32_t {
     kBound = 1u << 0,      // the object is of a bound class (record in slot 0)
@@ -60,6 +63,7 @@ struct ProxyRecord {
     kHooked = 1u << 7,     // a FinalizeHook object of its own was attached (non-bound objects)
     kInUse = 1u << 8,      // allocated (records live in pooled blocks)
     kEntry = 1u << 9,      // the by-native entry of its native
+    kSpilledParts = 1u << 10,  // some held parts went to the object's script Set
   };
 
   // The native as a Ref when it is one (null otherwise).
@@ -76,6 +80,38 @@ constexpr uint32_t JSB_PROXY_SLOT = 0;
 // class's own use): the object then has room for "__hook" without
 // allocating more slots.
 constexpr uint32_t JSB_BOUND_CLASS_SLOTS = 3;
+
+// ---------------------------------------------------------------------------
+// Held parts kept natively.
+//
+// The script object of a part an engine object holds is kept by the
+// holder's script object (jsb_native_refs_hold_part). For a holder that
+// traces itself, an object of a bound class or one whose own "__hook" the
+// host made, the first few such parts are kept in its record and traced by
+// the holder (its class's trace hook, or its hook's): taking and letting go
+// cost a few instructions and no call into the script engine. The others
+// go to the holder's script Set as before.
+
+// Keeps `part` as a held part of `holder` here: true when kept so (now or
+// already); false when the caller must keep it in the holder's Set (the
+// holder is then noted as having some there). Not while a collection runs.
+bool jsb_held_parts_add(JSObject* holder, JSObject* part);
+// Lets go of `part` kept here; true when the holder may also have it in its
+// Set (the caller then removes it there too).
+bool jsb_held_parts_remove(JSObject* holder, JSObject* part);
+// The same given the record attached to `holder` (null: none).
+bool jsb_held_parts_add_to(ProxyRecord* holderRecord, JSObject* holder, JSObject* part);
+bool jsb_held_parts_remove_from(ProxyRecord* holderRecord, JSObject* part);
+// `holder` took its first reference to `part` (`held`) or gave back its
+// last, both with live script objects or not: 1 when nothing more is to be
+// done (kept or let go here, or there is nothing to keep), 0 when the
+// holder's Set must be changed too, -1 when the holder has no live script
+// object (it may have to note the pair, or get one).
+int jsb_held_parts_change(cocos2d::Ref* holder, cocos2d::Ref* part, bool held);
+// The parts kept here for `holder`: `visit(context, part)` for each.
+void jsb_held_parts_each(JSObject* holder, void (*visit)(void* context, JSObject* part), void* context);
+// The trace hook of bound classes: the parts their objects keep here.
+void jsb_bound_object_trace(JSTracer* trc, JSObject* obj);
 
 // ---------------------------------------------------------------------------
 // Lookups and links.

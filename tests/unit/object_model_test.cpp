@@ -307,6 +307,58 @@ TEST_F(ObjectModelTest, FinalizedObjectsTakeTheirEntriesAlongAndMovedOnesAreFoll
   EXPECT_EQ(jsb_handle_table_count(), entries);
 }
 
+// A holder's script object keeps the script objects of the parts its native
+// holds (a sprite's frame, a toggle's sub-items) by tracing them itself:
+// parts taken and let go while an incremental collection is under way,
+// moved by a compacting one, and more of them than a holder keeps in
+// place, keep their own properties while only the holder keeps them.
+TEST_F(ObjectModelTest, HeldPartsAreKeptByTheirHolderThroughEveryKindOfCollection) {
+  eval(R"(
+    var heldTest = { tag: 0, sprites: [], toggle: new cc.MenuItemToggle() };
+    heldTest.frame = function() { var f = new cc.SpriteFrame(); f.tag = ++heldTest.tag; return f; };
+    heldTest.take = function() {
+      heldTest.sprites.forEach(function(s) { s.setSpriteFrame(heldTest.frame()); });
+    };
+    for (var i = 0; i < 20; i++) {
+      var s = new cc.Sprite();
+      s.setSpriteFrame(heldTest.frame());
+      heldTest.sprites.push(s);
+      var item = new cc.MenuItemFont("item " + i);
+      item.tag = "item " + i;
+      heldTest.toggle.addSubItem(item);
+    }
+    null;
+  )");
+  auto expectTagged = [&](const char* when) {
+    JS::Value ok = eval(R"(
+      heldTest.sprites.every(function(s) { return typeof s.getSpriteFrame().tag === "number"; }) &&
+      heldTest.sprites.every(function(s, i) {
+        heldTest.toggle.setSelectedIndex(i);
+        return heldTest.toggle.getSelectedItem().tag === "item " + i;
+      })
+    )");
+    EXPECT_TRUE(ok.isBoolean() && ok.toBoolean()) << when;
+  };
+  collect();
+  expectTagged("after a compacting collection");
+  for (int round = 0; round < 3; ++round) {
+    JS::PrepareForFullGC(cx());
+    JS::StartIncrementalGC(cx(), JS::GCOptions::Normal, JS::GCReason::API, js::SliceBudget(js::WorkBudget(50)));
+    for (int slice = 0; JS::IsIncrementalGCInProgress(cx()); ++slice) {
+      // New frames taken (and the old ones let go) between slices.
+      if (slice % 3 == round) eval("heldTest.take(); null;");
+      // (the script's own allocations may have finished the collection)
+      if (!JS::IsIncrementalGCInProgress(cx())) break;
+      JS::IncrementalGCSlice(cx(), JS::GCReason::API, js::SliceBudget(js::WorkBudget(50)));
+    }
+    expectTagged("after an incremental collection");
+    collect();
+    expectTagged("after the next compacting collection");
+  }
+  eval("heldTest = null;");
+  collect();
+}
+
 // --- native references over a node tree ----------------------------------------------------
 
 TEST_F(ObjectModelTest, UnlinkChildRefsRecursivelyWithdrawsEveryParentChildLink) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/ccNativeMemory.h"
 #include "platform/CCPlatformMacros.h"
 
 NS_CC_BEGIN
@@ -39,6 +40,9 @@ class Ref {
 
   // Counts of live objects, for leak checks in tests.
   static int64_t liveObjectCount();
+  // Frees the holder tables that emptied and kept their room since the
+  // last call (the autorelease pool's drain calls it once a frame).
+  static void freeIdleHolderTables();
 
   // The one engine object this is a structural part of, and the one whose
   // script object keeps this one's (see base/CCRefHolder.h): a node's
@@ -120,6 +124,8 @@ class Ref {
   HolderTable* _moreHolders = nullptr;
   bool declareOtherHolder(Ref* holder);
   bool withdrawOtherHolder(const Ref* holder);
+  // Its table leaves the list of empty tables that kept their room.
+  void leaveIdleTables();
 
  protected:
   Ref();
@@ -147,6 +153,14 @@ class HolderTable {
   static constexpr uint32_t kNone = 0xffffffffu;
 
   uint32_t size() const { return _size; }
+  // Whether the table has room for a few holders only. An empty one that is
+  // not small keeps its room for the holders that come back within the
+  // frame (a frame a crowd of sprites shows in turn), and goes at the
+  // frame's end if it is still empty then (Ref::freeIdleHolderTables).
+  bool isSmall() const { return _slots.size() <= kKeepFrom; }
+  // Its place in the list of empty tables that kept their room (kNone:
+  // not there); kept by Ref.
+  uint32_t idleAt = kNone;
   // The entry of `holder`, or null.
   const Ref::HolderEntry* find(const Ref* holder) const;
   // `holder` takes one reference more: true when it is its first (it is
@@ -170,15 +184,19 @@ class HolderTable {
   }
 
  private:
-  // A free slot has no holder; `next` then links the free slots.
+  // A free slot has no holder; `next` then links the free slots. `place`
+  // is the slot's place in the index (kNone without one).
   struct Slot {
     Ref::HolderEntry entry;
     uint32_t prev;
     uint32_t next;
+    uint32_t place;
   };
   // The index is made past kIndexFrom holders and dropped at kIndexUntil.
   static constexpr uint32_t kIndexFrom = 8;
   static constexpr uint32_t kIndexUntil = 4;
+  // Tables with more slots than this keep them when holders leave.
+  static constexpr uint32_t kKeepFrom = 64;
   uint32_t home(const Ref* holder) const;
   // Where `holder` is in the index, or the empty place where it would go.
   uint32_t probe(const Ref* holder) const;
@@ -187,15 +205,16 @@ class HolderTable {
   uint32_t newSlot(Ref* holder);
   void indexInsert(uint32_t slot);
   void indexEraseAt(uint32_t place);
-  // Takes `slot` away; `place` is its place in the index (when there is one).
-  void unlink(uint32_t slot, uint32_t place);
+  // Takes `slot` away.
+  void unlink(uint32_t slot);
   void reindex(uint32_t capacity);
   void compact();
 
-  std::vector<Slot> _slots;
+  // Counted in the engine's native memory (base/ccNativeMemory.h).
+  std::vector<Slot, CountingAllocator<Slot>> _slots;
   // Open addressing with linear probing: slot numbers, kNone where empty;
   // empty while the table is small.
-  std::vector<uint32_t> _index;
+  std::vector<uint32_t, CountingAllocator<uint32_t>> _index;
   uint32_t _indexShift = 64;
   uint32_t _head = kNone;
   uint32_t _tail = kNone;

@@ -14,6 +14,32 @@ NS_CC_BEGIN
 
 namespace {
 std::atomic<int64_t> g_liveRefs{0};
+
+// The objects whose holder table emptied and kept its room, each knowing
+// its place (HolderTable::idleAt): joining, leaving and the frame's sweep
+// cost O(1) an object.
+std::vector<Ref*> g_idleTables;
+}  // namespace
+
+void Ref::leaveIdleTables() {
+  const uint32_t at = _moreHolders->idleAt;
+  _moreHolders->idleAt = HolderTable::kNone;
+  Ref* last = g_idleTables.back();
+  g_idleTables[at] = last;
+  g_idleTables.pop_back();
+  if (last != this) last->_moreHolders->idleAt = at;
+}
+
+void Ref::freeIdleHolderTables() {
+  for (Ref* ref : g_idleTables) {
+    HolderTable* table = ref->_moreHolders;
+    table->idleAt = HolderTable::kNone;
+    if (table->size() == 0) {
+      delete table;
+      ref->_moreHolders = nullptr;
+    }
+  }
+  g_idleTables.clear();
 }
 
 Ref::Ref() : _referenceCount(1) { ++g_liveRefs; }
@@ -22,6 +48,7 @@ Ref::~Ref() {
   --g_liveRefs;
   // A holder that still declares references to an object being destroyed
   // over-released it; its records go with the object.
+  if (_moreHolders && _moreHolders->idleAt != HolderTable::kNone) leaveIdleTables();
   delete _moreHolders;
   if (_destroying && _referenceCount != 0)
     log("Ref: %u reference(s) taken while the object was destroyed outlive it (%p)", _referenceCount,
@@ -42,45 +69,54 @@ size_t Ref::declaredHolderCount() const {
 
 bool Ref::declareOtherHolder(Ref* holder) {
   if (!_moreHolders) _moreHolders = new HolderTable();
+  else if (_moreHolders->idleAt != HolderTable::kNone) leaveIdleTables();
   return _moreHolders->take(holder);
 }
 
 bool Ref::withdrawOtherHolder(const Ref* holder) {
   if (!holder || !_firstHolder) return false;
-  if (_firstHolder == holder) {
+  if (_firstHolder != holder) {
+    if (!_moreHolders || !_moreHolders->giveBack(holder)) return false;
+  } else if (_moreHolders && _moreHolders->size() != 0) {
     // Its last reference: the next holder, in the order they came, moves up.
-    if (_moreHolders) {
-      const HolderEntry next = _moreHolders->popFront();
-      _firstHolder = next.holder;
-      _firstHolderCount = next.count;
-    } else {
-      _firstHolder = nullptr;
-      _firstHolderCount = 0;
-    }
-  } else if (!_moreHolders || !_moreHolders->giveBack(holder)) {
-    return false;
+    const HolderEntry next = _moreHolders->popFront();
+    _firstHolder = next.holder;
+    _firstHolderCount = next.count;
+  } else {
+    _firstHolder = nullptr;
+    _firstHolderCount = 0;
   }
+  // An empty table goes when it is small; a big one keeps its room for the
+  // holders that come back within the frame (a frame a crowd of sprites
+  // shows in turn), and goes at the frame's end if it is still empty.
   if (_moreHolders && _moreHolders->size() == 0) {
-    delete _moreHolders;
-    _moreHolders = nullptr;
+    if (_moreHolders->isSmall()) {
+      delete _moreHolders;
+      _moreHolders = nullptr;
+    } else if (_moreHolders->idleAt == HolderTable::kNone) {
+      _moreHolders->idleAt = static_cast<uint32_t>(g_idleTables.size());
+      g_idleTables.push_back(this);
+    }
   }
   return true;
 }
 
 // --- holder table ------------------------------------------------------------
 
-uint32_t HolderTable::home(const Ref* holder) const {
+inline uint32_t HolderTable::home(const Ref* holder) const {
   // Fibonacci hashing of the address: its top bits.
   const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(holder)) * 0x9E3779B97F4A7C15ull;
   return static_cast<uint32_t>(h >> _indexShift);
 }
 
-uint32_t HolderTable::probe(const Ref* holder) const {
+inline uint32_t HolderTable::probe(const Ref* holder) const {
   const uint32_t mask = static_cast<uint32_t>(_index.size()) - 1;
+  const uint32_t* index = _index.data();
+  const Slot* slots = _slots.data();
   uint32_t i = home(holder);
   for (;;) {
-    const uint32_t slot = _index[i];
-    if (slot == kNone || _slots[slot].entry.holder == holder) return i;
+    const uint32_t slot = index[i];
+    if (slot == kNone || slots[slot].entry.holder == holder) return i;
     i = (i + 1) & mask;
   }
 }
@@ -96,16 +132,17 @@ const Ref::HolderEntry* HolderTable::find(const Ref* holder) const {
   return slot == kNone ? nullptr : &_slots[slot].entry;
 }
 
-// A slot for `holder`, last in order.
-uint32_t HolderTable::newSlot(Ref* holder) {
+// A slot for `holder`, last in order (its place in the index is the
+// caller's to set).
+inline uint32_t HolderTable::newSlot(Ref* holder) {
   uint32_t slot;
   if (_free != kNone) {
     slot = _free;
     _free = _slots[slot].next;
-    _slots[slot] = {{holder, 1}, _tail, kNone};
+    _slots[slot] = {{holder, 1}, _tail, kNone, kNone};
   } else {
     slot = static_cast<uint32_t>(_slots.size());
-    _slots.push_back({{holder, 1}, _tail, kNone});
+    _slots.push_back({{holder, 1}, _tail, kNone, kNone});
   }
   if (_tail != kNone) _slots[_tail].next = slot;
   else _head = slot;
@@ -130,30 +167,26 @@ bool HolderTable::take(Ref* holder) {
     ++_slots[_index[place]].entry.count;
     return false;
   }
-  _index[place] = newSlot(holder);
+  const uint32_t slot = newSlot(holder);
+  _index[place] = slot;
+  _slots[slot].place = place;
   // At most half full.
   if (_size * 2 > _index.size()) reindex(static_cast<uint32_t>(_index.size()) * 4);
   return true;
 }
 
 bool HolderTable::giveBack(const Ref* holder) {
-  uint32_t place = kNone, slot;
-  if (_index.empty()) {
-    slot = scan(holder);
-  } else {
-    place = probe(holder);
-    slot = _index[place];
-  }
+  const uint32_t slot = _index.empty() ? scan(holder) : _index[probe(holder)];
   if (slot == kNone) return false;
   if (--_slots[slot].entry.count) return false;
-  unlink(slot, place);
+  unlink(slot);
   return true;
 }
 
 Ref::HolderEntry HolderTable::popFront() {
   const uint32_t slot = _head;
   const Ref::HolderEntry e = _slots[slot].entry;
-  unlink(slot, _index.empty() ? kNone : probe(e.holder));
+  unlink(slot);
   return e;
 }
 
@@ -162,53 +195,55 @@ void HolderTable::indexInsert(uint32_t slot) {
   uint32_t i = home(_slots[slot].entry.holder);
   while (_index[i] != kNone) i = (i + 1) & mask;
   _index[i] = slot;
+  _slots[slot].place = i;
 }
 
 // Backward-shift deletion: the entries after the gap that may fill it move
-// up, so no lookup ever passes a gap.
-void HolderTable::indexEraseAt(uint32_t i) {
+// up (their slots learn their new places), so no lookup ever passes a gap.
+inline void HolderTable::indexEraseAt(uint32_t i) {
   const uint32_t mask = static_cast<uint32_t>(_index.size()) - 1;
-  for (uint32_t j = (i + 1) & mask; _index[j] != kNone; j = (j + 1) & mask) {
-    const uint32_t k = home(_slots[_index[j]].entry.holder);
+  uint32_t* index = _index.data();
+  Slot* slots = _slots.data();
+  for (uint32_t j = (i + 1) & mask; index[j] != kNone; j = (j + 1) & mask) {
+    const uint32_t k = home(slots[index[j]].entry.holder);
     if (((j - k) & mask) >= ((j - i) & mask)) {
-      _index[i] = _index[j];
+      index[i] = index[j];
+      slots[index[i]].place = i;
       i = j;
     }
   }
-  _index[i] = kNone;
+  index[i] = kNone;
 }
 
-void HolderTable::unlink(uint32_t slot, uint32_t place) {
+inline void HolderTable::unlink(uint32_t slot) {
   Slot& s = _slots[slot];
   if (s.prev != kNone) _slots[s.prev].next = s.next;
   else _head = s.next;
   if (s.next != kNone) _slots[s.next].prev = s.prev;
   else _tail = s.prev;
-  if (place != kNone) indexEraseAt(place);
+  if (s.place != kNone) indexEraseAt(s.place);
   s.entry = {nullptr, 0};
   s.prev = kNone;
+  s.place = kNone;
   s.next = _free;
   _free = slot;
   --_size;
-  // Far fewer holders than places: a smaller table (or none past the few).
-  if (_size <= kIndexUntil) {
-    if (!_index.empty() || _slots.size() > kIndexFrom) {
-      compact();
-      reindex(0);
-    }
-  } else if (!_index.empty() && _size * 16 < _index.size()) {
+  // A small table goes back to a list without an index; a big one keeps
+  // its room (its slots are reused), so that holders leaving and coming
+  // back in turn cost no rebuilding.
+  if (_size <= kIndexUntil && !_index.empty() && _slots.size() <= kKeepFrom) {
     compact();
-    reindex(static_cast<uint32_t>(_index.size()) / 4);
+    reindex(0);
   }
 }
 
 // The slots anew in order, without free ones.
 void HolderTable::compact() {
-  std::vector<Slot> slots;
+  std::vector<Slot, CountingAllocator<Slot>> slots;
   slots.reserve(_size);
   for (uint32_t i = _head; i != kNone; i = _slots[i].next) {
     const uint32_t n = static_cast<uint32_t>(slots.size());
-    slots.push_back({_slots[i].entry, n == 0 ? kNone : n - 1, n + 1});
+    slots.push_back({_slots[i].entry, n == 0 ? kNone : n - 1, n + 1, kNone});
   }
   if (!slots.empty()) slots.back().next = kNone;
   _slots.swap(slots);
@@ -220,7 +255,8 @@ void HolderTable::compact() {
 // An index of `capacity` places (a power of two; 0: none).
 void HolderTable::reindex(uint32_t capacity) {
   if (capacity == 0) {
-    std::vector<uint32_t>().swap(_index);
+    decltype(_index)().swap(_index);
+    for (Slot& s : _slots) s.place = kNone;
     return;
   }
   uint32_t bits = 0;
@@ -278,6 +314,7 @@ void AutoreleasePool::clear() {
   releasing.swap(_managedObjects);
   for (Ref* obj : releasing) obj->release();
   _isClearing = false;
+  Ref::freeIdleHolderTables();
 }
 
 bool AutoreleasePool::contains(Ref* object) const {
