@@ -170,11 +170,17 @@ void BM_UpdateEasedMoveAndAnimate(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateEasedMoveAndAnimate)->Unit(benchmark::kMillisecond);
 
+// One director frame (out of line: --count-in BM_FrameEasedMoveAndAnimate=frameOnce
+// counts the timed frames alone, not the set-up's).
+__attribute__((noinline)) void frameOnce() { testhost::step(1); }
+
 void BM_FrameEasedMoveAndAnimate(benchmark::State& state) {
   if (!start(state, std::string(kEasedMove) + kAnimate, 2)) return;
-  for (auto _ : state) testhost::step(1);
+  for (auto _ : state) frameOnce();
   finish(state, 2);
 }
 BENCHMARK(BM_FrameEasedMoveAndAnimate)->Unit(benchmark::kMillisecond);
+// Three whole rounds of the animation's frames (for instruction counts).
+BENCHMARK(BM_FrameEasedMoveAndAnimate)->Iterations(36)->Unit(benchmark::kMillisecond);
 
 }  // namespace
