@@ -289,7 +289,7 @@ bool jsb_link_held_part_at_once(cocos2d::Ref* holder, cocos2d::Ref* part, bool h
   if (!held) pendingHeldParts.remove(holder, part);
   // A holder without a live script object that takes a part may note the
   // pair or get a script object: left to jsb_link_held_part.
-  return jsb_held_parts_change(holder, part, held) > 0;
+  return jsb_held_parts_change(holder, part, held);
 }
 
 void jsb_link_held_part(cocos2d::Ref* holder, cocos2d::Ref* part, bool held) {

@@ -547,16 +547,16 @@ static inline __attribute__((always_inline)) ProxyRecord* liveEntryOfRef(cocos2d
   return liveEntry(nativeEntry(native));
 }
 
-int jsb_held_parts_change(cocos2d::Ref* holder, cocos2d::Ref* part, bool held) {
+bool jsb_held_parts_change(cocos2d::Ref* holder, cocos2d::Ref* part, bool held) {
   ProxyRecord* holderRec = liveEntryOfRef(holder);
-  if (!holderRec) return held ? -1 : 1;
+  if (!holderRec) return !held;
   ProxyRecord* partRec = liveEntryOfRef(part);
-  if (!partRec) return 1;
+  if (!partRec) return true;
   // The records name live objects (no read barrier: the part's object is
   // exposed as it is kept or let go).
   JSObject* partObj = partRec->obj.unbarrieredGet();
-  if (held) return jsb_held_parts_add_to(holderRec, holderRec->obj.unbarrieredGet(), partObj) ? 1 : 0;
-  return jsb_held_parts_remove_from(holderRec, partObj) ? 0 : 1;
+  if (held) return jsb_held_parts_add_to(holderRec, holderRec->obj.unbarrieredGet(), partObj);
+  return !jsb_held_parts_remove_from(holderRec, partObj);
 }
 
 JSObject* jsb_find_jsobject_of_native(const void* native) {

@@ -103,11 +103,11 @@ bool jsb_held_parts_remove(JSObject* holder, JSObject* part);
 bool jsb_held_parts_add_to(ProxyRecord* holderRecord, JSObject* holder, JSObject* part);
 bool jsb_held_parts_remove_from(ProxyRecord* holderRecord, JSObject* part);
 // `holder` took its first reference to `part` (`held`) or gave back its
-// last, both with live script objects or not: 1 when nothing more is to be
-// done (kept or let go here, or there is nothing to keep), 0 when the
-// holder's Set must be changed too, -1 when the holder has no live script
-// object (it may have to note the pair, or get one).
-int jsb_held_parts_change(cocos2d::Ref* holder, cocos2d::Ref* part, bool held);
+// last: true when nothing more is to be done (kept or let go here, or
+// there is nothing to keep); false when the holder's Set must change too,
+// or the holder, having no live script object, may have to note the pair
+// or get one.
+bool jsb_held_parts_change(cocos2d::Ref* holder, cocos2d::Ref* part, bool held);
 // The parts kept here for `holder`: `visit(context, part)` for each.
 void jsb_held_parts_each(JSObject* holder, void (*visit)(void* context, JSObject* part), void* context);
 // The trace hook of bound classes: the parts their objects keep here.
