@@ -285,7 +285,8 @@ void jsb_link_to_script_holder(JS::HandleObject obj) {
 }
 
 bool jsb_link_held_part_at_once(cocos2d::Ref* holder, cocos2d::Ref* part, bool held) {
-  if (!holder || !part || JS::RuntimeHeapIsBusy()) return false;
+  if (!holder || !part) return false;
+  // (no record is touched while a collection runs: jsb_held_parts_change)
   if (!held) pendingHeldParts.remove(holder, part);
   // A holder without a live script object that takes a part may note the
   // pair or get a script object: left to jsb_link_held_part.

@@ -54,6 +54,8 @@ struct Registry {
   // Set from the first slice of a major collection to the end of its last:
   // only then may an object be dying (its zone being swept).
   bool majorCollecting = false;
+  // Within a nursery collection.
+  bool minorCollecting = false;
   jsid hookId;
   JsbPrototypeGlobal hookPrototype;
   // The ownerless hook that every bound wrapper carries as "__hook".
@@ -481,6 +483,7 @@ void nurseryMoves(JS::GCNurseryProgress progress) {
 
 void nurseryCallback(JSContext* cx, JS::GCNurseryProgress progress, JS::GCReason reason) {
   ++jsb_collection_counter;
+  g.minorCollecting = progress == JS::GCNurseryProgress::GC_NURSERY_COLLECTION_START;
   jsb_gc_hook_step("nurseryCallback", [&] { nurseryMoves(progress); });
   if (g.previousNurseryCallback) g.previousNurseryCallback(cx, progress, reason);
 }
@@ -548,6 +551,9 @@ static inline __attribute__((always_inline)) ProxyRecord* liveEntryOfRef(cocos2d
 }
 
 bool jsb_held_parts_change(cocos2d::Ref* holder, cocos2d::Ref* part, bool held) {
+  // Outside every collection the heap is idle (asked of the runtime
+  // otherwise): not while a collection runs.
+  if ((g.majorCollecting || g.minorCollecting) && JS::RuntimeHeapIsBusy()) return false;
   ProxyRecord* holderRec = liveEntryOfRef(holder);
   if (!holderRec) return !held;
   ProxyRecord* partRec = liveEntryOfRef(part);
@@ -961,11 +967,14 @@ void jsb_object_model_attach(JSContext* cx) {
   g.previousSliceCallback = JS::SetGCSliceCallback(cx, sliceCallback);
   ++jsb_collection_counter;
   g.majorCollecting = JS::IsIncrementalGCInProgress(cx);
+  g.minorCollecting = false;
+  cocos2d::setHeldPartNote(jsb_link_held_part_at_once);
   g.hookId = JS::PropertyKey::fromPinnedString(JS_AtomizeAndPinString(cx, "__hook"));
 }
 
 void jsb_object_model_detach(JSContext* cx) {
   if (!cx || g.cx != cx) return;
+  cocos2d::setHeldPartNote(nullptr);
   dropAllProxies(cx);
   jsb_kept_values_detach_all();
   jsb_cstruct_runtime_detached();

@@ -191,3 +191,49 @@ for (const [name, make, give] of REPLACED) {
     });
   });
 }
+
+// ---------------------------------------------------------------------------
+// One holder keeping one part two ways (two of its members, or a member and
+// its list): the part's script object stays kept, with what script gave it,
+// until the holder lets go of it both ways, in either order.
+
+const TWO_WAYS = [
+  ["a clipping node's stencil and user object", () => cc.ClippingNode.create(), () => new cc.Node(),
+    (clip, part) => clip.setStencil(part), (clip) => clip.setStencil(null),
+    (clip, part) => clip.setUserObject(part), (clip) => clip.setUserObject(null)],
+  ["a sprite's frame and user object", () => new cc.Sprite("images/quad.png"),
+    () => new cc.SpriteFrame("images/quad.png", { x: 0, y: 0, width: 4, height: 4 }),
+    (sprite, frame) => sprite.setSpriteFrame(frame),
+    (sprite) => sprite.setSpriteFrame(new cc.SpriteFrame("images/quad.png", { x: 0, y: 0, width: 2, height: 2 })),
+    (sprite, frame) => sprite.setUserObject(frame), (sprite) => sprite.setUserObject(null)],
+  ["a list view's item and user object", () => ccui.ListView.create(), () => ccui.Button.create("images/quad.png"),
+    (list, item) => list.pushBackCustomItem(item), (list) => list.removeAllItems(),
+    (list, item) => list.setUserObject(item), (list) => list.setUserObject(null)],
+];
+
+const keptIn = (holder, mark) => {
+  let found = false;
+  jsb.heldPartsOf(holder).forEach((part) => { if (part.mark === mark) found = true; });
+  return found;
+};
+
+for (const [name, make, makePart, takeA, dropA, takeB, dropB] of TWO_WAYS) {
+  for (const aFirst of [true, false]) {
+    test(`${name}: kept until both let go (${aFirst ? "first" : "second"} way dropped first)`, () => {
+      const holder = make();
+      const mark = `${name} ${aFirst}`;
+      (() => {
+        const part = makePart();
+        part.mark = mark;
+        takeA(holder, part);
+        takeB(holder, part);
+      })();
+      assert.ok(keptIn(holder, mark), "kept while held both ways");
+      (aFirst ? dropA : dropB)(holder);
+      collectScenes();
+      assert.ok(keptIn(holder, mark), "kept while held one way");
+      (aFirst ? dropB : dropA)(holder);
+      assert.ok(!keptIn(holder, mark), "let go once held no way");
+    });
+  }
+}

@@ -39,25 +39,43 @@ using Holders = std::vector<std::pair<Ref*, unsigned>>;
 TEST(HeldMembers, TakingDeclaresAndLettingGoWithdrawsWithCounts) {
   Node* a = Node::create();
   Node* b = Node::create();
+  Node* c = Node::create();
   Node* part = Node::create();
   const unsigned base = part->getReferenceCount();
   {
     Held<Node> one(a);
+    Held<Node> other(c);
+    Held<Node> alsoC(c);
     HeldVector<Node> list(b);
     EXPECT_TRUE(holdersOf(part).empty());
     one = part;
+    other = part;
+    alsoC = part;
     list.pushBack(part);
     list.pushBack(part);
-    EXPECT_EQ(holdersOf(part), (Holders{{a, 1}, {b, 2}}));
-    EXPECT_EQ(part->getReferenceCount(), base + 3);
-    EXPECT_EQ(engineHoldersOf(part), (Holders{{a, 1}, {b, 2}}));
-    EXPECT_EQ(scriptHolderOf(part), a);
-    // The first holder lets go: the next moves up.
-    one.reset();
-    EXPECT_EQ(holdersOf(part), (Holders{{b, 2}}));
+    // Holders by count first, then single members' owners, each once.
+    EXPECT_EQ(holdersOf(part), (Holders{{b, 2}, {a, 1}, {c, 2}}));
+    EXPECT_EQ(part->declaredHolderCount(), 3u);
+    EXPECT_EQ(part->referencesFrom(c), 2u);
+    EXPECT_EQ(part->getReferenceCount(), base + 5);
+    EXPECT_EQ(engineHoldersOf(part), (Holders{{b, 2}, {a, 1}, {c, 2}}));
     EXPECT_EQ(scriptHolderOf(part), b);
-    list.eraseObject(part);
-    EXPECT_EQ(holdersOf(part), (Holders{{b, 1}}));
+    // The first holder lets go: the next moves up.
+    list.clear();
+    EXPECT_EQ(holdersOf(part), (Holders{{a, 1}, {c, 2}}));
+    EXPECT_EQ(scriptHolderOf(part), a);
+    one.reset();
+    other.reset();
+    EXPECT_EQ(holdersOf(part), (Holders{{c, 1}}));
+    EXPECT_EQ(scriptHolderOf(part), c);
+    // A member handed the part it holds keeps it as it was.
+    alsoC = part;
+    EXPECT_EQ(holdersOf(part), (Holders{{c, 1}}));
+    // Handing over its reference lets go as a holder but keeps the count.
+    Node* yielded = alsoC.yield();
+    EXPECT_TRUE(holdersOf(part).empty());
+    EXPECT_EQ(part->getReferenceCount(), base + 1);
+    yielded->release();
   }
   EXPECT_TRUE(holdersOf(part).empty());
   EXPECT_EQ(part->getReferenceCount(), base);

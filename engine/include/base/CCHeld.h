@@ -39,6 +39,24 @@ inline void letGoHold(Ref* owner, Ref* part) {
   part->release();
 }
 
+// A single member's hold (Held): `link` now holds `part` (not yet linked)
+// / lets go of it (its reference is the caller's to release). The part
+// keeps the link in its own list, so neither looks the owner up among the
+// part's holders; the script engine hears of it as of takeHold and
+// withdrawHold, once per owner and part.
+void tellHoldLinked(HoldLink& link, Ref* part, bool held);
+inline void linkedHoldTake(HoldLink& link, Ref* part) {
+  part->retain();
+  if (!link.owner || link.owner == part) return;
+  part->linkHold(link);
+  if (part->_scriptRecord) tellHoldLinked(link, part, true);
+}
+inline void linkedHoldLetGo(HoldLink& link, Ref* part) {
+  if (link.part != part) return;
+  part->unlinkHold(link);
+  if (part->_scriptRecord) tellHoldLinked(link, part, false);
+}
+
 // The reference a maker hands to its taker: what `new` gives (a count of 1
 // that nobody else owns). A retaining member that takes a Fresh keeps that
 // reference as its own (take it with `std::move`); a Fresh nobody took
@@ -84,23 +102,31 @@ Fresh<T> makeFresh(Args&&... args) {
 template <class T>
 class Held {
  public:
-  explicit Held(Ref* owner) : _owner(owner) {}
+  explicit Held(Ref* owner) {
+    _link.owner = owner;
+    if (owner) owner->joinMembers(_link);
+  }
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
-  ~Held() { reset(); }
+  ~Held() {
+    reset();
+    if (_link.owner) _link.owner->leaveMembers(_link);
+  }
 
   T* get() const { return _ptr; }
   operator T*() const { return _ptr; }
   T* operator->() const { return _ptr; }
-  Ref* owner() const { return _owner; }
+  Ref* owner() const { return _link.owner; }
 
-  // Takes `value` (null: nothing) and lets go of the object held before.
+  // Takes `value` (null: nothing) and lets go of the object held before
+  // (released last: it may be what keeps `value`).
   void reset(T* value = nullptr) {
     if (value == _ptr) return;
-    if (value) takeHold(_owner, value);
     T* old = _ptr;
+    if (old) linkedHoldLetGo(_link, old);
     _ptr = value;
-    if (old) letGoHold(_owner, old);
+    if (value) linkedHoldTake(_link, value);
+    if (old) old->release();
   }
   Held& operator=(T* value) {
     reset(value);
@@ -122,12 +148,12 @@ class Held {
   T* yield() {
     T* old = _ptr;
     _ptr = nullptr;
-    if (old) withdrawHold(_owner, old);
+    if (old) linkedHoldLetGo(_link, old);
     return old;
   }
 
  private:
-  Ref* _owner;
+  HoldLink _link;
   T* _ptr = nullptr;
 };
 

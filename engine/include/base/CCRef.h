@@ -9,6 +9,23 @@
 NS_CC_BEGIN
 
 class HolderTable;
+class Ref;
+
+// One retaining member's hold on one object (base/CCHeld.h): the member's
+// owner and the object it holds now, linked into that object's list of such
+// holds (in the order they were taken) and into its owner's list of
+// members. Taking and letting go cost a few stores however many holders
+// share the object: no look-up of the owner among them.
+struct HoldLink {
+  Ref* owner = nullptr;
+  // The object this link is in the list of (null: in none; a member of no
+  // owner, or one that holds its own owner, is in none).
+  Ref* part = nullptr;
+  HoldLink* prev = nullptr;
+  HoldLink* next = nullptr;
+  // The owner's next member.
+  HoldLink* nextMember = nullptr;
+};
 
 // Base of every reference-counted engine object. A new object has a
 // reference count of 1; release() deletes it when the count reaches 0.
@@ -67,7 +84,10 @@ class Ref {
     Ref* holder;
     unsigned count;
   };
-  // The holders declared now, in the order they took their first reference;
+  // The holders declared now, each once with all its references: those
+  // declared by count (declareHolder: lists and tables of objects,
+  // composite actions) in the order they took their first reference, then
+  // those of single members (HoldLink) in the order of their holds;
   // `visit(entry)` for each.
   template <class F>
   void forEachDeclaredHolder(F&& visit) const;
@@ -75,13 +95,14 @@ class Ref {
   // true; null when there is none. Stops at the first it finds.
   template <class P>
   Ref* findDeclaredHolder(P&& pred) const;
-  bool hasDeclaredHolders() const { return _firstHolder != nullptr; }
+  bool hasDeclaredHolders() const { return _firstHolder != nullptr || _holdLinks != nullptr; }
   // How many holders are declared now (each counted once).
   size_t declaredHolderCount() const;
   // How many references `holder` declared to this object.
   unsigned referencesFrom(const Ref* holder) const;
-  // `holder` took one reference more (true when it is its first). Taking
-  // and giving back cost the same however many holders there are.
+  // `holder` took one reference more by count (true when it is its first
+  // so counted). Taking and giving back cost the same however many holders
+  // there are.
   bool declareHolder(Ref* holder) {
     if (!_firstHolder) {
       _firstHolder = holder;
@@ -94,14 +115,59 @@ class Ref {
     }
     return declareOtherHolder(holder);
   }
-  // `holder` gave one back (true when it was its last). When the first
-  // holder gives back its last, the next in order becomes the first.
+  // `holder` gave one back (true when it was its last so counted). When the
+  // first holder gives back its last, the next in order becomes the first.
   bool withdrawHolder(const Ref* holder) {
     if (holder && _firstHolder == holder && _firstHolderCount > 1) {
       --_firstHolderCount;
       return false;
     }
     return withdrawOtherHolder(holder);
+  }
+  // References `holder` declared by count (declareHolder), not counting
+  // its single members' holds.
+  unsigned countedReferencesFrom(const Ref* holder) const;
+
+  // Single members' holds (HoldLink, kept by Held): `link` of a member of
+  // `link.owner` now holds this object / lets go of it. Each is a few
+  // stores.
+  void linkHold(HoldLink& link) {
+    link.part = this;
+    if (!_holdLinks) {
+      link.prev = link.next = &link;
+      _holdLinks = &link;
+      return;
+    }
+    HoldLink* last = _holdLinks->prev;
+    link.prev = last;
+    link.next = _holdLinks;
+    last->next = &link;
+    _holdLinks->prev = &link;
+  }
+  void unlinkHold(HoldLink& link) {
+    if (link.next == &link) {
+      _holdLinks = nullptr;
+    } else {
+      link.prev->next = link.next;
+      link.next->prev = link.prev;
+      if (_holdLinks == &link) _holdLinks = link.next;
+    }
+    link.part = nullptr;
+    link.prev = link.next = nullptr;
+  }
+  // A member `link` made with this object as its owner joins / leaves the
+  // owner's list of members.
+  void joinMembers(HoldLink& link) {
+    link.nextMember = _heldMembers;
+    _heldMembers = &link;
+  }
+  void leaveMembers(HoldLink& link);
+  // Whether one of this object's single members other than `except` holds
+  // `part` (a walk of its own few members).
+  bool holdsThroughMembers(const Ref* part, const HoldLink* except = nullptr) const {
+    for (const HoldLink* m = _heldMembers; m; m = m->nextMember)
+      if (m->part == part && m != except) return true;
+    return false;
   }
 
   // Left by the script side when it links this object to a script object:
@@ -122,6 +188,13 @@ class Ref {
   // beside it (HolderTable).
   Ref* _firstHolder = nullptr;
   HolderTable* _moreHolders = nullptr;
+  // The single members' holds on this object (a ring in the order they
+  // were taken; null: none), and this object's own single members.
+  HoldLink* _holdLinks = nullptr;
+  HoldLink* _heldMembers = nullptr;
+  // Every declared holder once, with its references (for the walks when
+  // there are single members' holds).
+  void mergedHolders(std::vector<HolderEntry>& out) const;
   bool declareOtherHolder(Ref* holder);
   bool withdrawOtherHolder(const Ref* holder);
   // Its table leaves the list of empty tables that kept their room.
@@ -224,6 +297,14 @@ class HolderTable {
 
 template <class F>
 void Ref::forEachDeclaredHolder(F&& visit) const {
+  if (_holdLinks) {
+    // A holder may hold through a member and by count, or through several
+    // members: each is given once, with all its references.
+    std::vector<HolderEntry> holders;
+    mergedHolders(holders);
+    for (const HolderEntry& e : holders) visit(e);
+    return;
+  }
   if (!_firstHolder) return;
   const HolderEntry first{_firstHolder, _firstHolderCount};
   visit(first);
@@ -232,9 +313,18 @@ void Ref::forEachDeclaredHolder(F&& visit) const {
 
 template <class P>
 Ref* Ref::findDeclaredHolder(P&& pred) const {
-  if (!_firstHolder) return nullptr;
-  if (pred(_firstHolder)) return _firstHolder;
-  return _moreHolders ? _moreHolders->findWhere(pred) : nullptr;
+  if (_firstHolder) {
+    if (pred(_firstHolder)) return _firstHolder;
+    if (_moreHolders)
+      if (Ref* found = _moreHolders->findWhere(pred)) return found;
+  }
+  if (const HoldLink* link = _holdLinks) {
+    do {
+      if (pred(link->owner)) return link->owner;
+      link = link->next;
+    } while (link != _holdLinks);
+  }
+  return nullptr;
 }
 
 typedef void (Ref::*SEL_CallFunc)();

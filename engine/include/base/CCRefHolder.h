@@ -61,6 +61,13 @@ using EngineHolderWalk = void (*)(const Ref* ref, void (*visit)(void* context, R
                                   void* context);
 void addEngineHolderWalk(EngineHolderWalk walk);
 
+// The script engine's note of a part its holder took first or let go of
+// last, taken at once: true when it was (both have script objects and no
+// collection is under way), false to leave it to ScriptEngineProtocol's
+// partHeld / partLetGo. Set by the script engine while it runs (null: none).
+using HeldPartNote = bool (*)(Ref* holder, Ref* part, bool held);
+void setHeldPartNote(HeldPartNote note);
+
 // The structural parts of `holder` (a node's children, a composite action's
 // parts, a toggle's sub-items, a component's physics object):
 // `visit(context, part)` for each, so that a script object made for the

@@ -37,8 +37,11 @@ namespace {
 // Only an object that was ever linked to a script object needs its link to
 // follow its holders: one that gets its script object later is linked to
 // its holders then.
+HeldPartNote g_heldPartNote = nullptr;
+
 void tellScriptEngine(Ref* owner, Ref* part, bool held) {
   if (!part->_scriptRecord) return;
+  if (g_heldPartNote && g_heldPartNote(owner, part, held)) return;
   ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
   if (!engine) return;
   if (held) engine->partHeld(owner, part);
@@ -47,13 +50,28 @@ void tellScriptEngine(Ref* owner, Ref* part, bool held) {
 
 }  // namespace
 
+void setHeldPartNote(HeldPartNote note) { g_heldPartNote = note; }
+
+// An owner's references to a part are told to the script engine once per
+// pair: when the first is taken, by count or through a member, and when
+// the last goes.
 void takeHold(Ref* owner, Ref* part) {
   part->retain();
-  if (owner && owner != part && part->declareHolder(owner)) tellScriptEngine(owner, part, true);
+  if (owner && owner != part && part->declareHolder(owner) && part->_scriptRecord &&
+      !owner->holdsThroughMembers(part))
+    tellScriptEngine(owner, part, true);
 }
 
 void withdrawHold(Ref* owner, Ref* part) {
-  if (owner && owner != part && part->withdrawHolder(owner)) tellScriptEngine(owner, part, false);
+  if (owner && owner != part && part->withdrawHolder(owner) && part->_scriptRecord &&
+      !owner->holdsThroughMembers(part))
+    tellScriptEngine(owner, part, false);
+}
+
+void tellHoldLinked(HoldLink& link, Ref* part, bool held) {
+  Ref* owner = link.owner;
+  if (owner->holdsThroughMembers(part, &link) || part->countedReferencesFrom(owner) != 0) return;
+  tellScriptEngine(owner, part, held);
 }
 
 // --- asking ----------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <unordered_map>
 
 #include "base/CCAutoreleasePool.h"
 #include "base/CCRef.h"
@@ -50,21 +51,82 @@ Ref::~Ref() {
   // over-released it; its records go with the object.
   if (_moreHolders && _moreHolders->idleAt != HolderTable::kNone) leaveIdleTables();
   delete _moreHolders;
+  while (_holdLinks) unlinkHold(*_holdLinks);
   if (_destroying && _referenceCount != 0)
     log("Ref: %u reference(s) taken while the object was destroyed outlive it (%p)", _referenceCount,
         static_cast<void*>(this));
 }
 
-unsigned Ref::referencesFrom(const Ref* holder) const {
+void Ref::leaveMembers(HoldLink& link) {
+  // Members go in the reverse order they came, as a rule: the first is it.
+  for (HoldLink** at = &_heldMembers; *at; at = &(*at)->nextMember) {
+    if (*at == &link) {
+      *at = link.nextMember;
+      break;
+    }
+  }
+  link.nextMember = nullptr;
+}
+
+unsigned Ref::countedReferencesFrom(const Ref* holder) const {
   if (!holder || !_firstHolder) return 0;
   if (_firstHolder == holder) return _firstHolderCount;
   const HolderEntry* e = _moreHolders ? _moreHolders->find(holder) : nullptr;
   return e ? e->count : 0;
 }
 
+unsigned Ref::referencesFrom(const Ref* holder) const {
+  unsigned n = countedReferencesFrom(holder);
+  if (const HoldLink* link = _holdLinks) {
+    do {
+      if (link->owner == holder) ++n;
+      link = link->next;
+    } while (link != _holdLinks);
+  }
+  return n;
+}
+
 size_t Ref::declaredHolderCount() const {
+  if (_holdLinks) {
+    std::vector<HolderEntry> holders;
+    mergedHolders(holders);
+    return holders.size();
+  }
   if (!_firstHolder) return 0;
   return 1 + (_moreHolders ? _moreHolders->size() : 0);
+}
+
+void Ref::mergedHolders(std::vector<HolderEntry>& out) const {
+  out.clear();
+  // Where each holder is in `out`: looked up in a hash map past a few.
+  std::unordered_map<const Ref*, size_t> at;
+  auto add = [&](Ref* holder, unsigned count) {
+    if (out.size() < 16 && at.empty()) {
+      for (HolderEntry& e : out) {
+        if (e.holder == holder) {
+          e.count += count;
+          return;
+        }
+      }
+      out.push_back({holder, count});
+      if (out.size() == 16)
+        for (size_t i = 0; i < out.size(); ++i) at.emplace(out[i].holder, i);
+      return;
+    }
+    auto found = at.emplace(holder, out.size());
+    if (found.second) out.push_back({holder, count});
+    else out[found.first->second].count += count;
+  };
+  if (_firstHolder) {
+    add(_firstHolder, _firstHolderCount);
+    if (_moreHolders) _moreHolders->forEach([&](const HolderEntry& e) { add(e.holder, e.count); });
+  }
+  if (const HoldLink* link = _holdLinks) {
+    do {
+      add(link->owner, 1);
+      link = link->next;
+    } while (link != _holdLinks);
+  }
 }
 
 bool Ref::declareOtherHolder(Ref* holder) {
