@@ -2,11 +2,13 @@
 // Retaining members: how an engine object keeps references to other engine
 // objects. A Held<T> (one object) or a HeldVector<T> (a list) is made with
 // its owner; taking an object retains it and declares the owner as one of
-// its holders (Ref::declareHolder, with how many references), letting go of
-// it (reset, erase, clear, the member's destruction) withdraws one and
-// releases it. So every reference an engine object keeps is known to the
-// object it keeps, and asking who holds an object, with how many, reads its
-// own small list (base/CCRefHolder.h). A reference kept any other way is an
+// its holders, letting go of it (reset, erase, clear, the member's
+// destruction) withdraws that and releases it. A Held links its hold into
+// the object's own list of members' holds (HoldLink: a few stores, however
+// many share the object); lists and tables declare by count
+// (Ref::declareHolder). So every reference an engine object keeps is known
+// to the object it keeps, and asking who holds an object, with how many,
+// reads its own lists (base/CCRefHolder.h). A reference kept any other way is an
 // engine root's (base/CCEngineRoots.h) or a hold for the length of a call.
 //
 // The owner is the object on whose behalf the references are kept: it must
