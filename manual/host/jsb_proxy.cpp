@@ -903,8 +903,9 @@ bool jsb_held_parts_remove_from(ProxyRecord* rec, JSObject* part) {
     for (uint32_t i = 0; i < parts->count; ++i) {
       if (parts->objs[i] != part) continue;
       // The edge goes: in a collection under way the part stays marked, as
-      // a barriered field's old value does.
-      JS::ExposeObjectToActiveJS(part);
+      // a barriered field's old value does (outside one there is nothing
+      // to keep marked).
+      if (g.majorCollecting) JS::ExposeObjectToActiveJS(part);
       parts->objs[i] = parts->objs[--parts->count];
       break;
     }

@@ -42,6 +42,8 @@
 //     makeSprites and freeSprites:
 //       tools/bench_rounds.py bin/bench_sprites BM_SpritesFromOneFile/0/10000 BM_SpritesFromOneFile/0/80000
 //         --instructions --count-in BM_SpritesFromOneFile/0/10000=makeSprites ...
+//     Each has a twin of a fixed 3 rounds (.../iterations:3) for counting
+//     instructions: a round's cost depends on the rounds before it.
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -415,6 +417,13 @@ void BM_SpritesFromOneFile(benchmark::State& state) {
 
 BENCHMARK(BM_SpritesFromOneFile)
     ->ArgsProduct({{0, 1, 2}, {10000, 80000}})
+    ->Unit(benchmark::kMillisecond);
+// The same for a fixed 3 rounds: what a round costs depends on what the
+// rounds before left in the allocator, so counts of instructions compare
+// only over the same rounds.
+BENCHMARK(BM_SpritesFromOneFile)
+    ->ArgsProduct({{0, 1, 2}, {10000, 80000}})
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkSprites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainQuadLoop)->Unit(benchmark::kMillisecond);

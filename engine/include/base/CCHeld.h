@@ -41,20 +41,24 @@ inline void letGoHold(Ref* owner, Ref* part) {
   part->release();
 }
 
-// A single member's hold (Held): `link` now holds `part` (not yet linked)
-// / lets go of it (its reference is the caller's to release). The part
-// keeps the link in its own list, so neither looks the owner up among the
-// part's holders; the script engine hears of it as of takeHold and
-// withdrawHold, once per owner and part.
+// A single member's hold (Held, HoldSlot): `link` now holds `part` / lets
+// go of it (its reference is the caller's to release). The part keeps the
+// link in its own list, so neither looks the owner up among the part's
+// holders; the script engine hears of it as of takeHold and withdrawHold,
+// once per owner and part.
 void tellHoldLinked(HoldLink& link, Ref* part, bool held);
 inline void linkedHoldTake(HoldLink& link, Ref* part) {
+  link.part = part;
   part->retain();
   if (!link.owner || link.owner == part) return;
   part->linkHold(link);
+  link.owner->joinMembers(link);
   if (part->_scriptRecord) tellHoldLinked(link, part, true);
 }
-inline void linkedHoldLetGo(HoldLink& link, Ref* part) {
-  if (link.part != part) return;
+inline void linkedHoldLetGo(HoldLink& link) {
+  Ref* part = link.part;
+  link.part = nullptr;
+  if (!link.prev) return;
   part->unlinkHold(link);
   if (part->_scriptRecord) tellHoldLinked(link, part, false);
 }
@@ -104,15 +108,12 @@ Fresh<T> makeFresh(Args&&... args) {
 template <class T>
 class Held {
  public:
-  explicit Held(Ref* owner) {
-    _link.owner = owner;
-    if (owner) owner->joinMembers(_link);
-  }
+  explicit Held(Ref* owner) { _link.owner = owner; }
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
   ~Held() {
-    reset();
-    if (_link.owner) _link.owner->leaveMembers(_link);
+    if (_ptr) reset();
+    _link.leaveOwner();
   }
 
   T* get() const { return _ptr; }
@@ -125,7 +126,7 @@ class Held {
   void reset(T* value = nullptr) {
     if (value == _ptr) return;
     T* old = _ptr;
-    if (old) linkedHoldLetGo(_link, old);
+    if (old) linkedHoldLetGo(_link);
     _ptr = value;
     if (value) linkedHoldTake(_link, value);
     if (old) old->release();
@@ -150,13 +151,40 @@ class Held {
   T* yield() {
     T* old = _ptr;
     _ptr = nullptr;
-    if (old) linkedHoldLetGo(_link, old);
+    if (old) linkedHoldLetGo(_link);
     return old;
   }
 
  private:
+  // Its owner and what it holds, linked into that object's holds.
   HoldLink _link;
   T* _ptr = nullptr;
+};
+
+// The hold of a retaining member whose pointer its owner keeps elsewhere
+// (a plain pointer among what a draw reads): what Held does, for that
+// pointer. The owner lets go of the pointer (replace(slot, nullptr)) before
+// the hold goes.
+class HoldSlot {
+ public:
+  explicit HoldSlot(Ref* owner) { _link.owner = owner; }
+  HoldSlot(const HoldSlot&) = delete;
+  HoldSlot& operator=(const HoldSlot&) = delete;
+  ~HoldSlot() { _link.leaveOwner(); }
+
+  // Puts `value` (null: nothing) in `slot`, letting go of what was there.
+  template <class T>
+  void replace(T*& slot, T* value) {
+    if (value == slot) return;
+    T* old = slot;
+    if (old) linkedHoldLetGo(_link);
+    slot = value;
+    if (value) linkedHoldTake(_link, value);
+    if (old) old->release();
+  }
+
+ private:
+  HoldLink _link;
 };
 
 // A list of retained objects, in order; an object may be in it more than

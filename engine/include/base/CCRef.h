@@ -18,13 +18,19 @@ class Ref;
 // share the object: no look-up of the owner among them.
 struct HoldLink {
   Ref* owner = nullptr;
-  // The object this link is in the list of (null: in none; a member of no
-  // owner, or one that holds its own owner, is in none).
+  // The object the member holds (null: none). The link is in that
+  // object's list while `prev` is set: a member of no owner, or one that
+  // holds its own owner, is in none.
   Ref* part = nullptr;
   HoldLink* prev = nullptr;
   HoldLink* next = nullptr;
-  // The owner's next member.
-  HoldLink* nextMember = nullptr;
+  // The owner's next member in its list: a member joins the list when it
+  // first takes an object, and leaves it when it goes (notJoined: not in
+  // it; most members of most objects never hold anything).
+  HoldLink* nextMember = notJoined();
+  static HoldLink* notJoined() { return reinterpret_cast<HoldLink*>(uintptr_t{1}); }
+  // The member goes: it leaves its owner's list if it joined it.
+  inline void leaveOwner();
 };
 
 // Base of every reference-counted engine object. A new object has a
@@ -132,7 +138,6 @@ class Ref {
   // `link.owner` now holds this object / lets go of it. Each is a few
   // stores.
   void linkHold(HoldLink& link) {
-    link.part = this;
     if (!_holdLinks) {
       link.prev = link.next = &link;
       _holdLinks = &link;
@@ -152,21 +157,27 @@ class Ref {
       link.next->prev = link.prev;
       if (_holdLinks == &link) _holdLinks = link.next;
     }
-    link.part = nullptr;
     link.prev = link.next = nullptr;
   }
-  // A member `link` made with this object as its owner joins / leaves the
-  // owner's list of members.
+  // A member `link` of this object (its owner) joins its list of members
+  // when it first takes an object, and leaves it when it goes.
   void joinMembers(HoldLink& link) {
+    if (link.nextMember != HoldLink::notJoined()) return;
     link.nextMember = _heldMembers;
     _heldMembers = &link;
   }
-  void leaveMembers(HoldLink& link);
+  void leaveMembers(HoldLink& link) {
+    if (link.nextMember == HoldLink::notJoined()) return;
+    // Members go in the reverse order they came, as a rule: the first is it.
+    if (_heldMembers == &link) _heldMembers = link.nextMember;
+    else leaveMembersAnyOrder(link);
+    link.nextMember = HoldLink::notJoined();
+  }
   // Whether one of this object's single members other than `except` holds
   // `part` (a walk of its own few members).
   bool holdsThroughMembers(const Ref* part, const HoldLink* except = nullptr) const {
     for (const HoldLink* m = _heldMembers; m; m = m->nextMember)
-      if (m->part == part && m != except) return true;
+      if (m->part == part && m->prev && m != except) return true;
     return false;
   }
 
@@ -195,6 +206,8 @@ class Ref {
   // Every declared holder once, with its references (for the walks when
   // there are single members' holds).
   void mergedHolders(std::vector<HolderEntry>& out) const;
+  void leaveMembersAnyOrder(HoldLink& link);
+  void forgetHolders();
   bool declareOtherHolder(Ref* holder);
   bool withdrawOtherHolder(const Ref* holder);
   // Its table leaves the list of empty tables that kept their room.
@@ -214,6 +227,10 @@ class Ref {
  private:
   unsigned int _firstHolderCount = 0;
 };
+
+inline void HoldLink::leaveOwner() {
+  if (nextMember != notJoined()) owner->leaveMembers(*this);
+}
 
 // The declared holders of an object past its first, with their counts, in
 // the order they took their first reference: a list threaded through an

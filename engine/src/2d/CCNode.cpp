@@ -345,7 +345,8 @@ void Node::forEachStructuralPart(void (*visit)(void* context, Ref* part), void* 
 }
 
 Node::~Node() {
-  unwatchHeldLoop(&_userObject);
+  // (a user object is watched while it is set: setUserObject)
+  if (_userObject) unwatchHeldLoop(&_userObject);
   _userObject.reset();
   _glProgram.reset();
   _glProgramState.reset();

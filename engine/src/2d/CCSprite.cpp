@@ -152,23 +152,9 @@ Sprite::Sprite() {
   _anchorPoint = Vec2(0.5f, 0.5f);
 }
 
-namespace {
+void Sprite::replaceHeldTexture(Texture2D* texture) { _textureHold.replace(_texture, texture); }
 
-// Puts `value` in `slot` as a reference `owner` keeps, letting go of the one before.
-template <class T>
-void replaceHeldSlot(Ref* owner, T*& slot, T* value) {
-  if (value == slot) return;
-  if (value) takeHold(owner, value);
-  T* old = slot;
-  slot = value;
-  if (old) letGoHold(owner, old);
-}
-
-}  // namespace
-
-void Sprite::replaceHeldTexture(Texture2D* texture) { replaceHeldSlot(this, _texture, texture); }
-
-void Sprite::replaceHeldMaterial(Material* material) { replaceHeldSlot(this, _material, material); }
+void Sprite::replaceHeldMaterial(Material* material) { _materialHold.replace(_material, material); }
 
 Sprite::~Sprite() {
   if (_batchNode) _batchNode->_boundSprites.erase(this);

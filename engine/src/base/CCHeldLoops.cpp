@@ -13,9 +13,13 @@ NS_CC_BEGIN
 
 namespace {
 
+// Made at the first watch, and kept (members that outlive static
+// destruction stay safe).
+std::unordered_set<Held<Ref>*>* g_watched = nullptr;
+
 std::unordered_set<Held<Ref>*>& watchedMembers() {
-  static std::unordered_set<Held<Ref>*> members;
-  return members;
+  if (!g_watched) g_watched = new std::unordered_set<Held<Ref>*>();
+  return *g_watched;
 }
 bool g_releasingLoops = false;
 
@@ -103,7 +107,10 @@ void watchHeldLoop(Held<Ref>* member) {
   if (member) watchedMembers().insert(member);
 }
 
-void unwatchHeldLoop(Held<Ref>* member) { watchedMembers().erase(member); }
+void unwatchHeldLoop(Held<Ref>* member) {
+  // (every node asks as it goes: most while nothing is watched)
+  if (g_watched && !g_watched->empty()) g_watched->erase(member);
+}
 
 int releaseUnkeptHeldLoops() {
   if (g_releasingLoops || watchedMembers().empty()) return 0;

@@ -47,25 +47,30 @@ Ref::Ref() : _referenceCount(1) { ++g_liveRefs; }
 
 Ref::~Ref() {
   --g_liveRefs;
-  // A holder that still declares references to an object being destroyed
-  // over-released it; its records go with the object.
-  if (_moreHolders && _moreHolders->idleAt != HolderTable::kNone) leaveIdleTables();
-  delete _moreHolders;
-  while (_holdLinks) unlinkHold(*_holdLinks);
+  if (__builtin_expect(_moreHolders != nullptr || _holdLinks != nullptr, 0)) forgetHolders();
   if (_destroying && _referenceCount != 0)
     log("Ref: %u reference(s) taken while the object was destroyed outlive it (%p)", _referenceCount,
         static_cast<void*>(this));
 }
 
-void Ref::leaveMembers(HoldLink& link) {
-  // Members go in the reverse order they came, as a rule: the first is it.
+// A holder that still declares references to an object being destroyed
+// over-released it; its records go with the object.
+void Ref::forgetHolders() {
+  if (_moreHolders) {
+    if (_moreHolders->idleAt != HolderTable::kNone) leaveIdleTables();
+    delete _moreHolders;
+    _moreHolders = nullptr;
+  }
+  while (_holdLinks) unlinkHold(*_holdLinks);
+}
+
+void Ref::leaveMembersAnyOrder(HoldLink& link) {
   for (HoldLink** at = &_heldMembers; *at; at = &(*at)->nextMember) {
     if (*at == &link) {
       *at = link.nextMember;
-      break;
+      return;
     }
   }
-  link.nextMember = nullptr;
 }
 
 unsigned Ref::countedReferencesFrom(const Ref* holder) const {
