@@ -143,8 +143,9 @@ class Sprite : public Node {
   // What a draw reads, together: the start of a cache line, so that these
   // and the quad take two (the node's part that a walk reads is at the
   // start of the object, which this aligns too). The texture and the
-  // material are held by the sprite (their holds are _textureHold and
-  // _materialHold), kept as plain pointers so that they fit.
+  // material are held by the sprite (the texture's hold is _textureHold,
+  // further on; the material is declared by count), kept as plain
+  // pointers so that they fit.
   alignas(64) Texture2D* _texture = nullptr;
   SpriteBatchNode* _batchNode = nullptr;
   Material* _material = nullptr;
@@ -152,7 +153,6 @@ class Sprite : public Node {
   V3F_C4B_T2F_Quad _quad;
 
   HoldSlot _textureHold{this};
-  HoldSlot _materialHold{this};
   Held<SpriteFrame> _spriteFrame{this};
   Held<TextureAtlas> _textureAtlas{this};
   ssize_t _atlasIndex = INDEX_NOT_INITIALIZED;

@@ -105,30 +105,73 @@ Fresh<T> makeFresh(Args&&... args) {
   return Fresh<T>(new (std::nothrow) T(std::forward<Args>(args)...));
 }
 
+// What a single member keeps beside its pointer: its owner until its first
+// take, then its link (from the links' chunks, base/CCRef.h), which names
+// the owner and stays until the member goes. One word.
+class HoldAt {
+ public:
+  // (the owner is kept with its low bit set, the link as it is)
+  explicit HoldAt(Ref* owner) : _at(reinterpret_cast<uintptr_t>(owner) | 1) {}
+  HoldAt(const HoldAt&) = delete;
+  HoldAt& operator=(const HoldAt&) = delete;
+  ~HoldAt() {
+    if (!(_at & 1)) {
+      HoldLink* l = reinterpret_cast<HoldLink*>(_at);
+      l->leaveOwner();
+      giveBackHoldLink(l);
+    }
+  }
+  HoldLink* link() const { return (_at & 1) ? nullptr : reinterpret_cast<HoldLink*>(_at); }
+  Ref* owner() const {
+    return (_at & 1) ? reinterpret_cast<Ref*>(_at & ~uintptr_t{1}) : reinterpret_cast<HoldLink*>(_at)->owner;
+  }
+  // `part` is taken: retained, and linked when there is an owner other
+  // than the part.
+  void take(Ref* part) {
+    HoldLink* l = link();
+    if (!l) {
+      Ref* owner = reinterpret_cast<Ref*>(_at & ~uintptr_t{1});
+      if (!owner || owner == part) {
+        part->retain();
+        return;
+      }
+      l = takeHoldLink(owner);
+      _at = reinterpret_cast<uintptr_t>(l);
+    }
+    linkedHoldTake(*l, part);
+  }
+  // The part taken last is let go of (its reference is the caller's).
+  void letGo() {
+    if (HoldLink* l = link()) linkedHoldLetGo(*l);
+  }
+
+ private:
+  uintptr_t _at;
+};
+
 template <class T>
 class Held {
  public:
-  explicit Held(Ref* owner) { _link.owner = owner; }
+  explicit Held(Ref* owner) : _at(owner) {}
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
   ~Held() {
     if (_ptr) reset();
-    _link.leaveOwner();
   }
 
   T* get() const { return _ptr; }
   operator T*() const { return _ptr; }
   T* operator->() const { return _ptr; }
-  Ref* owner() const { return _link.owner; }
+  Ref* owner() const { return _at.owner(); }
 
   // Takes `value` (null: nothing) and lets go of the object held before
   // (released last: it may be what keeps `value`).
   void reset(T* value = nullptr) {
     if (value == _ptr) return;
     T* old = _ptr;
-    if (old) linkedHoldLetGo(_link);
+    if (old) _at.letGo();
     _ptr = value;
-    if (value) linkedHoldTake(_link, value);
+    if (value) _at.take(value);
     if (old) old->release();
   }
   Held& operator=(T* value) {
@@ -151,20 +194,20 @@ class Held {
   T* yield() {
     T* old = _ptr;
     _ptr = nullptr;
-    if (old) linkedHoldLetGo(_link);
+    if (old) _at.letGo();
     return old;
   }
 
  private:
-  // Its owner and what it holds, linked into that object's holds.
-  HoldLink _link;
   T* _ptr = nullptr;
+  HoldAt _at;
 };
 
 // The hold of a retaining member whose pointer its owner keeps elsewhere
 // (a plain pointer among what a draw reads): what Held does, for that
-// pointer. The owner lets go of the pointer (replace(slot, nullptr)) before
-// the hold goes.
+// pointer, with its link in place (for what nearly every owner holds, a
+// sprite's texture). The owner lets go of the pointer
+// (replace(slot, nullptr)) before the hold goes.
 class HoldSlot {
  public:
   explicit HoldSlot(Ref* owner) { _link.owner = owner; }

@@ -33,6 +33,55 @@ struct HoldLink {
   inline void leaveOwner();
 };
 
+// Links come from chunks of their own (base_core.cpp): a member has one
+// from its first take until it goes, so taking and letting go again cost
+// no allocation. The chunks are counted in the engine's total, and one that
+// empties goes at the frame's end if it is still empty then
+// (Ref::freeIdleHolderTables).
+HoldLink* newHoldLink(Ref* owner);
+void freeHoldLink(HoldLink* link);
+#if !defined(__SANITIZE_ADDRESS__)
+// A chunk's header: its free links, how many are in use, and its place in
+// the list of chunks with free links. A chunk is aligned to its size, so
+// that a link finds its chunk.
+struct HoldLinkChunk {
+  static constexpr size_t kBytes = 16384;
+  HoldLink* free;
+  uint32_t used;
+  bool open;    // in the list of chunks with free links
+  bool queued;  // in the list of chunks that emptied this frame
+  HoldLinkChunk* prev;
+  HoldLinkChunk* next;
+  static HoldLinkChunk* of(HoldLink* link) {
+    return reinterpret_cast<HoldLinkChunk*>(reinterpret_cast<uintptr_t>(link) & ~uintptr_t{kBytes - 1});
+  }
+};
+// The chunk links come from first (null: none has a free link).
+extern HoldLinkChunk* g_openHoldLinkChunks;
+// Most takes and let-goes find a chunk that stays open and in use: a few
+// stores, else the full path.
+inline HoldLink* takeHoldLink(Ref* owner) {
+  HoldLinkChunk* c = g_openHoldLinkChunks;
+  if (!c || !c->free || !c->free->next) return newHoldLink(owner);
+  HoldLink* link = c->free;
+  c->free = link->next;
+  ++c->used;
+  *link = HoldLink();
+  link->owner = owner;
+  return link;
+}
+inline void giveBackHoldLink(HoldLink* link) {
+  HoldLinkChunk* c = HoldLinkChunk::of(link);
+  if (!c->open || c->used <= 1) return freeHoldLink(link);
+  link->next = c->free;
+  c->free = link;
+  --c->used;
+}
+#else
+inline HoldLink* takeHoldLink(Ref* owner) { return newHoldLink(owner); }
+inline void giveBackHoldLink(HoldLink* link) { freeHoldLink(link); }
+#endif
+
 // Base of every reference-counted engine object. A new object has a
 // reference count of 1; release() deletes it when the count reaches 0.
 //
@@ -64,7 +113,8 @@ class Ref {
   // Counts of live objects, for leak checks in tests.
   static int64_t liveObjectCount();
   // Frees the holder tables that emptied and kept their room since the
-  // last call (the autorelease pool's drain calls it once a frame).
+  // last call, and the chunks of members' links that are empty (the
+  // autorelease pool's drain calls it once a frame).
   static void freeIdleHolderTables();
 
   // The one engine object this is a structural part of, and the one whose

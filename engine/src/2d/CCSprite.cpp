@@ -154,14 +154,20 @@ Sprite::Sprite() {
 
 void Sprite::replaceHeldTexture(Texture2D* texture) { _textureHold.replace(_texture, texture); }
 
-void Sprite::replaceHeldMaterial(Material* material) { _materialHold.replace(_material, material); }
+// (few sprites have a material: declared by count)
+void Sprite::replaceHeldMaterial(Material* material) {
+  if (material == _material) return;
+  if (material) takeHold(this, material);
+  Material* old = _material;
+  _material = material;
+  if (old) letGoHold(this, old);
+}
 
+// (the frame and the atlas go with their members)
 Sprite::~Sprite() {
   if (_batchNode) _batchNode->_boundSprites.erase(this);
-  _spriteFrame.reset();
   replaceHeldTexture(nullptr);
-  _textureAtlas.reset();
-  replaceHeldMaterial(nullptr);
+  if (_material) replaceHeldMaterial(nullptr);
 }
 
 void Sprite::setMaterial(Material* material) {

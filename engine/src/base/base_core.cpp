@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 
 #include "base/CCAutoreleasePool.h"
@@ -22,6 +23,10 @@ std::atomic<int64_t> g_liveRefs{0};
 std::vector<Ref*> g_idleTables;
 }  // namespace
 
+// The chunks of members' links that emptied since the last call go, if
+// still empty (below).
+void freeEmptiedLinkChunks();
+
 void Ref::leaveIdleTables() {
   const uint32_t at = _moreHolders->idleAt;
   _moreHolders->idleAt = HolderTable::kNone;
@@ -32,6 +37,7 @@ void Ref::leaveIdleTables() {
 }
 
 void Ref::freeIdleHolderTables() {
+  freeEmptiedLinkChunks();
   for (Ref* ref : g_idleTables) {
     HolderTable* table = ref->_moreHolders;
     table->idleAt = HolderTable::kNone;
@@ -63,6 +69,109 @@ void Ref::forgetHolders() {
   }
   while (_holdLinks) unlinkHold(*_holdLinks);
 }
+
+// --- members' links ------------------------------------------------------------
+
+#if !defined(__SANITIZE_ADDRESS__)
+
+HoldLinkChunk* g_openHoldLinkChunks = nullptr;
+
+namespace {
+
+using LinkChunk = HoldLinkChunk;
+constexpr size_t kLinkChunkBytes = HoldLinkChunk::kBytes;
+constexpr uint32_t kLinksAChunk =
+    static_cast<uint32_t>((kLinkChunkBytes - sizeof(LinkChunk)) / sizeof(HoldLink));
+static_assert(sizeof(LinkChunk) % alignof(HoldLink) == 0, "links follow the chunk's header");
+
+HoldLink* linksOf(LinkChunk* c) { return reinterpret_cast<HoldLink*>(c + 1); }
+std::vector<LinkChunk*> g_emptiedLinkChunks;
+
+void openChunk(LinkChunk* c) {
+  c->open = true;
+  c->prev = nullptr;
+  c->next = g_openHoldLinkChunks;
+  if (g_openHoldLinkChunks) g_openHoldLinkChunks->prev = c;
+  g_openHoldLinkChunks = c;
+}
+
+void closeChunk(LinkChunk* c) {
+  c->open = false;
+  if (c->prev) c->prev->next = c->next;
+  else g_openHoldLinkChunks = c->next;
+  if (c->next) c->next->prev = c->prev;
+}
+
+LinkChunk* newLinkChunk() {
+  // (room for the chunks that empty in a frame, so that a link given back
+  // allocates nothing)
+  if (g_emptiedLinkChunks.capacity() == 0) g_emptiedLinkChunks.reserve(256);
+  void* memory = ::operator new(kLinkChunkBytes, std::align_val_t(kLinkChunkBytes));
+  NativeMemory::count(static_cast<int64_t>(kLinkChunkBytes));
+  auto* c = new (memory) LinkChunk{nullptr, 0, false, false, nullptr, nullptr};
+  HoldLink* links = linksOf(c);
+  for (uint32_t i = kLinksAChunk; i-- > 0;) {
+    new (&links[i]) HoldLink();
+    links[i].next = c->free;
+    c->free = &links[i];
+  }
+  openChunk(c);
+  return c;
+}
+
+}  // namespace
+
+HoldLink* newHoldLink(Ref* owner) {
+  LinkChunk* c = g_openHoldLinkChunks ? g_openHoldLinkChunks : newLinkChunk();
+  HoldLink* link = c->free;
+  c->free = link->next;
+  if (++c->used == kLinksAChunk) closeChunk(c);
+  *link = HoldLink();
+  link->owner = owner;
+  return link;
+}
+
+void freeHoldLink(HoldLink* link) {
+  LinkChunk* c = LinkChunk::of(link);
+  link->next = c->free;
+  c->free = link;
+  if (!c->open) openChunk(c);
+  if (--c->used == 0 && !c->queued) {
+    c->queued = true;
+    g_emptiedLinkChunks.push_back(c);
+  }
+}
+
+void freeEmptiedLinkChunks() {
+  for (LinkChunk* c : g_emptiedLinkChunks) {
+    c->queued = false;
+    if (c->used != 0) continue;
+    closeChunk(c);
+    ::operator delete(c, std::align_val_t(kLinkChunkBytes));
+    NativeMemory::count(-static_cast<int64_t>(kLinkChunkBytes));
+  }
+  g_emptiedLinkChunks.clear();
+}
+
+#else
+
+// Under AddressSanitizer each link is an allocation of its own, so that a
+// link used after its member went is caught.
+HoldLink* newHoldLink(Ref* owner) {
+  NativeMemory::count(static_cast<int64_t>(sizeof(HoldLink)));
+  auto* link = new HoldLink();
+  link->owner = owner;
+  return link;
+}
+
+void freeHoldLink(HoldLink* link) {
+  NativeMemory::count(-static_cast<int64_t>(sizeof(HoldLink)));
+  delete link;
+}
+
+void freeEmptiedLinkChunks() {}
+
+#endif
 
 void Ref::leaveMembersAnyOrder(HoldLink& link) {
   for (HoldLink** at = &_heldMembers; *at; at = &(*at)->nextMember) {
