@@ -252,6 +252,43 @@ TEST(HeldMembers, ASharedActionPassesToTheNextCompositeInOrder) {
 }
 
 // Setting the owner a component already has changes nothing.
+// A member of no owner, or one holding its own owner, retains and declares
+// nothing; one that held its owner can go on to hold others (its link made
+// then), and a member's link and place among its owner's members go with
+// it, in any order.
+TEST(HeldMembers, MembersWithoutAnOwnerOrHoldingTheirOwnDeclareNothing) {
+  Node* owner = Node::create();
+  Node* part = Node::create();
+  const unsigned ownerBase = owner->getReferenceCount(), partBase = part->getReferenceCount();
+  {
+    Held<Node> loose(nullptr);
+    loose = part;
+    EXPECT_EQ(loose.owner(), nullptr);
+    EXPECT_EQ(part->getReferenceCount(), partBase + 1);
+    EXPECT_TRUE(holdersOf(part).empty());
+    auto* first = new Held<Node>(owner);
+    auto* second = new Held<Node>(owner);
+    *first = owner;
+    EXPECT_EQ(owner->getReferenceCount(), ownerBase + 1);
+    EXPECT_TRUE(holdersOf(owner).empty());
+    *first = part;
+    *second = part;
+    EXPECT_EQ(owner->getReferenceCount(), ownerBase);
+    EXPECT_EQ(holdersOf(part), (Holders{{owner, 2}}));
+    EXPECT_EQ(first->owner(), owner);
+    // The first made goes first: out of the order they came.
+    delete first;
+    EXPECT_EQ(holdersOf(part), (Holders{{owner, 1}}));
+    delete second;
+    EXPECT_TRUE(holdersOf(part).empty());
+    Held<Node> again(owner);
+    again = part;
+    EXPECT_EQ(holdersOf(part), (Holders{{owner, 1}}));
+  }
+  EXPECT_EQ(part->getReferenceCount(), partBase);
+  EXPECT_EQ(owner->getReferenceCount(), ownerBase);
+}
+
 TEST(HeldMembers, AComponentGivenItsOwnerAgainKeepsOneReference) {
   Node* node = Node::create();
   auto* component = Component::create();

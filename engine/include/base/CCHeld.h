@@ -5,11 +5,12 @@
 // its holders, letting go of it (reset, erase, clear, the member's
 // destruction) withdraws that and releases it. A Held links its hold into
 // the object's own list of members' holds (HoldLink: a few stores, however
-// many share the object); lists and tables declare by count
-// (Ref::declareHolder). So every reference an engine object keeps is known
+// many share the object; the link comes at its first take); lists and
+// tables declare by count (Ref::declareHolder). So every reference an engine object keeps is known
 // to the object it keeps, and asking who holds an object, with how many,
-// reads its own lists (base/CCRefHolder.h). A reference kept any other way is an
-// engine root's (base/CCEngineRoots.h) or a hold for the length of a call.
+// reads its own lists (base/CCRefHolder.h). A reference kept any other way
+// is an engine root's (base/CCEngineRoots.h) or a hold for the length of a
+// call.
 //
 // The owner is the object on whose behalf the references are kept: it must
 // outlive the member (a member of the owner itself, or of something the
