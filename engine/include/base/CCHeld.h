@@ -137,6 +137,11 @@ class HoldAt {
         return;
       }
       l = takeHoldLink(owner);
+      if (!l) {
+        // No memory for a link: the reference is kept all the same.
+        part->retain();
+        return;
+      }
       _at = reinterpret_cast<uintptr_t>(l);
     }
     linkedHoldTake(*l, part);

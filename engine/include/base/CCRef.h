@@ -37,7 +37,8 @@ struct HoldLink {
 // from its first take until it goes, so taking and letting go again cost
 // no allocation. The chunks are counted in the engine's total, and one that
 // empties goes at the frame's end if it is still empty then
-// (Ref::freeIdleHolderTables).
+// (Ref::freeIdleHolderTables). newHoldLink gives null, with a line, when
+// there is no memory for a link.
 HoldLink* newHoldLink(Ref* owner);
 void freeHoldLink(HoldLink* link);
 #if !defined(__SANITIZE_ADDRESS__)
@@ -255,7 +256,8 @@ class Ref {
   HoldLink* _heldMembers = nullptr;
   // Every declared holder once, with its references (for the walks when
   // there are single members' holds).
-  void mergedHolders(std::vector<HolderEntry>& out) const;
+  // False, with a line, when there is no memory to merge them.
+  bool mergedHolders(std::vector<HolderEntry>& out) const noexcept;
   void leaveMembersAnyOrder(HoldLink& link);
   void forgetHolders();
   bool declareOtherHolder(Ref* holder);
@@ -368,9 +370,17 @@ void Ref::forEachDeclaredHolder(F&& visit) const {
     // A holder may hold through a member and by count, or through several
     // members: each is given once, with all its references.
     std::vector<HolderEntry> holders;
-    mergedHolders(holders);
-    for (const HolderEntry& e : holders) visit(e);
-    return;
+    if (mergedHolders(holders)) {
+      for (const HolderEntry& e : holders) visit(e);
+      return;
+    }
+    // No memory to merge: each member's hold on its own.
+    for (const HoldLink* link = _holdLinks;;) {
+      const HolderEntry one{link->owner, 1};
+      visit(one);
+      link = link->next;
+      if (link == _holdLinks) break;
+    }
   }
   if (!_firstHolder) return;
   const HolderEntry first{_firstHolder, _firstHolderCount};

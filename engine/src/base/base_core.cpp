@@ -102,11 +102,16 @@ void closeChunk(LinkChunk* c) {
   if (c->next) c->next->prev = c->prev;
 }
 
+void freeChunk(LinkChunk* c) {
+  closeChunk(c);
+  ::operator delete(c, std::align_val_t(kLinkChunkBytes));
+  NativeMemory::count(-static_cast<int64_t>(kLinkChunkBytes));
+}
+
+// Null when there is no memory for it.
 LinkChunk* newLinkChunk() {
-  // (room for the chunks that empty in a frame, so that a link given back
-  // allocates nothing)
-  if (g_emptiedLinkChunks.capacity() == 0) g_emptiedLinkChunks.reserve(256);
-  void* memory = ::operator new(kLinkChunkBytes, std::align_val_t(kLinkChunkBytes));
+  void* memory = ::operator new(kLinkChunkBytes, std::align_val_t(kLinkChunkBytes), std::nothrow);
+  if (!memory) return nullptr;
   NativeMemory::count(static_cast<int64_t>(kLinkChunkBytes));
   auto* c = new (memory) LinkChunk{nullptr, 0, false, false, nullptr, nullptr};
   HoldLink* links = linksOf(c);
@@ -123,6 +128,10 @@ LinkChunk* newLinkChunk() {
 
 HoldLink* newHoldLink(Ref* owner) {
   LinkChunk* c = g_openHoldLinkChunks ? g_openHoldLinkChunks : newLinkChunk();
+  if (!c) {
+    log("Ref: no memory for a member's link: its hold is kept but not declared");
+    return nullptr;
+  }
   HoldLink* link = c->free;
   c->free = link->next;
   if (++c->used == kLinksAChunk) closeChunk(c);
@@ -137,18 +146,22 @@ void freeHoldLink(HoldLink* link) {
   c->free = link;
   if (!c->open) openChunk(c);
   if (--c->used == 0 && !c->queued) {
-    c->queued = true;
-    g_emptiedLinkChunks.push_back(c);
+    // An empty chunk waits for the frame's end (links come and go within a
+    // frame); with no room to note it, it goes now. (Members give links
+    // back from destructors: nothing here may throw.)
+    try {
+      g_emptiedLinkChunks.push_back(c);
+      c->queued = true;
+    } catch (const std::bad_alloc&) {
+      freeChunk(c);
+    }
   }
 }
 
 void freeEmptiedLinkChunks() {
   for (LinkChunk* c : g_emptiedLinkChunks) {
     c->queued = false;
-    if (c->used != 0) continue;
-    closeChunk(c);
-    ::operator delete(c, std::align_val_t(kLinkChunkBytes));
-    NativeMemory::count(-static_cast<int64_t>(kLinkChunkBytes));
+    if (c->used == 0) freeChunk(c);
   }
   g_emptiedLinkChunks.clear();
 }
@@ -158,8 +171,12 @@ void freeEmptiedLinkChunks() {
 // Under AddressSanitizer each link is an allocation of its own, so that a
 // link used after its member went is caught.
 HoldLink* newHoldLink(Ref* owner) {
+  auto* link = new (std::nothrow) HoldLink();
+  if (!link) {
+    log("Ref: no memory for a member's link: its hold is kept but not declared");
+    return nullptr;
+  }
   NativeMemory::count(static_cast<int64_t>(sizeof(HoldLink)));
-  auto* link = new HoldLink();
   link->owner = owner;
   return link;
 }
@@ -203,14 +220,20 @@ unsigned Ref::referencesFrom(const Ref* holder) const {
 size_t Ref::declaredHolderCount() const {
   if (_holdLinks) {
     std::vector<HolderEntry> holders;
-    mergedHolders(holders);
-    return holders.size();
+    if (mergedHolders(holders)) return holders.size();
+    // (no memory to tell them apart: each member's hold counted)
+    size_t n = _firstHolder ? 1 + (_moreHolders ? _moreHolders->size() : 0) : 0;
+    for (const HoldLink* link = _holdLinks;;) {
+      ++n;
+      link = link->next;
+      if (link == _holdLinks) return n;
+    }
   }
   if (!_firstHolder) return 0;
   return 1 + (_moreHolders ? _moreHolders->size() : 0);
 }
 
-void Ref::mergedHolders(std::vector<HolderEntry>& out) const {
+bool Ref::mergedHolders(std::vector<HolderEntry>& out) const noexcept try {
   out.clear();
   // Where each holder is in `out`: looked up in a hash map past a few.
   std::unordered_map<const Ref*, size_t> at;
@@ -241,6 +264,10 @@ void Ref::mergedHolders(std::vector<HolderEntry>& out) const {
       link = link->next;
     } while (link != _holdLinks);
   }
+  return true;
+} catch (const std::bad_alloc&) {
+  log("Ref: no memory to merge the holders of %p: each hold is given on its own", static_cast<const void*>(this));
+  return false;
 }
 
 bool Ref::declareOtherHolder(Ref* holder) {
