@@ -34,11 +34,11 @@ const char* engineRootName(EngineRoot root) {
 
 namespace {
 
+HeldPartNote g_heldPartNote = nullptr;
+
 // Only an object that was ever linked to a script object needs its link to
 // follow its holders: one that gets its script object later is linked to
 // its holders then.
-HeldPartNote g_heldPartNote = nullptr;
-
 void tellScriptEngine(Ref* owner, Ref* part, bool held) {
   if (!part->_scriptRecord) return;
   if (g_heldPartNote && g_heldPartNote(owner, part, held)) return;
