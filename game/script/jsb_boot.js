@@ -321,6 +321,9 @@ jsb._root = jsb._root || {};
         check(isText(second) && (n < 3 || isNumber(a2)) && (n < 4 || isNumber(a3)),
               "a TTF configuration, a text, a horizontal alignment and a maximum line width were");
         setTTFConfig.call(this, first);
+        // A font file that is not there leaves the label without a font and
+        // without its text, as the factory leaves it (the engine logs the file).
+        if (!cc.FileUtils.getInstance().isFileExist(first.fontFilePath)) return;
         if (n > 2) setHorizontalAlignment.call(this, a2);
         if (n > 3) setMaxLineWidth.call(this, a3);
         setString.call(this, second);

@@ -359,6 +359,8 @@ loggedCases([
    /^new cc.Label: dimensions \(\{width, height\}\) were expected$/],
   ["new cc.Label of a TTF configuration alone", () => new cc.Label(ttfConfig(12)), (l) => l.getString() === "",
    /^new cc.Label: wrong number of arguments: 1, was expecting 2 to 4$/],
+  ["new cc.Label of a TTF font that is not there", () => new cc.Label(Object.assign(ttfConfig(12), { fontFilePath: "fonts/missing.ttf" }), "Hi"),
+   (l) => l.getString() === "" && l.getContentSize().width === 0, /^Label TTF font: cannot find the file "fonts\/missing.ttf"$/],
   ["new cc.LayerMultiplex of a node", () => new cc.LayerMultiplex(layer(RED, 1, 1), new cc.Node()),
    (m) => m.getChildrenCount() === 0, /^new cc.LayerMultiplex: item 1 is no layer$/],
   ["new cc.LayerMultiplex of an array with a gap", () => new cc.LayerMultiplex([null]),
