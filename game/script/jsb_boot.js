@@ -84,10 +84,9 @@ jsb._root = jsb._root || {};
   });
 
   // A start character given as a character (a one-letter string) is its
-  // code: "0" is 48, "" is 0. A number is the code itself.
+  // code: "0" is 48. A number, or another string ("48"), is read as the code.
   function charCode(startChar) {
-    if (typeof startChar !== "string") return startChar;
-    return startChar.length ? startChar.codePointAt(0) : 0;
+    return typeof startChar === "string" && startChar.length === 1 ? startChar.charCodeAt(0) : startChar;
   }
 
   // new cc.MenuItemAtlasFont(text, charMapFile, itemWidth, itemHeight, startChar, callback, target)

@@ -267,6 +267,7 @@ test("without arguments the new objects are as before: nothing initialised", () 
 test("a menu item's start character may be a character too", () => {
   const item = (start) => new cc.MenuItemAtlasFont("102", "fonts/digits.png", 16, 24, start, () => {});
   assert.eq(drawn(item("0")), drawn(item(48)));
+  assert.eq(drawn(item("48")), drawn(item(48)));  // a longer string is read as the code
   assert.eq(item("0").getContentSize(), { width: 48, height: 24 });
 });
 
