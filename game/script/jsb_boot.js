@@ -83,10 +83,16 @@ jsb._root = jsb._root || {};
     this.initWithLabel(label, onTarget(callback, target));
   });
 
+  // A start character given as a character (a one-letter string) is its
+  // code: "0" is 48. A number, or another string ("48"), is read as the code.
+  function charCode(startChar) {
+    return typeof startChar === "string" && startChar.length === 1 ? startChar.charCodeAt(0) : startChar;
+  }
+
   // new cc.MenuItemAtlasFont(text, charMapFile, itemWidth, itemHeight, startChar, callback, target)
   define(cc.MenuItemAtlasFont, "cc.MenuItemAtlasFont", function (text, charMapFile, itemWidth, itemHeight, startChar,
                                                                callback, target) {
-    this.initWithString(text, charMapFile, itemWidth, itemHeight, startChar, onTarget(callback, target));
+    this.initWithString(text, charMapFile, itemWidth, itemHeight, charCode(startChar), onTarget(callback, target));
   });
 
   // new cc.MenuItemFont(text, callback, target)
@@ -142,12 +148,23 @@ jsb._root = jsb._root || {};
     return new Error("wrong number of arguments: " + n + ", was expecting " + expected);
   }
 
-  // Forms that hand their arguments to one init native as they stand.
+  // The init natives of the class's own prototype, called as its factory
+  // calls the engine's: an override in a script subclass (a game's "init" of
+  // its own) is not called while its object is made.
+  function nativeOf(cls, name) {
+    return cls && cls.prototype ? cls.prototype[name] : undefined;
+  }
+
+  // Forms that hand their arguments to one init native of the class as they stand.
+  function initWith(cls, name, method) {
+    var init = nativeOf(cls, method);
+    define(cls, name, function () {
+      init.apply(this, arguments);
+    });
+  }
   function passTo(init, classes) {
     classes.forEach(function (name) {
-      define(cc[name], "cc." + name, function () {
-        this[init].apply(this, arguments);
-      });
+      initWith(cc[name], "cc." + name, init);
     });
   }
 
@@ -170,9 +187,13 @@ jsb._root = jsb._root || {};
 
   // new cc.LabelTTF(text, fontName, fontSize[, dimensions[, hAlign[, vAlign]]]),
   // new cc.LabelTTF(text, fontDefinition)
+  // (create centres the text where no alignment is given; initWithString
+  // aligns it left)
   define(cc.LabelTTF, "cc.LabelTTF", function (text, font) {
     if (arguments.length === 2 && font !== null && typeof font === "object")
       this.initWithStringAndTextDefinition(text, font);
+    else if (arguments.length === 3) this.initWithString(text, font, arguments[2], { width: 0, height: 0 }, 1);
+    else if (arguments.length === 4) this.initWithString(text, font, arguments[2], arguments[3], 1);
     else this.initWithString.apply(this, arguments);
   });
 
@@ -193,9 +214,19 @@ jsb._root = jsb._root || {};
     this.initWithArray(checkedList(listOf(arguments), cc.MenuItem, "menu item"));
   });
 
-  // new cc.LabelBMFont(text, fntFile[, width[, alignment[, imageOffset]]]),
-  // new cc.LabelAtlas(text, charMapFile[, itemWidth, itemHeight, startChar])
-  passTo("initWithString", ["LabelBMFont", "LabelAtlas"]);
+  // new cc.LabelBMFont(text, fntFile[, width[, alignment[, imageOffset]]])
+  passTo("initWithString", ["LabelBMFont"]);
+
+  // new cc.LabelAtlas(text, charMapFile[, itemWidth, itemHeight, startChar]):
+  // the start character a code or a character ("0" as 48).
+  (function () {
+    var initWithString = nativeOf(cc.LabelAtlas, "initWithString");
+    define(cc.LabelAtlas, "cc.LabelAtlas", function () {
+      var args = Array.prototype.slice.call(arguments);
+      if (args.length === 5) args[4] = charCode(args[4]);
+      initWithString.apply(this, args);
+    });
+  })();
 
   // new cc.SpriteBatchNode(fileName | texture[, capacity])
   define(cc.SpriteBatchNode, "cc.SpriteBatchNode", function (source) {
@@ -257,21 +288,208 @@ jsb._root = jsb._root || {};
     this.initWithDuration(duration, color.r, color.g, color.b);
   });
 
-  // new ccui.EditBox(size, background sprite or null, ...), new ccui.EditBox(size, file[, texture
-  // kind]): the box of that size, as create makes it (its text and placeholder in the middle of it).
+  // Forms of several native calls check what the factory reads before the
+  // first call, so that arguments it refuses change nothing: a text (a string
+  // or a number) and a number (anything whose number is not NaN).
+  function isText(value) { return typeof value === "string" || typeof value === "number"; }
+  function isNumber(value) { return typeof value !== "symbol" && typeof value !== "bigint" && !isNaN(Number(value)); }
+  function check(ok, what) {
+    if (!ok) throw new Error(what + " expected");
+  }
+  function checkCount(n, min, max) {
+    if (n < min || n > max) throw wrongCount(n, min === max ? min : min + " to " + max);
+  }
+
+  // new cc.Label(text, fontName, fontSize[, dimensions[, hAlignment[, vAlignment]]]) as
+  // cc.Label.createWithSystemFont (a font name that is a font file's uses the file);
+  // new cc.Label(ttfConfig, text[, hAlignment[, maxLineWidth]]) as cc.Label.createWithTTF.
+  // Bitmap-font and character-map labels come from their factories, or from
+  // new cc.Label() and setBMFontFilePath or setCharMap.
+  (function () {
+    var proto = cc.Label && cc.Label.prototype;
+    if (!proto) return;
+    var setTTFConfig = proto.setTTFConfig, setAlignment = proto.setAlignment,
+        setHorizontalAlignment = proto.setHorizontalAlignment, setMaxLineWidth = proto.setMaxLineWidth,
+        setSystemFontName = proto.setSystemFontName, setSystemFontSize = proto.setSystemFontSize,
+        setDimensions = proto.setDimensions, setString = proto.setString;
+    define(cc.Label, "cc.Label", function (first, second, a2, a3, a4, a5) {
+      var n = arguments.length;
+      if (first !== null && typeof first === "object") {
+        // (ttfConfig, text[, hAlignment[, maxLineWidth]])
+        checkCount(n, 2, 4);
+        check(isText(second) && (n < 3 || isNumber(a2)) && (n < 4 || isNumber(a3)),
+              "a TTF configuration, a text, a horizontal alignment and a maximum line width were");
+        setTTFConfig.call(this, first);
+        // A font file that is not there leaves the label without a font and
+        // without its text, as the factory leaves it (the engine logs the file).
+        if (!cc.FileUtils.getInstance().isFileExist(first.fontFilePath)) return;
+        if (n > 2) setHorizontalAlignment.call(this, a2);
+        if (n > 3) setMaxLineWidth.call(this, a3);
+        setString.call(this, second);
+        return;
+      }
+      // (text, fontName, fontSize[, dimensions[, hAlignment[, vAlignment]]])
+      checkCount(n, 3, 6);
+      check(isText(first) && isText(second) && isNumber(a2) && (n < 5 || isNumber(a4)) && (n < 6 || isNumber(a5)),
+            "a text, a font name, a font size, dimensions and alignments were");
+      check(n < 4 || (a3 !== null && typeof a3 === "object" && isNumber(a3.width) && isNumber(a3.height)),
+            "dimensions ({width, height}) were");
+      // The size first: a label made by new has the default font, which the
+      // size loads only where it is another; the font given is then loaded at its size.
+      setSystemFontSize.call(this, a2);
+      setSystemFontName.call(this, second);
+      if (n > 4) setAlignment.call(this, a4, n > 5 ? a5 : 0);
+      if (n > 3) setDimensions.call(this, a3.width, a3.height);
+      setString.call(this, first);
+    });
+  })();
+
+  // new cc.LayerMultiplex(layer, ...), new cc.LayerMultiplex([layer, ...]):
+  // the layers in order, the first shown. (The class has no factory: this is
+  // initWithArray.)
+  (function () {
+    var initWithArray = nativeOf(cc.LayerMultiplex, "initWithArray");
+    define(cc.LayerMultiplex, "cc.LayerMultiplex", function () {
+      initWithArray.call(this, checkedList(listOf(arguments), cc.Layer, "layer"));
+    });
+  })();
+
   if (typeof ccui !== "undefined") {
+    // new ccui.EditBox(size, background sprite or null, ...), new ccui.EditBox(size, file[, texture
+    // kind]): the box of that size, as create makes it (its text and placeholder in the middle of it).
     define(ccui.EditBox, "ccui.EditBox", function (size, background, kind) {
       if (typeof background === "string" && arguments.length >= 3) this.initWithSizeAndBackgroundSprite(size, background, kind);
       else this.initWithSizeAndBackgroundSprite(size, background === undefined ? null : background);
     });
+
+    // The widgets' forms take the arguments of their create.
+    var widgetInit = nativeOf(ccui.Widget, "_init");
+
+    // new ccui.Text(text, fontName, fontSize)
+    initWith(ccui.Text, "ccui.Text", "init");
+    // new ccui.Button(normalImage[, selectedImage[, disabledImage[, textureKind]]])
+    initWith(ccui.Button, "ccui.Button", "init");
+    // new ccui.ImageView(imageFile[, textureKind])
+    initWith(ccui.ImageView, "ccui.ImageView", "_init");
+    // new ccui.RichElementImage(tag, color, opacity, filePath),
+    // new ccui.RichElementCustomNode(tag, color, opacity, node)
+    initWith(ccui.RichElementImage, "ccui.RichElementImage", "init");
+    initWith(ccui.RichElementCustomNode, "ccui.RichElementCustomNode", "init");
+
+    // new ccui.RichElementText(tag, color, opacity, text, fontName, fontSize[, flags[, url]])
+    (function () {
+      var init = nativeOf(ccui.RichElementText, "init");
+      define(ccui.RichElementText, "ccui.RichElementText", function (tag, color, opacity, text, fontName, fontSize,
+                                                                    flags, url) {
+        checkCount(arguments.length, 6, 8);
+        init.call(this, tag, color, opacity, text, fontName, fontSize, arguments.length > 6 ? flags : 0,
+                  arguments.length > 7 ? url : "");
+      });
+    })();
+
+    // new ccui.CheckBox(backGround, backGroundSelected, cross, backGroundDisabled,
+    // frontCrossDisabled[, textureKind]), new ccui.CheckBox(backGround, cross[, textureKind]);
+    // ccui.RadioButton the same.
+    [["CheckBox", ccui.CheckBox], ["RadioButton", ccui.RadioButton]].forEach(function (form) {
+      var init = nativeOf(form[1], "init");
+      define(form[1], "ccui." + form[0], function (backGround, second, third) {
+        var n = arguments.length;
+        if (n === 2 || n === 3) init.apply(this, [backGround, "", second, "", ""].concat(n === 3 ? [third] : []));
+        else if (n === 5 || n === 6) init.apply(this, arguments);
+        else throw wrongCount(n, "2, 3, 5 or 6");
+      });
+    });
+
+    // new ccui.TextAtlas(text, charMapFile, itemWidth, itemHeight, startCharacter)
+    (function () {
+      var setProperty = nativeOf(ccui.TextAtlas, "setProperty");
+      define(ccui.TextAtlas, "ccui.TextAtlas", function () {
+        checkCount(arguments.length, 5, 5);
+        widgetInit.call(this);
+        setProperty.apply(this, arguments);
+      });
+    })();
+
+    // new ccui.TextBMFont(text, fntFile)
+    (function () {
+      var setFntFile = nativeOf(ccui.TextBMFont, "setFntFile"), setString = nativeOf(ccui.TextBMFont, "setString");
+      define(ccui.TextBMFont, "ccui.TextBMFont", function (text, fntFile) {
+        checkCount(arguments.length, 2, 2);
+        check(isText(text) && isText(fntFile), "a text and a font file name were");
+        widgetInit.call(this);
+        setFntFile.call(this, fntFile);
+        setString.call(this, text);
+      });
+    })();
+
+    // new ccui.Slider(barImage, ballImage[, textureKind])
+    (function () {
+      var loadBar = nativeOf(ccui.Slider, "loadBarTexture"), loadBall = nativeOf(ccui.Slider, "loadSlidBallTextureNormal");
+      define(ccui.Slider, "ccui.Slider", function (bar, ball, kind) {
+        var n = arguments.length;
+        checkCount(n, 2, 3);
+        check(isText(bar) && isText(ball) && (n < 3 || isNumber(kind)), "two image names and a texture kind were");
+        var rest = n > 2 ? [kind] : [];
+        widgetInit.call(this);
+        loadBar.apply(this, [bar].concat(rest));
+        loadBall.apply(this, [ball].concat(rest));
+      });
+    })();
+
+    // new ccui.LoadingBar(image[, percent]), new ccui.LoadingBar(image, textureKind, percent):
+    // 0 percent where none is given.
+    (function () {
+      var load = nativeOf(ccui.LoadingBar, "loadTexture"), setPercent = nativeOf(ccui.LoadingBar, "setPercent");
+      define(ccui.LoadingBar, "ccui.LoadingBar", function (image, second, third) {
+        var n = arguments.length;
+        checkCount(n, 1, 3);
+        check(isText(image) && (n < 2 || isNumber(second)) && (n < 3 || isNumber(third)),
+              "an image name, a texture kind and a percent were");
+        widgetInit.call(this);
+        load.apply(this, n === 3 ? [image, second] : [image]);
+        setPercent.call(this, n === 3 ? third : n === 2 ? second : 0);
+      });
+    })();
+
+    // new ccui.TextField(placeholder, fontName, fontSize)
+    (function () {
+      var proto = ccui.TextField && ccui.TextField.prototype;
+      if (!proto) return;
+      var setFontName = proto.setFontName, setFontSize = proto.setFontSize, setPlaceHolder = proto.setPlaceHolder;
+      define(ccui.TextField, "ccui.TextField", function (placeholder, fontName, fontSize) {
+        checkCount(arguments.length, 3, 3);
+        check(isText(placeholder) && isText(fontName) && isNumber(fontSize), "a placeholder, a font name and a font size were");
+        widgetInit.call(this);
+        setFontName.call(this, fontName);
+        setFontSize.call(this, fontSize);
+        setPlaceHolder.call(this, placeholder);
+      });
+    })();
+
+    // new ccui.Scale9Sprite(file[, rect[, capInsets]]), new ccui.Scale9Sprite(capInsets, file),
+    // new ccui.Scale9Sprite("#frameName"[, capInsets]), new ccui.Scale9Sprite(spriteFrame[, capInsets])
+    (function () {
+      var proto = ccui.Scale9Sprite && ccui.Scale9Sprite.prototype;
+      if (!proto) return;
+      var initWithFile = proto.initWithFile, initWithSpriteFrame = proto.initWithSpriteFrame,
+          initWithSpriteFrameName = proto.initWithSpriteFrameName;
+      define(ccui.Scale9Sprite, "ccui.Scale9Sprite", function (source) {
+        var rest = Array.prototype.slice.call(arguments, 1);
+        if (typeof source === "string" && source.charAt(0) === "#")
+          initWithSpriteFrameName.apply(this, [source.slice(1)].concat(rest));
+        else if (cc.SpriteFrame && source instanceof cc.SpriteFrame) initWithSpriteFrame.apply(this, arguments);
+        else initWithFile.apply(this, arguments);
+      });
+    })();
   }
 
   // new cc.Sequence(action, ...), new cc.Spawn([action, ...]): as their
   // create, an array may hold gaps, the actions given one by one may not.
   ["Sequence", "Spawn"].forEach(function (name) {
+    var init = nativeOf(cc[name], "init");
     define(cc[name], "cc." + name, function () {
       var inArray = arguments.length === 1 && Array.isArray(arguments[0]);
-      this.init(inArray ? arguments[0] : checkedList(listOf(arguments), cc.Action, "action"));
+      init.call(this, inArray ? arguments[0] : checkedList(listOf(arguments), cc.Action, "action"));
     });
   });
 })();

@@ -26,6 +26,42 @@ const flipped = (a) => {
 };
 const texture = (o) => o.getTexture() && [o.getTexture().getPixelsWide(), o.getTexture().getPixelsHigh()];
 
+// What a node draws: its quads' corners, texture coordinates and colours, alone on a fresh scene.
+const drawn = (o) => drawnQuads(o).map((q) => [q.tl, q.bl, q.tr, q.br, q.uv, q.colors]);
+const MONO = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+const ttfConfig = (fontSize) => ({ fontFilePath: MONO, fontSize, outlineSize: 0, glyphs: 0, customGlyphs: "",
+                                   distanceFieldEnable: false });
+const WHITE = { r: 255, g: 255, b: 255 };
+const R16 = { x: 0, y: 0, width: 16, height: 16 }, CAPS = { x: 4, y: 4, width: 8, height: 8 };
+const PLIST = 1;  // a texture kind: a sprite frame's name
+const layer = (color, width, height) => cc.LayerColor.create(color, width, height);
+// A label widget: its text, font, size, and what it draws.
+const textWidget = (o) => [o.getString(), o.getFontName(), o.getFontSize(), o.getType(), o.getContentSize(),
+                           o.isTouchEnabled(), drawn(o)];
+const label = (o) => [o.getString(), o.getSystemFontName(), o.getSystemFontSize(), o.getContentSize(),
+                      o.getHorizontalAlignment(), o.getVerticalAlignment(), o.getDimensions(), o.getMaxLineWidth(),
+                      drawn(o)];
+const imageWidget = (o) => [o.getContentSize(), o.getRenderFile(), drawn(o)];
+const checkButton = (o) => [o.getContentSize(), o.getBackNormalFile(), o.getCrossNormalFile(), o.isSelected(),
+                            o.isTouchEnabled(), drawn(o)];
+const scale9 = (o) => [o.getOriginalSize(), o.getPreferredSize(), o.getCapInsets(), drawn(o)];
+// A rich element laid out in a rich text of its own.
+const richElement = (o) => {
+  const rich = ccui.RichText.create();
+  rich.pushBackElement(o);
+  rich.formatText();
+  return [rich.getContentSize(), drawn(rich)];
+};
+// A multiplex's layers: the one shown, then each after switching to it.
+const multiplexed = (o) => {
+  const shown = [];
+  for (let i = 0; i < 2; i++) {
+    if (i) o.switchTo(i);
+    shown.push(o.getChildrenCount(), o.getChildren()[0].getContentSize(), o.getChildren()[0].getColor());
+  }
+  return shown;
+};
+
 // [class, arguments, the factory of the same arguments, what is compared]
 const rows = [
   [cc.Sprite, ["images/quad.png"], made(cc.Sprite, "initWithFile"), (o) => [o.getContentSize(), texture(o)]],
@@ -37,7 +73,9 @@ const rows = [
   [cc.Sprite, [quad(), { x: 0, y: 0, width: 2, height: 3 }, true], made(cc.Sprite, "initWithTexture"),
    (o) => [o.getContentSize(), o.isTextureRectRotated()]],
   [cc.LabelTTF, ["Hi", "Arial", 20], cc.LabelTTF.create, (o) => [o.getString(), o.getFontName(), o.getFontSize(),
-                                                                o.getContentSize()]],
+                                                                o.getContentSize(), o.getHorizontalAlignment()]],
+  [cc.LabelTTF, ["Hi\nthere", "Arial", 14, { width: 80, height: 40 }], cc.LabelTTF.create,
+   (o) => [o.getDimensions(), o.getHorizontalAlignment(), o.getVerticalAlignment(), drawn(o)]],
   [cc.LabelTTF, ["Hi\nthere", "Arial", 14, { width: 80, height: 40 }, 1, 2], cc.LabelTTF.create,
    (o) => [o.getString(), o.getDimensions(), o.getHorizontalAlignment(), o.getVerticalAlignment(), o.getContentSize()]],
   [cc.LabelTTF, ["Hi", { fontName: "Arial", fontSize: 18 }], cc.LabelTTF.createWithFontDefinition,
@@ -54,6 +92,58 @@ const rows = [
    (o) => [o.getString(), o.getContentSize()]],
   [cc.LabelAtlas, ["123", "fonts/digits.png", 16, 24, 48], cc.LabelAtlas._create, (o) => [o.getString(), o.getContentSize()]],
   [cc.LabelAtlas, ["42", "fonts/digits.plist"], cc.LabelAtlas._create, (o) => [o.getString(), o.getContentSize()]],
+  // the start character as a character
+  [cc.LabelAtlas, ["123", "fonts/digits.png", 16, 24, "0"], (t, f, w, h) => cc.LabelAtlas._create(t, f, w, h, 48),
+   (o) => [o.getString(), o.getContentSize(), drawn(o)]],
+  [cc.Label, ["Hi there", "Arial", 30], cc.Label.createWithSystemFont, label],
+  [cc.Label, ["Hi there", "DejaVu Sans", 12], cc.Label.createWithSystemFont, label],  // the default size
+  [cc.Label, ["Hi there", "Helvetica", 20], cc.Label.createWithSystemFont, label],    // the default font
+  [cc.Label, ["Hi\nthere", MONO, 18, { width: 120, height: 60 }], cc.Label.createWithSystemFont, label],
+  [cc.Label, ["Hi\nthere", "Arial", 18, { width: 120, height: 60 }, 2], cc.Label.createWithSystemFont, label],
+  [cc.Label, ["Hi\nthere", "Arial", 18, { width: 120, height: 60 }, 1, 2], cc.Label.createWithSystemFont, label],
+  [cc.Label, [ttfConfig(24), "Hi there"], cc.Label.createWithTTF, label],
+  [cc.Label, [ttfConfig(24), "Hi there you", 2, 70], cc.Label.createWithTTF, label],
+  [cc.LayerMultiplex, () => [layer(RED, 10, 20), layer(BLUE, 30, 40)],
+   (...layers) => made(cc.LayerMultiplex, "initWithArray")(layers), multiplexed],
+  [cc.LayerMultiplex, () => [[layer(BLUE, 30, 40), layer(RED, 10, 20)]], (a) => made(cc.LayerMultiplex, "initWithArray")(a),
+   multiplexed],
+  [ccui.Text, ["Hi there", "Arial", 30], ccui.Text.create, textWidget],
+  [ccui.Text, ["Hi there", MONO, 24], ccui.Text.create, textWidget],
+  [ccui.TextBMFont, ["AB C", "fonts/tiny.fnt"], ccui.TextBMFont.create,
+   (o) => [o.getString(), o.getRenderFile(), o.getContentSize(), drawn(o)]],
+  [ccui.TextAtlas, ["1203", "fonts/digits.png", 16, 24, "0"], ccui.TextAtlas.create,
+   (o) => [o.getString(), o.getRenderFile(), o.getContentSize(), drawn(o)]],
+  [ccui.TextField, ["Type here", "Arial", 20], ccui.TextField.create,
+   (o) => [o.getPlaceHolder(), o.getFontName(), o.getFontSize(), o.getContentSize(), o.isTouchEnabled(), drawn(o)]],
+  [ccui.Button, ["images/quad.png"], ccui.Button.create,
+   (o) => [o.getContentSize(), o.getNormalFile(), o.getPressedFile(), drawn(o)]],
+  [ccui.Button, ["a.png", "b.png", "", PLIST], ccui.Button.create,
+   (o) => [o.getContentSize(), o.getNormalFile(), o.getPressedFile(), drawn(o)]],
+  [ccui.ImageView, ["images/sheet.png"], ccui.ImageView.create, imageWidget],
+  [ccui.ImageView, ["a.png", PLIST], ccui.ImageView.create, imageWidget],
+  [ccui.CheckBox, ["images/quad.png", "images/rgb.png"], ccui.CheckBox.create, checkButton],
+  [ccui.CheckBox, ["a.png", "b.png", PLIST], ccui.CheckBox.create, checkButton],
+  [ccui.CheckBox, ["images/quad.png", "images/rgb.png", "images/sheet.png", "images/gray.png", "images/quad.png"],
+   ccui.CheckBox.create, checkButton],
+  [ccui.RadioButton, ["images/quad.png", "images/rgb.png"], ccui.RadioButton.create, checkButton],
+  [ccui.Slider, ["images/sheet.png", "images/quad.png"], ccui.Slider.create,
+   (o) => [o.getContentSize(), o.getBackFile(), o.getPercent(), drawn(o)]],
+  [ccui.LoadingBar, ["images/sheet.png"], ccui.LoadingBar.create, (o) => [o.getPercent(), ...imageWidget(o)]],
+  [ccui.LoadingBar, ["images/sheet.png", 40], ccui.LoadingBar.create, (o) => [o.getPercent(), ...imageWidget(o)]],
+  [ccui.LoadingBar, ["a.png", PLIST, 40], ccui.LoadingBar.create, (o) => [o.getPercent(), ...imageWidget(o)]],
+  [ccui.Scale9Sprite, ["images/sheet.png"], ccui.Scale9Sprite.create, scale9],
+  [ccui.Scale9Sprite, ["images/sheet.png", R16], ccui.Scale9Sprite.create, scale9],
+  [ccui.Scale9Sprite, [CAPS, "images/sheet.png"], ccui.Scale9Sprite.create, scale9],
+  [ccui.Scale9Sprite, ["images/sheet.png", R16, CAPS], ccui.Scale9Sprite.create, scale9],
+  [ccui.Scale9Sprite, ["#a.png", CAPS], (name, caps) => ccui.Scale9Sprite.createWithSpriteFrameName("a.png", caps), scale9],
+  [ccui.Scale9Sprite, [frame()], ccui.Scale9Sprite.createWithSpriteFrame, scale9],
+  [ccui.Scale9Sprite, [frame(), CAPS], ccui.Scale9Sprite.createWithSpriteFrame, scale9],
+  [ccui.RichElementText, [0, WHITE, 255, "Hello", "Arial", 20], ccui.RichElementText.create, richElement],
+  [ccui.RichElementText, [0, { r: 9, g: 90, b: 200 }, 128, "Hello", "Arial", 20, 6, "http://x"],
+   ccui.RichElementText.create, richElement],
+  [ccui.RichElementImage, [0, WHITE, 255, "images/quad.png"], ccui.RichElementImage.create, richElement],
+  [ccui.RichElementCustomNode, () => [0, WHITE, 255, layer(RED, 10, 20)], ccui.RichElementCustomNode.create,
+   richElement],
   [cc.SpriteBatchNode, ["images/quad.png", 7], cc.SpriteBatchNode.create,
    (o) => [texture(o), o.getTextureAtlas() !== null]],
   [cc.SpriteBatchNode, [quad()], cc.SpriteBatchNode.createWithTexture, (o) => [texture(o), o.getTextureAtlas() !== null]],
@@ -104,19 +194,81 @@ const rows = [
   [cc.Place, [{ x: 3, y: 4 }], cc.Place.create, after],
 ];
 
-test("each constructor form gives what its factory gives", () => {
-  // (arguments that a node takes as its children are made afresh for each call)
-  for (const [cls, given, factory, state] of rows) {
-    const args = () => (typeof given === "function" ? given() : given);
-    const note = `new cc.${cls.prototype._className}(${args().length} arguments)`;
+// "cc.Sprite", "ccui.Text"
+const className = (cls) => (typeof ccui !== "undefined" && ccui[cls.prototype._className] === cls ? "ccui." : "cc.") +
+                           cls.prototype._className;
+
+// An argument as a case's name shows it: "a.png", 16, {x, y}, cc.SpriteFrame, [2].
+const shown = (a) => (typeof a === "string" ? JSON.stringify(a) : typeof a !== "object" ? String(a)
+                      : Array.isArray(a) ? `[${a.length}]` : a && a._className ? className(a.constructor)
+                      : `{${Object.keys(a).join(", ")}}`);
+
+// Each form gives what its factory gives, and so does a class extended from it.
+// (Arguments that a node takes as its children are made afresh for each call.)
+for (const [cls, given, factory, state] of rows) {
+  const args = () => (typeof given === "function" ? given() : given);
+  const note = `new ${className(cls)}(${args().map(shown).join(", ")})`;
+  test(note + " is as its factory", () => {
     const r = harness.call(() => new cls(...args()));
-    assert.eq([r.status, r.logs], ["ok", []], note + " " + r.message);
+    assert.eq([r.status, r.logs], ["ok", []], r.message);
     const expected = factory(...args());
-    assert.ok(expected, note + ": the factory made one");
-    assert.eq(state(r.value), state(expected), note);
-    // An extended class's constructor takes the same form.
-    if (cls.extend) assert.eq(state(new (cls.extend({}))(...args())), state(expected), note + ", extended");
-  }
+    assert.ok(expected, "the factory made one");
+    const wanted = state(expected);
+    assert.eq(state(r.value), wanted);
+    if (cls.extend) assert.eq(state(new (cls.extend({}))(...args())), wanted, "extended");
+  });
+}
+
+test("a subclass whose ctor hands its arguments on gets the form; its own init is not called by it", () => {
+  const calls = [];
+  // A game's classes: a ctor of its own that calls this._super(args), an init of its own.
+  const subclass = (cls, toSuper) => cls.extend({
+    ctor(...args) {
+      this._super(...toSuper(...args));
+      this.made = true;
+    },
+    init() {
+      calls.push(className(cls));
+      return this._super(...arguments);
+    },
+  });
+  const Title = subclass(ccui.Text, (text) => [text, "Arial", 30]);
+  const title = new Title("Hi there");
+  assert.eq([title.made, textWidget(title)], [true, textWidget(ccui.Text.create("Hi there", "Arial", 30))]);
+  assert.ok(title instanceof ccui.Text);
+  const Caption = subclass(cc.Label, (text) => [text, "Arial", 18, { width: 100, height: 40 }, 1]);
+  assert.eq(label(new Caption("Hi\nthere")),
+            label(cc.Label.createWithSystemFont("Hi\nthere", "Arial", 18, { width: 100, height: 40 }, 1)));
+  const Bar = subclass(ccui.LoadingBar, (percent) => ["images/sheet.png", percent]);
+  assert.eq(imageWidget(new Bar(25)).concat(new Bar(25).getPercent()),
+            imageWidget(ccui.LoadingBar.create("images/sheet.png", 25)).concat(25));
+  const Box = subclass(ccui.CheckBox, () => ["images/quad.png", "images/rgb.png"]);
+  assert.eq(checkButton(new Box()), checkButton(ccui.CheckBox.create("images/quad.png", "images/rgb.png")));
+  const Pages = subclass(cc.LayerMultiplex, (...layers) => layers);
+  assert.eq(multiplexed(new Pages(layer(RED, 10, 20), layer(BLUE, 30, 40))),
+            multiplexed(made(cc.LayerMultiplex, "initWithArray")([layer(RED, 10, 20), layer(BLUE, 30, 40)])));
+  const Tint = subclass(cc.LayerColor, (color) => [color, 30, 40]);
+  assert.eq(new Tint(BLUE).getContentSize(), { width: 30, height: 40 });
+  assert.eq(calls, []);
+  // Its init stays the game's to call.
+  title.init("Bye", "Arial", 12);
+  assert.eq([calls, title.getString()], [["ccui.Text"], "Bye"]);
+});
+
+test("without arguments the new objects are as before: nothing initialised", () => {
+  assert.eq([new ccui.Text().getString(), new ccui.Text().getFontName(), new ccui.Text().getContentSize()],
+            ["", "Thonburi", { width: 0, height: 0 }]);
+  assert.eq(new ccui.LoadingBar().getPercent(), 100);
+  assert.eq(new cc.Label().getString(), "");
+  assert.eq(new cc.LayerMultiplex().getChildrenCount(), 0);
+  assert.eq(new ccui.Scale9Sprite().getOriginalSize(), { width: 0, height: 0 });
+});
+
+test("a menu item's start character may be a character too", () => {
+  const item = (start) => new cc.MenuItemAtlasFont("102", "fonts/digits.png", 16, 24, start, () => {});
+  assert.eq(drawn(item("0")), drawn(item(48)));
+  assert.eq(drawn(item("48")), drawn(item(48)));  // a longer string is read as the code
+  assert.eq(item("0").getContentSize(), { width: 48, height: 24 });
 });
 
 test("new cc.CallFunc(callback, target, data) calls as cc.CallFunc.create does", () => {
@@ -181,4 +333,37 @@ loggedCases([
    (a) => a.getDuration() === 0, /^new cc.Sequence: item 1 is no action$/],
   ["new cc.Spawn of a node", () => new cc.Spawn(new cc.Node()), (a) => a.getDuration() === 0,
    /^new cc.Spawn: item 0 is no action$/],
+  ["new ccui.Text of two strings", () => new ccui.Text("Hi", "Arial"), (t) => t.getString() === "",
+   /^new ccui.Text: js_cocos2dx_ui_Text_init : wrong number of arguments: 2, was expecting 3$/],
+  ["new ccui.TextBMFont of an object", () => new ccui.TextBMFont({}, "fonts/tiny.fnt"),
+   (t) => t.getString() === "" && t.getRenderFile().file === "",
+   /^new ccui.TextBMFont: a text and a font file name were expected$/],
+  ["new ccui.TextAtlas of four", () => new ccui.TextAtlas("1", "fonts/digits.png", 16, 24), (t) => t.getString() === "",
+   /^new ccui.TextAtlas: wrong number of arguments: 4, was expecting 5$/],
+  ["new ccui.TextField of a size that is no number", () => new ccui.TextField("Type", "Arial", "big"),
+   (t) => t.getPlaceHolder() === "" && t.getFontSize() === 10,
+   /^new ccui.TextField: a placeholder, a font name and a font size were expected$/],
+  ["new ccui.LoadingBar of a percent that is no number", () => new ccui.LoadingBar("images/quad.png", "x"),
+   (b) => b.getPercent() === 100 && b.getRenderFile().file === "",
+   /^new ccui.LoadingBar: an image name, a texture kind and a percent were expected$/],
+  ["new ccui.Slider of one image", () => new ccui.Slider("images/quad.png"), (s) => s.getBackFile().file === "",
+   /^new ccui.Slider: wrong number of arguments: 1, was expecting 2 to 3$/],
+  ["new ccui.CheckBox of four images", () => new ccui.CheckBox("a", "b", "c", "d"),
+   (c) => c.getBackNormalFile().file === "", /^new ccui.CheckBox: wrong number of arguments: 4, was expecting 2, 3, 5 or 6$/],
+  ["new ccui.RichElementText without a size", () => new ccui.RichElementText(0, WHITE, 255, "Hello", "Arial"),
+   (e) => e instanceof ccui.RichElementText, /^new ccui.RichElementText: wrong number of arguments: 5, was expecting 6 to 8$/],
+  ["new ccui.Scale9Sprite of a missing frame", () => new ccui.Scale9Sprite("#missing"),
+   (s) => s.getOriginalSize().width === 0, /missing/],
+  ["new cc.Label of a size that is no number", () => new cc.Label("Hi", "Arial", "big"), (l) => l.getString() === "",
+   /^new cc.Label: a text, a font name, a font size, dimensions and alignments were expected$/],
+  ["new cc.Label of dimensions that are no size", () => new cc.Label("Hi", "Arial", 12, 5), (l) => l.getString() === "",
+   /^new cc.Label: dimensions \(\{width, height\}\) were expected$/],
+  ["new cc.Label of a TTF configuration alone", () => new cc.Label(ttfConfig(12)), (l) => l.getString() === "",
+   /^new cc.Label: wrong number of arguments: 1, was expecting 2 to 4$/],
+  ["new cc.Label of a TTF font that is not there", () => new cc.Label(Object.assign(ttfConfig(12), { fontFilePath: "fonts/missing.ttf" }), "Hi"),
+   (l) => l.getString() === "" && l.getContentSize().width === 0, /^Label TTF font: cannot find the file "fonts\/missing.ttf"$/],
+  ["new cc.LayerMultiplex of a node", () => new cc.LayerMultiplex(layer(RED, 1, 1), new cc.Node()),
+   (m) => m.getChildrenCount() === 0, /^new cc.LayerMultiplex: item 1 is no layer$/],
+  ["new cc.LayerMultiplex of an array with a gap", () => new cc.LayerMultiplex([null]),
+   (m) => m.getChildrenCount() === 0, /^new cc.LayerMultiplex: item 0 is no layer$/],
 ]);
