@@ -208,6 +208,7 @@ test("size caps: 32 MiB of body and 64 KiB of header block by default; past a ca
     [1 << 20, 500, `/size/${(1 << 20) + 1}`, FAILURE, [passes("body", `/size/${(1 << 20) + 1}`, "1048576 bytes (1 MiB)")]],
     [1000, 500, "/header/300", SUCCESS, []],
     [1000, 500, "/header/600", FAILURE, [passes("header block", "/header/600", "500 bytes")]],
+    [1000, 2048, "/header/3000", FAILURE, [passes("header block", "/header/3000", "2048 bytes (2 KiB)")]],
   ];
   try {
     for (const [body, header, path, expected, lines] of rows) {

@@ -133,11 +133,14 @@ size_t appendCapped(std::vector<char>& out, const char* bytes, size_t length, si
   return length;
 }
 
-// "33554432 bytes (32 MiB)", or "1000 bytes".
+// "33554432 bytes (32 MiB)", "65536 bytes (64 KiB)", or "1000 bytes".
 std::string capText(size_t bytes) {
   std::string text = std::to_string(bytes) + " bytes";
-  if (bytes >= (size_t(1) << 20) && bytes % (size_t(1) << 20) == 0)
+  if (bytes >= (size_t(1) << 20) && bytes % (size_t(1) << 20) == 0) {
     text += " (" + std::to_string(bytes >> 20) + " MiB)";
+  } else if (bytes >= 1024 && bytes % 1024 == 0) {
+    text += " (" + std::to_string(bytes >> 10) + " KiB)";
+  }
   return text;
 }
 
