@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -133,16 +134,20 @@ size_t appendCapped(std::vector<char>& out, const char* bytes, size_t length, si
   return length;
 }
 
-// "33554432 bytes (32 MiB)", "65536 bytes (64 KiB)", or "1000 bytes".
-std::string capText(size_t bytes) {
-  std::string text = std::to_string(bytes) + " bytes";
-  if (bytes >= (size_t(1) << 20) && bytes % (size_t(1) << 20) == 0) {
-    text += " (" + std::to_string(bytes >> 20) + " MiB)";
-  } else if (bytes >= 1024 && bytes % 1024 == 0) {
-    text += " (" + std::to_string(bytes >> 10) + " KiB)";
+// A cap as lines name it: "33554432 bytes (32 MiB)", "65536 bytes (64 KiB)"
+// or "1000 bytes" (made without allocating).
+struct CapText {
+  char text[64];
+  explicit CapText(size_t bytes) {
+    if (bytes >= (size_t(1) << 20) && bytes % (size_t(1) << 20) == 0) {
+      snprintf(text, sizeof text, "%zu bytes (%zu MiB)", bytes, bytes >> 20);
+    } else if (bytes >= 1024 && bytes % 1024 == 0) {
+      snprintf(text, sizeof text, "%zu bytes (%zu KiB)", bytes, bytes >> 10);
+    } else {
+      snprintf(text, sizeof text, "%zu bytes", bytes);
+    }
   }
-  return text;
-}
+};
 
 // Asks the kernel to back the whole 2 MiB units inside a large, not yet
 // touched buffer with huge pages: on virtual machines where each first touch
@@ -338,8 +343,9 @@ void complete(HttpClient::Transfer& t, CURLcode result) {
     t.succeed = false;
     t.code = 0;
     t.error = t.overCap == HttpClient::Transfer::Cap::Body
-                  ? "the response's body passes the client's limit of " + capText(t.maxBody)
-                  : "the response's header block passes the client's limit of " + capText(t.maxHeader);
+                  ? std::string("the response's body passes the client's limit of ") + CapText(t.maxBody).text
+                  : std::string("the response's header block passes the client's limit of ") +
+                        CapText(t.maxHeader).text;
   } else if (!t.succeed) {
     t.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(result);
   }
@@ -701,11 +707,11 @@ void HttpClient::callBack(Transfer& t) {
     log("HttpClient: the response of %s cannot be held: out of memory", logName(t.url).c_str());
   } else if (t.overCap == Transfer::Cap::Body) {
     log("HttpClient: the body of the response of %s passes %s, the most the client takes; the request fails",
-        logName(t.url).c_str(), capText(t.maxBody).c_str());
+        logName(t.url).c_str(), CapText(t.maxBody).text);
   } else if (t.overCap == Transfer::Cap::Header) {
     log("HttpClient: the header block of the response of %s passes %s, the most the client takes; the request "
         "fails",
-        logName(t.url).c_str(), capText(t.maxHeader).c_str());
+        logName(t.url).c_str(), CapText(t.maxHeader).text);
   }
   auto* response = new HttpResponse(t.request);
   response->setSucceed(t.succeed);
