@@ -5,6 +5,8 @@
 // {"event":"listening","port":N,"rawPort":M}. Ends on SIGTERM or when its
 // standard output goes away.
 //
+// Each connection is printed with its namespace, its handshake's query as
+// the server parsed it and its request target exactly as received ("url").
 // Namespaces "/" and "/chat": on connection the server emits "welcome" with
 // "hello <namespace>"; then, by the event a client emits:
 //   echo      emits "echo" back with the same arguments
@@ -57,7 +59,7 @@ function serve(socket) {
   socket.conn.on("packet", (p) => { if (p.type === "pong") pongs++; });
   say({
     event: "connection", nsp, transport: socket.conn.transport.name, protocol: socket.conn.protocol,
-    query: socket.handshake.query, clients: io.engine.clientsCount,
+    query: socket.handshake.query, url: socket.request.url, clients: io.engine.clientsCount,
   });
   socket.emit("welcome", "hello " + nsp);
   socket.onAny((name, ...args) => say({ event: "event", nsp, name, args: shown(args) }));

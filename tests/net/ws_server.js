@@ -1,7 +1,9 @@
 // The WebSocket peer of the tests: a `ws` server on 127.0.0.1 (a free port)
 // whose behaviour the request path picks. Prints one JSON line per thing it
-// saw; the first is {"event":"listening","port":N}. Ends on SIGTERM or when
-// its standard output goes away.
+// saw; the first is {"event":"listening","port":N}. Lines name the request
+// target exactly as received ("path"); node's HTTP parser refuses one with a
+// byte that is not printable ASCII (the client gets 400). Ends on SIGTERM or
+// when its standard output goes away.
 //   /echo        sends every message back as it came (text or binary)
 //   /frames      sends an empty binary and an empty text message, texts with
 //                NUL characters, a message in fragments, then a text frame

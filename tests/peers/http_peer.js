@@ -5,7 +5,7 @@
 // is closed again), and ends when its standard input closes or on SIGTERM.
 //
 // Routes (the path before "?"):
-//   /echo              200, the body is the request exactly as received
+//   /echo, /echo/<any>  200, the body is the request exactly as received
 //   /status/<code>     that code with its usual reason phrase, body "status"
 //   /reason            "HTTP/1.1 200 All Good Here", body "reason"
 //   /headers           a header block with repeated names, blanks and case
@@ -173,7 +173,7 @@ const REASONS = { 200: "OK", 201: "Created", 204: "No Content", 400: "Bad Reques
 function respond(socket, raw, path) {
   const ok = (body, headers = []) => reply(socket, "HTTP/1.1 200 OK", headers, body);
   let m;
-  if (path === "/echo") return ok(raw, [["Content-Type", "application/octet-stream"]]);
+  if (path === "/echo" || path.startsWith("/echo/")) return ok(raw, [["Content-Type", "application/octet-stream"]]);
   if ((m = /^\/status\/(\d+)$/.exec(path))) {
     const code = Number(m[1]);
     return reply(socket, `HTTP/1.1 ${code} ${REASONS[code] || "Whatever"}`, [], "status");

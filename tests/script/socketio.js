@@ -332,24 +332,56 @@ test("the URL's query goes to the handshake, but not over what the transport set
   leave(r);
 });
 
+// The transport's request line carries printable ASCII only (the server's HTTP
+// parser refuses the rest): the query goes out as browsers send it, what a
+// request line cannot carry percent-encoded and nothing else changed.
+test("the query reaches the server percent-encoded; the server reads it back as written", () => {
+  const transport = "/socket.io/?EIO=4&transport=websocket&";
+  const rows = [
+    ["/?token=é", "token=%C3%A9", { token: "é" }],
+    ["/chat?token=%C3%A9", "token=%C3%A9", { token: "é" }],
+    ["/?name=a b&x=ü\u{1F600}&y=100%25", "name=a%20b&x=%C3%BC%F0%9F%98%80&y=100%25", { name: "a b", x: "ü\u{1F600}", y: "100%" }],
+  ];
+  for (const [path, query, parsed] of rows) {
+    const earlier = serverSaw("connection").length;
+    const r = connected(url(path));
+    assert.ok(until(() => serverSaw("connection").length > earlier));
+    const conn = serverSaw("connection")[earlier];
+    assert.eq(conn.url, transport + query, path);
+    for (const [key, value] of Object.entries(parsed)) assert.eq(conn.query[key], value, `${path}: ${key}`);
+    leave(r);
+  }
+});
+
 test("a long query: up to what the transport's opening handshake carries it connects; past it, one line and an error", () => {
   // The transport's path is /socket.io/?EIO=4&transport=websocket&token=...:
-  // 44 bytes and the token, at most 2,032 (the WebSocket client's limit).
-  const earlier = serverSaw("connection").length;
-  const r = connected(url(`/?token=${"t".repeat(1988)}`));
-  assert.ok(until(() => serverSaw("connection").length > earlier));
-  assert.eq(serverSaw("connection")[earlier].query.token.length, 1988);
-  leave(r);
-  let refused;
-  const logs = harness.logs(() => {
-    refused = recorded(url(`/?token=${"t".repeat(1989)}`));
-    assert.ok(until(refused.ended));
-  });
-  assert.eq(logs.length, 1, JSON.stringify(logs.map((l) => l.slice(0, 200))));
-  assert.ok(/^WebSocket: the request for "ws:\/\/127\.0\.0\.1:\d+\/socket\.io\/\?EIO=4&transport=websocket&token=t+.*" is too long for the opening handshake: a path of 2033 bytes, over 2032$/.test(logs[0]),
-            logs[0].slice(0, 300));
-  assert.eq(refused.log.map((e) => e[0]), ["error"]);
-  assert.ok(/^the connection to http:\/\/127\.0\.0\.1:\d+\/\?token=t+ failed$/.test(refused.log[0][1]), refused.log[0][1].slice(0, 200));
+  // 44 bytes and the token, at most 2,032 (the WebSocket client's limit),
+  // counted percent-encoded: an é is 6 bytes there.
+  const line = (token, bytes) => new RegExp(`^WebSocket: the request for "ws://127\\.0\\.0\\.1:\\d+/socket\\.io/\\?EIO=4&transport=websocket&token=${token}.*" is too long for the opening handshake: a path of ${bytes} bytes percent-encoded, over 2032$`);
+  // [a token that fits, one a byte too long, that one as the log line shows
+  // it (the URL's first 200 bytes) and as the error names it]
+  const rows = [
+    ["t".repeat(1988), "t".repeat(1989), "t+", "t+"],
+    ["é".repeat(331) + "tt", "é".repeat(331) + "ttt", "é+", "é+t+"],
+  ];
+  for (const [fits, passes, logged, named] of rows) {
+    const earlier = serverSaw("connection").length;
+    const r = connected(url(`/?token=${fits}`));
+    assert.ok(until(() => serverSaw("connection").length > earlier));
+    assert.eq(serverSaw("connection")[earlier].query.token, fits);
+    assert.eq(serverSaw("connection")[earlier].url.length, 2032);
+    leave(r);
+    let refused;
+    const logs = harness.logs(() => {
+      refused = recorded(url(`/?token=${passes}`));
+      assert.ok(until(refused.ended));
+    });
+    assert.eq(logs.length, 1, JSON.stringify(logs.map((l) => l.slice(0, 200))));
+    assert.ok(line(logged, 2033).test(logs[0]), logs[0].slice(0, 300));
+    assert.eq(refused.log.map((e) => e[0]), ["error"]);
+    assert.ok(new RegExp(`^the connection to http://127\\.0\\.0\\.1:\\d+/\\?token=${named} failed$`).test(refused.log[0][1]),
+              refused.log[0][1].slice(0, 200));
+  }
 });
 
 test("a client that no script references still gets its events until it ends", () => {

@@ -28,6 +28,9 @@ function recorded(u, protocols) {
   return { ws, log, closed: () => log.some((e) => e[0] === "close") };
 }
 const bytes = (buffer) => Array.from(new Uint8Array(buffer));
+// A path as it goes on the wire: what a request line cannot carry (controls,
+// space, DEL, non-ASCII characters) percent-encoded, as browsers send it.
+const wire = (path) => path.replace(/[^\x21-\x7e]/gu, (ch) => encodeURIComponent(ch));
 
 test("registration: the global class, its constants, methods and accessor", () => {
   assert.eq([WebSocket.CONNECTING, WebSocket.OPEN, WebSocket.CLOSING, WebSocket.CLOSED], [0, 1, 2, 3]);
@@ -133,24 +136,65 @@ test("failed connections: onerror, then onclose, once", () => {
   sockets.forEach((s, i) => assert.eq(s.log, [["error", false], ["close"]], failing[i]));
 });
 
+// The peer's HTTP parser (node's) refuses a request line with any byte that is
+// not printable ASCII: the path and query go out as browsers send them, what
+// a request line cannot carry percent-encoded and nothing else changed.
+test("URLs with non-ASCII characters, spaces and controls reach a strict server percent-encoded", () => {
+  const rows = [
+    ["a path with é", "/echo/café", "/echo/caf%C3%A9"],
+    ["a query with é", "/echo/q?name=é", "/echo/q?name=%C3%A9"],
+    ["both", "/echo/café?name=é", "/echo/caf%C3%A9?name=%C3%A9"],
+    ["escapes already there are kept", "/echo/k%C3%A9?name=%C3%A9", "/echo/k%C3%A9?name=%C3%A9"],
+    ["a lone % and reserved characters as written", "/echo/r;a=1,b?x=100%&y=:/?@!$'()*+,;=[]~",
+      "/echo/r;a=1,b?x=100%&y=:/?@!$'()*+,;=[]~"],
+    ["space, tab, DEL and a character outside the BMP", "/echo/s a?b\tc\x7f\u{1F600}", "/echo/s%20a?b%09c%7F%F0%9F%98%80"],
+    ["the fragment is not sent", "/echo/f?x=é#part é", "/echo/f?x=%C3%A9"],
+  ];
+  for (const [what, path, target] of rows) {
+    let s;
+    const logs = harness.logs(() => { s = recorded(url(path)); });
+    assert.eq(logs, [], what);
+    assert.ok(until(() => s.log.length > 0), what);
+    assert.eq(s.log, [["open"]], what);
+    assert.eq(s.ws.URL, url(path), `${what}: URL is the text given`);
+    s.ws.send("é");
+    assert.ok(until(() => s.log.length === 2), what);
+    assert.eq(s.log[1], ["message", "é"], what);
+    s.ws.close();
+    assert.ok(until(s.closed), what);
+    assert.eq(serverSaw("connection", target).length, 1, `${what}: ${JSON.stringify(serverSaw("connection").map((l) => l.path))}`);
+  }
+});
+
 // What libwebsockets carries in the opening handshake, each part by its own
 // limit: a path of 2,032 bytes (its request line), a host of 110 (its Origin
 // line), and the header space shared by the path, the host three times, the
 // sub-protocols offered and the one the server takes (the longest, counted as
-// at least 20 bytes): 4,000 bytes of them. Past a limit the request is
-// refused before it is made: one line, onerror, onclose.
+// at least 20 bytes): 4,000 bytes of them, the path counted percent-encoded as
+// it goes out. Past a limit the request is refused before it is made: one
+// line, onerror, onclose.
 test("requests up to what the opening handshake carries open and echo; past it they are refused with one line", () => {
   const path = (prefix, n) => prefix + "t".repeat(n - prefix.length);
   const protocolsOf = (count, width) => Array.from({ length: count }, (_, i) => `p${i}`.padEnd(width, "x"));
   const line = (detail) => new RegExp(`^WebSocket: the request for ".*" is too long for the opening handshake: ${detail}$`);
-  const over = (n) => line(`${n} bytes of path, host three times, sub-protocols and the longest of them again, over 4000`);
+  const over = (n) =>
+    line(`${n} bytes of path \\(percent-encoded\\), host three times, sub-protocols and the longest of them again, over 4000`);
+  const accented = (prefix, n) => prefix + "é".repeat(300) + "t".repeat(n - prefix.length - 1800);
   // 187 sub-protocols of 19 bytes: 3,925 bytes offered with their separators.
   const many = protocolsOf(187, 19);
   const rows = [
     ["a path of 2,032 bytes", path("/echo/a?", 2032), undefined, "open"],
-    ["a signed URL with a token of 2,500 bytes", path("/echo/b?token=", 2516), undefined, line("a path of 2516 bytes, over 2032")],
-    ["a path of 2,033 bytes", path("/echo/c?", 2033), undefined, line("a path of 2033 bytes, over 2032")],
-    ["a path of 16 MiB", path("/echo/d?", 16 << 20), undefined, line(`a path of ${16 << 20} bytes, over 2032`)],
+    ["a signed URL with a token of 2,500 bytes", path("/echo/b?token=", 2516), undefined,
+      line("a path of 2516 bytes percent-encoded, over 2032")],
+    ["a path of 2,033 bytes", path("/echo/c?", 2033), undefined, line("a path of 2033 bytes percent-encoded, over 2032")],
+    ["a path of 16 MiB", path("/echo/d?", 16 << 20), undefined, line(`a path of ${16 << 20} bytes percent-encoded, over 2032`)],
+    // 300 é of 6 bytes each once encoded: 832 bytes as written, 2,032 encoded.
+    ["a path of 2,032 bytes percent-encoded", accented("/echo/h?", 2032), undefined, "open"],
+    ["a path of 2,033 bytes percent-encoded (833 as written)", accented("/echo/i?", 2033), undefined,
+      line("a path of 2033 bytes percent-encoded, over 2032")],
+    // 8 + 1,800 + 3 x 9 + 2 x 1,082 = 3,999 with the path encoded
+    ["one sub-protocol of 1,082 bytes with an accented path", accented("/echo/j?", 1808), ["s".repeat(1082)], "open"],
+    ["one sub-protocol of 1,083 bytes with an accented path", accented("/echo/j?", 1808), ["s".repeat(1083)], over(4001)],
     ["a host of 111 bytes", `ws://${"h".repeat(111)}:${port}/echo`, undefined, line("a host of 111 bytes, over 110")],
     // 8 + 3 x 9 + 2 x 1,982 = 3,999
     ["one sub-protocol of 1,982 bytes", "/echo/e1", ["s".repeat(1982)], "open"],
@@ -173,7 +217,7 @@ test("requests up to what the opening handshake carries open and echo; past it t
       assert.eq(s.log[1], ["message", "whole"], what);
       s.ws.close();
       assert.ok(until(s.closed), what);
-      const seen = serverSaw("connection", where);
+      const seen = serverSaw("connection", wire(where));
       assert.eq([seen.length, seen[0].protocol], [1, protocols ? protocols.join(", ") : ""], what);
     } else {
       assert.eq(logs.length, 1, what);

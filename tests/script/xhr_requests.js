@@ -197,18 +197,50 @@ test("a method text that is not a token fails without reaching the peer", () => 
   assert.eq(requestCount(), before + 1);
 });
 
-test("size caps: 32 MiB of body and 64 KiB of header block by default; past a cap the request fails", () => {
+test("size caps: 32 MiB of body and 64 KiB of header block by default; past a cap the request fails with one line", () => {
   assert.eq(testPeer.caps(), [32 * 1024 * 1024, 64 * 1024]);
-  testPeer.caps(1000, 500);
+  const passes = (what, path, limit) =>
+    `HttpClient: the ${what} of the response of ${base}${path} passes ${limit}, the most the client takes; the request fails`;
+  // [body cap, header cap, path, the calls, the log lines]
+  const rows = [
+    [1000, 500, "/size/1000", SUCCESS, []],
+    [1000, 500, "/size/1001", FAILURE, [passes("body", "/size/1001", "1000 bytes")]],
+    [1 << 20, 500, `/size/${(1 << 20) + 1}`, FAILURE, [passes("body", `/size/${(1 << 20) + 1}`, "1048576 bytes (1 MiB)")]],
+    [1000, 500, "/header/300", SUCCESS, []],
+    [1000, 500, "/header/600", FAILURE, [passes("header block", "/header/600", "500 bytes")]],
+    [1000, 2048, "/header/3000", FAILURE, [passes("header block", "/header/3000", "2048 bytes (2 KiB)")]],
+  ];
   try {
-    assert.eq(fetchOnce(new XMLHttpRequest(), "GET", "/size/1000"), SUCCESS, "at the body cap");
-    const over = new XMLHttpRequest();
-    assert.eq(fetchOnce(over, "GET", "/size/1001"), FAILURE, "past the body cap");
-    assert.eq([over.status, over.readyState], [0, 1]);
-    assert.eq(fetchOnce(new XMLHttpRequest(), "GET", "/header/300"), SUCCESS, "a small header block");
-    assert.eq(fetchOnce(new XMLHttpRequest(), "GET", "/header/600"), FAILURE, "past the header cap");
+    for (const [body, header, path, expected, lines] of rows) {
+      testPeer.caps(body, header);
+      const xhr = new XMLHttpRequest();
+      let calls;
+      const logs = harness.logs(() => { calls = fetchOnce(xhr, "GET", path); });
+      assert.eq(calls, expected, path);
+      assert.eq(logs, lines, path);
+      if (expected === FAILURE) assert.eq([xhr.status, xhr.readyState], [0, 1], path);
+    }
   } finally {
     testPeer.caps(32 * 1024 * 1024, 64 * 1024);
+  }
+});
+
+// A request line carries printable ASCII only: the path and query go out as
+// browsers send them, what it cannot carry percent-encoded and nothing else
+// changed (an escape already there is not encoded again).
+test("URLs with non-ASCII characters, spaces and controls reach the server percent-encoded", () => {
+  const rows = [
+    ["/echo/café?name=é", "/echo/caf%C3%A9?name=%C3%A9"],
+    ["/echo/k%C3%A9?name=%C3%A9&r=100%", "/echo/k%C3%A9?name=%C3%A9&r=100%"],
+    ["/echo/r;a=1,b?x=:/?@!$'()*+,;=[]~", "/echo/r;a=1,b?x=:/?@!$'()*+,;=[]~"],
+    ["/echo/a b?c d\te\x7f\u{1F600}", "/echo/a%20b?c%20d%09e%7F%F0%9F%98%80"],
+    ["/echo/f?x=é#part é", "/echo/f?x=%C3%A9"],
+  ];
+  for (const [path, target] of rows) {
+    const xhr = new XMLHttpRequest();
+    xhr.responseType = "arraybuffer";
+    assert.eq(fetchOnce(xhr, "GET", path), SUCCESS, path);
+    assert.eq(received(xhr).lines[0], `GET ${target} HTTP/1.1`, path);
   }
 });
 

@@ -6,8 +6,11 @@
 //
 // Only http and https URLs are fetched (redirects too); any other scheme,
 // a URL that does not parse, or a method text that is not an HTTP token
-// fails at once (the callback still comes, on a later frame). A transfer
-// whose body or header block grows past its cap stops and fails; a failed
+// fails at once (the callback still comes, on a later frame). A URL's path
+// and query go out with the bytes a request line cannot carry (non-ASCII,
+// controls, space) percent-encoded, as browsers send them
+// (network/RequestTarget.h). A transfer whose body or header block grows
+// past its cap stops and fails, with one log line naming the cap; a failed
 // transfer's response code is 0 when nothing usable was received.
 //
 // The client holds the request and its callback target from send until it

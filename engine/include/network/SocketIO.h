@@ -5,7 +5,8 @@
 //
 // SocketIO::connect makes one client per call, with a connection of its own
 // (path /socket.io/, query EIO=4&transport=websocket plus the URL's own
-// query), joining the namespace that the URL's path names ("/" when there is
+// query, whose non-ASCII bytes, controls and spaces go out percent-encoded
+// as the WebSocket client sends them), joining the namespace that the URL's path names ("/" when there is
 // none). The delegate's calls come on the main thread inside a frame:
 //   handleConnect   the server accepted the namespace (CONNECT)
 //   handleMessage   the event "message" (what the server's send gives)

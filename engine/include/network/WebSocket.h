@@ -51,7 +51,10 @@ class WebSocket {
   virtual ~WebSocket();
 
   // Starts connecting to a ws:// or wss:// URL, offering the sub-protocols
-  // (sent as Sec-WebSocket-Protocol). A wss:// server's certificate and host
+  // (sent as Sec-WebSocket-Protocol). The path and query go out with the
+  // bytes a request line cannot carry (non-ASCII, controls, space) percent-
+  // encoded, as browsers send them (network/RequestTarget.h); the fragment
+  // is dropped. A wss:// server's certificate and host
   // name are always verified: against the certificates of the PEM file
   // caFilePath names, else of the one setTrustedCaFile names, else the
   // system's store. False when the

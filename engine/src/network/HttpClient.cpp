@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -18,6 +19,7 @@
 #include "base/CCEngineRoots.h"
 #include "base/CCScheduler.h"
 #include "base/ccLibraryMemory.h"
+#include "network/RequestTarget.h"
 #include "platform/CCCommon.h"
 
 NS_CC_BEGIN
@@ -47,7 +49,8 @@ struct HttpClient::Transfer {
   bool succeed = false;
   long code = 0;
   int curlCode = CURLE_OK;
-  bool overCap = false;
+  // Which cap the response passed: the body's or the header block's.
+  enum class Cap { None, Body, Header } overCap = Cap::None;
   bool outOfMemory = false;  // the body (or header) could not be held
   std::vector<char> header;
   std::vector<char> data;
@@ -122,14 +125,29 @@ std::string noProxyList() {
   return list;
 }
 
-size_t appendCapped(std::vector<char>& out, const char* bytes, size_t length, size_t cap, bool& overCap) {
+size_t appendCapped(std::vector<char>& out, const char* bytes, size_t length, size_t cap, bool& over) {
   if (length > cap || out.size() > cap - length) {
-    overCap = true;
+    over = true;
     return 0;  // stops the transfer
   }
   out.insert(out.end(), bytes, bytes + length);
   return length;
 }
+
+// A cap as lines name it: "33554432 bytes (32 MiB)", "65536 bytes (64 KiB)"
+// or "1000 bytes" (made without allocating).
+struct CapText {
+  char text[64];
+  explicit CapText(size_t bytes) {
+    if (bytes >= (size_t(1) << 20) && bytes % (size_t(1) << 20) == 0) {
+      snprintf(text, sizeof text, "%zu bytes (%zu MiB)", bytes, bytes >> 20);
+    } else if (bytes >= 1024 && bytes % 1024 == 0) {
+      snprintf(text, sizeof text, "%zu bytes (%zu KiB)", bytes, bytes >> 10);
+    } else {
+      snprintf(text, sizeof text, "%zu bytes", bytes);
+    }
+  }
+};
 
 // Asks the kernel to back the whole 2 MiB units inside a large, not yet
 // touched buffer with huge pages: on virtual machines where each first touch
@@ -196,7 +214,7 @@ size_t onBody(char* bytes, size_t size, size_t count, void* userData) noexcept {
   auto* t = static_cast<HttpClient::Transfer*>(userData);
   const size_t length = size * count;
   if (length > t->maxBody || t->data.size() > t->maxBody - length) {
-    t->overCap = true;
+    t->overCap = HttpClient::Transfer::Cap::Body;
     return 0;  // stops the transfer
   }
   try {
@@ -232,7 +250,10 @@ size_t onBody(char* bytes, size_t size, size_t count, void* userData) noexcept {
 size_t onHeader(char* bytes, size_t size, size_t count, void* userData) noexcept {
   auto* t = static_cast<HttpClient::Transfer*>(userData);
   try {
-    return appendCapped(t->header, bytes, size * count, t->maxHeader, t->overCap);
+    bool over = false;
+    const size_t taken = appendCapped(t->header, bytes, size * count, t->maxHeader, over);
+    if (over) t->overCap = HttpClient::Transfer::Cap::Header;
+    return taken;
   } catch (const std::exception&) {
     t->outOfMemory = true;
     return 0;
@@ -318,10 +339,13 @@ void complete(HttpClient::Transfer& t, CURLcode result) {
     t.error = "out of memory: the response cannot be held";
     t.data = std::vector<char>();
     t.dataBytes.set(0);
-  } else if (t.overCap) {
+  } else if (t.overCap != HttpClient::Transfer::Cap::None) {
     t.succeed = false;
     t.code = 0;
-    t.error = "the response is larger than the client accepts";
+    t.error = t.overCap == HttpClient::Transfer::Cap::Body
+                  ? std::string("the response's body passes the client's limit of ") + CapText(t.maxBody).text
+                  : std::string("the response's header block passes the client's limit of ") +
+                        CapText(t.maxHeader).text;
   } else if (!t.succeed) {
     t.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(result);
   }
@@ -440,7 +464,8 @@ void HttpClient::send(HttpRequest* request, const std::shared_ptr<Queue>& queue)
   t->selector = request->getSelector();
   if (t->target) rootRetain(EngineRoot::kNetwork, t->target);
   t->callback = request->getCallback();
-  t->url = request->getUrl();
+  // Sent as browsers send it: what a request line cannot carry, percent-encoded.
+  t->url = percentEncodeUrlTarget(request->getUrl());
   t->type = request->getRequestType();
   t->method = request->getCustomMethod();
   if (request->getRequestDataSize() > 0)
@@ -678,7 +703,16 @@ void HttpClient::callBack(Transfer& t) {
     releaseHeld(t);
     return;
   }
-  if (t.outOfMemory) log("HttpClient: the response of %s cannot be held: out of memory", logName(t.url).c_str());
+  if (t.outOfMemory) {
+    log("HttpClient: the response of %s cannot be held: out of memory", logName(t.url).c_str());
+  } else if (t.overCap == Transfer::Cap::Body) {
+    log("HttpClient: the body of the response of %s passes %s, the most the client takes; the request fails",
+        logName(t.url).c_str(), CapText(t.maxBody).text);
+  } else if (t.overCap == Transfer::Cap::Header) {
+    log("HttpClient: the header block of the response of %s passes %s, the most the client takes; the request "
+        "fails",
+        logName(t.url).c_str(), CapText(t.maxHeader).text);
+  }
   auto* response = new HttpResponse(t.request);
   response->setSucceed(t.succeed);
   response->setResponseCode(t.code);

@@ -91,7 +91,10 @@ bool parseUri(const std::string& uri, ParsedUri& out) {
     path = tail.substr(0, q);
     if (q != std::string::npos) query = tail.substr(q + 1);
   }
-  if (!plainText(authority) || !plainText(path) || !plainText(query)) return false;
+  // The query goes out in the transport's request line, where the WebSocket
+  // client percent-encodes what a request line cannot carry; the namespace
+  // goes in packets and the authority names the server, as written.
+  if (!plainText(authority) || !plainText(path)) return false;
   if (authority.empty() || authority.find('@') != std::string::npos) return false;
   std::string host, port;
   if (authority[0] == '[') {

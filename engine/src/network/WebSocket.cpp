@@ -16,6 +16,7 @@
 
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
+#include "network/RequestTarget.h"
 #include "platform/CCCommon.h"
 
 namespace cocos2d {
@@ -27,7 +28,8 @@ constexpr size_t kMaxMessage = 64u << 20;
 // What libwebsockets' client (4.1, as set up here) carries in the opening
 // handshake, each part by its own limit (measured against a `ws` peer). The
 // request line, "GET <path> HTTP/1.1", is written into 2,048 bytes with its
-// NUL: a longer path is cut and the server refuses the request.
+// NUL: a longer path (percent-encoded, as it goes out) is cut and the server
+// refuses the request.
 constexpr size_t kMaxPath = 2032;
 // The Origin line, "Origin: http://<host>", is written into 128 bytes (the
 // Host line, shorter, into as many): a longer host is cut likewise.
@@ -459,8 +461,9 @@ bool parseUrl(const std::string& url, WebSocketConnection& c) {
     c.port = std::atoi(port.c_str());
     if (c.port <= 0 || c.port > 65535) return false;
   }
-  for (char ch : c.path)
-    if (static_cast<unsigned char>(ch) <= ' ' || ch == 0x7f) return false;
+  // What a request line cannot carry goes out percent-encoded, as browsers
+  // send it; the handshake's limits count this form.
+  c.path = percentEncodeTarget(c.path);
   return true;
 }
 
@@ -501,12 +504,14 @@ bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vect
                               (protocols && !protocols->empty() ? std::max(longestProtocol, kLeastAnswer) : 0);
     char detail[160] = "";
     if (c.path.size() > kMaxPath)
-      snprintf(detail, sizeof detail, "a path of %zu bytes, over %zu", c.path.size(), kMaxPath);
+      snprintf(detail, sizeof detail, "a path of %zu bytes percent-encoded, over %zu", c.path.size(), kMaxPath);
     else if (c.host.size() > kMaxHost)
       snprintf(detail, sizeof detail, "a host of %zu bytes, over %zu", c.host.size(), kMaxHost);
     else if (headerText > kMaxHeaderText)
       snprintf(detail, sizeof detail,
-               "%zu bytes of path, host three times, sub-protocols and the longest of them again, over %zu", headerText,
+               "%zu bytes of path (percent-encoded), host three times, sub-protocols and the longest of them again, "
+               "over %zu",
+               headerText,
                kMaxHeaderText);
     if (detail[0]) {
       log("WebSocket: the request for \"%s\" is too long for the opening handshake: %s", logName(url).c_str(),
