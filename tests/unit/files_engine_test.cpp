@@ -74,6 +74,48 @@ TEST(PlistEngine, EveryValueKindRoundTrips) {
   EXPECT_EQ(back["intKeys"].asValueMap()["7"].asString(), "seven");
 }
 
+// The layout earlier versions wrote, byte for byte; carriage returns and
+// texts of white space alone begin with character references, and read back.
+TEST(PlistEngine, TheLayoutOfEarlierVersionsWithReferencesWhereTextWouldChange) {
+  ValueMap map{{"", Value("e")},  {"   ", Value(1)},  {"cr", Value("a\r\nb\rc\n")}, {"on", Value(true)},
+               {"none", Value()}, {"list", Value(ValueVector{Value(), Value(ValueMap{})})},
+               {"text", Value(" <a> & b ")}};
+  const std::string text = plist::write(Value(map));
+  const std::string header =
+      "<?xml version=\"1.0\"?>\n"
+      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+      "<plist version=\"1.0\">\n"
+      "    <dict>\n";
+  ASSERT_EQ(text.substr(0, header.size()), header);
+  const std::string footer = "    </dict>\n</plist>\n";
+  ASSERT_EQ(text.substr(text.size() - footer.size()), footer);
+  // The map's order is its own: compare the entries (each from its key on)
+  // as a set.
+  const std::string body = text.substr(header.size(), text.size() - header.size() - footer.size());
+  std::vector<std::string> entries;
+  for (size_t at = 0; at < body.size();) {
+    size_t next = body.find("        <key>", at + 1);
+    if (next == std::string::npos) next = body.size();
+    entries.push_back(body.substr(at, next - at));
+    at = next;
+  }
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{
+                         "        <key>&#32;  </key>\n        <integer>1</integer>\n",
+                         "        <key></key>\n        <string>e</string>\n",
+                         "        <key>cr</key>\n        <string>a&#13;\nb&#13;c\n</string>\n",
+                         "        <key>list</key>\n        <array>\n            <dict/>\n        </array>\n",
+                         "        <key>on</key>\n        <true/>\n",
+                         "        <key>text</key>\n        <string> &lt;a&gt; &amp; b </string>\n",
+                     }));
+  ValueMap back = readMap(text);
+  EXPECT_EQ(back.size(), 6u);
+  EXPECT_EQ(back[""].asString(), "e");
+  EXPECT_EQ(back["   "].asInt(), 1);
+  EXPECT_EQ(back["cr"].asString(), "a\r\nb\rc\n");
+  EXPECT_EQ(back["text"].asString(), " <a> & b ");
+}
+
 TEST(PlistEngine, RealsAreWrittenWithTheFewestDigits) {
   std::string text = plist::write(Value(ValueVector{Value(0.1f), Value(0.1), Value(1e21), Value(-0.0)}));
   EXPECT_NE(text.find("<real>0.1</real>"), std::string::npos) << text;
