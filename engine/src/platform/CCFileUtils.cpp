@@ -397,12 +397,10 @@ bool replaceFile(const std::string& fullPath, const char* bytes, size_t size) {
     errno = error;
     return false;
   }
-  // The rename itself to the disk.
-  const int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    (void)fsync(dirFd);
-    ::close(dirFd);
-  }
+  // The directory is not flushed after the rename: that would only make the
+  // new save durable sooner (a crash before the system writes the rename
+  // leaves the old file, whole), and it would double the time of a small
+  // save on a disk.
   return true;
 }
 
