@@ -338,52 +338,43 @@ bool jsb_read_args_value_vector(JSContext* cx, const JS::Value* argv, unsigned a
   return jsb_read_args_value_vector(cx, JS::HandleValueArray::fromMarkedLocation(argc, argv), out);
 }
 
-JS::Value jsb_make_value(JSContext* cx, const Value& v) {
+namespace {
+// What `make` gives, or null with the out-of-memory error when it ran out.
+template <class Make>
+JS::Value madeOrFailed(JSContext* cx, Make make) {
   try {
-    return makeValue(cx, v, false, 0, false);
+    return make();
   } catch (const std::bad_alloc&) {
     return makerFailed(cx);
   }
+}
+
+std::string sameKey(const std::string& key) { return key; }
+std::string decimalKey(int key) { return std::to_string(key); }
+}  // namespace
+
+JS::Value jsb_make_value(JSContext* cx, const Value& v) {
+  return madeOrFailed(cx, [&] { return makeValue(cx, v, false, 0, false); });
 }
 
 JS::Value jsb_make_value_vector(JSContext* cx, const ValueVector& v) {
-  try {
-    return makeVector(cx, v, 0, false);
-  } catch (const std::bad_alloc&) {
-    return makerFailed(cx);
-  }
+  return madeOrFailed(cx, [&] { return makeVector(cx, v, 0, false); });
 }
 
 JS::Value jsb_make_value_map(JSContext* cx, const ValueMap& v) {
-  try {
-    return makeMap(cx, v, 0, false, [](const std::string& k) { return k; });
-  } catch (const std::bad_alloc&) {
-    return makerFailed(cx);
-  }
+  return madeOrFailed(cx, [&] { return makeMap(cx, v, 0, false, sameKey); });
 }
 
 JS::Value jsb_make_value_map_int_key(JSContext* cx, const ValueMapIntKey& v) {
-  try {
-    return makeMap(cx, v, 0, false, [](int k) { return std::to_string(k); });
-  } catch (const std::bad_alloc&) {
-    return makerFailed(cx);
-  }
+  return madeOrFailed(cx, [&] { return makeMap(cx, v, 0, false, decimalKey); });
 }
 
 JS::Value jsb_make_stored_value_map(JSContext* cx, const ValueMap& v) {
-  try {
-    return makeMap(cx, v, 0, true, [](const std::string& k) { return k; });
-  } catch (const std::bad_alloc&) {
-    return makerFailed(cx);
-  }
+  return madeOrFailed(cx, [&] { return makeMap(cx, v, 0, true, sameKey); });
 }
 
 JS::Value jsb_make_stored_value_vector(JSContext* cx, const ValueVector& v) {
-  try {
-    return makeVector(cx, v, 0, true);
-  } catch (const std::bad_alloc&) {
-    return makerFailed(cx);
-  }
+  return madeOrFailed(cx, [&] { return makeVector(cx, v, 0, true); });
 }
 
 // ===========================================================================
