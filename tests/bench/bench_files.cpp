@@ -117,54 +117,47 @@ void BM_ValueMapFile_BytesOnly(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(files->getStringFromFile(path));
 }
 
-void BM_WriteStringToFile(benchmark::State& state) {
-  FileUtils* files = FileUtils::getInstance();
-  const std::string text = saveText(static_cast<int>(state.range(0)));
-  const std::string path = g_dir + "save.txt";
+// Replaces the save at `path` with `write(path)` once an iteration.
+template <class Write>
+void replaceSaves(benchmark::State& state, const std::string& path, Write write) {
   for (auto _ : state) {
-    if (!files->writeStringToFile(text, path)) state.SkipWithError("the save was not written");
+    if (!write(path)) state.SkipWithError("the save was not written");
   }
+}
+
+void BM_WriteStringToFile(benchmark::State& state) {
+  const std::string text = saveText(static_cast<int>(state.range(0)));
+  replaceSaves(state, g_dir + "save.txt",
+               [&](const std::string& path) { return FileUtils::getInstance()->writeStringToFile(text, path); });
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 
 void BM_WriteDataToFile(benchmark::State& state) {
-  FileUtils* files = FileUtils::getInstance();
   const std::string text = saveText(static_cast<int>(state.range(0)));
   cocos2d::Data data;
   data.copy(reinterpret_cast<const unsigned char*>(text.data()), static_cast<ssize_t>(text.size()));
-  const std::string path = g_dir + "save.bin";
-  for (auto _ : state) {
-    if (!files->writeDataToFile(data, path)) state.SkipWithError("the save was not written");
-  }
+  replaceSaves(state, g_dir + "save.bin",
+               [&](const std::string& path) { return FileUtils::getInstance()->writeDataToFile(data, path); });
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 
 void BM_WriteToFile(benchmark::State& state) {
-  FileUtils* files = FileUtils::getInstance();
   const ValueMap map = entries(kSaveEntries[state.range(0)]);
-  const std::string path = g_dir + "save.plist";
-  for (auto _ : state) {
-    if (!files->writeToFile(map, path)) state.SkipWithError("the save was not written");
-  }
+  replaceSaves(state, g_dir + "save.plist",
+               [&](const std::string& path) { return FileUtils::getInstance()->writeToFile(map, path); });
 }
 
 void BM_WriteValueMapToFile(benchmark::State& state) {
-  FileUtils* files = FileUtils::getInstance();
   const ValueMap map = entries(kSaveEntries[state.range(0)]);
-  const std::string path = g_dir + "save_map.plist";
-  for (auto _ : state) {
-    if (!files->writeValueMapToFile(map, path)) state.SkipWithError("the save was not written");
-  }
+  replaceSaves(state, g_dir + "save_map.plist",
+               [&](const std::string& path) { return FileUtils::getInstance()->writeValueMapToFile(map, path); });
 }
 
 void BM_WriteValueVectorToFile(benchmark::State& state) {
-  FileUtils* files = FileUtils::getInstance();
   ValueVector list;
   for (auto& entry : entries(kSaveEntries[state.range(0)])) list.push_back(std::move(entry.second));
-  const std::string path = g_dir + "save_list.plist";
-  for (auto _ : state) {
-    if (!files->writeValueVectorToFile(list, path)) state.SkipWithError("the save was not written");
-  }
+  replaceSaves(state, g_dir + "save_list.plist",
+               [&](const std::string& path) { return FileUtils::getInstance()->writeValueVectorToFile(list, path); });
 }
 
 BENCHMARK(BM_FullPath_Cached);
