@@ -231,6 +231,11 @@ JS::Value jsb_make_value_vector(JSContext* cx, const cocos2d::ValueVector& v);
 // keys and keys that are not valid UTF-8 left out).
 JS::Value jsb_make_value_map(JSContext* cx, const cocos2d::ValueMap& v);
 JS::Value jsb_make_value_map_int_key(JSContext* cx, const cocos2d::ValueMapIntKey& v);
+// The same for what was stored in a file (property lists read back): maps at
+// every depth keep the entry of the empty key too, so that what a game saved
+// reads back whole.
+JS::Value jsb_make_stored_value_map(JSContext* cx, const cocos2d::ValueMap& v);
+JS::Value jsb_make_stored_value_vector(JSContext* cx, const cocos2d::ValueVector& v);
 
 bool jsb_read_string_map(JSContext* cx, JS::HandleValue v, std::map<std::string, std::string>* out);
 JS::Value jsb_make_string_map(JSContext* cx, const std::map<std::string, std::string>& v);

@@ -209,13 +209,13 @@ JS::Value arrayFrom(JSContext* cx, const JS::RootedValueVector& elements) {
   return JS::ObjectValue(*array);
 }
 
-JS::Value makeValue(JSContext* cx, const Value& v, bool inContainer, int depth);
+JS::Value makeValue(JSContext* cx, const Value& v, bool inContainer, int depth, bool keepEmptyKeys);
 
-JS::Value makeVector(JSContext* cx, const ValueVector& vector, int depth) {
+JS::Value makeVector(JSContext* cx, const ValueVector& vector, int depth, bool keepEmptyKeys) {
   JS::RootedValueVector elements(cx);
   if (!elements.reserve(vector.size())) return makerFailed(cx);
   for (const Value& item : vector) {
-    elements.infallibleAppend(makeValue(cx, item, true, depth + 1));
+    elements.infallibleAppend(makeValue(cx, item, true, depth + 1, keepEmptyKeys));
   }
   return arrayFrom(cx, elements);
 }
@@ -232,14 +232,14 @@ void defineEntry(JSContext* cx, JS::HandleObject obj, const std::string& key, JS
 // carrying the entries as named properties would serialise as "[]" and read
 // back as an empty vector when nested: the dictionary's data would be lost.)
 template <class Map, class KeyText>
-JS::Value makeMap(JSContext* cx, const Map& map, int depth, KeyText keyText) {
+JS::Value makeMap(JSContext* cx, const Map& map, int depth, bool keepEmptyKeys, KeyText keyText) {
   JS::RootedObject obj(cx, newRecord(cx));
   if (!obj) return JS::NullValue();
   JS::RootedValue value(cx);
   for (const auto& entry : map) {
     std::string key = keyText(entry.first);
-    if (key.empty()) continue;
-    value = makeValue(cx, entry.second, true, depth + 1);
+    if (key.empty() && !keepEmptyKeys) continue;
+    value = makeValue(cx, entry.second, true, depth + 1, keepEmptyKeys);
     defineEntry(cx, obj, key, value);
   }
   return JS::ObjectValue(*obj);
@@ -247,7 +247,7 @@ JS::Value makeMap(JSContext* cx, const Map& map, int depth, KeyText keyText) {
 
 // `depth`: the number of containers around `v`. A container nested deeper
 // than kJsbMaxContainerDepth becomes null.
-JS::Value makeValue(JSContext* cx, const Value& v, bool inContainer, int depth) {
+JS::Value makeValue(JSContext* cx, const Value& v, bool inContainer, int depth, bool keepEmptyKeys) {
   switch (v.getType()) {
     case Value::Type::VECTOR:
     case Value::Type::MAP:
@@ -263,11 +263,11 @@ JS::Value makeValue(JSContext* cx, const Value& v, bool inContainer, int depth) 
     case Value::Type::DOUBLE: return jsb_make_double(v.asDouble());
     case Value::Type::BOOLEAN: return JS::BooleanValue(v.asBool());
     case Value::Type::STRING: return jsb_make_std_string(cx, v.asString());
-    case Value::Type::VECTOR: return makeVector(cx, v.asValueVector(), depth);
+    case Value::Type::VECTOR: return makeVector(cx, v.asValueVector(), depth, keepEmptyKeys);
     case Value::Type::MAP:
-      return makeMap(cx, v.asValueMap(), depth, [](const std::string& k) { return k; });
+      return makeMap(cx, v.asValueMap(), depth, keepEmptyKeys, [](const std::string& k) { return k; });
     case Value::Type::INT_KEY_MAP:
-      return makeMap(cx, v.asIntKeyMap(), depth, [](int k) { return std::to_string(k); });
+      return makeMap(cx, v.asIntKeyMap(), depth, keepEmptyKeys, [](int k) { return std::to_string(k); });
     default: return inContainer ? JS::UndefinedValue() : JS::NullValue();
   }
 }
@@ -338,36 +338,43 @@ bool jsb_read_args_value_vector(JSContext* cx, const JS::Value* argv, unsigned a
   return jsb_read_args_value_vector(cx, JS::HandleValueArray::fromMarkedLocation(argc, argv), out);
 }
 
-JS::Value jsb_make_value(JSContext* cx, const Value& v) {
+namespace {
+// What `make` gives, or null with the out-of-memory error when it ran out.
+template <class Make>
+JS::Value madeOrFailed(JSContext* cx, Make make) {
   try {
-    return makeValue(cx, v, false, 0);
+    return make();
   } catch (const std::bad_alloc&) {
     return makerFailed(cx);
   }
+}
+
+std::string sameKey(const std::string& key) { return key; }
+std::string decimalKey(int key) { return std::to_string(key); }
+}  // namespace
+
+JS::Value jsb_make_value(JSContext* cx, const Value& v) {
+  return madeOrFailed(cx, [&] { return makeValue(cx, v, false, 0, false); });
 }
 
 JS::Value jsb_make_value_vector(JSContext* cx, const ValueVector& v) {
-  try {
-    return makeVector(cx, v, 0);
-  } catch (const std::bad_alloc&) {
-    return makerFailed(cx);
-  }
+  return madeOrFailed(cx, [&] { return makeVector(cx, v, 0, false); });
 }
 
 JS::Value jsb_make_value_map(JSContext* cx, const ValueMap& v) {
-  try {
-    return makeMap(cx, v, 0, [](const std::string& k) { return k; });
-  } catch (const std::bad_alloc&) {
-    return makerFailed(cx);
-  }
+  return madeOrFailed(cx, [&] { return makeMap(cx, v, 0, false, sameKey); });
 }
 
 JS::Value jsb_make_value_map_int_key(JSContext* cx, const ValueMapIntKey& v) {
-  try {
-    return makeMap(cx, v, 0, [](int k) { return std::to_string(k); });
-  } catch (const std::bad_alloc&) {
-    return makerFailed(cx);
-  }
+  return madeOrFailed(cx, [&] { return makeMap(cx, v, 0, false, decimalKey); });
+}
+
+JS::Value jsb_make_stored_value_map(JSContext* cx, const ValueMap& v) {
+  return madeOrFailed(cx, [&] { return makeMap(cx, v, 0, true, sameKey); });
+}
+
+JS::Value jsb_make_stored_value_vector(JSContext* cx, const ValueVector& v) {
+  return madeOrFailed(cx, [&] { return makeVector(cx, v, 0, true); });
 }
 
 // ===========================================================================

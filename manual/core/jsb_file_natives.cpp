@@ -140,7 +140,7 @@ bool js_cocos2dx_FileUtils_createDictionaryWithContentsOfFile(JSContext* cx, uns
   if (jsb_gen_read(cx, args[0], path)) return jsb_gen_bad_args_bare(cx, site);
   // Read through the singleton whatever the receiver is.
   cocos2d::ValueMap map = FileUtils::getInstance()->getValueMapFromFile(path);
-  args.rval().set(jsb_make_value_map(cx, map));
+  args.rval().set(jsb_make_stored_value_map(cx, map));
   return true;
 }
 
@@ -199,8 +199,40 @@ bool js_cocos2dx_FileUtils_getValueMapFromData(JSContext* cx, unsigned argc, JS:
   if (st || size < 0 || static_cast<size_t>(size) > text.size()) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
   if (!jsb_gen_this_still(args, cobj)) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kNative));
   cocos2d::ValueMap map = cobj->getValueMapFromData(text.data(), size);
-  args.rval().set(jsb_make_value_map(cx, map));
+  args.rval().set(jsb_make_stored_value_map(cx, map));
   return true;
+}
+
+namespace {
+
+// A property list read from a file, made by `make`: the maps keep every
+// key, the empty one too, as they were written.
+template <class Container>
+bool readStoredList(JSContext* cx, unsigned argc, JS::Value* vp, const char* native,
+                    Container (FileUtils::*read)(const std::string&) const,
+                    JS::Value (*make)(JSContext*, const Container&)) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  auto* cobj = jsb_gen_this<FileUtils>(args);
+  if (!cobj) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(native));
+  if (!jsb_gen_argc(cx, argc, 1, 1, native)) return false;
+  std::string path;
+  if (jsb_gen_read<std::string>(cx, args[0], path)) return jsb_gen_bad_args(cx, JSB_GEN_SITE(native));
+  if (!jsb_gen_this_still(args, cobj)) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(native));
+  Container list = (cobj->*read)(path);
+  args.rval().set(make(cx, list));
+  return true;
+}
+
+}  // namespace
+
+bool js_cocos2dx_FileUtils_getValueMapFromFile(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return readStoredList<cocos2d::ValueMap>(cx, argc, vp, "js_cocos2dx_FileUtils_getValueMapFromFile",
+                                           &FileUtils::getValueMapFromFile, jsb_make_stored_value_map);
+}
+
+bool js_cocos2dx_FileUtils_getValueVectorFromFile(JSContext* cx, unsigned argc, JS::Value* vp) {
+  return readStoredList<cocos2d::ValueVector>(cx, argc, vp, "js_cocos2dx_FileUtils_getValueVectorFromFile",
+                                              &FileUtils::getValueVectorFromFile, jsb_make_stored_value_vector);
 }
 
 bool js_cocos2dx_FileUtils_setDelegate(JSContext* cx, unsigned argc, JS::Value* vp) {

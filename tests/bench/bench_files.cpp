@@ -6,6 +6,12 @@
 //   getValueMapFromFile   a property list of 1,000 dict entries (string,
 //                         integer, real and a small array each), against
 //                         reading the same file's bytes only
+//   the writers           each replacing a save of its own, small (1 kB of
+//                         text or data, a map of 10 such entries) and large
+//                         (1 MB, 1,000 entries): writeStringToFile,
+//                         writeDataToFile, writeToFile, writeValueMapToFile
+//                         and writeValueVectorToFile (a list of the map's
+//                         entries)
 // Files live in a temporary directory made for the run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -25,6 +31,29 @@ namespace {
 
 std::string g_dir;
 
+ValueMap entries(int count) {
+  ValueMap map;
+  for (int i = 0; i < count; ++i) {
+    ValueMap entry;
+    entry["name"] = Value("frame_" + std::to_string(i));
+    entry["index"] = Value(i);
+    entry["scale"] = Value(i * 0.25);
+    entry["rect"] = Value(ValueVector{Value(i), Value(i + 1), Value(32), Value(32)});
+    map["entry" + std::to_string(i)] = Value(std::move(entry));
+  }
+  return map;
+}
+
+// Save sizes by the case's argument: 0 small, 1 large.
+const size_t kSaveBytes[2] = {1 << 10, 1 << 20};
+const int kSaveEntries[2] = {10, 1000};
+
+std::string saveText(int size) {
+  std::string text(kSaveBytes[size], 'x');
+  for (size_t i = 0; i < text.size(); i += 64) text[i] = '\n';
+  return text;
+}
+
 void setUpFiles() {
   char pattern[] = "/tmp/bench_files_XXXXXX";
   g_dir = std::string(mkdtemp(pattern)) + "/";
@@ -38,15 +67,7 @@ void setUpFiles() {
   for (size_t i = 0; i < megabyte.size(); i += 64) megabyte[i] = '\n';
   files->writeStringToFile(megabyte, g_dir + "big.txt");
 
-  ValueMap map;
-  for (int i = 0; i < 1000; ++i) {
-    ValueMap entry;
-    entry["name"] = Value("frame_" + std::to_string(i));
-    entry["index"] = Value(i);
-    entry["scale"] = Value(i * 0.25);
-    entry["rect"] = Value(ValueVector{Value(i), Value(i + 1), Value(32), Value(32)});
-    map["entry" + std::to_string(i)] = Value(std::move(entry));
-  }
+  ValueMap map = entries(1000);
   files->writeValueMapToFile(map, g_dir + "big.plist");
 }
 
@@ -96,12 +117,60 @@ void BM_ValueMapFile_BytesOnly(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(files->getStringFromFile(path));
 }
 
+// Replaces the save at `path` with `write(path)` once an iteration.
+template <class Write>
+void replaceSaves(benchmark::State& state, const std::string& path, Write write) {
+  for (auto _ : state) {
+    if (!write(path)) state.SkipWithError("the save was not written");
+  }
+}
+
+void BM_WriteStringToFile(benchmark::State& state) {
+  const std::string text = saveText(static_cast<int>(state.range(0)));
+  replaceSaves(state, g_dir + "save.txt",
+               [&](const std::string& path) { return FileUtils::getInstance()->writeStringToFile(text, path); });
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+void BM_WriteDataToFile(benchmark::State& state) {
+  const std::string text = saveText(static_cast<int>(state.range(0)));
+  cocos2d::Data data;
+  data.copy(reinterpret_cast<const unsigned char*>(text.data()), static_cast<ssize_t>(text.size()));
+  replaceSaves(state, g_dir + "save.bin",
+               [&](const std::string& path) { return FileUtils::getInstance()->writeDataToFile(data, path); });
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+void BM_WriteToFile(benchmark::State& state) {
+  const ValueMap map = entries(kSaveEntries[state.range(0)]);
+  replaceSaves(state, g_dir + "save.plist",
+               [&](const std::string& path) { return FileUtils::getInstance()->writeToFile(map, path); });
+}
+
+void BM_WriteValueMapToFile(benchmark::State& state) {
+  const ValueMap map = entries(kSaveEntries[state.range(0)]);
+  replaceSaves(state, g_dir + "save_map.plist",
+               [&](const std::string& path) { return FileUtils::getInstance()->writeValueMapToFile(map, path); });
+}
+
+void BM_WriteValueVectorToFile(benchmark::State& state) {
+  ValueVector list;
+  for (auto& entry : entries(kSaveEntries[state.range(0)])) list.push_back(std::move(entry.second));
+  replaceSaves(state, g_dir + "save_list.plist",
+               [&](const std::string& path) { return FileUtils::getInstance()->writeValueVectorToFile(list, path); });
+}
+
 BENCHMARK(BM_FullPath_Cached);
 BENCHMARK(BM_FullPath_Miss);
 BENCHMARK(BM_GetStringFromFile_1MB);
 BENCHMARK(BM_Fread_1MB);
 BENCHMARK(BM_ValueMapFromFile_1000);
 BENCHMARK(BM_ValueMapFile_BytesOnly);
+BENCHMARK(BM_WriteStringToFile)->Arg(0)->Arg(1);
+BENCHMARK(BM_WriteDataToFile)->Arg(0)->Arg(1);
+BENCHMARK(BM_WriteToFile)->Arg(0)->Arg(1);
+BENCHMARK(BM_WriteValueMapToFile)->Arg(0)->Arg(1);
+BENCHMARK(BM_WriteValueVectorToFile)->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -63,6 +63,44 @@ test("strings, data, maps and vectors round-trip through their writers and reade
   assert.eq(fu.getValueVectorFromFile(dir + "v.plist"), vector);
 });
 
+// Texts a property list must carry as they are: carriage returns, white
+// space alone or around a text, the empty text, characters XML escapes.
+const storedTexts = ["a\r\nb\rc\n", "   ", "", " ", "\t", "\n", "\r", "\r\n", "\v\f", " a ", "\n\tx\n", "x\r",
+                     "<&>]]>\"'", "é \r ✓"];
+for (const text of storedTexts) {
+  const shown = JSON.stringify(text);
+  test(`property lists read back as written: ${shown} as a key and a value, nested`, () => {
+    const dir = fresh("stored");
+    const map = { [text]: text, outer: { [text]: [text, { [text]: text }], list: [text] } };
+    const vector = [text, [text, { [text]: [text] }], { [text]: text }];
+    const maps = [
+      ["writeToFile", fu.writeToFile(map, dir + "a.plist"), fu.getValueMapFromFile(dir + "a.plist")],
+      ["writeValueMapToFile", fu.writeValueMapToFile(map, dir + "b.plist"),
+       fu.createDictionaryWithContentsOfFile(dir + "b.plist")],
+      ["getValueMapFromData", true,
+       fu.getValueMapFromData(fu.getStringFromFile(dir + "b.plist"), fu.getDataFromFile(dir + "b.plist").length)],
+    ];
+    for (const [name, wrote, back] of maps) {
+      assert.eq(wrote, true, name);
+      assert.eq(back, map, name);
+    }
+    assert.eq(fu.writeValueVectorToFile(vector, dir + "v.plist"), true);
+    assert.eq(fu.getValueVectorFromFile(dir + "v.plist"), vector);
+  });
+}
+
+// Files earlier versions wrote (carriage returns as they were, white space
+// alone, a key of white space) and a list edited by hand (tabs, CR LF line
+// ends, an empty element) read as they did; only the entry of the empty key,
+// which was left out, is there now.
+test("property lists earlier versions wrote read as before", () => {
+  assert.eq(fu.getValueMapFromFile("res/saved_earlier.plist"), {
+    list: ["", "", "", { "": [""] }], lines: "\n\tx\n", pad: "  a  ", "": 1, blank: "", cr: "a\nb\nc\n",
+  });
+  assert.eq(fu.getValueVectorFromFile("res/edited_earlier.plist"),
+            ["one", "\n\t\ttwo lines\n\t", "", { "  spaced  ": 7, empty: "" }, []]);
+});
+
 test("files whose size the system gives as 0 are read to their end", () => {
   // The kernel's files report no size; their text is there all the same.
   const status = fu.getStringFromFile("/proc/self/status");

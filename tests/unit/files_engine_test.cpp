@@ -1,8 +1,20 @@
 // The stand-in's property-list reader and writer, its SAX parser and the
 // file operations whose native side is the point.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,6 +72,48 @@ TEST(PlistEngine, EveryValueKindRoundTrips) {
   ASSERT_EQ(back["vector"].asValueVector().size(), 3u);
   EXPECT_EQ(back["vector"].asValueVector()[1].asString(), "x");
   EXPECT_EQ(back["intKeys"].asValueMap()["7"].asString(), "seven");
+}
+
+// The layout earlier versions wrote, byte for byte; carriage returns and
+// texts of white space alone begin with character references, and read back.
+TEST(PlistEngine, TheLayoutOfEarlierVersionsWithReferencesWhereTextWouldChange) {
+  ValueMap map{{"", Value("e")},  {"   ", Value(1)},  {"cr", Value("a\r\nb\rc\n")}, {"on", Value(true)},
+               {"none", Value()}, {"list", Value(ValueVector{Value(), Value(ValueMap{})})},
+               {"text", Value(" <a> & b ")}};
+  const std::string text = plist::write(Value(map));
+  const std::string header =
+      "<?xml version=\"1.0\"?>\n"
+      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+      "<plist version=\"1.0\">\n"
+      "    <dict>\n";
+  ASSERT_EQ(text.substr(0, header.size()), header);
+  const std::string footer = "    </dict>\n</plist>\n";
+  ASSERT_EQ(text.substr(text.size() - footer.size()), footer);
+  // The map's order is its own: compare the entries (each from its key on)
+  // as a set.
+  const std::string body = text.substr(header.size(), text.size() - header.size() - footer.size());
+  std::vector<std::string> entries;
+  for (size_t at = 0; at < body.size();) {
+    size_t next = body.find("        <key>", at + 1);
+    if (next == std::string::npos) next = body.size();
+    entries.push_back(body.substr(at, next - at));
+    at = next;
+  }
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{
+                         "        <key>&#32;  </key>\n        <integer>1</integer>\n",
+                         "        <key></key>\n        <string>e</string>\n",
+                         "        <key>cr</key>\n        <string>a&#13;\nb&#13;c\n</string>\n",
+                         "        <key>list</key>\n        <array>\n            <dict/>\n        </array>\n",
+                         "        <key>on</key>\n        <true/>\n",
+                         "        <key>text</key>\n        <string> &lt;a&gt; &amp; b </string>\n",
+                     }));
+  ValueMap back = readMap(text);
+  EXPECT_EQ(back.size(), 6u);
+  EXPECT_EQ(back[""].asString(), "e");
+  EXPECT_EQ(back["   "].asInt(), 1);
+  EXPECT_EQ(back["cr"].asString(), "a\r\nb\rc\n");
+  EXPECT_EQ(back["text"].asString(), " <a> & b ");
 }
 
 TEST(PlistEngine, RealsAreWrittenWithTheFewestDigits) {
@@ -153,5 +207,273 @@ TEST(FilesEngine, DataAndStringsOfEmptyAndBinaryFiles) {
   // A directory is not a file.
   EXPECT_FALSE(files->isFileExist(dir));
   EXPECT_TRUE(files->getDataFromFile(dir).isNull());
+  EXPECT_TRUE(files->removeDirectory(dir));
+}
+
+// Saves replaced on a disk that fills up: each writer leaves either the old
+// file whole (and says false) or the new one whole (and says true), and no
+// temporary file beside it. The disk is a 4 MB tmpfs filled up to a little
+// room, mounted in a mount namespace of a child process where the process
+// may mount; in every environment the same writes also run in a child
+// whose file size limit (RLIMIT_FSIZE, SIGXFSZ ignored) stops them mid-file.
+namespace {
+
+enum class FullDisk { kSmallTmpfs, kFileSizeLimit };
+
+struct SaveWriter {
+  const char* name;
+  // The bytes the writer puts in a file for content `round` (0 old, 1 new).
+  std::string (*bytes)(int round);
+  bool (*write)(int round, const std::string& path);
+};
+
+// A content of about `size` bytes that differs by round.
+std::string saveText(int round, size_t size) {
+  std::string text;
+  for (int i = 0; text.size() < size; ++i) text += "round " + std::to_string(round) + " line " + std::to_string(i) + "\n";
+  return text;
+}
+
+ValueMap saveMap(int round, int entries) {
+  ValueMap map;
+  for (int i = 0; i < entries; ++i) {
+    map["entry" + std::to_string(i)] =
+        Value(ValueMap{{"round", Value(round)}, {"name", Value(saveText(round, 40))}, {"x", Value(i * 0.5)}});
+  }
+  return map;
+}
+
+// New contents are larger than old ones: 180,000 and 200,000 bytes of text
+// or data, property lists of about the same size.
+const size_t kTextBytes[2] = {180000, 200000};
+const int kMapEntries[2] = {1100, 1250};
+
+const SaveWriter kSaveWriters[] = {
+    {"writeStringToFile", [](int round) { return saveText(round, kTextBytes[round]); },
+     [](int round, const std::string& path) {
+       return FileUtils::getInstance()->writeStringToFile(saveText(round, kTextBytes[round]), path);
+     }},
+    {"writeDataToFile", [](int round) { return saveText(round + 2, kTextBytes[round]); },
+     [](int round, const std::string& path) {
+       const std::string text = saveText(round + 2, kTextBytes[round]);
+       Data data;
+       data.copy(reinterpret_cast<const unsigned char*>(text.data()), static_cast<ssize_t>(text.size()));
+       return FileUtils::getInstance()->writeDataToFile(data, path);
+     }},
+    {"writeToFile", [](int round) { return plist::write(Value(saveMap(round, kMapEntries[round]))); },
+     [](int round, const std::string& path) {
+       return FileUtils::getInstance()->writeToFile(saveMap(round, kMapEntries[round]), path);
+     }},
+    {"writeValueMapToFile", [](int round) { return plist::write(Value(saveMap(round + 2, kMapEntries[round]))); },
+     [](int round, const std::string& path) {
+       return FileUtils::getInstance()->writeValueMapToFile(saveMap(round + 2, kMapEntries[round]), path);
+     }},
+    {"writeValueVectorToFile",
+     [](int round) { return plist::write(Value(ValueVector{Value(saveMap(round, kMapEntries[round]))})); },
+     [](int round, const std::string& path) {
+       return FileUtils::getInstance()->writeValueVectorToFile(ValueVector{Value(saveMap(round, kMapEntries[round]))},
+                                                               path);
+     }},
+};
+
+std::string fileBytes(const std::string& path) {
+  std::string text;
+  if (FILE* file = fopen(path.c_str(), "rb")) {
+    char buffer[65536];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    fclose(file);
+  }
+  return text;
+}
+
+// The names in a directory other than "." and "..".
+std::vector<std::string> directoryNames(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* entry = readdir(d)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Fills the file system of `dir` with a file "filler" and then frees about
+// `room` bytes of it; false when the file system did not fill.
+bool fillUpTo(const std::string& dir, size_t room) {
+  const std::string path = dir + "filler";
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  const std::string block(65536, 'f');
+  off_t size = 0;
+  for (;;) {
+    const ssize_t written = write(fd, block.data(), block.size());
+    if (written <= 0) break;
+    size += written;
+  }
+  const bool full = errno == ENOSPC && ftruncate(fd, size > static_cast<off_t>(room) ? size - room : 0) == 0;
+  close(fd);
+  return full;
+}
+
+// The child's checks of one writer: the new content written where there is
+// no room for it, then where there is. Gives what went wrong, "" when
+// nothing did; "mount: ..." when the tmpfs could not be had.
+std::string replaceOnFullDisk(FullDisk way, const SaveWriter& writer, const std::string& dir) {
+  const std::string path = dir + "save.dat";
+  const std::string before = writer.bytes(0), after = writer.bytes(1);
+  if (way == FullDisk::kSmallTmpfs) {
+    if (unshare(CLONE_NEWNS) != 0) return std::string("mount: unshare: ") + strerror(errno);
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return std::string("mount: private: ") + strerror(errno);
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=4m") != 0) return std::string("mount: tmpfs: ") + strerror(errno);
+  }
+  if (!writer.write(0, path) || fileBytes(path) != before) return "the old save was not written";
+  std::string report;
+  // Where the new content does not fit: beside the old file, about half of it.
+  if (way == FullDisk::kSmallTmpfs) {
+    if (!fillUpTo(dir, after.size() / 2)) return "the tmpfs did not fill up";
+  } else {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = after.size() / 2;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  const bool wrote = writer.write(1, path);
+  const std::string now = fileBytes(path);
+  if (wrote) report += "the write that had no room said it succeeded; ";
+  if (now != before) report += "the old save is no longer whole (" + std::to_string(now.size()) + " bytes); ";
+  // With room for it.
+  if (way == FullDisk::kSmallTmpfs) {
+    unlink((dir + "filler").c_str());
+  } else {
+    struct rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  if (!writer.write(1, path)) report += "the write with room failed; ";
+  if (fileBytes(path) != after) report += "the new save is not whole; ";
+  const std::vector<std::string> names = directoryNames(dir);
+  if (names != std::vector<std::string>{"save.dat"}) {
+    report += "files left beside the save:";
+    for (const auto& name : names) report += " " + name;
+  }
+  return report;
+}
+
+// Runs the checks in a child process; its report.
+std::string inChild(FullDisk way, const SaveWriter& writer, const std::string& dir) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    const std::string report = replaceOnFullDisk(way, writer, dir);
+    const bool ok = write(pipeFds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    _exit(ok ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  std::string report;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<size_t>(got));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (the child ended with status " + std::to_string(status) + ")";
+  return report;
+}
+
+}  // namespace
+
+TEST(FilesEngine, SavesReplacedWhenAFileSizeLimitStopsTheWrite) {
+  for (const SaveWriter& writer : kSaveWriters) {
+    const std::string dir = tempDir();
+    EXPECT_EQ(inChild(FullDisk::kFileSizeLimit, writer, dir), "") << writer.name;
+    FileUtils::getInstance()->removeDirectory(dir);
+  }
+}
+
+TEST(FilesEngine, SavesReplacedOnAFullTmpfs) {
+  for (const SaveWriter& writer : kSaveWriters) {
+    const std::string dir = tempDir();
+    const std::string report = inChild(FullDisk::kSmallTmpfs, writer, dir);
+    FileUtils::getInstance()->removeDirectory(dir);
+    // Where no file system may be mounted, the file size limit's test above
+    // makes the writes fail mid-file.
+    if (report.rfind("mount: ", 0) == 0) GTEST_SKIP() << "no tmpfs can be mounted here: " << report;
+    EXPECT_EQ(report, "") << writer.name;
+  }
+}
+
+// What a replaced file keeps: the path it was written by (a relative one
+// from the working directory), its permissions, the links to it, and
+// what is not a regular file stays what it was.
+TEST(FilesEngine, ReplacedFilesKeepTheirPlaceAndPermissions) {
+  FileUtils* files = FileUtils::getInstance();
+  const std::string dir = tempDir();
+  auto mode = [](const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode) : -1;
+  };
+
+  // A new file gets the mode of any new file; an old one keeps its own.
+  const mode_t mask = umask(027);
+  ASSERT_TRUE(files->writeStringToFile("new", dir + "fresh.txt"));
+  EXPECT_EQ(mode(dir + "fresh.txt"), S_IFREG | 0640);
+  umask(mask);
+  ASSERT_EQ(chmod((dir + "fresh.txt").c_str(), 0604), 0);
+  ASSERT_TRUE(files->writeStringToFile("again", dir + "fresh.txt"));
+  EXPECT_EQ(mode(dir + "fresh.txt"), S_IFREG | 0604);
+  EXPECT_EQ(fileBytes(dir + "fresh.txt"), "again");
+
+  // Through symbolic links (relative, chained, and one to a file not made
+  // yet) the file they lead to is replaced; the links stay links.
+  ASSERT_EQ(symlink("fresh.txt", (dir + "link1").c_str()), 0);
+  ASSERT_EQ(symlink((dir + "link1").c_str(), (dir + "link2").c_str()), 0);
+  ASSERT_TRUE(files->writeStringToFile("through links", dir + "link2"));
+  EXPECT_TRUE(S_ISLNK(mode(dir + "link1")) && S_ISLNK(mode(dir + "link2")));
+  EXPECT_EQ(fileBytes(dir + "fresh.txt"), "through links");
+  EXPECT_EQ(mode(dir + "fresh.txt"), S_IFREG | 0604);
+  ASSERT_EQ(symlink("later.txt", (dir + "dangling").c_str()), 0);
+  ASSERT_TRUE(files->writeStringToFile("made", dir + "dangling"));
+  EXPECT_TRUE(S_ISLNK(mode(dir + "dangling")));
+  EXPECT_EQ(fileBytes(dir + "later.txt"), "made");
+  ASSERT_EQ(symlink("loop", (dir + "loop").c_str()), 0);
+  EXPECT_FALSE(files->writeStringToFile("x", dir + "loop"));
+  EXPECT_TRUE(S_ISLNK(mode(dir + "loop")));
+
+  // A relative path is relative to the working directory.
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  const bool relative = files->writeStringToFile("relative", "rel.txt");
+  ASSERT_EQ(chdir(cwd), 0);
+  EXPECT_TRUE(relative);
+  EXPECT_EQ(fileBytes(dir + "rel.txt"), "relative");
+
+  // A directory is not written; a pipe is written into, and stays a pipe.
+  ASSERT_TRUE(files->createDirectory(dir + "sub"));
+  EXPECT_FALSE(files->writeStringToFile("x", dir + "sub"));
+  EXPECT_FALSE(files->writeStringToFile("x", dir + "sub/"));
+  EXPECT_TRUE(files->isDirectoryExist(dir + "sub"));
+  ASSERT_EQ(mkfifo((dir + "pipe").c_str(), 0600), 0);
+  const int reader = open((dir + "pipe").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(files->writeStringToFile("piped", dir + "pipe"));
+  char got[16] = {};
+  EXPECT_EQ(read(reader, got, sizeof got), 5);
+  EXPECT_STREQ(got, "piped");
+  close(reader);
+  EXPECT_TRUE(S_ISFIFO(mode(dir + "pipe")));
+
+  // Nothing else was left in the directory.
+  EXPECT_EQ(directoryNames(dir), (std::vector<std::string>{"dangling", "fresh.txt", "later.txt", "link1", "link2",
+                                                           "loop", "pipe", "rel.txt", "sub"}));
   EXPECT_TRUE(files->removeDirectory(dir));
 }

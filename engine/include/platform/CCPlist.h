@@ -10,7 +10,13 @@
 // Writing: every scalar kind to its element (byte, integer and unsigned as
 // integer; float and double as real, written with the fewest digits that
 // read back to the same number), containers to dict and array (keys of
-// integer-keyed maps as their decimal text); null values are left out.
+// integer-keyed maps as their decimal text); null values are left out. The
+// layout is that of earlier versions (four spaces a level); a carriage
+// return is written as the reference "&#13;" and a text of white space alone
+// begins with one ("&#32;  " for three spaces), so that every text and key
+// reads back as it was (the XML reader turns written carriage returns into
+// line feeds and drops white space that runs up to a tag). A text ends at
+// its first NUL, which XML cannot carry.
 #include <cstddef>
 #include <string>
 

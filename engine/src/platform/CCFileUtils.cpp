@@ -1,6 +1,7 @@
 #include "platform/CCFileUtils.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 
 #include "platform/CCCommon.h"
@@ -279,21 +281,140 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
   return text;
 }
 
+namespace {
+
+// The file a write to `path` lands in: symbolic links are followed to the
+// file they lead to (which is replaced; the links stay links), as opening
+// the path for writing does. "" for a chain of links too long to follow.
+std::string writeTarget(const std::string& path) {
+  std::string target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+    std::string link(PATH_MAX, '\0');
+    const ssize_t length = readlink(target.c_str(), &link[0], link.size());
+    if (length <= 0 || static_cast<size_t>(length) >= link.size()) return "";
+    link.resize(static_cast<size_t>(length));
+    const size_t slash = target.rfind('/');
+    target = link[0] == '/' || slash == std::string::npos ? link : target.substr(0, slash + 1) + link;
+  }
+  return "";
+}
+
+// Writes all of `size` bytes; false on the first failed write.
+bool writeAll(int fd, const char* bytes, size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, bytes, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// The file cut and written where it is: for what cannot be replaced by a
+// rename (a device, a pipe), and beside a directory the process may not add
+// files to.
+bool writeInPlace(const std::string& path, const char* bytes, size_t size) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool ok = writeAll(fd, bytes, size);
+  return ::close(fd) == 0 && ok;
+}
+
+// A new file of a name no other file has, beside `target` (in its directory,
+// named after it, hidden), made as a new `target` would be: mode 0666 less
+// the umask. Its descriptor, or -1 with errno set.
+int createBeside(const std::string& dir, const std::string& name, std::string* tempPath) {
+  static unsigned counter = 0;
+  // The temporary's name stays within a file name's 255 bytes.
+  const std::string stem = dir + "." + name.substr(0, 200) + ".";
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    char suffix[48];
+    snprintf(suffix, sizeof suffix, "%x.%x.tmp", static_cast<unsigned>(getpid()),
+             (__atomic_add_fetch(&counter, 1, __ATOMIC_RELAXED) * 2654435761u) ^ static_cast<unsigned>(now.tv_nsec));
+    *tempPath = stem + suffix;
+    const int fd = ::open(tempPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Replaces the file at `fullPath` with `size` bytes, whole or not at all: the
+// bytes go to a new file beside it, flushed to the disk, which then takes the
+// old one's place by a rename. A failed write (a full disk, a file size
+// limit) leaves the old file as it was and no temporary behind. The new file
+// keeps the old one's permissions (and owner, where the process may give it);
+// a new one gets those of any new file.
+bool replaceFile(const std::string& fullPath, const char* bytes, size_t size) {
+  if (fullPath.empty()) return false;
+  const std::string target = writeTarget(fullPath);
+  if (target.empty()) {
+    errno = ELOOP;
+    return false;
+  }
+  struct stat old;
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists) {
+    if (!S_ISREG(old.st_mode)) return !S_ISDIR(old.st_mode) && writeInPlace(target, bytes, size);
+    // A file the process may not write stays as it is, as it did when it was
+    // opened for writing.
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  }
+  const size_t slash = target.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (name.empty()) {
+    errno = EISDIR;
+    return false;
+  }
+  std::string temp;
+  const int fd = createBeside(dir, name, &temp);
+  if (fd < 0) {
+    // A file the process may write in a directory it may not add to.
+    if (exists && (errno == EACCES || errno == EPERM)) return writeInPlace(target, bytes, size);
+    return false;
+  }
+  bool ok = true;
+  if (exists) {
+    if (old.st_uid != geteuid() || old.st_gid != getegid()) (void)fchown(fd, old.st_uid, old.st_gid);
+    // A file system without permissions (EPERM, ENOTSUP) has nothing to keep.
+    ok = fchmod(fd, old.st_mode & 07777) == 0 || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP;
+  }
+  ok = ok && writeAll(fd, bytes, size);
+  // A file system that cannot flush (EINVAL) keeps its data as it can.
+  ok = ok && (fsync(fd) == 0 || errno == EINVAL);
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    errno = error;
+    return false;
+  }
+  // The directory is not flushed after the rename: that would only make the
+  // new save durable sooner (a crash before the system writes the rename
+  // leaves the old file, whole), and it would double the time of a small
+  // save on a disk.
+  return true;
+}
+
+}  // namespace
+
 bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) const {
-  FILE* file = fopen(fullPath.c_str(), "wb");
-  if (!file) return false;
-  size_t size = static_cast<size_t>(data.getSize());
-  bool ok = size == 0 || fwrite(data.getBytes(), 1, size, file) == size;
-  ok = (fclose(file) == 0) && ok;
+  const bool ok = replaceFile(fullPath, reinterpret_cast<const char*>(data.getBytes()),
+                              data.getSize() > 0 ? static_cast<size_t>(data.getSize()) : 0);
   _fullPathCache.clear();
   return ok;
 }
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& fullPath) const {
-  FILE* file = fopen(fullPath.c_str(), "wb");
-  if (!file) return false;
-  bool ok = text.empty() || fwrite(text.data(), 1, text.size(), file) == text.size();
-  ok = (fclose(file) == 0) && ok;
+  const bool ok = replaceFile(fullPath, text.data(), text.size());
   _fullPathCache.clear();
   return ok;
 }

@@ -109,65 +109,144 @@ std::string formatReal(double v, bool single) {
   return buffer;
 }
 
-void writeValue(tinyxml2::XMLPrinter& out, const Value& v);
+// The document is written as the XML printer of earlier versions wrote it
+// (four spaces of indentation per level, a scalar's text on its element's
+// line), with two differences that make every text read back as it was:
+// carriage returns are written as character references (the XML reader
+// turns a written one, with any line feed after it, into a line feed), and
+// a text of white space alone begins with a reference (the XML reader drops
+// white space that runs up to the next tag).
+class PlistWriter {
+ public:
+  std::string& text() { return _out; }
 
-void writeElement(tinyxml2::XMLPrinter& out, const char* name, const std::string& text) {
-  out.OpenElement(name);
-  out.PushText(text.c_str());
-  out.CloseElement();
-}
-
-std::string keyText(const std::string& key) { return key; }
-std::string keyText(int key) { return std::to_string(key); }
-
-template <class Map>
-void writeDict(tinyxml2::XMLPrinter& out, const Map& map) {
-  out.OpenElement("dict");
-  for (const auto& entry : map) {
-    if (entry.second.isNull()) continue;
-    writeElement(out, "key", keyText(entry.first));
-    writeValue(out, entry.second);
+  void value(const Value& v, int depth) {
+    switch (v.getType()) {
+      case Value::Type::NONE:
+        break;
+      case Value::Type::BYTE:
+      case Value::Type::INTEGER:
+        element("integer", std::to_string(v.asInt()), depth);
+        break;
+      case Value::Type::UNSIGNED:
+        element("integer", std::to_string(v.asUnsignedInt()), depth);
+        break;
+      case Value::Type::FLOAT:
+        element("real", formatReal(v.asFloat(), true), depth);
+        break;
+      case Value::Type::DOUBLE:
+        element("real", formatReal(v.asDouble(), false), depth);
+        break;
+      case Value::Type::BOOLEAN:
+        indent(depth);
+        _out += v.asBool() ? "<true/>" : "<false/>";
+        break;
+      case Value::Type::STRING:
+        element("string", v.asString(), depth);
+        break;
+      case Value::Type::VECTOR: {
+        const ValueVector& items = v.asValueVector();
+        bool empty = true;
+        for (const auto& item : items) empty = empty && item.isNull();
+        if (!open("array", empty, depth)) break;
+        for (const auto& item : items) value(item, depth + 1);
+        close("array", depth);
+        break;
+      }
+      case Value::Type::MAP:
+        dict(v.asValueMap(), depth);
+        break;
+      case Value::Type::INT_KEY_MAP:
+        dict(v.asIntKeyMap(), depth);
+        break;
+    }
   }
-  out.CloseElement();
-}
 
-void writeValue(tinyxml2::XMLPrinter& out, const Value& v) {
-  switch (v.getType()) {
-    case Value::Type::NONE:
-      break;
-    case Value::Type::BYTE:
-    case Value::Type::INTEGER:
-      writeElement(out, "integer", std::to_string(v.asInt()));
-      break;
-    case Value::Type::UNSIGNED:
-      writeElement(out, "integer", std::to_string(v.asUnsignedInt()));
-      break;
-    case Value::Type::FLOAT:
-      writeElement(out, "real", formatReal(v.asFloat(), true));
-      break;
-    case Value::Type::DOUBLE:
-      writeElement(out, "real", formatReal(v.asDouble(), false));
-      break;
-    case Value::Type::BOOLEAN:
-      out.OpenElement(v.asBool() ? "true" : "false");
-      out.CloseElement();
-      break;
-    case Value::Type::STRING:
-      writeElement(out, "string", v.asString());
-      break;
-    case Value::Type::VECTOR:
-      out.OpenElement("array");
-      for (const auto& item : v.asValueVector()) writeValue(out, item);
-      out.CloseElement();
-      break;
-    case Value::Type::MAP:
-      writeDict(out, v.asValueMap());
-      break;
-    case Value::Type::INT_KEY_MAP:
-      writeDict(out, v.asIntKeyMap());
-      break;
+ private:
+  static std::string keyText(const std::string& key) { return key; }
+  static std::string keyText(int key) { return std::to_string(key); }
+
+  template <class Map>
+  void dict(const Map& map, int depth) {
+    bool empty = true;
+    for (const auto& entry : map) empty = empty && entry.second.isNull();
+    if (!open("dict", empty, depth)) return;
+    for (const auto& entry : map) {
+      if (entry.second.isNull()) continue;
+      element("key", keyText(entry.first), depth + 1);
+      value(entry.second, depth + 1);
+    }
+    close("dict", depth);
   }
-}
+
+  void indent(int depth) {
+    _out += '\n';
+    _out.append(static_cast<size_t>(depth) * 4, ' ');
+  }
+
+  // An empty container is one tag, and false.
+  bool open(const char* name, bool empty, int depth) {
+    indent(depth);
+    _out += '<';
+    _out += name;
+    _out += empty ? "/>" : ">";
+    return !empty;
+  }
+
+  void close(const char* name, int depth) {
+    indent(depth);
+    _out += "</";
+    _out += name;
+    _out += '>';
+  }
+
+  void element(const char* name, const std::string& content, int depth) {
+    indent(depth);
+    _out += '<';
+    _out += name;
+    _out += '>';
+    escaped(content);
+    _out += "</";
+    _out += name;
+    _out += '>';
+  }
+
+  // The text up to its first NUL (which XML cannot carry).
+  void escaped(const std::string& content) {
+    const char* p = content.c_str();
+    if (*p && isBlankText(p)) {
+      char ref[8];
+      snprintf(ref, sizeof ref, "&#%d;", *p);
+      _out += ref;
+      ++p;
+    }
+    const char* run = p;
+    for (; *p; ++p) {
+      const char* entity;
+      switch (*p) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '\r': entity = "&#13;"; break;
+        default: continue;
+      }
+      _out.append(run, static_cast<size_t>(p - run));
+      _out += entity;
+      run = p + 1;
+    }
+    _out.append(run, static_cast<size_t>(p - run));
+  }
+
+  // White space as the XML reader skips it, alone.
+  static bool isBlankText(const char* p) {
+    for (; *p; ++p) {
+      if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r' && *p != '\v' && *p != '\f') return false;
+    }
+    return true;
+  }
+
+  std::string _out;
+};
 
 }  // namespace
 
@@ -188,15 +267,14 @@ bool readValueVector(const char* text, size_t length, ValueVector* out, std::str
 }
 
 std::string write(const Value& root) {
-  tinyxml2::XMLPrinter out;
-  out.PushHeader(false, true);
-  out.PushUnknown(
-      "DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"");
-  out.OpenElement("plist");
-  out.PushAttribute("version", "1.0");
-  writeValue(out, root);
-  out.CloseElement();
-  return std::string(out.CStr(), out.CStrSize() > 0 ? out.CStrSize() - 1 : 0);
+  PlistWriter out;
+  out.text() =
+      "<?xml version=\"1.0\"?>\n"
+      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+      "<plist version=\"1.0\">";
+  out.value(root, 1);
+  out.text() += "\n</plist>\n";
+  return std::move(out.text());
 }
 
 }  // namespace plist
