@@ -195,8 +195,7 @@ bool JSB_cpPolyShape_constructor(JSContext* cx, unsigned argc, JS::Value* vp) {
   }
   // The library reads past an empty list and keeps its hull on the stack.
   if (st || !jsb_cp_poly_count_ok(verts.size())) return jsb_cp_fail(cx, fn, "Error processing arguments");
-  cpShape* shape = jsb_cp_shape_made(
-      jsb_cp_poly_shape_new(body, static_cast<int>(verts.size()), verts.data(), transform, radius));
+  cpShape* shape = jsb_cp_poly_shape_new(body, static_cast<int>(verts.size()), verts.data(), transform, radius);
   return construct(cx, args, &jsb_cstruct_class_cp_PolyShape, jsb_cstruct_proto_cp_PolyShape, shape,
                    JsbCpKind::Shape);
 }

@@ -4,54 +4,6 @@
 #include "jsb_cp_guards.h"
 #include "jsb_cp_registry.h"
 
-cpShape* jsb_cp_handle_circle_shape_new(cpBody* body, cpFloat radius, cpVect offset) {
-  return jsb_cp_shape_made(jsb_cp_circle_shape_new(body, radius, offset));
-}
-cpShape* jsb_cp_handle_segment_shape_new(cpBody* body, cpVect a, cpVect b, cpFloat radius) {
-  return jsb_cp_shape_made(jsb_cp_segment_shape_new(body, a, b, radius));
-}
-cpShape* jsb_cp_handle_box_shape_new(cpBody* body, cpFloat width, cpFloat height, cpFloat radius) {
-  return jsb_cp_shape_made(jsb_cp_box_shape_new(body, width, height, radius));
-}
-cpShape* jsb_cp_handle_box_shape_new2(cpBody* body, cpBB box, cpFloat radius) {
-  return jsb_cp_shape_made(jsb_cp_box_shape_new2(body, box, radius));
-}
-cpConstraint* jsb_cp_handle_damped_rotary_spring_new(cpBody* a, cpBody* b, cpFloat restAngle, cpFloat stiffness,
-                                                      cpFloat damping) {
-  return jsb_cp_constraint_made(jsb_cp_damped_rotary_spring_new(a, b, restAngle, stiffness, damping));
-}
-cpConstraint* jsb_cp_handle_damped_spring_new(cpBody* a, cpBody* b, cpVect anchorA, cpVect anchorB,
-                                              cpFloat restLength, cpFloat stiffness, cpFloat damping) {
-  return jsb_cp_constraint_made(jsb_cp_damped_spring_new(a, b, anchorA, anchorB, restLength, stiffness, damping));
-}
-cpConstraint* jsb_cp_handle_gear_joint_new(cpBody* a, cpBody* b, cpFloat phase, cpFloat ratio) {
-  return jsb_cp_constraint_made(jsb_cp_gear_joint_new(a, b, phase, ratio));
-}
-cpConstraint* jsb_cp_handle_groove_joint_new(cpBody* a, cpBody* b, cpVect grooveA, cpVect grooveB, cpVect anchorB) {
-  return jsb_cp_constraint_made(jsb_cp_groove_joint_new(a, b, grooveA, grooveB, anchorB));
-}
-cpConstraint* jsb_cp_handle_pin_joint_new(cpBody* a, cpBody* b, cpVect anchorA, cpVect anchorB) {
-  return jsb_cp_constraint_made(jsb_cp_pin_joint_new(a, b, anchorA, anchorB));
-}
-cpConstraint* jsb_cp_handle_pivot_joint_new(cpBody* a, cpBody* b, cpVect pivot) {
-  return jsb_cp_constraint_made(jsb_cp_pivot_joint_new(a, b, pivot));
-}
-cpConstraint* jsb_cp_handle_pivot_joint_new2(cpBody* a, cpBody* b, cpVect anchorA, cpVect anchorB) {
-  return jsb_cp_constraint_made(jsb_cp_pivot_joint_new2(a, b, anchorA, anchorB));
-}
-cpConstraint* jsb_cp_handle_ratchet_joint_new(cpBody* a, cpBody* b, cpFloat phase, cpFloat ratchet) {
-  return jsb_cp_constraint_made(jsb_cp_ratchet_joint_new(a, b, phase, ratchet));
-}
-cpConstraint* jsb_cp_handle_rotary_limit_joint_new(cpBody* a, cpBody* b, cpFloat min, cpFloat max) {
-  return jsb_cp_constraint_made(jsb_cp_rotary_limit_joint_new(a, b, min, max));
-}
-cpConstraint* jsb_cp_handle_simple_motor_new(cpBody* a, cpBody* b, cpFloat rate) {
-  return jsb_cp_constraint_made(jsb_cp_simple_motor_new(a, b, rate));
-}
-cpConstraint* jsb_cp_handle_slide_joint_new(cpBody* a, cpBody* b, cpVect anchorA, cpVect anchorB, cpFloat min,
-                                            cpFloat max) {
-  return jsb_cp_constraint_made(jsb_cp_slide_joint_new(a, b, anchorA, anchorB, min, max));
-}
 bool jsb_cp_guard_body_new(cpFloat mass, cpFloat moment) { return mass >= 0 && mass < INFINITY && moment >= 0; }
 
 bool jsb_cp_guard_body_free(cpBody* body) { return jsb_cp_may_free(body); }

@@ -38,10 +38,17 @@ size_t arrayGrowth(const cpArray* array) {
   return array && array->num >= array->max ? 2 * static_cast<size_t>(array->max) * sizeof(void*) : 0;
 }
 
-// A structure of the library's allocation, initialised with `args`.
+// A shape of the library's allocation, initialised, its body recorded.
+template <class T>
+cpShape* madeShape(T* shape) {
+  return jsb_cp_shape_made(reinterpret_cast<cpShape*>(shape));
+}
+
+// A joint of the library's allocation, initialised with `args`, its bodies
+// recorded.
 template <class T, class... P, class... A>
 auto madeJoint(T* (*alloc)(), T* (*init)(T*, P...), A... args) {
-  return reinterpret_cast<cpConstraint*>(init(allocated(alloc()), args...));
+  return jsb_cp_constraint_made(reinterpret_cast<cpConstraint*>(init(allocated(alloc()), args...)));
 }
 
 }  // namespace
@@ -85,21 +92,21 @@ cpBody* jsb_cp_body_new_kinematic() {
 }
 
 cpShape* jsb_cp_circle_shape_new(cpBody* body, cpFloat radius, cpVect offset) {
-  return reinterpret_cast<cpShape*>(cpCircleShapeInit(allocated(cpCircleShapeAlloc()), body, radius, offset));
+  return madeShape(cpCircleShapeInit(allocated(cpCircleShapeAlloc()), body, radius, offset));
 }
 cpShape* jsb_cp_segment_shape_new(cpBody* body, cpVect a, cpVect b, cpFloat radius) {
-  return reinterpret_cast<cpShape*>(cpSegmentShapeInit(allocated(cpSegmentShapeAlloc()), body, a, b, radius));
+  return madeShape(cpSegmentShapeInit(allocated(cpSegmentShapeAlloc()), body, a, b, radius));
 }
 cpShape* jsb_cp_poly_shape_new(cpBody* body, int count, const cpVect* verts, cpTransform transform, cpFloat radius) {
   // Past its inline corners the library allocates their planes.
   if (count > CP_POLY_SHAPE_INLINE_ALLOC) jsb_cp_need_room(2 * static_cast<size_t>(count) * sizeof(cpSplittingPlane));
-  return reinterpret_cast<cpShape*>(cpPolyShapeInit(allocated(cpPolyShapeAlloc()), body, count, verts, transform, radius));
+  return madeShape(cpPolyShapeInit(allocated(cpPolyShapeAlloc()), body, count, verts, transform, radius));
 }
 cpShape* jsb_cp_box_shape_new(cpBody* body, cpFloat width, cpFloat height, cpFloat radius) {
-  return reinterpret_cast<cpShape*>(cpBoxShapeInit(allocated(cpPolyShapeAlloc()), body, width, height, radius));
+  return madeShape(cpBoxShapeInit(allocated(cpPolyShapeAlloc()), body, width, height, radius));
 }
 cpShape* jsb_cp_box_shape_new2(cpBody* body, cpBB box, cpFloat radius) {
-  return reinterpret_cast<cpShape*>(cpBoxShapeInit2(allocated(cpPolyShapeAlloc()), body, box, radius));
+  return madeShape(cpBoxShapeInit2(allocated(cpPolyShapeAlloc()), body, box, radius));
 }
 
 cpConstraint* jsb_cp_damped_rotary_spring_new(cpBody* a, cpBody* b, cpFloat restAngle, cpFloat stiffness,

@@ -855,12 +855,12 @@ cpSpace* jsb_cp_owned_space(cpSpace* space) {
 }
 
 cpShape* jsb_cp_owned_shape(cpShape* shape) {
-  jsb_cp_record_owned(jsb_cp_shape_made(shape), JsbCpKind::Shape);
+  jsb_cp_record_owned(shape, JsbCpKind::Shape);
   return shape;
 }
 
 cpConstraint* jsb_cp_owned_constraint(cpConstraint* constraint) {
-  jsb_cp_record_owned(jsb_cp_constraint_made(constraint), JsbCpKind::Constraint);
+  jsb_cp_record_owned(constraint, JsbCpKind::Constraint);
   return constraint;
 }
 

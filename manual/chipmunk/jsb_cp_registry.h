@@ -43,7 +43,9 @@ void jsb_cp_forget_arbiter(cpArbiter* arbiter, JSObject* made);
 // (jsb_cp_made.cpp): the library's constructors initialise a null from a
 // failed allocation, and it writes through what it allocates inside
 // unchecked. These throw std::bad_alloc instead (the natives' guard makes it
-// "<native> : out of memory").
+// "<native> : out of memory"). Shapes and joints come with the bodies they
+// use recorded (jsb_cp_shape_made, jsb_cp_constraint_made): the handle API
+// hands them out as they are, the constructors make them owned.
 cpSpace* jsb_cp_space_made();
 cpBody* jsb_cp_body_made(cpFloat mass, cpFloat moment);
 cpBody* jsb_cp_body_new_kinematic();
