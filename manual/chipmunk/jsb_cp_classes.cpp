@@ -84,8 +84,7 @@ bool baseViewAccepts(void* structure, const JSClass* expected) {
 
 bool construct(JSContext* cx, const JS::CallArgs& args, const JSClass* cls, JsbPrototypeGlobal& proto,
                void* structure, JsbCpKind kind) {
-  jsb_cp_id(structure, kind);
-  jsb_cp_own(structure, kind);
+  jsb_cp_record_owned(structure, kind);
   JSObject* obj = jsb_gen_cstruct_new(cx, structure, cls, proto, JSB_CSTRUCT_OWNED);
   if (!obj) {
     jsb_cp_disown(structure);
@@ -196,8 +195,7 @@ bool JSB_cpPolyShape_constructor(JSContext* cx, unsigned argc, JS::Value* vp) {
   }
   // The library reads past an empty list and keeps its hull on the stack.
   if (st || !jsb_cp_poly_count_ok(verts.size())) return jsb_cp_fail(cx, fn, "Error processing arguments");
-  cpShape* shape = jsb_cp_shape_made(
-      cpPolyShapeNew(body, static_cast<int>(verts.size()), verts.data(), transform, radius));
+  cpShape* shape = jsb_cp_poly_shape_new(body, static_cast<int>(verts.size()), verts.data(), transform, radius);
   return construct(cx, args, &jsb_cstruct_class_cp_PolyShape, jsb_cstruct_proto_cp_PolyShape, shape,
                    JsbCpKind::Shape);
 }
@@ -308,8 +306,17 @@ bool membership(JSContext* cx, unsigned argc, JS::Value* vp, const char* fn, con
   if (jsb_gen_bare_cstruct_arg(cx, args[0], item, cls, JSB_GEN_SITE(fn)) || !allowed(space, item)) {
     return jsb_cp_fail(cx, fn, "Error processing arguments");
   }
-  apply(space, item);
   JS::RootedValue owner(cx, JS::ObjectOrNullValue(jsb_cstruct_owner_of(space)));
+  if (add) {
+    // What the library and the list below may allocate, had before the
+    // library call (a failure throws: the space as it was).
+    jsb_cp_need_space_room(space, false);
+    if (!owner.isObject()) {
+      auto& kept = members()[space];
+      kept.reserve(kept.size() + 1);
+    }
+  }
+  apply(space, item);
   if (add) {
     if (owner.isObject()) {
       jsb_register_native_ref(owner, args[0]);

@@ -4,54 +4,6 @@
 #include "jsb_cp_guards.h"
 #include "jsb_cp_registry.h"
 
-cpShape* jsb_cp_handle_circle_shape_new(cpBody* body, cpFloat radius, cpVect offset) {
-  return jsb_cp_shape_made(cpCircleShapeNew(body, radius, offset));
-}
-cpShape* jsb_cp_handle_segment_shape_new(cpBody* body, cpVect a, cpVect b, cpFloat radius) {
-  return jsb_cp_shape_made(cpSegmentShapeNew(body, a, b, radius));
-}
-cpShape* jsb_cp_handle_box_shape_new(cpBody* body, cpFloat width, cpFloat height, cpFloat radius) {
-  return jsb_cp_shape_made(cpBoxShapeNew(body, width, height, radius));
-}
-cpShape* jsb_cp_handle_box_shape_new2(cpBody* body, cpBB box, cpFloat radius) {
-  return jsb_cp_shape_made(cpBoxShapeNew2(body, box, radius));
-}
-cpConstraint* jsb_cp_handle_damped_rotary_spring_new(cpBody* a, cpBody* b, cpFloat restAngle, cpFloat stiffness,
-                                                      cpFloat damping) {
-  return jsb_cp_constraint_made(cpDampedRotarySpringNew(a, b, restAngle, stiffness, damping));
-}
-cpConstraint* jsb_cp_handle_damped_spring_new(cpBody* a, cpBody* b, cpVect anchorA, cpVect anchorB,
-                                              cpFloat restLength, cpFloat stiffness, cpFloat damping) {
-  return jsb_cp_constraint_made(cpDampedSpringNew(a, b, anchorA, anchorB, restLength, stiffness, damping));
-}
-cpConstraint* jsb_cp_handle_gear_joint_new(cpBody* a, cpBody* b, cpFloat phase, cpFloat ratio) {
-  return jsb_cp_constraint_made(cpGearJointNew(a, b, phase, ratio));
-}
-cpConstraint* jsb_cp_handle_groove_joint_new(cpBody* a, cpBody* b, cpVect grooveA, cpVect grooveB, cpVect anchorB) {
-  return jsb_cp_constraint_made(cpGrooveJointNew(a, b, grooveA, grooveB, anchorB));
-}
-cpConstraint* jsb_cp_handle_pin_joint_new(cpBody* a, cpBody* b, cpVect anchorA, cpVect anchorB) {
-  return jsb_cp_constraint_made(cpPinJointNew(a, b, anchorA, anchorB));
-}
-cpConstraint* jsb_cp_handle_pivot_joint_new(cpBody* a, cpBody* b, cpVect pivot) {
-  return jsb_cp_constraint_made(cpPivotJointNew(a, b, pivot));
-}
-cpConstraint* jsb_cp_handle_pivot_joint_new2(cpBody* a, cpBody* b, cpVect anchorA, cpVect anchorB) {
-  return jsb_cp_constraint_made(cpPivotJointNew2(a, b, anchorA, anchorB));
-}
-cpConstraint* jsb_cp_handle_ratchet_joint_new(cpBody* a, cpBody* b, cpFloat phase, cpFloat ratchet) {
-  return jsb_cp_constraint_made(cpRatchetJointNew(a, b, phase, ratchet));
-}
-cpConstraint* jsb_cp_handle_rotary_limit_joint_new(cpBody* a, cpBody* b, cpFloat min, cpFloat max) {
-  return jsb_cp_constraint_made(cpRotaryLimitJointNew(a, b, min, max));
-}
-cpConstraint* jsb_cp_handle_simple_motor_new(cpBody* a, cpBody* b, cpFloat rate) {
-  return jsb_cp_constraint_made(cpSimpleMotorNew(a, b, rate));
-}
-cpConstraint* jsb_cp_handle_slide_joint_new(cpBody* a, cpBody* b, cpVect anchorA, cpVect anchorB, cpFloat min,
-                                            cpFloat max) {
-  return jsb_cp_constraint_made(cpSlideJointNew(a, b, anchorA, anchorB, min, max));
-}
 bool jsb_cp_guard_body_new(cpFloat mass, cpFloat moment) { return mass >= 0 && mass < INFINITY && moment >= 0; }
 
 bool jsb_cp_guard_body_free(cpBody* body) { return jsb_cp_may_free(body); }
@@ -66,17 +18,27 @@ void jsb_cp_handle_space_free(cpSpace* space) { jsb_cp_free(space); }
 // Membership keeps every body with its parts (see jsb_cp_body_may_serve): a
 // body joins the space its parts are in, parts join the space of their
 // bodies, and a moving body leaves its space with its parts.
+// (An addition that may be made throws std::bad_alloc when the space has no
+// room for what the library allocates for it.)
 bool jsb_cp_guard_space_add_body(cpSpace* space, cpBody* body) {
-  return !cpSpaceIsLocked(space) && !cpBodyGetSpace(body) && jsb_cp_body_parts_only_in(body, space);
+  if (cpSpaceIsLocked(space) || cpBodyGetSpace(body) || !jsb_cp_body_parts_only_in(body, space)) return false;
+  jsb_cp_need_space_room(space, false);
+  return true;
 }
 bool jsb_cp_guard_space_add_shape(cpSpace* space, cpShape* shape) {
   cpBody* body = cpShapeGetBody(shape);
-  return !cpSpaceIsLocked(space) && !cpShapeGetSpace(shape) && body && jsb_cp_body_may_serve(body, space);
+  if (cpSpaceIsLocked(space) || cpShapeGetSpace(shape) || !body || !jsb_cp_body_may_serve(body, space)) return false;
+  jsb_cp_need_space_room(space, false);
+  return true;
 }
 bool jsb_cp_guard_space_add_constraint(cpSpace* space, cpConstraint* constraint) {
-  return !cpSpaceIsLocked(space) && !cpConstraintGetSpace(constraint) &&
-         jsb_cp_body_may_serve(cpConstraintGetBodyA(constraint), space) &&
-         jsb_cp_body_may_serve(cpConstraintGetBodyB(constraint), space);
+  if (cpSpaceIsLocked(space) || cpConstraintGetSpace(constraint) ||
+      !jsb_cp_body_may_serve(cpConstraintGetBodyA(constraint), space) ||
+      !jsb_cp_body_may_serve(cpConstraintGetBodyB(constraint), space)) {
+    return false;
+  }
+  jsb_cp_need_space_room(space, false);
+  return true;
 }
 bool jsb_cp_guard_space_remove_body(cpSpace* space, cpBody* body) {
   return !cpSpaceIsLocked(space) && cpSpaceContainsBody(space, body) && body != cpSpaceGetStaticBody(space);

@@ -1,30 +1,12 @@
 #pragma once
 // The library calls of the handle API that need bookkeeping around them:
-// structures made (their ids, the bodies their shapes and joints use), freed
-// (only structures no script object owns and nothing uses), and taken out of
-// spaces (an owned structure whose object died goes then).
+// structures freed (only structures no script object owns and nothing uses)
+// and taken out of spaces (an owned structure whose object died goes then).
+// Structures are made by jsb_cp_registry.h's checked constructors.
 #include <chipmunk/chipmunk.h>
 
 #include <string>
 
-cpShape* jsb_cp_handle_circle_shape_new(cpBody* body, cpFloat radius, cpVect offset);
-cpShape* jsb_cp_handle_segment_shape_new(cpBody* body, cpVect a, cpVect b, cpFloat radius);
-cpShape* jsb_cp_handle_box_shape_new(cpBody* body, cpFloat width, cpFloat height, cpFloat radius);
-cpShape* jsb_cp_handle_box_shape_new2(cpBody* body, cpBB box, cpFloat radius);
-cpConstraint* jsb_cp_handle_damped_rotary_spring_new(cpBody* a, cpBody* b, cpFloat restAngle, cpFloat stiffness,
-                                                      cpFloat damping);
-cpConstraint* jsb_cp_handle_damped_spring_new(cpBody* a, cpBody* b, cpVect anchorA, cpVect anchorB,
-                                              cpFloat restLength, cpFloat stiffness, cpFloat damping);
-cpConstraint* jsb_cp_handle_gear_joint_new(cpBody* a, cpBody* b, cpFloat phase, cpFloat ratio);
-cpConstraint* jsb_cp_handle_groove_joint_new(cpBody* a, cpBody* b, cpVect grooveA, cpVect grooveB, cpVect anchorB);
-cpConstraint* jsb_cp_handle_pin_joint_new(cpBody* a, cpBody* b, cpVect anchorA, cpVect anchorB);
-cpConstraint* jsb_cp_handle_pivot_joint_new(cpBody* a, cpBody* b, cpVect pivot);
-cpConstraint* jsb_cp_handle_pivot_joint_new2(cpBody* a, cpBody* b, cpVect anchorA, cpVect anchorB);
-cpConstraint* jsb_cp_handle_ratchet_joint_new(cpBody* a, cpBody* b, cpFloat phase, cpFloat ratchet);
-cpConstraint* jsb_cp_handle_rotary_limit_joint_new(cpBody* a, cpBody* b, cpFloat min, cpFloat max);
-cpConstraint* jsb_cp_handle_simple_motor_new(cpBody* a, cpBody* b, cpFloat rate);
-cpConstraint* jsb_cp_handle_slide_joint_new(cpBody* a, cpBody* b, cpVect anchorA, cpVect anchorB, cpFloat min,
-                                            cpFloat max);
 bool jsb_cp_guard_body_new(cpFloat mass, cpFloat moment);
 
 // Freeing through the handle API.

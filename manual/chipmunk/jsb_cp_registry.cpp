@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -752,7 +753,8 @@ cpSpace* jsb_cp_space_new() {
   // The library announces itself on standard output when its first space is
   // made: that text goes to the engine log instead.
   static bool announced = false;
-  if (announced) return cpSpaceNew();
+  if (announced) return jsb_cp_space_made();
+  jsb_cp_need_space_room(nullptr, false);
   announced = true;
   fflush(stdout);
   FILE* capture = tmpfile();
@@ -760,9 +762,14 @@ cpSpace* jsb_cp_space_new() {
   if (saved < 0 || dup2(fileno(capture), STDOUT_FILENO) < 0) {
     if (saved >= 0) close(saved);
     if (capture) fclose(capture);
-    return cpSpaceNew();
+    return jsb_cp_space_made();
   }
-  cpSpace* space = cpSpaceNew();
+  cpSpace* space = nullptr;
+  try {
+    space = jsb_cp_space_made();
+  } catch (...) {
+    // (Standard output back first.)
+  }
   fflush(stdout);
   dup2(saved, STDOUT_FILENO);
   close(saved);
@@ -774,6 +781,7 @@ cpSpace* jsb_cp_space_new() {
     if (!text.empty()) cocos2d::log("%s", text.c_str());
   }
   fclose(capture);
+  if (!space) throw std::bad_alloc();
   return space;
 }
 
@@ -781,41 +789,78 @@ cpBody* jsb_cp_body_new(cpFloat mass, cpFloat moment) {
   // The library aborts on a mass outside [0, infinity) or a negative (or NaN)
   // moment.
   if (!(mass >= 0 && mass < INFINITY) || !(moment >= 0)) return nullptr;
-  return cpBodyNew(mass, moment);
+  return jsb_cp_body_made(mass, moment);
 }
 
-cpBody* jsb_cp_body_new_static() { return cpBodyNewStatic(); }
+cpBody* jsb_cp_body_new_static() {
+  cpBody* body = jsb_cp_body_made(0, 0);
+  cpBodySetType(body, CP_BODY_TYPE_STATIC);
+  return body;
+}
 
+// A new shape or joint records the bodies it uses; without the memory for
+// that it goes again.
 cpShape* jsb_cp_shape_made(cpShape* shape) {
-  if (shape) ref(cpShapeGetBody(shape));
+  if (!shape) return shape;
+  try {
+    ref(cpShapeGetBody(shape));
+  } catch (...) {
+    cpShapeFree(shape);
+    throw;
+  }
   return shape;
 }
 
 cpConstraint* jsb_cp_constraint_made(cpConstraint* constraint) {
-  if (constraint) {
-    ref(cpConstraintGetBodyA(constraint));
+  if (!constraint) return constraint;
+  cpBody* a = cpConstraintGetBodyA(constraint);
+  try {
+    ref(a);
+  } catch (...) {
+    cpConstraintFree(constraint);
+    throw;
+  }
+  try {
     ref(cpConstraintGetBodyB(constraint));
+  } catch (...) {
+    cpConstraintFree(constraint);
+    unref(a);
+    throw;
   }
   return constraint;
 }
 
+void jsb_cp_record_owned(void* structure, JsbCpKind kind) {
+  if (!structure) return;
+  try {
+    jsb_cp_id(structure, kind);
+    jsb_cp_own(structure, kind);
+  } catch (...) {
+    // No memory for its records: the structure goes again, with what was
+    // recorded of it (the bodies a shape or joint uses).
+    lives().erase(structure);
+    if (kind == JsbCpKind::Space) {
+      forget(structure);
+      cpSpaceFree(static_cast<cpSpace*>(structure));
+    } else {
+      freeStructure(structure, kind);
+    }
+    throw;
+  }
+}
+
 cpSpace* jsb_cp_owned_space(cpSpace* space) {
-  jsb_cp_id(space, JsbCpKind::Space);
-  jsb_cp_own(space, JsbCpKind::Space);
+  jsb_cp_record_owned(space, JsbCpKind::Space);
   return space;
 }
 
 cpShape* jsb_cp_owned_shape(cpShape* shape) {
-  jsb_cp_shape_made(shape);
-  jsb_cp_id(shape, JsbCpKind::Shape);
-  jsb_cp_own(shape, JsbCpKind::Shape);
+  jsb_cp_record_owned(shape, JsbCpKind::Shape);
   return shape;
 }
 
 cpConstraint* jsb_cp_owned_constraint(cpConstraint* constraint) {
-  jsb_cp_constraint_made(constraint);
-  jsb_cp_id(constraint, JsbCpKind::Constraint);
-  jsb_cp_own(constraint, JsbCpKind::Constraint);
+  jsb_cp_record_owned(constraint, JsbCpKind::Constraint);
   return constraint;
 }
 
@@ -1067,6 +1112,7 @@ void jsb_chipmunk_module_attach(JSContext* cx) {
 void jsb_cp_release_dying_spaces() { releaseDyingSpaces(false); }
 
 void jsb_cp_space_step(cpSpace* space, cpFloat dt) {
+  jsb_cp_need_space_room(space, true);
   cpSpaceStep(space, dt);
   // Its buffers of contacts and arbiters grow as it steps.
   auto id = idOf().find(space);

@@ -19,6 +19,7 @@
 #include <chipmunk/chipmunk.h>
 #include <jsapi.h>
 
+#include <cstddef>
 #include <cstdint>
 
 enum class JsbCpKind : uint8_t { None, Space, Body, Shape, Constraint, Arbiter };
@@ -38,6 +39,40 @@ int32_t jsb_cp_arbiter_id(cpArbiter* arbiter);
 // (`made`: the one made for the callback, or null) stop standing for it.
 void jsb_cp_forget_arbiter(cpArbiter* arbiter, JSObject* made);
 
+// Structures of the library's allocation, with their memory checked
+// (jsb_cp_made.cpp): the library's constructors initialise a null from a
+// failed allocation, and it writes through what it allocates inside
+// unchecked. These throw std::bad_alloc instead (the natives' guard makes it
+// "<native> : out of memory"). Shapes and joints come with the bodies they
+// use recorded (jsb_cp_shape_made, jsb_cp_constraint_made): the handle API
+// hands them out as they are, the constructors make them owned.
+cpSpace* jsb_cp_space_made();
+cpBody* jsb_cp_body_made(cpFloat mass, cpFloat moment);
+cpBody* jsb_cp_body_new_kinematic();
+cpShape* jsb_cp_circle_shape_new(cpBody* body, cpFloat radius, cpVect offset);
+cpShape* jsb_cp_segment_shape_new(cpBody* body, cpVect a, cpVect b, cpFloat radius);
+cpShape* jsb_cp_poly_shape_new(cpBody* body, int count, const cpVect* verts, cpTransform transform, cpFloat radius);
+cpShape* jsb_cp_box_shape_new(cpBody* body, cpFloat width, cpFloat height, cpFloat radius);
+cpShape* jsb_cp_box_shape_new2(cpBody* body, cpBB box, cpFloat radius);
+cpConstraint* jsb_cp_damped_rotary_spring_new(cpBody* a, cpBody* b, cpFloat restAngle, cpFloat stiffness,
+                                              cpFloat damping);
+cpConstraint* jsb_cp_damped_spring_new(cpBody* a, cpBody* b, cpVect anchorA, cpVect anchorB, cpFloat restLength,
+                                       cpFloat stiffness, cpFloat damping);
+cpConstraint* jsb_cp_gear_joint_new(cpBody* a, cpBody* b, cpFloat phase, cpFloat ratio);
+cpConstraint* jsb_cp_groove_joint_new(cpBody* a, cpBody* b, cpVect grooveA, cpVect grooveB, cpVect anchorB);
+cpConstraint* jsb_cp_pin_joint_new(cpBody* a, cpBody* b, cpVect anchorA, cpVect anchorB);
+cpConstraint* jsb_cp_pivot_joint_new(cpBody* a, cpBody* b, cpVect pivot);
+cpConstraint* jsb_cp_pivot_joint_new2(cpBody* a, cpBody* b, cpVect anchorA, cpVect anchorB);
+cpConstraint* jsb_cp_ratchet_joint_new(cpBody* a, cpBody* b, cpFloat phase, cpFloat ratchet);
+cpConstraint* jsb_cp_rotary_limit_joint_new(cpBody* a, cpBody* b, cpFloat min, cpFloat max);
+cpConstraint* jsb_cp_simple_motor_new(cpBody* a, cpBody* b, cpFloat rate);
+cpConstraint* jsb_cp_slide_joint_new(cpBody* a, cpBody* b, cpVect anchorA, cpVect anchorB, cpFloat min, cpFloat max);
+// Before a call that makes the library allocate: throws std::bad_alloc
+// unless `bytes` can be had (and given back for the library to take), or
+// what a step of the space (`stepping`) or a new member of it may allocate.
+void jsb_cp_need_room(size_t bytes);
+void jsb_cp_need_space_room(cpSpace* space, bool stepping);
+
 // Structures made through the bindings (constructors and the handle API).
 cpSpace* jsb_cp_space_new();
 cpBody* jsb_cp_body_new(cpFloat mass, cpFloat moment);  // null for a mass or moment the library refuses
@@ -50,6 +85,9 @@ cpConstraint* jsb_cp_constraint_made(cpConstraint* constraint);
 cpSpace* jsb_cp_owned_space(cpSpace* space);
 cpShape* jsb_cp_owned_shape(cpShape* shape);
 cpConstraint* jsb_cp_owned_constraint(cpConstraint* constraint);
+// Gives a new structure its id and makes it owned by the object being made;
+// without the memory for that, frees it (and what it recorded) and throws.
+void jsb_cp_record_owned(void* structure, JsbCpKind kind);
 
 // Ownership by a script object: `jsb_cp_own` when a constructor made the
 // structure for its object, `jsb_cp_disown` when that object died or gave the

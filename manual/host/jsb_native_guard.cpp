@@ -2,20 +2,16 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "base/CCExceptionText.h"
 #include "platform/CCCommon.h"
 
 bool jsb_native_threw(JSContext* cx, const char* native) {
-  std::string what;
-  try {
-    what = cocos2d::currentExceptionText();
-  } catch (...) {
-    what = "out of memory";
-  }
-  cocos2d::log("%s : %s", native, what.c_str());
-  if (!JS_IsExceptionPending(cx)) JS_ReportErrorUTF8(cx, "%s : %s", native, what.c_str());
+  // Often memory is what ran out: the text and the line need none.
+  char what[256];
+  cocos2d::currentExceptionText(what, sizeof what);
+  cocos2d::log("%s : %s", native, what);
+  if (!JS_IsExceptionPending(cx)) JS_ReportErrorUTF8(cx, "%s : %s", native, what);
   return false;
 }
 
@@ -37,11 +33,7 @@ const char* jsb_guard_native_name(const char* signature, char* buffer, size_t si
 }
 
 void jsb_gc_hook_threw(const char* hook) noexcept {
-  // The line needs memory too: when even that fails, nothing is written.
-  try {
-    char where[200];
-    snprintf(where, sizeof where, "jsb: collection hook %s", hook ? hook : "?");
-    cocos2d::logCaughtException(where);
-  } catch (...) {
-  }
+  char where[200];
+  snprintf(where, sizeof where, "jsb: collection hook %s", hook ? hook : "?");
+  cocos2d::logCaughtException(where);
 }

@@ -76,8 +76,11 @@ ProxyRecord* g_freeRecords = nullptr;
 
 ProxyRecord* allocRecord() {
   if (!g_freeRecords) {
+    // Without the memory for another block: std::bad_alloc, nothing changed
+    // (the natives' guard makes it "<native> : out of memory").
+    g_blocks.reserve(g_blocks.size() + 1);
     auto* block = static_cast<ProxyRecord*>(std::malloc(sizeof(ProxyRecord) * kBlock));
-    if (!block) std::abort();
+    if (!block) throw std::bad_alloc();
     g_blocks.push_back(block);
     for (size_t i = kBlock; i-- > 0;) {
       block[i].flags = 0;
@@ -185,12 +188,14 @@ void removeFromRooted(ProxyRecord* rec) {
 // the record is still its entry.
 
 // Makes `rec` the entry of its native.
+// A native whose table has no room for it (no memory to grow it) has no
+// entry: lookups by the native find no object, as for one never linked.
 void setNativeEntry(ProxyRecord* rec) {
   if (ProxyRecord** at = g.byNative.find(rec->ptr)) {
     (*at)->flags &= ~ProxyRecord::kEntry;
     *at = rec;
-  } else {
-    g.byNative.put(rec->ptr, rec);
+  } else if (!g.byNative.put(rec->ptr, rec)) {
+    return;
   }
   rec->flags |= ProxyRecord::kEntry;
   if (Ref* ref = rec->ref()) ref->_scriptRecord = rec;
@@ -237,19 +242,28 @@ ProxyRecord* attachedRecordOf(JSObject* obj) {
 
 // The record attached to `obj`, made (without a native) when it has none.
 // A new record for an object that has none.
+// Without the memory for it: std::bad_alloc, nothing changed.
 ProxyRecord* newRecordFor(JSObject* obj) {
+  const bool bound = JS::GetClass(obj)->flags & JSB_BOUND_CLASS_FLAG;
+  if (!bound) {
+    g.plain.reserve(g.plain.size() + 1);
+    if (js::gc::IsInsideNursery(obj)) g.nursery.reserve(g.nursery.size() + 1);
+  }
   ProxyRecord* rec = allocRecord();
   if (js::gc::IsInsideNursery(obj)) rec->obj = obj;  // post barrier: the store buffer follows it
   else rec->obj.unbarrieredSet(obj);
   rec->_jsobj = obj;
-  if (JS::GetClass(obj)->flags & JSB_BOUND_CLASS_FLAG) {
+  if (bound) {
     rec->flags |= ProxyRecord::kBound;
     JS::SetReservedSlot(obj, JSB_PROXY_SLOT, JS::PrivateValue(rec));
   } else {
+    if (!g.byAddress.put(obj, rec)) {
+      releaseRecord(rec);
+      throw std::bad_alloc();
+    }
     rec->flags |= ProxyRecord::kIndexed;
     rec->plainIndex = static_cast<uint32_t>(g.plain.size());
     g.plain.push_back(rec);
-    g.byAddress.put(obj, rec);
     if (js::gc::IsInsideNursery(obj)) {
       rec->flags |= ProxyRecord::kNursery;
       g.nursery.push_back(rec);

@@ -137,9 +137,9 @@ struct JsbObjectIndex {
     forget();
     return map.find(obj);
   }
-  void put(const JSObject* obj, ProxyRecord* rec) {
+  bool put(const JSObject* obj, ProxyRecord* rec) {
     forget();
-    map.put(obj, rec);
+    return map.put(obj, rec);
   }
   bool erase(const JSObject* obj) {
     forget();

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 // Fibonacci hashing of the key (short probes). With PageLocal, a table too
 // big for the caches instead puts the keys of one 4 KiB page on neighbouring
@@ -40,17 +39,23 @@ class JsbPtrMap {
     return v ? *v : fallback;
   }
 
-  // Inserts or replaces.
-  void put(const void* key, const V& value) {
-    if (!key || key == tombstone()) return;
-    if (!_slots || (_count + _tombstones + 1) * 4 > (_mask + 1) * 3) rehash();
+  // Inserts or replaces. False when the key is not in the map afterwards:
+  // a null key, or no memory to grow a table that has no free slot left (a
+  // table that cannot grow goes on filling its own slots, and grows at a
+  // later insertion).
+  bool put(const void* key, const V& value) {
+    if (!key || key == tombstone()) return false;
+    if (!_slots || (_count + _tombstones + 1) * 4 > (_mask + 1) * 3) {
+      // One slot always stays empty: a probe for a missing key ends there.
+      if (!rehash() && (!_slots || _count + _tombstones + 2 > _mask + 1)) return replace(key, value);
+    }
     size_t i = index(key);
     Slot* reuse = nullptr;
     for (;;) {
       Slot& s = _slots[i];
       if (s.key == key) {
         s.value = value;
-        return;
+        return true;
       }
       if (s.key == tombstone()) {
         if (!reuse) reuse = &s;
@@ -60,7 +65,7 @@ class JsbPtrMap {
         at->key = key;
         at->value = value;
         ++_count;
-        return;
+        return true;
       }
       i = (i + 1) & _mask;
     }
@@ -111,27 +116,52 @@ class JsbPtrMap {
     return (size_t)((k * 0x9E3779B97F4A7C15ull) >> _shift);
   }
 
+  // A full table that cannot grow: the key's value replaced when it is
+  // there, or a tombstone on its path taken; else false.
+  bool replace(const void* key, const V& value) {
+    if (!_slots) return false;
+    size_t i = index(key);
+    Slot* reuse = nullptr;
+    for (size_t n = 0; n <= _mask; ++n, i = (i + 1) & _mask) {
+      Slot& s = _slots[i];
+      if (s.key == key) {
+        s.value = value;
+        return true;
+      }
+      if (!s.key) break;
+      if (s.key == tombstone() && !reuse) reuse = &s;
+    }
+    if (!reuse) return false;
+    reuse->key = key;
+    reuse->value = value;
+    --_tombstones;
+    ++_count;
+    return true;
+  }
+
   // Doubles the table when it is more than half full of live entries,
-  // otherwise rebuilds it at its size without tombstones.
-  void rehash() {
+  // otherwise rebuilds it at its size without tombstones. False (the table
+  // as it was) when there is no memory for it.
+  bool rehash() {
     size_t oldCap = _slots ? _mask + 1 : 0;
     size_t cap = !oldCap ? 64 : (_count + 1) * 2 > oldCap ? oldCap * 2 : oldCap;
     if (cap == oldCap) {
       // Same size: the live entries go aside, the table is wiped in place
       // (no fresh pages) and they come back.
       Slot* live = static_cast<Slot*>(std::malloc(sizeof(Slot) * (_count ? _count : 1)));
-      if (!live) std::abort();
+      if (!live) return false;
       size_t n = 0;
       for (size_t i = 0; i < oldCap; ++i)
         if (_slots[i].key && _slots[i].key != tombstone()) live[n++] = _slots[i];
       clear();
       for (size_t i = 0; i < n; ++i) put(live[i].key, live[i].value);
       std::free(live);
-      return;
+      return true;
     }
+    Slot* fresh = static_cast<Slot*>(std::calloc(cap, sizeof(Slot)));
+    if (!fresh) return false;
     Slot* old = _slots;
-    _slots = static_cast<Slot*>(std::calloc(cap, sizeof(Slot)));
-    if (!_slots) std::abort();
+    _slots = fresh;
     _mask = cap - 1;
     _shift = 64;
     for (size_t c = cap; c > 1; c >>= 1) --_shift;
@@ -141,6 +171,7 @@ class JsbPtrMap {
       if (old[i].key && old[i].key != tombstone()) put(old[i].key, old[i].value);
     }
     std::free(old);
+    return true;
   }
 
   Slot* _slots = nullptr;

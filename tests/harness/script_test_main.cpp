@@ -93,11 +93,26 @@ int runCases(JSContext* cx, JS::HandleObject global, int& passed, int& failed) {
   return 0;
 }
 
+// harness.args: the words after the file's name, for a file run once per
+// row of a table (one process each).
+bool defineArgs(JSContext* cx, JS::HandleObject global, int argc, char** argv) {
+  JS::RootedValue harness(cx);
+  if (!JS_GetProperty(cx, global, "harness", &harness) || !harness.isObject()) return false;
+  JS::RootedObject list(cx, JS::NewArrayObject(cx, 0));
+  if (!list) return false;
+  for (int i = 2; i < argc; ++i) {
+    JS::RootedString word(cx, JS_NewStringCopyZ(cx, argv[i]));
+    if (!word || !JS_DefineElement(cx, list, static_cast<uint32_t>(i - 2), word, JSPROP_ENUMERATE)) return false;
+  }
+  JS::RootedObject harnessObj(cx, &harness.toObject());
+  return JS_DefineProperty(cx, harnessObj, "args", list, JSPROP_READONLY | JSPROP_PERMANENT | JSPROP_ENUMERATE);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: jsb_script_tests FILE.js\n");
+  if (argc < 2) {
+    fprintf(stderr, "usage: jsb_script_tests FILE.js [WORD...]\n");
     return 2;
   }
   if (!testhost::start()) {
@@ -110,7 +125,10 @@ int main(int argc, char** argv) {
     JS::RootedObject global(cx, testhost::global());
     JSAutoRealm realm(cx, global);
     ScriptingCore* host = ScriptingCore::shared();
-    if (!host->loadAndRunFileIn(LORVENHALL_SOURCE_DIR "/tests/harness/prelude.js", global, cx)) {
+    if (!defineArgs(cx, global, argc, argv)) {
+      printf("FAIL - harness.args could not be defined\n");
+      ++failed;
+    } else if (!host->loadAndRunFileIn(LORVENHALL_SOURCE_DIR "/tests/harness/prelude.js", global, cx)) {
       printf("FAIL - the harness prelude did not load\n");
       ++failed;
     } else if (!host->loadAndRunFileIn(argv[1], global, cx)) {

@@ -268,6 +268,49 @@ test("targeted action failures", () => {
   assert.eq(new cc.TargetedAction().initWithTarget(new cc.Node(), a), true);
 });
 
+// An instant action acts once per start wherever it lies: a targeted action (which
+// lasts a moment, so its composites pass on both its first and its last update), a
+// spawn or a reversed time hands it every update, and only the first acts. Each row:
+// [name, make(call, other), calls heard on the forced target, calls heard on the node].
+const onceRows = [
+  ["a targeted call alone", (c, o) => cc.TargetedAction.create(o, c()), 1, 0],
+  ["alone in a sequence", (c, o) => cc.Sequence.create(cc.TargetedAction.create(o, c())), 1, 0],
+  ["between delays in a sequence", (c, o) =>
+    cc.Sequence.create(cc.DelayTime.create(0.1), cc.TargetedAction.create(o, c()), cc.DelayTime.create(0.1)), 1, 0],
+  ["two in a sequence", (c, o) => cc.Sequence.create(cc.TargetedAction.create(o, c()), cc.TargetedAction.create(o, c())), 2, 0],
+  ["alone in a spawn", (c, o) => cc.Spawn.create(cc.TargetedAction.create(o, c())), 1, 0],
+  ["in a spawn beside a move", (c, o) => cc.Spawn.create(cc.TargetedAction.create(o, c()), moveBy(0.5, 1, 0)), 1, 0],
+  ["repeated 3 times", (c, o) => cc.Repeat.create(cc.TargetedAction.create(o, c()), 3), 3, 0],
+  ["repeated 3 times after a delay each", (c, o) =>
+    cc.Repeat.create(cc.Sequence.create(cc.DelayTime.create(0.25), cc.TargetedAction.create(o, c())), 3), 3, 0],
+  ["reversed", (c, o) => cc.TargetedAction.create(o, c()).reverse(), 1, 0],
+  ["cloned", (c, o) => cc.TargetedAction.create(o, c()).clone(), 1, 0],
+  ["in reversed time", (c, o) => cc.ReverseTime.create(cc.TargetedAction.create(o, c())), 1, 0],
+  ["at a changed speed", (c, o) => cc.Speed.create(cc.TargetedAction.create(o, c()), 2), 1, 0],
+  ["targeting a targeted call", (c, o, n) => cc.TargetedAction.create(n, cc.TargetedAction.create(o, c())), 1, 0],
+  ["targeting a sequence of two calls", (c, o) => cc.TargetedAction.create(o, cc.Sequence.create(c(), c())), 2, 0],
+  ["targeting a spawn of two calls", (c, o) => cc.TargetedAction.create(o, cc.Spawn.create(c(), c())), 2, 0],
+  ["a spawn of two calls", (c) => cc.Spawn.create(c(), c()), 0, 2],
+  ["a call in reversed time", (c) => cc.ReverseTime.create(c()), 0, 1],
+  ["a call repeated 3 times", (c) => cc.Repeat.create(c(), 3), 0, 3],
+];
+for (const [name, make, onOther, onNode] of onceRows) {
+  for (const dt of [DT, 1 / 60]) {
+    test(`an instant action runs once: ${name} (frames of ${dt.toFixed(3)} s)`, () => {
+      const { scene, node } = stage();
+      const other = new cc.Node();
+      scene.addChild(other);
+      const heard = [];
+      node.runAction(make(() => cc.CallFunc.create((n) => heard.push(n)), other, node));
+      harness.step(Math.ceil(2 / dt), dt);
+      assert.eq(node.getNumberOfRunningActions(), 0, "finished");
+      assert.eq([heard.filter((n) => n === other).length, heard.filter((n) => n === node).length], [onOther, onNode]);
+      harness.step(4, dt);
+      assert.eq(heard.length, onOther + onNode, "nothing after it ends");
+    });
+  }
+}
+
 // --- Follow ------------------------------------------------------------------------------
 
 test("follow keeps the followed node in the middle of the screen", () => {

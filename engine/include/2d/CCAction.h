@@ -168,6 +168,11 @@ class FiniteTimeAction : public Action {
   void setDuration(float duration) { _duration = duration; }
   FiniteTimeAction* clone() const override { return nullptr; }
   FiniteTimeAction* reverse() const override { return nullptr; }
+  // A composite's update of this action as its part: the update itself, but
+  // an instant action acts only once between its start and its stop, however
+  // many of its composite's updates reach it (one that lasts passes on both
+  // its first and its last).
+  virtual void updateAsPart(float time) { update(time); }
 
  protected:
   float _duration = 0;

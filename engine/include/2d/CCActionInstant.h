@@ -16,6 +16,11 @@ class ActionInstant : public FiniteTimeAction {
   bool isDone() const override { return true; }
   // Updates at time 1 (the script's update when it overrides it).
   void step(float dt) override;
+  void startWithTarget(Node* target) override;
+  void updateAsPart(float time) override;
+
+ private:
+  bool _acted = false;  // updated as a part since its start
 };
 
 class Show : public ActionInstant {

@@ -2,6 +2,7 @@
 // What a caught C++ exception was, in words: for the places where engine and
 // host code stop one (a frame, a scheduled callback, a native) so that it
 // goes no further.
+#include <cstddef>
 #include <string>
 
 #include "platform/CCPlatformMacros.h"
@@ -13,8 +14,12 @@ NS_CC_BEGIN
 // the exception's what() for any other std::exception, "an unknown
 // exception" for anything else.
 std::string currentExceptionText();
+// The same text written into `buffer` (cut to fit, always terminated),
+// needing no memory: for the paths where memory is what ran out. Returns
+// `buffer`.
+const char* currentExceptionText(char* buffer, size_t size) noexcept;
 
 // Called inside a catch block: writes one log line, "<where>: <what it was>".
-void logCaughtException(const char* where);
+void logCaughtException(const char* where) noexcept;
 
 NS_CC_END

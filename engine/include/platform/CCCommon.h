@@ -9,7 +9,11 @@
 NS_CC_BEGIN
 
 // Formats one line (printf-style) and writes it with a trailing newline.
-void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Never throws, and writes its line even when memory is gone (out-of-memory
+// paths, destructors and guards call it): a line that cannot be had whole is
+// written cut short (its first 1,023 bytes), and one the sink cannot take
+// goes to standard error.
+void log(const char* format, ...) noexcept __attribute__((format(printf, 1, 2)));
 
 // A name, path, key or URL as log lines show it: whole up to 200 bytes;
 // a longer one cut to its first 200 bytes (back to the start of a UTF-8

@@ -21,6 +21,17 @@ void ActionInstant::step(float) {
   if (!sendUpdateEventToScript(t)) update(t);
 }
 
+void ActionInstant::startWithTarget(Node* target) {
+  FiniteTimeAction::startWithTarget(target);
+  _acted = false;
+}
+
+void ActionInstant::updateAsPart(float time) {
+  if (_acted) return;
+  _acted = true;
+  update(time);
+}
+
 // --- visibility -------------------------------------------------------------
 
 Show* Show::create() { return made(new (std::nothrow) Show()); }

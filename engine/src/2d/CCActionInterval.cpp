@@ -264,8 +264,8 @@ void Spawn::update(float t) {
   ActionHold self(this);
   ActionHold both(_one, _two);
   FiniteTimeAction* two = _two;
-  if (_one) _one->update(t);
-  if (_two && _two == two) _two->update(t);
+  if (_one) _one->updateAsPart(t);
+  if (_two && _two == two) _two->updateAsPart(t);
 }
 
 // ---------------------------------------------------------------------------
@@ -443,7 +443,7 @@ void ReverseTime::stop() {
 void ReverseTime::update(float t) {
   if (!_other) return;
   ActionHold hold(_other);
-  _other->update(1 - t);
+  _other->updateAsPart(1 - t);
 }
 
 // ---------------------------------------------------------------------------
@@ -502,7 +502,7 @@ void TargetedAction::stop() {
 void TargetedAction::update(float t) {
   if (!_action || !_forcedTarget) return;
   ActionHold hold(_action, _forcedTarget);
-  _action->update(t);
+  _action->updateAsPart(t);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,8 +1,13 @@
 // Reference counting, the autorelease pool and the engine's log.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <unordered_map>
@@ -559,31 +564,43 @@ bool PoolManager::isObjectInPools(Ref* object) const {
 // --- log ---------------------------------------------------------------------
 
 namespace {
+
 std::mutex g_logMutex;
-LogSink g_logSink;
+// Shared, so that a line copies it out of the lock without allocating.
+std::shared_ptr<const LogSink> g_logSink;
 bool g_logEcho = true;
-}  // namespace
 
-void log(const char* format, ...) {
-  char stackBuffer[1024];
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int length = vsnprintf(stackBuffer, sizeof stackBuffer, format, args);
-  va_end(args);
-  std::string line;
-  if (length < 0) {
-    line = format;
-  } else if (static_cast<size_t>(length) < sizeof stackBuffer) {
-    line.assign(stackBuffer, length);
-  } else {
-    line.resize(length);
-    vsnprintf(line.data(), length + 1, format, copy);
+// Lines up to this size are formatted on the stack.
+constexpr size_t kLogLineBytes = 1024;
+// A line for the sink when not even its string can be had: kept at
+// kLogLineBytes from the first sink on (an assignment within its capacity
+// needs no memory). Taken with try_lock: a sink that logs, or another
+// thread's line, goes without it.
+std::mutex g_reserveMutex;
+std::string g_reserveLine;
+
+void writeAll(int fd, const char* text, size_t size) noexcept {
+  while (size > 0) {
+    ssize_t written = ::write(fd, text, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text += written;
+    size -= static_cast<size_t>(written);
   }
-  va_end(copy);
+}
 
-  LogSink sink;
+bool toSink(const LogSink& sink, const std::string& line) noexcept {
+  try {
+    sink(line);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// `whole` is the line as a string when the caller has one.
+void writeLine(const char* text, size_t size, const std::string* whole) noexcept {
+  std::shared_ptr<const LogSink> sink;
   bool echo;
   {
     std::lock_guard<std::mutex> lock(g_logMutex);
@@ -591,17 +608,81 @@ void log(const char* format, ...) {
     echo = g_logEcho;
   }
   if (echo) {
-    fwrite(line.data(), 1, line.size(), stdout);
+    fwrite(text, 1, size, stdout);
     fputc('\n', stdout);
     fflush(stdout);
   }
-  if (sink) sink(line);
+  if (!sink || !*sink) return;
+  bool taken = false;
+  if (whole) {
+    taken = toSink(*sink, *whole);
+  } else {
+    try {
+      std::string line(text, size);
+      taken = toSink(*sink, line);
+    } catch (...) {
+      // No memory for the line: the reserve below.
+    }
+  }
+  if (!taken) {
+    std::unique_lock<std::mutex> reserve(g_reserveMutex, std::try_to_lock);
+    if (reserve.owns_lock() && g_reserveLine.capacity() >= size) {
+      g_reserveLine.assign(text, size);
+      taken = toSink(*sink, g_reserveLine);
+      g_reserveLine.clear();
+    }
+  }
+  // Not lost: on standard error, unless it went to standard output already.
+  if (!taken && !echo) {
+    writeAll(STDERR_FILENO, text, size);
+    writeAll(STDERR_FILENO, "\n", 1);
+  }
+}
+
+}  // namespace
+
+void log(const char* format, ...) noexcept {
+  char stackBuffer[kLogLineBytes];
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int length = vsnprintf(stackBuffer, sizeof stackBuffer, format, args);
+  va_end(args);
+  const char* text = stackBuffer;
+  size_t size = 0;
+  std::string line;  // a line longer than the stack's
+  bool whole = false;
+  if (length < 0) {
+    text = format ? format : "";
+    size = strlen(text);
+  } else if (static_cast<size_t>(length) < sizeof stackBuffer) {
+    size = static_cast<size_t>(length);
+  } else {
+    try {
+      line.resize(static_cast<size_t>(length));
+      vsnprintf(line.data(), line.size() + 1, format, copy);
+      text = line.data();
+      size = line.size();
+      whole = true;
+    } catch (...) {
+      size = sizeof stackBuffer - 1;  // cut short: what the stack holds
+    }
+  }
+  va_end(copy);
+  writeLine(text, size, whole ? &line : nullptr);
 }
 
 LogSink setLogSink(LogSink sink) {
+  std::shared_ptr<const LogSink> next;
+  if (sink) next = std::make_shared<const LogSink>(std::move(sink));
+  {
+    std::lock_guard<std::mutex> reserve(g_reserveMutex);
+    if (g_reserveLine.capacity() < kLogLineBytes) g_reserveLine.reserve(kLogLineBytes);
+  }
   std::lock_guard<std::mutex> lock(g_logMutex);
-  LogSink previous = std::move(g_logSink);
-  g_logSink = std::move(sink);
+  LogSink previous = g_logSink ? *g_logSink : LogSink();
+  g_logSink = std::move(next);
   return previous;
 }
 
