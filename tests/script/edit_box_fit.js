@@ -218,17 +218,20 @@ test("changing the mode, the flag, the size or the font lays the text out again"
   assertInside(drawn, 400, LINE, "a larger font");
 });
 
-// Text growing a letter at a time past the box's edge: the last letter is in view.
-test("growing text keeps its end in view", () => {
+// Text growing a letter at a time past the box's edge, then shrinking back:
+// its last letter is in view, and once it fits again all of it, as it was.
+test("growing and shrinking text keeps its end in view", () => {
   const box = editBox(80, LINE, SINGLE_LINE, () => {});
-  let typed = "";
-  for (const c of "abcdefghijklmnopqrstuvwxyz") {
-    typed += c;
+  const letters = "abcdefghijklmnopqrstuvwxyz";
+  const lengths = [...letters].map((c, i) => i + 1);
+  for (const length of [...lengths, ...lengths.reverse()]) {
+    const typed = letters.slice(0, length);
     box.setString(typed);
     const drawn = ink(box);
     assertInside(drawn, 80, LINE, typed);
     const plain = ink(twin(typed, LINE));
     const end = X + Math.min(80, plain.quads[0].br[0] - X) - (plain.quads[0].br[0] - plain.right);
     assert.ok(Math.abs(drawn.right - end) <= 1.01, `${typed}: ends at ${drawn.right}, not ${end}`);
+    if (ownSize(typed).width <= 80) assert.ok(same(drawn.alphas[0], plain.alphas[0]), `${typed}: the pixels`);
   }
 });

@@ -20,6 +20,11 @@ std::string firstCharacters(const std::string& text, size_t count) {
   return text.substr(0, labelsupport::utf8OffsetOfCharacter(text, count));
 }
 
+// Whether `text` is `start` with more after it.
+bool extendsText(const std::string& text, const std::string& start) {
+  return !start.empty() && text.size() > start.size() && text.compare(0, start.size(), start) == 0;
+}
+
 // Widths and heights of laid-out text (sums of advances) within this of a
 // box's are taken to fit it.
 constexpr float kFitSlack = 0.01f;
@@ -189,7 +194,13 @@ void EditBox::layOutLabel(const std::string& text, const Size& dimensions, TextH
     label.setHorizontalAlignment(hAlignment);
     label.setDimensions(dimensions.width, dimensions.height);
   }
-  label.setString(text);
+  // Typing adds to the end of what the label holds: it lays out only what was
+  // added when it can.
+  const std::string& held = label.getString();
+  if (extendsText(text, held))
+    label.appendString(text.substr(held.size()));
+  else
+    label.setString(text);
 }
 
 // The label, anchored at the middle of its left edge, sits at the middle of
@@ -197,6 +208,13 @@ void EditBox::layOutLabel(const std::string& text, const Size& dimensions, TextH
 // however tall it is, and a label of the box's size is the box.
 void EditBox::showOneLine(const std::string& text, bool keepEnd) {
   const Size box = getContentSize();
+  // A line already too wide for the box, its end in view, that grows at its
+  // end stays too wide: it is laid out once, in the box.
+  if (keepEnd && _label->getDimensions() == box && _label->getHorizontalAlignment() == TextHAlignment::RIGHT &&
+      !_label->isWrapEnabled() && extendsText(text, _label->getString())) {
+    _label->setString(text);
+    return;
+  }
   layOutLabel(text, Size::ZERO, TextHAlignment::LEFT, false);
   const Size line = _label->getContentSize();
   if (line.width <= box.width + kFitSlack && line.height <= box.height + kFitSlack) return;
@@ -221,7 +239,7 @@ void EditBox::showLines(const std::string& text, bool keepEnd) {
   std::string part = text;
   if (kept < lines && StringUtils::isValidUTF8(text.data(), text.size())) {
     const auto& letters = _label->getLetters();
-    const int cut = keepEnd ? lines - kept : kept;  // the first line after the cut
+    const int cut = keepEnd ? lines - kept : kept;  // the first line in view, or the first not
     size_t first = 0;
     while (first < letters.size() && letters[first].line < cut) ++first;
     const size_t offset = labelsupport::utf8OffsetOfCharacter(text, first);
