@@ -2,11 +2,11 @@
 // EditBox: a text input on the desktop. A touch that ends on the box starts
 // editing (the box attaches the input method); typed text goes into it, a
 // line break (the return key) or a touch elsewhere ends it. Its delegate
-// hears each step. What it shows stays inside the box: a password's bullets
-// and the text of every input mode but ANY on one line (the end of the text
-// in view when it is wider than the box, the start of a placeholder), the
-// text of ANY wrapped in the box's width (its last lines in view when they
-// do not all fit, a placeholder's first).
+// hears each step. What it shows stays inside the box: in a password box
+// (bullets) and in every input mode but ANY, one line (the end of the text in
+// view when it is wider than the box, the start of a placeholder); in ANY,
+// lines wrapped in the box's width (the last ones in view when they do not
+// all fit, a placeholder's first).
 #include <string>
 #include <vector>
 
