@@ -15,6 +15,8 @@
 //     ccui.EditBox of 200 x 40 (one line) holding n characters already (n =
 //     0, 100, 1,000): from n = 100 on its text is wider than the box, and
 //     each key lays out a line cut at the box's edge with its end in view.
+//     Counted with --count-in BM_TypeEditBoxAt/<n>=typeIntoEditBox (the text
+//     set again before each batch is not the typing's).
 // items/s is characters typed, or words laid out, per second.
 #include <benchmark/benchmark.h>
 
@@ -112,6 +114,13 @@ BENCHMARK(BM_TypeKeyAt)->Arg(100)->Arg(1000)->Arg(5000);
 static void BM_TypeKeyAtTtf(benchmark::State& state) { typeKeysAt(state, "benchTtf"); }
 BENCHMARK(BM_TypeKeyAtTtf)->Arg(100)->Arg(1000)->Arg(5000);
 
+namespace {
+// The timed body of BM_TypeEditBoxAt, out of line for tools/bench_rounds.py --count-in.
+__attribute__((noinline)) void typeIntoEditBox(int keys) {
+  for (int i = 0; i < keys; ++i) cocos2d::InputDispatch::handleCharacter('a' + i % 26);
+}
+}  // namespace
+
 static void BM_TypeEditBoxAt(benchmark::State& state) {
   if (!testhost::prepareScript(kSetup, "bench_ui_text")) return state.SkipWithError("the host did not start");
   cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
@@ -126,7 +135,7 @@ static void BM_TypeEditBoxAt(benchmark::State& state) {
     box->setText(fill.c_str());
     box->openKeyboard();
     state.ResumeTiming();
-    for (int i = 0; i < kKeys; ++i) cocos2d::InputDispatch::handleCharacter('a' + i % 26);
+    typeIntoEditBox(kKeys);
   }
   const bool lost = std::string(box->getText()).size() != fill.size() + kKeys;
   box->closeKeyboard();
