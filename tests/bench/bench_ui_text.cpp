@@ -11,12 +11,20 @@
 //     characters already (n = 100, 1,000, 5,000; the text set untimed
 //     before each batch); BM_TypeKeyAtTtf: the same into a cc.TextFieldTTF. The
 //     cost of a key should not grow with n.
+//   BM_TypeEditBoxAt/<n>: 1,000 keys typed the same way into an attached
+//     ccui.EditBox of 200 x 40 (one line) holding n characters already (n =
+//     0, 100, 1,000): from n = 100 on its text is wider than the box, and
+//     each key lays out a line cut at the box's edge with its end in view.
+//     Counted with --count-in BM_TypeEditBoxAt/<n>=typeIntoEditBox (the text
+//     set again before each batch is not the typing's).
 // items/s is characters typed, or words laid out, per second.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "base/CCDirector.h"
 #include "platform/CCInputDispatch.h"
+#include "ui/UIEditBox.h"
 #include "test_host.h"
 
 namespace {
@@ -105,6 +113,37 @@ static void BM_TypeKeyAt(benchmark::State& state) { typeKeysAt(state, "benchFiel
 BENCHMARK(BM_TypeKeyAt)->Arg(100)->Arg(1000)->Arg(5000);
 static void BM_TypeKeyAtTtf(benchmark::State& state) { typeKeysAt(state, "benchTtf"); }
 BENCHMARK(BM_TypeKeyAtTtf)->Arg(100)->Arg(1000)->Arg(5000);
+
+namespace {
+// The timed body of BM_TypeEditBoxAt, out of line for tools/bench_rounds.py --count-in.
+__attribute__((noinline)) void typeIntoEditBox(int keys) {
+  for (int i = 0; i < keys; ++i) cocos2d::InputDispatch::handleCharacter('a' + i % 26);
+}
+}  // namespace
+
+static void BM_TypeEditBoxAt(benchmark::State& state) {
+  if (!testhost::prepareScript(kSetup, "bench_ui_text")) return state.SkipWithError("the host did not start");
+  cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
+  cocos2d::ui::EditBox* box = cocos2d::ui::EditBox::create(cocos2d::Size(200, 40), std::string());
+  if (!scene || !box) return state.SkipWithError("no scene or edit box");
+  scene->addChild(box);
+  std::string fill;
+  for (int64_t i = 0; i < state.range(0); ++i) fill += static_cast<char>('a' + i % 26);
+  constexpr int kKeys = 1000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    box->setText(fill.c_str());
+    box->openKeyboard();
+    state.ResumeTiming();
+    typeIntoEditBox(kKeys);
+  }
+  const bool lost = std::string(box->getText()).size() != fill.size() + kKeys;
+  box->closeKeyboard();
+  box->removeFromParent();
+  if (lost) state.SkipWithError("characters were lost");
+  state.SetItemsProcessed(state.iterations() * kKeys);
+}
+BENCHMARK(BM_TypeEditBoxAt)->Arg(0)->Arg(100)->Arg(1000);
 
 static void BM_LayOut2000WordRichText(benchmark::State& state) {
   if (!testhost::prepareScript(kSetup, "bench_ui_text")) return state.SkipWithError("the host did not start");

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Widgets that lay out or clip by their own area, drawn in a real window
 # (under Xvfb when there is no display): fixed-size text fields with each
-# pair of alignments (text, placeholder, password, maximum length, wrapping)
-# and layouts turned 45 degrees that clip a child larger than themselves:
+# pair of alignments (text, placeholder, password, maximum length, wrapping),
+# edit boxes narrower than what they show (text, placeholder, password
+# bullets, wrapped lines) and layouts turned 45 degrees that clip a child larger than themselves:
 # by stencil, by scissor, a stencil layout inside another and a clipping
 # node inside one. Frame 60 is saved and the lit pixels of a box, or one
 # pixel, checked per case. With a third argument the frame is also copied there.
@@ -45,6 +46,25 @@ cat > "$WORK/main.js" <<'SCENE'
     f.setString("MMMMMM");
   });
   field(720, 420, 120, 100, 0, 0, function (f) { f.setString("MM MM MM MM"); });
+
+  // Edit boxes of DejaVu Sans 20 (a line 23 high; "Tap to start" 112 wide,
+  // its bullets 144) along the bottom.
+  function editBox(x, w, h, mode, setUp) {
+    var box = ccui.EditBox.create({ width: w, height: h }, null);
+    box.setFont("DejaVu Sans", 20);
+    box.setPlaceholderFont("DejaVu Sans", 20);
+    box.setPlaceholderFontColor(WHITE);
+    box.setInputMode(mode);
+    setUp(box);
+    box.setAnchorPoint(0, 0);
+    box.setPosition(x, 60);
+    scene.addChild(box);
+  }
+  editBox(40, 56, 23, 6, function (b) { b.setString("Tap to start"); });
+  editBox(160, 56, 23, 6, function (b) { b.setPlaceHolder("Tap to start"); });
+  editBox(280, 112, 23, 6, function (b) { b.setInputFlag(0); b.setString("Tap to start"); });
+  editBox(460, 70, 48, 0, function (b) { b.setString("Tap to start the game"); });
+  editBox(600, 56, 23, 0, function (b) { b.setPlaceHolder("Tap to start"); });
 
   // 100 x 100 layouts turned 45 degrees about their centres, each with a
   // child of 300 x 300 over it.
@@ -139,6 +159,20 @@ field("password", 250, 500, 200, 40, "right", "lower half",
 field("maximum length", 480, 500, 200, 40, "left", "centre", ("two letters", lambda e: e[2] - e[0] < 60))
 field("wrapped", 720, 420, 120, 100, "left edge", "top",
       ("within its width, on two lines", lambda e: e[0] >= 720 and e[2] < 840 and e[3] - e[1] > 30))
+
+# Edit boxes at (x, 60) of w x h: all their ink inside them, what is in view by the check.
+def edit_box(name, x, w, h, what, check):
+    e = extent(x - 40, 60 - 40, x + w + 40, 60 + h + 40)
+    checks.append(("edit box, %s: ink drawn" % name, e is not None, e))
+    if e is None: return
+    checks.append(("edit box, %s: inside the box" % name, e[0] >= x and e[2] < x + w and e[1] >= 60 and e[3] < 60 + h, e))
+    checks.append(("edit box, %s: %s" % (name, what), check(e), e))
+edit_box("text wider than the box", 40, 56, 23, "its end at the right edge", lambda e: e[2] > 40 + 56 - 6)
+edit_box("placeholder wider than the box", 160, 56, 23, "its start at the left edge", lambda e: e[0] < 160 + 4)
+edit_box("password", 280, 112, 23, "one line of dots up to the right edge",
+         lambda e: e[3] - e[1] < 12 and e[2] > 280 + 112 - 8 and e[0] < 280 + 8)
+edit_box("wrapped text", 460, 70, 48, "two lines", lambda e: e[3] - e[1] > 25)
+edit_box("wrapped placeholder", 600, 56, 23, "one line", lambda e: e[3] - e[1] < 23)
 
 # (name, pixel, colour): each turned layout is a diamond of half-diagonal
 # 70.7 around its centre; its box reaches 70.7 from the centre each way.

@@ -1,8 +1,12 @@
 #pragma once
-// EditBox: a one-line text input on the desktop. A touch that ends on the
-// box starts editing (the box attaches the input method); typed text goes
-// into it, a line break (the return key) or a touch elsewhere ends it. Its
-// delegate hears each step.
+// EditBox: a text input on the desktop. A touch that ends on the box starts
+// editing (the box attaches the input method); typed text goes into it, a
+// line break (the return key) or a touch elsewhere ends it. Its delegate
+// hears each step. What it shows stays inside the box: in a password box
+// (bullets) and in every input mode but ANY, one line (the end of the text in
+// view when it is wider than the box, the start of a placeholder); in ANY,
+// lines wrapped in the box's width (the last ones in view when they do not
+// all fit, a placeholder's first).
 #include <string>
 #include <vector>
 
@@ -65,7 +69,7 @@ class EditBox : public Widget, public IMEDelegate {
   void setPlaceholderFontColor(const Color3B& color) { setPlaceholderFontColor(Color4B(color)); }
   void setPlaceholderFontColor(const Color4B& color);
   const Color4B& getPlaceholderFontColor() const { return _placeholderColor; }
-  void setInputMode(InputMode mode) { _inputMode = mode; }
+  void setInputMode(InputMode mode);
   InputMode getInputMode() const { return _inputMode; }
   void setInputFlag(InputFlag flag);
   InputFlag getInputFlag() const { return _inputFlag; }
@@ -73,7 +77,8 @@ class EditBox : public Widget, public IMEDelegate {
   KeyboardReturnType getReturnType() const { return _returnType; }
   void setMaxLength(int maxLength);
   int getMaxLength() const { return _maxLength; }
-  // What the box shows: the text (masked for passwords) or the placeholder.
+  // What the box shows: the text (masked for passwords) or the placeholder;
+  // of text that takes more lines than the box holds, the lines in view.
   const std::string& getShownText() const { return _label->getString(); }
 
   // Editing: open takes the input method, close gives it back.
@@ -100,6 +105,15 @@ class EditBox : public Widget, public IMEDelegate {
   void releaseUpEvent() override;
   void setBackground(Node* background);
   void refreshLabel();
+  // The label holding `text` laid out with these settings (the font's set
+  // by refreshLabel), laid out once however many of them change.
+  void layOutLabel(const std::string& text, const Size& dimensions, TextHAlignment hAlignment, bool wrap);
+  // `text` on one line: as it is when it fits the box, else cut at the box's
+  // edges with its end (`keepEnd`) or its start in view.
+  void showOneLine(const std::string& text, bool keepEnd);
+  // `text` wrapped in the box's width: the lines that fit, the last ones
+  // (`keepEnd`) or the first.
+  void showLines(const std::string& text, bool keepEnd);
   void copySpecialProperties(Widget* model) override;
 
   EditBoxDelegate* _delegate = nullptr;

@@ -7,6 +7,7 @@
 #include "../2d/CCLabelSupport.h"
 #include "2d/CCSprite.h"
 #include "base/ccRefHold.h"
+#include "base/ccUTF8.h"
 #include "ui/UIScale9Sprite.h"
 
 NS_CC_BEGIN
@@ -19,6 +20,15 @@ std::string firstCharacters(const std::string& text, size_t count) {
   return text.substr(0, labelsupport::utf8OffsetOfCharacter(text, count));
 }
 
+// Whether `text` is `start` with more after it.
+bool extendsText(const std::string& text, const std::string& start) {
+  return !start.empty() && text.size() > start.size() && text.compare(0, start.size(), start) == 0;
+}
+
+// Widths and heights of laid-out text (sums of advances) within this of a
+// box's are taken to fit it.
+constexpr float kFitSlack = 0.01f;
+
 }  // namespace
 
 EditBoxDelegate::~EditBoxDelegate() {
@@ -29,6 +39,7 @@ EditBoxDelegate::~EditBoxDelegate() {
 EditBox::EditBox() {
   _label = Label::create();
   _label->setAnchorPoint(Vec2(0, 0.5f));
+  _label->setAlignment(TextHAlignment::LEFT, TextVAlignment::CENTER);
   addProtectedChild(_label, 1);
   setTouchEnabled(true);
   refreshLabel();
@@ -77,8 +88,7 @@ void EditBox::setContentSize(const Size& size) {
     _background->setPosition(size.width / 2, size.height / 2);
     _background->setContentSize(size);
   }
-  _label->setPosition(0, size.height / 2);
-  _label->setDimensions(size.width, 0);
+  refreshLabel();
 }
 
 void EditBox::setDelegate(EditBoxDelegate* delegate) {
@@ -130,6 +140,12 @@ void EditBox::setInputFlag(InputFlag flag) {
   refreshLabel();
 }
 
+void EditBox::setInputMode(InputMode mode) {
+  if (mode == _inputMode) return;
+  _inputMode = mode;
+  refreshLabel();
+}
+
 void EditBox::setMaxLength(int maxLength) {
   _maxLength = maxLength;
   if (_maxLength > 0) _text = firstCharacters(_text, static_cast<size_t>(_maxLength));
@@ -137,16 +153,109 @@ void EditBox::setMaxLength(int maxLength) {
 }
 
 void EditBox::refreshLabel() {
-  bool placeholder = _text.empty();
-  std::string shown = _text;
-  if (!placeholder && _inputFlag == InputFlag::PASSWORD) {
+  const bool placeholder = _text.empty();
+  const bool password = !placeholder && _inputFlag == InputFlag::PASSWORD;
+  std::string shown = placeholder ? _placeHolder : _text;
+  if (password) {
     shown.clear();
     for (size_t i = labelsupport::countUtf8Characters(_text); i > 0; --i) shown += "\xe2\x80\xa2";
   }
-  _label->setSystemFontName(placeholder ? _placeholderFontName : _fontName);
-  _label->setSystemFontSize(static_cast<float>(std::max(1, placeholder ? _placeholderFontSize : _fontSize)));
+  const std::string& font = placeholder ? _placeholderFontName : _fontName;
+  const float fontSize = static_cast<float>(std::max(1, placeholder ? _placeholderFontSize : _fontSize));
+  if (_label->getLabelType() != Label::LabelType::STRING_TEXTURE || _label->getSystemFontName() != font ||
+      _label->getSystemFontSize() != fontSize) {
+    // Each font setting lays the label's text out again: the old text goes first.
+    _label->setString("");
+    _label->setSystemFontName(font);
+    _label->setSystemFontSize(fontSize);
+  }
   _label->setTextColor(placeholder ? _placeholderColor : _fontColor);
-  _label->setString(placeholder ? _placeHolder : shown);
+  const Size& box = getContentSize();
+  _label->setPosition(0, box.height / 2);
+  // A box of no area has no room for any of its text.
+  _label->setVisible(box.width > 0 && box.height > 0);
+  if (!_label->isVisible()) {
+    _label->setString(shown);
+  } else if (_inputFlag == InputFlag::PASSWORD || _inputMode != InputMode::ANY) {
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    showOneLine(shown, !placeholder);
+  } else {
+    showLines(shown, !placeholder);
+  }
+}
+
+void EditBox::layOutLabel(const std::string& text, const Size& dimensions, TextHAlignment hAlignment, bool wrap) {
+  Label& label = *_label;
+  if (label.getDimensions() != dimensions || label.getHorizontalAlignment() != hAlignment ||
+      label.isWrapEnabled() != wrap) {
+    // Each setting lays the label's text out again: the old text goes first.
+    label.setString("");
+    label.enableWrap(wrap);
+    label.setHorizontalAlignment(hAlignment);
+    label.setDimensions(dimensions.width, dimensions.height);
+  }
+  // Typing adds to the end of what the label holds: it lays out only what was
+  // added when it can.
+  const std::string& held = label.getString();
+  if (extendsText(text, held))
+    label.appendString(text.substr(held.size()));
+  else
+    label.setString(text);
+}
+
+// The label, anchored at the middle of its left edge, sits at the middle of
+// the box's left edge: text of the box's height or less is inside the box
+// however tall it is, and a label of the box's size is the box.
+void EditBox::showOneLine(const std::string& text, bool keepEnd) {
+  const Size box = getContentSize();
+  // A line already too wide for the box, its end in view, that grows at its
+  // end stays too wide: it is laid out once, in the box.
+  if (keepEnd && _label->getDimensions() == box && _label->getHorizontalAlignment() == TextHAlignment::RIGHT &&
+      !_label->isWrapEnabled() && extendsText(text, _label->getString())) {
+    _label->setString(text);
+    return;
+  }
+  layOutLabel(text, Size::ZERO, TextHAlignment::LEFT, false);
+  const Size line = _label->getContentSize();
+  if (line.width <= box.width + kFitSlack && line.height <= box.height + kFitSlack) return;
+  // Laid out in the box, the label draws what falls inside it: the end of a
+  // line that is too wide aligned to the box's right edge (its start left of
+  // the box), a line that is too high from its top.
+  const bool wide = line.width > box.width + kFitSlack;
+  layOutLabel(text, box, wide && keepEnd ? TextHAlignment::RIGHT : TextHAlignment::LEFT, false);
+}
+
+void EditBox::showLines(const std::string& text, bool keepEnd) {
+  const Size box = getContentSize();
+  const Size column(box.width, 0);
+  layOutLabel(text, column, TextHAlignment::LEFT, true);
+  const float height = _label->getContentSize().height;
+  if (height <= box.height + kFitSlack) return;
+  // The lines the box holds (at least one), laid out again alone: wrapped
+  // from the same start, they break where they did. (Indices of the laid-out
+  // letters are characters of the text when it is valid UTF-8.)
+  const int lines = _label->getStringNumLines();
+  const int kept = std::max(1, static_cast<int>((box.height + kFitSlack) / (height / std::max(lines, 1))));
+  std::string part = text;
+  if (kept < lines && StringUtils::isValidUTF8(text.data(), text.size())) {
+    const auto& letters = _label->getLetters();
+    const int cut = keepEnd ? lines - kept : kept;  // the first line in view, or the first not
+    size_t first = 0;
+    while (first < letters.size() && letters[first].line < cut) ++first;
+    const size_t offset = labelsupport::utf8OffsetOfCharacter(text, first);
+    if (keepEnd) {
+      part = text.substr(offset);
+    } else {
+      part = text.substr(0, offset);
+      // The line break ending the last line kept would start an empty line after it.
+      if (!part.empty() && part.back() == '\n') part.pop_back();
+    }
+    layOutLabel(part, column, TextHAlignment::LEFT, true);
+    if (_label->getContentSize().height <= box.height + kFitSlack) return;
+  }
+  // A line higher than the box (or lines of text that could not be cut):
+  // laid out in the box, from the top.
+  layOutLabel(part, box, TextHAlignment::LEFT, true);
 }
 
 // --- editing ----------------------------------------------------------------------------
