@@ -51,7 +51,10 @@ void tellHoldLinked(HoldLink& link, Ref* part, bool held);
 inline void linkedHoldTake(HoldLink& link, Ref* part) {
   link.part = part;
   part->retain();
-  if (!link.owner || link.owner == part) return;
+  if (!link.owner || link.owner == part) {
+    if (link.owner) part->takeSelfHold();
+    return;
+  }
   part->linkHold(link);
   link.owner->joinMembers(link);
   if (part->_scriptRecord) tellHoldLinked(link, part, true);
@@ -59,7 +62,10 @@ inline void linkedHoldTake(HoldLink& link, Ref* part) {
 inline void linkedHoldLetGo(HoldLink& link) {
   Ref* part = link.part;
   link.part = nullptr;
-  if (!link.prev) return;
+  if (!link.prev) {
+    if (link.owner == part) part->dropSelfHold();
+    return;
+  }
   part->unlinkHold(link);
   if (part->_scriptRecord) tellHoldLinked(link, part, false);
 }
@@ -134,6 +140,7 @@ class HoldAt {
       Ref* owner = reinterpret_cast<Ref*>(_at & ~uintptr_t{1});
       if (!owner || owner == part) {
         part->retain();
+        if (owner) part->takeSelfHold();
         return;
       }
       l = takeHoldLink(owner);
@@ -146,9 +153,10 @@ class HoldAt {
     }
     linkedHoldTake(*l, part);
   }
-  // The part taken last is let go of (its reference is the caller's).
-  void letGo() {
+  // `part`, taken last, is let go of (its reference is the caller's).
+  void letGo(Ref* part) {
     if (HoldLink* l = link()) linkedHoldLetGo(*l);
+    else if (owner() == part) part->dropSelfHold();
   }
 
  private:
@@ -175,7 +183,7 @@ class Held {
   void reset(T* value = nullptr) {
     if (value == _ptr) return;
     T* old = _ptr;
-    if (old) _at.letGo();
+    if (old) _at.letGo(old);
     _ptr = value;
     if (value) _at.take(value);
     if (old) old->release();
@@ -200,7 +208,7 @@ class Held {
   T* yield() {
     T* old = _ptr;
     _ptr = nullptr;
-    if (old) _at.letGo();
+    if (old) _at.letGo(old);
     return old;
   }
 

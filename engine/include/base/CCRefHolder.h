@@ -46,8 +46,10 @@ unsigned holderReferencesOf(const Ref* ref);
 
 // Every engine object that keeps references to `ref` on its own behalf, with
 // how many: its structural holder (its structural references and those it
-// declared), then each other declared holder, then the builder readers that
-// keep it in the graph they read: `visit(context, holder, references)`,
+// declared), then each other declared holder, then `ref` itself for the
+// references its own members keep to it (a node that is its own user
+// object), then the builder readers that keep it in the graph they read:
+// `visit(context, holder, references)`,
 // once per holder. Such references keep `ref` only as long as that holder
 // itself is kept. Declared holders being destroyed are left out.
 void forEachEngineHolder(const Ref* ref, void (*visit)(void* context, Ref* holder, unsigned references),
