@@ -32,6 +32,9 @@ NS_CC_BEGIN
 // holder. When it is `owner`'s first reference to it and the part has a
 // script object, the script engine links that object to `owner`'s.
 void takeHold(Ref* owner, Ref* part);
+// takeHold for a reference the caller took already (a list of its own that
+// retains).
+void declareHold(Ref* owner, Ref* part);
 // `owner` gives one reference back as a holder, but keeps the count: the
 // caller releases `part` (at once, or later in turn). When it was
 // `owner`'s last, the link of the part's script object to `owner`'s goes.
@@ -133,7 +136,8 @@ class HoldAt {
     return (_at & 1) ? reinterpret_cast<Ref*>(_at & ~uintptr_t{1}) : reinterpret_cast<HoldLink*>(_at)->owner;
   }
   // `part` is taken: retained, and linked when there is an owner other
-  // than the part.
+  // than the part (a hold of the owner itself is the owner's own:
+  // Ref::selfHolds).
   void take(Ref* part) {
     HoldLink* l = link();
     if (!l) {

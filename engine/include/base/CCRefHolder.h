@@ -55,6 +55,10 @@ unsigned holderReferencesOf(const Ref* ref);
 void forEachEngineHolder(const Ref* ref, void (*visit)(void* context, Ref* holder, unsigned references),
                          void* context);
 
+// How many references to `ref` its engine holders keep, all told
+// (forEachEngineHolder's references summed).
+unsigned engineHeldReferences(const Ref* ref);
+
 // A walk of the holders that keep references to `ref` without declaring
 // them one by one (a builder reader's graph): `visit(context, holder,
 // references)` for each. A floor that has such holders adds its walk once,

@@ -30,17 +30,6 @@ constexpr size_t kSeenInList = 32;
 // a release elsewhere notes none.
 thread_local bool t_heldLoopThread = false;
 
-void countHolderReferences(void* context, Ref*, unsigned references) {
-  *static_cast<unsigned*>(context) += references;
-}
-
-// References to `ref` that its engine holders (itself included) account for.
-unsigned heldReferences(const Ref* ref) {
-  unsigned counted = 0;
-  forEachEngineHolder(ref, countHolderReferences, &counted);
-  return counted;
-}
-
 // The holder a short look up goes to: the structural one, else the first
 // declared one that is not being destroyed.
 Ref* firstHolderOf(const Ref* ref) {
@@ -127,7 +116,7 @@ struct HeldLoopSuspects {
     for (size_t step = 0; step < kFirstHolderSteps; ++step) {
       ref = firstHolderOf(ref);
       if (!ref || ref == suspect || ref->isDestroying()) return false;
-      if (heldReferences(ref) < ref->getReferenceCount()) return true;
+      if (engineHeldReferences(ref) < ref->getReferenceCount()) return true;
     }
     return false;
   }

@@ -57,6 +57,10 @@ void setHeldPartNote(HeldPartNote note) { g_heldPartNote = note; }
 // the last goes.
 void takeHold(Ref* owner, Ref* part) {
   part->retain();
+  declareHold(owner, part);
+}
+
+void declareHold(Ref* owner, Ref* part) {
   if (owner == part) part->takeSelfHold();
   if (owner && owner != part && part->declareHolder(owner) && part->_scriptRecord &&
       !owner->holdsThroughMembers(part))
@@ -109,6 +113,18 @@ void forEachEngineHolder(const Ref* ref, void (*visit)(void* context, Ref* holde
   // (what it keeps of itself is as kept as it is)
   if (unsigned own = ref->selfHolds()) visit(context, const_cast<Ref*>(ref), own);
   for (EngineHolderWalk walk : extraHolderWalks()) walk(ref, visit, context);
+}
+
+namespace {
+
+void addHeldReferences(void* context, Ref*, unsigned references) { *static_cast<unsigned*>(context) += references; }
+
+}  // namespace
+
+unsigned engineHeldReferences(const Ref* ref) {
+  unsigned counted = 0;
+  forEachEngineHolder(ref, addHeldReferences, &counted);
+  return counted;
 }
 
 void forEachScriptPart(const Ref* holder, void (*visit)(void* context, Ref* part), void* context) {
