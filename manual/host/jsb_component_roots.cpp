@@ -77,15 +77,25 @@ bool jsb_component_roots_trace_gray(JSTracer* trc, js::SliceBudget&, void*) try 
   return true;
 }
 
+// Whether `ref`'s wrapper owns a reference and is marked gray, and every
+// other reference to it is a holder's (the engine keeps nothing above it):
+// its wrapper may give its reference back.
+bool heldByGrayWrapperAndHolders(cocos2d::Ref* ref, ProxyRecord* rec) {
+  return rec && ownsRef(rec) && JS::ObjectIsMarkedGray(rec->obj.unbarrieredGet()) &&
+         ref->getReferenceCount() == 1 + cocos2d::engineHeldReferences(ref);
+}
+
 void jsb_component_roots_collection_ended() {
-  std::vector<cocos2d::Ref*> deadTops;
+  std::vector<cocos2d::Ref*> dead;
   for (cocos2d::Ref* component : heldComponents()) {
     ProxyRecord* rec = recordOf(component);
     if (!rec || jsb_engine_keeps(component, ownsRef(rec))) continue;
     cocos2d::Ref* top = topHolderOf(component);
     ProxyRecord* topRecord = top ? jsb_find_proxy_by_ref(top) : nullptr;
     // A top without a live wrapper goes with the wrapper just collected.
-    if (!topRecord || !ownsRef(topRecord) || top->getReferenceCount() != 1) continue;
+    // Besides its wrapper's, a top may keep references of holders below it
+    // (a loop of user objects: a child's whose user object it is, its own).
+    if (!topRecord || !ownsRef(topRecord) || top->getReferenceCount() != 1 + cocos2d::engineHeldReferences(top)) continue;
     if (!JS::ObjectIsMarkedGray(topRecord->obj.unbarrieredGet())) {
       // A live tree (or gray marks not known). A component object that
       // only the gray roots reach may reach the wrapper of a tree below:
@@ -93,12 +103,20 @@ void jsb_component_roots_collection_ended() {
       if (JS::ObjectIsMarkedGray(rec->obj.unbarrieredGet())) return;
       continue;
     }
-    if (std::find(deadTops.begin(), deadTops.end(), top) == deadTops.end()) deadTops.push_back(top);
+    // The top, and the nodes between it and the component whose wrappers
+    // only the gray roots reach: in a loop of user objects their wrappers'
+    // references would keep the loop (the top's script object keeps theirs).
+    for (cocos2d::Ref* ref = cocos2d::engineHolderOf(component); ref; ref = cocos2d::engineHolderOf(ref)) {
+      if (ref != top && !heldByGrayWrapperAndHolders(ref, jsb_find_proxy_by_ref(ref))) continue;
+      if (std::find(dead.begin(), dead.end(), ref) == dead.end()) dead.push_back(ref);
+      if (ref == top) break;
+    }
   }
-  // Each top's wrapper gives its reference back as its collection would
-  // have: the tree is destroyed when the frame's autoreleased objects go.
-  for (cocos2d::Ref* top : deadTops)
-    if (ProxyRecord* rec = jsb_find_proxy_by_ref(top)) jsb_give_back_native(rec);
+  // Each wrapper gives its reference back as its collection would have:
+  // the tree is destroyed when the frame's autoreleased objects go (a loop
+  // of user objects when the engine's loop pass then opens it).
+  for (cocos2d::Ref* ref : dead)
+    if (ProxyRecord* rec = jsb_find_proxy_by_ref(ref)) jsb_give_back_native(rec);
 }
 
 void jsb_component_roots_clear() {

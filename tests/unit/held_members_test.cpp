@@ -384,3 +384,68 @@ TEST(HeldMembers, ALoopOfUserObjectsGoesOnceNothingOutsideKeepsIt) {
   EXPECT_EQ(destroyed, 5);
   outside->release();
 }
+
+TEST(HeldMembers, AMemberHoldingItsOwnerCountsAsTheOwnersOwnHold) {
+  auto* node = new Node();
+  node->setUserObject(node);
+  EXPECT_EQ(node->getReferenceCount(), 2u);
+  EXPECT_TRUE(holdersOf(node).empty());
+  EXPECT_EQ(engineHoldersOf(node), (Holders{{node, 1}}));
+  node->setUserObject(nullptr);
+  EXPECT_TRUE(engineHoldersOf(node).empty());
+  node->release();
+}
+
+TEST(HeldMembers, LoopSuspectsAreWhatWasLetGoSinceTheLastLook) {
+  int destroyed = 0;
+  releaseUnkeptHeldLoops();
+  auto* owner = new Node();
+  auto* config = new Node();
+  owner->setUserObject(config);
+  std::vector<Node*> sharers;
+  for (int i = 0; i < 100; i++) {
+    sharers.push_back(new Node());
+    sharers.back()->setUserObject(config);
+  }
+  releaseUnkeptHeldLoops();
+  // Nothing let go: nothing to look at, however many share the user object.
+  EXPECT_EQ(heldLoopSuspectCount(), 0u);
+  // A hold for the length of a call makes no suspect; a reference that
+  // goes while others remain does, once.
+  config->retain();
+  config->releaseCallHold();
+  EXPECT_EQ(heldLoopSuspectCount(), 0u);
+  config->retain();
+  config->release();
+  config->retain();
+  config->release();
+  EXPECT_EQ(heldLoopSuspectCount(), 1u);
+  EXPECT_EQ(releaseUnkeptHeldLoops(), 0);
+  EXPECT_EQ(heldLoopSuspectCount(), 0u);
+  // A suspect destroyed before the look leaves the suspects at once.
+  auto* gone = new NotedNode(&destroyed);
+  gone->retain();
+  gone->release();
+  EXPECT_EQ(heldLoopSuspectCount(), 1u);
+  gone->release();
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(heldLoopSuspectCount(), 0u);
+  EXPECT_EQ(releaseUnkeptHeldLoops(), 0);
+  // A loop let go of by its last outside reference goes at the next look,
+  // with what it holds; the sharers keep theirs.
+  auto* a = new NotedNode(&destroyed);
+  auto* b = new NotedNode(&destroyed);
+  a->addChild(b);
+  b->setUserObject(a);
+  b->setUserObject(a);
+  b->release();
+  a->release();
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(releaseUnkeptHeldLoops(), 1);
+  EXPECT_EQ(destroyed, 3);
+  for (Node* sharer : sharers) sharer->release();
+  owner->release();
+  EXPECT_EQ(config->getReferenceCount(), 1u);
+  config->release();
+  releaseUnkeptHeldLoops();
+}

@@ -32,6 +32,9 @@ NS_CC_BEGIN
 // holder. When it is `owner`'s first reference to it and the part has a
 // script object, the script engine links that object to `owner`'s.
 void takeHold(Ref* owner, Ref* part);
+// takeHold for a reference the caller took already (a list of its own that
+// retains).
+void declareHold(Ref* owner, Ref* part);
 // `owner` gives one reference back as a holder, but keeps the count: the
 // caller releases `part` (at once, or later in turn). When it was
 // `owner`'s last, the link of the part's script object to `owner`'s goes.
@@ -51,7 +54,10 @@ void tellHoldLinked(HoldLink& link, Ref* part, bool held);
 inline void linkedHoldTake(HoldLink& link, Ref* part) {
   link.part = part;
   part->retain();
-  if (!link.owner || link.owner == part) return;
+  if (!link.owner || link.owner == part) {
+    if (link.owner) part->takeSelfHold();
+    return;
+  }
   part->linkHold(link);
   link.owner->joinMembers(link);
   if (part->_scriptRecord) tellHoldLinked(link, part, true);
@@ -59,7 +65,10 @@ inline void linkedHoldTake(HoldLink& link, Ref* part) {
 inline void linkedHoldLetGo(HoldLink& link) {
   Ref* part = link.part;
   link.part = nullptr;
-  if (!link.prev) return;
+  if (!link.prev) {
+    if (link.owner == part) part->dropSelfHold();
+    return;
+  }
   part->unlinkHold(link);
   if (part->_scriptRecord) tellHoldLinked(link, part, false);
 }
@@ -127,13 +136,15 @@ class HoldAt {
     return (_at & 1) ? reinterpret_cast<Ref*>(_at & ~uintptr_t{1}) : reinterpret_cast<HoldLink*>(_at)->owner;
   }
   // `part` is taken: retained, and linked when there is an owner other
-  // than the part.
+  // than the part (a hold of the owner itself is the owner's own:
+  // Ref::selfHolds).
   void take(Ref* part) {
     HoldLink* l = link();
     if (!l) {
       Ref* owner = reinterpret_cast<Ref*>(_at & ~uintptr_t{1});
       if (!owner || owner == part) {
         part->retain();
+        if (owner) part->takeSelfHold();
         return;
       }
       l = takeHoldLink(owner);
@@ -146,9 +157,10 @@ class HoldAt {
     }
     linkedHoldTake(*l, part);
   }
-  // The part taken last is let go of (its reference is the caller's).
-  void letGo() {
+  // `part`, taken last, is let go of (its reference is the caller's).
+  void letGo(Ref* part) {
     if (HoldLink* l = link()) linkedHoldLetGo(*l);
+    else if (owner() == part) part->dropSelfHold();
   }
 
  private:
@@ -175,7 +187,7 @@ class Held {
   void reset(T* value = nullptr) {
     if (value == _ptr) return;
     T* old = _ptr;
-    if (old) _at.letGo();
+    if (old) _at.letGo(old);
     _ptr = value;
     if (value) _at.take(value);
     if (old) old->release();
@@ -200,7 +212,7 @@ class Held {
   T* yield() {
     T* old = _ptr;
     _ptr = nullptr;
-    if (old) _at.letGo();
+    if (old) _at.letGo(old);
     return old;
   }
 

@@ -4,23 +4,34 @@
 // or whose user object is its parent, its scene or another node whose user
 // object it is) closes a loop that reference counts never open: once nothing
 // outside the loop keeps any of its objects, they would keep each other for
-// ever. Such a member is watched while it holds an object; after each frame
-// (once the autorelease pool is drained) and when the director goes, a loop
-// through a watched member whose every object is kept only by the others'
-// holds (engine holders: base/CCRefHolder.h) is opened by letting go of that
-// member, and the loop goes. Anything else that keeps one of its objects (a
-// script object's reference, an engine root, a holder outside the loop, an
-// autorelease) keeps the loop as it is.
+// ever. Such a member is watched while it holds an object.
+//
+// While any member is watched, an object becomes a suspect when one of its
+// references goes and others remain (Ref::release; a hold for the length of
+// a call, Ref::releaseCallHold, makes none): only then can it have become
+// part of a group that nothing outside keeps. After each frame (once the
+// autorelease pool is drained) and when the director goes, each suspect is
+// looked at once: up its holders (engine holders, base/CCRefHolder.h), until
+// one of them is found kept from outside (a reference no holder accounts
+// for: a script object's, an engine root's such as a running action's, the
+// autorelease pool's, a holder being destroyed). When none is, the suspect
+// and everything above it keep one another alone: every watched member among
+// them that holds one of them lets go, and the group goes. So the work
+// follows what was let go since the last look, never how many members are
+// watched or how many objects share one; a frame in which nothing was let go
+// does none. A suspect destroyed before the look leaves the suspects at once.
 #include "base/CCHeld.h"
 
 NS_CC_BEGIN
 
 // Watches `member` while it holds something (idempotent); `unwatchHeldLoop`
-// before the member goes.
+// before the member goes. An owner has one watched member at most.
 void watchHeldLoop(Held<Ref>* member);
 void unwatchHeldLoop(Held<Ref>* member);
-// Opens every loop through a watched member that nothing outside keeps.
-// Returns how many were opened.
+// Opens every loop, among the suspects and what holds them, that nothing
+// outside keeps. Returns how many members let go.
 int releaseUnkeptHeldLoops();
+// How many suspects wait for the next look (for tests and benchmarks).
+size_t heldLoopSuspectCount();
 
 NS_CC_END

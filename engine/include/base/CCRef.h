@@ -10,6 +10,11 @@ NS_CC_BEGIN
 
 class HolderTable;
 class Ref;
+struct HeldLoopSuspects;
+
+// Set while some member that may close a loop of holds holds something
+// (base/CCHeldLoops.h): releases then note suspects.
+extern bool g_watchingHeldLoops;
 
 // One retaining member's hold on one object (base/CCHeld.h): the member's
 // owner and the object it holds now, linked into that object's list of such
@@ -94,8 +99,21 @@ inline void giveBackHoldLink(HoldLink* link) { freeHoldLink(link); }
 class Ref {
  public:
   void retain() { ++_referenceCount; }
-  // Deletes the object when the count reaches 0.
+  // Deletes the object when the count reaches 0. A reference that goes while
+  // others remain makes the object a suspect of a loop of holds, while any
+  // such loop may exist (base/CCHeldLoops.h).
   void release() {
+    if (_referenceCount > 1) {
+      --_referenceCount;
+      if (__builtin_expect(g_watchingHeldLoops, false)) suspectHeldLoop();
+    } else {
+      releaseLast();
+    }
+  }
+  // Ends a hold taken (retain) for the length of a call: release(), but the
+  // object is no suspect of a loop for it. Whatever else went meanwhile made
+  // it one already; the count is back where the caller found it.
+  void releaseCallHold() {
     if (_referenceCount > 1) {
       --_referenceCount;
     } else {
@@ -224,6 +242,14 @@ class Ref {
     else leaveMembersAnyOrder(link);
     link.nextMember = HoldLink::notJoined();
   }
+  // References this object keeps to itself through its own members (a node
+  // that is its own user object): each is a holder's, the object its own.
+  unsigned selfHolds() const { return _selfHolds; }
+  void takeSelfHold() { ++_selfHolds; }
+  void dropSelfHold() {
+    if (_selfHolds) --_selfHolds;
+  }
+
   // Whether one of this object's single members other than `except` holds
   // `part` (a walk of its own few members).
   bool holdsThroughMembers(const Ref* part, const HoldLink* except = nullptr) const {
@@ -244,7 +270,13 @@ class Ref {
   bool _rooted = false;
 
  private:
+  friend struct HeldLoopSuspects;
   bool _destroying = false;
+  uint16_t _selfHolds = 0;
+  // Its place in the suspects of loops of holds, plus one (0: none).
+  uint32_t _suspectAt = 0;
+  void suspectHeldLoop();
+  void forgetHeldLoopSuspect();
   // The declared holders: the first in place (most objects have one at
   // most, and a fresh one none), the others, when there are any, in a table
   // beside it (HolderTable).

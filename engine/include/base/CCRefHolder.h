@@ -46,12 +46,18 @@ unsigned holderReferencesOf(const Ref* ref);
 
 // Every engine object that keeps references to `ref` on its own behalf, with
 // how many: its structural holder (its structural references and those it
-// declared), then each other declared holder, then the builder readers that
-// keep it in the graph they read: `visit(context, holder, references)`,
+// declared), then each other declared holder, then `ref` itself for the
+// references its own members keep to it (a node that is its own user
+// object), then the builder readers that keep it in the graph they read:
+// `visit(context, holder, references)`,
 // once per holder. Such references keep `ref` only as long as that holder
 // itself is kept. Declared holders being destroyed are left out.
 void forEachEngineHolder(const Ref* ref, void (*visit)(void* context, Ref* holder, unsigned references),
                          void* context);
+
+// How many references to `ref` its engine holders keep, all told
+// (forEachEngineHolder's references summed).
+unsigned engineHeldReferences(const Ref* ref);
 
 // A walk of the holders that keep references to `ref` without declaring
 // them one by one (a builder reader's graph): `visit(context, holder,

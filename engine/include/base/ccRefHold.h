@@ -13,7 +13,7 @@ class RefHold {
     if (_ref) _ref->retain();
   }
   ~RefHold() {
-    if (_ref) _ref->release();
+    if (_ref) _ref->releaseCallHold();
   }
   RefHold(const RefHold&) = delete;
   RefHold& operator=(const RefHold&) = delete;

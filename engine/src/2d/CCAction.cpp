@@ -242,7 +242,7 @@ void Speed::step(float dt) {
   ActionInterval* inner = _innerAction;
   inner->retain();  // a script update may replace it
   inner->step(dt * _speed);
-  inner->release();
+  inner->releaseCallHold();
 }
 
 bool Speed::isDone() const { return !_innerAction || _innerAction->isDone(); }

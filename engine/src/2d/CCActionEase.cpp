@@ -73,7 +73,7 @@ void ActionEase::update(float t) {
   ActionInterval* inner = _inner;
   inner->retain();
   inner->update(easeTime(t));
-  inner->release();
+  inner->releaseCallHold();
 }
 
 bool EaseRateAction::initWithAction(ActionInterval* action, float rate) {

@@ -209,7 +209,7 @@ void ActionManager::update(float dt) {
         action->stop();
         removeAction(action);
       }
-      action->release();
+      action->releaseCallHold();
       if (element.paused) break;
     }
     element.actionIndex = -1;
@@ -219,7 +219,7 @@ void ActionManager::update(float dt) {
     Element& element = *e++;
     removeElementIfEmpty(&element);
   }
-  release();
+  releaseCallHold();
 }
 
 NS_CC_END

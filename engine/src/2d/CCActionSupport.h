@@ -31,8 +31,8 @@ struct ActionHold {
     if (second) second->retain();
   }
   ~ActionHold() {
-    if (second) second->release();
-    if (first) first->release();
+    if (second) second->releaseCallHold();
+    if (first) first->releaseCallHold();
   }
   ActionHold(const ActionHold&) = delete;
   ActionHold& operator=(const ActionHold&) = delete;

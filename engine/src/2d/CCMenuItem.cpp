@@ -296,7 +296,10 @@ bool MenuItemToggle::initWithItem(MenuItem* item) {
   return true;
 }
 
-MenuItemToggle::~MenuItemToggle() { dropSubItems(_subItems); }
+MenuItemToggle::~MenuItemToggle() {
+  dropSubItems(_subItems);
+  for (MenuItem* item : _subItems) withdrawHold(this, item);
+}
 
 // Without a parent, the toggle that keeps it as a sub-item.
 Ref* MenuItem::structuralHolder() const {
@@ -304,18 +307,9 @@ Ref* MenuItem::structuralHolder() const {
   return getHoldingToggle();
 }
 
-// Besides a parent's child list, the places in the sub-item list of the
-// toggle that keeps it, when that toggle is its holder.
-unsigned MenuItem::structuralReferences() const {
-  Node* parent = getParent();
-  MenuItemToggle* toggle = getHoldingToggle();
-  unsigned subItems = 0;
-  if (toggle && (!parent || toggle == parent)) {
-    const auto& items = toggle->getSubItems();
-    subItems = static_cast<unsigned>(std::count(items.begin(), items.end(), this));
-  }
-  return (parent ? 1 : 0) + subItems;
-}
+// A parent's child list. A toggle declares its places in its sub-item list
+// (one reference each), whether or not it is the item's structural holder.
+unsigned MenuItem::structuralReferences() const { return getParent() ? 1 : 0; }
 
 // Its sub-items, then the children it does not keep as sub-items.
 void MenuItemToggle::forEachStructuralPart(void (*visit)(void* context, Ref* part), void* context) const {
@@ -355,6 +349,7 @@ bool MenuItemToggle::refusesSubItem(const MenuItem* item) const {
 void MenuItemToggle::addSubItem(MenuItem* item) {
   if (refusesSubItem(item)) return;
   _subItems.pushBack(item);
+  declareHold(this, item);
   takeSubItem(item);
 }
 
@@ -362,9 +357,13 @@ void MenuItemToggle::setSubItems(const Vector<MenuItem*>& items) {
   if (_selectedItem) _selectedItem->removeFromParentAndCleanup(false);
   _selectedItem = nullptr;
   Vector<MenuItem*> old = _subItems;  // alive until their holder is settled
+  for (MenuItem* item : _subItems) withdrawHold(this, item);
   _subItems.clear();
-  for (MenuItem* item : items)
-    if (!refusesSubItem(item)) _subItems.pushBack(item);
+  for (MenuItem* item : items) {
+    if (refusesSubItem(item)) continue;
+    _subItems.pushBack(item);
+    declareHold(this, item);
+  }
   Vector<MenuItem*> gone;
   for (MenuItem* item : old) {
     if (std::find(_subItems.begin(), _subItems.end(), item) == _subItems.end()) gone.pushBack(item);

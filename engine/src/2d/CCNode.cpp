@@ -89,7 +89,7 @@ class NodeWalkStack {
     _frames.pop_back();
     Node* node = frame.node;
     if (--node->_childWalks == 0 && node->_childrenKeptForWalks) node->releaseChildrenKeptForWalks();
-    if (frame.held) node->release();
+    if (frame.held) node->releaseCallHold();
   }
   struct Frame {
     Node* node;

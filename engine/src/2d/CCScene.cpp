@@ -182,7 +182,7 @@ void Scene::stepPhysicsAndNavigation(float deltaTime) {
   retain();  // collision callbacks run script
   if (_physics3DWorld) _physics3DWorld->stepSimulate(deltaTime);
   if (_navMesh) _navMesh->update(deltaTime);
-  release();
+  releaseCallHold();
 }
 
 void Scene::onProjectionChanged(EventCustom* event) { setCameraOrderDirty(); }

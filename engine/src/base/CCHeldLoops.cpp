@@ -1,142 +1,235 @@
 // Loops of holds through watched members, opened once nothing outside keeps them.
 #include "base/CCHeldLoops.h"
 
-#include <deque>
+#include <algorithm>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "base/CCRefHolder.h"
+#include "platform/CCCommon.h"
 
 NS_CC_BEGIN
 
+bool g_watchingHeldLoops = false;
+
 namespace {
 
-// Made at the first watch, and kept (members that outlive static
-// destruction stay safe).
-std::unordered_set<Held<Ref>*>* g_watched = nullptr;
-
-std::unordered_set<Held<Ref>*>& watchedMembers() {
-  if (!g_watched) g_watched = new std::unordered_set<Held<Ref>*>();
-  return *g_watched;
-}
-bool g_releasingLoops = false;
-
-// Objects looked at above a member's owner before the loop is taken as kept
-// (as the host's walk up the holders gives up: a node tree's depth and the
-// few holders above it, twice).
+// Objects looked at above a suspect before it is taken as kept (as the
+// host's walk up the holders gives up: a node tree's depth and the few
+// holders above it, twice).
 constexpr size_t kMaxLoopObjects = 2 * (2048 + 8);
+// Steps up a chain of first holders in search of one kept from outside,
+// before the whole walk.
+constexpr size_t kFirstHolderSteps = 256;
+// Objects seen kept in a list before a set is built for them.
+constexpr size_t kSeenInList = 32;
 
-struct LoopHolder {
-  Ref* holder;
-  unsigned references;
-};
+// Suspects are noted on the thread that watches members (the director's):
+// a release elsewhere notes none.
+thread_local bool t_heldLoopThread = false;
 
-void collectLoopHolder(void* context, Ref* holder, unsigned references) {
-  static_cast<std::vector<LoopHolder>*>(context)->push_back({holder, references});
-}
-
-std::vector<LoopHolder> loopHoldersOf(Ref* ref) {
-  std::vector<LoopHolder> holders;
-  forEachEngineHolder(ref, collectLoopHolder, &holders);
-  return holders;
-}
-
-// Whether every reference to `part` belongs to its engine holders (a quick
-// test that most watched members fail: their object has a script object, or
-// sits in the autorelease pool).
-bool keptByHoldersAlone(Ref* owner, Ref* part) {
-  unsigned held = owner == part ? 1 : 0;  // (a hold of itself declares no holder)
-  for (const LoopHolder& h : loopHoldersOf(part)) held += h.references;
-  return held >= part->getReferenceCount();
-}
-
-// Whether the loop from `owner` (which holds `part` through a watched member)
-// up its holders to `part` is kept by nothing outside it.
-bool loopUnkept(Ref* owner, Ref* part) {
-  // The owner and everything above it, with their holders.
-  std::unordered_map<Ref*, std::vector<LoopHolder>> above;
-  std::deque<Ref*> pending{owner};
-  above.emplace(owner, std::vector<LoopHolder>());
-  bool reachesPart = owner == part;
-  while (!pending.empty()) {
-    Ref* ref = pending.front();
-    pending.pop_front();
-    if (ref->isDestroying()) return false;
-    std::vector<LoopHolder>& holders = above[ref];
-    holders = loopHoldersOf(ref);
-    for (const LoopHolder& h : holders) {
-      if (above.count(h.holder)) continue;
-      if (above.size() >= kMaxLoopObjects) return false;
-      if (h.holder == part) reachesPart = true;
-      above.emplace(h.holder, std::vector<LoopHolder>());
-      pending.push_back(h.holder);
-    }
-  }
-  if (!reachesPart) return false;
-  // The loop: what lies between the owner and the part (all that `part`
-  // holds, through others, of what holds the owner).
-  std::unordered_map<Ref*, std::vector<Ref*>> below;
-  for (const auto& entry : above) {
-    for (const LoopHolder& h : entry.second) below[h.holder].push_back(entry.first);
-  }
-  std::unordered_set<Ref*> loop{part};
-  std::vector<Ref*> walk{part};
-  while (!walk.empty()) {
-    Ref* ref = walk.back();
-    walk.pop_back();
-    for (Ref* held : below[ref]) {
-      if (loop.insert(held).second) walk.push_back(held);
-    }
-  }
-  // Each of its objects is kept by the others' holds alone.
-  for (Ref* ref : loop) {
-    unsigned inside = ref == owner && owner == part ? 1 : 0;
-    for (const LoopHolder& h : above[ref]) {
-      if (loop.count(h.holder)) inside += h.references;
-    }
-    if (ref->getReferenceCount() != inside) return false;
-  }
-  return true;
+// The holder a short look up goes to: the structural one, else the first
+// declared one that is not being destroyed.
+Ref* firstHolderOf(const Ref* ref) {
+  if (Ref* holder = ref->structuralHolder()) return holder;
+  return ref->findDeclaredHolder([ref](const Ref* holder) { return holder != ref && !holder->isDestroying(); });
 }
 
 }  // namespace
 
+// The suspects and the watched members, made at the first watch and kept
+// (members that outlive static destruction stay safe).
+struct HeldLoopSuspects {
+  // Slot i holds the object whose _suspectAt is i + 1; null once it left.
+  std::vector<Ref*> list;
+  // Each owner's watched member.
+  std::unordered_map<Ref*, Held<Ref>*> watched;
+  bool looking = false;
+
+  // The walk up from a suspect (reused).
+  std::vector<Ref*> pending;
+  std::vector<Ref*> group;
+  std::unordered_set<Ref*> groupSet;
+  unsigned counted = 0;
+  bool kept = false;
+
+  static HeldLoopSuspects* instance;
+  static HeldLoopSuspects& get() {
+    if (!instance) instance = new HeldLoopSuspects();
+    return *instance;
+  }
+
+  void note(Ref* ref) {
+    if (list.size() >= UINT32_MAX - 1) return;
+    try {
+      list.push_back(ref);
+    } catch (...) {
+      return;  // (no memory: the object is no suspect this time)
+    }
+    ref->_suspectAt = static_cast<uint32_t>(list.size());
+  }
+  void forget(Ref* ref) {
+    list[ref->_suspectAt - 1] = nullptr;
+    ref->_suspectAt = 0;
+  }
+  void forgetAll() {
+    for (Ref* suspect : list)
+      if (suspect) suspect->_suspectAt = 0;
+    list.clear();
+  }
+  void stopWatching(std::unordered_map<Ref*, Held<Ref>*>::iterator it) {
+    watched.erase(it);
+    if (watched.empty()) g_watchingHeldLoops = false;
+  }
+
+  bool firstSight(Ref* ref) {
+    if (group.size() < kSeenInList) {
+      if (std::find(group.begin(), group.end(), ref) != group.end()) return false;
+      group.push_back(ref);
+      if (group.size() == kSeenInList) groupSet.insert(group.begin(), group.end());
+      return true;
+    }
+    if (!groupSet.insert(ref).second) return false;
+    group.push_back(ref);
+    return true;
+  }
+  bool inGroup(Ref* ref) const {
+    if (group.size() < kSeenInList) return std::find(group.begin(), group.end(), ref) != group.end();
+    return groupSet.count(ref) != 0;
+  }
+
+  static void visitHolder(void* context, Ref* holder, unsigned references) {
+    auto* self = static_cast<HeldLoopSuspects*>(context);
+    self->counted += references;
+    if (self->kept) return;
+    // (a holder being destroyed still counts the reference it gives back)
+    if (holder->isDestroying()) self->kept = true;
+    else if (self->firstSight(holder)) self->pending.push_back(holder);
+  }
+
+  // Whether a chain of first holders above `suspect` reaches one kept from
+  // outside: then so is the suspect (most are, a step or two up).
+  static bool keptAbove(Ref* suspect) {
+    Ref* ref = suspect;
+    for (size_t step = 0; step < kFirstHolderSteps; ++step) {
+      ref = firstHolderOf(ref);
+      if (!ref || ref == suspect || ref->isDestroying()) return false;
+      if (engineHeldReferences(ref) < ref->getReferenceCount()) return true;
+    }
+    return false;
+  }
+
+  // Whether `suspect` and everything above it keep one another alone (the
+  // group is left in `group`).
+  bool groupUnkept(Ref* suspect) {
+    pending.clear();
+    if (group.size() >= kSeenInList) groupSet.clear();
+    group.clear();
+    kept = false;
+    firstSight(suspect);
+    for (Ref* ref = suspect;;) {
+      counted = 0;
+      forEachEngineHolder(ref, &HeldLoopSuspects::visitHolder, this);
+      if (kept || ref->getReferenceCount() != counted) return false;
+      if (pending.empty()) return true;
+      if (group.size() > kMaxLoopObjects) return false;
+      ref = pending.back();
+      pending.pop_back();
+    }
+  }
+
+  // Every watched member of the group that holds one of it lets go: the
+  // group goes. Returns how many let go.
+  int openGroup() {
+    std::vector<Ref*> owners;
+    for (Ref* ref : group) {
+      auto it = watched.find(ref);
+      if (it != watched.end() && it->second->get() && inGroup(it->second->get())) owners.push_back(ref);
+    }
+    // The owners stay until every member let go (none is being destroyed:
+    // the walk took such a group as kept).
+    for (Ref* owner : owners) owner->retain();
+    int opened = 0;
+    for (Ref* owner : owners) {
+      auto it = watched.find(owner);
+      if (it == watched.end()) continue;
+      Held<Ref>* member = it->second;
+      stopWatching(it);
+      if (Ref* part = member->yield()) {
+        ++opened;
+        part->release();
+      }
+    }
+    for (Ref* owner : owners) owner->release();
+    return opened;
+  }
+
+  int look() {
+    int opened = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+      Ref* suspect = list[i];
+      if (!suspect) continue;
+      forget(suspect);
+      if (watched.empty() || keptAbove(suspect) || !groupUnkept(suspect)) continue;
+      opened += openGroup();
+    }
+    return opened;
+  }
+};
+
+HeldLoopSuspects* HeldLoopSuspects::instance = nullptr;
+
+void Ref::suspectHeldLoop() {
+  if (_suspectAt || _destroying || !t_heldLoopThread) return;
+  HeldLoopSuspects::get().note(this);
+}
+
+void Ref::forgetHeldLoopSuspect() { HeldLoopSuspects::get().forget(this); }
+
 void watchHeldLoop(Held<Ref>* member) {
-  if (member) watchedMembers().insert(member);
+  if (!member || !member->owner()) return;
+  HeldLoopSuspects& loops = HeldLoopSuspects::get();
+  try {
+    loops.watched[member->owner()] = member;
+  } catch (...) {
+    log("watchHeldLoop: no memory to watch a member; a loop through it stays");
+    return;
+  }
+  t_heldLoopThread = true;
+  g_watchingHeldLoops = true;
 }
 
 void unwatchHeldLoop(Held<Ref>* member) {
   // (every node asks as it goes: most while nothing is watched)
-  if (g_watched && !g_watched->empty()) g_watched->erase(member);
+  if (!g_watchingHeldLoops || !member) return;
+  HeldLoopSuspects& loops = *HeldLoopSuspects::instance;
+  auto it = loops.watched.find(member->owner());
+  if (it != loops.watched.end() && it->second == member) loops.stopWatching(it);
 }
 
 int releaseUnkeptHeldLoops() {
-  if (g_releasingLoops || watchedMembers().empty()) return 0;
-  g_releasingLoops = true;
+  HeldLoopSuspects* loops = HeldLoopSuspects::instance;
+  if (!loops || loops->list.empty() || loops->looking) return 0;
+  loops->looking = true;
   int opened = 0;
-  std::vector<Held<Ref>*> members(watchedMembers().begin(), watchedMembers().end());
-  for (Held<Ref>* member : members) {
-    // (a loop opened before may have taken this member with it)
-    if (!watchedMembers().count(member)) continue;
-    Ref* part = member->get();
-    Ref* owner = member->owner();
-    if (!part) {
-      watchedMembers().erase(member);
-      continue;
-    }
-    if (owner->isDestroying() || part->isDestroying() || !keptByHoldersAlone(owner, part) ||
-        !loopUnkept(owner, part)) {
-      continue;
-    }
-    watchedMembers().erase(member);
-    ++opened;
-    // The part goes, and with it what it held of the loop, the owner last.
-    member->yield()->release();
+  try {
+    opened = loops->look();
+  } catch (...) {
+    // (no memory for a walk: the suspects left wait for what goes next)
+    log("releaseUnkeptHeldLoops: no memory to look for loops of holds");
+    loops->forgetAll();
   }
-  g_releasingLoops = false;
+  loops->list.clear();
+  loops->looking = false;
   return opened;
+}
+
+size_t heldLoopSuspectCount() {
+  HeldLoopSuspects* loops = HeldLoopSuspects::instance;
+  if (!loops) return 0;
+  return static_cast<size_t>(std::count_if(loops->list.begin(), loops->list.end(), [](Ref* r) { return r != nullptr; }));
 }
 
 NS_CC_END

@@ -57,12 +57,18 @@ void setHeldPartNote(HeldPartNote note) { g_heldPartNote = note; }
 // the last goes.
 void takeHold(Ref* owner, Ref* part) {
   part->retain();
+  declareHold(owner, part);
+}
+
+void declareHold(Ref* owner, Ref* part) {
+  if (owner == part) part->takeSelfHold();
   if (owner && owner != part && part->declareHolder(owner) && part->_scriptRecord &&
       !owner->holdsThroughMembers(part))
     tellScriptEngine(owner, part, true);
 }
 
 void withdrawHold(Ref* owner, Ref* part) {
+  if (owner == part) part->dropSelfHold();
   if (owner && owner != part && part->withdrawHolder(owner) && part->_scriptRecord &&
       !owner->holdsThroughMembers(part))
     tellScriptEngine(owner, part, false);
@@ -104,7 +110,21 @@ void forEachEngineHolder(const Ref* ref, void (*visit)(void* context, Ref* holde
   ref->forEachDeclaredHolder([&](const Ref::HolderEntry& e) {
     if (e.holder != primary && !e.holder->isDestroying()) visit(context, e.holder, e.count);
   });
+  // (what it keeps of itself is as kept as it is)
+  if (unsigned own = ref->selfHolds()) visit(context, const_cast<Ref*>(ref), own);
   for (EngineHolderWalk walk : extraHolderWalks()) walk(ref, visit, context);
+}
+
+namespace {
+
+void addHeldReferences(void* context, Ref*, unsigned references) { *static_cast<unsigned*>(context) += references; }
+
+}  // namespace
+
+unsigned engineHeldReferences(const Ref* ref) {
+  unsigned counted = 0;
+  forEachEngineHolder(ref, addHeldReferences, &counted);
+  return counted;
 }
 
 void forEachScriptPart(const Ref* holder, void (*visit)(void* context, Ref* part), void* context) {

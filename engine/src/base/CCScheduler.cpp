@@ -427,7 +427,7 @@ void Scheduler::update(float dt) {
     functions.swap(_functionsToPerform);
   }
   for (auto& function : functions) runGuarded(function);
-  release();
+  releaseCallHold();
 }
 
 NS_CC_END

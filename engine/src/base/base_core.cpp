@@ -58,6 +58,7 @@ Ref::Ref() : _referenceCount(1) { ++g_liveRefs; }
 
 Ref::~Ref() {
   --g_liveRefs;
+  if (__builtin_expect(_suspectAt != 0, 0)) forgetHeldLoopSuspect();
   if (__builtin_expect(_moreHolders != nullptr || _holdLinks != nullptr, 0)) forgetHolders();
   if (_destroying && _referenceCount != 0)
     log("Ref: %u reference(s) taken while the object was destroyed outlive it (%p)", _referenceCount,
@@ -487,6 +488,8 @@ void Ref::releaseLast() {
   // destruction under way frees the object once.
   if (_destroying) return;
   _destroying = true;
+  // (no loop pass looks at an object whose destruction has begun)
+  if (_suspectAt) forgetHeldLoopSuspect();
   delete this;
 }
 

@@ -1,0 +1,236 @@
+// Loops of user objects with callbacks that reach them: a node (or scene)
+// that is its own user object with a listener, a click listener, a menu
+// item's callback, a repeating action, a schedule or a Chipmunk body's user
+// data that reaches it; a loop of user objects with a script component whose
+// field reaches the loop; a toggle's sub-item that is also the child of
+// another node. Each row asks both ways: whole and heard while its scene
+// runs (after forced collections), and gone with the scene once it is
+// replaced, with forced collections and with the host's own alone.
+
+const director = cc.Director.getInstance();
+const dispatcher = () => director.getEventDispatcher();
+if (!director.getRunningScene()) director.runWithScene(new cc.Scene());
+harness.step(2);
+
+// A node that is its own user object, named "self", with `scene.heard` as
+// its own `heard`.
+const selfNode = (scene, node = new cc.Node()) => {
+  node.setUserObject(node);
+  node.setName("self");
+  node.heard = scene.heard;
+  return node;
+};
+const found = (scene) => scene.getChildByName("self");
+const custom = (event, heard) => cc.EventListenerCustom.create(event, () => heard());
+const fireCustom = (event) => () => dispatcher().dispatchEvent(new cc.EventCustom(event));
+
+const Keeper = cc.Component.extend({
+  ctor(held) {
+    this._super();
+    this.setName("keeper");
+    this.held = held;
+  },
+});
+
+// The toggle's first sub-item, a font item that is also the child of a
+// plain node beside the toggle's menu.
+const toggleWithItemElsewhere = (scene) => {
+  const item = new cc.MenuItemFont("a");
+  const toggle = new cc.MenuItemToggle(new cc.MenuItemFont("b"));
+  toggle.addSubItem(item);
+  const elsewhere = new cc.Node();
+  elsewhere.setName("elsewhere");
+  elsewhere.addChild(item);
+  scene.addChild(cc.Menu._create(toggle));
+  scene.addChild(elsewhere);
+  return item;
+};
+
+// Each row: [name, add(scene), fire(scene) making the callback run (null:
+// frames do), what `scene.heard` then holds (null: nothing to hear)].
+const ROWS = [
+  ["a node its own user object, a listener closing over it", (scene) => {
+    const node = selfNode(scene);
+    dispatcher().addEventListenerWithSceneGraphPriority(custom("loop_self", () => node.heard.push("custom")), node);
+    scene.addChild(node);
+  }, fireCustom("loop_self"), ["custom"]],
+  ["a node its own user object, a listener closing over the scene", (scene) => {
+    const node = selfNode(scene);
+    dispatcher().addEventListenerWithSceneGraphPriority(custom("loop_scene", () => scene.heard.push("custom")), node);
+    scene.addChild(node);
+  }, fireCustom("loop_scene"), ["custom"]],
+  ["a scene its own user object, a listener closing over it", (scene) => {
+    scene.setUserObject(scene);
+    dispatcher().addEventListenerWithSceneGraphPriority(custom("loop_scene_self", () => scene.heard.push("custom")), scene);
+  }, fireCustom("loop_scene_self"), ["custom"]],
+  ["a button its own user object, its click listener closing over it", (scene) => {
+    const button = selfNode(scene, ccui.Button.create("images/quad.png"));
+    button.addClickEventListener(() => button.heard.push("click"));
+    scene.addChild(button);
+  }, (scene) => assert.ok(found(scene).heard === scene.heard), null],
+  ["a menu item its own user object, its callback closing over it", (scene) => {
+    const item = new cc.MenuItemFont();
+    item.initWithString("go", () => item.heard.push("item"));
+    selfNode(scene, item);
+    const menu = cc.Menu._create(item);
+    menu.setName("menu");
+    scene.addChild(menu);
+  }, (scene) => scene.getChildByName("menu").getChildByName("self").activate(), ["item"]],
+  ["a node its own user object, repeating a call-function action that reaches it", (scene) => {
+    const node = selfNode(scene);
+    node.runAction(cc.RepeatForever.create(cc.Sequence.create(
+      cc.DelayTime.create(0.01), cc.CallFunc.create(() => node.heard.length < 1 && node.heard.push("repeat")))));
+    scene.addChild(node);
+  }, null, ["repeat"]],
+  ["a node its own user object, a schedule closing over it", (scene) => {
+    const node = selfNode(scene);
+    scene.addChild(node);
+    node.schedule(() => node.heard.length < 1 && node.heard.push("tick"), 0);
+  }, null, ["tick"]],
+  ["a node its own user object, the user data of a Chipmunk body its space keeps", (scene) => {
+    const node = selfNode(scene);
+    node.space = new cp.Space();
+    const body = new cp.Body(1, 1);
+    node.space.addBody(body);
+    cp.bodySetUserData(body.getHandle(), node);
+    scene.addChild(node);
+  }, (scene) => found(scene).space.eachBody((body) => {
+    if (cp.bodyGetUserData(body.getHandle()) === found(scene)) scene.heard.push("body");
+  }), ["body"]],
+  ["a child whose user object is its parent, a script component on it keeping the parent", (scene) => {
+    const parent = new cc.Node(), child = new cc.Node();
+    parent.setName("parent");
+    parent.addChild(child);
+    child.setUserObject(parent);
+    child.addComponent(new Keeper(parent));
+    parent.heard = scene.heard;
+    scene.addChild(parent);
+  }, (scene) => {
+    const parent = scene.getChildByName("parent");
+    if (parent.getChildren()[0].getComponent("keeper").held === parent) parent.heard.push("component");
+  }, ["component"]],
+  ["a node its own user object, a script component on it keeping it", (scene) => {
+    const node = selfNode(scene);
+    node.addComponent(new Keeper(node));
+    scene.addChild(node);
+  }, (scene) => {
+    if (found(scene).getComponent("keeper").held === found(scene)) scene.heard.push("component");
+  }, ["component"]],
+  ["a toggle's sub-item that is a child elsewhere, a listener on it closing over the scene", (scene) => {
+    const item = toggleWithItemElsewhere(scene);
+    dispatcher().addEventListenerWithSceneGraphPriority(custom("loop_toggle", () => scene.heard.push("custom")), item);
+  }, fireCustom("loop_toggle"), ["custom"]],
+  ["a toggle's sub-item that is a child elsewhere, its user object the scene", (scene) => {
+    const item = toggleWithItemElsewhere(scene);
+    item.setUserObject(scene);
+    item.heard = scene.heard;
+  }, (scene) => scene.getChildByName("elsewhere").getChildren()[0].heard.push("item"), ["item"]],
+];
+
+// Frames and the host's own collections until the live references are back
+// to `before` (a few seconds at most).
+const settledByTheHost = (before) => stepUntil(() => harness.liveRefs() <= before, 8000);
+// A picture whose native memory makes a scene that leaves the stage worth a
+// collection of the host's own.
+const picture = () => {
+  const node = new cc.DrawNode();
+  for (let i = 0; i < 4000; i++)
+    node.drawSegment({ x: i % 300, y: (i * 7) % 200 }, { x: (i * 3) % 300, y: i % 200 }, 1, { r: 1, g: 0, b: 0, a: 1 });
+  return node;
+};
+// Scenes of a picture each, replaced in turn: what scenes left before goes
+// in the collections they start.
+const flushScenes = () => {
+  for (let i = 0; i < 4; i++) {
+    const scene = new cc.Scene();
+    scene.addChild(picture());
+    director.replaceScene(scene);
+    harness.step(10);
+  }
+};
+
+for (const [name, add, fire, heard] of ROWS) {
+  test(`${name}: whole and heard while kept`, () => {
+    const scene = new cc.Scene();
+    scene.heard = [];
+    add(scene);
+    director.replaceScene(scene);
+    harness.step(3);
+    for (let i = 0; i < 2; i++) {
+      harness.gc(i === 1);
+      harness.step(2);
+    }
+    if (fire) fire(scene);
+    if (heard) assert.eq(scene.heard.slice(0, heard.length), heard);
+    director.replaceScene(new cc.Scene());
+    harness.step(2);
+  });
+
+  test(`${name}: freed when dropped, forced collections`, () => {
+    assert.eq(replacedSceneRefs(add, 3, () => {}), 0, "live references left by three scenes");
+  });
+
+  test(`${name}: freed when dropped, the host's own collections`, () => {
+    flushScenes();
+    const before = harness.liveRefs();
+    for (let round = 0; round < 3; round++) {
+      (function () {
+        const scene = new cc.Scene();
+        scene.heard = [];
+        scene.addChild(picture());
+        add(scene);
+        director.replaceScene(scene);
+      })();
+      harness.step(3);
+    }
+    flushScenes();
+    assert.ok(settledByTheHost(before), `${harness.liveRefs() - before} live references left by three scenes`);
+  });
+}
+
+// Made and dropped by script, never on the stage.
+const DROPPED = [
+  ["a node its own user object with a listener closing over it", () => {
+    const node = new cc.Node();
+    node.setUserObject(node);
+    node.listener = cc.EventListenerCustom.create("loop_dropped", () => node.getName());
+    dispatcher().addEventListenerWithSceneGraphPriority(node.listener, node);
+    return node;
+  }],
+  ["a node that became its own user object after its parent went", () => {
+    let node;
+    (function () {
+      const parent = new cc.Node();
+      node = new cc.Node();
+      parent.addChild(node);
+    })();
+    harness.gc();
+    harness.step(1);
+    node.setUserObject(node);
+    dispatcher().addEventListenerWithSceneGraphPriority(cc.EventListenerCustom.create("loop_orphan", () => node.getName()), node);
+    return node;
+  }],
+  ["a child whose user object is its parent, a script component keeping the parent", () => {
+    const parent = new cc.Node(), child = new cc.Node();
+    parent.addChild(child);
+    child.setUserObject(parent);
+    child.addComponent(new Keeper(parent));
+    return parent;
+  }],
+];
+
+for (const [name, make] of DROPPED) {
+  test(`${name}: 10 made and dropped leave no reference`, () => {
+    const before = settledRefs();
+    for (let i = 0; i < 10; i++) make();
+    assert.eq(settledRefs() - before, 0);
+  });
+}
+for (const [name, make] of DROPPED) {
+  test(`${name}: kept by script, whole after collections`, () => {
+    const kept = make();
+    settledRefs(2);
+    harness.gc(true);
+    assert.ok(__isObjectValid(kept) && kept.getChildrenCount() >= 0);
+  });
+}
