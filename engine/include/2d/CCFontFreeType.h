@@ -16,7 +16,7 @@ class FontFreeType {
   struct Glyph {
     bool present = false;  // the font has a glyph for the character
     float advance = 0;     // pixels
-    Rect box;              // the glyph's ink box with its outline: x from the pen, y up from the baseline
+    Rect box;              // the glyph's ink box with its outline (empty without ink): x from the pen, y up from the baseline
     unsigned int index = 0;  // the font's glyph index (0: none)
     unsigned char from = 0;  // 0: this font's own; k: its k-th fallback's (see get's family)
   };

@@ -744,14 +744,23 @@ void Label::appendString(const std::string& text) {
       box = Rect(b.origin.x * scale, b.origin.y * scale, b.size.width * scale, b.size.height * scale);
       letter.visible = box.size.width > 0 && box.size.height > 0;
     }
-    const float step = (a * scale) + (previous != '\n' ? src.kerning(previous, c) * scale : 0) + _additionalKerning;
+    // Ink above what the line grew by (if the text is rendered: see layoutOnce) lays the line out again.
+    if (letter.visible && box.getMaxY() > src.ascender() * scale + 0.01f && box.getMaxY() - ascender > _inkAbove + 0.01f &&
+        (_currentLabelType == LabelType::TTF || _currentLabelType == LabelType::STRING_TEXTURE)) {
+      _utf32Text = decodeUtf8(_utf8Text);
+      _contentDirty = true;
+      updateContent();
+      return;
+    }
+    // The pair's kerning moves the new letter.
+    const float pen = _penX + (previous != '\n' ? src.kerning(previous, c) * scale : 0);
     letter.size = box.size;
-    letter.position = Vec2(_penX + box.origin.x + box.size.width / 2, baseline + box.origin.y + box.size.height / 2);
+    letter.position = Vec2(pen + box.origin.x + box.size.width / 2, baseline + box.origin.y + box.size.height / 2);
     _letters.push_back(letter);
-    _penX += step;
+    _penX = pen + a * scale + _additionalKerning;
     if (!isBreakingSpace(c)) _lineRight = _penX;
   }
-  setContentSize(Size(_lineRight, lineHeight));
+  setContentSize(Size(_lineRight, lineHeight + _inkAbove));
   _quadsDirty = true;
 }
 
@@ -894,8 +903,11 @@ bool Label::layoutOnce(float scale, float shrink) {
   // Pen positions per letter (x within its line). Until the last pass a
   // letter's position holds its glyph box's origin.
   std::vector<float> penX(text.size(), 0.0f);
-  // The pen's step over each character: advance, kerning with the one before, extra kerning.
+  // The pen's step over each character: its advance and the extra kerning.
   std::vector<float> steps(text.size(), 0.0f);
+  // The kerning of each character with the one before: it moves this character (the pair's
+  // second), unless the character starts a line.
+  std::vector<float> kerns(text.size(), 0.0f);
   // Glyphs of the first 256 code points looked up once for the whole text.
   struct Seen {
     bool known = false, present = false;
@@ -921,13 +933,13 @@ bool Label::layoutOnce(float scale, float shrink) {
     steps[i] = g.advance * scale;
   }
   for (size_t i = 0; i < text.size(); ++i) {
-    float k = (i > 0 && text[i - 1] != '\n') ? src.kerning(text[i - 1], text[i]) * scale : 0;
-    steps[i] = steps[i] + k + _additionalKerning;
+    if (i > 0 && text[i - 1] != '\n') kerns[i] = src.kerning(text[i - 1], text[i]) * scale;
+    steps[i] += _additionalKerning;
   }
-  auto step = [&](size_t i) { return steps[i]; };
 
   float x = 0;
   float lineRight = 0;  // pen after the line's last character that is not a space
+  bool lineStart = true;  // nothing placed on the line yet
   size_t i = 0;
   auto newLine = [&] {
     lineWidths[line] = lineRight;
@@ -935,6 +947,14 @@ bool Label::layoutOnce(float scale, float shrink) {
     lineWidths.push_back(0);
     x = 0;
     lineRight = 0;
+    lineStart = true;
+  };
+  // Places character k at the pen (moved by its kerning) and steps past it.
+  auto place = [&](size_t k) {
+    _letters[k].line = line;
+    penX[k] = lineStart ? x : x + kerns[k];
+    x = penX[k] + steps[k];
+    lineStart = false;
   };
   while (i < text.size()) {
     char32_t c = text[i];
@@ -946,9 +966,7 @@ bool Label::layoutOnce(float scale, float shrink) {
       continue;
     }
     if (isBreakingSpace(c)) {
-      _letters[i].line = line;
-      penX[i] = x;
-      x += step(i);
+      place(i);
       ++i;
       continue;
     }
@@ -957,16 +975,13 @@ bool Label::layoutOnce(float scale, float shrink) {
     size_t end = i + 1;
     if (!_lineBreakWithoutSpaces)
       while (end < text.size() && text[end] != '\n' && !isBreakingSpace(text[end])) ++end;
-    float wordWidth = 0;
-    for (size_t k = i; k < end; ++k) wordWidth += step(k);
+    float wordWidth = lineStart ? 0 : kerns[i];
+    for (size_t k = i; k < end; ++k) wordWidth += steps[k] + (k > i ? kerns[k] : 0);
     if (wrapWidth > 0 && x > 0 && x + wordWidth > wrapWidth) newLine();
     for (size_t k = i; k < end; ++k) {
-      float s = step(k);
       // A word longer than a whole line breaks between its characters.
-      if (wrapWidth > 0 && x > 0 && x + s > wrapWidth) newLine();
-      _letters[k].line = line;
-      penX[k] = x;
-      x += s;
+      if (wrapWidth > 0 && x > 0 && x + (lineStart ? 0 : kerns[k]) + steps[k] > wrapWidth) newLine();
+      place(k);
       lineRight = x;
     }
     i = end;
@@ -977,10 +992,25 @@ bool Label::layoutOnce(float scale, float shrink) {
   _lineRight = lineRight;
 
   float lineHeight = _lineHeight > 0 ? _lineHeight * shrink : src.lineHeight() * scale;
+  // The baseline sits where the font puts it within a line of its own height.
+  const float ascender = src.ascender() * scale + (lineHeight - src.lineHeight() * scale) / 2;
+  // Rendered text whose first line has ink above the font's ascender (accents over capitals in
+  // fonts whose ascender leaves them no room) grows that line upward to hold the ink, which the
+  // text's image would otherwise cut at its top.
+  float inkAbove = 0;
+  if (_currentLabelType == LabelType::TTF || _currentLabelType == LabelType::STRING_TEXTURE) {
+    const float fontAscender = src.ascender() * scale;
+    for (const LabelLetter& letter : _letters) {
+      if (letter.line > 0) break;
+      const float inkTop = letter.position.y + letter.size.height;  // the box's origin, for now
+      if (letter.visible && inkTop > fontAscender + 0.01f) inkAbove = std::max(inkAbove, inkTop - ascender);
+    }
+  }
+  _inkAbove = inkAbove;
   float textWidth = 0;
   for (float w : lineWidths) textWidth = std::max(textWidth, w);
   int lines = std::max(_numberOfLines, 0);
-  float textHeight = lines > 0 ? lines * lineHeight + (lines - 1) * lineSpacing : 0;
+  float textHeight = lines > 0 ? lines * lineHeight + (lines - 1) * lineSpacing + inkAbove : 0;
   float width = _labelWidth > 0 ? _labelWidth : textWidth;
   float height = _labelHeight > 0 ? _labelHeight : textHeight;
   if (_overflow == Overflow::RESIZE_HEIGHT) height = textHeight;
@@ -996,20 +1026,21 @@ bool Label::layoutOnce(float scale, float shrink) {
                                                   : 0;
   };
   // Whether the text stays inside the box. A letter is judged by its ink
-  // within its own cell: from its pen to the next letter's, over its line's
-  // height. Ink past the cell (a bearing left of the pen, a hook past the
+  // within its own cell: from its pen over its step, over its line's height
+  // (the first line's with the ink it grew by). Ink past the cell (a bearing left of the pen, a hook past the
   // advance, a glyph taller than the line) is cut at the box's edge, as a
   // label without a box is cut at its content's; so a box at least the
   // label's own size takes every letter at full size wherever the
   // alignment puts the text, and more room never takes letters away.
+  // Spaces are not judged (nor dropped by a clamping box): a line's width leaves out its
+  // trailing spaces, which lie past it (whatever ink a bitmap font gives them is cut at the
+  // box's edge).
   const bool boxed = _labelWidth > 0 && _labelHeight > 0;
   bool inside = true;
-  // The baseline sits where the font puts it within a line of its own height.
-  float ascender = src.ascender() * scale + (lineHeight - src.lineHeight() * scale) / 2;
   for (size_t k = 0; k < text.size(); ++k) {
     LabelLetter& letter = _letters[k];
     letter.character = text[k];
-    const float lineTop = top - letter.line * (lineHeight + lineSpacing);
+    const float lineTop = top - inkAbove - letter.line * (lineHeight + lineSpacing);
     const float pen = shiftOf(lineWidths[letter.line]) + penX[k];
     letter.position = Vec2(pen + letter.position.x + letter.size.width / 2,
                            lineTop - ascender + letter.position.y + letter.size.height / 2);
@@ -1017,7 +1048,8 @@ bool Label::layoutOnce(float scale, float shrink) {
     const float left = std::max(letter.position.x - letter.size.width / 2, pen);
     const float right = std::min(letter.position.x + letter.size.width / 2, pen + steps[k]);
     const float bottom = std::max(letter.position.y - letter.size.height / 2, lineTop - lineHeight);
-    const float high = std::min(letter.position.y + letter.size.height / 2, lineTop);
+    const float high = std::min(letter.position.y + letter.size.height / 2, lineTop + (letter.line == 0 ? inkAbove : 0));
+    if (isBreakingSpace(text[k])) continue;
     inside = inside && left >= -0.01f && right <= width + 0.01f && bottom >= -0.01f && high <= height + 0.01f;
     if (_overflow == Overflow::CLAMP && boxed) letter.visible = right <= width + 0.01f && bottom >= -0.01f;
   }
