@@ -103,6 +103,14 @@ bool defineFontNumbers(JSContext* cx, JS::HandleObject record, std::initializer_
   return true;
 }
 
+// A new record of `fields` as the call's result.
+bool returnFontNumbers(JSContext* cx, const JS::CallArgs& args, std::initializer_list<std::pair<const char*, double>> fields) {
+  JS::RootedObject record(cx, JS_NewPlainObject(cx));
+  if (!record || !defineFontNumbers(cx, record, fields)) return false;
+  args.rval().setObject(*record);
+  return true;
+}
+
 bool fontKerning(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   TestFontFace font;
@@ -118,12 +126,8 @@ bool fontMetrics(JSContext* cx, unsigned argc, JS::Value* vp) {
   TestFontFace font;
   if (!openTestFont(cx, args, &font)) return false;
   const FT_Size_Metrics& m = font.face->size->metrics;
-  JS::RootedObject record(cx, JS_NewPlainObject(cx));
-  if (!record || !defineFontNumbers(cx, record, {{"ascender", fontPixels(m.ascender)}, {"descender", fontPixels(m.descender)},
-                                             {"height", fontPixels(m.height)}}))
-    return false;
-  args.rval().setObject(*record);
-  return true;
+  return returnFontNumbers(cx, args, {{"ascender", fontPixels(m.ascender)}, {"descender", fontPixels(m.descender)},
+                                      {"height", fontPixels(m.height)}});
 }
 
 bool fontGlyph(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -140,13 +144,9 @@ bool fontGlyph(JSContext* cx, unsigned argc, JS::Value* vp) {
   double ink = 0;
   for (unsigned row = 0; row < slot->bitmap.rows; ++row)
     for (unsigned col = 0; col < slot->bitmap.width; ++col) ink += slot->bitmap.buffer[row * slot->bitmap.pitch + col] > 0;
-  JS::RootedObject record(cx, JS_NewPlainObject(cx));
-  if (!record || !defineFontNumbers(cx, record, {{"advance", fontPixels(slot->advance.x)}, {"left", slot->bitmap_left},
-                                             {"top", slot->bitmap_top}, {"width", slot->bitmap.width},
-                                             {"rows", slot->bitmap.rows}, {"ink", ink}}))
-    return false;
-  args.rval().setObject(*record);
-  return true;
+  return returnFontNumbers(cx, args, {{"advance", fontPixels(slot->advance.x)}, {"left", slot->bitmap_left},
+                                      {"top", slot->bitmap_top}, {"width", slot->bitmap.width},
+                                      {"rows", slot->bitmap.rows}, {"ink", ink}});
 }
 
 bool fontLine(JSContext* cx, unsigned argc, JS::Value* vp) {

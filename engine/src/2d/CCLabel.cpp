@@ -900,14 +900,13 @@ bool Label::layoutOnce(float scale, float shrink) {
   if (_enableWrap) wrapWidth = _labelWidth > 0 ? _labelWidth : _maxLineWidth;
   if (_overflow == Overflow::RESIZE_HEIGHT && _labelWidth > 0) wrapWidth = _labelWidth;
 
-  // Pen positions per letter (x within its line). Until the last pass a
-  // letter's position holds its glyph box's origin.
+  // Pen positions per letter (x within its line); until a letter is placed, its kerning with
+  // the one before, which moves it (the pair's second) unless it starts a line. Until the last
+  // pass a letter's position holds its glyph box's origin.
   std::vector<float> penX(text.size(), 0.0f);
+  std::vector<float>& kerns = penX;
   // The pen's step over each character: its advance and the extra kerning.
   std::vector<float> steps(text.size(), 0.0f);
-  // The kerning of each character with the one before: it moves this character (the pair's
-  // second), unless the character starts a line.
-  std::vector<float> kerns(text.size(), 0.0f);
   // Glyphs of the first 256 code points looked up once for the whole text.
   struct Seen {
     bool known = false, present = false;
@@ -952,7 +951,7 @@ bool Label::layoutOnce(float scale, float shrink) {
   // Places character k at the pen (moved by its kerning) and steps past it.
   auto place = [&](size_t k) {
     _letters[k].line = line;
-    penX[k] = lineStart ? x : x + kerns[k];
+    penX[k] = lineStart ? x : x + kerns[k];  // the kerning read before the pen takes its place
     x = penX[k] + steps[k];
     lineStart = false;
   };
@@ -1027,14 +1026,14 @@ bool Label::layoutOnce(float scale, float shrink) {
   };
   // Whether the text stays inside the box. A letter is judged by its ink
   // within its own cell: from its pen over its step, over its line's height
-  // (the first line's with the ink it grew by). Ink past the cell (a bearing left of the pen, a hook past the
-  // advance, a glyph taller than the line) is cut at the box's edge, as a
-  // label without a box is cut at its content's; so a box at least the
-  // label's own size takes every letter at full size wherever the
-  // alignment puts the text, and more room never takes letters away.
-  // Spaces are not judged (nor dropped by a clamping box): a line's width leaves out its
-  // trailing spaces, which lie past it (whatever ink a bitmap font gives them is cut at the
-  // box's edge).
+  // (the first line's with what it grew by). Ink past the cell (a bearing
+  // left of the pen, a hook past the advance, a glyph taller than the line)
+  // is cut at the box's edge, as a label without a box is cut at its
+  // content's; so a box at least the label's own size takes every letter at
+  // full size wherever the alignment puts the text, and more room never
+  // takes letters away. Spaces are not judged (nor dropped by a clamping
+  // box): a line's width leaves out its trailing spaces, which lie past it
+  // (whatever ink a bitmap font gives them is cut at the box's edge).
   const bool boxed = _labelWidth > 0 && _labelHeight > 0;
   bool inside = true;
   for (size_t k = 0; k < text.size(); ++k) {
