@@ -261,6 +261,7 @@ const FontFreeType::Glyph& FontFreeType::glyph(char32_t c) {
   } else if (index == 0 && _ranked) {
     fallBack(c, &g);
   }
+  if (g.present && g.box.getMaxY() > _ascender + static_cast<float>(_outline)) _inkAboveAscender = true;
   return _glyphs.emplace(c, g).first->second;
 }
 

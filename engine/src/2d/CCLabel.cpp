@@ -184,6 +184,8 @@ struct Label::Source {
   virtual float ascender() const = 0;
   virtual bool glyph(char32_t c, float* advance, Rect* box) = 0;
   virtual float kerning(char32_t, char32_t) { return 0; }
+  // Whether a glyph asked for so far has ink above the ascender.
+  virtual bool inkAboveAscender() const { return false; }
   // Fonts drawn from an image: the image, and a glyph's rectangle in its pixels.
   virtual Texture2D* page() { return nullptr; }
   virtual bool pageRect(char32_t, Rect*) { return false; }
@@ -242,6 +244,7 @@ struct ReplayedSource : Label::Source {
     }
     return value;
   }
+  bool inkAboveAscender() const override { return inner->inkAboveAscender(); }
   Texture2D* page() override { return inner->page(); }
   bool pageRect(char32_t c, Rect* rect) override { return inner->pageRect(c, rect); }
 };
@@ -283,6 +286,7 @@ struct FreeTypeSource : Label::Source {
     return true;
   }
   float kerning(char32_t a, char32_t b) override { return font->kerning(a, b); }
+  bool inkAboveAscender() const override { return font->hasInkAboveAscender(); }
 };
 
 // A bitmap font's ".fnt" description (the text form).
@@ -901,11 +905,10 @@ bool Label::layoutOnce(float scale, float shrink) {
   if (_overflow == Overflow::RESIZE_HEIGHT && _labelWidth > 0) wrapWidth = _labelWidth;
 
   // Pen positions per letter (x within its line); until a letter is placed, its kerning with
-  // the one before, which moves it (the pair's second) unless it starts a line. Until the last
-  // pass a letter's position holds its glyph box's origin.
+  // the one before. Until the last pass a letter's position holds its glyph box's origin.
   std::vector<float> penX(text.size(), 0.0f);
-  std::vector<float>& kerns = penX;
-  // The pen's step over each character: its advance and the extra kerning.
+  // The pen's step from each character to the next: its advance, the extra kerning and its
+  // kerning with the next, which moves the next (the pair's second) unless a line ends between.
   std::vector<float> steps(text.size(), 0.0f);
   // Glyphs of the first 256 code points looked up once for the whole text.
   struct Seen {
@@ -932,13 +935,15 @@ bool Label::layoutOnce(float scale, float shrink) {
     steps[i] = g.advance * scale;
   }
   for (size_t i = 0; i < text.size(); ++i) {
-    if (i > 0 && text[i - 1] != '\n') kerns[i] = src.kerning(text[i - 1], text[i]) * scale;
+    if (i > 0 && text[i - 1] != '\n') {
+      penX[i] = src.kerning(text[i - 1], text[i]) * scale;
+      steps[i - 1] += penX[i];
+    }
     steps[i] += _additionalKerning;
   }
 
   float x = 0;
   float lineRight = 0;  // pen after the line's last character that is not a space
-  bool lineStart = true;  // nothing placed on the line yet
   size_t i = 0;
   auto newLine = [&] {
     lineWidths[line] = lineRight;
@@ -946,14 +951,6 @@ bool Label::layoutOnce(float scale, float shrink) {
     lineWidths.push_back(0);
     x = 0;
     lineRight = 0;
-    lineStart = true;
-  };
-  // Places character k at the pen (moved by its kerning) and steps past it.
-  auto place = [&](size_t k) {
-    _letters[k].line = line;
-    penX[k] = lineStart ? x : x + kerns[k];  // the kerning read before the pen takes its place
-    x = penX[k] + steps[k];
-    lineStart = false;
   };
   while (i < text.size()) {
     char32_t c = text[i];
@@ -965,7 +962,11 @@ bool Label::layoutOnce(float scale, float shrink) {
       continue;
     }
     if (isBreakingSpace(c)) {
-      place(i);
+      // The line's last letter ends where its advance does (the space is the pair's second).
+      if (x > 0 && x == lineRight) lineRight -= penX[i];
+      _letters[i].line = line;
+      penX[i] = x;
+      x += steps[i];
       ++i;
       continue;
     }
@@ -974,13 +975,20 @@ bool Label::layoutOnce(float scale, float shrink) {
     size_t end = i + 1;
     if (!_lineBreakWithoutSpaces)
       while (end < text.size() && text[end] != '\n' && !isBreakingSpace(text[end])) ++end;
-    float wordWidth = lineStart ? 0 : kerns[i];
-    for (size_t k = i; k < end; ++k) wordWidth += steps[k] + (k > i ? kerns[k] : 0);
+    float wordWidth = 0;
+    for (size_t k = i; k < end; ++k) wordWidth += steps[k];
     if (wrapWidth > 0 && x > 0 && x + wordWidth > wrapWidth) newLine();
     for (size_t k = i; k < end; ++k) {
-      // A word longer than a whole line breaks between its characters.
-      if (wrapWidth > 0 && x > 0 && x + (lineStart ? 0 : kerns[k]) + steps[k] > wrapWidth) newLine();
-      place(k);
+      float s = steps[k];
+      // A word longer than a whole line breaks between its characters (the line's last
+      // letter ends where its advance does: the kerning moved the letter now on the next line).
+      if (wrapWidth > 0 && x > 0 && x + s > wrapWidth) {
+        if (k > i) lineRight -= penX[k];
+        newLine();
+      }
+      _letters[k].line = line;
+      penX[k] = x;
+      x += s;
       lineRight = x;
     }
     i = end;
@@ -997,12 +1005,12 @@ bool Label::layoutOnce(float scale, float shrink) {
   // fonts whose ascender leaves them no room) grows that line upward to hold the ink, which the
   // text's image would otherwise cut at its top.
   float inkAbove = 0;
-  if (_currentLabelType == LabelType::TTF || _currentLabelType == LabelType::STRING_TEXTURE) {
-    const float fontAscender = src.ascender() * scale;
+  const float fontAscender = src.ascender() * scale;
+  if ((_currentLabelType == LabelType::TTF || _currentLabelType == LabelType::STRING_TEXTURE) && src.inkAboveAscender()) {
     for (const LabelLetter& letter : _letters) {
       if (letter.line > 0) break;
-      const float inkTop = letter.position.y + letter.size.height;  // the box's origin, for now
-      if (letter.visible && inkTop > fontAscender + 0.01f) inkAbove = std::max(inkAbove, inkTop - ascender);
+      const float letterTop = letter.position.y + letter.size.height;  // the box's origin, for now
+      if (letter.visible && letterTop > fontAscender + 0.01f) inkAbove = std::max(inkAbove, letterTop - ascender);
     }
   }
   _inkAbove = inkAbove;
@@ -1047,7 +1055,8 @@ bool Label::layoutOnce(float scale, float shrink) {
     const float left = std::max(letter.position.x - letter.size.width / 2, pen);
     const float right = std::min(letter.position.x + letter.size.width / 2, pen + steps[k]);
     const float bottom = std::max(letter.position.y - letter.size.height / 2, lineTop - lineHeight);
-    const float high = std::min(letter.position.y + letter.size.height / 2, lineTop + (letter.line == 0 ? inkAbove : 0));
+    // (Lines after the first may take their ink up to the first's roof: the line above holds it.)
+    const float high = std::min(letter.position.y + letter.size.height / 2, lineTop + inkAbove);
     if (isBreakingSpace(text[k])) continue;
     inside = inside && left >= -0.01f && right <= width + 0.01f && bottom >= -0.01f && high <= height + 0.01f;
     if (_overflow == Overflow::CLAMP && boxed) letter.visible = right <= width + 0.01f && bottom >= -0.01f;
