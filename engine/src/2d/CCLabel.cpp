@@ -1033,8 +1033,8 @@ bool Label::layoutOnce(float scale, float shrink) {
                                                   : 0;
   };
   // Whether the text stays inside the box. A letter is judged by its ink
-  // within its own cell: from its pen over its step, over its line's height
-  // (the first line's with what it grew by). Ink past the cell (a bearing
+  // within its own cell: from its pen to the next letter's, over its line's
+  // height (the first line's with what it grew by). Ink past the cell (a bearing
   // left of the pen, a hook past the advance, a glyph taller than the line)
   // is cut at the box's edge, as a label without a box is cut at its
   // content's; so a box at least the label's own size takes every letter at
