@@ -11,7 +11,7 @@ PACKAGES=(
   rapidjson-dev uthash-dev libchipmunk-dev libsqlite3-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
   libtinyxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core libopenal-dev libsndfile1-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-urw-base35 libopenal-dev libsndfile1-dev
   libcurl4-openssl-dev libwebsockets-dev libssl-dev
   libbullet-dev librecast-dev libtinyobjloader-dev libtinygltf-dev
   libminizip-dev

@@ -242,9 +242,9 @@ test("a bitmap-font label queues one quad per visible glyph from the font's page
   label.setOpacity(128);
   const quads = drawnQuads(label);
   // Boxes 10 x 14 at x offset 1, baseline 4 up (base 16 in a line of 20): A at pen 0,
-  // B at 12 (its kerning with A shortens its own step), C after the space at 28.
+  // B at 10 (the pair's kerning of -2 moves it), C after the space at 28.
   assert.eq(quads.map((q) => [q.bl, q.tr]),
-            [[[11, 24], [21, 38]], [[23, 24], [33, 38]], [[39, 24], [49, 38]]]);
+            [[[11, 24], [21, 38]], [[21, 24], [31, 38]], [[39, 24], [49, 38]]]);
   assert.eq(quads.map((q) => [q.uv[0], q.uv[3]]),
             [[[0, 0], [10 / 64, 14 / 32]], [[12 / 64, 0], [22 / 64, 14 / 32]], [[24 / 64, 0], [34 / 64, 14 / 32]]]
               .map((p) => p.map((uv) => uv.map((v) => Math.round(v * 1e4) / 1e4))));

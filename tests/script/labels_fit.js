@@ -125,7 +125,7 @@ test("text larger than its box shrinks to fit it, and a clamping box drops what 
 // A bitmap font whose glyphs reach past their cells as the TTF words above do: "J" 4 px left of
 // the pen, "f" 7 px past its advance, "V" 2 px past it, "█" 3 px above and below the line; its
 // page is opaque white, so a glyph's quad is its ink.
-const EDGE_FONT = "edges.fnt";
+const EDGE_FONT = "edges.fnt", SPACED_FONT = "spaced.fnt";
 (function writeEdgeFont() {
   const glyphs = [
     // [code, width, height, xoffset, yoffset, xadvance] (base 16, line height 20)
@@ -139,6 +139,9 @@ const EDGE_FONT = "edges.fnt";
     lines.push(`char id=${id} x=0 y=0 width=${w} height=${h} xoffset=${xo} yoffset=${yo} xadvance=${xa} page=0`);
   lines.push("kerning first=65 second=86 amount=-2", "kerning first=86 second=65 amount=-2");
   harness.writeFile(EDGE_FONT, lines.join("\n") + "\n");
+  // The same font with a space that has a size (a 4 x 14 box of the page's ink).
+  harness.writeFile(SPACED_FONT, lines.join("\n").replace(/char id=32 [^\n]*/,
+    "char id=32 x=0 y=0 width=4 height=14 xoffset=0 yoffset=2 xadvance=5 page=0") + "\n");
   images3d.png("edges.png", 32, 32, () => [255, 255, 255, 255]);
 })();
 
@@ -179,11 +182,33 @@ const sameQuads = (a, b) => a.length === b.length && a.every((q, i) =>
   nearPoint(q.uv[0], b[i].uv[0]) && nearPoint(q.uv[1], b[i].uv[1]));
 
 const BM_WORDS = ["Jao", "aof", "\u2588", "V", "AVA", "Jump", "Vf\nJ\u2588"];
+// Text that ends in a space or starts with one, and text wrapped in a width (a label of that
+// width, its lines aligned in it): the spaces past a line's end have no part in its fit.
+const SPACED_WORDS = ["Play ", "Score: 10 ", " a ", "Play", "Tap to start "];
+const wrapped = (make, width) => (text) => {
+  const label = make(text);
+  label.setDimensions(width, 0);
+  return label;
+};
 const EDGE_KINDS = [
   ...FONTS.flatMap(([name, make]) => [0, 2].map((outline) =>
     [`${name}${outline ? ", outline " + outline : ""}`, (text) => make(text, outline),
      ["V", "\u2588", "AVA", "Jump", "jump", "Tap to start", "f", "Two\nlines"], true])),
   ["bitmap font", (text) => cc.Label.createWithBMFont(EDGE_FONT, text), BM_WORDS, false],
+  ...FONTS.flatMap(([name, make]) => [
+    [`${name}, outline 2, spaces`, (text) => make(text, 2), SPACED_WORDS, true],
+    [`${name}, outline 2, wrapped at 60`, wrapped((text) => make(text, 2), 60), ["Yes you can", "Yes you can "], true],
+  ]),
+  // Accented capitals that rise above the font's ascender ("Helvetica" is Nimbus Sans: see labels_accents.js).
+  ...[0, 2].map((outline) => [`system font Helvetica${outline ? ", outline " + outline : ""}, accents`,
+    (text) => {
+      const label = cc.Label.createWithSystemFont(text, "Helvetica", 24);
+      if (outline) label.enableOutline(BLUE, outline);
+      return label;
+    }, ["\u00C5\u00C9\u00D6", "\u00C1\u00C8\u00CE\u00D1\u00DC", "\u00C5b\n\u00C9g"], true]),
+  ["bitmap font with a sized space", (text) => cc.Label.createWithBMFont(SPACED_FONT, text), ["Jao ", " a ", "aof ", "Jao\nJ "], false],
+  ["bitmap font with a sized space, wrapped at 40", wrapped((text) => cc.Label.createWithBMFont(SPACED_FONT, text), 40),
+   ["Jao Jao Jao", "Jao aof "], false],
 ];
 // Horizontal and vertical alignment, and where each puts the text in room left over (0: at
 // the left or top, 1: at the right or bottom).

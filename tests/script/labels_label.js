@@ -116,14 +116,15 @@ test("overflow: shrink fits the box, resize height grows it, clamp keeps it", ()
 // every letter is inside the box (the smallest step when none is), a letter's
 // ink judged within its own cell (ink left of the pen, as the "j" of the
 // centred "jigsaw" has, is cut at the box's edge): the lines and the first and
-// last letters ([x, y, width, height], to 0.01) of labels of 24 px text in a box.
+// last letters ([x, y, width, height], to 0.01) of labels of 24 px text in a box (the last, "x",
+// moved left by its kerning with "o" in DejaVu Sans).
 const SERIF = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 const PHRASE = "Shrink the words to fit the box";
 for (const [font, text, box, align, wrap, breakAnywhere, lineHeight, spacing, kerning, lines, first, last] of [
-  [SANS, PHRASE, [120, 40], [0, 0], true, false, 0, 0, 0, 2, [4.34, 31.91, 7.52, 10.41], [85.56, 14.27, 8.09, 7.52]],
+  [SANS, PHRASE, [120, 40], [0, 0], true, false, 0, 0, 0, 2, [4.34, 31.91, 7.52, 10.41], [84.98, 14.27, 8.09, 7.52]],
   [MONO, PHRASE, [200, 30], [1, 1], true, false, 0, 0, 0, 2, [10.97, 21.91, 6.94, 10.41], [124.28, 4.27, 8.09, 7.52]],
-  [SANS, PHRASE, [120, 40], [2, 2], true, false, 0, 0, 2, 3, [42.25, 33, 6.5, 9], [115, 3.75, 7, 6.5]],
-  [SANS, PHRASE, [200, 30], [0, 0], false, false, 0, 0, 0, 1, [3.98, 22.56, 6.91, 9.56], [191.25, 21.23, 7.44, 6.91]],
+  [SANS, PHRASE, [120, 40], [2, 2], true, false, 0, 0, 2, 3, [42.25, 33, 6.5, 9], [114.5, 3.75, 7, 6.5]],
+  [SANS, PHRASE, [200, 30], [0, 0], false, false, 0, 0, 0, 1, [3.98, 22.56, 6.91, 9.56], [190.72, 21.23, 7.44, 6.91]],
   [SERIF, "Ångström jumps\nover ÉÇ lazy dogs", [60, 20], [2, 2], true, false, 0, 0, 0, 2, [9.93, 11.69, 5.05, 5.84],
    [58.54, 2.92, 2.92, 3.19]],
   [SERIF, "jigsaw puzzles quietly", [37, 91], [1, 1], true, true, 0, 0, 0, 5, [1.94, 78.94, 5.63, 14.38], [28.19, 7.06, 9.38, 10.63]],

@@ -7,8 +7,11 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "2d/CCFontFreeType.h"
 #include "2d/CCLabel.h"
@@ -118,4 +121,36 @@ TEST(LabelsEngine, TextFieldTakesInsertAndDeleteFromTheInputMethod) {
   EXPECT_EQ(field->getString(), "aqcd");
   EXPECT_FALSE(field->isAttachedWithIME());
   field->release();
+}
+
+// Typed text (appended a piece at a time) is laid out as the whole text is: each kerned pair's
+// second letter moved by the pair's kerning, the content as wide as the moved pens, and a letter
+// with ink above the font's ascender growing the line as the whole text's layout does.
+TEST(LabelsEngine, AppendedTextIsPlacedAsTheWholeText) {
+  const char* sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const std::string nimbus = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {sans, "To LAVA Ty"}, {sans, "AVATAR"}, {nimbus, "AEO \xC3\x85\xC3\x89\xC3\x96 A"}};
+  for (const auto& [font, text] : cases) {
+    if (font == nimbus && !std::ifstream(nimbus).good()) continue;
+    for (float size : {24.0f, 72.0f}) {
+      LabelHolder whole(Label::createWithTTF(text, font, size));
+      LabelHolder typed(Label::createWithTTF("", font, size));
+      for (size_t i = 0; i < text.size();) {
+        size_t next = i + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+        typed->appendString(text.substr(i, next - i));
+        i = next;
+      }
+      const auto& a = whole->getLetters();
+      const auto& b = typed->getLetters();
+      ASSERT_EQ(a.size(), b.size()) << text;
+      EXPECT_EQ(whole->getContentSize().width, typed->getContentSize().width) << text << " " << size;
+      EXPECT_EQ(whole->getContentSize().height, typed->getContentSize().height) << text << " " << size;
+      for (size_t k = 0; k < a.size(); ++k) {
+        EXPECT_FLOAT_EQ(a[k].position.x, b[k].position.x) << text << " " << size << " " << k;
+        EXPECT_FLOAT_EQ(a[k].position.y, b[k].position.y) << text << " " << size << " " << k;
+      }
+    }
+  }
 }

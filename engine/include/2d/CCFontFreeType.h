@@ -16,7 +16,7 @@ class FontFreeType {
   struct Glyph {
     bool present = false;  // the font has a glyph for the character
     float advance = 0;     // pixels
-    Rect box;              // the glyph's ink box with its outline: x from the pen, y up from the baseline
+    Rect box;              // the glyph's ink box with its outline (empty without ink): x from the pen, y up from the baseline
     unsigned int index = 0;  // the font's glyph index (0: none)
     unsigned char from = 0;  // 0: this font's own; k: its k-th fallback's (see get's family)
   };
@@ -48,6 +48,8 @@ class FontFreeType {
   const Glyph& glyph(char32_t c);
   // Extra advance between two characters (usually negative).
   float kerning(char32_t left, char32_t right);
+  // Whether a glyph measured so far (with glyph()) has ink above the ascender (with the outline).
+  bool hasInkAboveAscender() const { return _inkAboveAscender; }
 
   // A glyph rendered without outline: 8-bit coverage, rows from the top;
   // its top left corner is `left` pixels right of the pen and `top` pixels
@@ -79,6 +81,7 @@ class FontFreeType {
   int _outline = 0;
   float _lineHeight = 0, _ascender = 0, _descender = 0;
   bool _hasKerning = false;
+  bool _inkAboveAscender = false;
   std::unordered_map<char32_t, Glyph> _glyphs;
 };
 

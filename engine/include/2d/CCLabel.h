@@ -252,6 +252,8 @@ class Label : public Node {
   // Where the last layout left the pen on its last line, and the right end
   // of that line's last character that is not a space.
   float _penX = 0, _lineRight = 0;
+  // How far the last layout grew the first line upward for ink above the font's ascender.
+  float _inkAbove = 0;
   std::map<int, Sprite*> _letterSprites;  // children, each held by the label (takeHold)
 
   Color4B _textColor = Color4B::WHITE;

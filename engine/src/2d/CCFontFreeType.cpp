@@ -252,13 +252,16 @@ const FontFreeType::Glyph& FontFreeType::glyph(char32_t c) {
     const FT_Glyph_Metrics& m = face->glyph->metrics;
     g.present = true;
     // The outline widens the glyph's step by twice its size; the box is the outline's, from the
-    // pen's bearing on, with the glyph drawn `_outline` pixels inside it on every side.
+    // pen's bearing on, with the glyph drawn `_outline` pixels inside it on every side. A glyph
+    // without ink (a space) has no outline either: its box stays empty.
     g.advance = fromFixed(face->glyph->advance.x) + 2.0f * _outline;
-    g.box = Rect(fromFixed(m.horiBearingX), fromFixed(m.horiBearingY - m.height) - _outline,
-                 fromFixed(m.width) + 2.0f * _outline, fromFixed(m.height) + 2.0f * _outline);
+    const float ring = m.width > 0 && m.height > 0 ? static_cast<float>(_outline) : 0.0f;
+    g.box = Rect(fromFixed(m.horiBearingX), fromFixed(m.horiBearingY - m.height) - ring,
+                 fromFixed(m.width) + 2.0f * ring, fromFixed(m.height) + 2.0f * ring);
   } else if (index == 0 && _ranked) {
     fallBack(c, &g);
   }
+  if (g.present && g.box.getMaxY() > _ascender + static_cast<float>(_outline)) _inkAboveAscender = true;
   return _glyphs.emplace(c, g).first->second;
 }
 

@@ -184,6 +184,8 @@ struct Label::Source {
   virtual float ascender() const = 0;
   virtual bool glyph(char32_t c, float* advance, Rect* box) = 0;
   virtual float kerning(char32_t, char32_t) { return 0; }
+  // Whether a glyph asked for so far has ink above the ascender.
+  virtual bool inkAboveAscender() const { return false; }
   // Fonts drawn from an image: the image, and a glyph's rectangle in its pixels.
   virtual Texture2D* page() { return nullptr; }
   virtual bool pageRect(char32_t, Rect*) { return false; }
@@ -242,6 +244,7 @@ struct ReplayedSource : Label::Source {
     }
     return value;
   }
+  bool inkAboveAscender() const override { return inner->inkAboveAscender(); }
   Texture2D* page() override { return inner->page(); }
   bool pageRect(char32_t c, Rect* rect) override { return inner->pageRect(c, rect); }
 };
@@ -283,6 +286,7 @@ struct FreeTypeSource : Label::Source {
     return true;
   }
   float kerning(char32_t a, char32_t b) override { return font->kerning(a, b); }
+  bool inkAboveAscender() const override { return font->hasInkAboveAscender(); }
 };
 
 // A bitmap font's ".fnt" description (the text form).
@@ -744,14 +748,23 @@ void Label::appendString(const std::string& text) {
       box = Rect(b.origin.x * scale, b.origin.y * scale, b.size.width * scale, b.size.height * scale);
       letter.visible = box.size.width > 0 && box.size.height > 0;
     }
-    const float step = (a * scale) + (previous != '\n' ? src.kerning(previous, c) * scale : 0) + _additionalKerning;
+    // Ink above what the line grew by (if the text is rendered: see layoutOnce) lays the line out again.
+    if (letter.visible && box.getMaxY() > src.ascender() * scale + 0.01f && box.getMaxY() - ascender > _inkAbove + 0.01f &&
+        (_currentLabelType == LabelType::TTF || _currentLabelType == LabelType::STRING_TEXTURE)) {
+      _utf32Text = decodeUtf8(_utf8Text);
+      _contentDirty = true;
+      updateContent();
+      return;
+    }
+    // The pair's kerning moves the new letter.
+    const float pen = _penX + (previous != '\n' ? src.kerning(previous, c) * scale : 0);
     letter.size = box.size;
-    letter.position = Vec2(_penX + box.origin.x + box.size.width / 2, baseline + box.origin.y + box.size.height / 2);
+    letter.position = Vec2(pen + box.origin.x + box.size.width / 2, baseline + box.origin.y + box.size.height / 2);
     _letters.push_back(letter);
-    _penX += step;
+    _penX = pen + a * scale + _additionalKerning;
     if (!isBreakingSpace(c)) _lineRight = _penX;
   }
-  setContentSize(Size(_lineRight, lineHeight));
+  setContentSize(Size(_lineRight, lineHeight + _inkAbove));
   _quadsDirty = true;
 }
 
@@ -891,10 +904,11 @@ bool Label::layoutOnce(float scale, float shrink) {
   if (_enableWrap) wrapWidth = _labelWidth > 0 ? _labelWidth : _maxLineWidth;
   if (_overflow == Overflow::RESIZE_HEIGHT && _labelWidth > 0) wrapWidth = _labelWidth;
 
-  // Pen positions per letter (x within its line). Until the last pass a
-  // letter's position holds its glyph box's origin.
+  // Pen positions per letter (x within its line); until a letter is placed, its kerning with
+  // the one before. Until the last pass a letter's position holds its glyph box's origin.
   std::vector<float> penX(text.size(), 0.0f);
-  // The pen's step over each character: advance, kerning with the one before, extra kerning.
+  // The pen's step from each character to the next: its advance, the extra kerning and its
+  // kerning with the next, which moves the next (the pair's second) unless a line ends between.
   std::vector<float> steps(text.size(), 0.0f);
   // Glyphs of the first 256 code points looked up once for the whole text.
   struct Seen {
@@ -921,10 +935,12 @@ bool Label::layoutOnce(float scale, float shrink) {
     steps[i] = g.advance * scale;
   }
   for (size_t i = 0; i < text.size(); ++i) {
-    float k = (i > 0 && text[i - 1] != '\n') ? src.kerning(text[i - 1], text[i]) * scale : 0;
-    steps[i] = steps[i] + k + _additionalKerning;
+    if (i > 0 && text[i - 1] != '\n') {
+      penX[i] = src.kerning(text[i - 1], text[i]) * scale;
+      steps[i - 1] += penX[i];
+    }
+    steps[i] += _additionalKerning;
   }
-  auto step = [&](size_t i) { return steps[i]; };
 
   float x = 0;
   float lineRight = 0;  // pen after the line's last character that is not a space
@@ -946,9 +962,11 @@ bool Label::layoutOnce(float scale, float shrink) {
       continue;
     }
     if (isBreakingSpace(c)) {
+      // The line's last letter ends where its advance does (the space is the pair's second).
+      if (x > 0 && x == lineRight) lineRight -= penX[i];
       _letters[i].line = line;
       penX[i] = x;
-      x += step(i);
+      x += steps[i];
       ++i;
       continue;
     }
@@ -958,12 +976,16 @@ bool Label::layoutOnce(float scale, float shrink) {
     if (!_lineBreakWithoutSpaces)
       while (end < text.size() && text[end] != '\n' && !isBreakingSpace(text[end])) ++end;
     float wordWidth = 0;
-    for (size_t k = i; k < end; ++k) wordWidth += step(k);
+    for (size_t k = i; k < end; ++k) wordWidth += steps[k];
     if (wrapWidth > 0 && x > 0 && x + wordWidth > wrapWidth) newLine();
     for (size_t k = i; k < end; ++k) {
-      float s = step(k);
-      // A word longer than a whole line breaks between its characters.
-      if (wrapWidth > 0 && x > 0 && x + s > wrapWidth) newLine();
+      float s = steps[k];
+      // A word longer than a whole line breaks between its characters (the line's last
+      // letter ends where its advance does: the kerning moved the letter now on the next line).
+      if (wrapWidth > 0 && x > 0 && x + s > wrapWidth) {
+        if (k > i) lineRight -= penX[k];
+        newLine();
+      }
       _letters[k].line = line;
       penX[k] = x;
       x += s;
@@ -977,10 +999,25 @@ bool Label::layoutOnce(float scale, float shrink) {
   _lineRight = lineRight;
 
   float lineHeight = _lineHeight > 0 ? _lineHeight * shrink : src.lineHeight() * scale;
+  // The baseline sits where the font puts it within a line of its own height.
+  const float ascender = src.ascender() * scale + (lineHeight - src.lineHeight() * scale) / 2;
+  // Rendered text whose first line has ink above the font's ascender (accents over capitals in
+  // fonts whose ascender leaves them no room) grows that line upward to hold the ink, which the
+  // text's image would otherwise cut at its top.
+  float inkAbove = 0;
+  const float fontAscender = src.ascender() * scale;
+  if ((_currentLabelType == LabelType::TTF || _currentLabelType == LabelType::STRING_TEXTURE) && src.inkAboveAscender()) {
+    for (const LabelLetter& letter : _letters) {
+      if (letter.line > 0) break;
+      const float letterTop = letter.position.y + letter.size.height;  // the box's origin, for now
+      if (letter.visible && letterTop > fontAscender + 0.01f) inkAbove = std::max(inkAbove, letterTop - ascender);
+    }
+  }
+  _inkAbove = inkAbove;
   float textWidth = 0;
   for (float w : lineWidths) textWidth = std::max(textWidth, w);
   int lines = std::max(_numberOfLines, 0);
-  float textHeight = lines > 0 ? lines * lineHeight + (lines - 1) * lineSpacing : 0;
+  float textHeight = lines > 0 ? lines * lineHeight + (lines - 1) * lineSpacing + inkAbove : 0;
   float width = _labelWidth > 0 ? _labelWidth : textWidth;
   float height = _labelHeight > 0 ? _labelHeight : textHeight;
   if (_overflow == Overflow::RESIZE_HEIGHT) height = textHeight;
@@ -997,19 +1034,20 @@ bool Label::layoutOnce(float scale, float shrink) {
   };
   // Whether the text stays inside the box. A letter is judged by its ink
   // within its own cell: from its pen to the next letter's, over its line's
-  // height. Ink past the cell (a bearing left of the pen, a hook past the
-  // advance, a glyph taller than the line) is cut at the box's edge, as a
-  // label without a box is cut at its content's; so a box at least the
-  // label's own size takes every letter at full size wherever the
-  // alignment puts the text, and more room never takes letters away.
+  // height (the first line's with what it grew by). Ink past the cell (a bearing
+  // left of the pen, a hook past the advance, a glyph taller than the line)
+  // is cut at the box's edge, as a label without a box is cut at its
+  // content's; so a box at least the label's own size takes every letter at
+  // full size wherever the alignment puts the text, and more room never
+  // takes letters away. Spaces are not judged (nor dropped by a clamping
+  // box): a line's width leaves out its trailing spaces, which lie past it
+  // (whatever ink a bitmap font gives them is cut at the box's edge).
   const bool boxed = _labelWidth > 0 && _labelHeight > 0;
   bool inside = true;
-  // The baseline sits where the font puts it within a line of its own height.
-  float ascender = src.ascender() * scale + (lineHeight - src.lineHeight() * scale) / 2;
   for (size_t k = 0; k < text.size(); ++k) {
     LabelLetter& letter = _letters[k];
     letter.character = text[k];
-    const float lineTop = top - letter.line * (lineHeight + lineSpacing);
+    const float lineTop = top - inkAbove - letter.line * (lineHeight + lineSpacing);
     const float pen = shiftOf(lineWidths[letter.line]) + penX[k];
     letter.position = Vec2(pen + letter.position.x + letter.size.width / 2,
                            lineTop - ascender + letter.position.y + letter.size.height / 2);
@@ -1017,7 +1055,9 @@ bool Label::layoutOnce(float scale, float shrink) {
     const float left = std::max(letter.position.x - letter.size.width / 2, pen);
     const float right = std::min(letter.position.x + letter.size.width / 2, pen + steps[k]);
     const float bottom = std::max(letter.position.y - letter.size.height / 2, lineTop - lineHeight);
-    const float high = std::min(letter.position.y + letter.size.height / 2, lineTop);
+    // (Lines after the first may take their ink up to the first's roof: the line above holds it.)
+    const float high = std::min(letter.position.y + letter.size.height / 2, lineTop + inkAbove);
+    if (isBreakingSpace(text[k])) continue;
     inside = inside && left >= -0.01f && right <= width + 0.01f && bottom >= -0.01f && high <= height + 0.01f;
     if (_overflow == Overflow::CLAMP && boxed) letter.visible = right <= width + 0.01f && bottom >= -0.01f;
   }
