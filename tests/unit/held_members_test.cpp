@@ -423,7 +423,12 @@ TEST(HeldMembers, LoopSuspectsAreWhatWasLetGoSinceTheLastLook) {
   EXPECT_EQ(releaseUnkeptHeldLoops(), 0);
   EXPECT_EQ(heldLoopSuspectCount(), 0u);
   // A suspect destroyed before the look leaves the suspects at once.
-  auto* gone = new NotedNode(&destroyed);
+  struct Plain : Ref {
+    explicit Plain(int* destroyed) : destroyed(destroyed) {}
+    ~Plain() override { ++*destroyed; }
+    int* destroyed;
+  };
+  auto* gone = new Plain(&destroyed);
   gone->retain();
   gone->release();
   EXPECT_EQ(heldLoopSuspectCount(), 1u);
