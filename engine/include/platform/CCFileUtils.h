@@ -48,8 +48,8 @@ class FileUtils {
   virtual Data getDataFromFile(const std::string& filename) const;
   virtual std::string getStringFromFile(const std::string& filename) const;
   // The writers replace a file whole or not at all: the new content goes to
-  // a new file beside it (a hidden name in the same directory), flushed to
-  // the disk, which then takes the old one's place; a failed write (a full
+  // a new file beside it (a hidden name in the same directory), written
+  // whole, which then takes the old one's place; a failed write (a full
   // disk) leaves the old file as it was and says false. The path is taken as
   // given (a relative one from the working directory); through a symbolic
   // link the file it leads to is replaced. A replaced file keeps its

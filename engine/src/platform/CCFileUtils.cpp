@@ -346,8 +346,8 @@ int createBeside(const std::string& dir, const std::string& name, std::string* t
 }
 
 // Replaces the file at `fullPath` with `size` bytes, whole or not at all: the
-// bytes go to a new file beside it, flushed to the disk, which then takes the
-// old one's place by a rename. A failed write (a full disk, a file size
+// bytes go to a new file beside it, which takes the old one's place by a
+// rename once all of them are written. A failed write (a full disk, a file size
 // limit) leaves the old file as it was and no temporary behind. The new file
 // keeps the old one's permissions (and owner, where the process may give it);
 // a new one gets those of any new file.
@@ -386,9 +386,12 @@ bool replaceFile(const std::string& fullPath, const char* bytes, size_t size) {
     // A file system without permissions (EPERM, ENOTSUP) has nothing to keep.
     ok = fchmod(fd, old.st_mode & 07777) == 0 || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP;
   }
+  // Every byte is handed to the system and checked (a full disk or a size
+  // limit fails here or at the close), but not forced to the disk: waiting
+  // for it would stall the frame for milliseconds at every save. A system
+  // that writes a file replaced by rename before the rename (ext4's default)
+  // keeps the old save or the new one whole through a crash as well.
   ok = ok && writeAll(fd, bytes, size);
-  // A file system that cannot flush (EINVAL) keeps its data as it can.
-  ok = ok && (fsync(fd) == 0 || errno == EINVAL);
   ok = ::close(fd) == 0 && ok;
   ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {
@@ -397,10 +400,9 @@ bool replaceFile(const std::string& fullPath, const char* bytes, size_t size) {
     errno = error;
     return false;
   }
-  // The directory is not flushed after the rename: that would only make the
+  // Nor is the directory flushed after the rename: that would only make the
   // new save durable sooner (a crash before the system writes the rename
-  // leaves the old file, whole), and it would double the time of a small
-  // save on a disk.
+  // leaves the old file, whole).
   return true;
 }
 
