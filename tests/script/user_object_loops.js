@@ -188,6 +188,19 @@ for (const [name, add, fire, heard] of ROWS) {
   });
 }
 
+// A node whose parent is made beside it and dropped, in a function of their
+// own. (Not a closure made and called in the row's own function, as
+// `(function () { ... })()`: once that function is warm, the script engine's
+// call cache keeps the first closure it called there, and with it the node
+// the closure reaches, until a collection drops compiled code, as the host's
+// own do, started with no script running, but not one that script asks for
+// with compiled code on the stack.)
+const childOfDroppedParent = () => {
+  const parent = new cc.Node(), node = new cc.Node();
+  parent.addChild(node);
+  return node;
+};
+
 // Made and dropped by script, never on the stage.
 const DROPPED = [
   ["a node its own user object with a listener closing over it", () => {
@@ -198,12 +211,7 @@ const DROPPED = [
     return node;
   }],
   ["a node that became its own user object after its parent went", () => {
-    let node;
-    (function () {
-      const parent = new cc.Node();
-      node = new cc.Node();
-      parent.addChild(node);
-    })();
+    const node = childOfDroppedParent();
     harness.gc();
     harness.step(1);
     node.setUserObject(node);
@@ -219,18 +227,22 @@ const DROPPED = [
   }],
 ];
 
-for (const [name, make] of DROPPED) {
-  test(`${name}: 10 made and dropped leave no reference`, () => {
-    const before = settledRefs();
-    for (let i = 0; i < 10; i++) make();
-    assert.eq(settledRefs() - before, 0);
-  });
-}
+// Each row kept by script first, then made and dropped: whatever the kept one
+// left (its object dropped when its case ended, a suspect looked at, a
+// callback held weakly or strongly) must not keep the dropped ones, and the
+// last of those is made once the row's function is warm (run by the script
+// engine's compiled code).
 for (const [name, make] of DROPPED) {
   test(`${name}: kept by script, whole after collections`, () => {
     const kept = make();
     settledRefs(2);
     harness.gc(true);
     assert.ok(__isObjectValid(kept) && kept.getChildrenCount() >= 0);
+  });
+
+  test(`${name}: 10 made and dropped leave no reference`, () => {
+    const before = settledRefs();
+    for (let i = 0; i < 10; i++) make();
+    assert.eq(settledRefs() - before, 0);
   });
 }
