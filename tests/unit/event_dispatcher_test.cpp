@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -365,6 +366,43 @@ TEST_F(DispatcherTest, ANodeThatDiesTakesItsListenersAlong) {
   dispatcher->dispatchCustomEvent("e");
   EXPECT_TRUE(log.empty());
   listener->release();
+}
+
+// A dying node's listeners are removed from every dispatcher, also when
+// removing one of them lets another dispatcher go (here the last reference
+// to it is in the removed listener's callback), whether that dispatcher
+// comes before or after the one being looked at.
+TEST_F(DispatcherTest, ANodeThatDiesLeavesEveryDispatcherEvenWhenOneGoesMeanwhile) {
+  for (bool goneFirst : {true, false}) {
+    SCOPED_TRACE(goneFirst ? "the dispatcher that goes comes first" : "it comes after the one looked at");
+    EventDispatcher* gone = goneFirst ? new EventDispatcher() : nullptr;
+    auto* trigger = new EventDispatcher();
+    if (!goneFirst) gone = new EventDispatcher();
+    auto* last = new EventDispatcher();
+    Node* node = new Node();
+    {
+      std::shared_ptr<void> keepsGone(nullptr, [gone](void*) { gone->release(); });
+      trigger->addEventListenerWithSceneGraphPriority(EventListenerCustom::create("e", [keepsGone](EventCustom*) {}),
+                                                      node);
+    }
+    auto* inGone = logger("e", "gone");
+    auto* inLast = logger("e", "last");
+    inGone->retain();
+    inLast->retain();
+    gone->addEventListenerWithSceneGraphPriority(inGone, node);
+    last->addEventListenerWithSceneGraphPriority(inLast, node);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    node->release();  // its listener in `trigger` goes, and `gone` with it
+    EXPECT_FALSE(inGone->isRegistered());
+    EXPECT_FALSE(inLast->isRegistered());
+    EXPECT_EQ(inLast->getAssociatedNode(), nullptr);
+    last->dispatchCustomEvent("e");
+    EXPECT_TRUE(log.empty());
+    inGone->release();
+    inLast->release();
+    last->release();
+    trigger->release();
+  }
 }
 
 TEST_F(DispatcherTest, AddingIsRefusedForBadListenersAndArguments) {

@@ -102,12 +102,12 @@ class Ref {
   // Deletes the object when the count reaches 0. A reference that goes while
   // others remain makes the object a suspect of a loop of holds, while any
   // such loop may exist (base/CCHeldLoops.h).
+  // (one test inline: what it leaves to releaseSlow is rare)
   void release() {
-    if (_referenceCount > 1) {
+    if (__builtin_expect(_referenceCount > 1 && !g_watchingHeldLoops, true)) {
       --_referenceCount;
-      if (__builtin_expect(g_watchingHeldLoops, false)) suspectHeldLoop();
     } else {
-      releaseLast();
+      releaseSlow();
     }
   }
   // Ends a hold taken (retain) for the length of a call: release(), but the
@@ -304,6 +304,8 @@ class Ref {
   // The last reference (or an over-release, which is logged and ignored),
   // or the end of a hold taken while the object is being destroyed.
   void releaseLast();
+  // release() when the count goes to 0 or loops of holds are watched.
+  void releaseSlow();
 
  protected:
   unsigned int _referenceCount;

@@ -93,6 +93,7 @@ class Vector {
     if (index < _data.size()) erase(_data.begin() + index);
   }
   void clear() {
+    if (_data.empty()) return;
     std::vector<T, Alloc> old;
     old.swap(_data);
     for (T object : old) object->release();

@@ -316,11 +316,20 @@ void EventDispatcher::purgeRemoved() {
   for (EventListener* listener : toRelease) rootRelease(EngineRoot::kEventDispatcher, listener);
 }
 
+// Called for every node destroyed, so it allocates nothing. The list is read
+// in place: a dispatcher made meanwhile is looked at too, and when one goes
+// meanwhile (the later ones move down) the walk starts again, finding none
+// of the node's listeners in those it has been through.
 void EventDispatcher::nodeDestroyed(Node* node) {
   if (!node) return;
-  std::vector<EventDispatcher*> live = liveDispatchers();
-  for (EventDispatcher* dispatcher : live)
-    if (dispatcher->_nodeListenersMap.count(node)) dispatcher->removeEventListenersForTarget(node, false);
+  auto& live = liveDispatchers();
+  for (size_t i = 0; i < live.size(); ++i) {
+    EventDispatcher* dispatcher = live[i];
+    if (!dispatcher->_nodeListenersMap.count(node)) continue;
+    const size_t before = live.size();
+    dispatcher->removeEventListenersForTarget(node, false);
+    if (live.size() < before) i = static_cast<size_t>(-1);
+  }
 }
 
 // --- pausing and priorities ------------------------------------------------------------

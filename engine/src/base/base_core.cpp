@@ -488,9 +488,18 @@ void Ref::releaseLast() {
   // destruction under way frees the object once.
   if (_destroying) return;
   _destroying = true;
-  // (no loop pass looks at an object whose destruction has begun)
-  if (_suspectAt) forgetHeldLoopSuspect();
+  // (its place among the suspects of loops goes with ~Ref, before any
+  // pass looks again)
   delete this;
+}
+
+void Ref::releaseSlow() {
+  if (_referenceCount > 1) {
+    --_referenceCount;
+    suspectHeldLoop();
+  } else {
+    releaseLast();
+  }
 }
 
 Ref* Ref::autorelease() {
