@@ -317,18 +317,18 @@ void EventDispatcher::purgeRemoved() {
 }
 
 // Called for every node destroyed, so it allocates nothing. The list is read
-// in place: a dispatcher made meanwhile is looked at too, and when one goes
-// meanwhile (the later ones move down) the walk starts again, finding none
-// of the node's listeners in those it has been through.
+// in place: a dispatcher made meanwhile is looked at too, and when one before
+// the current place goes meanwhile (the current one moves down) the walk
+// starts again, finding none of the node's listeners in those it has been
+// through.
 void EventDispatcher::nodeDestroyed(Node* node) {
   if (!node) return;
   auto& live = liveDispatchers();
   for (size_t i = 0; i < live.size(); ++i) {
     EventDispatcher* dispatcher = live[i];
     if (!dispatcher->_nodeListenersMap.count(node)) continue;
-    const size_t before = live.size();
     dispatcher->removeEventListenersForTarget(node, false);
-    if (live.size() < before) i = static_cast<size_t>(-1);
+    if (i >= live.size() || live[i] != dispatcher) i = static_cast<size_t>(-1);
   }
 }
 
