@@ -1030,15 +1030,15 @@ bool Label::layoutOnce(float scale, float shrink) {
   if (rendered && _shadowEnabled && boxed && _overflow == Overflow::SHRINK) shadow = _shadowOffset;
   const float shadowLeft = std::min(shadow.width, 0.0f), shadowRight = std::max(shadow.width, 0.0f);
   const float shadowDown = std::min(shadow.height, 0.0f), shadowUp = std::max(shadow.height, 0.0f);
-  const bool shadowed = shadow.width != 0 || shadow.height != 0;
   // Ink above the font's ascender (accents over capitals, and in some fonts "$" or tall
   // letters) leaves the lines where the font puts them: a label's size and baseline come
   // from its font alone. Such ink passing the label's top is drawn above it (the text's image
   // reaches up to hold it, as an outline or a shadow may pass a label's edges); a box, which
   // draws nothing outside it, moves the lines down as far as the ink would pass its top.
   const float fontAscender = src.ascender() * scale;
+  const bool tallInk = rendered && src.inkAboveAscender();  // letters may have such ink
   float inkOver = 0;  // how far such ink passes the top
-  if (rendered && src.inkAboveAscender()) {
+  if (tallInk) {
     for (const LabelLetter& letter : _letters) {
       const float glyphTop = letter.position.y + letter.size.height;  // the box's origin, for now
       if (!letter.visible || glyphTop <= fontAscender + 0.01f) continue;
@@ -1059,54 +1059,67 @@ bool Label::layoutOnce(float scale, float shrink) {
   // not judged (nor dropped by a clamping box): a line's width leaves out its
   // trailing spaces, which lie past it (whatever ink a bitmap font gives them
   // is cut at the box's edge).
-  // The judged ink's extent (within the letters' cells), and the whole ink's.
-  float inkLeft = 0, inkRight = 0, inkBottom = 0, inkHigh = 0;
-  Rect whole;
-  bool judged = false;
+  // A letter's ink as judged (placed, at pen `pen` on a line whose top is `lineTop`): left,
+  // right, bottom, top.
+  struct Judged {
+    float left, right, bottom, high;
+  };
+  auto judgedInk = [&](const LabelLetter& letter, size_t k, float pen, float lineTop) {
+    const float inkTop = letter.position.y + letter.size.height / 2;
+    return Judged{std::max(letter.position.x - letter.size.width / 2, pen),
+                  std::min(letter.position.x + letter.size.width / 2, pen + steps[k]),
+                  std::max(letter.position.y - letter.size.height / 2, lineTop - lineHeight),
+                  tallInk && inkTop > lineTop - ascender + fontAscender + 0.01f ? inkTop : std::min(inkTop, lineTop)};
+  };
+  auto lineTopOf = [&](const LabelLetter& letter) { return top - drop - letter.line * (lineHeight + lineSpacing); };
+  bool inside = true;
   for (size_t k = 0; k < text.size(); ++k) {
     LabelLetter& letter = _letters[k];
     letter.character = text[k];
-    const float lineTop = top - drop - letter.line * (lineHeight + lineSpacing);
+    const float lineTop = lineTopOf(letter);
     const float pen = shiftOf(lineWidths[letter.line]) + penX[k];
-    const bool tall = letter.position.y + letter.size.height > fontAscender + 0.01f;
     letter.position = Vec2(pen + letter.position.x + letter.size.width / 2,
                            lineTop - ascender + letter.position.y + letter.size.height / 2);
-    if (!letter.visible) continue;
-    const float left = std::max(letter.position.x - letter.size.width / 2, pen);
-    const float right = std::min(letter.position.x + letter.size.width / 2, pen + steps[k]);
-    const float bottom = std::max(letter.position.y - letter.size.height / 2, lineTop - lineHeight);
-    const float inkTop = letter.position.y + letter.size.height / 2;
-    const float high = rendered && tall ? inkTop : std::min(inkTop, lineTop);
-    if (isBreakingSpace(text[k])) continue;
-    inkLeft = judged ? std::min(inkLeft, left) : left;
-    inkRight = judged ? std::max(inkRight, right) : right;
-    inkBottom = judged ? std::min(inkBottom, bottom) : bottom;
-    inkHigh = judged ? std::max(inkHigh, high) : high;
-    if (shadowed) {
-      const Rect ink(letter.position.x - letter.size.width / 2, letter.position.y - letter.size.height / 2,
+    if (!letter.visible || isBreakingSpace(text[k])) continue;
+    const Judged ink = judgedInk(letter, k, pen, lineTop);
+    inside = inside && ink.left >= -0.01f && ink.right <= width + 0.01f && ink.bottom >= -0.01f &&
+             ink.high <= height + 0.01f;
+    if (_overflow == Overflow::CLAMP && boxed) letter.visible = ink.right <= width + 0.01f && ink.bottom >= -0.01f;
+  }
+  if (shadow.width != 0 || shadow.height != 0) {
+    // The judged ink's extent, and the whole ink's.
+    Judged all{0, 0, 0, 0};
+    Rect whole;
+    bool judged = false;
+    for (size_t k = 0; k < text.size(); ++k) {
+      const LabelLetter& letter = _letters[k];
+      if (!letter.visible || isBreakingSpace(text[k])) continue;
+      const Judged ink = judgedInk(letter, k, shiftOf(lineWidths[letter.line]) + penX[k], lineTopOf(letter));
+      const Rect box(letter.position.x - letter.size.width / 2, letter.position.y - letter.size.height / 2,
                      letter.size.width, letter.size.height);
-      whole = judged ? whole.unionWithRect(ink) : ink;
+      all = judged ? Judged{std::min(all.left, ink.left), std::max(all.right, ink.right), std::min(all.bottom, ink.bottom),
+                            std::max(all.high, ink.high)}
+                   : ink;
+      whole = judged ? whole.unionWithRect(box) : box;
+      judged = true;
     }
-    judged = true;
-    if (_overflow == Overflow::CLAMP && boxed) letter.visible = right <= width + 0.01f && bottom >= -0.01f;
+    if (judged) {
+      if (shadowLeft < 0) all.left = std::min(all.left, whole.getMinX() + shadowLeft);
+      if (shadowRight > 0) all.right = std::max(all.right, whole.getMaxX() + shadowRight);
+      if (shadowDown < 0) all.bottom = std::min(all.bottom, whole.getMinY() + shadowDown);
+      if (shadowUp > 0) all.high = std::max(all.high, whole.getMaxY() + shadowUp);
+      // The move that brings [low, high] inside [0, size], or as near as the other end allows.
+      auto inward = [](float low, float high, float size) {
+        if (low < 0) return std::max(0.0f, std::min(-low, size - high));
+        if (high > size) return std::min(0.0f, std::max(size - high, -low));
+        return 0.0f;
+      };
+      const float dx = inward(all.left, all.right, width), dy = inward(all.bottom, all.high, height);
+      for (LabelLetter& letter : _letters) letter.position += Vec2(dx, dy);
+      inside = all.left + dx >= -0.01f && all.right + dx <= width + 0.01f && all.bottom + dy >= -0.01f &&
+               all.high + dy <= height + 0.01f;
+    }
   }
-  if (judged && shadowed) {
-    if (shadowLeft < 0) inkLeft = std::min(inkLeft, whole.getMinX() + shadowLeft);
-    if (shadowRight > 0) inkRight = std::max(inkRight, whole.getMaxX() + shadowRight);
-    if (shadowDown < 0) inkBottom = std::min(inkBottom, whole.getMinY() + shadowDown);
-    if (shadowUp > 0) inkHigh = std::max(inkHigh, whole.getMaxY() + shadowUp);
-    // The move that brings [low, high] inside [0, size], or as near as the other end allows.
-    auto inward = [](float low, float high, float size) {
-      if (low < 0) return std::max(0.0f, std::min(-low, size - high));
-      if (high > size) return std::min(0.0f, std::max(size - high, -low));
-      return 0.0f;
-    };
-    const float dx = inward(inkLeft, inkRight, width), dy = inward(inkBottom, inkHigh, height);
-    for (LabelLetter& letter : _letters) letter.position += Vec2(dx, dy);
-    inkLeft += dx, inkRight += dx, inkBottom += dy, inkHigh += dy;
-  }
-  const bool inside = !judged || (inkLeft >= -0.01f && inkRight <= width + 0.01f && inkBottom >= -0.01f &&
-                                  inkHigh <= height + 0.01f);
   _inkAbove = boxed ? 0 : inkOver;
   // Clipped margins (a label of no fixed height): the content reaches from
   // the lowest glyph's bottom to the highest one's top, not over the lines'
