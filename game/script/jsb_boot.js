@@ -69,7 +69,7 @@ jsb._root = jsb._root || {};
   }
 
   // A value as a refusal names it: undefined, null, 5, "big", true, a function,
-  // an array of 2, a cc.Node, an object.
+  // an array of 2, a Sprite (a native object by its class), an object.
   function described(value) {
     if (value === undefined || value === null || typeof value === "number" || typeof value === "boolean")
       return String(value);
@@ -100,7 +100,7 @@ jsb._root = jsb._root || {};
     if (arguments.length < 2 || arguments.length > 4)
       throw new Error("wrong number of arguments: " + arguments.length + ", was expecting 2 to 4");
     initRenderTexture.call(this, width, height, format === undefined ? 2 : format,
-                                depthStencilFormat === undefined ? 0 : depthStencilFormat);
+                           depthStencilFormat === undefined ? 0 : depthStencilFormat);
   });
 
   // new cc.MenuItem(callback, target)
