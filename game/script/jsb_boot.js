@@ -56,6 +56,35 @@ jsb._root = jsb._root || {};
     Object.defineProperty(cls.prototype, "_ctor", { value: ctor, writable: true, enumerable: false, configurable: true });
   }
 
+  // The natives of the class's own prototype, called as its factory calls
+  // the engine's: an override in a script subclass (a game's "init" of its
+  // own) is not called while its object is made.
+  function nativeOf(cls, name) {
+    return cls && cls.prototype ? cls.prototype[name] : undefined;
+  }
+  function nativesOf(cls, names) {
+    var own = {};
+    names.forEach(function (name) { own[name] = nativeOf(cls, name); });
+    return own;
+  }
+
+  // A value as a refusal names it: undefined, null, 5, "big", true, a function,
+  // an array of 2, a Sprite (a native object by its class), an object.
+  function described(value) {
+    if (value === undefined || value === null || typeof value === "number" || typeof value === "boolean")
+      return String(value);
+    if (typeof value === "string") return JSON.stringify(value.length > 40 ? value.slice(0, 40) + "..." : value);
+    if (typeof value === "function") return "a function";
+    if (Array.isArray(value)) return "an array of " + value.length;
+    if (typeof value === "object") return typeof value._className === "string" ? "a " + value._className : "an object";
+    return "a " + typeof value;
+  }
+  // The refusal of the argument at `index` (from 0), named by `what`.
+  function refused(index, what, value, expected) {
+    return new Error("argument " + (index + 1) + " (" + what + ") is " + described(value) + ": " + expected +
+                     " was expected");
+  }
+
   // A menu item's callback is called on the item with the item; given a
   // target, on the target with the item.
   function onTarget(callback, target) {
@@ -66,21 +95,24 @@ jsb._root = jsb._root || {};
   // new cc.RenderTexture(width, height[, pixelFormat[, depthStencilFormat]]):
   // as cc.RenderTexture.create (RGBA8888, no depth-stencil buffer by default;
   // a size no texture can have is refused with a log line).
+  var initRenderTexture = nativeOf(cc.RenderTexture, "initWithWidthAndHeight");
   define(cc.RenderTexture, "cc.RenderTexture", function (width, height, format, depthStencilFormat) {
     if (arguments.length < 2 || arguments.length > 4)
       throw new Error("wrong number of arguments: " + arguments.length + ", was expecting 2 to 4");
-    this.initWithWidthAndHeight(width, height, format === undefined ? 2 : format,
-                                depthStencilFormat === undefined ? 0 : depthStencilFormat);
+    initRenderTexture.call(this, width, height, format === undefined ? 2 : format,
+                           depthStencilFormat === undefined ? 0 : depthStencilFormat);
   });
 
   // new cc.MenuItem(callback, target)
+  var initMenuItem = nativeOf(cc.MenuItem, "initWithCallback");
   define(cc.MenuItem, "cc.MenuItem", function (callback, target) {
-    this.initWithCallback(onTarget(callback, target));
+    initMenuItem.call(this, onTarget(callback, target));
   });
 
   // new cc.MenuItemLabel(label, callback, target)
+  var initMenuItemLabel = nativeOf(cc.MenuItemLabel, "initWithLabel");
   define(cc.MenuItemLabel, "cc.MenuItemLabel", function (label, callback, target) {
-    this.initWithLabel(label, onTarget(callback, target));
+    initMenuItemLabel.call(this, label, onTarget(callback, target));
   });
 
   // A start character given as a character (a one-letter string) is its
@@ -90,14 +122,16 @@ jsb._root = jsb._root || {};
   }
 
   // new cc.MenuItemAtlasFont(text, charMapFile, itemWidth, itemHeight, startChar, callback, target)
+  var initAtlasItem = nativeOf(cc.MenuItemAtlasFont, "initWithString");
   define(cc.MenuItemAtlasFont, "cc.MenuItemAtlasFont", function (text, charMapFile, itemWidth, itemHeight, startChar,
                                                                callback, target) {
-    this.initWithString(text, charMapFile, itemWidth, itemHeight, charCode(startChar), onTarget(callback, target));
+    initAtlasItem.call(this, text, charMapFile, itemWidth, itemHeight, charCode(startChar), onTarget(callback, target));
   });
 
   // new cc.MenuItemFont(text, callback, target)
+  var initFontItem = nativeOf(cc.MenuItemFont, "initWithString");
   define(cc.MenuItemFont, "cc.MenuItemFont", function (text, callback, target) {
-    this.initWithString(text, onTarget(callback, target));
+    initFontItem.call(this, text, onTarget(callback, target));
   });
 
   // The image forms take the disabled image or not:
@@ -115,17 +149,20 @@ jsb._root = jsb._root || {};
   }
 
   // new cc.MenuItemSprite(normal, selected[, disabled], callback, target)
+  var initSpriteItem = nativeOf(cc.MenuItemSprite, "initWithNormalSprite");
   define(cc.MenuItemSprite, "cc.MenuItemSprite", function () {
-    imageForm(this, this.initWithNormalSprite, arguments, null);
+    imageForm(this, initSpriteItem, arguments, null);
   });
 
   // new cc.MenuItemImage(normalImage, selectedImage[, disabledImage], callback, target)
+  var initImageItem = nativeOf(cc.MenuItemImage, "initWithNormalImage");
   define(cc.MenuItemImage, "cc.MenuItemImage", function () {
-    imageForm(this, this.initWithNormalImage, arguments, "");
+    imageForm(this, initImageItem, arguments, "");
   });
 
   // new cc.MenuItemToggle(item, ..., callback, target), or with the items in
   // an array: the items in order, the first shown.
+  var toggle = nativesOf(cc.MenuItemToggle, ["initWithItem", "addSubItem", "setSelectedIndex", "setCallback"]);
   define(cc.MenuItemToggle, "cc.MenuItemToggle", function () {
     var args = Array.prototype.slice.call(arguments);
     var callback, target;
@@ -138,21 +175,14 @@ jsb._root = jsb._root || {};
       }
     }
     var items = args.length === 1 && Array.isArray(args[0]) ? args[0] : args;
-    this.initWithItem(items.length ? items[0] : null);
-    for (var j = 1; j < items.length; j++) this.addSubItem(items[j]);
-    this.setSelectedIndex(0);
-    this.setCallback(onTarget(callback, target));
+    toggle.initWithItem.call(this, items.length ? items[0] : null);
+    for (var j = 1; j < items.length; j++) toggle.addSubItem.call(this, items[j]);
+    toggle.setSelectedIndex.call(this, 0);
+    toggle.setCallback.call(this, onTarget(callback, target));
   });
 
   function wrongCount(n, expected) {
     return new Error("wrong number of arguments: " + n + ", was expecting " + expected);
-  }
-
-  // The init natives of the class's own prototype, called as its factory
-  // calls the engine's: an override in a script subclass (a game's "init" of
-  // its own) is not called while its object is made.
-  function nativeOf(cls, name) {
-    return cls && cls.prototype ? cls.prototype[name] : undefined;
   }
 
   // Forms that hand their arguments to one init native of the class as they stand.
@@ -175,26 +205,28 @@ jsb._root = jsb._root || {};
 
   // new cc.Sprite(fileName[, rect]), new cc.Sprite("#frameName"),
   // new cc.Sprite(spriteFrame), new cc.Sprite(texture[, rect[, rotated]])
+  var sprite = nativesOf(cc.Sprite, ["initWithSpriteFrameName", "initWithFile", "initWithSpriteFrame", "initWithTexture"]);
   define(cc.Sprite, "cc.Sprite", function (source) {
     var rest = Array.prototype.slice.call(arguments, 1);
     if (typeof source === "string" && source.charAt(0) === "#")
-      this.initWithSpriteFrameName.apply(this, [source.slice(1)].concat(rest));
-    else if (typeof source === "string") this.initWithFile.apply(this, arguments);
-    else if (cc.SpriteFrame && source instanceof cc.SpriteFrame) this.initWithSpriteFrame.apply(this, arguments);
-    else if (cc.Texture2D && source instanceof cc.Texture2D) this.initWithTexture.apply(this, arguments);
-    else throw new Error("a file name, \"#\" and a frame name, a sprite frame or a texture was expected");
+      sprite.initWithSpriteFrameName.apply(this, [source.slice(1)].concat(rest));
+    else if (typeof source === "string") sprite.initWithFile.apply(this, arguments);
+    else if (cc.SpriteFrame && source instanceof cc.SpriteFrame) sprite.initWithSpriteFrame.apply(this, arguments);
+    else if (cc.Texture2D && source instanceof cc.Texture2D) sprite.initWithTexture.apply(this, arguments);
+    else throw refused(0, "the image", source, "a file name, \"#\" and a frame name, a sprite frame or a texture");
   });
 
   // new cc.LabelTTF(text, fontName, fontSize[, dimensions[, hAlign[, vAlign]]]),
   // new cc.LabelTTF(text, fontDefinition)
   // (create centres the text where no alignment is given; initWithString
   // aligns it left)
+  var labelTTF = nativesOf(cc.LabelTTF, ["initWithStringAndTextDefinition", "initWithString"]);
   define(cc.LabelTTF, "cc.LabelTTF", function (text, font) {
     if (arguments.length === 2 && font !== null && typeof font === "object")
-      this.initWithStringAndTextDefinition(text, font);
-    else if (arguments.length === 3) this.initWithString(text, font, arguments[2], { width: 0, height: 0 }, 1);
-    else if (arguments.length === 4) this.initWithString(text, font, arguments[2], arguments[3], 1);
-    else this.initWithString.apply(this, arguments);
+      labelTTF.initWithStringAndTextDefinition.call(this, text, font);
+    else if (arguments.length === 3) labelTTF.initWithString.call(this, text, font, arguments[2], { width: 0, height: 0 }, 1);
+    else if (arguments.length === 4) labelTTF.initWithString.call(this, text, font, arguments[2], arguments[3], 1);
+    else labelTTF.initWithString.apply(this, arguments);
   });
 
   // new cc.LayerColor(color[, width, height])
@@ -210,8 +242,9 @@ jsb._root = jsb._root || {};
   }
 
   // new cc.Menu(item, ...), new cc.Menu([item, ...])
+  var initMenu = nativeOf(cc.Menu, "initWithArray");
   define(cc.Menu, "cc.Menu", function () {
-    this.initWithArray(checkedList(listOf(arguments), cc.MenuItem, "menu item"));
+    initMenu.call(this, checkedList(listOf(arguments), cc.MenuItem, "menu item"));
   });
 
   // new cc.LabelBMFont(text, fntFile[, width[, alignment[, imageOffset]]])
@@ -229,17 +262,19 @@ jsb._root = jsb._root || {};
   })();
 
   // new cc.SpriteBatchNode(fileName | texture[, capacity])
+  var batch = nativesOf(cc.SpriteBatchNode, ["initWithFile", "initWithTexture"]);
   define(cc.SpriteBatchNode, "cc.SpriteBatchNode", function (source) {
-    if (typeof source === "string") this.initWithFile.apply(this, arguments);
-    else if (cc.Texture2D && source instanceof cc.Texture2D) this.initWithTexture.apply(this, arguments);
-    else throw new Error("a file name or a texture was expected");
+    if (typeof source === "string") batch.initWithFile.apply(this, arguments);
+    else if (cc.Texture2D && source instanceof cc.Texture2D) batch.initWithTexture.apply(this, arguments);
+    else throw refused(0, "the image", source, "a file name or a texture");
   });
 
   // new cc.ParticleSystem(plistFile), new cc.ParticleSystem(particleCount)
+  var particles = nativesOf(cc.ParticleSystem, ["initWithTotalParticles", "initWithFile"]);
   define(cc.ParticleSystem, "cc.ParticleSystem", function (source) {
-    if (typeof source === "number") this.initWithTotalParticles.apply(this, arguments);
-    else if (typeof source === "string") this.initWithFile.apply(this, arguments);
-    else throw new Error("a plist file name or a particle count was expected");
+    if (typeof source === "number") particles.initWithTotalParticles.apply(this, arguments);
+    else if (typeof source === "string") particles.initWithFile.apply(this, arguments);
+    else throw refused(0, "the particles", source, "a plist file name or a particle count");
   });
 
   // new cc.ProgressTimer(sprite), new cc.ClippingNode(stencil),
@@ -249,9 +284,10 @@ jsb._root = jsb._root || {};
   passTo("initWithFade", ["MotionStreak"]);
 
   // new cc.TMXTiledMap(tmxFile), new cc.TMXTiledMap(xmlText, resourcePath)
+  var tiledMap = nativesOf(cc.TMXTiledMap, ["initWithXML", "initWithTMXFile"]);
   define(cc.TMXTiledMap, "cc.TMXTiledMap", function () {
-    if (arguments.length === 2) this.initWithXML.apply(this, arguments);
-    else this.initWithTMXFile.apply(this, arguments);
+    if (arguments.length === 2) tiledMap.initWithXML.apply(this, arguments);
+    else tiledMap.initWithTMXFile.apply(this, arguments);
   });
 
   // Actions: new cc.MoveTo(duration, position) and the others take the
@@ -268,24 +304,27 @@ jsb._root = jsb._root || {};
   passTo("initWithPosition", ["Place"]);
 
   // new cc.RotateTo(duration, angle) turns both skews to the angle.
+  var initRotateTo = nativeOf(cc.RotateTo, "initWithDuration");
   define(cc.RotateTo, "cc.RotateTo", function (duration, angle) {
-    if (arguments.length === 2 && typeof angle === "number") this.initWithDuration(duration, angle, angle);
-    else this.initWithDuration.apply(this, arguments);
+    if (arguments.length === 2 && typeof angle === "number") initRotateTo.call(this, duration, angle, angle);
+    else initRotateTo.apply(this, arguments);
   });
 
   // new cc.FadeIn(duration), new cc.FadeOut(duration)
   [["FadeIn", 255], ["FadeOut", 0]].forEach(function (form) {
+    var init = nativeOf(cc[form[0]], "initWithDuration");
     define(cc[form[0]], "cc." + form[0], function (duration) {
       if (arguments.length !== 1) throw wrongCount(arguments.length, 1);
-      this.initWithDuration(duration, form[1]);
+      init.call(this, duration, form[1]);
     });
   });
 
   // new cc.TintTo(duration, red, green, blue), new cc.TintTo(duration, color)
+  var initTintTo = nativeOf(cc.TintTo, "initWithDuration");
   define(cc.TintTo, "cc.TintTo", function (duration, color) {
-    if (arguments.length !== 2) return this.initWithDuration.apply(this, arguments);
-    if (color === null || typeof color !== "object") throw new Error("a colour was expected");
-    this.initWithDuration(duration, color.r, color.g, color.b);
+    if (arguments.length !== 2) return initTintTo.apply(this, arguments);
+    if (color === null || typeof color !== "object") throw refused(1, "the colour", color, "a colour ({r, g, b})");
+    initTintTo.call(this, duration, color.r, color.g, color.b);
   });
 
   // Forms of several native calls check what the factory reads before the
@@ -293,8 +332,15 @@ jsb._root = jsb._root || {};
   // or a number) and a number (anything whose number is not NaN).
   function isText(value) { return typeof value === "string" || typeof value === "number"; }
   function isNumber(value) { return typeof value !== "symbol" && typeof value !== "bigint" && !isNaN(Number(value)); }
-  function check(ok, what) {
-    if (!ok) throw new Error(what + " expected");
+  function isSize(value) { return value !== null && typeof value === "object" && isNumber(value.width) && isNumber(value.height); }
+  // Argument rules: what the argument is, and what it must be.
+  function textArg(what) { return [what, isText, "a string or a number"]; }
+  function numberArg(what) { return [what, isNumber, "a number"]; }
+  function sizeArg(what) { return [what, isSize, "a size ({width, height})"]; }
+  // Each argument given meets its rule (none for null), or the first that does not is named.
+  function check(args, rules) {
+    for (var i = 0; i < args.length && i < rules.length; i++)
+      if (rules[i] && !rules[i][1](args[i])) throw refused(i, rules[i][0], args[i], rules[i][2]);
   }
   function checkCount(n, min, max) {
     if (n < min || n > max) throw wrongCount(n, min === max ? min : min + " to " + max);
@@ -317,8 +363,7 @@ jsb._root = jsb._root || {};
       if (first !== null && typeof first === "object") {
         // (ttfConfig, text[, hAlignment[, maxLineWidth]])
         checkCount(n, 2, 4);
-        check(isText(second) && (n < 3 || isNumber(a2)) && (n < 4 || isNumber(a3)),
-              "a TTF configuration, a text, a horizontal alignment and a maximum line width were");
+        check(arguments, [null, textArg("the text"), numberArg("the horizontal alignment"), numberArg("the maximum line width")]);
         setTTFConfig.call(this, first);
         // A font file that is not there leaves the label without a font and
         // without its text, as the factory leaves it (the engine logs the file).
@@ -330,10 +375,8 @@ jsb._root = jsb._root || {};
       }
       // (text, fontName, fontSize[, dimensions[, hAlignment[, vAlignment]]])
       checkCount(n, 3, 6);
-      check(isText(first) && isText(second) && isNumber(a2) && (n < 5 || isNumber(a4)) && (n < 6 || isNumber(a5)),
-            "a text, a font name, a font size, dimensions and alignments were");
-      check(n < 4 || (a3 !== null && typeof a3 === "object" && isNumber(a3.width) && isNumber(a3.height)),
-            "dimensions ({width, height}) were");
+      check(arguments, [textArg("the text"), textArg("the font name"), numberArg("the font size"), sizeArg("the dimensions"),
+                        numberArg("the horizontal alignment"), numberArg("the vertical alignment")]);
       // The size first: a label made by new has the default font, which the
       // size loads only where it is another; the font given is then loaded at its size.
       setSystemFontSize.call(this, a2);
@@ -357,9 +400,10 @@ jsb._root = jsb._root || {};
   if (typeof ccui !== "undefined") {
     // new ccui.EditBox(size, background sprite or null, ...), new ccui.EditBox(size, file[, texture
     // kind]): the box of that size, as create makes it (its text and placeholder in the middle of it).
+    var initEditBox = nativeOf(ccui.EditBox, "initWithSizeAndBackgroundSprite");
     define(ccui.EditBox, "ccui.EditBox", function (size, background, kind) {
-      if (typeof background === "string" && arguments.length >= 3) this.initWithSizeAndBackgroundSprite(size, background, kind);
-      else this.initWithSizeAndBackgroundSprite(size, background === undefined ? null : background);
+      if (typeof background === "string" && arguments.length >= 3) initEditBox.call(this, size, background, kind);
+      else initEditBox.call(this, size, background === undefined ? null : background);
     });
 
     // The widgets' forms take the arguments of their create.
@@ -415,7 +459,7 @@ jsb._root = jsb._root || {};
       var setFntFile = nativeOf(ccui.TextBMFont, "setFntFile"), setString = nativeOf(ccui.TextBMFont, "setString");
       define(ccui.TextBMFont, "ccui.TextBMFont", function (text, fntFile) {
         checkCount(arguments.length, 2, 2);
-        check(isText(text) && isText(fntFile), "a text and a font file name were");
+        check(arguments, [textArg("the text"), textArg("the font file name")]);
         widgetInit.call(this);
         setFntFile.call(this, fntFile);
         setString.call(this, text);
@@ -428,7 +472,7 @@ jsb._root = jsb._root || {};
       define(ccui.Slider, "ccui.Slider", function (bar, ball, kind) {
         var n = arguments.length;
         checkCount(n, 2, 3);
-        check(isText(bar) && isText(ball) && (n < 3 || isNumber(kind)), "two image names and a texture kind were");
+        check(arguments, [textArg("the bar's image name"), textArg("the ball's image name"), numberArg("the texture kind")]);
         var rest = n > 2 ? [kind] : [];
         widgetInit.call(this);
         loadBar.apply(this, [bar].concat(rest));
@@ -443,8 +487,7 @@ jsb._root = jsb._root || {};
       define(ccui.LoadingBar, "ccui.LoadingBar", function (image, second, third) {
         var n = arguments.length;
         checkCount(n, 1, 3);
-        check(isText(image) && (n < 2 || isNumber(second)) && (n < 3 || isNumber(third)),
-              "an image name, a texture kind and a percent were");
+        check(arguments, [textArg("the image name"), numberArg(n === 3 ? "the texture kind" : "the percent"), numberArg("the percent")]);
         widgetInit.call(this);
         load.apply(this, n === 3 ? [image, second] : [image]);
         setPercent.call(this, n === 3 ? third : n === 2 ? second : 0);
@@ -458,7 +501,7 @@ jsb._root = jsb._root || {};
       var setFontName = proto.setFontName, setFontSize = proto.setFontSize, setPlaceHolder = proto.setPlaceHolder;
       define(ccui.TextField, "ccui.TextField", function (placeholder, fontName, fontSize) {
         checkCount(arguments.length, 3, 3);
-        check(isText(placeholder) && isText(fontName) && isNumber(fontSize), "a placeholder, a font name and a font size were");
+        check(arguments, [textArg("the placeholder"), textArg("the font name"), numberArg("the font size")]);
         widgetInit.call(this);
         setFontName.call(this, fontName);
         setFontSize.call(this, fontSize);

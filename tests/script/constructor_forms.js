@@ -44,6 +44,7 @@ const label = (o) => [o.getString(), o.getSystemFontName(), o.getSystemFontSize(
 const imageWidget = (o) => [o.getContentSize(), o.getRenderFile(), drawn(o)];
 const checkButton = (o) => [o.getContentSize(), o.getBackNormalFile(), o.getCrossNormalFile(), o.isSelected(),
                             o.isTouchEnabled(), drawn(o)];
+const editBox = (o) => { o.setString("Hi"); return [o.getContentSize(), drawn(o)]; };
 const scale9 = (o) => [o.getOriginalSize(), o.getPreferredSize(), o.getCapInsets(), drawn(o)];
 // A rich element laid out in a rich text of its own.
 const richElement = (o) => {
@@ -189,6 +190,10 @@ const rows = [
   [cc.ReverseTime, [cc.MoveBy.create(1, { x: 4, y: 0 })], cc.ReverseTime.create, after],
   [cc.TargetedAction, [new cc.Node(), cc.MoveBy.create(1, { x: 4, y: 0 })], cc.TargetedAction.create,
    (o) => [o.getDuration(), o.getForcedTarget() !== null]],
+  [ccui.EditBox, [{ width: 120, height: 40 }, "images/quad.png"], ccui.EditBox.create, editBox],
+  [ccui.EditBox, [{ width: 120, height: 40 }, "a.png", PLIST], ccui.EditBox.create, editBox],
+  [ccui.EditBox, () => [{ width: 120, height: 40 }, ccui.Scale9Sprite.create("images/sheet.png")], ccui.EditBox.create,
+   editBox],
   [cc.FlipX, [true], cc.FlipX.create, flipped],
   [cc.FlipY, [true], cc.FlipY.create, flipped],
   [cc.Place, [{ x: 3, y: 4 }], cc.Place.create, after],
@@ -255,6 +260,42 @@ test("a subclass whose ctor hands its arguments on gets the form; its own init i
   assert.eq([calls, title.getString()], [["ccui.Text"], "Bye"]);
 });
 
+// A subclass that overrides every init method of its class (and what the menu toggle's form
+// calls): the forms call the class's own natives, never the subclass's.
+test("no form calls a method a script subclass defines", () => {
+  const calls = [];
+  const overridden = (cls) => {
+    const names = new Set();
+    for (let p = cls.prototype; p && p !== Object.prototype; p = Object.getPrototypeOf(p))
+      for (const name of Object.getOwnPropertyNames(p)) {
+        const d = Object.getOwnPropertyDescriptor(p, name);
+        if (d && typeof d.value === "function" && /^(init|addSubItem$|setSelectedIndex$|setCallback$)/.test(name))
+          names.add(name);
+      }
+    const methods = {};
+    for (const name of names)
+      methods[name] = function () { calls.push(`${className(cls)}.${name}`); return this._super(...arguments); };
+    return cls.extend(methods);
+  };
+  const extraRows = [
+    [cc.MenuItemToggle, () => [new cc.MenuItemFont("A"), new cc.MenuItemFont("B"), () => {}],
+     (a, b) => cc.MenuItemToggle._create(a, b), (o) => [o.getSelectedIndex(), o.getContentSize(), o.getSelectedItem().getString()]],
+    [cc.MenuItemFont, ["Go", () => {}], made(cc.MenuItemFont, "initWithString"), (o) => [o.getString(), o.getContentSize()]],
+    [cc.MenuItemImage, ["images/quad.png", "images/rgb.png", () => {}],
+     (normal, selected, callback) => made(cc.MenuItemImage, "initWithNormalImage")(normal, selected, "", callback), (o) => [o.getContentSize()]],
+  ];
+  for (const [cls, given, factory, state] of [...rows, ...extraRows]) {
+    if (!cls.extend) continue;
+    const args = () => (typeof given === "function" ? given() : given);
+    const Sub = overridden(cls);
+    calls.length = 0;
+    const made = new Sub(...args());
+    const note = className(cls);
+    assert.eq(calls, [], note);
+    assert.eq(state(made), state(factory(...args())), note);
+  }
+});
+
 test("without arguments the new objects are as before: nothing initialised", () => {
   assert.eq([new ccui.Text().getString(), new ccui.Text().getFontName(), new ccui.Text().getContentSize()],
             ["", "Thonburi", { width: 0, height: 0 }]);
@@ -302,7 +343,7 @@ test("engine subclasses keep their own making; without arguments nothing is init
 // Arguments the init call refuses: one line, the object left uninitialised.
 loggedCases([
   ["new cc.Sprite of a number", () => new cc.Sprite(5), (s) => s.getTexture() === null,
-   /^new cc.Sprite: a file name, "#" and a frame name, a sprite frame or a texture was expected$/],
+   /^new cc.Sprite: argument 1 \(the image\) is 5: a file name, "#" and a frame name, a sprite frame or a texture was expected$/],
   ["new cc.Sprite of a file and a string", () => new cc.Sprite("images/quad.png", "x"), (s) => s.getTexture() === null,
    /^new cc.Sprite: js_cocos2dx_Sprite_initWithFile : /],
   ["new cc.LabelTTF with two strings", () => new cc.LabelTTF("Hi", "Arial"), (l) => l.getString() === "",
@@ -320,13 +361,13 @@ loggedCases([
   ["new cc.TMXTiledMap of a missing file", () => new cc.TMXTiledMap("maps/missing.tmx"), (m) => m.getChildrenCount() === 0,
    /^TMX: file maps\/missing.tmx not found$/],
   ["new cc.ParticleSystem of a flag", () => new cc.ParticleSystem(true), (p) => p.getTotalParticles() === 0,
-   /^new cc.ParticleSystem: a plist file name or a particle count was expected$/],
+   /^new cc.ParticleSystem: argument 1 \(the particles\) is true: a plist file name or a particle count was expected$/],
   ["new cc.SpriteBatchNode of a sprite", () => new cc.SpriteBatchNode(new cc.Sprite()), (b) => b.getTextureAtlas() === null,
-   /^new cc.SpriteBatchNode: a file name or a texture was expected$/],
+   /^new cc.SpriteBatchNode: argument 1 \(the image\) is a Sprite: a file name or a texture was expected$/],
   ["new cc.FadeIn with two numbers", () => new cc.FadeIn(1, 2), (a) => a.getDuration() === 0,
    /^new cc.FadeIn: wrong number of arguments: 2, was expecting 1$/],
   ["new cc.TintTo of a duration and a number", () => new cc.TintTo(1, 5), (a) => a.getDuration() === 0,
-   /^new cc.TintTo: a colour was expected$/],
+   /^new cc.TintTo: argument 2 \(the colour\) is 5: a colour \(\{r, g, b\}\) was expected$/],
   ["new cc.MoveTo of a string", () => new cc.MoveTo("x"), (a) => a.getDuration() === 0,
    /^new cc.MoveTo: .*wrong number of arguments/],
   ["new cc.Sequence of an action and a null", () => new cc.Sequence(cc.DelayTime.create(1), null),
@@ -337,15 +378,15 @@ loggedCases([
    /^new ccui.Text: js_cocos2dx_ui_Text_init : wrong number of arguments: 2, was expecting 3$/],
   ["new ccui.TextBMFont of an object", () => new ccui.TextBMFont({}, "fonts/tiny.fnt"),
    (t) => t.getString() === "" && t.getRenderFile().file === "",
-   /^new ccui.TextBMFont: a text and a font file name were expected$/],
+   /^new ccui.TextBMFont: argument 1 \(the text\) is an object: a string or a number was expected$/],
   ["new ccui.TextAtlas of four", () => new ccui.TextAtlas("1", "fonts/digits.png", 16, 24), (t) => t.getString() === "",
    /^new ccui.TextAtlas: wrong number of arguments: 4, was expecting 5$/],
   ["new ccui.TextField of a size that is no number", () => new ccui.TextField("Type", "Arial", "big"),
    (t) => t.getPlaceHolder() === "" && t.getFontSize() === 10,
-   /^new ccui.TextField: a placeholder, a font name and a font size were expected$/],
+   /^new ccui.TextField: argument 3 \(the font size\) is "big": a number was expected$/],
   ["new ccui.LoadingBar of a percent that is no number", () => new ccui.LoadingBar("images/quad.png", "x"),
    (b) => b.getPercent() === 100 && b.getRenderFile().file === "",
-   /^new ccui.LoadingBar: an image name, a texture kind and a percent were expected$/],
+   /^new ccui.LoadingBar: argument 2 \(the percent\) is "x": a number was expected$/],
   ["new ccui.Slider of one image", () => new ccui.Slider("images/quad.png"), (s) => s.getBackFile().file === "",
    /^new ccui.Slider: wrong number of arguments: 1, was expecting 2 to 3$/],
   ["new ccui.CheckBox of four images", () => new ccui.CheckBox("a", "b", "c", "d"),
@@ -355,9 +396,19 @@ loggedCases([
   ["new ccui.Scale9Sprite of a missing frame", () => new ccui.Scale9Sprite("#missing"),
    (s) => s.getOriginalSize().width === 0, /missing/],
   ["new cc.Label of a size that is no number", () => new cc.Label("Hi", "Arial", "big"), (l) => l.getString() === "",
-   /^new cc.Label: a text, a font name, a font size, dimensions and alignments were expected$/],
+   /^new cc.Label: argument 3 \(the font size\) is "big": a number was expected$/],
   ["new cc.Label of dimensions that are no size", () => new cc.Label("Hi", "Arial", 12, 5), (l) => l.getString() === "",
-   /^new cc.Label: dimensions \(\{width, height\}\) were expected$/],
+   /^new cc.Label: argument 4 \(the dimensions\) is 5: a size \(\{width, height\}\) was expected$/],
+  ["new cc.Label of a TTF configuration, a text and an undefined alignment", () => new cc.Label(ttfConfig(12), "Title", undefined),
+   (l) => l.getString() === "", /^new cc.Label: argument 3 \(the horizontal alignment\) is undefined: a number was expected$/],
+  ["new cc.Label of a TTF configuration and a text that is no text", () => new cc.Label(ttfConfig(12), null),
+   (l) => l.getString() === "", /^new cc.Label: argument 2 \(the text\) is null: a string or a number was expected$/],
+  ["new cc.Label of a long text as its font size", () => new cc.Label("Hi", "Arial", "b".repeat(50)),
+   (l) => l.getString() === "", /^new cc.Label: argument 3 \(the font size\) is "b{40}\.\.\.": a number was expected$/],
+  ["new ccui.Slider of a ball that is an array", () => new ccui.Slider("images/quad.png", [1, 2]),
+   (s) => s.getBackFile().file === "", /^new ccui.Slider: argument 2 \(the ball's image name\) is an array of 2: a string or a number was expected$/],
+  ["new ccui.LoadingBar of a texture kind that is a function", () => new ccui.LoadingBar("images/quad.png", () => 0, 40),
+   (b) => b.getPercent() === 100, /^new ccui.LoadingBar: argument 2 \(the texture kind\) is a function: a number was expected$/],
   ["new cc.Label of a TTF configuration alone", () => new cc.Label(ttfConfig(12)), (l) => l.getString() === "",
    /^new cc.Label: wrong number of arguments: 1, was expecting 2 to 4$/],
   ["new cc.Label of a TTF font that is not there", () => new cc.Label(Object.assign(ttfConfig(12), { fontFilePath: "fonts/missing.ttf" }), "Hi"),

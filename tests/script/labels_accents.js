@@ -1,7 +1,8 @@
 // Letters whose ink rises above the font's ascender (accents over capitals in Nimbus Sans, the
-// "Helvetica" of fonts-urw-base35, which tools/setup.sh installs) are drawn whole: the first line
-// grows upward to hold them. Checked from the pixels the labels draw, against the glyphs FreeType
-// renders.
+// "Helvetica" of fonts-urw-base35, which tools/setup.sh installs, and in the Nimbus fonts "$" and
+// some plain letters) are drawn whole, above the label's top: the label's size and baseline are
+// its font's whatever its letters. Checked from the pixels the labels draw, against the glyphs
+// FreeType renders.
 
 const NIMBUS = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
 const SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -41,7 +42,7 @@ const KINDS = [
   ["system font DejaVu Sans", (text, size) => cc.Label.createWithSystemFont(text, "DejaVu Sans", size), SANS],
 ];
 for (const [kind, make, file] of KINDS) {
-  test(`${kind}: accented capitals draw whole, as FreeType draws them, the line grown to hold them`, () => {
+  test(`${kind}: accented capitals draw whole, as FreeType draws them, above a line of the font's height`, () => {
     for (const size of [24, 48]) {
       const { height } = testFonts.metrics(file, size);
       for (const text of [...ACCENTED, ...PLAIN]) {
@@ -49,7 +50,7 @@ for (const [kind, make, file] of KINDS) {
         const above = inkAbove(file, size, text);
         const label = make(text, size);
         const reference = testFonts.line(file, size, text, above);
-        assert.eq(label.getContentSize().height, height + above, note);
+        assert.eq(label.getContentSize().height, height, note);
         const drawn = layers(label);
         const layer = drawn[drawn.length - 1];
         assert.eq([layer.w, layer.h], [reference.w, reference.h], note);
@@ -75,12 +76,48 @@ test("outlined accented capitals draw whole, their ring too; lines after the fir
       assert.eq([firstLitRow(layer), firstLitRow(ring)], [outline, 0], note);
     }
   }
-  // Two lines: the first grows, the second is a line below it.
+  // Two lines: each of the font's height, the second's accents reaching into the first.
   const { height } = testFonts.metrics(NIMBUS, 24);
   const above = inkAbove(NIMBUS, 24, ACCENTED[0]);
   const two = cc.Label.createWithSystemFont(`${ACCENTED[0]}\n${ACCENTED[0]}`, "Helvetica", 24);
-  assert.eq(two.getContentSize().height, 2 * height + above);
+  assert.eq(two.getContentSize().height, 2 * height);
   assert.eq(two.getLetter(0).getPositionY() - two.getLetter(4).getPositionY(), height);
+  const [twoLayer] = layers(two);
+  assert.eq(twoLayer.h, 2 * height + above);
   const plainFirst = cc.Label.createWithSystemFont(`AEO\n${ACCENTED[0]}`, "Helvetica", 24);
-  assert.eq(plainFirst.getContentSize().height, 2 * height);
+  assert.eq([plainFirst.getContentSize().height, layers(plainFirst)[0].h], [2 * height, 2 * height]);
+});
+
+// The fonts "Arial", "Times New Roman" and "Courier New" resolve to (Nimbus Sans, Roman and Mono,
+// where "$", "|", "b", "d", "f" and others pass the ascender by a pixel or two at common sizes)
+// and DejaVu Sans: in each, at each size, texts with and without such letters and accents are
+// labels of one height with one baseline; their ink is drawn whole, as FreeType draws it.
+const FAMILIES = ["Arial", "Times New Roman", "Courier New", "DejaVu Sans"];
+const SIZES = [10, 12, 14, 16, 18, 24, 32, 36];
+const TEXTS = ["100", "$100", "Hello", "world", "Lives 3", "jump", "bdfhk56$|", "!$/\\#|ij1", "Score: 0",
+               "\u00C5\u00C9\u00D6", "\u00D1and\u00FA", "caf\u00E9"];
+test("each font and size makes labels of one height and one baseline whatever their letters; ink drawn whole", () => {
+  const changed = [];
+  for (const family of FAMILIES) {
+    const file = testFonts.match(family);
+    for (const size of SIZES) {
+      const { height } = testFonts.metrics(file, size);
+      // The baseline: where an "x" put first sits.
+      const baseline = (label) => label.getLetter(0).getPositionY();
+      const reference = cc.Label.createWithSystemFont("x", family, size);
+      for (const text of TEXTS) {
+        const note = `${family} ${size} ${JSON.stringify(text)}`;
+        const label = cc.Label.createWithSystemFont("x" + text, family, size);
+        assert.eq([label.getContentSize().height, baseline(label)], [height, baseline(reference)], note);
+        const above = inkAbove(file, size, "x" + text);
+        if (above > 0) changed.push(note);
+        const [layer] = layers(label);
+        const ink = testFonts.line(file, size, "x" + text, above);
+        assert.eq([layer.w, layer.h], [ink.w, ink.h], note);
+        assert.ok(layer.alpha.every((a, i) => a === ink.alpha[i]), note + ": pixels unlike FreeType's");
+      }
+    }
+  }
+  // The Nimbus fonts' "$" and tall letters, and the accents, pass the ascender somewhere.
+  for (const family of FAMILIES.slice(0, 3)) assert.ok(changed.some((note) => note.startsWith(family + " ")), family);
 });

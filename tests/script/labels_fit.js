@@ -5,6 +5,10 @@
 // and without an outline. Checked from the pixels the labels draw.
 
 const SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const NIMBUS = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+// How far a line's ink rises above the font's ascender (0: not at all).
+const inkAbove = (file, size, text) =>
+  Math.max(0, Math.max(...Array.from(text, (c) => testFonts.glyph(file, size, c).top)) - testFonts.metrics(file, size).ascender);
 const BLUE = { r: 0, g: 0, b: 255, a: 255 };
 const FONTS = [
   ["TTF", (text, outline) => cc.Label.createWithTTF(
@@ -199,13 +203,15 @@ const EDGE_KINDS = [
     [`${name}, outline 2, spaces`, (text) => make(text, 2), SPACED_WORDS, true],
     [`${name}, outline 2, wrapped at 60`, wrapped((text) => make(text, 2), 60), ["Yes you can", "Yes you can "], true],
   ]),
-  // Accented capitals that rise above the font's ascender ("Helvetica" is Nimbus Sans: see labels_accents.js).
+  // Accented capitals that rise above the font's ascender ("Helvetica" is Nimbus Sans: see
+  // labels_accents.js), drawn above the label's top: a box holds them as much higher.
   ...[0, 2].map((outline) => [`system font Helvetica${outline ? ", outline " + outline : ""}, accents`,
     (text) => {
       const label = cc.Label.createWithSystemFont(text, "Helvetica", 24);
       if (outline) label.enableOutline(BLUE, outline);
       return label;
-    }, ["\u00C5\u00C9\u00D6", "\u00C1\u00C8\u00CE\u00D1\u00DC", "\u00C5b\n\u00C9g"], true]),
+    }, ["\u00C5\u00C9\u00D6", "\u00C1\u00C8\u00CE\u00D1\u00DC", "\u00C5b\n\u00C9g", "$100"], true,
+    (text) => inkAbove(NIMBUS, 24, text.split("\n")[0])]),
   ["bitmap font with a sized space", (text) => cc.Label.createWithBMFont(SPACED_FONT, text), ["Jao ", " a ", "aof ", "Jao\nJ "], false],
   ["bitmap font with a sized space, wrapped at 40", wrapped((text) => cc.Label.createWithBMFont(SPACED_FONT, text), 40),
    ["Jao Jao Jao", "Jao aof "], false],
@@ -225,7 +231,7 @@ function boxedLabel(make, text, overflow, h, v, width, height) {
 }
 const inBox = (quads, w, h) => quads.every((q) => q.x0 >= -0.01 && q.y0 >= -0.01 && q.x1 <= w + 0.01 && q.y1 <= h + 0.01);
 
-for (const [kind, make, words, rendered] of EDGE_KINDS) {
+for (const [kind, make, words, rendered, above = () => 0] of EDGE_KINDS) {
   for (const [alignment, h, v, at] of ALIGNMENTS) {
     for (const [overflow, mode] of [[1, "clamping"], [2, "shrinking"]]) {
       test(`${kind}, ${alignment}: a ${mode} box at least the label's size draws it as without a box, one smaller draws nothing outside`, () => {
@@ -233,15 +239,18 @@ for (const [kind, make, words, rendered] of EDGE_KINDS) {
           const bare = make(text);
           bare.setAlignment(h, v);
           const plain = drawing(bare, rendered);
-          const own = bare.getContentSize();
+          // The label's size, with the ink it draws above its top.
+          const a = above(text);
+          const own = { width: bare.getContentSize().width, height: bare.getContentSize().height + a };
           for (const [dw, dh] of ROOMIER) {
             const [width, height] = [own.width + dw, own.height + dh];
             const boxed = drawing(boxedLabel(make, text, overflow, h, v, width, height), rendered);
             const note = JSON.stringify([text, dw, dh]);
             assert.ok(inBox(boxed.quads, width, height), note + ": ink outside the box");
-            // Every letter at its size; the text where the alignment puts it.
+            // Every letter at its size; the text where the alignment puts it (its lines, moved
+            // down no further than the ink above them needs).
             assert.eq(boxed.sizes, plain.sizes, note);
-            const [dx, dy] = [dw * at, dh * at];
+            const [dx, dy] = [dw * at, Math.max(0, (a + dh) * at - a)];
             if (!rendered) {
               assert.ok(plain.quads.length > 0 && sameQuads(boxed.quads, movedAndCut(plain.quads, dx, dh - dy, width, height)), note);
             } else if (Number.isInteger(dx) && Number.isInteger(dy)) {
@@ -375,5 +384,62 @@ test("an edit box's placeholder and text are drawn inside the box", () => {
     const [q] = quads;
     assert.ok(q.bl[0] >= 100 && q.tr[0] <= 300 && q.bl[1] >= 300 && q.tr[1] <= 350, note);
     assert.ok(Math.abs((q.bl[1] + q.tr[1]) / 2 - 325) <= 1, note);
+  }
+});
+
+// Where the pixels a node drew light the screen (alpha > 0): their centres' extent. (Labels'
+// and sprites' quads are upright, one texel a point, their textures shown from the top left.)
+function litExtent(node) {
+  node.setAnchorPoint(0, 0);
+  node.setPosition(0, 0);
+  const quads = drawnQuads(node);
+  const textures = [];
+  for (const batch of renderProbe.batches()) for (let i = 0; i < batch.count; i += 1) textures.push(batch.texture);
+  const out = { left: Infinity, right: -Infinity, bottom: Infinity, top: -Infinity };
+  quads.forEach((q, n) => {
+    const w = textures[n].getPixelsWide(), alpha = renderProbe.alphas(textures[n]);
+    const shownW = Math.round(q.uv[2][0] * w), shownH = Math.round(q.uv[1][1] * textures[n].getPixelsHigh());
+    for (let ty = 0; ty < shownH; ty += 1)
+      for (let tx = 0; tx < shownW; tx += 1) {
+        if (alpha[ty * w + tx] === 0) continue;
+        const x = q.tl[0] + tx + 0.5, y = q.tl[1] - ty - 0.5;
+        out.left = Math.min(out.left, x);
+        out.right = Math.max(out.right, x);
+        out.bottom = Math.min(out.bottom, y);
+        out.top = Math.max(out.top, y);
+      }
+  });
+  return out;
+}
+
+// A shadow is drawn inside a shrinking box too: the fit counts it, on whichever side it falls.
+// The text moves in from an edge its shadow would pass where the box leaves room (above "gy"),
+// and shrinks where it does not (a box as wide as its text).
+test("a shrinking box of the text's own size fits the text's shadow too", () => {
+  const FITS = [["DejaVu Sans", SANS], ["Helvetica", NIMBUS]];
+  const SHADOWS = [[{ width: 2, height: -3 }, true], [{ width: -2, height: 3 }, true], [{ width: 3, height: 0 }, true],
+                   [{ width: 0, height: -3 }, false]];
+  for (const [family, file] of FITS) {
+    for (const text of ["gy", "Jump", "Tap to start", "\u00C5\u00C9g"]) {
+      const bare = cc.Label.createWithSystemFont(text, family, 24);
+      const sizes = letterSizes(bare);
+      const width = bare.getContentSize().width, height = bare.getContentSize().height + inkAbove(file, 24, text);
+      for (const [offset, across] of SHADOWS) {
+        const note = `${family} ${JSON.stringify(text)} ${JSON.stringify(offset)}`;
+        const label = cc.Label.createWithSystemFont(text, family, 24);
+        label.setOverflow(2);
+        label.setDimensions(width, height);
+        assert.eq(letterSizes(label), sizes, note + ": without a shadow");
+        label.enableShadow({ r: 0, g: 0, b: 0, a: 255 }, offset, 0);
+        const drawn = litExtent(label);
+        assert.ok(drawn.left >= 0 && drawn.right <= width && drawn.bottom >= 0 && drawn.top <= height,
+                  `${note}: ${JSON.stringify(drawn)} outside ${width} x ${height}`);
+        const shrunk = letterSizes(label).every((s, i) => !s || s.height < sizes[i].height);
+        if (across) assert.ok(shrunk, note + ": smaller");
+        else if (text === "gy") assert.eq(letterSizes(label), sizes, note + ": moved up, not smaller");
+        label.disableEffect(2);  // the shadow
+        assert.eq(letterSizes(label), sizes, note + ": the shadow gone");
+      }
+    }
   }
 });

@@ -147,6 +147,10 @@ TEST(LabelsEngine, AppendedTextIsPlacedAsTheWholeText) {
       ASSERT_EQ(a.size(), b.size()) << text;
       EXPECT_EQ(whole->getContentSize().width, typed->getContentSize().width) << text << " " << size;
       EXPECT_EQ(whole->getContentSize().height, typed->getContentSize().height) << text << " " << size;
+      // The accents are drawn above the top of a line of the font's height.
+      EXPECT_EQ(whole->getContentSize().height, whole->getLineHeight()) << text << " " << size;
+      EXPECT_FLOAT_EQ(whole->getInkAbove(), typed->getInkAbove()) << text << " " << size;
+      EXPECT_EQ(whole->getInkAbove() > 0, font == nimbus) << text << " " << size;
       for (size_t k = 0; k < a.size(); ++k) {
         EXPECT_FLOAT_EQ(a[k].position.x, b[k].position.x) << text << " " << size << " " << k;
         EXPECT_FLOAT_EQ(a[k].position.y, b[k].position.y) << text << " " << size << " " << k;

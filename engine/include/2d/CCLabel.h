@@ -158,6 +158,11 @@ class Label : public Node {
   // The font size the text is laid out with (smaller than the font's when
   // the shrink overflow made it fit).
   float getRenderingFontSize();
+  // How far the drawn text reaches above the label's top: ink above the font's
+  // ascender (accents over capitals, in some fonts "$" or tall letters) of
+  // rendered text, which leaves the label's size and baseline as the font puts
+  // them. 0 in a box, which moves its lines down as far as that ink would pass it.
+  float getInkAbove();
 
   // --- colour and effects ---------------------------------------------------------
   void setTextColor(const Color4B& color);
@@ -252,8 +257,11 @@ class Label : public Node {
   // Where the last layout left the pen on its last line, and the right end
   // of that line's last character that is not a space.
   float _penX = 0, _lineRight = 0;
-  // How far the last layout grew the first line upward for ink above the font's ascender.
+  // How far rendered ink above the font's ascender passes the content's top (0 in a box that
+  // holds its text), and the image rows drawn above the content for it.
   float _inkAbove = 0;
+  int rowsAbove() const;
+  void shadowMoved();
   std::map<int, Sprite*> _letterSprites;  // children, each held by the label (takeHold)
 
   Color4B _textColor = Color4B::WHITE;

@@ -736,6 +736,7 @@ void Label::appendString(const std::string& text) {
   const float lineHeight = _lineHeight > 0 ? _lineHeight : src.lineHeight() * scale;
   const float ascender = src.ascender() * scale + (lineHeight - src.lineHeight() * scale) / 2;
   const float baseline = lineHeight - ascender;
+  const bool rendered = _currentLabelType == LabelType::TTF || _currentLabelType == LabelType::STRING_TEXTURE;
   for (char32_t c : added) {
     const char32_t previous = _utf32Text.back();
     _utf32Text.push_back(c);
@@ -748,14 +749,9 @@ void Label::appendString(const std::string& text) {
       box = Rect(b.origin.x * scale, b.origin.y * scale, b.size.width * scale, b.size.height * scale);
       letter.visible = box.size.width > 0 && box.size.height > 0;
     }
-    // Ink above what the line grew by (if the text is rendered: see layoutOnce) lays the line out again.
-    if (letter.visible && box.getMaxY() > src.ascender() * scale + 0.01f && box.getMaxY() - ascender > _inkAbove + 0.01f &&
-        (_currentLabelType == LabelType::TTF || _currentLabelType == LabelType::STRING_TEXTURE)) {
-      _utf32Text = decodeUtf8(_utf8Text);
-      _contentDirty = true;
-      updateContent();
-      return;
-    }
+    // Rendered ink above the font's ascender that passes the line's top is drawn above it (see layoutOnce).
+    if (letter.visible && box.getMaxY() > src.ascender() * scale + 0.01f && rendered)
+      _inkAbove = std::max(_inkAbove, baseline + box.getMaxY() - lineHeight);
     // The pair's kerning moves the new letter.
     const float pen = _penX + (previous != '\n' ? src.kerning(previous, c) * scale : 0);
     letter.size = box.size;
@@ -764,7 +760,7 @@ void Label::appendString(const std::string& text) {
     _penX = pen + a * scale + _additionalKerning;
     if (!isBreakingSpace(c)) _lineRight = _penX;
   }
-  setContentSize(Size(_lineRight, lineHeight + _inkAbove));
+  setContentSize(Size(_lineRight, lineHeight));
   _quadsDirty = true;
 }
 
@@ -783,6 +779,11 @@ const CountedVector<LabelLetter>& Label::getLetters() {
 float Label::getRenderingFontSize() {
   updateContent();
   return _source ? _source->fontSize() * _fontScale : 0;
+}
+
+float Label::getInkAbove() {
+  updateContent();
+  return _inkAbove;
 }
 
 void Label::setClipMarginEnabled(bool clipEnabled) {
@@ -1001,23 +1002,10 @@ bool Label::layoutOnce(float scale, float shrink) {
   float lineHeight = _lineHeight > 0 ? _lineHeight * shrink : src.lineHeight() * scale;
   // The baseline sits where the font puts it within a line of its own height.
   const float ascender = src.ascender() * scale + (lineHeight - src.lineHeight() * scale) / 2;
-  // Rendered text whose first line has ink above the font's ascender (accents over capitals in
-  // fonts whose ascender leaves them no room) grows that line upward to hold the ink, which the
-  // text's image would otherwise cut at its top.
-  float inkAbove = 0;
-  const float fontAscender = src.ascender() * scale;
-  if ((_currentLabelType == LabelType::TTF || _currentLabelType == LabelType::STRING_TEXTURE) && src.inkAboveAscender()) {
-    for (const LabelLetter& letter : _letters) {
-      if (letter.line > 0) break;
-      const float letterTop = letter.position.y + letter.size.height;  // the box's origin, for now
-      if (letter.visible && letterTop > fontAscender + 0.01f) inkAbove = std::max(inkAbove, letterTop - ascender);
-    }
-  }
-  _inkAbove = inkAbove;
   float textWidth = 0;
   for (float w : lineWidths) textWidth = std::max(textWidth, w);
   int lines = std::max(_numberOfLines, 0);
-  float textHeight = lines > 0 ? lines * lineHeight + (lines - 1) * lineSpacing + inkAbove : 0;
+  float textHeight = lines > 0 ? lines * lineHeight + (lines - 1) * lineSpacing : 0;
   float width = _labelWidth > 0 ? _labelWidth : textWidth;
   float height = _labelHeight > 0 ? _labelHeight : textHeight;
   if (_overflow == Overflow::RESIZE_HEIGHT) height = textHeight;
@@ -1032,35 +1020,107 @@ bool Label::layoutOnce(float scale, float shrink) {
            : _hAlignment == TextHAlignment::RIGHT ? width - lineWidth
                                                   : 0;
   };
+  const bool boxed = _labelWidth > 0 && _labelHeight > 0;
+  const bool rendered = _currentLabelType == LabelType::TTF || _currentLabelType == LabelType::STRING_TEXTURE;
+  // The shadow of rendered text in a shrinking box is drawn inside the box too: the text's
+  // image moved by the shadow's offset, so the ink the image holds (past the letters' cells
+  // too) is judged at that offset; the text moves in from an edge its shadow would pass as far
+  // as the other edge leaves room.
+  Size shadow;
+  if (rendered && _shadowEnabled && boxed && _overflow == Overflow::SHRINK) shadow = _shadowOffset;
+  const float shadowLeft = std::min(shadow.width, 0.0f), shadowRight = std::max(shadow.width, 0.0f);
+  const float shadowDown = std::min(shadow.height, 0.0f), shadowUp = std::max(shadow.height, 0.0f);
+  // Ink above the font's ascender (accents over capitals, and in some fonts "$" or tall
+  // letters) leaves the lines where the font puts them: a label's size and baseline come
+  // from its font alone. Such ink passing the label's top is drawn above it (the text's image
+  // reaches up to hold it, as an outline or a shadow may pass a label's edges); a box, which
+  // draws nothing outside it, moves the lines down as far as the ink would pass its top.
+  const float fontAscender = src.ascender() * scale;
+  const bool tallInk = rendered && src.inkAboveAscender();  // letters may have such ink
+  float inkOver = 0;  // how far such ink passes the top
+  if (tallInk) {
+    for (const LabelLetter& letter : _letters) {
+      const float glyphTop = letter.position.y + letter.size.height;  // the box's origin, for now
+      if (!letter.visible || glyphTop <= fontAscender + 0.01f) continue;
+      const float lineTop = top - letter.line * (lineHeight + lineSpacing);
+      inkOver = std::max(inkOver, lineTop - ascender + glyphTop + shadowUp - height);
+    }
+  }
+  const float drop = boxed ? inkOver : 0;
   // Whether the text stays inside the box. A letter is judged by its ink
   // within its own cell: from its pen to the next letter's, over its line's
-  // height (the first line's with what it grew by). Ink past the cell (a bearing
-  // left of the pen, a hook past the advance, a glyph taller than the line)
-  // is cut at the box's edge, as a label without a box is cut at its
-  // content's; so a box at least the label's own size takes every letter at
-  // full size wherever the alignment puts the text, and more room never
-  // takes letters away. Spaces are not judged (nor dropped by a clamping
-  // box): a line's width leaves out its trailing spaces, which lie past it
-  // (whatever ink a bitmap font gives them is cut at the box's edge).
-  const bool boxed = _labelWidth > 0 && _labelHeight > 0;
+  // height. Ink past the cell (a bearing left of the pen, a hook past the
+  // advance, a glyph taller than the line) is cut at the box's edge, as a
+  // label without a box is cut at its content's; so a box at least the
+  // label's own size (and as much higher as its ink above the font's ascender
+  // passes its top: getInkAbove) takes every letter at full size wherever the
+  // alignment puts the text, and more room never takes letters away. Ink
+  // above the ascender is judged whole (the drop keeps it inside). Spaces are
+  // not judged (nor dropped by a clamping box): a line's width leaves out its
+  // trailing spaces, which lie past it (whatever ink a bitmap font gives them
+  // is cut at the box's edge).
+  // A letter's ink as judged (placed, at pen `pen` on a line whose top is `lineTop`): left,
+  // right, bottom, top.
+  struct Judged {
+    float left, right, bottom, high;
+  };
+  auto judgedInk = [&](const LabelLetter& letter, size_t k, float pen, float lineTop) {
+    const float inkTop = letter.position.y + letter.size.height / 2;
+    return Judged{std::max(letter.position.x - letter.size.width / 2, pen),
+                  std::min(letter.position.x + letter.size.width / 2, pen + steps[k]),
+                  std::max(letter.position.y - letter.size.height / 2, lineTop - lineHeight),
+                  tallInk && inkTop > lineTop - ascender + fontAscender + 0.01f ? inkTop : std::min(inkTop, lineTop)};
+  };
+  auto lineTopOf = [&](const LabelLetter& letter) { return top - drop - letter.line * (lineHeight + lineSpacing); };
   bool inside = true;
   for (size_t k = 0; k < text.size(); ++k) {
     LabelLetter& letter = _letters[k];
     letter.character = text[k];
-    const float lineTop = top - inkAbove - letter.line * (lineHeight + lineSpacing);
+    const float lineTop = lineTopOf(letter);
     const float pen = shiftOf(lineWidths[letter.line]) + penX[k];
     letter.position = Vec2(pen + letter.position.x + letter.size.width / 2,
                            lineTop - ascender + letter.position.y + letter.size.height / 2);
-    if (!letter.visible) continue;
-    const float left = std::max(letter.position.x - letter.size.width / 2, pen);
-    const float right = std::min(letter.position.x + letter.size.width / 2, pen + steps[k]);
-    const float bottom = std::max(letter.position.y - letter.size.height / 2, lineTop - lineHeight);
-    // (Lines after the first may take their ink up to the first's roof: the line above holds it.)
-    const float high = std::min(letter.position.y + letter.size.height / 2, lineTop + inkAbove);
-    if (isBreakingSpace(text[k])) continue;
-    inside = inside && left >= -0.01f && right <= width + 0.01f && bottom >= -0.01f && high <= height + 0.01f;
-    if (_overflow == Overflow::CLAMP && boxed) letter.visible = right <= width + 0.01f && bottom >= -0.01f;
+    if (!letter.visible || isBreakingSpace(text[k])) continue;
+    const Judged ink = judgedInk(letter, k, pen, lineTop);
+    inside = inside && ink.left >= -0.01f && ink.right <= width + 0.01f && ink.bottom >= -0.01f &&
+             ink.high <= height + 0.01f;
+    if (_overflow == Overflow::CLAMP && boxed) letter.visible = ink.right <= width + 0.01f && ink.bottom >= -0.01f;
   }
+  if (shadow.width != 0 || shadow.height != 0) {
+    // The judged ink's extent, and the whole ink's.
+    Judged all{0, 0, 0, 0};
+    Rect whole;
+    bool judged = false;
+    for (size_t k = 0; k < text.size(); ++k) {
+      const LabelLetter& letter = _letters[k];
+      if (!letter.visible || isBreakingSpace(text[k])) continue;
+      const Judged ink = judgedInk(letter, k, shiftOf(lineWidths[letter.line]) + penX[k], lineTopOf(letter));
+      const Rect box(letter.position.x - letter.size.width / 2, letter.position.y - letter.size.height / 2,
+                     letter.size.width, letter.size.height);
+      all = judged ? Judged{std::min(all.left, ink.left), std::max(all.right, ink.right), std::min(all.bottom, ink.bottom),
+                            std::max(all.high, ink.high)}
+                   : ink;
+      whole = judged ? whole.unionWithRect(box) : box;
+      judged = true;
+    }
+    if (judged) {
+      if (shadowLeft < 0) all.left = std::min(all.left, whole.getMinX() + shadowLeft);
+      if (shadowRight > 0) all.right = std::max(all.right, whole.getMaxX() + shadowRight);
+      if (shadowDown < 0) all.bottom = std::min(all.bottom, whole.getMinY() + shadowDown);
+      if (shadowUp > 0) all.high = std::max(all.high, whole.getMaxY() + shadowUp);
+      // The move that brings [low, high] inside [0, size], or as near as the other end allows.
+      auto inward = [](float low, float high, float size) {
+        if (low < 0) return std::max(0.0f, std::min(-low, size - high));
+        if (high > size) return std::min(0.0f, std::max(size - high, -low));
+        return 0.0f;
+      };
+      const float dx = inward(all.left, all.right, width), dy = inward(all.bottom, all.high, height);
+      for (LabelLetter& letter : _letters) letter.position += Vec2(dx, dy);
+      inside = all.left + dx >= -0.01f && all.right + dx <= width + 0.01f && all.bottom + dy >= -0.01f &&
+               all.high + dy <= height + 0.01f;
+    }
+  }
+  _inkAbove = boxed ? 0 : inkOver;
   // Clipped margins (a label of no fixed height): the content reaches from
   // the lowest glyph's bottom to the highest one's top, not over the lines'
   // whole height.
@@ -1077,6 +1137,7 @@ bool Label::layoutOnce(float scale, float shrink) {
     if (any) {
       for (LabelLetter& letter : _letters) letter.position.y -= low;
       height = high - low;
+      _inkAbove = 0;
     }
   }
   setContentSize(Size(width, height));
@@ -1128,10 +1189,19 @@ void Label::removeAllChildrenWithCleanup(bool cleanup) {
 void Label::setTextColor(const Color4B& color) { _textColor = color; }
 
 void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int blurRadius) {
+  const bool moved = !_shadowEnabled || !(offset.width == _shadowOffset.width && offset.height == _shadowOffset.height);
   _shadowEnabled = true;
   _shadowColor4F = Color4F(shadowColor);
   _shadowOffset = offset;
   _shadowBlurRadius = static_cast<float>(blurRadius);
+  if (moved) shadowMoved();
+}
+
+// A shrinking box fits the text's shadow too.
+void Label::shadowMoved() {
+  if (_overflow != Overflow::SHRINK || _labelWidth <= 0 || _labelHeight <= 0) return;
+  _contentDirty = true;
+  updateContent();
 }
 
 void Label::enableOutline(const Color4B& outlineColor, int outlineSize) {
@@ -1171,7 +1241,10 @@ void Label::disableEffect() { disableEffect(LabelEffect::ALL); }
 
 void Label::disableEffect(LabelEffect effect) {
   bool all = effect == LabelEffect::ALL;
-  if (all || effect == LabelEffect::SHADOW) _shadowEnabled = false;
+  if ((all || effect == LabelEffect::SHADOW) && _shadowEnabled) {
+    _shadowEnabled = false;
+    shadowMoved();
+  }
   if (all || effect == LabelEffect::ITALICS) {
     if (_italicsEnabled) setSkewX(0);
     _italicsEnabled = false;
@@ -1306,8 +1379,8 @@ void Label::renderGlowTexture(const std::vector<unsigned char>& coverage, int wi
                 &padded[static_cast<size_t>(y + margin) * w + margin]);
   const int grow = margin / 2;
   takeMade(_glowTexture, coverageTexture(boxBlurred(dilated(padded, w, h, grow), w, h, margin - grow), w, h));
-  // Image rows run down from the content's top edge, `margin` above it.
-  const float top = getContentSize().height + static_cast<float>(margin);
+  // Image rows run down from the text image's top edge, `margin` above it.
+  const float top = getContentSize().height + static_cast<float>(rowsAbove()) + static_cast<float>(margin);
   _glowQuad = quadOver(Rect(static_cast<float>(-margin), top - static_cast<float>(h), static_cast<float>(w),
                             static_cast<float>(h)),
                        0, 0, 1, 1);
@@ -1318,14 +1391,19 @@ namespace {
 constexpr size_t kRenderedGlyphBytes = 16u << 20;
 }  // namespace
 
+int Label::rowsAbove() const { return static_cast<int>(std::min(std::lround(_inkAbove), 16384L)); }
+
 // Renders the laid-out glyphs of a FreeType font into an image of the
-// content size: white, coverage as alpha (not premultiplied); the text
-// colour is the quad's. Letters outside the image are not rendered.
+// content size (and the rows above it that ink above the font's ascender
+// reaches): white, coverage as alpha (not premultiplied); the text colour is
+// the quad's. Letters outside the image are not rendered.
 void Label::renderTextTexture() {
   for (Held<Texture2D>* texture : {&_textTexture, &_outlineTexture, &_glowTexture}) texture->reset();
   auto* source = dynamic_cast<FreeTypeSource*>(_source.get());
   if (!source) return;
-  const Size size = getContentSize();
+  // Image rows run down from `above` rows over the content's top edge.
+  const Size content = getContentSize();
+  const Size size(content.width, content.height + static_cast<float>(rowsAbove()));
   const double w = std::ceil(size.width), h = std::ceil(size.height);
   if (!(w >= 1 && h >= 1)) return;
   if (w > 16384 || h > 16384 || w * h > 16777216.0) {
@@ -1395,7 +1473,8 @@ void Label::rebuildQuads() {
   if (dynamic_cast<FreeTypeSource*>(_source.get())) {
     renderTextTexture();
     if (!_textTexture) return;
-    const Size size = getContentSize();
+    const Size content = getContentSize();
+    const Size size(content.width, content.height + static_cast<float>(rowsAbove()));
     _quads.push_back(quadOver(Rect(Vec2::ZERO, size), 0, 0, size.width / _textTexture->getPixelsWide(),
                               size.height / _textTexture->getPixelsHigh()));
     return;

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "../2d/CCLabelSupport.h"
-#include "2d/CCSprite.h"
 #include "base/ccRefHold.h"
 #include "base/ccUTF8.h"
 #include "ui/UIScale9Sprite.h"
@@ -28,6 +27,13 @@ bool extendsText(const std::string& text, const std::string& start) {
 // Widths and heights of laid-out text (sums of advances) within this of a
 // box's are taken to fit it.
 constexpr float kFitSlack = 0.01f;
+
+// Whether a label of no fixed height, its middle at the middle of a box `height` high, draws
+// inside it (ink above its font's ascender included).
+bool fitsHeight(Label& label, float height) {
+  const float own = label.getContentSize().height;
+  return own <= height + kFitSlack && label.getInkAbove() <= (height - own) / 2 + kFitSlack;
+}
 
 }  // namespace
 
@@ -66,9 +72,15 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* no
   return true;
 }
 
-bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, const std::string& normalImage, TextureResType) {
+// An image file (or a sprite frame's name) is a scale-9 background, stretched over the box as
+// one given as a Scale9Sprite is.
+bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, const std::string& normalImage, TextureResType texType) {
   if (!Widget::init()) return false;
-  setBackground(normalImage.empty() ? nullptr : Sprite::create(normalImage));
+  Scale9Sprite* background = nullptr;
+  if (!normalImage.empty())
+    background = texType == TextureResType::PLIST ? Scale9Sprite::createWithSpriteFrameName(normalImage)
+                                                  : Scale9Sprite::create(normalImage);
+  setBackground(background);
   setContentSize(size);
   return true;
 }
@@ -204,8 +216,9 @@ void EditBox::layOutLabel(const std::string& text, const Size& dimensions, TextH
 }
 
 // The label, anchored at the middle of its left edge, sits at the middle of
-// the box's left edge: text of the box's height or less is inside the box
-// however tall it is, and a label of the box's size is the box.
+// the box's left edge: text of the box's height or less (with the ink above
+// its font's ascender) is inside the box however tall it is, and a label of
+// the box's size is the box.
 void EditBox::showOneLine(const std::string& text, bool keepEnd) {
   const Size box = getContentSize();
   // A line already too wide for the box, its end in view, that grows at its
@@ -217,10 +230,10 @@ void EditBox::showOneLine(const std::string& text, bool keepEnd) {
   }
   layOutLabel(text, Size::ZERO, TextHAlignment::LEFT, false);
   const Size line = _label->getContentSize();
-  if (line.width <= box.width + kFitSlack && line.height <= box.height + kFitSlack) return;
+  if (line.width <= box.width + kFitSlack && fitsHeight(*_label, box.height)) return;
   // Laid out in the box, the label draws what falls inside it: the end of a
   // line that is too wide aligned to the box's right edge (its start left of
-  // the box), a line that is too high from its top.
+  // the box), a line that is too high from its top (its ink moved down into the box).
   const bool wide = line.width > box.width + kFitSlack;
   layOutLabel(text, box, wide && keepEnd ? TextHAlignment::RIGHT : TextHAlignment::LEFT, false);
 }
@@ -230,7 +243,7 @@ void EditBox::showLines(const std::string& text, bool keepEnd) {
   const Size column(box.width, 0);
   layOutLabel(text, column, TextHAlignment::LEFT, true);
   const float height = _label->getContentSize().height;
-  if (height <= box.height + kFitSlack) return;
+  if (fitsHeight(*_label, box.height)) return;
   // The lines the box holds (at least one), laid out again alone: wrapped
   // from the same start, they break where they did. (Indices of the laid-out
   // letters are characters of the text when it is valid UTF-8.)
@@ -251,7 +264,7 @@ void EditBox::showLines(const std::string& text, bool keepEnd) {
       if (!part.empty() && part.back() == '\n') part.pop_back();
     }
     layOutLabel(part, column, TextHAlignment::LEFT, true);
-    if (_label->getContentSize().height <= box.height + kFitSlack) return;
+    if (fitsHeight(*_label, box.height)) return;
   }
   // A line higher than the box (or lines of text that could not be cut):
   // laid out in the box, from the top.
