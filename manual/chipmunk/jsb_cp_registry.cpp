@@ -1141,13 +1141,8 @@ bool jsb_cp_fail_at(JSContext* cx, const char* file, int line, const char* funct
 
 bool jsb_cp_finite_vect(cpBody*, cpVect v) { return registryFiniteVect(v); }
 
-void jsb_chipmunk_module_after_context() {
-  // Every object has died with the runtime, and what script made through the handle API and never
-  // freed has nobody left to free it: it goes like an owned structure whose object died, members
-  // before their spaces' release and shapes and joints before their bodies. (A space's own static
-  // body goes with its space; arbiters live in theirs.)
-  // (Spaces whose objects the last collection finalized go first.)
-  releaseDyingSpaces(true);
+namespace {
+void releaseLeftovers() {
   std::vector<void*> spaces, parts, bodies;
   for (const IdEntry& e : ids()) {
     if (!e.structure || lives().count(e.structure)) continue;
@@ -1176,6 +1171,22 @@ void jsb_chipmunk_module_after_context() {
   for (void* part : parts) jsb_cp_collect(part);
   // (Spaces that waited for parts outside them using their static bodies.)
   releaseDyingSpaces(true);
+}
+}  // namespace
+
+void jsb_chipmunk_module_after_context() {
+  // Every object has died with the runtime, and what script made through the handle API and never
+  // freed has nobody left to free it: it goes like an owned structure whose object died, members
+  // before their spaces' release and shapes and joints before their bodies. (A space's own static
+  // body goes with its space; arbiters live in theirs.)
+  // (Spaces whose objects the last collection finalized go first.)
+  releaseDyingSpaces(true);
+  try {
+    releaseLeftovers();
+  } catch (const std::bad_alloc&) {
+    // A game that ends short of memory: what is left goes with the process.
+    cocos2d::log("chipmunk: structures never freed are left to the system: out of memory");
+  }
 }
 
 size_t jsb_cp_owned_count() { return lives().size(); }
