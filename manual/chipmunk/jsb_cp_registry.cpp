@@ -683,8 +683,10 @@ void checkConstraint(cpConstraint* c, void* data) {
 
 int32_t jsb_cp_id(void* structure, JsbCpKind kind) {
   if (!structure) return 0;
-  auto it = idOf().find(structure);
-  if (it != idOf().end()) return it->second;
+  // The structure's entry is made first: without the memory for it
+  // (std::bad_alloc) no slot has been taken, and none names the structure.
+  auto [it, made] = idOf().emplace(structure, 0);
+  if (!made) return it->second;
   uint32_t slot;
   std::vector<uint32_t>& arbiterSlots = freeArbiterSlots();
   if (kind == JsbCpKind::Arbiter && !arbiterSlots.empty()) {
@@ -694,9 +696,17 @@ int32_t jsb_cp_id(void* structure, JsbCpKind kind) {
     slot = freeSlots().front();
     freeSlots().pop_front();
   } else {
-    if (ids().size() > kIdIndexMask) return 0;
+    if (ids().size() > kIdIndexMask) {
+      idOf().erase(it);
+      return 0;
+    }
     slot = static_cast<uint32_t>(ids().size());
-    ids().push_back({nullptr, kind, 0, nullptr, kNoSlot, kNoSlot, 0});
+    try {
+      ids().push_back({nullptr, kind, 0, nullptr, kNoSlot, kNoSlot, 0});
+    } catch (...) {
+      idOf().erase(it);
+      throw;
+    }
   }
   IdEntry& e = ids()[slot];
   e.structure = structure;
@@ -708,7 +718,7 @@ int32_t jsb_cp_id(void* structure, JsbCpKind kind) {
     linkArbiter(slot);
   }
   int32_t id = makeId(slot);
-  idOf()[structure] = id;
+  it->second = id;
   setCounted(e, heldBytes(structure, kind));
   return id;
 }
