@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <new>
+#include <unordered_set>
 
 #include "platform/CCCommon.h"
 #include "platform/CCPlist.h"
@@ -381,6 +383,22 @@ void removeLeftTemporaries(const SaveDirectory& dir, const std::string& prefix) 
   closedir(list);
 }
 
+// Whether this is the process's first save of `path` (as far as it
+// remembers: the last 1,024 paths saved): the temporaries that processes
+// killed mid-save left beside a file are looked for once a process, not at
+// every save.
+bool firstSaveOf(const std::string& path) {
+  static std::mutex lock;
+  static std::unordered_set<std::string> saved;
+  std::lock_guard<std::mutex> hold(lock);
+  try {
+    if (saved.size() >= 1024) saved.clear();
+    return saved.insert(path).second;
+  } catch (const std::bad_alloc&) {
+    return true;
+  }
+}
+
 // A new file of a name no other file has, beside the file: made as a new
 // file would be (mode 0666 less the umask). Its descriptor, or -1 with errno
 // set.
@@ -465,7 +483,7 @@ bool replaceFile(const std::string& fullPath, const char* bytes, size_t size) {
     if (faccessat(dir.fd(), name.c_str(), W_OK, AT_EACCESS) != 0) return false;
   }
   const std::string prefix = temporaryPrefix(name);
-  removeLeftTemporaries(dir, prefix);
+  if (firstSaveOf(target)) removeLeftTemporaries(dir, prefix);
   std::string temp;
   const int fd = createBeside(dir, prefix, &temp);
   // No temporary (a directory the process may not add to, no free inode).
