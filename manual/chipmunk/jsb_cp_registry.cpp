@@ -683,8 +683,10 @@ void checkConstraint(cpConstraint* c, void* data) {
 
 int32_t jsb_cp_id(void* structure, JsbCpKind kind) {
   if (!structure) return 0;
-  auto it = idOf().find(structure);
-  if (it != idOf().end()) return it->second;
+  // The structure's entry is made first: without the memory for it
+  // (std::bad_alloc) no slot has been taken, and none names the structure.
+  auto [it, made] = idOf().emplace(structure, 0);
+  if (!made) return it->second;
   uint32_t slot;
   std::vector<uint32_t>& arbiterSlots = freeArbiterSlots();
   if (kind == JsbCpKind::Arbiter && !arbiterSlots.empty()) {
@@ -694,9 +696,17 @@ int32_t jsb_cp_id(void* structure, JsbCpKind kind) {
     slot = freeSlots().front();
     freeSlots().pop_front();
   } else {
-    if (ids().size() > kIdIndexMask) return 0;
+    if (ids().size() > kIdIndexMask) {
+      idOf().erase(it);
+      return 0;
+    }
     slot = static_cast<uint32_t>(ids().size());
-    ids().push_back({nullptr, kind, 0, nullptr, kNoSlot, kNoSlot, 0});
+    try {
+      ids().push_back({nullptr, kind, 0, nullptr, kNoSlot, kNoSlot, 0});
+    } catch (...) {
+      idOf().erase(it);
+      throw;
+    }
   }
   IdEntry& e = ids()[slot];
   e.structure = structure;
@@ -708,7 +718,7 @@ int32_t jsb_cp_id(void* structure, JsbCpKind kind) {
     linkArbiter(slot);
   }
   int32_t id = makeId(slot);
-  idOf()[structure] = id;
+  it->second = id;
   setCounted(e, heldBytes(structure, kind));
   return id;
 }
@@ -1141,13 +1151,8 @@ bool jsb_cp_fail_at(JSContext* cx, const char* file, int line, const char* funct
 
 bool jsb_cp_finite_vect(cpBody*, cpVect v) { return registryFiniteVect(v); }
 
-void jsb_chipmunk_module_after_context() {
-  // Every object has died with the runtime, and what script made through the handle API and never
-  // freed has nobody left to free it: it goes like an owned structure whose object died, members
-  // before their spaces' release and shapes and joints before their bodies. (A space's own static
-  // body goes with its space; arbiters live in theirs.)
-  // (Spaces whose objects the last collection finalized go first.)
-  releaseDyingSpaces(true);
+namespace {
+void releaseLeftovers() {
   std::vector<void*> spaces, parts, bodies;
   for (const IdEntry& e : ids()) {
     if (!e.structure || lives().count(e.structure)) continue;
@@ -1176,6 +1181,22 @@ void jsb_chipmunk_module_after_context() {
   for (void* part : parts) jsb_cp_collect(part);
   // (Spaces that waited for parts outside them using their static bodies.)
   releaseDyingSpaces(true);
+}
+}  // namespace
+
+void jsb_chipmunk_module_after_context() {
+  // Every object has died with the runtime, and what script made through the handle API and never
+  // freed has nobody left to free it: it goes like an owned structure whose object died, members
+  // before their spaces' release and shapes and joints before their bodies. (A space's own static
+  // body goes with its space; arbiters live in theirs.)
+  // (Spaces whose objects the last collection finalized go first.)
+  releaseDyingSpaces(true);
+  try {
+    releaseLeftovers();
+  } catch (const std::bad_alloc&) {
+    // A game that ends short of memory: what is left goes with the process.
+    cocos2d::log("chipmunk: structures never freed are left to the system: out of memory");
+  }
 }
 
 size_t jsb_cp_owned_count() { return lives().size(); }

@@ -217,6 +217,12 @@ JS::Value jsb_make_font_definition(JSContext* cx, const cocos2d::FontDefinition&
 // strings string Values, numbers double Values, booleans boolean Values;
 // null, undefined and other kinds give nothing (skipped in containers).
 
+// The string key a map takes from a property of an object: the property's
+// name in UTF-8; a name that looks like an array index ("0", "42"), which
+// the script engine keeps as a number, as its decimal text. False for a
+// symbol.
+bool jsb_property_key(JSContext* cx, JS::HandleId id, std::string* key);
+
 bool jsb_read_value(JSContext* cx, JS::HandleValue v, cocos2d::Value* out);
 bool jsb_read_value_vector(JSContext* cx, JS::HandleValue v, cocos2d::ValueVector* out);  // appends
 bool jsb_read_value_map(JSContext* cx, JS::HandleValue v, cocos2d::ValueMap* out);

@@ -88,13 +88,14 @@ bool walkProperties(JSContext* cx, ContainerWalk& walk, JS::HandleObject obj, F 
 
 bool readMapEntries(JSContext* cx, ContainerWalk& walk, JS::HandleObject obj, ValueMap* out) {
   return walkProperties(cx, walk, obj, [&](JS::HandleId id, JS::HandleValue v) {
-    if (!id.isString()) return true;  // integer-named and symbol properties are not visited
+    if (id.isSymbol()) return true;
     Value value;
     Elem e = elementToValue(cx, walk, v, &value);
     if (e == Elem::kFailed) return false;
     if (e == Elem::kValue) {
-      JS::RootedString name(cx, id.toString());
-      out->emplace(utf8Of(cx, name), std::move(value));
+      std::string key;
+      jsb_property_key(cx, id, &key);
+      out->emplace(std::move(key), std::move(value));
     }
     return true;
   });
@@ -277,6 +278,17 @@ JS::Value makeValue(JSContext* cx, const Value& v, bool inContainer, int depth, 
 // ===========================================================================
 // Value family.
 
+bool jsb_property_key(JSContext* cx, JS::HandleId id, std::string* key) {
+  if (id.isInt()) {
+    *key = std::to_string(id.toInt());
+    return true;
+  }
+  if (!id.isString()) return false;
+  JS::RootedString name(cx, id.toString());
+  *key = utf8Of(cx, name);
+  return true;
+}
+
 bool jsb_read_value(JSContext* cx, JS::HandleValue v, Value* out) {
   return guarded(cx, [&] {
     ContainerWalk walk(cx);
@@ -387,10 +399,10 @@ bool jsb_read_string_map(JSContext* cx, JS::HandleValue v, std::map<std::string,
   return guarded(cx, [&] {
     ContainerWalk walk(cx);
     return walkProperties(cx, walk, obj, [&](JS::HandleId id, JS::HandleValue value) {
-      if (!id.isString() || !value.isString()) return true;
-      JS::RootedString name(cx, id.toString());
+      std::string key;
+      if (!value.isString() || !jsb_property_key(cx, id, &key)) return true;
       JS::RootedString text(cx, value.toString());
-      (*out)[utf8Of(cx, name)] = utf8Of(cx, text);
+      (*out)[std::move(key)] = utf8Of(cx, text);
       return true;
     });
   });

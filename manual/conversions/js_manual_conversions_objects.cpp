@@ -165,11 +165,10 @@ bool readRefDictionary(JSContext* cx, ContainerWalk& walk, JS::HandleObject obj,
   __Dictionary* dict = nullptr;
   JS::RootedId id(cx);
   JS::RootedValue value(cx);
-  JS::RootedString name(cx);
   for (size_t i = 0; i < ids.length(); ++i) {
     if (!walk.visit(cx)) return false;
     id = ids[i];
-    if (!id.isString()) continue;
+    if (id.isSymbol()) continue;
     if (!dict) {
       dict = __Dictionary::create();
       if (!dict) return false;
@@ -178,9 +177,9 @@ bool readRefDictionary(JSContext* cx, ContainerWalk& walk, JS::HandleObject obj,
     Ref* item;
     if (!refOfElement(cx, walk, value, &item)) return false;
     if (!item) continue;
-    name = id.toString();
-    JSUtf8Holder key(name, cx);
-    dict->setObject(item, std::string(key.text(), key.length()));
+    std::string key;
+    jsb_property_key(cx, id, &key);
+    dict->setObject(item, key);
   }
   *out = dict;
   return true;

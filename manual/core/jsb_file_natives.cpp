@@ -17,6 +17,7 @@
 #include "jsb_file_natives.h"
 #include "jsb_generated_support.h"
 #include "jsb_report.h"
+#include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 
 using cocos2d::FileUtils;
@@ -62,14 +63,15 @@ JS::Value jsb_make_string_array(JSContext* cx, const std::vector<std::string>& s
 
 namespace {
 
-// The bytes of a Uint8Array (false for anything else).
-bool copyUint8Array(JS::HandleValue v, cocos2d::Data* out) {
+// The bytes of a Uint8Array (false for anything else). `held` tells whether
+// memory could hold their copy.
+bool copyUint8Array(JS::HandleValue v, cocos2d::Data* out, bool* held) {
   if (!v.isObject()) return false;
   size_t length = 0;
   bool shared = false;
   uint8_t* bytes = nullptr;
   if (!JS_GetObjectAsUint8Array(&v.toObject(), &length, &shared, &bytes)) return false;
-  out->copy(bytes, static_cast<ssize_t>(length));
+  *held = out->copy(bytes, static_cast<ssize_t>(length));
   return true;
 }
 
@@ -176,11 +178,20 @@ bool js_cocos2dx_CCFileUtils_writeDataToFile(JSContext* cx, unsigned argc, JS::V
   if (!cobj) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kNative));
   if (!jsb_gen_argc(cx, argc, 2, 2, kNative)) return false;
   cocos2d::Data data;
-  bool ok = copyUint8Array(args[0], &data);
+  bool held = true;
+  bool ok = copyUint8Array(args[0], &data, &held);
   std::string path;
   ok = jsb_gen_read<std::string>(cx, args[1], path) == 0 && ok;
   if (!ok) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
   if (!jsb_gen_this_still(args, cobj)) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kNative));
+  // Bytes that memory cannot hold a copy of are not saved: the old save
+  // stays as it was.
+  if (!held) {
+    cocos2d::log("FileUtils: the data to write to \"%s\" cannot be held: out of memory",
+                 cocos2d::logName(path).c_str());
+    args.rval().setBoolean(false);
+    return true;
+  }
   args.rval().setBoolean(cobj->writeDataToFile(data, path));
   return true;
 }

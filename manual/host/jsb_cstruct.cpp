@@ -5,9 +5,9 @@
 #include <js/GCAPI.h>
 #include <js/Object.h>
 
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 #include "jsb_proxy.h"
 
@@ -79,13 +79,22 @@ void eachRecord(Visit visit) {
     for (CStructProxy* p = entry.second; p; p = p->next) visit(p);
 }
 
+// Visits every entry; `visit` may remove the entry it is given (and no
+// other). Nothing is allocated: the host's tear-down walks the entries when
+// memory may be short.
 template <class Visit>
 void eachEntry(Visit visit) {
-  std::vector<JsbHandleEntry*> all;
-  all.reserve(g_entries);
-  for (auto& head : entriesByHandle())
-    for (JsbHandleEntry* e = head.second; e; e = e->next) all.push_back(e);
-  for (JsbHandleEntry* e : all) visit(e);
+  auto& heads = entriesByHandle();
+  for (auto head = heads.begin(); head != heads.end();) {
+    // Removing the handle's last entry erases its head from the table.
+    const auto nextHead = std::next(head);
+    for (JsbHandleEntry* e = head->second; e;) {
+      JsbHandleEntry* const next = e->next;
+      visit(e);
+      e = next;
+    }
+    head = nextHead;
+  }
 }
 
 JsbHandleEntry* firstEntry(void* handle) {
@@ -305,8 +314,9 @@ void jsb_cstruct_sweep(JSTracer* trc) {
   if (trc->kind() == JS::TracerKind::Sweeping) {
     // Sweeping starts: dead objects whose finalizers clear their entries and
     // records read as none until then; the others' are followed here.
-    std::vector<JsbHandleEntry*> entries(sweptEntries().begin(), sweptEntries().end());
-    for (JsbHandleEntry* e : entries) {
+    auto& swept = sweptEntries();
+    for (auto it = swept.begin(); it != swept.end();) {
+      JsbHandleEntry* const e = *it++;  // a removed entry leaves the set
       if (!JS_UpdateWeakPointerAfterGC(trc, &e->object)) removeEntry(e);
     }
     for (CStructProxy* p : sweptRecords()) {

@@ -73,12 +73,18 @@ Registry& g = *new Registry();
 std::vector<ProxyRecord*> g_blocks;
 constexpr size_t kBlock = 512;
 ProxyRecord* g_freeRecords = nullptr;
+// Room for every record's reference, taken with the record's block: the
+// host's tear-down gives them back when memory may be short (dropAllProxies).
+std::vector<Ref*> g_ownedAtTearDown;
 
 ProxyRecord* allocRecord() {
   if (!g_freeRecords) {
     // Without the memory for another block: std::bad_alloc, nothing changed
     // (the natives' guard makes it "<native> : out of memory").
     g_blocks.reserve(g_blocks.size() + 1);
+    const size_t records = (g_blocks.size() + 1) * kBlock;
+    if (g_ownedAtTearDown.capacity() < records)
+      g_ownedAtTearDown.reserve(std::max(records, 2 * g_ownedAtTearDown.capacity()));
     auto* block = static_cast<ProxyRecord*>(std::malloc(sizeof(ProxyRecord) * kBlock));
     if (!block) throw std::bad_alloc();
     g_blocks.push_back(block);
@@ -627,7 +633,9 @@ void* jsb_native_of_object(JSContext*, JS::HandleObject obj) {
 }
 
 void dropAllProxies() {
-  std::vector<Ref*> owned;
+  // As many as there are records: nothing is allocated here.
+  std::vector<Ref*>& owned = g_ownedAtTearDown;
+  owned.clear();
   const bool canTouchObjects = !JS::RuntimeHeapIsBusy();
   forEachRecord([&](ProxyRecord* rec) {
     if (Ref* ref = ownedRef(rec)) {
@@ -649,7 +657,9 @@ void dropAllProxies() {
   if (!g.generation) g.generation = 1;
   ++jsb_collection_counter;  // no record read before names anything now
   // The script side is gone: every reference it held goes back now.
-  for (Ref* ref : owned) giveBack(ref);
+  // (By index: a record made meanwhile may move the list.)
+  for (size_t i = 0; i < owned.size(); ++i) giveBack(owned[i]);
+  owned.clear();
 }
 
 size_t jsb_proxy_move_count() { return g.moves; }

@@ -1,5 +1,8 @@
 #include "jsb_report.h"
 
+#include <js/Exception.h>
+#include <js/String.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -48,7 +51,25 @@ void jsb_log_location(const char* file, int line, const char* function) {
   cocos2d::log("jsb: ERROR: File %s: Line: %d, Function: %s", jsb_source_name(file), line, function);
 }
 
+namespace {
+// Whether what is pending is the script engine's out-of-memory error (a
+// conversion that ran out of memory reported it).
+bool outOfMemoryPending(JSContext* cx) {
+  if (!cx || !JS_IsExceptionPending(cx)) return false;
+  JS::RootedValue exception(cx);
+  if (!JS_GetPendingException(cx, &exception) || !exception.isString()) return false;
+  bool match = false;
+  return JS_StringEqualsAscii(cx, exception.toString(), "out of memory", &match) && match;
+}
+}  // namespace
+
 void jsb_report_logged(JSContext* cx, const char* file, int line, const char* function, const char* format, ...) {
+  // A failure for want of memory is named as such, as the natives' guard
+  // names it: the out-of-memory error stays the one raised.
+  if (outOfMemoryPending(cx)) {
+    cocos2d::log("%s : out of memory", function);
+    return;
+  }
   va_list args;
   va_start(args, format);
   std::string message = formatV(format, args);

@@ -4,8 +4,10 @@
 // The logged form writes the location line
 //   "jsb: ERROR: File %s: Line: %d, Function: %s"
 // and then the message through cocos2d::log, and raises the message as a
-// script error unless an exception is already pending. The plain form only
-// raises the error.
+// script error unless an exception is already pending. A report made while
+// the script engine's out-of-memory error is pending (a conversion ran out of
+// memory) logs "<function> : out of memory" alone instead, and that error
+// stays. The plain form only raises the error.
 #include <jsapi.h>
 
 // Logged form. `function` is the native's name.

@@ -476,19 +476,17 @@ bool js_set_AnimationData_movementDataDic(JSContext* cx, unsigned argc, JS::Valu
   cocostudio::RefMap<MovementData*> fresh;
   JS::RootedId id(cx);
   JS::RootedValue element(cx);
-  JS::RootedString name(cx);
   for (size_t i = 0; i < ids.length(); ++i) {
     id = ids[i];
-    if (!id.isString()) continue;
+    std::string key;
+    if (!jsb_property_key(cx, id, &key)) continue;
     if (!JS_GetPropertyById(cx, obj, id, &element)) return false;
     if (!element.isObject())
       return setterFailed(cx, native, "js_set_AnimationData_movementDataDic : Error processing arguments.");
     MovementData* movement = jsb_gen_native_as<MovementData>(&element.toObject());
     if (!movement)
       return setterFailed(cx, native, "js_set_AnimationData_movementDataDic : Invalid Native Object.");
-    name = id.toString();
-    JSUtf8Holder key(name, cx);
-    fresh.insert(std::string(key.text(), key.length()), movement);
+    fresh.insert(key, movement);
   }
   record->movementDataDic = fresh;
   return true;

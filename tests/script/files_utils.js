@@ -89,6 +89,82 @@ for (const text of storedTexts) {
   });
 }
 
+// Maps keyed by numbers (levels, slots): names that look like array indices
+// are keys as any other, at every depth, through every writer and reader.
+test("map keys that look like array indices round-trip through every writer and reader", () => {
+  const dir = fresh("index_keys");
+  const slots = { 0: "tutorial", 1: { stars: 3, 0: [0, { 7: "seven" }] }, 42: true, "01": "padded", "-1": -1,
+                  2147483647: "last int", 4294967295: 0.5, name: "n" };
+  const map = { ...slots, nested: { 0: slots, 9: {} } };
+  const vector = [slots, [slots], { 3: slots }];
+  const parse = (text) => cc.PlistParser.getInstance().parse(text);
+  for (const [writer, write] of [["writeToFile", (path) => fu.writeToFile(map, path)],
+                                 ["writeValueMapToFile", (path) => fu.writeValueMapToFile(map, path)]]) {
+    const path = dir + writer + ".plist";
+    assert.eq(write(path), true, writer);
+    const text = fu.getStringFromFile(path);
+    for (const [reader, back] of [
+      ["getValueMapFromFile", fu.getValueMapFromFile(path)],
+      ["createDictionaryWithContentsOfFile", fu.createDictionaryWithContentsOfFile(path)],
+      ["getValueMapFromData", fu.getValueMapFromData(text, fu.getDataFromFile(path).length)],
+      ["cc.PlistParser", parse(text)],
+    ]) {
+      assert.eq(back, map, `${writer}, read by ${reader}`);
+    }
+  }
+  assert.eq(fu.writeValueVectorToFile(vector, dir + "v.plist"), true);
+  assert.eq(fu.getValueVectorFromFile(dir + "v.plist"), vector);
+  assert.eq(parse(fu.getStringFromFile(dir + "v.plist")), vector);
+});
+
+// Lists and maps nest in a property list as deep as it reads back (96
+// levels, the outermost one included); a save nested deeper is refused with
+// a line, and the old save stays.
+const nestedList = (levels) => {
+  let v = ["leaf", 1];
+  for (let i = 1; i < levels; i++) v = [v];
+  return v;
+};
+const nestedMap = (levels) => {
+  let v = { leaf: "x", n: 1 };
+  for (let i = 1; i < levels; i++) v = { [String(i % 3)]: v };
+  return v;
+};
+const deepWriters = [
+  ["writeToFile", nestedMap, (v, path) => fu.writeToFile(v, path), (path) => fu.getValueMapFromFile(path)],
+  ["writeValueMapToFile", nestedMap, (v, path) => fu.writeValueMapToFile(v, path),
+   (path) => fu.createDictionaryWithContentsOfFile(path)],
+  ["writeValueVectorToFile", nestedList, (v, path) => fu.writeValueVectorToFile(v, path),
+   (path) => fu.getValueVectorFromFile(path)],
+  // A map holding lists, a list holding maps.
+  ["writeToFile, lists inside", (n) => ({ a: nestedList(n - 1) }), (v, path) => fu.writeToFile(v, path),
+   (path) => fu.getValueMapFromFile(path)],
+  ["writeValueVectorToFile, maps inside", (n) => [nestedMap(n - 1)], (v, path) => fu.writeValueVectorToFile(v, path),
+   (path) => fu.getValueVectorFromFile(path)],
+];
+for (const [writer, make, write, read] of deepWriters) {
+  test(`${writer}: 96 levels of nesting read back as written`, () => {
+    const path = fresh("deep") + "save.plist";
+    const value = make(96);
+    const r = harness.call(() => write(value, path));
+    assert.eq([r.status, r.value, r.logs], ["ok", true, []]);
+    assert.eq(read(path), value);
+    assert.eq(cc.PlistParser.getInstance().parse(fu.getStringFromFile(path)), value);
+  });
+}
+loggedCases(deepWriters.flatMap(([writer, make, write]) => [97, 100, 200].map((levels) => [
+  `${writer}: ${levels} levels of nesting are refused, the old save stays`,
+  () => {
+    const path = fresh("deep") + "save.plist";
+    assert.ok(fu.writeStringToFile("the old save", path));
+    const wrote = write(make(levels), path);
+    assert.eq(fu.getStringFromFile(path), "the old save");
+    return wrote;
+  },
+  (wrote) => wrote === false,
+  /^FileUtils: the property list for ".*\/save\.plist" is not written: lists and maps nest deeper than 96 levels$/,
+])));
+
 // Files earlier versions wrote (carriage returns as they were, white space
 // alone, a key of white space) and a list edited by hand (tabs, CR LF line
 // ends, an empty element) read as they did; only the entry of the empty key,
@@ -277,6 +353,41 @@ for (const [what, call, native] of [
     const r = harness.call(() => harness.shortOfMemory(32 << 20, () => call(path)));
     assert.eq([r.status, r.message, r.logs], ["threw", `js_cocos2dx_FileUtils_${native} : out of memory`,
                                              [`js_cocos2dx_FileUtils_${native} : out of memory`]]);
+    assert.eq(fu.getStringFromFile(path), "the saved game");
+  });
+}
+
+// Bytes that memory cannot hold a copy of are not saved: the call gives
+// false with a line, and the old save stays.
+test("writeDataToFile short of memory: false with a line, the old save is kept", () => {
+  if (harness.sanitized) return;  // the address space cannot be limited there
+  const path = fresh("short") + "save.bin";
+  assert.ok(fu.writeStringToFile("the saved game", path));
+  const big = new Uint8Array(30 << 20).fill(7);
+  const r = harness.call(() => harness.shortOfMemory(8 << 20, () => fu.writeDataToFile(big, path)));
+  assert.eq([r.status, r.value], ["ok", false]);
+  assert.eq(r.logs, [`FileUtils: the data to write to "${path}" cannot be held: out of memory`]);
+  assert.eq(fu.getStringFromFile(path), "the saved game");
+  assert.eq(fu.writeDataToFile(big.subarray(0, 3), path), true, "with room, the same call saves");
+  assert.eq(Array.from(fu.getDataFromFile(path)), [7, 7, 7]);
+});
+
+// A value that a writer cannot convert for want of memory is refused as out
+// of memory, in its message and its line.
+for (const [writer, call] of [
+  ["writeToFile", (value, path) => fu.writeToFile({ big: value }, path)],
+  ["writeValueMapToFile", (value, path) => fu.writeValueMapToFile({ big: value }, path)],
+  ["writeValueVectorToFile", (value, path) => fu.writeValueVectorToFile([value], path)],
+]) {
+  test(`${writer} short of memory: "out of memory", in its line too`, () => {
+    if (harness.sanitized) return;  // the address space cannot be limited there
+    const path = fresh("short") + "save.plist";
+    assert.ok(fu.writeStringToFile("the saved game", path));
+    const value = Array.from({ length: 1 << 20 }, (_, i) => ({ i, name: "entry" }));
+    const r = harness.call(() => harness.shortOfMemory(8 << 20, () => call(value, path)));
+    assert.eq(r.status, "threw");
+    assert.ok(/(^| : )out of memory$/.test(r.message), r.message);
+    assert.eq(r.logs, [`js_cocos2dx_FileUtils_${writer} : out of memory`]);
     assert.eq(fu.getStringFromFile(path), "the saved game");
   });
 }

@@ -334,3 +334,23 @@ test("an extended label initialises itself in its ctor", () => {
   assert.ok(t instanceof cc.Label);
   assert.eq(size(t), size(mono("aa")));
 });
+
+// A font file that memory cannot hold is not taken for a bad font: the line
+// names the memory; with room again, the same font reads.
+test("createWithTTF short of memory names the memory, not the font file", () => {
+  if (harness.sanitized) return;  // the address space cannot be limited there
+  const r = harness.call(() => harness.shortOfMemory(64 << 20, () => {
+    const hog = [];
+    try {
+      for (;;) hog.push(new Uint8Array(64 << 10));
+    } catch (e) {
+      // memory is short now
+    }
+    return cc.Label.createWithTTF(config({ fontSize: 29 }), "short");
+  }));
+  assert.ok(r.logs.length > 0, "a line");
+  for (const line of r.logs) assert.ok(/out of memory/.test(line) && !/cannot read the font file/.test(line), line);
+  harness.gc();
+  const logs = harness.logs(() => assert.ok(size(mono("room again", { fontSize: 29 })).width > 0));
+  assert.eq(logs, []);
+});

@@ -6,7 +6,10 @@
 //
 // One process per case and room (harness.args: the case, then the room in
 // MB), as the CTest rows script.out_of_memory.<case>_<room>mb run them: each
-// process meets the failure fresh, with no other case's leftovers.
+// process meets the failure fresh, with no other case's leftovers. With a
+// third word, "ending_short", the game keeps what it made and ends while
+// memory is still short (rows script.out_of_memory.<case>_<room>mb_ending_short):
+// the host's tear-down frees it all and the process ends normally.
 
 const MB = 1 << 20;
 
@@ -64,6 +67,18 @@ const CASES = {
       assert.ok(body.getPosition().y < 0, "the body falls");
     },
   ],
+  // Chipmunk bodies kept by their script objects (each one found again by
+  // its structure through the host's table of handles).
+  chipmunk_bodies: [
+    (kept) => {
+      for (let i = 0; i < 2000000; i++) kept.push(new cp.Body(1, cp.momentForCircle(1, 0, 5, v0)));
+    },
+    () => {
+      const body = new cp.Body(1, 1);
+      body.setPosition({ x: 3, y: 4 });
+      assert.eq(body.getPosition(), { x: 3, y: 4 });
+    },
+  ],
   // 200,000 box bodies kept by their handles.
   box_bodies: [
     (kept) => {
@@ -97,12 +112,28 @@ function freeHandles(kept) {
   }
 }
 
-const [caseName, roomText] = harness.args;
+const [caseName, roomText, ending] = harness.args;
 const room = Number(roomText) * MB;
 
-if (!(caseName in CASES) || !(room > 0)) {
-  test(`out of memory: unknown row "${caseName} ${roomText}"`, () => {
-    throw new Error("run as: out_of_memory.js <case> <room in MB>, case one of " + Object.keys(CASES).join(", "));
+function refusedAsOutOfMemory(r) {
+  assert.eq(r.status, "threw", "a refusal is a script error");
+  assert.ok(/(^| : )out of memory$/.test(r.message), `refused as out of memory, not: ${r.message}`);
+}
+
+if (!(caseName in CASES) || !(room > 0) || ![undefined, "ending_short"].includes(ending)) {
+  test(`out of memory: unknown row "${harness.args.join(" ")}"`, () => {
+    throw new Error("run as: out_of_memory.js <case> <room in MB> [ending_short], case one of " +
+                    Object.keys(CASES).join(", "));
+  });
+} else if (ending === "ending_short") {
+  // Kept by the global object until the host tears down.
+  var keptToTheEnd = [];
+  test(`${caseName} with ${roomText} MB of room: refused, and the game ends short of memory`, () => {
+    if (harness.sanitized) return;  // the address space cannot be limited there
+    const r = harness.call(() => harness.shortOfMemory(room, () => CASES[caseName][0](keptToTheEnd)));
+    refusedAsOutOfMemory(r);
+    // No room beyond what the game holds now, until it has ended.
+    harness.shortOfMemory(0);
   });
 } else {
   test(`${caseName} with ${roomText} MB of room: refused or done, and the game goes on`, () => {
@@ -112,10 +143,7 @@ if (!(caseName in CASES) || !(room > 0)) {
     const r = harness.call(() => harness.shortOfMemory(room, () => fill(kept)));
     // 8 or 32 MB is not room enough for any of them: the failure was met.
     if (Number(roomText) <= 32) assert.eq(r.status, "threw", `refused with ${roomText} MB`);
-    if (r.status !== "ok") {
-      assert.eq(r.status, "threw", "a refusal is a script error");
-      assert.ok(/(^| : )out of memory$/.test(r.message), `refused as out of memory, not: ${r.message}`);
-    }
+    if (r.status !== "ok") refusedAsOutOfMemory(r);
     if (caseName === "box_bodies") freeHandles(kept);
     kept = null;
     harness.gc();

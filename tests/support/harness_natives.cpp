@@ -291,8 +291,9 @@ rlim_t addressSpace() {
 // harness.shortOfMemory(room, fn): runs fn with the process allowed `room`
 // bytes of address space beyond what it has now, then lifts the limit; fn's
 // result, or its exception. Allocations past the room fail as they do when
-// the memory is gone. Not in the sanitizer build (its shadow memory needs an
-// unlimited address space).
+// the memory is gone. Without fn the limit stays until the process ends (a
+// game that ends short of memory). Not in the sanitizer build (its shadow
+// memory needs an unlimited address space).
 bool harness_shortOfMemory(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   double room = 0;
@@ -306,6 +307,10 @@ bool harness_shortOfMemory(JSContext* cx, unsigned argc, JS::Value* vp) {
   rlimit limited = saved;
   limited.rlim_cur = std::min<rlim_t>(addressSpace() + static_cast<rlim_t>(room), saved.rlim_max);
   setrlimit(RLIMIT_AS, &limited);
+  if (args.length() < 2) {
+    args.rval().setUndefined();
+    return true;
+  }
   const bool ok = JS::Call(cx, JS::UndefinedHandleValue, args.get(1), JS::HandleValueArray::empty(), args.rval());
   setrlimit(RLIMIT_AS, &saved);
   return ok;

@@ -68,7 +68,10 @@ TEST_F(ContainerTest, ElementRuleOfValueReaders) {
       {"[[1, 2], {k: 3}]", "[[d:1,d:2],{k:d:3}]"},
       {"[, , 1]", "[d:1]"},  // holes give nothing
       {"({a: 1, b: undefined, c: 'x'})", "{a:d:1,c:s:\"x\"}"},
-      {"({0: 1, a: 2})", "{a:d:2}"},  // integer-named properties are not visited
+      // Names that look like array indices are keys as any other.
+      {"({0: 1, a: 2})", "{0:d:1,a:d:2}"},
+      {"({0: 'a', 1: {42: 'b'}, '01': 'c', '-1': 'd', 4294967295: 'e', 2147483648: 'f'})",
+       "{-1:s:\"d\",0:s:\"a\",01:s:\"c\",1:{42:s:\"b\"},2147483648:s:\"f\",4294967295:s:\"e\"}"},
       {"(function f() {})", "{}"},
       {"({f() {}})", "{f:{}}"},
       {"Object.assign([1, 2], {name: 'n'})", "[d:1,d:2]"},
@@ -103,10 +106,11 @@ TEST_F(ContainerTest, ValueReadersOfTheirOwnKinds) {
   val("({a: 'new', b: 2})", &v);
   ASSERT_TRUE(jsb_read_value_map(cx(), v, &map));
   EXPECT_EQ(describe(Value(map)), "{a:s:\"old\",b:d:2}");  // an existing key keeps its value
+  // An array read as a map keeps its elements under their indices.
   val("[1, 2]", &v);
   map.clear();
   ASSERT_TRUE(jsb_read_value_map(cx(), v, &map));
-  EXPECT_TRUE(map.empty());
+  EXPECT_EQ(describe(Value(map)), "{0:d:1,1:d:2}");
   for (const char* js : {"null", "undefined"}) {
     val(js, &v);
     EXPECT_TRUE(jsb_read_value_map(cx(), v, &map)) << js;
@@ -277,7 +281,7 @@ TEST_F(ContainerTest, StringMapAndStandardVectors) {
   std::map<std::string, std::string> strings{{"a", "old"}};
   val("({a: 'x', b: 2, c: 'caf\\u00e9', 1: 'index'})", &v);
   ASSERT_TRUE(jsb_read_string_map(cx(), v, &strings));
-  EXPECT_EQ(strings, (std::map<std::string, std::string>{{"a", "x"}, {"c", "caf\xC3\xA9"}}));
+  EXPECT_EQ(strings, (std::map<std::string, std::string>{{"1", "index"}, {"a", "x"}, {"c", "caf\xC3\xA9"}}));
   JS::RootedValue made(cx(), jsb_make_string_map(cx(), {{"k", "v"}, {"", "skipped"}}));
   EXPECT_EQ(json(made), "{\"k\":\"v\"}");
 
@@ -428,11 +432,18 @@ TEST_F(RefContainerTest, ScriptToEngineContainers) {
     EXPECT_EQ(with(back, "JSON.stringify(__v.slice(1))"), "[[1,\"x\"],{\"k\":true},2.5]");
 
     __Dictionary* out = reinterpret_cast<__Dictionary*>(1);
-    for (const char* js : {"null", "undefined", "({})", "[1, 2]"}) {
+    for (const char* js : {"null", "undefined", "({})", "[]"}) {
       val(js, &v);
       ASSERT_TRUE(jsb_read_ref_dictionary(cx(), v, &out)) << js;
-      EXPECT_EQ(out, nullptr) << js;  // no string-named property: no dictionary
+      EXPECT_EQ(out, nullptr) << js;  // no property: no dictionary
     }
+    // Names that look like array indices are keys as any other.
+    val("({0: 'zero', 42: [1]})", &v);
+    ASSERT_TRUE(jsb_read_ref_dictionary(cx(), v, &out));
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->count(), 2u);
+    EXPECT_EQ(dynamic_cast<__String*>(out->objectForKey("0"))->getString(), "zero");
+    EXPECT_NE(dynamic_cast<__Array*>(out->objectForKey("42")), nullptr);
     val("5", &v);
     EXPECT_FALSE(jsb_read_ref_dictionary(cx(), v, &out));
     val("({a: __bound, b: {c: 'd'}})", &v);

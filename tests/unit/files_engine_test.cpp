@@ -319,6 +319,14 @@ bool fillUpTo(const std::string& dir, size_t room) {
   return full;
 }
 
+// A private mount namespace for the child; "mount: ..." when it cannot have one.
+std::string privateMounts() {
+  if (unshare(CLONE_NEWNS) != 0) return std::string("mount: unshare: ") + strerror(errno);
+  if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return std::string("mount: private: ") + strerror(errno);
+  return "";
+}
+
 // The child's checks of one writer: the new content written where there is
 // no room for it, then where there is. Gives what went wrong, "" when
 // nothing did; "mount: ..." when the tmpfs could not be had.
@@ -326,16 +334,16 @@ std::string replaceOnFullDisk(FullDisk way, const SaveWriter& writer, const std:
   const std::string path = dir + "save.dat";
   const std::string before = writer.bytes(0), after = writer.bytes(1);
   if (way == FullDisk::kSmallTmpfs) {
-    if (unshare(CLONE_NEWNS) != 0) return std::string("mount: unshare: ") + strerror(errno);
-    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      return std::string("mount: private: ") + strerror(errno);
+    const std::string mounts = privateMounts();
+    if (!mounts.empty()) return mounts;
     if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=4m") != 0) return std::string("mount: tmpfs: ") + strerror(errno);
   }
   if (!writer.write(0, path) || fileBytes(path) != before) return "the old save was not written";
   std::string report;
-  // Where the new content does not fit: beside the old file, about half of it.
+  // Where the new content does not fit: beside the old file (about half of
+  // it), nor in its place (half of what it adds to the old one).
   if (way == FullDisk::kSmallTmpfs) {
-    if (!fillUpTo(dir, after.size() / 2)) return "the tmpfs did not fill up";
+    if (!fillUpTo(dir, (after.size() - before.size()) / 2)) return "the tmpfs did not fill up";
   } else {
     signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit;
@@ -366,14 +374,16 @@ std::string replaceOnFullDisk(FullDisk way, const SaveWriter& writer, const std:
   return report;
 }
 
-// Runs the checks in a child process; its report.
-std::string inChild(FullDisk way, const SaveWriter& writer, const std::string& dir) {
+// Runs `checks` in a child process (which may mount, change its user, ...);
+// the report it gives.
+template <class Checks>
+std::string inChild(Checks checks) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return "no pipe";
   const pid_t child = fork();
   if (child == 0) {
     close(pipeFds[0]);
-    const std::string report = replaceOnFullDisk(way, writer, dir);
+    const std::string report = checks();
     const bool ok = write(pipeFds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
     _exit(ok ? 0 : 1);
   }
@@ -387,6 +397,10 @@ std::string inChild(FullDisk way, const SaveWriter& writer, const std::string& d
   waitpid(child, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (the child ended with status " + std::to_string(status) + ")";
   return report;
+}
+
+std::string inChild(FullDisk way, const SaveWriter& writer, const std::string& dir) {
+  return inChild([&] { return replaceOnFullDisk(way, writer, dir); });
 }
 
 }  // namespace
@@ -476,4 +490,156 @@ TEST(FilesEngine, ReplacedFilesKeepTheirPlaceAndPermissions) {
   EXPECT_EQ(directoryNames(dir), (std::vector<std::string>{"dangling", "fresh.txt", "later.txt", "link1", "link2",
                                                            "loop", "pipe", "rel.txt", "sub"}));
   EXPECT_TRUE(files->removeDirectory(dir));
+}
+
+// Saves that cannot be replaced by a rename are written in place, as long as
+// the new content fits there: a file mounted on its path, another user's
+// file in a shared sticky directory, a save with no room beside it for a
+// second copy or no free inode. A path as long as the system allows has a
+// temporary too.
+namespace {
+
+// What went wrong saving `text` over `path` with every writer ("" when
+// nothing did): each says true, the file holds the new content, and the
+// directory holds what it held before.
+std::string savesOver(const std::string& path, const std::string& dir) {
+  std::string report;
+  const std::vector<std::string> before = directoryNames(dir);
+  for (const SaveWriter& writer : kSaveWriters) {
+    if (!writer.write(1, path)) report += std::string(writer.name) + " said false (" + strerror(errno) + "); ";
+    if (fileBytes(path) != writer.bytes(1)) report += std::string(writer.name) + " did not write it whole; ";
+  }
+  if (directoryNames(dir) != before) report += "files were left beside the save; ";
+  return report;
+}
+
+}  // namespace
+
+TEST(FilesEngine, SavesOverAFileMountedOnItsPath) {
+  const std::string dir = tempDir();
+  const std::string path = dir + "save.dat", source = dir + "elsewhere.dat";
+  ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("old", path));
+  ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("old", source));
+  const std::string report = inChild([&]() -> std::string {
+    const std::string mounts = privateMounts();
+    if (!mounts.empty()) return mounts;
+    if (mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0)
+      return std::string("mount: bind: ") + strerror(errno);
+    std::string checks = savesOver(path, dir);
+    // The file mounted there holds it too.
+    if (fileBytes(source) != fileBytes(path)) checks += "the mounted file does not hold the save; ";
+    return checks;
+  });
+  FileUtils::getInstance()->removeDirectory(dir);
+  if (report.rfind("mount: ", 0) == 0) GTEST_SKIP() << "no file can be mounted here: " << report;
+  EXPECT_EQ(report, "");
+}
+
+TEST(FilesEngine, SavesOfAnotherUserInASharedStickyDirectory) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may save as another user";
+  const std::string dir = tempDir();
+  const std::string shared = dir + "shared/";
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  // Root's save, which everyone may write.
+  const std::string path = shared + "save.dat";
+  ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("old", path));
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  const std::string report = inChild([&]() -> std::string {
+    if (setgid(65534) != 0 || setuid(65534) != 0) return std::string("setuid: ") + strerror(errno);
+    return savesOver(path, shared);
+  });
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u) << "the save stays root's";
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
+  FileUtils::getInstance()->removeDirectory(dir);
+  EXPECT_EQ(report, "");
+}
+
+TEST(FilesEngine, SavesAtPathsAsLongAsTheSystemAllows) {
+  const std::string dir = tempDir();
+  for (const size_t length : {4081u, 4090u, 4095u}) {
+    // Directories of 200-byte names, then a file name that makes up the rest.
+    std::string path = dir + std::to_string(length) + "/";
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << strerror(errno);
+    while (path.size() + 201 + 50 < length) {
+      path += std::string(200, 'd') + "/";
+      ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << strerror(errno);
+    }
+    path += std::string(length - path.size(), 'f');
+    ASSERT_EQ(path.size(), length);
+    EXPECT_TRUE(FileUtils::getInstance()->writeStringToFile("old", path)) << length << ": " << strerror(errno);
+    EXPECT_EQ(savesOver(path, path.substr(0, path.rfind('/') + 1)), "") << length;
+  }
+  FileUtils::getInstance()->removeDirectory(dir);
+}
+
+// On a 4 MB tmpfs: a 2,000,000-byte save replaced by 1,200,000 bytes with
+// about 1,100 kB free (no room for both at once) is written in place; one
+// that fits nowhere fails and leaves the old save whole; with no free inode,
+// a save is written in place too.
+TEST(FilesEngine, SavesWrittenInPlaceWhereThereIsNoRoomBesideThem) {
+  const std::string dir = tempDir();
+  const std::string report = inChild([&]() -> std::string {
+    const std::string mounts = privateMounts();
+    if (!mounts.empty()) return mounts;
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=4m,nr_inodes=16") != 0)
+      return std::string("mount: tmpfs: ") + strerror(errno);
+    FileUtils* files = FileUtils::getInstance();
+    const std::string path = dir + "save.dat";
+    std::string checks;
+    if (!files->writeStringToFile(saveText(0, 2000000), path)) return "the old save was not written";
+    if (!fillUpTo(dir, 1116 << 10)) return "the tmpfs did not fill up";
+    const std::string smaller = saveText(1, 1200000);
+    if (!files->writeStringToFile(smaller, path)) checks += "the smaller save was refused; ";
+    if (fileBytes(path) != smaller) checks += "the smaller save is not whole; ";
+    const std::string larger = saveText(2, 3500000);
+    if (files->writeStringToFile(larger, path)) checks += "a save with no room anywhere said true; ";
+    if (fileBytes(path) != smaller) checks += "a save with no room anywhere cut the old one; ";
+    // Every inode taken: no temporary can be made.
+    unlink((dir + "filler").c_str());
+    for (int i = 0; i < 64; ++i) {
+      const int fd = open((dir + "inode" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0644);
+      if (fd < 0) break;
+      close(fd);
+    }
+    const std::string last = saveText(3, 100000);
+    if (!files->writeStringToFile(last, path)) checks += "the save with no free inode was refused; ";
+    if (fileBytes(path) != last) checks += "the save with no free inode is not whole; ";
+    for (const auto& name : directoryNames(dir))
+      if (name.rfind(".save.dat.", 0) == 0) checks += "a temporary was left: " + name + "; ";
+    return checks;
+  });
+  FileUtils::getInstance()->removeDirectory(dir);
+  if (report.rfind("mount: ", 0) == 0) GTEST_SKIP() << "no tmpfs can be mounted here: " << report;
+  EXPECT_EQ(report, "");
+}
+
+// A process killed mid-save leaves its temporary beside the file: the next
+// save of that file removes those of processes gone, and no others.
+TEST(FilesEngine, SavesRemoveTheTemporariesOfProcessesGone) {
+  const std::string dir = tempDir();
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  char name[64];
+  auto temporary = [&](const char* file, pid_t pid, unsigned tag) {
+    snprintf(name, sizeof name, ".%s.%x.%x.tmp", file, static_cast<unsigned>(pid), tag);
+    const std::string path = dir + name;
+    EXPECT_TRUE(FileUtils::getInstance()->writeStringToFile("half a save", path));
+    return std::string(name);
+  };
+  const std::string goneOne = temporary("save.dat", gone, 1), goneTwo = temporary("save.dat", gone, 2);
+  const std::string alive = temporary("save.dat", getppid(), 3);
+  const std::string mine = temporary("save.dat", getpid(), 4);
+  const std::string other = temporary("other.dat", gone, 5);
+  ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("saved", dir + "save.dat"));
+  std::vector<std::string> expected{alive, mine, other, "save.dat"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(directoryNames(dir), expected);
+  EXPECT_EQ(fileBytes(dir + "save.dat"), "saved");
+  FileUtils::getInstance()->removeDirectory(dir);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/CCPlatformMacros.h"
@@ -13,10 +14,11 @@ class Data {
   static const Data Null;
 
   Data() = default;
-  Data(const Data& other) { copy(other._bytes, other._size); }
+  // A copy that memory cannot hold throws std::bad_alloc.
+  Data(const Data& other) { copyOrThrow(other._bytes, other._size); }
   Data(Data&& other) noexcept { move(other); }
   Data& operator=(const Data& other) {
-    if (this != &other) copy(other._bytes, other._size);
+    if (this != &other) copyOrThrow(other._bytes, other._size);
     return *this;
   }
   Data& operator=(Data&& other) noexcept {
@@ -32,13 +34,16 @@ class Data {
   ssize_t getSize() const { return _size; }
   bool isNull() const { return _bytes == nullptr || _size == 0; }
 
-  void copy(const unsigned char* bytes, ssize_t size) {
+  // Holds a copy of the bytes; false, and null data, when memory cannot
+  // hold them.
+  bool copy(const unsigned char* bytes, ssize_t size) {
     clear();
-    if (size > 0) {
-      _bytes = static_cast<unsigned char*>(malloc(size));
-      memcpy(_bytes, bytes, size);
-      _size = size;
-    }
+    if (size <= 0) return true;
+    _bytes = static_cast<unsigned char*>(malloc(static_cast<size_t>(size)));
+    if (!_bytes) return false;
+    memcpy(_bytes, bytes, static_cast<size_t>(size));
+    _size = size;
+    return true;
   }
   // Takes ownership of a malloc'ed block.
   void fastSet(unsigned char* bytes, ssize_t size) {
@@ -54,6 +59,9 @@ class Data {
   std::string toString() const { return _bytes ? std::string(reinterpret_cast<char*>(_bytes), _size) : std::string(); }
 
  private:
+  void copyOrThrow(const unsigned char* bytes, ssize_t size) {
+    if (!copy(bytes, size)) throw std::bad_alloc();
+  }
   void move(Data& other) {
     _bytes = other._bytes;
     _size = other._size;

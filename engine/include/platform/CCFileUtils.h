@@ -50,9 +50,12 @@ class FileUtils {
   // The writers replace a file whole or not at all: the new content goes to
   // a new file beside it (a hidden name in the same directory), written
   // whole, which then takes the old one's place; a failed write (a full
-  // disk) leaves the old file as it was and says false. The path is taken as
-  // given (a relative one from the working directory); through a symbolic
-  // link the file it leads to is replaced. A replaced file keeps its
+  // disk) leaves the old file as it was and says false. A file that cannot
+  // be replaced so (no room for the old and the new file at once, no free
+  // inode, another user's file in a sticky directory, a file mounted on its
+  // path) is written in its place when its new content fits there. The path
+  // is taken as given (a relative one from the working directory); through a
+  // symbolic link the file it leads to is replaced. A replaced file keeps its
   // permissions; a new one gets those of any new file (0666 less the umask).
   // What is not a regular file (a device, a pipe) is written into.
   virtual bool writeStringToFile(const std::string& text, const std::string& fullPath) const;

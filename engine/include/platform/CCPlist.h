@@ -27,8 +27,14 @@ namespace plist {
 
 bool readValueMap(const char* text, size_t length, ValueMap* out, std::string* error = nullptr);
 bool readValueVector(const char* text, size_t length, ValueVector* out, std::string* error = nullptr);
-// The whole document: header, doctype and <plist version="1.0"> around `root`.
-std::string write(const Value& root);
+// The deepest nesting of lists and maps written (the root is the first
+// level): the XML reader reads no deeper.
+constexpr int kMaxDepth = 96;
+
+// The whole document: header, doctype and <plist version="1.0"> around
+// `root`; "" (and why in `error`) for containers nested deeper than
+// kMaxDepth levels, which could not be read back.
+std::string write(const Value& root, std::string* error = nullptr);
 
 }  // namespace plist
 NS_CC_END

@@ -1,11 +1,16 @@
 // FontFreeType (declared in 2d/CCFontFreeType.h).
 #include "2d/CCFontFreeType.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -164,6 +169,29 @@ std::shared_ptr<const FontFreeType::Ranked> rankedFonts(const std::string& famil
 
 }  // namespace
 
+namespace {
+// Whether a font file that FreeType could not open failed for want of
+// memory: FreeType maps the file whole (or reads it into a block of its
+// size), and it names that failure as it names a file of no known format.
+bool shortOfMemoryFor(const std::string& path, FT_Error error) {
+  if (error == FT_Err_Out_Of_Memory) return true;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool shortOfMemory = false;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    void* mapped = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped == MAP_FAILED) {
+      shortOfMemory = errno == ENOMEM;
+    } else {
+      munmap(mapped, static_cast<size_t>(st.st_size));
+    }
+  }
+  ::close(fd);
+  return shortOfMemory;
+}
+}  // namespace
+
 struct FontFreeType::Face {
   FT_Face face = nullptr;
   ~Face() {
@@ -196,8 +224,12 @@ std::shared_ptr<FontFreeType> FontFreeType::load(const std::string& fullPath, in
   }
   std::shared_ptr<FontFreeType> font(new FontFreeType());
   font->_face = std::make_unique<Face>();
-  if (FT_New_Face(library(), fullPath.c_str(), faceIndex, &font->_face->face) != 0) {
-    log("FreeType: cannot read the font file \"%s\"", logName(fullPath).c_str());
+  if (FT_Error error = FT_New_Face(library(), fullPath.c_str(), faceIndex, &font->_face->face)) {
+    if (shortOfMemoryFor(fullPath, error)) {
+      log("FreeType: the font file \"%s\" cannot be read: out of memory", logName(fullPath).c_str());
+    } else {
+      log("FreeType: cannot read the font file \"%s\"", logName(fullPath).c_str());
+    }
     return nullptr;
   }
   FT_Face face = font->_face->face;

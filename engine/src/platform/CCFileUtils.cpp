@@ -9,11 +9,15 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <mutex>
 #include <new>
+#include <unordered_set>
 
 #include "platform/CCCommon.h"
 #include "platform/CCPlist.h"
@@ -315,34 +319,137 @@ bool writeAll(int fd, const char* bytes, size_t size) {
   return true;
 }
 
-// The file cut and written where it is: for what cannot be replaced by a
-// rename (a device, a pipe), and beside a directory the process may not add
-// files to.
-bool writeInPlace(const std::string& path, const char* bytes, size_t size) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  const bool ok = writeAll(fd, bytes, size);
-  return ::close(fd) == 0 && ok;
+// The directory a file is saved in, opened once: the temporary beside the
+// file, the rename and the file itself are reached from it by name, so that
+// a file whose path is as long as the system allows has a temporary too
+// (whose path would be longer). AT_FDCWD for a name without a directory.
+class SaveDirectory {
+ public:
+  explicit SaveDirectory(const std::string& dir) {
+    if (dir.empty()) return;
+    _fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A directory the process may add to but not list.
+    if (_fd < 0 && errno == EACCES) _fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    _owned = _fd >= 0;
+  }
+  SaveDirectory(const SaveDirectory&) = delete;
+  SaveDirectory& operator=(const SaveDirectory&) = delete;
+  ~SaveDirectory() {
+    if (_owned) ::close(_fd);
+  }
+  int fd() const { return _fd; }
+  bool opened() const { return _fd >= 0 || _fd == AT_FDCWD; }
+
+ private:
+  int _fd = AT_FDCWD;
+  bool _owned = false;
+};
+
+// Temporaries are named after the file (the first 200 bytes of its name,
+// so that the temporary's name stays within a file name's 255 bytes),
+// hidden, with the saving process's id: ".NAME.PID.RANDOM.tmp".
+std::string temporaryPrefix(const std::string& name) { return "." + name.substr(0, 200) + "."; }
+
+// The process that made a temporary of `prefix` named `entry`; 0 when the
+// name is not one.
+pid_t temporaryOwner(const char* entry, const std::string& prefix) {
+  if (strncmp(entry, prefix.c_str(), prefix.size()) != 0) return 0;
+  const char* p = entry + prefix.size();
+  char* end = nullptr;
+  if (!isxdigit(static_cast<unsigned char>(*p))) return 0;
+  const unsigned long pid = strtoul(p, &end, 16);
+  if (*end != '.' || !isxdigit(static_cast<unsigned char>(end[1]))) return 0;
+  strtoul(end + 1, &end, 16);
+  if (strcmp(end, ".tmp") != 0 || pid == 0 || pid > static_cast<unsigned long>(INT_MAX)) return 0;
+  return static_cast<pid_t>(pid);
 }
 
-// A new file of a name no other file has, beside `target` (in its directory,
-// named after it, hidden), made as a new `target` would be: mode 0666 less
-// the umask. Its descriptor, or -1 with errno set.
-int createBeside(const std::string& dir, const std::string& name, std::string* tempPath) {
+// Removes the temporaries of the file that processes killed mid-save left
+// behind: those whose process is gone. (A temporary of a process alive,
+// this one's other threads included, is its save under way.)
+void removeLeftTemporaries(const SaveDirectory& dir, const std::string& prefix) {
+  const int listFd = dir.fd() == AT_FDCWD ? ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : ::dup(dir.fd());
+  if (listFd < 0) return;
+  DIR* list = fdopendir(listFd);
+  if (!list) {
+    ::close(listFd);
+    return;
+  }
+  const pid_t self = getpid();
+  while (const dirent* entry = readdir(list)) {
+    const pid_t owner = temporaryOwner(entry->d_name, prefix);
+    if (owner > 0 && owner != self && kill(owner, 0) != 0 && errno == ESRCH) unlinkat(dir.fd(), entry->d_name, 0);
+  }
+  closedir(list);
+}
+
+// Whether this is the process's first save of `path` (as far as it
+// remembers: the last 1,024 paths saved): the temporaries that processes
+// killed mid-save left beside a file are looked for once a process, not at
+// every save.
+bool firstSaveOf(const std::string& path) {
+  static std::mutex lock;
+  static std::unordered_set<std::string> saved;
+  std::lock_guard<std::mutex> hold(lock);
+  try {
+    if (saved.size() >= 1024) saved.clear();
+    return saved.insert(path).second;
+  } catch (const std::bad_alloc&) {
+    return true;
+  }
+}
+
+// A new file of a name no other file has, beside the file: made as a new
+// file would be (mode 0666 less the umask). Its descriptor, or -1 with errno
+// set.
+int createBeside(const SaveDirectory& dir, const std::string& prefix, std::string* tempName) {
   static unsigned counter = 0;
-  // The temporary's name stays within a file name's 255 bytes.
-  const std::string stem = dir + "." + name.substr(0, 200) + ".";
   for (int attempt = 0; attempt < 64; ++attempt) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     char suffix[48];
     snprintf(suffix, sizeof suffix, "%x.%x.tmp", static_cast<unsigned>(getpid()),
              (__atomic_add_fetch(&counter, 1, __ATOMIC_RELAXED) * 2654435761u) ^ static_cast<unsigned>(now.tv_nsec));
-    *tempPath = stem + suffix;
-    const int fd = ::open(tempPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    *tempName = prefix + suffix;
+    const int fd = ::openat(dir.fd(), tempName->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// The file written where it is: what cannot be replaced by a rename (a
+// device, a pipe), and a regular file that cannot be replaced (another
+// user's file in a shared sticky directory, a file mounted on its path), or
+// whose replacement finds no room beside it (no free inode, no room for the
+// old and the new file at once). A regular file gets the room for its new
+// content before a byte of it changes: where the file system has none, the
+// file stays as it was and the write fails. (A file system that cannot
+// reserve room is written as it comes.)
+bool writeInPlace(const SaveDirectory& dir, const std::string& name, const char* bytes, size_t size,
+                  bool regular) {
+  if (!regular) {
+    const int fd = ::openat(dir.fd(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const bool ok = writeAll(fd, bytes, size);
+    return ::close(fd) == 0 && ok;
+  }
+  // An existing file is not truncated when it is opened: it is cut to the
+  // new size once the new content is in. (Nor is it opened to be made, which
+  // a system guarding shared sticky directories refuses for another user's
+  // file.)
+  int fd = ::openat(dir.fd(), name.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) fd = ::openat(dir.fd(), name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  if (size > 0 && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return false;
+  }
+  bool ok = writeAll(fd, bytes, size);
+  ok = ok && ftruncate(fd, static_cast<off_t>(size)) == 0;
+  return ::close(fd) == 0 && ok;
 }
 
 // Replaces the file at `fullPath` with `size` bytes, whole or not at all: the
@@ -350,7 +457,8 @@ int createBeside(const std::string& dir, const std::string& name, std::string* t
 // rename once all of them are written. A failed write (a full disk, a file size
 // limit) leaves the old file as it was and no temporary behind. The new file
 // keeps the old one's permissions (and owner, where the process may give it);
-// a new one gets those of any new file.
+// a new one gets those of any new file. What cannot be replaced so is
+// written in place (see writeInPlace).
 bool replaceFile(const std::string& fullPath, const char* bytes, size_t size) {
   if (fullPath.empty()) return false;
   const std::string target = writeTarget(fullPath);
@@ -358,28 +466,28 @@ bool replaceFile(const std::string& fullPath, const char* bytes, size_t size) {
     errno = ELOOP;
     return false;
   }
-  struct stat old;
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists) {
-    if (!S_ISREG(old.st_mode)) return !S_ISDIR(old.st_mode) && writeInPlace(target, bytes, size);
-    // A file the process may not write stays as it is, as it did when it was
-    // opened for writing.
-    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
-  }
   const size_t slash = target.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   if (name.empty()) {
     errno = EISDIR;
     return false;
   }
-  std::string temp;
-  const int fd = createBeside(dir, name, &temp);
-  if (fd < 0) {
-    // A file the process may write in a directory it may not add to.
-    if (exists && (errno == EACCES || errno == EPERM)) return writeInPlace(target, bytes, size);
-    return false;
+  const SaveDirectory dir(slash == std::string::npos ? std::string() : target.substr(0, slash + 1));
+  if (!dir.opened()) return false;
+  struct stat old;
+  const bool exists = fstatat(dir.fd(), name.c_str(), &old, 0) == 0;
+  if (exists) {
+    if (!S_ISREG(old.st_mode)) return !S_ISDIR(old.st_mode) && writeInPlace(dir, name, bytes, size, false);
+    // A file the process may not write stays as it is, as it did when it was
+    // opened for writing.
+    if (faccessat(dir.fd(), name.c_str(), W_OK, AT_EACCESS) != 0) return false;
   }
+  const std::string prefix = temporaryPrefix(name);
+  if (firstSaveOf(target)) removeLeftTemporaries(dir, prefix);
+  std::string temp;
+  const int fd = createBeside(dir, prefix, &temp);
+  // No temporary (a directory the process may not add to, no free inode).
+  if (fd < 0) return writeInPlace(dir, name, bytes, size, true);
   bool ok = true;
   if (exists) {
     if (old.st_uid != geteuid() || old.st_gid != getegid()) (void)fchown(fd, old.st_uid, old.st_gid);
@@ -393,17 +501,24 @@ bool replaceFile(const std::string& fullPath, const char* bytes, size_t size) {
   // keeps the old save or the new one whole through a crash as well.
   ok = ok && writeAll(fd, bytes, size);
   ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {
     const int error = errno;
-    ::unlink(temp.c_str());
+    unlinkat(dir.fd(), temp.c_str(), 0);
+    // No room for the old file and the new one at once: the new one may fit
+    // in the old one's place.
+    if (exists && (error == ENOSPC || error == EDQUOT)) return writeInPlace(dir, name, bytes, size, true);
     errno = error;
     return false;
   }
   // Nor is the directory flushed after the rename: that would only make the
   // new save durable sooner (a crash before the system writes the rename
   // leaves the old file, whole).
-  return true;
+  if (renameat(dir.fd(), temp.c_str(), dir.fd(), name.c_str()) == 0) return true;
+  // The file may be written but not replaced (another user's file in a
+  // shared sticky directory, a file mounted on its path): its new content is
+  // whole beside it, so there is room for it in its place.
+  unlinkat(dir.fd(), temp.c_str(), 0);
+  return writeInPlace(dir, name, bytes, size, true);
 }
 
 }  // namespace
@@ -458,12 +573,26 @@ ValueVector FileUtils::getValueVectorFromFile(const std::string& filename) const
   return readPropertyList<ValueVector>(*this, filename, plist::readValueVector);
 }
 
+namespace {
+// A property list saved whole; one nested too deep to be read back is not
+// saved (a log line says why), and the old file stays as it was.
+bool writePropertyList(const FileUtils& files, const Value& root, const std::string& fullPath) {
+  std::string error;
+  const std::string text = plist::write(root, &error);
+  if (text.empty()) {
+    log("FileUtils: the property list for \"%s\" is not written: %s", logName(fullPath).c_str(), error.c_str());
+    return false;
+  }
+  return files.writeStringToFile(text, fullPath);
+}
+}  // namespace
+
 bool FileUtils::writeValueMapToFile(const ValueMap& dict, const std::string& fullPath) const {
-  return writeStringToFile(plist::write(Value(dict)), fullPath);
+  return writePropertyList(*this, Value(dict), fullPath);
 }
 
 bool FileUtils::writeValueVectorToFile(const ValueVector& array, const std::string& fullPath) const {
-  return writeStringToFile(plist::write(Value(array)), fullPath);
+  return writePropertyList(*this, Value(array), fullPath);
 }
 
 bool FileUtils::removeFile(const std::string& filePath) const {

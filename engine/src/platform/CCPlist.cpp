@@ -119,8 +119,11 @@ std::string formatReal(double v, bool single) {
 class PlistWriter {
  public:
   std::string& text() { return _out; }
+  // A container was nested deeper than kMaxDepth (and left out).
+  bool tooDeep() const { return _tooDeep; }
 
   void value(const Value& v, int depth) {
+    if (_tooDeep) return;
     switch (v.getType()) {
       case Value::Type::NONE:
         break;
@@ -184,8 +187,13 @@ class PlistWriter {
     _out.append(static_cast<size_t>(depth) * 4, ' ');
   }
 
-  // An empty container is one tag, and false.
+  // An empty container is one tag, and false. (`depth` counts from 1 at the
+  // root.)
   bool open(const char* name, bool empty, int depth) {
+    if (depth > kMaxDepth) {
+      _tooDeep = true;
+      return false;
+    }
     indent(depth);
     _out += '<';
     _out += name;
@@ -246,6 +254,7 @@ class PlistWriter {
   }
 
   std::string _out;
+  bool _tooDeep = false;
 };
 
 }  // namespace
@@ -266,13 +275,17 @@ bool readValueVector(const char* text, size_t length, ValueVector* out, std::str
   return true;
 }
 
-std::string write(const Value& root) {
+std::string write(const Value& root, std::string* error) {
   PlistWriter out;
   out.text() =
       "<?xml version=\"1.0\"?>\n"
       "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
       "<plist version=\"1.0\">";
   out.value(root, 1);
+  if (out.tooDeep()) {
+    if (error) *error = "lists and maps nest deeper than " + std::to_string(kMaxDepth) + " levels";
+    return std::string();
+  }
   out.text() += "\n</plist>\n";
   return std::move(out.text());
 }
