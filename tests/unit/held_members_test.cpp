@@ -521,4 +521,24 @@ TEST(HeldMembers, TheFramesEndLooksWhenALookIsDue) {
   const uint32_t looks = heldLoopLookCount();
   for (int i = 0; i < 200; i++) lookForHeldLoopsAtFrameEnd();
   EXPECT_EQ(heldLoopLookCount(), looks);
+  // Thousands of suspects: the frame's end looks at once, and the list
+  // gives its room back.
+  auto* watcher = new Node();
+  auto* config = new Node();
+  watcher->setUserObject(config);
+  std::vector<Node*> many;
+  for (int i = 0; i < 20000; i++) {
+    many.push_back(new Node());
+    many.back()->retain();
+    many.back()->release();
+  }
+  EXPECT_EQ(heldLoopSuspectCount(), 20000u);
+  EXPECT_GE(heldLoopSuspectRoom(), 20000u);
+  EXPECT_EQ(lookForHeldLoopsAtFrameEnd(), 0);
+  EXPECT_EQ(heldLoopSuspectCount(), 0u);
+  EXPECT_LE(heldLoopSuspectRoom(), 4096u);
+  for (Node* node : many) node->release();
+  config->release();
+  watcher->release();
+  releaseUnkeptHeldLoops();
 }

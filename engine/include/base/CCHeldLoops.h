@@ -47,7 +47,9 @@ uint32_t heldLoopLookCount();
 // Asks for a look at the next frame's end (a collection of script objects
 // gave back references).
 void heldLoopLookDue();
-// How many suspects wait for the next look (for tests and benchmarks).
+// How many suspects wait for the next look, and how many the list has room
+// for (for tests and benchmarks).
 size_t heldLoopSuspectCount();
+size_t heldLoopSuspectRoom();
 
 NS_CC_END

@@ -275,4 +275,9 @@ size_t heldLoopSuspectCount() {
   return static_cast<size_t>(std::count_if(loops->list.begin(), loops->list.end(), [](Ref* r) { return r != nullptr; }));
 }
 
+size_t heldLoopSuspectRoom() {
+  HeldLoopSuspects* loops = HeldLoopSuspects::instance;
+  return loops ? loops->list.capacity() : 0;
+}
+
 NS_CC_END
