@@ -15,12 +15,6 @@ NS_CC_BEGIN
 bool g_watchingHeldLoops = false;
 
 namespace {
-uint32_t g_heldLoopLooks = 0;
-}  // namespace
-
-uint32_t heldLoopLookCount() { return g_heldLoopLooks; }
-
-namespace {
 
 // Objects looked at above a suspect before it is taken as kept (as the
 // host's walk up the holders gives up: a node tree's depth and the few
@@ -41,6 +35,9 @@ constexpr size_t kKeptRoom = 4096;
 // Suspects are noted on the thread that watches members (the director's):
 // a release elsewhere notes none.
 thread_local bool t_heldLoopThread = false;
+
+// The looks so far (heldLoopLookCount).
+uint32_t g_heldLoopLooks = 0;
 
 // The holder a short look up goes to: the structural one, else the first
 // declared one that is not being destroyed.
@@ -264,6 +261,8 @@ int lookForHeldLoopsAtFrameEnd() {
   if (!loops->due && loops->list.size() < kPileUp && ++loops->waited < kLookAfterFrames) return 0;
   return releaseUnkeptHeldLoops();
 }
+
+uint32_t heldLoopLookCount() { return g_heldLoopLooks; }
 
 void heldLoopLookDue() {
   if (HeldLoopSuspects* loops = HeldLoopSuspects::instance) loops->due = true;
