@@ -14,6 +14,7 @@
 #include <new>
 #include <vector>
 
+#include "base/CCHeldLoops.h"
 #include "base/CCRefHolder.h"
 #include "jsb_callback_wrapper.h"
 #include "jsb_class.h"
@@ -514,6 +515,10 @@ void sliceCallback(JSContext* cx, JS::GCProgress progress, const JS::GCDescripti
   if (progress == JS::GC_CYCLE_END) {
     g.majorCollecting = false;
     jsb_gc_hook_step("jsb_component_roots_collection_ended", [] { jsb_component_roots_collection_ended(); });
+    // The references the collected wrappers gave back (and those of trees
+    // found garbage above) may have left loops of holds that nothing else
+    // keeps: the frame's end looks for them.
+    cocos2d::heldLoopLookDue();
   }
   jsb_gc_hook_step("jsb_collector_slice", [&] { jsb_collector_slice(cx, progress); });
   if (g.previousSliceCallback) g.previousSliceCallback(cx, progress, desc);

@@ -10,6 +10,16 @@
 //     script: the collection that finds it, the frame that frees it and the
 //     two frames after it are timed (its making is not). Linear in what was
 //     dropped: 8,000 should cost at most 9 times what 1,000 cost.
+//   BM_SceneFrame/<scene>/<kind>: one steady frame of a scene that draws
+//     batches, widgets or labels, nothing on it moving or changing. scene 0:
+//     2,000 sprites in a cc.SpriteBatchNode; 1: 1,000 ccui.Text; 2: 300
+//     scale-9 ccui.Button with titles; 3: 2,000 ccui.Button; 4: 500 TTF
+//     cc.Labels of one font; 5: 2,000 ccui.ImageView; 6: a ccui.ListView of
+//     2,000 image items; 7: the same list with its inner container moving
+//     up and down (an action). kind 0: no user object anywhere; 1: one user
+//     object on a node that is not on the stage; 2: an edit box off the stage
+//     with a script delegate. Drawing lets nothing go: kinds 1 and 2 should
+//     cost what kind 0 costs.
 // The timed bodies are kept out of line for `tools/bench_rounds.py
 // --count-in` (`frameOnce`, `dropOnce`). Run from tests/fixtures/game.
 #include <benchmark/benchmark.h>
@@ -79,6 +89,82 @@ void BM_SteadyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SteadyFrame)
     ->ArgsProduct({{2000, 16000}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond);
+
+// A scene of section `scene` (see above) on a new running scene, with the
+// user objects of `kind` kept by script off the stage.
+std::string makeScene(int64_t scene, int64_t kind) {
+  return R"(
+    (function () {
+      var director = cc.Director.getInstance();
+      var stage = new cc.Scene();
+      if (director.getRunningScene()) director.replaceScene(stage); else director.runWithScene(stage);
+      var kind = )" +
+         std::to_string(kind) + R"(, which = )" + std::to_string(scene) + R"(;
+      benchKept = null;
+      if (kind === 1) {
+        benchKept = new cc.Node();
+        benchKept.setUserObject(new cc.Node());
+      } else if (kind === 2) {
+        benchKept = ccui.EditBox.create({ width: 120, height: 30 }, "res/button.png");
+        benchKept.setDelegate({ editBoxReturn: function (box) {} });
+      }
+      var font = { fontFilePath: "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fontSize: 18, outlineSize: 0,
+                   glyphs: 0, customGlyphs: "", distanceFieldEnable: false };
+      var place = function (node, i, columns) {
+        node.setPosition(10 + (i % columns) * (940 / columns), 10 + ((i / columns) | 0) * 12 % 620);
+        return node;
+      };
+      var i;
+      if (which === 0) {
+        var batch = new cc.SpriteBatchNode("res/crate.png", 2000);
+        for (i = 0; i < 2000; i++) batch.addChild(place(new cc.Sprite(batch.getTexture()), i, 50));
+        stage.addChild(batch);
+      } else if (which === 1) {
+        for (i = 0; i < 1000; i++) stage.addChild(place(new ccui.Text("T" + i, "Arial", 14), i, 25));
+      } else if (which === 2) {
+        for (i = 0; i < 300; i++) {
+          var titled = ccui.Button.create("res/crate.png", "res/ship.png");
+          titled.setScale9Enabled(true);
+          titled.setTitleText("B" + i);
+          titled.setContentSize(40, 20);
+          stage.addChild(place(titled, i, 20));
+        }
+      } else if (which === 3) {
+        for (i = 0; i < 2000; i++) stage.addChild(place(ccui.Button.create("res/crate.png"), i, 50));
+      } else if (which === 4) {
+        for (i = 0; i < 500; i++) stage.addChild(place(cc.Label.createWithTTF(font, "L" + i), i, 20));
+      } else if (which === 5) {
+        for (i = 0; i < 2000; i++) stage.addChild(place(new ccui.ImageView("res/crate.png"), i, 50));
+      } else {
+        var list = ccui.ListView.create();
+        list.setContentSize(200, 600);
+        list.setItemModel(new ccui.ImageView("res/crate.png"));
+        for (i = 0; i < 2000; i++) list.pushBackDefaultItem();
+        list.doLayout();
+        stage.addChild(list);
+        if (which === 7) {
+          var up = cc.MoveBy.create(1, { x: 0, y: 300 });
+          list.getInnerContainer().runAction(cc.RepeatForever.create(cc.Sequence.create(up, up.reverse())));
+        }
+      }
+    })();
+    true;
+  )";
+}
+
+void BM_SceneFrame(benchmark::State& state) {
+  if (!testhost::start()) return state.SkipWithError("the host did not start");
+  if (!evaluateScript(makeScene(state.range(0), state.range(1))))
+    return state.SkipWithError("the set-up script failed");
+  settleFrames();
+  settleFrames();
+  for (auto _ : state) frameOnce();
+  evaluateScript("benchKept = null; cc.Director.getInstance().replaceScene(new cc.Scene()); true;");
+  settleFrames();
+}
+BENCHMARK(BM_SceneFrame)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 [[gnu::noinline]] void dropOnce() {

@@ -9,9 +9,12 @@
 #include "2d/CCActionInterval.h"
 #include "2d/CCComponent.h"
 #include "2d/CCNode.h"
+#include "2d/CCProtectedNode.h"
 #include "base/CCAutoreleasePool.h"
 #include "base/CCHeldLoops.h"
 #include "base/CCRefHolder.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/CCTexture2D.h"
 
 using namespace cocos2d;
 
@@ -452,5 +455,90 @@ TEST(HeldMembers, LoopSuspectsAreWhatWasLetGoSinceTheLastLook) {
   owner->release();
   EXPECT_EQ(config->getReferenceCount(), 1u);
   config->release();
+  releaseUnkeptHeldLoops();
+}
+
+TEST(HeldMembers, DrawingMakesNoLoopSuspects) {
+  releaseUnkeptHeldLoops();
+  // One user object anywhere: releases that leave references note suspects.
+  auto* elsewhere = new Node();
+  auto* config = new Node();
+  elsewhere->setUserObject(config);
+  config->release();
+  // A widget with protected children (walked with a hold each) and a child.
+  auto* widget = ProtectedNode::create();
+  widget->retain();
+  for (int i = 0; i < 20; i++) widget->addProtectedChild(Node::create(), i - 10);
+  widget->addChild(Node::create());
+  Renderer renderer;
+  Texture2D* texture = Renderer::getWhiteTexture();
+  ASSERT_NE(texture, nullptr);
+  const V3F_C4B_T2F_Quad quad{};
+  releaseUnkeptHeldLoops();
+  for (int frame = 0; frame < 3; frame++) {
+    widget->visit(&renderer, Mat4::IDENTITY, 0);
+    // A batch's texture and a command's owner, held until the frame was
+    // drawn (the batch until the next).
+    renderer.addQuad(texture, BlendFunc::ALPHA_PREMULTIPLIED, quad, Mat4::IDENTITY);
+    renderer.addFunction([] {}, widget);
+    renderer.addQuad(texture, BlendFunc::ADDITIVE, quad, Mat4::IDENTITY);
+    renderer.render(100, 100);
+  }
+  EXPECT_EQ(heldLoopSuspectCount(), 0u);
+  widget->release();
+  elsewhere->release();
+  releaseUnkeptHeldLoops();
+}
+
+TEST(HeldMembers, TheFramesEndLooksWhenALookIsDue) {
+  releaseUnkeptHeldLoops();
+  int destroyed = 0;
+  // A child whose user object is its parent, let go of: it goes once a look
+  // comes, when one is asked for or after a second's frames.
+  const auto dropLoop = [&destroyed] {
+    auto* parent = new NotedNode(&destroyed);
+    auto* child = new NotedNode(&destroyed);
+    parent->addChild(child);
+    child->setUserObject(parent);
+    child->release();
+    parent->release();
+  };
+  dropLoop();
+  EXPECT_EQ(lookForHeldLoopsAtFrameEnd(), 0);
+  EXPECT_EQ(destroyed, 0);
+  heldLoopLookDue();
+  EXPECT_EQ(lookForHeldLoopsAtFrameEnd(), 1);
+  EXPECT_EQ(destroyed, 2);
+  // (the frame after a look that opened a loop looks too, when anything
+  // was let go by then)
+  EXPECT_EQ(lookForHeldLoopsAtFrameEnd(), 0);
+  dropLoop();
+  int frames = 1;
+  while (lookForHeldLoopsAtFrameEnd() == 0 && frames < 1000) ++frames;
+  EXPECT_EQ(destroyed, 4);
+  EXPECT_EQ(frames, 60);
+  // Nothing waiting: no look, however many frames end.
+  const uint32_t looks = heldLoopLookCount();
+  for (int i = 0; i < 200; i++) lookForHeldLoopsAtFrameEnd();
+  EXPECT_EQ(heldLoopLookCount(), looks);
+  // Thousands of suspects: the frame's end looks at once, and the list
+  // gives its room back.
+  auto* watcher = new Node();
+  auto* config = new Node();
+  watcher->setUserObject(config);
+  std::vector<Node*> many;
+  for (int i = 0; i < 20000; i++) {
+    many.push_back(new Node());
+    many.back()->retain();
+    many.back()->release();
+  }
+  EXPECT_EQ(heldLoopSuspectCount(), 20000u);
+  EXPECT_GE(heldLoopSuspectRoom(), 20000u);
+  EXPECT_EQ(lookForHeldLoopsAtFrameEnd(), 0);
+  EXPECT_EQ(heldLoopSuspectCount(), 0u);
+  EXPECT_LE(heldLoopSuspectRoom(), 4096u);
+  for (Node* node : many) node->release();
+  config->release();
+  watcher->release();
   releaseUnkeptHeldLoops();
 }

@@ -30,5 +30,9 @@ const char* engineRootName(EngineRoot root);
 // `root` takes a reference to `ref`, or gives one back.
 inline void rootRetain(EngineRoot, Ref* ref) { ref->retain(); }
 inline void rootRelease(EngineRoot, Ref* ref) { ref->release(); }
+// Gives back a reference the root took for one walk of its own (a frame's
+// render batches and commands): as Ref::releaseCallHold, it makes the
+// object no suspect of a loop of holds.
+inline void rootReleaseWalkHold(EngineRoot, Ref* ref) { ref->releaseCallHold(); }
 
 NS_CC_END

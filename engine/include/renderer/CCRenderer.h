@@ -150,7 +150,7 @@ class Renderer {
   void drawBatches(size_t from, size_t to);
   void loadProjection();
   void restoreDirectorProjection();
-  void releaseCommands(std::vector<QueuedCommand>& commands);
+  void releaseCommands(std::vector<QueuedCommand>& commands, uint32_t looks);
 
   QuadBuffer _quads;
   std::vector<Batch> _batches;
@@ -164,6 +164,10 @@ class Renderer {
   size_t _drawnQuads = 0;
   size_t _drawnBatches = 0;
   std::vector<QueuedCommand> _commands;
+  // The looks for loops of holds (heldLoopLookCount) there had been when
+  // the first of the commands was queued: their owners' holds end as holds
+  // of one walk only if no look came in between.
+  uint32_t _commandsLooks = 0;
   size_t _runCommands = 0;
   float _viewWidth = 0.0f;
   float _viewHeight = 0.0f;

@@ -1,6 +1,7 @@
 #include "2d/CCProtectedNode.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "platform/CCCommon.h"
@@ -169,12 +170,33 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint3
   Mat4 mirrored;
   const Mat4& protectedTransform = mirrorProtectedTransform(transform, &mirrored) ? mirrored : transform;
   sortAllProtectedChildren();
-  Vector<Node*> children = _protectedChildren;
+  // The list as it was when the walk began, each child held for the walk
+  // (a visit may remove or add protected children). Holds for the length
+  // of the walk: their end lets nothing go that was not let go meanwhile.
+  const std::vector<Node*>& list = _protectedChildren.asStdVector();
+  Node* inPlace[16];
+  std::unique_ptr<Node*[]> onHeap;
+  const size_t count = list.size();
+  Node** children = inPlace;
+  if (count > 16) {
+    onHeap.reset(new Node*[count]);
+    children = onHeap.get();
+  }
+  for (size_t k = 0; k < count; ++k) {
+    children[k] = list[k];
+    children[k]->retain();
+  }
+  struct EndHolds {
+    Node** children;
+    size_t count;
+    ~EndHolds() {
+      for (size_t k = 0; k < count; ++k) children[k]->releaseCallHold();
+    }
+  } endHolds{children, count};
   size_t i = 0;
-  for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i)
-    children.at(i)->visit(renderer, protectedTransform, flags);
+  for (; i < count && children[i]->getLocalZOrder() < 0; ++i) children[i]->visit(renderer, protectedTransform, flags);
   visitChildren(renderer, transform, flags);
-  for (; i < children.size(); ++i) children.at(i)->visit(renderer, protectedTransform, flags);
+  for (; i < count; ++i) children[i]->visit(renderer, protectedTransform, flags);
 }
 
 void ProtectedNode::updateDisplayedOpacity(GLubyte parentOpacity) {

@@ -298,7 +298,7 @@ void Director::mainLoop(float dt) {
     logCaughtException("Director: the frame failed");
   }
   PoolManager::getInstance()->getCurrentPool()->clear();
-  releaseUnkeptHeldLoops();
+  lookForHeldLoopsAtFrameEnd();
   localStorageFlush();
   _inMainLoop = false;
 }

@@ -25,10 +25,19 @@ constexpr size_t kMaxLoopObjects = 2 * (2048 + 8);
 constexpr size_t kFirstHolderSteps = 256;
 // Objects seen kept in a list before a set is built for them.
 constexpr size_t kSeenInList = 32;
+// Suspects that make the frame's end look at once; and the frames a
+// suspect waits at most for a look that something else asked for.
+constexpr size_t kPileUp = 4096;
+constexpr unsigned kLookAfterFrames = 60;
+// Room for suspects kept after a look (more is given back).
+constexpr size_t kKeptRoom = 4096;
 
 // Suspects are noted on the thread that watches members (the director's):
 // a release elsewhere notes none.
 thread_local bool t_heldLoopThread = false;
+
+// The looks so far (heldLoopLookCount).
+uint32_t g_heldLoopLooks = 0;
 
 // The holder a short look up goes to: the structural one, else the first
 // declared one that is not being destroyed.
@@ -47,6 +56,10 @@ struct HeldLoopSuspects {
   // Each owner's watched member.
   std::unordered_map<Ref*, Held<Ref>*> watched;
   bool looking = false;
+  // A look was asked for (a collection of script objects ended, the last
+  // look opened a loop); frames ended since the first suspect waiting.
+  bool due = false;
+  unsigned waited = 0;
 
   // The walk up from a suspect (reused).
   std::vector<Ref*> pending;
@@ -211,7 +224,11 @@ void unwatchHeldLoop(Held<Ref>* member) {
 
 int releaseUnkeptHeldLoops() {
   HeldLoopSuspects* loops = HeldLoopSuspects::instance;
-  if (!loops || loops->list.empty() || loops->looking) return 0;
+  if (!loops || loops->looking) return 0;
+  loops->due = false;
+  loops->waited = 0;
+  if (loops->list.empty()) return 0;
+  ++g_heldLoopLooks;
   loops->looking = true;
   int opened = 0;
   try {
@@ -221,15 +238,45 @@ int releaseUnkeptHeldLoops() {
     log("releaseUnkeptHeldLoops: no memory to look for loops of holds");
     loops->forgetAll();
   }
-  loops->list.clear();
+  // A call that let go of very many keeps no room for them.
+  if (loops->list.capacity() > kKeptRoom) std::vector<Ref*>().swap(loops->list);
+  else loops->list.clear();
   loops->looking = false;
+  // What the loops opened let go of, the frames after may let go of more
+  // (autoreleased references): they look too.
+  if (opened) loops->due = true;
   return opened;
+}
+
+int lookForHeldLoopsAtFrameEnd() {
+  HeldLoopSuspects* loops = HeldLoopSuspects::instance;
+  if (!loops || loops->looking) return 0;
+  if (loops->list.empty()) {
+    // (what a collection or an opened loop let go of is let go of by now:
+    // the autorelease pool was drained)
+    loops->due = false;
+    loops->waited = 0;
+    return 0;
+  }
+  if (!loops->due && loops->list.size() < kPileUp && ++loops->waited < kLookAfterFrames) return 0;
+  return releaseUnkeptHeldLoops();
+}
+
+uint32_t heldLoopLookCount() { return g_heldLoopLooks; }
+
+void heldLoopLookDue() {
+  if (HeldLoopSuspects* loops = HeldLoopSuspects::instance) loops->due = true;
 }
 
 size_t heldLoopSuspectCount() {
   HeldLoopSuspects* loops = HeldLoopSuspects::instance;
   if (!loops) return 0;
   return static_cast<size_t>(std::count_if(loops->list.begin(), loops->list.end(), [](Ref* r) { return r != nullptr; }));
+}
+
+size_t heldLoopSuspectRoom() {
+  HeldLoopSuspects* loops = HeldLoopSuspects::instance;
+  return loops ? loops->list.capacity() : 0;
 }
 
 NS_CC_END

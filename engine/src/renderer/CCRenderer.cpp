@@ -11,6 +11,7 @@
 
 #include "base/CCDirector.h"
 #include "base/CCEngineRoots.h"
+#include "base/CCHeldLoops.h"
 #include "base/CCRef.h"
 #include "renderer/CCCustomCommand.h"
 #include "renderer/CCGLProgram.h"
@@ -20,11 +21,14 @@ NS_CC_BEGIN
 
 namespace {
 
-// Gives back the references the batches hold on their textures.
+// Gives back the references the batches hold on their textures. They note
+// no suspects of loops of holds: a texture holds nothing that could hold it
+// back (its program only), so it is in no loop, however long the batch held
+// it.
 void releaseBatches(std::vector<Renderer::Batch>& batches) {
   std::vector<Renderer::Batch> done;
   done.swap(batches);
-  for (const Renderer::Batch& batch : done) rootRelease(EngineRoot::kDirector, batch.texture);
+  for (const Renderer::Batch& batch : done) rootReleaseWalkHold(EngineRoot::kDirector, batch.texture);
 }
 
 }  // namespace
@@ -78,7 +82,7 @@ Texture2D* Renderer::getWhiteTexture() {
 }
 
 Renderer::~Renderer() {
-  releaseCommands(_commands);
+  releaseCommands(_commands, _commandsLooks);
   releaseBatches(_batches);
   releaseBatches(_lastBatches);
 }
@@ -87,12 +91,13 @@ void Renderer::clear() {
   _quads.clear();
   _openTexture = nullptr;
   releaseBatches(_batches);
-  releaseCommands(_commands);
+  releaseCommands(_commands, _commandsLooks);
 }
 
 void Renderer::addCommand(CustomCommand* command, Ref* owner) {
   if (!command) return;
   if (owner) rootRetain(EngineRoot::kDirector, owner);
+  if (_commands.empty()) _commandsLooks = heldLoopLookCount();
   _commands.push_back(QueuedCommand{_batches.size(), command, owner, nullptr});
   _openTexture = nullptr;
 }
@@ -100,6 +105,7 @@ void Renderer::addCommand(CustomCommand* command, Ref* owner) {
 void Renderer::addFunction(std::function<void()> func, Ref* owner) {
   if (!func) return;
   if (owner) rootRetain(EngineRoot::kDirector, owner);
+  if (_commands.empty()) _commandsLooks = heldLoopLookCount();
   _commands.push_back(QueuedCommand{_batches.size(), nullptr, owner, std::move(func)});
   _openTexture = nullptr;
 }
@@ -153,11 +159,20 @@ void Renderer::popProjection() {
   setProjection(projection);
 }
 
-void Renderer::releaseCommands(std::vector<QueuedCommand>& commands) {
+void Renderer::releaseCommands(std::vector<QueuedCommand>& commands, uint32_t looks) {
   std::vector<QueuedCommand> done;
   done.swap(commands);
-  for (const QueuedCommand& c : done)
-    if (c.owner) rootRelease(EngineRoot::kDirector, c.owner);
+  // A command's hold on its owner lasts until the command ran, within the
+  // frame as a rule: its end lets nothing go that was not let go meanwhile
+  // (what went while it was held noted a suspect already). When a look for
+  // loops of holds came in between (a command queued between frames), that
+  // look took the owner as kept because of it: it is a suspect again.
+  const bool looked = heldLoopLookCount() != looks;
+  for (const QueuedCommand& c : done) {
+    if (!c.owner) continue;
+    if (looked) rootRelease(EngineRoot::kDirector, c.owner);
+    else rootReleaseWalkHold(EngineRoot::kDirector, c.owner);
+  }
 }
 
 void Renderer::keepAsLastFrame() {
@@ -175,6 +190,7 @@ void Renderer::render(float viewWidth, float viewHeight) {
   // visits) adds to the next frame, not to this walk.
   std::vector<QueuedCommand> commands;
   commands.swap(_commands);
+  const uint32_t commandsLooks = _commandsLooks;
   _runCommands = commands.size();
   const bool gl = glfwGetCurrentContext() != nullptr;
   _viewWidth = viewWidth;
@@ -184,7 +200,7 @@ void Renderer::render(float viewWidth, float viewHeight) {
   if ((_quads.empty() && commands.empty()) || !gl) {
     for (const QueuedCommand& c : commands) runCommand(c.func, c.command);
     restoreDirectorProjection();
-    releaseCommands(commands);
+    releaseCommands(commands, commandsLooks);
     keepAsLastFrame();
     return;
   }
@@ -221,7 +237,7 @@ void Renderer::render(float viewWidth, float viewHeight) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   restoreDirectorProjection();
-  releaseCommands(commands);
+  releaseCommands(commands, commandsLooks);
   keepAsLastFrame();
 }
 
