@@ -192,6 +192,14 @@ bool holdsThrough(const Node* holder, const Node* node, Up&& up, bool walkedOnly
   return reachedUpward(node, holder, up, walkedOnly);
 }
 
+// Whether a child may hold its new parent through the nodes held aside: not
+// while no node holds one, nor when the child holds no child (`leaf`) and
+// nothing aside.
+bool mayHoldAside(const Node* child, bool leaf) {
+  const AsideHolds& holds = asideHolds();
+  return !holds.holdersOf.empty() && (!leaf || holds.heldCount.count(child) != 0);
+}
+
 // What a refusal says of a child that holds its new parent through the
 // nodes held aside (null when it does not).
 template <class Up>
@@ -496,10 +504,11 @@ bool Node::canAdopt(Node* child, const char* what) const {
     return false;
   }
   // A loop through the nodes held aside (their holds are retains too).
-  if (const char* refusal = heldLoopRefusal(child, this, [](const Node* at, auto& push) {
-        push(at->_parent);
-        push(at->_heldBy);
-      })) {
+  const auto listsUp = [](const Node* at, auto& push) {
+    push(at->_parent);
+    push(at->_heldBy);
+  };
+  if (const char* refusal = mayHoldAside(child, leaf) ? heldLoopRefusal(child, this, listsUp) : nullptr) {
     log("%s: %s", what, refusal);
     return false;
   }
@@ -525,10 +534,12 @@ bool Node::takeChild(Node* child, int localZOrder, bool cleanup) {
       return false;
     }
   }
-  if (const char* refusal = heldLoopRefusal(child, this, [](const Node* at, auto& push) {
-        push(at->_parent);
-        push(at->_heldBy);
-      })) {
+  const auto listsUp = [](const Node* at, auto& push) {
+    push(at->_parent);
+    push(at->_heldBy);
+  };
+  const bool leaf = child->holdsNoChild() && !child->_hasStrayChildren;
+  if (const char* refusal = mayHoldAside(child, leaf) ? heldLoopRefusal(child, this, listsUp) : nullptr) {
     log("Node::takeChild: %s", refusal);
     return false;
   }
