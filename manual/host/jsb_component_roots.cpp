@@ -31,17 +31,11 @@ ProxyRecord* recordOf(cocos2d::Ref* component) {
 
 bool ownsRef(const ProxyRecord* rec) { return (rec->flags & ProxyRecord::kOwnsRef) != 0; }
 
-// Holders followed up to the top of a tree (as far as the engine lets a
-// chain grow before it counts as kept).
-constexpr int kTopSearchLimit = 64;
-
-cocos2d::Ref* topHolderOf(cocos2d::Ref* ref) {
-  for (int i = 0; i < kTopSearchLimit; ++i) {
-    cocos2d::Ref* holder = cocos2d::engineHolderOf(ref);
-    if (!holder) return ref;
-    ref = holder;
-  }
-  return nullptr;
+// The record of `ref`'s script object when that object is alive and owns a
+// reference to it.
+ProxyRecord* owningRecordOf(cocos2d::Ref* ref) {
+  ProxyRecord* rec = jsb_find_proxy_by_ref(ref);
+  return rec && rec->obj.unbarrieredGet() && ownsRef(rec) ? rec : nullptr;
 }
 
 }  // namespace
@@ -77,46 +71,42 @@ bool jsb_component_roots_trace_gray(JSTracer* trc, js::SliceBudget&, void*) try 
   return true;
 }
 
-// Whether `ref`'s wrapper owns a reference and is marked gray, and every
-// other reference to it is a holder's (the engine keeps nothing above it):
-// its wrapper may give its reference back.
-bool heldByGrayWrapperAndHolders(cocos2d::Ref* ref, ProxyRecord* rec) {
-  return rec && ownsRef(rec) && JS::ObjectIsMarkedGray(rec->obj.unbarrieredGet()) &&
-         ref->getReferenceCount() == 1 + cocos2d::engineHeldReferences(ref);
-}
-
+// A component that the engine does not keep, its node and every object up
+// their holders (parents, the nodes and actions that hold a node as a user
+// object, a stencil, a target, a custom node...) keep one another, and each
+// is kept besides by its own wrapper at most. When the collector marked each
+// of those wrappers only gray (reachable from nothing but the objects of
+// components of such groups), the group is garbage that its components'
+// objects keep alive: every such wrapper gives its reference back, as its
+// collection would have, so that wrappers of nodes anywhere in the group (a
+// child below the component's node whose user object is that node) keep no
+// loop. The group is destroyed when the frame's autoreleased objects go (a
+// loop of user objects when the engine's loop pass then opens it). A group
+// with one black wrapper is live (or the gray marks are not known); if the
+// component's object is gray then, it may reach the wrappers of another
+// group, and nothing is taken for garbage this time.
 void jsb_component_roots_collection_ended() {
-  std::vector<cocos2d::Ref*> dead;
+  std::vector<cocos2d::Ref*> group, dead;
+  std::unordered_set<cocos2d::Ref*> seen;
   for (cocos2d::Ref* component : heldComponents()) {
     ProxyRecord* rec = recordOf(component);
-    if (!rec || jsb_engine_keeps(component, ownsRef(rec))) continue;
-    cocos2d::Ref* top = topHolderOf(component);
-    ProxyRecord* topRecord = top ? jsb_find_proxy_by_ref(top) : nullptr;
-    // A top without a live wrapper goes with the wrapper just collected.
-    // Besides its wrapper's, a top may keep references of holders below it
-    // (a loop of user objects: a child's whose user object it is, its own).
-    if (!topRecord || !ownsRef(topRecord) || top->getReferenceCount() != 1 + cocos2d::engineHeldReferences(top)) continue;
-    if (!JS::ObjectIsMarkedGray(topRecord->obj.unbarrieredGet())) {
-      // A live tree (or gray marks not known). A component object that
-      // only the gray roots reach may reach the wrapper of a tree below:
-      // nothing is taken for dead this time.
+    if (!rec || jsb_engine_keeps(component, ownsRef(rec), group)) continue;
+    const bool live = std::any_of(group.begin(), group.end(), [component](cocos2d::Ref* ref) {
+      ProxyRecord* owning = ref != component ? owningRecordOf(ref) : nullptr;
+      return owning && !JS::ObjectIsMarkedGray(owning->obj.unbarrieredGet());
+    });
+    if (live) {
       if (JS::ObjectIsMarkedGray(rec->obj.unbarrieredGet())) return;
       continue;
     }
-    // The top, and the nodes between it and the component whose wrappers
-    // only the gray roots reach: in a loop of user objects their wrappers'
-    // references would keep the loop (the top's script object keeps theirs).
-    for (cocos2d::Ref* ref = cocos2d::engineHolderOf(component); ref; ref = cocos2d::engineHolderOf(ref)) {
-      if (ref != top && !heldByGrayWrapperAndHolders(ref, jsb_find_proxy_by_ref(ref))) continue;
-      if (std::find(dead.begin(), dead.end(), ref) == dead.end()) dead.push_back(ref);
-      if (ref == top) break;
-    }
+    // (the objects of components stay linked: their node calls them as it
+    // lets them go)
+    for (cocos2d::Ref* ref : group)
+      if (ref != component && !heldComponents().count(ref) && owningRecordOf(ref) && seen.insert(ref).second)
+        dead.push_back(ref);
   }
-  // Each wrapper gives its reference back as its collection would have:
-  // the tree is destroyed when the frame's autoreleased objects go (a loop
-  // of user objects when the engine's loop pass then opens it).
   for (cocos2d::Ref* ref : dead)
-    if (ProxyRecord* rec = jsb_find_proxy_by_ref(ref)) jsb_give_back_native(rec);
+    if (ProxyRecord* rec = owningRecordOf(ref)) jsb_give_back_native(rec);
 }
 
 void jsb_component_roots_clear() {

@@ -15,14 +15,16 @@
 // A component's object that reaches its own node's wrapper (a field, a
 // closure) would keep that node alive for ever through the gray root. At
 // the end of each full collection the registry looks for such trees: a
-// tree whose top is held by its wrapper alone, and whose wrapper is marked
-// only gray (it is reachable from nothing but the objects of components of
-// trees like it), is garbage: its wrapper gives its reference back there,
-// and the tree is destroyed as if the wrapper had been collected (script
-// that still reaches the wrapper finds it without a native). Nothing is
-// broken while gray marks are not known, or while a live tree has a
-// component object that only the gray roots reach (it could reach such a
-// wrapper).
+// component the engine does not keep, its node and everything up their
+// holders (parents, and the declared holders of a stencil, a user object,
+// a custom node, a targeted action's target, a loop of user objects...)
+// whose wrappers are all marked only gray (reachable from nothing but the
+// objects of components of trees like it) are garbage: those wrappers give
+// their references back there, and the tree is destroyed as if they had
+// been collected (script that still reaches such a wrapper finds it without
+// a native). Nothing is broken while gray marks are not known, or while a
+// live tree has a component object that only the gray roots reach (it
+// could reach such a wrapper).
 #include <jsapi.h>
 #include <js/SliceBudget.h>
 

@@ -100,21 +100,34 @@ struct HolderWalk {
 // a tree whose root only script keeps can be collected as a whole, even when
 // callbacks of its parts close over the root's wrapper, and an object that
 // two parts of that tree hold goes with it.
-bool engineKeeps(cocos2d::Ref* ref, bool wrapperOwnsRef) {
+bool engineKeeps(cocos2d::Ref* ref, bool wrapperOwnsRef, std::vector<cocos2d::Ref*>* group) {
   static HolderWalk shared;
-  if (!shared.busy) {
-    shared.busy = true;
-    bool kept = shared.run(ref, wrapperOwnsRef);
-    shared.busy = false;
-    return kept;
-  }
   HolderWalk own;
-  return own.run(ref, wrapperOwnsRef);
+  HolderWalk& walk = shared.busy ? own : shared;
+  const bool wasBusy = walk.busy;
+  walk.busy = true;
+  bool kept = walk.run(ref, wrapperOwnsRef);
+  // (a walk that ends unkept has looked into every object it saw)
+  if (!kept && group) {
+    if (walk.seen.size() < kSeenListLimit)
+      group->assign(walk.seen.begin(), walk.seen.end());
+    else
+      group->assign(walk.seenSet.begin(), walk.seenSet.end());
+  }
+  walk.busy = wasBusy;
+  return kept;
 }
 
 }  // namespace
 
-bool jsb_engine_keeps(cocos2d::Ref* ref, bool wrapperOwnsRef) { return ref && engineKeeps(ref, wrapperOwnsRef); }
+bool jsb_engine_keeps(cocos2d::Ref* ref, bool wrapperOwnsRef) {
+  return ref && engineKeeps(ref, wrapperOwnsRef, nullptr);
+}
+
+bool jsb_engine_keeps(cocos2d::Ref* ref, bool wrapperOwnsRef, std::vector<cocos2d::Ref*>& group) {
+  group.clear();
+  return ref && engineKeeps(ref, wrapperOwnsRef, &group);
+}
 
 JSBKeptValues::JSBKeptValues(JSContext* cx) {
   if (!cx && !jsb_object_model_context()) cx = jsb_host_context();
@@ -169,7 +182,7 @@ bool JSBKeptValues::holdsStrongly() const {
   // its native beyond that reference; anything else keeps its values.
   if (!rec || !(rec->flags & ProxyRecord::kOwnsRef) || !(rec->flags & ProxyRecord::kRefNative))
     return true;
-  return engineKeeps(static_cast<cocos2d::Ref*>(rec->ptr), true);
+  return engineKeeps(static_cast<cocos2d::Ref*>(rec->ptr), true, nullptr);
 }
 
 void JSBKeptValues::trace(JSTracer* trc) {

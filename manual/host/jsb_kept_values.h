@@ -15,6 +15,7 @@
 //
 // When the runtime is torn down every holder is detached: its values are
 // dropped and it never touches script again.
+#include <vector>
 #include <jsapi.h>
 
 #include "base/CCRef.h"
@@ -64,6 +65,10 @@ class JSBKeptValues {
 // reference that is neither its own wrapper's nor one of its holders', or a
 // wrapper that is a root.
 bool jsb_engine_keeps(cocos2d::Ref* ref, bool wrapperOwnsRef);
+// The same; when the engine does not keep `ref`, `group` is given `ref` and
+// every object up its holders (each once): objects that keep one another
+// and are kept by their wrappers alone.
+bool jsb_engine_keeps(cocos2d::Ref* ref, bool wrapperOwnsRef, std::vector<cocos2d::Ref*>& group);
 
 // Registry hooks (jsb_proxy.cpp).
 void jsb_kept_values_trace_all(JSTracer* trc);

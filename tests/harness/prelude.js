@@ -163,6 +163,28 @@ function collectScenes() {
   }
 }
 
+// A picture whose native memory makes a scene that leaves the stage worth a
+// collection of the host's own.
+function heavyPicture() {
+  var node = new cc.DrawNode();
+  for (var i = 0; i < 4000; i++)
+    node.drawSegment({ x: i % 300, y: (i * 7) % 200 }, { x: (i * 3) % 300, y: i % 200 }, 1, { r: 1, g: 0, b: 0, a: 1 });
+  return node;
+}
+
+// Scenes of a heavy picture each, replaced in turn: what was dropped before
+// goes in the collections of the host's own that they start.
+function flushScenes() {
+  for (var i = 0; i < 4; i++) {
+    (function () {
+      var scene = new cc.Scene();
+      scene.addChild(heavyPicture());
+      cc.Director.getInstance().replaceScene(scene);
+    })();
+    harness.step(10);
+  }
+}
+
 // The live references that three replaced scenes leave behind: each a new
 // scene with `heard` = [], given its parts by `add(scene)`, run for `frames`
 // frames, handed to `running(scene)` (which checks what it heard), then

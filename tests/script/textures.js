@@ -349,6 +349,61 @@ test("addImageAsync: argument handling", () => {
   assert.eq([cc.TextureCache.extend, cc.TextureCache.prototype.ctor], [undefined, undefined]);
 });
 
+// A cache made by script with loads pending is kept by whoever keeps it, not
+// by its loads: kept, it delivers them (also the loads of a delivery that a
+// scheduler dropped, once it loads again); let go of, its loads end with it,
+// their callbacks uncalled. Each row makes caches in a function of its own
+// (tests/script/user_object_loops.js says why) and gives what it expects.
+const director = cc.Director.getInstance();
+const pendingCache = (calls) => {
+  const mine = new cc.TextureCache();
+  mine.addImageAsync("images/quad.png", (t) => calls.push(t));
+  mine.addImageAsync("images/rgb.png", function (t) { calls.push(this === mine && t); });
+  return mine;
+};
+// Its delivery scheduled on a scheduler that then drops everything.
+const unscheduledCache = (calls) => {
+  const old = director.getScheduler(), own = new cc.Scheduler();
+  director.setScheduler(own);
+  const mine = pendingCache(calls);
+  director.setScheduler(old);
+  own.unscheduleAll();
+  return mine;
+};
+const CACHES = [
+  ["loads pending", pendingCache],
+  ["loads pending, their delivery unscheduled", unscheduledCache],
+];
+for (const [name, make] of CACHES) {
+  test(`a cache made by script, ${name}: kept, delivers`, () => {
+    const calls = [];
+    const mine = make(calls);
+    harness.gc();
+    mine.addImageAsync("images/gray.png", (t) => calls.push(t));
+    assert.ok(stepUntil(() => calls.length === 3), `${calls.length} callbacks`);
+    assert.ok(calls[0] === mine.getTextureForKey("images/quad.png") && calls[0] instanceof cc.Texture2D);
+    assert.ok(calls[1] instanceof cc.Texture2D);
+  });
+
+  test(`a cache made by script, ${name}: 5 dropped go with their loads, forced collections`, () => {
+    const before = settledRefs();
+    const calls = [];
+    for (let i = 0; i < 5; i++) make(calls);
+    assert.eq(settledRefs() - before, 0);
+    harness.step(10);
+    assert.eq(calls, []);
+  });
+
+  test(`a cache made by script, ${name}: 5 dropped go with their loads, the host's own collections`, () => {
+    if (!director.getRunningScene()) director.runWithScene(new cc.Scene());
+    flushScenes();
+    const before = harness.liveRefs();
+    for (let i = 0; i < 5; i++) make([]);
+    flushScenes();
+    assert.ok(stepUntil(() => harness.liveRefs() <= before), `${harness.liveRefs() - before} live references left`);
+  });
+}
+
 test("text textures past the size limit are refused", () => {
   const t = new cc.Texture2D();
   const r = harness.call(() => t.initWithString("a", "Arial", 12, { width: 100000, height: 100000 }));

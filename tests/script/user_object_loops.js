@@ -2,10 +2,17 @@
 // that is its own user object with a listener, a click listener, a menu
 // item's callback, a repeating action, a schedule or a Chipmunk body's user
 // data that reaches it; a loop of user objects with a script component whose
-// field reaches the loop; a toggle's sub-item that is also the child of
-// another node. Each row asks both ways: whole and heard while its scene
-// runs (after forced collections), and gone with the scene once it is
-// replaced, with forced collections and with the host's own alone.
+// field reaches the loop, on a node of the loop or on its top; a script
+// component on a node held besides the child lists (a stencil, a user
+// object, a rich text's custom node, a targeted action's target) whose
+// field reaches its holder's tree; a toggle's sub-item that is also the
+// child of another node; and the loops of such holds that are refused (a
+// layer multiplex under one of its layers, a toggle's menu under a sub-item,
+// a list view under its item model, a rich text under its custom node, a
+// progress timer under its sprite). Each row asks both ways: whole and heard
+// while its scene runs (after forced collections), and gone with the scene
+// once it is replaced, with forced collections and with the host's own
+// alone.
 
 const director = cc.Director.getInstance();
 const dispatcher = () => director.getEventDispatcher();
@@ -45,6 +52,37 @@ const toggleWithItemElsewhere = (scene) => {
   scene.addChild(elsewhere);
   return item;
 };
+
+// A child whose user object is its parent, named "parent", with a Keeper
+// on the parent keeping `held(parent)`.
+const parentKeptByItsComponent = (scene, held) => {
+  const parent = new cc.Node(), child = new cc.Node();
+  parent.setName("parent");
+  parent.addChild(child);
+  child.setUserObject(parent);
+  parent.addComponent(new Keeper(held(parent)));
+  scene.addChild(parent);
+};
+const parentHeard = (scene, held) => {
+  const parent = scene.getChildByName("parent");
+  if (parent.getComponent("keeper").held === held(parent)) scene.heard.push("component");
+};
+// Whether the Keeper of `node` keeps the scene.
+const keepsScene = (scene, node) => {
+  if (node.getComponent("keeper").held === scene) scene.heard.push("component");
+};
+
+// A loop of holds that is refused: `loop(scene)` makes the nodes, tries to
+// close the loop (one line each) and gives the node that is put on the
+// stage, with a listener closing over the scene.
+const refusedLoop = (event, loop) => (scene) => {
+  let node;
+  const logs = harness.logs(() => { node = loop(scene); });
+  assert.eq(logs.length, 1, logs.join("\n"));
+  dispatcher().addEventListenerWithSceneGraphPriority(custom(event, () => scene.heard.push(event)), node);
+  scene.addChild(node);
+};
+const white = { r: 255, g: 255, b: 255 };
 
 // Each row: [name, add(scene), fire(scene) making the callback run (null:
 // frames do), what `scene.heard` then holds (null: nothing to hear)].
@@ -116,6 +154,74 @@ const ROWS = [
   }, (scene) => {
     if (found(scene).getComponent("keeper").held === found(scene)) scene.heard.push("component");
   }, ["component"]],
+  ["a child whose user object is its parent, a script component on the parent keeping the parent",
+    (scene) => parentKeptByItsComponent(scene, (parent) => parent),
+    (scene) => parentHeard(scene, (parent) => parent), ["component"]],
+  ["a child whose user object is its parent, a script component on the parent keeping the scene",
+    (scene) => parentKeptByItsComponent(scene, () => scene),
+    (scene) => parentHeard(scene, () => scene), ["component"]],
+  ["a clipping node's stencil, a script component on it keeping the scene", (scene) => {
+    const stencil = new cc.Node(), clip = cc.ClippingNode.create(stencil);
+    clip.setName("clip");
+    stencil.addComponent(new Keeper(scene));
+    scene.addChild(clip);
+  }, (scene) => keepsScene(scene, scene.getChildByName("clip").getStencil()), ["component"]],
+  ["a node's user object, a script component on it keeping the scene", (scene) => {
+    const holder = new cc.Node(), held = new cc.Node();
+    holder.setName("holder");
+    holder.setUserObject(held);
+    holder.held = held;
+    held.addComponent(new Keeper(scene));
+    scene.addChild(holder);
+  }, (scene) => keepsScene(scene, scene.getChildByName("holder").held), ["component"]],
+  ["a rich text's custom node, a script component on it keeping the scene", (scene) => {
+    const text = new ccui.RichText(), node = new cc.Node();
+    text.setName("text");
+    text.pushBackElement(ccui.RichElementCustomNode.create(1, white, 255, node));
+    text.node = node;
+    node.addComponent(new Keeper(scene));
+    scene.addChild(text);
+  }, (scene) => keepsScene(scene, scene.getChildByName("text").node), ["component"]],
+  ["a targeted action's target the scene keeps, a script component on it keeping the scene", (scene) => {
+    const target = new cc.Node();
+    scene.action = cc.TargetedAction.create(target, cc.DelayTime.create(1));
+    target.addComponent(new Keeper(scene));
+  }, (scene) => keepsScene(scene, scene.action.getForcedTarget()), ["component"]],
+  ["a targeted action running on the scene, its target's script component keeping the scene", (scene) => {
+    const target = new cc.Node();
+    target.addComponent(new Keeper(scene));
+    scene.runAction(cc.TargetedAction.create(target, cc.DelayTime.create(100)));
+  }, null, null],
+  ["a layer multiplex refused under one of its layers, a listener on it", refusedLoop("loop_multiplex", () => {
+    const layer = new cc.Layer(), multiplex = new cc.LayerMultiplex(new cc.Layer(), layer);
+    layer.addChild(multiplex);
+    multiplex.switchTo(1);
+    return multiplex;
+  }), fireCustom("loop_multiplex"), ["loop_multiplex"]],
+  ["a toggle's menu refused under its sub-item, a listener on the menu", refusedLoop("loop_toggle_menu", () => {
+    const item = new cc.MenuItemFont("b");
+    const menu = cc.Menu._create(new cc.MenuItemToggle(new cc.MenuItemFont("a"), item));
+    item.addChild(menu);
+    return menu;
+  }), fireCustom("loop_toggle_menu"), ["loop_toggle_menu"]],
+  ["a list view refused under its item model, a listener on it", refusedLoop("loop_list", () => {
+    const list = new ccui.ListView(), model = new ccui.Layout();
+    list.setItemModel(model);
+    model.addChild(list);
+    list.pushBackDefaultItem();
+    return list;
+  }), fireCustom("loop_list"), ["loop_list"]],
+  ["a rich text refused under its custom node, a listener on it", refusedLoop("loop_rich", () => {
+    const text = new ccui.RichText(), node = new cc.Node();
+    text.pushBackElement(ccui.RichElementCustomNode.create(1, white, 255, node));
+    node.addChild(text);
+    return text;
+  }), fireCustom("loop_rich"), ["loop_rich"]],
+  ["a progress timer refused under its sprite, a listener on it", refusedLoop("loop_progress", () => {
+    const sprite = new cc.Sprite("images/quad.png"), timer = new cc.ProgressTimer(sprite);
+    sprite.addChild(timer);
+    return timer;
+  }), fireCustom("loop_progress"), ["loop_progress"]],
   ["a toggle's sub-item that is a child elsewhere, a listener on it closing over the scene", (scene) => {
     const item = toggleWithItemElsewhere(scene);
     dispatcher().addEventListenerWithSceneGraphPriority(custom("loop_toggle", () => scene.heard.push("custom")), item);
@@ -130,24 +236,6 @@ const ROWS = [
 // Frames and the host's own collections until the live references are back
 // to `before` (a few seconds at most).
 const settledByTheHost = (before) => stepUntil(() => harness.liveRefs() <= before, 8000);
-// A picture whose native memory makes a scene that leaves the stage worth a
-// collection of the host's own.
-const picture = () => {
-  const node = new cc.DrawNode();
-  for (let i = 0; i < 4000; i++)
-    node.drawSegment({ x: i % 300, y: (i * 7) % 200 }, { x: (i * 3) % 300, y: i % 200 }, 1, { r: 1, g: 0, b: 0, a: 1 });
-  return node;
-};
-// Scenes of a picture each, replaced in turn: what scenes left before goes
-// in the collections they start.
-const flushScenes = () => {
-  for (let i = 0; i < 4; i++) {
-    const scene = new cc.Scene();
-    scene.addChild(picture());
-    director.replaceScene(scene);
-    harness.step(10);
-  }
-};
 
 for (const [name, add, fire, heard] of ROWS) {
   test(`${name}: whole and heard while kept`, () => {
@@ -177,7 +265,7 @@ for (const [name, add, fire, heard] of ROWS) {
       (function () {
         const scene = new cc.Scene();
         scene.heard = [];
-        scene.addChild(picture());
+        scene.addChild(heavyPicture());
         add(scene);
         director.replaceScene(scene);
       })();
@@ -224,6 +312,24 @@ const DROPPED = [
     child.setUserObject(parent);
     child.addComponent(new Keeper(parent));
     return parent;
+  }],
+  ["a child whose user object is its parent, a script component on the parent keeping it", () => {
+    const parent = new cc.Node(), child = new cc.Node();
+    parent.addChild(child);
+    child.setUserObject(parent);
+    parent.addComponent(new Keeper(parent));
+    return parent;
+  }],
+  ["a clipping node whose stencil's script component keeps it", () => {
+    const stencil = new cc.Node(), clip = cc.ClippingNode.create(stencil);
+    stencil.addComponent(new Keeper(clip));
+    return clip;
+  }],
+  ["a node whose user object's script component keeps it", () => {
+    const holder = new cc.Node(), held = new cc.Node();
+    holder.setUserObject(held);
+    held.addComponent(new Keeper(holder));
+    return holder;
   }],
 ];
 

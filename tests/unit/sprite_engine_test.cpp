@@ -93,7 +93,7 @@ bool runFramesUntil(Done done) {
   return done();
 }
 
-TEST(TextureCacheTest, AsynchronousLoadsCallBackOnTheMainThreadAndTheCacheHoldsItselfUntilThen) {
+TEST(TextureCacheTest, AsynchronousLoadsCallBackOnTheMainThreadWhileTheCacheIsKept) {
   Director::getInstance();  // made before counting
   const int64_t before = Ref::liveObjectCount();
   auto* cache = new TextureCache();
@@ -106,14 +106,33 @@ TEST(TextureCacheTest, AsynchronousLoadsCallBackOnTheMainThreadAndTheCacheHoldsI
   cache->addImageAsync("images/quad.png", record);
   cache->addImageAsync("images/broken.png", record);
   cache->addImageAsync("images/none.png", record);
-  cache->release();  // the pending loads keep it
   EXPECT_TRUE(results.empty());
   ASSERT_TRUE(runFramesUntil([&] { return results.size() == 3; }));
   for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
   // In the order of the requests: the texture, then two failures.
   EXPECT_EQ(results, (std::vector<int>{4, -1, -1}));
-  // With nothing pending the cache let itself go, and its texture with it.
+  EXPECT_FALSE(Director::getInstance()->getScheduler()->isScheduled("TextureCache::addImageAsyncCallBack", cache));
+  cache->release();
   EXPECT_EQ(Ref::liveObjectCount(), before);
+}
+
+// Pending loads do not keep their cache: let go of, it goes at once with
+// them, its delivery unscheduled, and no callback is called.
+TEST(TextureCacheTest, PendingLoadsEndWithTheirCache) {
+  Director::getInstance();
+  const int64_t before = Ref::liveObjectCount();
+  int called = 0;
+  for (bool unscheduled : {false, true}) {
+    auto* cache = new TextureCache();
+    cache->addImageAsync("images/quad.png", [&](Texture2D*) { ++called; });
+    cache->addImageAsync("images/rgb.png", [&](Texture2D*) { ++called; });
+    if (unscheduled) Director::getInstance()->getScheduler()->unschedule("TextureCache::addImageAsyncCallBack", cache);
+    cache->release();
+    EXPECT_EQ(Ref::liveObjectCount(), before);
+    EXPECT_FALSE(Director::getInstance()->getScheduler()->isScheduled("TextureCache::addImageAsyncCallBack", cache));
+  }
+  for (int frame = 0; frame < 5; ++frame) Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+  EXPECT_EQ(called, 0);
 }
 
 TEST(TextureCacheTest, WaitForQuitEndsTheWorkerAndLaterLoadsStartItAgain) {

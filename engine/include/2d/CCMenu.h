@@ -248,6 +248,9 @@ class MenuItemToggle : public MenuItem {
   // it lets go of.
   void takeSubItem(MenuItem* item);
   void dropSubItems(const Vector<MenuItem*>& items);
+  // Puts `item` in the sub-item list, held (and noted as a part: a node
+  // that holds the toggle cannot go under it).
+  void keepSubItem(MenuItem* item);
 };
 
 NS_CC_END

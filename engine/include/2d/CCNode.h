@@ -71,9 +71,11 @@ class Node : public Ref {
   // (child, z) sets the z order; (child, z, tag) also the tag; (child, z,
   // name) also the name. Refused (logged, nothing changes) for a null child,
   // a child that already has a parent, the node itself or an ancestor, a
-  // child that holds this node through a clipping node's stencil or a node
-  // grid's target (src/2d/ccSideWalks.h), and a child whose subtree would end
-  // deeper than kMaxTreeDepth below the root.
+  // child that holds this node through a clipping node's stencil, a node
+  // grid's target or a part held aside (a multiplex's layer, a toggle's
+  // sub-item, an item model, a custom node, a progress timer's sprite:
+  // src/2d/ccSideWalks.h), and a child whose subtree would end deeper than
+  // kMaxTreeDepth below the root.
   virtual void addChild(Node* child);
   virtual void addChild(Node* child, int localZOrder);
   virtual void addChild(Node* child, int localZOrder, int tag);

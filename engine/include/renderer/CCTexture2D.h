@@ -31,6 +31,7 @@
 NS_CC_BEGIN
 
 class Image;
+class Scheduler;
 class GLProgram;
 
 class Texture2D : public Ref {
@@ -200,7 +201,8 @@ class TextureCache : public Ref {
   Texture2D* addImage(Image* image, const std::string& key);
   // Decodes on the worker thread; `callback` runs on the main thread during
   // a later frame with the texture, or null when the load failed (a file
-  // already cached is delivered the same way, without decoding).
+  // already cached is delivered the same way, without decoding). Pending
+  // loads do not keep the cache: they end with it, uncalled.
   void addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback);
   // Pending loads of that file (or of every file) will not call back.
   void unbindImageAsync(const std::string& filename);
@@ -231,6 +233,8 @@ class TextureCache : public Ref {
   // Makes sure finished loads are delivered by the director's scheduler
   // (after the scheduler dropped everything, as a restart does).
   void scheduleAsyncDelivery();
+  // Unschedules the delivery (when nothing is pending, or as the cache goes).
+  void stopAsyncDelivery();
 
  protected:
   ~TextureCache() override;
@@ -267,6 +271,7 @@ class TextureCache : public Ref {
   std::atomic<bool> _stopDecoding{false};  // raised with _quit, read by the worker's decoding
   std::deque<AsyncRequest*> _requests;  // in order: waiting, decoding, done
   size_t _asyncRefs = 0;                // requests not yet called back
+  Scheduler* _deliveryScheduler = nullptr;  // a root's reference while the delivery is scheduled
 };
 
 NS_CC_END

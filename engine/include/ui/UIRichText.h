@@ -120,6 +120,10 @@ class RichText : public Widget {
   void adaptRenderers() override;
   void copySpecialProperties(Widget* model) override;
   void changed() { _formatTextDirty = true; }
+  // Notes the node of a custom element taken into the list as a part of
+  // this rich text / forgets it as the element leaves (ccSideWalks.h).
+  void notePart(const RichElement* element, bool held);
+  friend class RichElementCustomNode;
 
   HeldVector<RichElement> _richElements{this};
   Held<Node> _container{this};

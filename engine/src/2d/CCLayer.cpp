@@ -4,6 +4,7 @@
 #include "2d/CCLayer.h"
 #include "base/CCDirector.h"
 #include "base/ccAutoreleaseIf.h"
+#include "ccSideWalks.h"
 #include "platform/CCCommon.h"
 #include "renderer/CCRenderer.h"
 
@@ -221,8 +222,11 @@ void LayerGradient::updateColor() {
 // --- LayerMultiplex --------------------------------------------------------------------
 
 LayerMultiplex::~LayerMultiplex() {
-  for (Layer* layer : _layers)
-    if (layer) letGoHold(this, layer);
+  for (Layer* layer : _layers) {
+    if (!layer) continue;
+    sidewalk::letGoPart(this, layer);
+    letGoHold(this, layer);
+  }
 }
 
 bool LayerMultiplex::init() { return Layer::init(); }
@@ -235,8 +239,17 @@ bool LayerMultiplex::initWithArray(const Vector<Layer*>& layers) {
   return true;
 }
 
+// The multiplex itself, or a layer that holds it (through child lists,
+// stencils or parts), is refused: the multiplex would keep itself.
 void LayerMultiplex::addLayer(Layer* layer) {
-  if (layer) takeHold(this, layer);
+  if (layer && sidewalk::holds(layer, this)) {
+    cocos2d::log("LayerMultiplex::addLayer: a layer multiplex cannot hold itself or a layer that holds it");
+    return;
+  }
+  if (layer) {
+    takeHold(this, layer);
+    sidewalk::holdPart(this, layer);
+  }
   _layers.push_back(layer);
 }
 
@@ -250,6 +263,7 @@ bool LayerMultiplex::switchToLayer(int n, bool releaseCurrent) {
       removeChild(current, true);
       if (releaseCurrent) {
         _layers[_enabledLayer] = nullptr;
+        sidewalk::letGoPart(this, current);
         letGoHold(this, current);
       }
     }

@@ -7,6 +7,7 @@
 #include "2d/CCSpriteFrame.h"
 #include "CCLabelSupport.h"
 #include "base/ccAutoreleaseIf.h"
+#include "ccSideWalks.h"
 #include "platform/CCCommon.h"
 
 NS_CC_BEGIN
@@ -298,7 +299,10 @@ bool MenuItemToggle::initWithItem(MenuItem* item) {
 
 MenuItemToggle::~MenuItemToggle() {
   dropSubItems(_subItems);
-  for (MenuItem* item : _subItems) withdrawHold(this, item);
+  for (MenuItem* item : _subItems) {
+    sidewalk::letGoPart(this, item);
+    withdrawHold(this, item);
+  }
 }
 
 // Without a parent, the toggle that keeps it as a sub-item.
@@ -338,18 +342,24 @@ void MenuItemToggle::dropSubItems(const Vector<MenuItem*>& items) {
   }
 }
 
-// The toggle itself or one of the nodes above it cannot be its sub-item: the
-// toggle would keep itself.
+// The toggle itself or a node that holds it (above it, or through child
+// lists, stencils or parts such as another toggle's sub-items) cannot be its
+// sub-item: the toggle would keep itself.
 bool MenuItemToggle::refusesSubItem(const MenuItem* item) const {
-  if (!item || !item->isAtOrAbove(this)) return false;
-  log("MenuItemToggle: a toggle cannot have itself or a node above it as a sub-item");
+  if (!item || !(item->isAtOrAbove(this) || sidewalk::holds(item, this))) return false;
+  log("MenuItemToggle: a toggle cannot have itself or a node that holds it as a sub-item");
   return true;
+}
+
+void MenuItemToggle::keepSubItem(MenuItem* item) {
+  _subItems.pushBack(item);
+  declareHold(this, item);
+  sidewalk::holdPart(this, item);
 }
 
 void MenuItemToggle::addSubItem(MenuItem* item) {
   if (refusesSubItem(item)) return;
-  _subItems.pushBack(item);
-  declareHold(this, item);
+  keepSubItem(item);
   takeSubItem(item);
 }
 
@@ -357,13 +367,13 @@ void MenuItemToggle::setSubItems(const Vector<MenuItem*>& items) {
   if (_selectedItem) _selectedItem->removeFromParentAndCleanup(false);
   _selectedItem = nullptr;
   Vector<MenuItem*> old = _subItems;  // alive until their holder is settled
-  for (MenuItem* item : _subItems) withdrawHold(this, item);
-  _subItems.clear();
-  for (MenuItem* item : items) {
-    if (refusesSubItem(item)) continue;
-    _subItems.pushBack(item);
-    declareHold(this, item);
+  for (MenuItem* item : _subItems) {
+    sidewalk::letGoPart(this, item);
+    withdrawHold(this, item);
   }
+  _subItems.clear();
+  for (MenuItem* item : items)
+    if (!refusesSubItem(item)) keepSubItem(item);
   Vector<MenuItem*> gone;
   for (MenuItem* item : old) {
     if (std::find(_subItems.begin(), _subItems.end(), item) == _subItems.end()) gone.pushBack(item);

@@ -121,10 +121,17 @@ void eraseStrayLink(const Node* parent, Node* child) {
   }
 }
 
-// Nodes held besides the child lists (stencils, targets): held -> holders,
-// and how many each holder holds so.
+// Nodes held besides the child lists: held -> holders (each hold marked
+// walked for a stencil or grid target, which its holder walks, else a part
+// kept aside: a multiplex's layer, a toggle's sub-item, a list view's item
+// model, a rich text's custom node, a progress timer's or render texture's
+// sprite), and how many each holder holds so.
+struct AsideHold {
+  Node* holder;
+  bool walked;
+};
 struct AsideHolds {
-  std::unordered_multimap<const Node*, Node*> holdersOf;
+  std::unordered_multimap<const Node*, AsideHold> holdersOf;
   std::unordered_map<const Node*, int> heldCount;
 };
 AsideHolds& asideHolds() {
@@ -134,14 +141,30 @@ AsideHolds& asideHolds() {
 
 // Whether a walk up from `node` reaches `holder`: through the list holders
 // that `up(node, push)` hands to `push`, and through the nodes that hold one
-// aside. Each node is walked once.
+// aside (only those that walk it, with `walkedOnly`). Each node is walked
+// once.
 template <class Up>
-bool reachedUpward(const Node* node, const Node* holder, Up&& up) {
+bool reachedUpward(const Node* node, const Node* holder, Up&& up, bool walkedOnly) {
   const auto& holdersOf = asideHolds().holdersOf;
-  std::vector<const Node*> pending{node};
-  std::unordered_set<const Node*> seen{node};
+  // Reused (a walk starts none): most walks are a short chain of parents,
+  // their nodes seen in a list before a set is built for them.
+  constexpr size_t kSeenInList = 32;
+  static std::vector<const Node*> pending, seenList;
+  static std::unordered_set<const Node*> seenSet;
+  pending.assign(1, node);
+  seenList.assign(1, node);
+  if (!seenSet.empty()) seenSet.clear();
+  auto firstSight = [&](const Node* next) {
+    if (seenList.size() < kSeenInList) {
+      if (std::find(seenList.begin(), seenList.end(), next) != seenList.end()) return false;
+      seenList.push_back(next);
+      if (seenList.size() == kSeenInList) seenSet.insert(seenList.begin(), seenList.end());
+      return true;
+    }
+    return seenSet.insert(next).second;
+  };
   auto push = [&](const Node* next) {
-    if (next && seen.insert(next).second) pending.push_back(next);
+    if (next && firstSight(next)) pending.push_back(next);
   };
   while (!pending.empty()) {
     const Node* at = pending.back();
@@ -149,23 +172,41 @@ bool reachedUpward(const Node* node, const Node* holder, Up&& up) {
     if (at == holder) return true;
     up(at, push);
     auto range = holdersOf.equal_range(at);
-    for (auto it = range.first; it != range.second; ++it) push(it->second);
+    for (auto it = range.first; it != range.second; ++it)
+      if (it->second.walked || !walkedOnly) push(it->second.holder);
   }
   return false;
 }
 
-// Whether `holder` is `node` or holds it through child lists, stencils and
-// targets, walking up from `node` through the list holders `up` gives. A
-// node that holds nothing holds no other node: a fresh stencil or target
+// Whether `holder` is `node` or holds it through child lists and the nodes
+// held aside, walking up from `node` through the list holders `up` gives. A
+// node that holds nothing holds no other node: a fresh stencil or part
 // costs no walk, however long a chain it ends.
 template <class Up>
-bool holdsThrough(const Node* holder, const Node* node, Up&& up) {
+bool holdsThrough(const Node* holder, const Node* node, Up&& up, bool walkedOnly = false) {
   if (holder == node) return true;
   const auto* protectedNode = dynamic_cast<const ProtectedNode*>(holder);
   if (holder->getChildrenCount() == 0 && (!protectedNode || protectedNode->getProtectedChildren().empty()) &&
       asideHolds().heldCount.count(holder) == 0)
     return false;
-  return reachedUpward(node, holder, up);
+  return reachedUpward(node, holder, up, walkedOnly);
+}
+
+// Whether a child may hold its new parent through the nodes held aside: not
+// while no node holds one, nor when the child holds no child (`leaf`) and
+// nothing aside.
+bool mayHoldAside(const Node* child, bool leaf) {
+  const AsideHolds& holds = asideHolds();
+  return !holds.holdersOf.empty() && (!leaf || holds.heldCount.count(child) != 0);
+}
+
+// What a refusal says of a child that holds its new parent through the
+// nodes held aside (null when it does not).
+template <class Up>
+const char* heldLoopRefusal(const Node* child, const Node* parent, Up&& up) {
+  if (asideHolds().holdersOf.empty() || !holdsThrough(child, parent, up)) return nullptr;
+  if (holdsThrough(child, parent, up, true)) return "a node cannot be added into a stencil or grid target that it holds";
+  return "a node cannot be added into a layer, sub-item, item model, custom node or sprite that it holds";
 }
 
 // How a refusal's log line names a node: its class, and its name or tag.
@@ -284,18 +325,20 @@ bool enumerateRecursive(const Node* node, const std::vector<NameMatcher>& path,
 
 namespace sidewalk {
 
-void holdAside(Node* holder, const Node* node) {
+namespace {
+
+void noteAside(Node* holder, const Node* node, bool walked) {
   if (!holder || !node) return;
-  asideHolds().holdersOf.emplace(node, holder);
+  asideHolds().holdersOf.emplace(node, AsideHold{holder, walked});
   ++asideHolds().heldCount[holder];
 }
 
-void letGoAside(Node* holder, const Node* node) {
+void forgetAside(Node* holder, const Node* node, bool walked) {
   if (!holder || !node) return;
   AsideHolds& holds = asideHolds();
   auto range = holds.holdersOf.equal_range(node);
   for (auto it = range.first; it != range.second; ++it) {
-    if (it->second != holder) continue;
+    if (it->second.holder != holder || it->second.walked != walked) continue;
     holds.holdersOf.erase(it);
     auto count = holds.heldCount.find(holder);
     if (count != holds.heldCount.end() && --count->second == 0) holds.heldCount.erase(count);
@@ -303,8 +346,21 @@ void letGoAside(Node* holder, const Node* node) {
   }
 }
 
+const auto parentsOnly = [](const Node* at, auto& push) { push(at->getParent()); };
+
+}  // namespace
+
+void holdAside(Node* holder, const Node* node) { noteAside(holder, node, true); }
+void letGoAside(Node* holder, const Node* node) { forgetAside(holder, node, true); }
+void holdPart(Node* holder, const Node* node) { noteAside(holder, node, false); }
+void letGoPart(Node* holder, const Node* node) { forgetAside(holder, node, false); }
+
 bool holds(const Node* holder, const Node* node) {
-  return holder && node && holdsThrough(holder, node, [](const Node* at, auto& push) { push(at->getParent()); });
+  return holder && node && holdsThrough(holder, node, parentsOnly);
+}
+
+const char* takingRefusal(const Node* part, const Node* holder) {
+  return part && holder ? heldLoopRefusal(part, holder, parentsOnly) : nullptr;
 }
 
 }  // namespace sidewalk
@@ -447,13 +503,13 @@ bool Node::canAdopt(Node* child, const char* what) const {
     log("%s: a node cannot be added to itself or to one of its descendants", what);
     return false;
   }
-  // A loop through stencils and targets (their holds are retains too).
-  if (!asideHolds().holdersOf.empty() &&
-      holdsThrough(child, this, [](const Node* at, auto& push) {
-        push(at->_parent);
-        push(at->_heldBy);
-      })) {
-    log("%s: a node cannot be added into a stencil or grid target that it holds", what);
+  // A loop through the nodes held aside (their holds are retains too).
+  const auto listsUp = [](const Node* at, auto& push) {
+    push(at->_parent);
+    push(at->_heldBy);
+  };
+  if (const char* refusal = mayHoldAside(child, leaf) ? heldLoopRefusal(child, this, listsUp) : nullptr) {
+    log("%s: %s", what, refusal);
     return false;
   }
   const int room = kMaxTreeDepth - levelsAbove() - 1;  // the levels the child may have below it
@@ -478,12 +534,13 @@ bool Node::takeChild(Node* child, int localZOrder, bool cleanup) {
       return false;
     }
   }
-  if (!asideHolds().holdersOf.empty() &&
-      holdsThrough(child, this, [](const Node* at, auto& push) {
-        push(at->_parent);
-        push(at->_heldBy);
-      })) {
-    log("Node::takeChild: a node cannot be added into a stencil or grid target that it holds");
+  const auto listsUp = [](const Node* at, auto& push) {
+    push(at->_parent);
+    push(at->_heldBy);
+  };
+  const bool leaf = child->holdsNoChild() && !child->_hasStrayChildren;
+  if (const char* refusal = mayHoldAside(child, leaf) ? heldLoopRefusal(child, this, listsUp) : nullptr) {
+    log("Node::takeChild: %s", refusal);
     return false;
   }
   if (!hasRoomFor(child)) {

@@ -6,6 +6,7 @@
 
 #include "2d/CCSprite.h"
 #include "CCCreateSupport.h"
+#include "ccSideWalks.h"
 #include "renderer/CCRenderer.h"
 
 NS_CC_BEGIN
@@ -58,7 +59,7 @@ ProgressTimer* ProgressTimer::create(Sprite* sp) {
   return finishCreate(timer, timer->initWithSprite(sp));
 }
 
-ProgressTimer::~ProgressTimer() = default;
+ProgressTimer::~ProgressTimer() { sidewalk::letGoPart(this, _sprite); }
 
 bool ProgressTimer::initWithSprite(Sprite* sp) {
   setPercentage(0.0f);
@@ -76,9 +77,13 @@ void ProgressTimer::setPercentage(float percentage) {
   _percentage = std::min(100.0f, std::max(0.0f, percentage));
 }
 
+// A sprite that holds the timer (through child lists, stencils or parts) is
+// refused: the timer would keep itself.
 void ProgressTimer::setSprite(Sprite* sprite) {
-  if (sprite == _sprite) return;
-  _sprite = sprite;
+  if (sprite == _sprite ||
+      !sidewalk::replacePart<Sprite>(this, _sprite, sprite,
+                                     "ProgressTimer::setSprite: a progress timer cannot show a sprite that holds it"))
+    return;
   setContentSize(_sprite ? _sprite->getContentSize() : Size::ZERO);
 }
 

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "2d/CCSprite.h"
+#include "ccSideWalks.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
 #include "platform/CCCommon.h"
@@ -48,6 +49,7 @@ RenderTexture* RenderTexture::create(int width, int height) {
 
 RenderTexture::~RenderTexture() {
   releaseFramebuffer();
+  sidewalk::letGoPart(this, _sprite);
   _sprite.reset();
   _texture.reset();
 }
@@ -151,9 +153,11 @@ void RenderTexture::releaseFramebuffer() {
   // still show it); the texture deletes it when it goes.
 }
 
+// A sprite that holds the render texture (through child lists, stencils or
+// parts) is refused: the render texture would keep itself.
 void RenderTexture::setSprite(Sprite* sprite) {
-  if (sprite == _sprite) return;
-  _sprite = sprite;
+  sidewalk::replacePart<Sprite>(this, _sprite, sprite,
+                                "RenderTexture::setSprite: a render texture cannot show a sprite that holds it");
 }
 
 void RenderTexture::setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect, const Rect& fullViewport) {

@@ -7,7 +7,9 @@
 // script drops of such nodes is freed.
 #include <vector>
 
+#include "base/CCHeld.h"
 #include "base/CCRef.h"
+#include "platform/CCCommon.h"
 
 NS_CC_BEGIN
 
@@ -19,11 +21,41 @@ namespace sidewalk {
 // from now on / no longer (defined in CCNode.cpp, whose loop checks read them).
 void holdAside(Node* holder, const Node* node);
 void letGoAside(Node* holder, const Node* node);
+// The same for a node that `holder` keeps as a part without walking it: a
+// layer multiplex's layers, a toggle's sub-items, a list view's item model,
+// a rich text's custom nodes, a progress timer's or render texture's sprite.
+// One call per reference (a part held twice is noted twice).
+void holdPart(Node* holder, const Node* node);
+void letGoPart(Node* holder, const Node* node);
+
+// `holder` shows `part` in `slot` instead of what it held there (null:
+// nothing), noted as a part; a part that holds `holder` is refused with the
+// line `refusal` and nothing changes. True when `slot` holds `part` now.
+template <class T>
+bool replacePart(Node* holder, Held<T>& slot, T* part, const char* refusal);
 
 // Whether `holder` is `node` or holds it, at any depth through child lists,
-// stencils and targets: walked up from `node` through its parents and the
-// nodes that hold it aside. A holder that holds nothing is only itself.
+// stencils, targets and parts: walked up from `node` through its parents and
+// the nodes that hold it aside. A holder that holds nothing is only itself.
 bool holds(const Node* holder, const Node* node);
+
+// The words of the refusal of `holder` taking `part` as a child or control
+// part when `part` holds it through stencils, targets or parts ("a node
+// cannot be added into ... that it holds"); null when it does not.
+const char* takingRefusal(const Node* part, const Node* holder);
+
+template <class T>
+bool replacePart(Node* holder, Held<T>& slot, T* part, const char* refusal) {
+  if (part == slot.get()) return true;
+  if (part && holds(part, holder)) {
+    log("%s", refusal);
+    return false;
+  }
+  letGoPart(holder, slot.get());
+  holdPart(holder, part);
+  slot = part;
+  return true;
+}
 
 // Gives back a reference held on a walked node. A node that goes with it may
 // hold the next of a chain of any length: they are released one after the

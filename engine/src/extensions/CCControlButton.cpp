@@ -140,8 +140,8 @@ void ControlButton::setPartForState(HeldMap<int, T>& table, T* part, int state, 
   }
   // So is one that holds the button through a stencil or grid target (a
   // clipping node clipped by the button): the table would close the loop.
-  if (part && sidewalk::holds(part, this)) {
-    cocos2d::log("Node::takeChild: a node cannot be added into a stencil or grid target that it holds");
+  if (const char* refusal = sidewalk::takingRefusal(part, this)) {
+    cocos2d::log("Node::takeChild: %s", refusal);
     return;
   }
   RefHold hold(part);

@@ -22,6 +22,8 @@ const char* const kStopped = "its loading was stopped (waitForQuit)";
 TextureCache::TextureCache() = default;
 
 TextureCache::~TextureCache() {
+  // Pending loads end with the cache: their callbacks go uncalled.
+  stopAsyncDelivery();
   waitForQuit();
   {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -32,7 +34,6 @@ TextureCache::~TextureCache() {
     }
     _requests.clear();
   }
-  // While loads are pending the cache holds itself: nothing is pending here.
   for (auto& entry : _textures) rootRelease(EngineRoot::kCaches, entry.second);
 }
 
@@ -196,16 +197,32 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
     _requests.push_back(request);
     ++_asyncRefs;
   }
-  if (_asyncRefs == 1) rootRetain(EngineRoot::kScheduler, this);  // kept while loads are pending
   startWorker();
   _wake.notify_one();
   scheduleAsyncDelivery();
 }
 
+// Pending loads do not keep the cache: whoever keeps it keeps them, and a
+// cache let go of (by script, by the director) takes its loads with it. The
+// scheduler that delivers them is kept until they are delivered or the
+// cache goes, so that the delivery is unscheduled where it was scheduled.
 void TextureCache::scheduleAsyncDelivery() {
   Scheduler* scheduler = Director::getInstance()->getScheduler();
   if (_asyncRefs == 0 || !scheduler || scheduler->isScheduled(kAsyncKey, this)) return;
+  if (scheduler != _deliveryScheduler) {
+    stopAsyncDelivery();
+    rootRetain(EngineRoot::kScheduler, scheduler);
+    _deliveryScheduler = scheduler;
+  }
   scheduler->schedule([this](float dt) { addImageAsyncCallBack(dt); }, this, 0.0f, false, kAsyncKey);
+}
+
+void TextureCache::stopAsyncDelivery() {
+  Scheduler* scheduler = _deliveryScheduler;
+  if (!scheduler) return;
+  _deliveryScheduler = nullptr;
+  scheduler->unschedule(kAsyncKey, this);
+  rootRelease(EngineRoot::kScheduler, scheduler);
 }
 
 Texture2D* TextureCache::finishAsync(AsyncRequest* request) {
@@ -265,10 +282,7 @@ void TextureCache::addImageAsyncCallBack(float) {
     delete request;
     --_asyncRefs;
   }
-  if (_asyncRefs == 0 && !finished.empty()) {
-    if (Scheduler* scheduler = Director::getInstance()->getScheduler()) scheduler->unschedule(kAsyncKey, this);
-    rootRelease(EngineRoot::kScheduler, this);  // the reference taken while loads were pending
-  }
+  if (_asyncRefs == 0 && !finished.empty()) stopAsyncDelivery();
   release();
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "../2d/ccSideWalks.h"
 #include "base/CCRefHolder.h"
 #include "base/CCTouch.h"
 #include "ui/UILayoutParameter.h"
@@ -19,7 +20,7 @@ constexpr float kScrollToItemTime = 1.0f;
 
 ListView::ListView() { setDirection(Direction::VERTICAL); }
 
-ListView::~ListView() = default;
+ListView::~ListView() { sidewalk::letGoPart(this, _model); }
 
 bool ListView::init() { return ScrollView::init(); }
 
@@ -38,8 +39,11 @@ void ListView::setDirection(Direction direction) {
 
 // --- items ----------------------------------------------------------------------------------
 
+// The view itself, or a widget that holds it (through child lists, stencils
+// or parts), is refused as its item model: the view would keep itself.
 void ListView::setItemModel(Widget* model) {
-  _model = model;
+  sidewalk::replacePart<Widget>(
+      this, _model, model, "ListView::setItemModel: a list view cannot have itself or a node that holds it as its item model");
 }
 
 void ListView::pushBackDefaultItem() {

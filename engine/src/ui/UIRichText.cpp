@@ -6,8 +6,10 @@
 #include <limits>
 #include <unordered_map>
 
+#include "../2d/ccSideWalks.h"
 #include "2d/CCSprite.h"
 #include "base/CCRefHolder.h"
+#include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCSAXParser.h"
 
@@ -61,8 +63,38 @@ RichElementCustomNode* RichElementCustomNode::create(int tag, const Color3B& col
   return autoreleaseIf(element, element && element->init(tag, color, opacity, customNode));
 }
 
+namespace {
+
+// The rich texts that keep this element in their lists, with how many
+// places each.
+template <class F>
+void forEachHoldingRichText(const RichElement* element, F&& visit) {
+  element->forEachDeclaredHolder([&](const Ref::HolderEntry& e) {
+    if (auto* rich = dynamic_cast<RichText*>(e.holder)) visit(rich, e.count);
+  });
+}
+
+}  // namespace
+
 bool RichElementCustomNode::init(int tag, const Color3B& color, GLubyte opacity, Node* customNode) {
+  // A node that holds a rich text keeping this element is refused: the rich
+  // text would keep itself.
+  bool refused = false;
+  if (customNode && customNode != _customNode)
+    forEachHoldingRichText(this, [&](RichText* rich, unsigned) { refused = refused || sidewalk::holds(customNode, rich); });
+  if (refused) {
+    log("RichElementCustomNode::init: a custom element cannot show a rich text that keeps it or a node that holds one");
+    return false;
+  }
   RichElement::init(tag, color, opacity);
+  if (customNode == _customNode) return true;
+  forEachHoldingRichText(this, [&](RichText* rich, unsigned places) {
+    for (unsigned i = 0; i < places; ++i) {
+      sidewalk::letGoPart(rich, _customNode);
+      sidewalk::holdPart(rich, customNode);
+    }
+    rich->changed();
+  });
   _customNode = customNode;
   return true;
 }
@@ -252,15 +284,27 @@ RichText::RichText() {
 }
 
 RichText::~RichText() {
+  for (RichElement* element : _richElements) notePart(element, false);
   _container->removeAllChildren();
 }
 
-// A custom element showing the rich text itself or a node above it is
-// refused: kept in the list, it would keep the rich text for ever.
+void RichText::notePart(const RichElement* element, bool held) {
+  auto* custom = dynamic_cast<const RichElementCustomNode*>(element);
+  if (!custom || !custom->getCustomNode()) return;
+  if (held)
+    sidewalk::holdPart(this, custom->getCustomNode());
+  else
+    sidewalk::letGoPart(this, custom->getCustomNode());
+}
+
+// A custom element showing the rich text itself or a node that holds it
+// (above it, or through child lists, stencils or parts) is refused: kept in
+// the list, it would keep the rich text for ever.
 bool RichText::refusesElement(const RichElement* element) const {
   auto* custom = dynamic_cast<const RichElementCustomNode*>(element);
-  if (!custom || !custom->getCustomNode() || !custom->getCustomNode()->isAtOrAbove(this)) return false;
-  log("RichText: a custom element cannot show the rich text itself or a node above it");
+  if (!custom || !custom->getCustomNode()) return false;
+  if (!custom->getCustomNode()->isAtOrAbove(this) && !sidewalk::holds(custom->getCustomNode(), this)) return false;
+  log("RichText: a custom element cannot show the rich text itself or a node that holds it");
   return true;
 }
 
@@ -268,23 +312,27 @@ void RichText::insertElement(RichElement* element, int index) {
   if (!element || index < 0 || index > static_cast<int>(_richElements.size())) return;
   if (refusesElement(element)) return;
   _richElements.insert(index, element);
+  notePart(element, true);
   changed();
 }
 
 void RichText::pushBackElement(RichElement* element) {
   if (!element || refusesElement(element)) return;
   _richElements.pushBack(element);
+  notePart(element, true);
   changed();
 }
 
 void RichText::removeElement(int index) {
   if (index < 0 || index >= static_cast<int>(_richElements.size())) return;
+  notePart(_richElements.at(index), false);
   _richElements.erase(index);
   changed();
 }
 
 void RichText::removeElement(RichElement* element) {
-  if (!element) return;
+  if (!element || !_richElements.contains(element)) return;
+  notePart(element, false);
   _richElements.eraseObject(element);
   changed();
 }
@@ -366,8 +414,13 @@ void RichText::copySpecialProperties(Widget* model) {
   auto* rich = dynamic_cast<RichText*>(model);
   if (!rich) return;
   if (rich == this) return;
+  for (RichElement* element : _richElements) notePart(element, false);
   _richElements.clear();
-  for (RichElement* element : rich->_richElements) _richElements.pushBack(element);
+  for (RichElement* element : rich->_richElements) {
+    if (refusesElement(element)) continue;
+    _richElements.pushBack(element);
+    notePart(element, true);
+  }
   _verticalSpace = rich->_verticalSpace;
   _wrapMode = rich->_wrapMode;
   changed();
@@ -467,6 +520,7 @@ bool RichText::initWithXML(const std::string& xml) {
   if (!parser.parse(document.c_str(), document.size())) return false;
   for (RichElement* element : elements) {
     _richElements.pushBack(element);
+    notePart(element, true);
   }
   changed();
   return true;
