@@ -115,11 +115,14 @@ if (!(caseName in CASES) || !(room > 0)) {
     if (r.status !== "ok") {
       assert.eq(r.status, "threw", "a refusal is a script error");
       assert.ok(/(^| : )out of memory$/.test(r.message), `refused as out of memory, not: ${r.message}`);
+      // Short of memory, the script engine compiles on the main thread only.
+      assert.eq(harness.helperCompiles(), false, "no helper-thread compiles while memory is short");
     }
     if (caseName === "box_bodies") freeHandles(kept);
     kept = null;
     harness.gc();
     harness.step(2);
+    assert.eq(harness.helperCompiles(), true, "helper-thread compiles again once memory is back");
     afterwards();
   });
 }
