@@ -17,6 +17,7 @@
 #include "jsb_collector.h"
 #include "jsb_native_refs.h"
 #include "jsb_host_state.h"
+#include "jsb_memory_short.h"
 #include "jsb_proxy.h"
 #include "jsb_script_entry.h"
 #include "platform/CCApplication.h"
@@ -193,6 +194,7 @@ bool ScriptingCore::launch() {
   }
   JS_SetGlobalJitCompilerOption(cx, JSJITCOMPILER_ION_ENABLE, 1);
   JS_SetGlobalJitCompilerOption(cx, JSJITCOMPILER_BASELINE_ENABLE, 1);
+  jsb_memory_attach(cx);
   JS::SetWarningReporter(cx, jsb_warning_reporter);
   jsb_jobs_attach(cx);
   _cx = cx;
@@ -294,7 +296,10 @@ void ScriptingCore::runDeferredTearDown() {
   if (_tearDownDeferred && jsb_script_depth() == 0) tearDown();
 }
 
-void ScriptingCore::frameWillDraw() { jsb_jobs_checkpoint(); }
+void ScriptingCore::frameWillDraw() {
+  if (_cx) jsb_memory_frame(_cx);
+  jsb_jobs_checkpoint();
+}
 
 int ScriptingCore::dispatchScriptEvent(cocos2d::ScriptEvent* event) {
   if (!event) return 0;

@@ -2,14 +2,23 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "base/CCExceptionText.h"
+#include "jsb_memory_short.h"
 #include "platform/CCCommon.h"
 
 bool jsb_native_threw(JSContext* cx, const char* native) {
   // Often memory is what ran out: the text and the line need none.
   char what[256];
   cocos2d::currentExceptionText(what, sizeof what);
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    jsb_memory_refused(cx);
+  } catch (...) {
+  }
   cocos2d::log("%s : %s", native, what);
   if (!JS_IsExceptionPending(cx)) JS_ReportErrorUTF8(cx, "%s : %s", native, what);
   return false;

@@ -143,11 +143,16 @@ if (!(caseName in CASES) || !(room > 0) || ![undefined, "ending_short"].includes
     const r = harness.call(() => harness.shortOfMemory(room, () => fill(kept)));
     // 8 or 32 MB is not room enough for any of them: the failure was met.
     if (Number(roomText) <= 32) assert.eq(r.status, "threw", `refused with ${roomText} MB`);
-    if (r.status !== "ok") refusedAsOutOfMemory(r);
+    if (r.status !== "ok") {
+      refusedAsOutOfMemory(r);
+      // Short of memory, the script engine compiles on the main thread only.
+      assert.eq(harness.helperCompiles(), false, "no helper-thread compiles while memory is short");
+    }
     if (caseName === "box_bodies") freeHandles(kept);
     kept = null;
     harness.gc();
     harness.step(2);
+    assert.eq(harness.helperCompiles(), true, "helper-thread compiles again once memory is back");
     afterwards();
   });
 }

@@ -19,6 +19,7 @@
 #include "base/ccNativeMemory.h"
 #include "jsb_collector.h"
 #include "jsb_bytecode.h"
+#include "jsb_memory_short.h"
 #include "platform/CCFileUtils.h"
 #include "test_host.h"
 
@@ -302,6 +303,9 @@ bool harness_shortOfMemory(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS_ReportErrorUTF8(cx, "harness.shortOfMemory: the sanitizer build cannot limit its address space");
   return false;
 #else
+  // As a game told memory is running short: no compile is on a helper thread
+  // while the limit is on (one that finishes then cannot fail softly).
+  jsb_memory_running_short(cx);
   rlimit saved{};
   getrlimit(RLIMIT_AS, &saved);
   rlimit limited = saved;
@@ -315,6 +319,13 @@ bool harness_shortOfMemory(JSContext* cx, unsigned argc, JS::Value* vp) {
   setrlimit(RLIMIT_AS, &saved);
   return ok;
 #endif
+}
+
+// harness.helperCompiles(): whether the script engine compiles on helper
+// threads now (the host stops that while memory is short).
+bool harness_helperCompiles(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgsFromVp(argc, vp).rval().setBoolean(jsb_memory_helper_compiles());
+  return true;
 }
 
 bool harness_cachedScriptCount(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -342,6 +353,7 @@ const JSFunctionSpec harness_functions[] = {
     JS_FN("removeFile", harness_removeFile, 1, 0),
     JS_FN("cachedScriptCount", harness_cachedScriptCount, 0, 0),
     JS_FN("shortOfMemory", harness_shortOfMemory, 2, 0),
+    JS_FN("helperCompiles", harness_helperCompiles, 0, 0),
     JS_FS_END,
 };
 
