@@ -268,6 +268,41 @@ function drawnQuads() {
   return renderProbe.quads();
 }
 
+// The quads a frame of `node` drew (drawnQuads) and where their lit pixels
+// (alpha > 0) are on the screen: their centres' extent, the screen rows they
+// light and how many there are. The quads must be upright, one texel a point,
+// their textures shown from the top left (labels', sprites').
+function drawnInk(node) {
+  var quads = drawnQuads(node);
+  var textures = [];
+  renderProbe.batches().forEach(function (batch) {
+    for (var i = 0; i < batch.count; i += 1) textures.push(batch.texture);
+  });
+  var out = { quads: quads, alphas: [], left: Infinity, right: -Infinity, bottom: Infinity, top: -Infinity,
+              rows: new Set(), lit: 0 };
+  quads.forEach(function (q, n) {
+    var texture = textures[n];
+    var w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+    var alpha = renderProbe.alphas(texture);
+    out.alphas.push({ w: w, h: h, alpha: alpha });
+    // The texels the quad shows.
+    var shownW = Math.round(q.uv[2][0] * w), shownH = Math.round(q.uv[1][1] * h);
+    for (var ty = 0; ty < shownH; ty += 1) {
+      for (var tx = 0; tx < shownW; tx += 1) {
+        if (alpha[ty * w + tx] === 0) continue;
+        var x = q.tl[0] + tx + 0.5, y = q.tl[1] - ty - 0.5;
+        out.left = Math.min(out.left, x);
+        out.right = Math.max(out.right, x);
+        out.bottom = Math.min(out.bottom, y);
+        out.top = Math.max(out.top, y);
+        out.rows.add(Math.floor(y));
+        out.lit += 1;
+      }
+    }
+  });
+  return out;
+}
+
 // Widgets on a running scene, touched at GL points (origin bottom left).
 var widgetStage = {
   // onTouchStage (a running scene first, when there is none), giving

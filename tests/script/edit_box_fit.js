@@ -11,39 +11,6 @@ const ANY = 0, SINGLE_LINE = 6, PASSWORD = 0;
 const BULLET = "\u2022";
 const X = 100, Y = 300;
 
-// The quads a frame of `node` drew, and where its lit pixels (alpha > 0) are on
-// the screen: their centres' extent and the screen rows they light. The
-// quads are labels' (upright, one texel a pixel, textures from their top left).
-function ink(node) {
-  const quads = drawnQuads(node);
-  const textures = [];
-  for (const batch of renderProbe.batches())
-    for (let i = 0; i < batch.count; i += 1) textures.push(batch.texture);
-  const out = { quads, alphas: [], left: Infinity, right: -Infinity, bottom: Infinity, top: -Infinity,
-                rows: new Set(), lit: 0 };
-  quads.forEach((q, n) => {
-    const texture = textures[n];
-    const w = texture.getPixelsWide(), h = texture.getPixelsHigh();
-    const alpha = renderProbe.alphas(texture);
-    out.alphas.push({ w, h, alpha });
-    // The texels the quad shows.
-    const shownW = Math.round(q.uv[2][0] * w), shownH = Math.round(q.uv[1][1] * h);
-    for (let ty = 0; ty < shownH; ty += 1) {
-      for (let tx = 0; tx < shownW; tx += 1) {
-        if (alpha[ty * w + tx] === 0) continue;
-        const x = q.tl[0] + tx + 0.5, y = q.tl[1] - ty - 0.5;
-        out.left = Math.min(out.left, x);
-        out.right = Math.max(out.right, x);
-        out.bottom = Math.min(out.bottom, y);
-        out.top = Math.max(out.top, y);
-        out.rows.add(Math.floor(y));
-        out.lit += 1;
-      }
-    }
-  });
-  return out;
-}
-
 // A plain label of `text` in the boxes' font, as a box of height `height` at
 // (X, Y) places its one line: left edge on the box's, middle on the box's.
 function twin(text, height, width = 0) {
@@ -108,10 +75,10 @@ for (const [mode, modeName] of [[SINGLE_LINE, "single line"], [ANY, "any"]]) {
         for (const [boxName, more, part] of BOXES) {
           const [width, height] = [own.width * part + more, own.height + more];
           const note = `${JSON.stringify(word)}, ${boxName} (${width} x ${height})`;
-          const drawn = ink(editBox(width, height, mode, set(word)));
+          const drawn = drawnInk(editBox(width, height, mode, set(word)));
           assertInside(drawn, width, height, note);
           const shown = shownOf(word);
-          const plain = ink(twin(shown, height));
+          const plain = drawnInk(twin(shown, height));
           // Where the end of the line will be drawn: as far left of the box's right edge as the
           // plain label's last ink is from its end.
           const end = X + width - (plain.quads[0].br[0] - plain.right);
@@ -161,7 +128,7 @@ test("mode ANY: text wraps inside the box, its last lines in view", () => {
     for (const [kind, setUp] of [["text", (box) => box.setString(text)], ["placeholder", (box) => box.setPlaceHolder(text)]]) {
       const height = lines * LINE + 2;
       const note = `${what}, ${kind}`;
-      const drawn = ink(editBox(width, height, ANY, setUp));
+      const drawn = drawnInk(editBox(width, height, ANY, setUp));
       assertInside(drawn, width, height, note);
       if (inView === null) {
         // More lines than the box holds: it is full, with a line in each of its two lines' rows.
@@ -170,7 +137,7 @@ test("mode ANY: text wraps inside the box, its last lines in view", () => {
       }
       const count = inView.split("\n").length;
       const expected = kind === "text" || inView === text ? inView : text.split("\n").slice(0, count).join("\n");
-      const plain = ink(twin(expected, height, width));
+      const plain = drawnInk(twin(expected, height, width));
       if (expected === "") {
         assert.eq(drawn.lit, 0, note);
         continue;
@@ -183,38 +150,38 @@ test("mode ANY: text wraps inside the box, its last lines in view", () => {
 
 test("a line higher than its box, a box of no area, line breaks in a single-line box", () => {
   for (const mode of [ANY, SINGLE_LINE]) {
-    const low = ink(editBox(100, LINE / 2, mode, (box) => box.setString("Jump")));
+    const low = drawnInk(editBox(100, LINE / 2, mode, (box) => box.setString("Jump")));
     assertInside(low, 100, LINE / 2, `mode ${mode}: half a line high`);
     assert.ok(low.lit > 0, `mode ${mode}`);
     for (const [w, h] of [[0, 40], [100, 0], [-5, 40]])
-      assert.eq(ink(editBox(w, h, mode, (box) => box.setString("Jump"))).quads, [], `mode ${mode}: ${w} x ${h}`);
+      assert.eq(drawnInk(editBox(w, h, mode, (box) => box.setString("Jump"))).quads, [], `mode ${mode}: ${w} x ${h}`);
   }
   // Line breaks set into a single-line box show as spaces.
-  const broken = ink(editBox(300, 40, SINGLE_LINE, (box) => box.setString("one\ntwo")));
-  const plain = ink(twin("one two", 40));
+  const broken = drawnInk(editBox(300, 40, SINGLE_LINE, (box) => box.setString("one\ntwo")));
+  const plain = drawnInk(twin("one two", 40));
   assert.ok(same(broken.alphas[0], plain.alphas[0]));
 });
 
 test("changing the mode, the flag, the size or the font lays the text out again", () => {
   const text = "Tap to start the game";
   const box = editBox(70, 4 * LINE, ANY, (b) => b.setString(text));
-  let drawn = ink(box);
+  let drawn = drawnInk(box);
   assert.ok(drawn.top - drawn.bottom > 2 * LINE, "wrapped");
   box.setInputMode(SINGLE_LINE);
-  drawn = ink(box);
+  drawn = drawnInk(box);
   assert.ok(drawn.top - drawn.bottom < LINE, "one line");
   assertInside(drawn, 70, 4 * LINE, "one line");
   box.setInputMode(ANY);
   box.setInputFlag(PASSWORD);
-  drawn = ink(box);
+  drawn = drawnInk(box);
   assert.ok(drawn.top - drawn.bottom < LINE, "bullets on one line");
   box.setInputFlag(1);
   box.setContentSize(400, LINE);
-  drawn = ink(box);
-  const plain = ink(twin(text, LINE));
+  drawn = drawnInk(box);
+  const plain = drawnInk(twin(text, LINE));
   assert.ok(sameInk(drawn.alphas[0], plain.alphas[0]), "the whole text in a wide box");
   box.setFontSize(40);
-  drawn = ink(box);
+  drawn = drawnInk(box);
   assertInside(drawn, 400, LINE, "a larger font");
 });
 
@@ -227,9 +194,9 @@ test("growing and shrinking text keeps its end in view", () => {
   for (const length of [...lengths, ...lengths.reverse()]) {
     const typed = letters.slice(0, length);
     box.setString(typed);
-    const drawn = ink(box);
+    const drawn = drawnInk(box);
     assertInside(drawn, 80, LINE, typed);
-    const plain = ink(twin(typed, LINE));
+    const plain = drawnInk(twin(typed, LINE));
     const end = X + Math.min(80, plain.quads[0].br[0] - X) - (plain.quads[0].br[0] - plain.right);
     assert.ok(Math.abs(drawn.right - end) <= 1.01, `${typed}: ends at ${drawn.right}, not ${end}`);
     if (ownSize(typed).width <= 80) assert.ok(same(drawn.alphas[0], plain.alphas[0]), `${typed}: the pixels`);

@@ -387,29 +387,12 @@ test("an edit box's placeholder and text are drawn inside the box", () => {
   }
 });
 
-// Where the pixels a node drew light the screen (alpha > 0): their centres' extent. (Labels'
-// and sprites' quads are upright, one texel a point, their textures shown from the top left.)
+// Where the pixels a node drew at the origin light the screen (drawnInk).
 function litExtent(node) {
   node.setAnchorPoint(0, 0);
   node.setPosition(0, 0);
-  const quads = drawnQuads(node);
-  const textures = [];
-  for (const batch of renderProbe.batches()) for (let i = 0; i < batch.count; i += 1) textures.push(batch.texture);
-  const out = { left: Infinity, right: -Infinity, bottom: Infinity, top: -Infinity };
-  quads.forEach((q, n) => {
-    const w = textures[n].getPixelsWide(), alpha = renderProbe.alphas(textures[n]);
-    const shownW = Math.round(q.uv[2][0] * w), shownH = Math.round(q.uv[1][1] * textures[n].getPixelsHigh());
-    for (let ty = 0; ty < shownH; ty += 1)
-      for (let tx = 0; tx < shownW; tx += 1) {
-        if (alpha[ty * w + tx] === 0) continue;
-        const x = q.tl[0] + tx + 0.5, y = q.tl[1] - ty - 0.5;
-        out.left = Math.min(out.left, x);
-        out.right = Math.max(out.right, x);
-        out.bottom = Math.min(out.bottom, y);
-        out.top = Math.max(out.top, y);
-      }
-  });
-  return out;
+  const { left, right, bottom, top } = drawnInk(node);
+  return { left, right, bottom, top };
 }
 
 // A shadow is drawn inside a shrinking box too: the fit counts it, on whichever side it falls.
