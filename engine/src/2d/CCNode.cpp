@@ -124,15 +124,25 @@ void eraseStrayLink(const Node* parent, Node* child) {
 // Nodes held besides the child lists: held -> holders (each hold marked
 // walked for a stencil or grid target, which its holder walks, else a part
 // kept aside: a multiplex's layer, a toggle's sub-item, a list view's item
-// model, a rich text's custom node, a progress timer's or render texture's
-// sprite), and how many each holder holds so.
+// model, a rich text's custom node, a progress timer's, render texture's or
+// scale-9 sprite's sprite), and how many each holder holds so.
+//
+// A child that left the child lists of a node that still keeps it in a
+// member (a menu item's label or image, a control's or widget's renderer
+// taken out by script) is held aside too, `outOfList`: noted once per pair
+// as it leaves, followed only while the holder still declares a reference
+// to it (Ref::referencesFrom, read on the child: a holder that let go is
+// never looked at), and forgotten as either goes (`outOfListParts`: holder
+// -> such children).
 struct AsideHold {
   Node* holder;
   bool walked;
+  bool outOfList = false;
 };
 struct AsideHolds {
   std::unordered_multimap<const Node*, AsideHold> holdersOf;
   std::unordered_map<const Node*, int> heldCount;
+  std::unordered_map<const Node*, std::vector<const Node*>> outOfListParts;
 };
 AsideHolds& asideHolds() {
   static AsideHolds holds;
@@ -172,8 +182,11 @@ bool reachedUpward(const Node* node, const Node* holder, Up&& up, bool walkedOnl
     if (at == holder) return true;
     up(at, push);
     auto range = holdersOf.equal_range(at);
-    for (auto it = range.first; it != range.second; ++it)
-      if (it->second.walked || !walkedOnly) push(it->second.holder);
+    for (auto it = range.first; it != range.second; ++it) {
+      const AsideHold& hold = it->second;
+      if (hold.outOfList && (walkedOnly || at->referencesFrom(hold.holder) == 0)) continue;
+      if (hold.walked || !walkedOnly) push(hold.holder);
+    }
   }
   return false;
 }
@@ -206,7 +219,7 @@ template <class Up>
 const char* heldLoopRefusal(const Node* child, const Node* parent, Up&& up) {
   if (asideHolds().holdersOf.empty() || !holdsThrough(child, parent, up)) return nullptr;
   if (holdsThrough(child, parent, up, true)) return "a node cannot be added into a stencil or grid target that it holds";
-  return "a node cannot be added into a layer, sub-item, item model, custom node or sprite that it holds";
+  return "a node cannot be added into a layer, sub-item, item model, custom node, label, image or sprite that it holds";
 }
 
 // How a refusal's log line names a node: its class, and its name or tag.
@@ -338,7 +351,7 @@ void forgetAside(Node* holder, const Node* node, bool walked) {
   AsideHolds& holds = asideHolds();
   auto range = holds.holdersOf.equal_range(node);
   for (auto it = range.first; it != range.second; ++it) {
-    if (it->second.holder != holder || it->second.walked != walked) continue;
+    if (it->second.holder != holder || it->second.walked != walked || it->second.outOfList) continue;
     holds.holdersOf.erase(it);
     auto count = holds.heldCount.find(holder);
     if (count != holds.heldCount.end() && --count->second == 0) holds.heldCount.erase(count);
@@ -401,6 +414,7 @@ void Node::forEachStructuralPart(void (*visit)(void* context, Ref* part), void* 
 }
 
 Node::~Node() {
+  if (_outOfListNote) forgetOutOfListHolds();
   // (a user object is watched while it is set: setUserObject)
   if (_userObject) unwatchHeldLoop(&_userObject);
   _userObject.reset();
@@ -696,6 +710,7 @@ void Node::detachChild(Node* child, ssize_t index, bool doCleanup) {
   childrenWillChange();
   _children.erase(static_cast<size_t>(index));
   sceneGraphChanged();
+  childLeft(child);
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -742,7 +757,62 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     if (cleanup) child->cleanup();
     unlinkScriptRef(this, child);
     if (child->_parent == this) child->setParent(nullptr);
+    childLeft(child);
   }
+}
+
+// A child that leaves while this node keeps it in a member is noted as
+// held aside (once): the node cannot go under it, nor under a node it holds.
+void Node::childLeft(Node* child) {
+  if (!child->hasDeclaredHolders() || child->referencesFrom(this) == 0) return;
+  AsideHolds& holds = asideHolds();
+  auto range = holds.holdersOf.equal_range(child);
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second.holder == this && it->second.outOfList) return;
+  holds.holdersOf.emplace(child, AsideHold{this, false, true});
+  ++holds.heldCount[this];
+  holds.outOfListParts[this].push_back(child);
+  _outOfListNote = true;
+  child->_outOfListNote = true;
+}
+
+// Forgets the notes of the children that left a holder keeping them, where
+// this node is the child or the holder.
+void Node::forgetOutOfListHolds() {
+  AsideHolds& holds = asideHolds();
+  auto uncount = [&holds](const Node* holder) {
+    auto count = holds.heldCount.find(holder);
+    if (count != holds.heldCount.end() && --count->second == 0) holds.heldCount.erase(count);
+  };
+  auto range = holds.holdersOf.equal_range(this);
+  for (auto it = range.first; it != range.second;) {
+    if (!it->second.outOfList) {
+      ++it;
+      continue;
+    }
+    const Node* holder = it->second.holder;
+    auto parts = holds.outOfListParts.find(holder);
+    if (parts != holds.outOfListParts.end()) {
+      auto& list = parts->second;
+      auto at = std::find(list.begin(), list.end(), this);
+      if (at != list.end()) list.erase(at);
+      if (list.empty()) holds.outOfListParts.erase(parts);
+    }
+    uncount(holder);
+    it = holds.holdersOf.erase(it);
+  }
+  auto parts = holds.outOfListParts.find(this);
+  if (parts == holds.outOfListParts.end()) return;
+  for (const Node* part : parts->second) {
+    auto held = holds.holdersOf.equal_range(part);
+    for (auto it = held.first; it != held.second; ++it) {
+      if (it->second.holder != this || !it->second.outOfList) continue;
+      holds.holdersOf.erase(it);
+      uncount(this);
+      break;
+    }
+  }
+  holds.outOfListParts.erase(parts);
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {

@@ -74,6 +74,7 @@ void ProtectedNode::removeProtectedChild(Node* child, bool cleanup) {
   child->_heldBy = nullptr;
   _protectedChildren.eraseObject(child);
   sceneGraphChanged();
+  childLeft(child);
 }
 
 void ProtectedNode::removeProtectedChildByTag(int tag, bool cleanup) {
@@ -97,6 +98,7 @@ void ProtectedNode::removeAllProtectedChildrenWithCleanup(bool cleanup) {
     if (cleanup) child->cleanup();
     unlinkScriptRef(this, child);
     if (child->getParent() == this) child->setParent(nullptr);
+    childLeft(child);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "../2d/ccSideWalks.h"
 #include "2d/CCSpriteFrame.h"
 #include "base/CCDirector.h"
 #include "platform/CCCommon.h"
@@ -105,6 +106,7 @@ Scale9Sprite::Scale9Sprite() {
 }
 
 Scale9Sprite::~Scale9Sprite() {
+  sidewalk::letGoPart(this, _scale9Image);
   _scale9Image.reset();
   _graySource.reset();
   _grayTexture.reset();
@@ -145,7 +147,11 @@ bool Scale9Sprite::updateWithSprite(Sprite* sprite, const Rect& rect, bool rotat
 bool Scale9Sprite::setImage(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset,
                             const Size& originalSize, const Rect& capInsets, bool keepSize) {
   bool hadSize = keepSize && _scale9Image && !_contentSize.equals(_originalSize);
-  _scale9Image = sprite;
+  // The sprite is kept aside as a part (not a child): one that holds this
+  // scale-9 sprite is refused, it would keep it for ever.
+  if (!sidewalk::replacePart<Sprite>(this, _scale9Image, sprite,
+                                     "Scale9Sprite: a scale-9 sprite cannot show a sprite that holds it"))
+    return false;
   if (sprite) {
     bool own = rect.equals(Rect::ZERO);
     _rect = own ? sprite->getTextureRect() : rect;
@@ -232,6 +238,7 @@ Scale9Sprite* Scale9Sprite::resizableSpriteWithCapInsets(const Rect& capInsets) 
 }
 
 void Scale9Sprite::resetRender() {
+  sidewalk::letGoPart(this, _scale9Image);
   _scale9Image.reset();
   _rect = Rect::ZERO;
   _rotated = false;
