@@ -153,6 +153,17 @@ const LOOPS = [
     const list = new ccui.ListView();
     underPart(scene, list.getInnerContainer(), list);
   }, REFUSED],
+  ["a list view under an item taken out of its container", (scene) => {
+    const list = new ccui.ListView(), item = new ccui.Layout();
+    list.pushBackCustomItem(item);
+    underPart(scene, item, list);
+  }, REFUSED],
+  ["a list view under an item it removed", (scene) => {
+    const list = new ccui.ListView(), item = new ccui.Layout();
+    list.pushBackCustomItem(item);
+    list.removeItem(0);
+    underPart(scene, item, list);
+  }, null],
   ["a radio button group under one of its buttons", (scene) => {
     const group = new ccui.RadioButtonGroup(), button = new ccui.RadioButton("images/quad.png", "images/quad.png");
     group.addRadioButton(button);

@@ -761,18 +761,25 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
   }
 }
 
-// A child that leaves while this node keeps it in a member is noted as
-// held aside (once): the node cannot go under it, nor under a node it holds.
+// A child that leaves while this node, or the node that holds this one as
+// a child (a scroll view keeping the items of its container), keeps it in a
+// member is noted as held aside (once): that holder cannot go under it, nor
+// under a node it holds.
 void Node::childLeft(Node* child) {
-  if (!child->hasDeclaredHolders() || child->referencesFrom(this) == 0) return;
+  if (!child->hasDeclaredHolders()) return;
+  Node* holder = this;
+  if (child->referencesFrom(this) == 0) {
+    if (!_heldBy || child->referencesFrom(_heldBy) == 0) return;
+    holder = _heldBy;
+  }
   AsideHolds& holds = asideHolds();
   auto range = holds.holdersOf.equal_range(child);
   for (auto it = range.first; it != range.second; ++it)
-    if (it->second.holder == this && it->second.outOfList) return;
-  holds.holdersOf.emplace(child, AsideHold{this, false, true});
-  ++holds.heldCount[this];
-  holds.outOfListParts[this].push_back(child);
-  _outOfListNote = true;
+    if (it->second.holder == holder && it->second.outOfList) return;
+  holds.holdersOf.emplace(child, AsideHold{holder, false, true});
+  ++holds.heldCount[holder];
+  holds.outOfListParts[holder].push_back(child);
+  holder->_outOfListNote = true;
   child->_outOfListNote = true;
 }
 
