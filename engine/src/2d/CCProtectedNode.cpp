@@ -72,9 +72,9 @@ void ProtectedNode::removeProtectedChild(Node* child, bool cleanup) {
   if (_protectedChildren.getIndex(child) < 0) return;  // a handler removed it
   child->setParent(nullptr);
   child->_heldBy = nullptr;
+  childLeft(child);  // (while the list still keeps it)
   _protectedChildren.eraseObject(child);
   sceneGraphChanged();
-  childLeft(child);
 }
 
 void ProtectedNode::removeProtectedChildByTag(int tag, bool cleanup) {
