@@ -149,6 +149,39 @@ AsideHolds& asideHolds() {
   return holds;
 }
 
+// Notes `part` as held aside by `holder` that keeps it in a member (once
+// per pair; see AsideHold).
+void noteOutOfList(Node* holder, const Node* part) {
+  AsideHolds& holds = asideHolds();
+  auto range = holds.holdersOf.equal_range(part);
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second.holder == holder && it->second.outOfList) return;
+  holds.holdersOf.emplace(part, AsideHold{holder, false, true});
+  ++holds.heldCount[holder];
+  holds.outOfListParts[holder].push_back(part);
+}
+
+// Whether `holder` keeps `part` in a member other than its user object (a
+// loop of user objects is the collector's: it frees it).
+bool keepsAsPart(Node* holder, const Node* part) {
+  const unsigned references = part->referencesFrom(holder);
+  return references > (holder->getUserObject() == part ? 1u : 0u);
+}
+
+// A node about to take a child is noted as held aside by each node that
+// keeps it in a member without being its parent or list holder (a scale-9
+// sprite's sprite, a switch's mask): the child cannot be one of those
+// holders, nor a node that holds one.
+void noteMemberHolders(const Node* node, const Node* parent, const Node* heldBy) {
+  // (every holder looked at, none found: a walk of the node's own lists)
+  node->findDeclaredHolder([&](Ref* owner) {
+    if (owner == parent || owner == heldBy || owner == node) return false;
+    auto* holder = dynamic_cast<Node*>(owner);
+    if (holder && keepsAsPart(holder, node)) noteOutOfList(holder, node);
+    return false;
+  });
+}
+
 // Whether a walk up from `node` reaches `holder`: through the list holders
 // that `up(node, push)` hands to `push`, and through the nodes that hold one
 // aside (only those that walk it, with `walkedOnly`). Each node is walked
@@ -366,6 +399,9 @@ const auto parentsOnly = [](const Node* at, auto& push) { push(at->getParent());
 void holdAside(Node* holder, const Node* node) { noteAside(holder, node, true); }
 void letGoAside(Node* holder, const Node* node) { forgetAside(holder, node, true); }
 void holdPart(Node* holder, const Node* node) { noteAside(holder, node, false); }
+void keepsInMember(Node* holder, const Node* node) {
+  if (holder && node && node->getChildrenCount() != 0) noteOutOfList(holder, node);
+}
 void letGoPart(Node* holder, const Node* node) { forgetAside(holder, node, false); }
 
 bool holds(const Node* holder, const Node* node) {
@@ -414,7 +450,7 @@ void Node::forEachStructuralPart(void (*visit)(void* context, Ref* part), void* 
 }
 
 Node::~Node() {
-  if (_outOfListNote) forgetOutOfListHolds();
+  if (!asideHolds().outOfListParts.empty()) forgetOutOfListHolds();
   // (a user object is watched while it is set: setUserObject)
   if (_userObject) unwatchHeldLoop(&_userObject);
   _userObject.reset();
@@ -518,6 +554,7 @@ bool Node::canAdopt(Node* child, const char* what) const {
     return false;
   }
   // A loop through the nodes held aside (their holds are retains too).
+  if (hasDeclaredHolders()) noteMemberHolders(this, _parent, _heldBy);
   const auto listsUp = [](const Node* at, auto& push) {
     push(at->_parent);
     push(at->_heldBy);
@@ -553,6 +590,7 @@ bool Node::takeChild(Node* child, int localZOrder, bool cleanup) {
     push(at->_heldBy);
   };
   const bool leaf = child->holdsNoChild() && !child->_hasStrayChildren;
+  if (hasDeclaredHolders()) noteMemberHolders(this, _parent, _heldBy);
   if (const char* refusal = mayHoldAside(child, leaf) ? heldLoopRefusal(child, this, listsUp) : nullptr) {
     log("Node::takeChild: %s", refusal);
     return false;
@@ -768,23 +806,15 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 void Node::childLeft(Node* child) {
   if (!child->hasDeclaredHolders()) return;
   Node* holder = this;
-  if (child->referencesFrom(this) == 0) {
-    if (!_heldBy || child->referencesFrom(_heldBy) == 0) return;
+  if (!keepsAsPart(this, child)) {
+    if (!_heldBy || !keepsAsPart(_heldBy, child)) return;
     holder = _heldBy;
   }
-  AsideHolds& holds = asideHolds();
-  auto range = holds.holdersOf.equal_range(child);
-  for (auto it = range.first; it != range.second; ++it)
-    if (it->second.holder == holder && it->second.outOfList) return;
-  holds.holdersOf.emplace(child, AsideHold{holder, false, true});
-  ++holds.heldCount[holder];
-  holds.outOfListParts[holder].push_back(child);
-  holder->_outOfListNote = true;
-  child->_outOfListNote = true;
+  noteOutOfList(holder, child);
 }
 
-// Forgets the notes of the children that left a holder keeping them, where
-// this node is the child or the holder.
+// Forgets the notes of the nodes held aside by a holder keeping them in a
+// member, where this node is the part or the holder.
 void Node::forgetOutOfListHolds() {
   AsideHolds& holds = asideHolds();
   auto uncount = [&holds](const Node* holder) {

@@ -31,7 +31,7 @@ ControlSwitch* ControlSwitch::create(Sprite* mask, Sprite* on, Sprite* off, Spri
   return autoreleaseIf(control, control && control->initWithMaskSprite(mask, on, off, thumb, onLabel, offLabel));
 }
 
-ControlSwitch::~ControlSwitch() { sidewalk::letGoPart(this, _maskSprite); }
+ControlSwitch::~ControlSwitch() = default;
 
 bool ControlSwitch::initWithMaskSprite(Sprite* mask, Sprite* on, Sprite* off, Sprite* thumb) {
   return initWithMaskSprite(mask, on, off, thumb, nullptr, nullptr);
@@ -44,9 +44,12 @@ bool ControlSwitch::initWithMaskSprite(Sprite* mask, Sprite* on, Sprite* off, Sp
   ignoreAnchorPointForPosition(false);
   // The mask is kept aside (not a child): one that holds the switch is
   // refused, the switch would keep itself.
-  if (!sidewalk::replacePart<Sprite>(this, _maskSprite, mask,
-                                     "ControlSwitch: a switch cannot be masked by a sprite that holds it"))
+  if (mask && sidewalk::holds(mask, this)) {
+    cocos2d::log("ControlSwitch: a switch cannot be masked by a sprite that holds it");
     return false;
+  }
+  holdSwitchPart(_maskSprite, mask);
+  sidewalk::keepsInMember(this, mask);
   holdSwitchPart(_onSprite, on);
   holdSwitchPart(_offSprite, off);
   holdSwitchPart(_thumbSprite, thumb);

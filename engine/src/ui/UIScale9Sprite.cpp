@@ -106,7 +106,6 @@ Scale9Sprite::Scale9Sprite() {
 }
 
 Scale9Sprite::~Scale9Sprite() {
-  sidewalk::letGoPart(this, _scale9Image);
   _scale9Image.reset();
   _graySource.reset();
   _grayTexture.reset();
@@ -147,11 +146,14 @@ bool Scale9Sprite::updateWithSprite(Sprite* sprite, const Rect& rect, bool rotat
 bool Scale9Sprite::setImage(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset,
                             const Size& originalSize, const Rect& capInsets, bool keepSize) {
   bool hadSize = keepSize && _scale9Image && !_contentSize.equals(_originalSize);
-  // The sprite is kept aside as a part (not a child): one that holds this
-  // scale-9 sprite is refused, it would keep it for ever.
-  if (!sidewalk::replacePart<Sprite>(this, _scale9Image, sprite,
-                                     "Scale9Sprite: a scale-9 sprite cannot show a sprite that holds it"))
+  // The sprite is kept aside (not a child): one that holds this scale-9
+  // sprite is refused, it would keep it for ever.
+  if (sprite && sidewalk::holds(sprite, this)) {
+    log("Scale9Sprite: a scale-9 sprite cannot show a sprite that holds it");
     return false;
+  }
+  _scale9Image = sprite;
+  sidewalk::keepsInMember(this, sprite);
   if (sprite) {
     bool own = rect.equals(Rect::ZERO);
     _rect = own ? sprite->getTextureRect() : rect;
@@ -238,7 +240,6 @@ Scale9Sprite* Scale9Sprite::resizableSpriteWithCapInsets(const Rect& capInsets) 
 }
 
 void Scale9Sprite::resetRender() {
-  sidewalk::letGoPart(this, _scale9Image);
   _scale9Image.reset();
   _rect = Rect::ZERO;
   _rotated = false;
