@@ -123,6 +123,23 @@ const LOOPS = [
     s9.updateWithSprite(sprite, ZERO_RECT, false, ZERO_RECT);
     underPart(scene, sprite, s9);
   }, REFUSED],
+  ["a scale-9 sprite under a child of its own sprite", (scene) => {
+    const s9 = new ccui.Scale9Sprite("images/quad.png"), child = new cc.Node();
+    s9.getSprite().addChild(child);
+    child.addChild(s9);
+  }, REFUSED],
+  ["a scale-9 sprite under a child the sprite it was given had already", (scene) => {
+    const sprite = image(), child = new cc.Node(), s9 = new ccui.Scale9Sprite();
+    sprite.addChild(child);
+    s9.updateWithSprite(sprite, ZERO_RECT, false, ZERO_RECT);
+    child.addChild(s9);
+  }, REFUSED],
+  ["a node under its own user object, which has a child (freed)", (scene) => {
+    const node = new cc.Node(), kept = new cc.Node();
+    kept.addChild(new cc.Node());
+    node.setUserObject(kept);
+    underPart(scene, kept, node);
+  }, null],
   ["a scale-9 sprite under a sprite it let go of", (scene) => {
     const s9 = new ccui.Scale9Sprite("images/quad.png"), old = s9.getSprite();
     s9.updateWithSprite(image(), ZERO_RECT, false, ZERO_RECT);
