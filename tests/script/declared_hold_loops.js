@@ -8,7 +8,7 @@
 // targets: tests/script/clip_parallax_progress.js.)
 
 const white = { r: 255, g: 255, b: 255 };
-const PART = (what) => new RegExp(`^${what}: a node cannot be added into a layer, sub-item, item model, custom node or sprite that it holds$`);
+const PART = (what) => new RegExp(`^${what}: a node cannot be added into a layer, sub-item, item model, custom node, label, image or sprite that it holds$`);
 const MULTIPLEX = /^LayerMultiplex::addLayer: a layer multiplex cannot hold itself or a layer that holds it$/;
 const TOGGLE = /^MenuItemToggle: a toggle cannot have itself or a node that holds it as a sub-item$/;
 const MODEL = /^ListView::setItemModel: a list view cannot have itself or a node that holds it as its item model$/;

@@ -419,6 +419,11 @@ class Node : public Ref {
   // A child just linked into one of this node's lists: the kept heights of
   // this node and its holders take it in.
   void childLinked(const Node* child);
+  // `child` left this node's child lists (after the fact): a child this
+  // node still keeps in a member is noted as held aside, so that the loop
+  // of this node going under it is refused.
+  void childLeft(Node* child);
+  void forgetOutOfListHolds();
   virtual void insertChild(Node* child, int z);
   void detachChild(Node* child, ssize_t index, bool doCleanup);
   void sortChildren() { sortAllChildren(); }
@@ -562,6 +567,9 @@ class Node : public Ref {
   Node* _heldBy = nullptr;
   bool _strayParentLink = false;
   bool _hasStrayChildren = false;
+  // Noted as a child that left a holder keeping it, or as such a holder
+  // (CCNode.cpp: childLeft).
+  bool _outOfListNote = false;
   // At least the levels of the subtree below this node (0 for a node that
   // never held a child): raised as children are linked, never lowered, so
   // that a move checks its height without a walk of the subtree; a subtree

@@ -357,8 +357,9 @@ void MenuItemToggle::keepSubItem(MenuItem* item) {
   sidewalk::holdPart(this, item);
 }
 
+// A null sub-item is ignored.
 void MenuItemToggle::addSubItem(MenuItem* item) {
-  if (refusesSubItem(item)) return;
+  if (!item || refusesSubItem(item)) return;
   keepSubItem(item);
   takeSubItem(item);
 }
@@ -373,7 +374,7 @@ void MenuItemToggle::setSubItems(const Vector<MenuItem*>& items) {
   }
   _subItems.clear();
   for (MenuItem* item : items)
-    if (!refusesSubItem(item)) keepSubItem(item);
+    if (item && !refusesSubItem(item)) keepSubItem(item);
   Vector<MenuItem*> gone;
   for (MenuItem* item : old) {
     if (std::find(_subItems.begin(), _subItems.end(), item) == _subItems.end()) gone.pushBack(item);

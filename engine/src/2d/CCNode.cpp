@@ -124,19 +124,62 @@ void eraseStrayLink(const Node* parent, Node* child) {
 // Nodes held besides the child lists: held -> holders (each hold marked
 // walked for a stencil or grid target, which its holder walks, else a part
 // kept aside: a multiplex's layer, a toggle's sub-item, a list view's item
-// model, a rich text's custom node, a progress timer's or render texture's
-// sprite), and how many each holder holds so.
+// model, a rich text's custom node, a progress timer's, render texture's or
+// scale-9 sprite's sprite), and how many each holder holds so.
+//
+// A child that left the child lists of a node that still keeps it in a
+// member (a menu item's label or image, a control's or widget's renderer
+// taken out by script) is held aside too, `outOfList`: noted once per pair
+// as it leaves, followed only while the holder still declares a reference
+// to it (Ref::referencesFrom, read on the child: a holder that let go is
+// never looked at), and forgotten as either goes (`outOfListParts`: holder
+// -> such children).
 struct AsideHold {
   Node* holder;
   bool walked;
+  bool outOfList = false;
 };
 struct AsideHolds {
   std::unordered_multimap<const Node*, AsideHold> holdersOf;
   std::unordered_map<const Node*, int> heldCount;
+  std::unordered_map<const Node*, std::vector<const Node*>> outOfListParts;
 };
 AsideHolds& asideHolds() {
   static AsideHolds holds;
   return holds;
+}
+
+// Notes `part` as held aside by `holder` that keeps it in a member (once
+// per pair; see AsideHold).
+void noteOutOfList(Node* holder, const Node* part) {
+  AsideHolds& holds = asideHolds();
+  auto range = holds.holdersOf.equal_range(part);
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second.holder == holder && it->second.outOfList) return;
+  holds.holdersOf.emplace(part, AsideHold{holder, false, true});
+  ++holds.heldCount[holder];
+  holds.outOfListParts[holder].push_back(part);
+}
+
+// Whether `holder` keeps `part` in a member other than its user object (a
+// loop of user objects is the collector's: it frees it).
+bool keepsAsPart(Node* holder, const Node* part) {
+  const unsigned references = part->referencesFrom(holder);
+  return references > (holder->getUserObject() == part ? 1u : 0u);
+}
+
+// A node about to take a child is noted as held aside by each node that
+// keeps it in a member without being its parent or list holder (a scale-9
+// sprite's sprite, a switch's mask): the child cannot be one of those
+// holders, nor a node that holds one.
+void noteMemberHolders(const Node* node, const Node* parent, const Node* heldBy) {
+  // (every holder looked at, none found: a walk of the node's own lists)
+  node->findDeclaredHolder([&](Ref* owner) {
+    if (owner == parent || owner == heldBy || owner == node) return false;
+    auto* holder = dynamic_cast<Node*>(owner);
+    if (holder && keepsAsPart(holder, node)) noteOutOfList(holder, node);
+    return false;
+  });
 }
 
 // Whether a walk up from `node` reaches `holder`: through the list holders
@@ -172,8 +215,11 @@ bool reachedUpward(const Node* node, const Node* holder, Up&& up, bool walkedOnl
     if (at == holder) return true;
     up(at, push);
     auto range = holdersOf.equal_range(at);
-    for (auto it = range.first; it != range.second; ++it)
-      if (it->second.walked || !walkedOnly) push(it->second.holder);
+    for (auto it = range.first; it != range.second; ++it) {
+      const AsideHold& hold = it->second;
+      if (hold.outOfList && (walkedOnly || at->referencesFrom(hold.holder) == 0)) continue;
+      if (hold.walked || !walkedOnly) push(hold.holder);
+    }
   }
   return false;
 }
@@ -206,7 +252,7 @@ template <class Up>
 const char* heldLoopRefusal(const Node* child, const Node* parent, Up&& up) {
   if (asideHolds().holdersOf.empty() || !holdsThrough(child, parent, up)) return nullptr;
   if (holdsThrough(child, parent, up, true)) return "a node cannot be added into a stencil or grid target that it holds";
-  return "a node cannot be added into a layer, sub-item, item model, custom node or sprite that it holds";
+  return "a node cannot be added into a layer, sub-item, item model, custom node, label, image or sprite that it holds";
 }
 
 // How a refusal's log line names a node: its class, and its name or tag.
@@ -338,7 +384,7 @@ void forgetAside(Node* holder, const Node* node, bool walked) {
   AsideHolds& holds = asideHolds();
   auto range = holds.holdersOf.equal_range(node);
   for (auto it = range.first; it != range.second; ++it) {
-    if (it->second.holder != holder || it->second.walked != walked) continue;
+    if (it->second.holder != holder || it->second.walked != walked || it->second.outOfList) continue;
     holds.holdersOf.erase(it);
     auto count = holds.heldCount.find(holder);
     if (count != holds.heldCount.end() && --count->second == 0) holds.heldCount.erase(count);
@@ -353,6 +399,9 @@ const auto parentsOnly = [](const Node* at, auto& push) { push(at->getParent());
 void holdAside(Node* holder, const Node* node) { noteAside(holder, node, true); }
 void letGoAside(Node* holder, const Node* node) { forgetAside(holder, node, true); }
 void holdPart(Node* holder, const Node* node) { noteAside(holder, node, false); }
+void keepsInMember(Node* holder, const Node* node) {
+  if (holder && node && node->getChildrenCount() != 0) noteOutOfList(holder, node);
+}
 void letGoPart(Node* holder, const Node* node) { forgetAside(holder, node, false); }
 
 bool holds(const Node* holder, const Node* node) {
@@ -401,6 +450,7 @@ void Node::forEachStructuralPart(void (*visit)(void* context, Ref* part), void* 
 }
 
 Node::~Node() {
+  if (!asideHolds().outOfListParts.empty()) forgetOutOfListHolds();
   // (a user object is watched while it is set: setUserObject)
   if (_userObject) unwatchHeldLoop(&_userObject);
   _userObject.reset();
@@ -504,6 +554,7 @@ bool Node::canAdopt(Node* child, const char* what) const {
     return false;
   }
   // A loop through the nodes held aside (their holds are retains too).
+  if (hasDeclaredHolders()) noteMemberHolders(this, _parent, _heldBy);
   const auto listsUp = [](const Node* at, auto& push) {
     push(at->_parent);
     push(at->_heldBy);
@@ -539,6 +590,7 @@ bool Node::takeChild(Node* child, int localZOrder, bool cleanup) {
     push(at->_heldBy);
   };
   const bool leaf = child->holdsNoChild() && !child->_hasStrayChildren;
+  if (hasDeclaredHolders()) noteMemberHolders(this, _parent, _heldBy);
   if (const char* refusal = mayHoldAside(child, leaf) ? heldLoopRefusal(child, this, listsUp) : nullptr) {
     log("Node::takeChild: %s", refusal);
     return false;
@@ -696,6 +748,7 @@ void Node::detachChild(Node* child, ssize_t index, bool doCleanup) {
   childrenWillChange();
   _children.erase(static_cast<size_t>(index));
   sceneGraphChanged();
+  childLeft(child);
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -742,7 +795,61 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     if (cleanup) child->cleanup();
     unlinkScriptRef(this, child);
     if (child->_parent == this) child->setParent(nullptr);
+    childLeft(child);
   }
+}
+
+// A child that leaves while this node, or the node that holds this one as
+// a child (a scroll view keeping the items of its container), keeps it in a
+// member is noted as held aside (once): that holder cannot go under it, nor
+// under a node it holds.
+void Node::childLeft(Node* child) {
+  if (!child->hasDeclaredHolders()) return;
+  Node* holder = this;
+  if (!keepsAsPart(this, child)) {
+    if (!_heldBy || !keepsAsPart(_heldBy, child)) return;
+    holder = _heldBy;
+  }
+  noteOutOfList(holder, child);
+}
+
+// Forgets the notes of the nodes held aside by a holder keeping them in a
+// member, where this node is the part or the holder.
+void Node::forgetOutOfListHolds() {
+  AsideHolds& holds = asideHolds();
+  auto uncount = [&holds](const Node* holder) {
+    auto count = holds.heldCount.find(holder);
+    if (count != holds.heldCount.end() && --count->second == 0) holds.heldCount.erase(count);
+  };
+  auto range = holds.holdersOf.equal_range(this);
+  for (auto it = range.first; it != range.second;) {
+    if (!it->second.outOfList) {
+      ++it;
+      continue;
+    }
+    const Node* holder = it->second.holder;
+    auto parts = holds.outOfListParts.find(holder);
+    if (parts != holds.outOfListParts.end()) {
+      auto& list = parts->second;
+      auto at = std::find(list.begin(), list.end(), this);
+      if (at != list.end()) list.erase(at);
+      if (list.empty()) holds.outOfListParts.erase(parts);
+    }
+    uncount(holder);
+    it = holds.holdersOf.erase(it);
+  }
+  auto parts = holds.outOfListParts.find(this);
+  if (parts == holds.outOfListParts.end()) return;
+  for (const Node* part : parts->second) {
+    auto held = holds.holdersOf.equal_range(part);
+    for (auto it = held.first; it != held.second; ++it) {
+      if (it->second.holder != this || !it->second.outOfList) continue;
+      holds.holdersOf.erase(it);
+      uncount(this);
+      break;
+    }
+  }
+  holds.outOfListParts.erase(parts);
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {

@@ -72,6 +72,7 @@ void ProtectedNode::removeProtectedChild(Node* child, bool cleanup) {
   if (_protectedChildren.getIndex(child) < 0) return;  // a handler removed it
   child->setParent(nullptr);
   child->_heldBy = nullptr;
+  childLeft(child);  // (while the list still keeps it)
   _protectedChildren.eraseObject(child);
   sceneGraphChanged();
 }
@@ -97,6 +98,7 @@ void ProtectedNode::removeAllProtectedChildrenWithCleanup(bool cleanup) {
     if (cleanup) child->cleanup();
     unlinkScriptRef(this, child);
     if (child->getParent() == this) child->setParent(nullptr);
+    childLeft(child);
   }
 }
 

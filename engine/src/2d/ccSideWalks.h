@@ -27,6 +27,11 @@ void letGoAside(Node* holder, const Node* node);
 // One call per reference (a part held twice is noted twice).
 void holdPart(Node* holder, const Node* node);
 void letGoPart(Node* holder, const Node* node);
+// `holder` took `node` into a member, not as a child (a scale-9 sprite's
+// sprite, a switch's mask). Nothing is noted for a node without children
+// (it is noted as it takes its first); one with children is noted as held
+// aside by `holder` for as long as `holder` keeps it. Nothing to undo.
+void keepsInMember(Node* holder, const Node* node);
 
 // `holder` shows `part` in `slot` instead of what it held there (null:
 // nothing), noted as a part; a part that holds `holder` is refused with the

@@ -65,7 +65,12 @@ ControlButton* ControlButton::create(const std::string& title, const std::string
 
 ControlButton::ControlButton() = default;
 
-ControlButton::~ControlButton() = default;
+// The title and background shown are noted as parts (they need not be the
+// button's children): they are forgotten as the button goes.
+ControlButton::~ControlButton() {
+  sidewalk::letGoPart(this, _titleLabel);
+  sidewalk::letGoPart(this, _backgroundSprite);
+}
 
 bool ControlButton::init() {
   return initWithLabelAndBackgroundSprite(Label::createWithSystemFont("", _defaultFontName, _defaultFontSize),
@@ -229,14 +234,19 @@ void ControlButton::setBackgroundSpriteFrameForState(SpriteFrame* spriteFrame, i
 
 // --- current parts ----------------------------------------------------------------------
 
+// A node that holds the button (above it, or through child lists, stencils
+// or parts) is not shown: kept, it would keep the button for ever.
 void ControlButton::setTitleLabel(Node* label) {
   if (label && !canShow(label)) return;
-  _titleLabel = label;
+  sidewalk::replacePart<Node>(this, _titleLabel, label,
+                              "ControlButton::setTitleLabel: a control button cannot show a title that holds it");
 }
 
 void ControlButton::setBackgroundSprite(ui::Scale9Sprite* sprite) {
   if (sprite && !canShow(sprite)) return;
-  _backgroundSprite = sprite;
+  sidewalk::replacePart<ui::Scale9Sprite>(
+      this, _backgroundSprite, sprite,
+      "ControlButton::setBackgroundSprite: a control button cannot show a background that holds it");
 }
 
 void ControlButton::setPreferredSize(const Size& size) {

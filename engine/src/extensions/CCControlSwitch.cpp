@@ -8,6 +8,7 @@
 #include "base/ccRefHold.h"
 #include "extensions/GUI/CCControlValueControls.h"
 #include "renderer/CCScissorStack.h"
+#include "../2d/ccSideWalks.h"
 
 NS_CC_BEGIN
 namespace extension {
@@ -30,8 +31,7 @@ ControlSwitch* ControlSwitch::create(Sprite* mask, Sprite* on, Sprite* off, Spri
   return autoreleaseIf(control, control && control->initWithMaskSprite(mask, on, off, thumb, onLabel, offLabel));
 }
 
-ControlSwitch::~ControlSwitch() {
-}
+ControlSwitch::~ControlSwitch() = default;
 
 bool ControlSwitch::initWithMaskSprite(Sprite* mask, Sprite* on, Sprite* off, Sprite* thumb) {
   return initWithMaskSprite(mask, on, off, thumb, nullptr, nullptr);
@@ -42,7 +42,14 @@ bool ControlSwitch::initWithMaskSprite(Sprite* mask, Sprite* on, Sprite* off, Sp
   if (!Control::init()) return false;
   RefHold h1(mask), h2(on), h3(off), h4(thumb), h5(onLabel), h6(offLabel);
   ignoreAnchorPointForPosition(false);
+  // The mask is kept aside (not a child): one that holds the switch is
+  // refused, the switch would keep itself.
+  if (mask && sidewalk::holds(mask, this)) {
+    cocos2d::log("ControlSwitch: a switch cannot be masked by a sprite that holds it");
+    return false;
+  }
   holdSwitchPart(_maskSprite, mask);
+  sidewalk::keepsInMember(this, mask);
   holdSwitchPart(_onSprite, on);
   holdSwitchPart(_offSprite, off);
   holdSwitchPart(_thumbSprite, thumb);

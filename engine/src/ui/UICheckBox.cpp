@@ -1,7 +1,9 @@
 // Check buttons (declared in ui/UICheckBox.h) and the layout component.
 #include "ui/UICheckBox.h"
 
+#include "../2d/ccSideWalks.h"
 #include "UIRendererSupport.h"
+#include "platform/CCCommon.h"
 #include "ui/UILayout.h"
 
 NS_CC_BEGIN
@@ -168,14 +170,26 @@ void RadioButton::dispatchSelectChangedEvent(bool selected) {
 
 // --- radio button groups -------------------------------------------------------------
 
+// The buttons are kept aside (they need not be the group's children): each
+// is noted as a part, so that the group cannot go under one of them.
 RadioButtonGroup::~RadioButtonGroup() {
-  for (RadioButton* button : _radioButtons) button->_group = nullptr;
+  for (RadioButton* button : _radioButtons) {
+    button->_group = nullptr;
+    sidewalk::letGoPart(this, button);
+  }
 }
 
+// A button that holds the group (through child lists, stencils or parts) is
+// refused: the group would keep itself.
 void RadioButtonGroup::addRadioButton(RadioButton* radioButton) {
   if (!radioButton || _radioButtons.contains(radioButton)) return;
+  if (sidewalk::holds(radioButton, this)) {
+    cocos2d::log("RadioButtonGroup::addRadioButton: a radio button group cannot keep a button that holds it");
+    return;
+  }
   if (radioButton->_group) radioButton->_group->removeRadioButton(radioButton);
   _radioButtons.pushBack(radioButton);
+  sidewalk::holdPart(this, radioButton);
   radioButton->_group = this;
   if (radioButton->isSelected() && !_selected) _selected = radioButton;
   else if (radioButton->isSelected()) radioButton->setSelected(false);
@@ -187,6 +201,7 @@ void RadioButtonGroup::removeRadioButton(RadioButton* radioButton) {
   retain();
   radioButton->retain();
   radioButton->_group = nullptr;
+  sidewalk::letGoPart(this, radioButton);
   _radioButtons.eraseObject(radioButton);
   if (_selected == radioButton) {
     radioButton->setSelected(false);
@@ -200,6 +215,7 @@ void RadioButtonGroup::removeRadioButton(RadioButton* radioButton) {
 void RadioButtonGroup::removeAllRadioButtons() {
   for (RadioButton* button : _radioButtons) {
     button->_group = nullptr;
+    sidewalk::letGoPart(this, button);
     if (button == _selected) button->setSelected(false);
   }
   _selected = nullptr;

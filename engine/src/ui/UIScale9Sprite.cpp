@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "../2d/ccSideWalks.h"
 #include "2d/CCSpriteFrame.h"
 #include "base/CCDirector.h"
 #include "platform/CCCommon.h"
@@ -145,7 +146,14 @@ bool Scale9Sprite::updateWithSprite(Sprite* sprite, const Rect& rect, bool rotat
 bool Scale9Sprite::setImage(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset,
                             const Size& originalSize, const Rect& capInsets, bool keepSize) {
   bool hadSize = keepSize && _scale9Image && !_contentSize.equals(_originalSize);
+  // The sprite is kept aside (not a child): one that holds this scale-9
+  // sprite is refused, it would keep it for ever.
+  if (sprite && sidewalk::holds(sprite, this)) {
+    log("Scale9Sprite: a scale-9 sprite cannot show a sprite that holds it");
+    return false;
+  }
   _scale9Image = sprite;
+  sidewalk::keepsInMember(this, sprite);
   if (sprite) {
     bool own = rect.equals(Rect::ZERO);
     _rect = own ? sprite->getTextureRect() : rect;
