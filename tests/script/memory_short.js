@@ -71,3 +71,37 @@ test("short of memory, helper work stays held until the room it was short of is 
   const tasks = harness.helperTasks();
   assert.eq([tasks.held, tasks.waiting], [false, 0], "the held work has run");
 });
+
+// A module of many small functions: its compile is parted out to helper tasks.
+function wasmModuleBytes(functions) {
+  const leb = (x) => {
+    const out = [];
+    do {
+      let b = x & 0x7f;
+      x >>>= 7;
+      if (x) b |= 0x80;
+      out.push(b);
+    } while (x);
+    return out;
+  };
+  const body = [0x00, 0x41, 0x2a, 0x0b];  // no locals; i32.const 42; end
+  const types = [0x01, 0x60, 0x00, 0x01, 0x7f];  // one type: () -> i32
+  const funcs = [...leb(functions), ...new Array(functions).fill(0)];
+  const code = [...leb(functions)];
+  for (let i = 0; i < functions; i++) code.push(...leb(body.length), ...body);
+  const exports = [0x01, 0x01, 0x66, 0x00, 0x00];  // "f": function 0
+  return new Uint8Array([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,
+                         0x01, ...leb(types.length), ...types,
+                         0x03, ...leb(funcs.length), ...funcs,
+                         0x07, ...leb(exports.length), ...exports,
+                         0x0a, ...leb(code.length), ...code]);
+}
+
+test("a synchronous WebAssembly compile while memory is short waits for the room, not for ever", () => {
+  harness.memoryWarning(8 * MB);
+  // The room is there (nothing limits it): the helper threads find it.
+  const module = new WebAssembly.Module(wasmModuleBytes(2000));
+  assert.eq(new WebAssembly.Instance(module).exports.f(), 42);
+  harness.step(1);
+  assert.eq(harness.helperCompiles(), true);
+});
