@@ -117,6 +117,8 @@ ScriptingCore::ScriptingCore() { prepareRegistrarList(); }
 ScriptingCore::~ScriptingCore() {
   tearDown();
   if (_engineInitialised) {
+    // The engine's shut-down waits for every helper task it handed out.
+    jsb_helper_threads_hold(false);
     JS_ShutDown();
     jsb_helper_threads_stop();
   }
