@@ -17,6 +17,7 @@
 #include "jsb_collector.h"
 #include "jsb_native_refs.h"
 #include "jsb_host_state.h"
+#include "jsb_helper_threads.h"
 #include "jsb_memory_short.h"
 #include "jsb_proxy.h"
 #include "jsb_script_entry.h"
@@ -115,7 +116,12 @@ ScriptingCore::ScriptingCore() { prepareRegistrarList(); }
 
 ScriptingCore::~ScriptingCore() {
   tearDown();
-  if (_engineInitialised) JS_ShutDown();
+  if (_engineInitialised) {
+    // The engine's shut-down waits for every helper task it handed out.
+    jsb_helper_threads_hold(false);
+    JS_ShutDown();
+    jsb_helper_threads_stop();
+  }
   delete _debugGlobal;
   _debugGlobal = nullptr;
   delete _global;
@@ -174,6 +180,9 @@ bool ScriptingCore::launch() {
       return false;
     }
     JS::SetProcessBuildIdOp(jsb_bytecode_build_id);
+    // The engine's helper work runs on the host's threads (held back while
+    // memory is short).
+    jsb_helper_threads_start();
     _engineInitialised = true;
   }
 
@@ -264,6 +273,7 @@ void ScriptingCore::tearDown() {
 
   JS_DestroyContext(cx);
   _cx = nullptr;
+  jsb_memory_detach();
 
   jsb_array_buffer_pool_release();
   jsb_free_log_buffer();

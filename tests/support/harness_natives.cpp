@@ -19,6 +19,7 @@
 #include "base/ccNativeMemory.h"
 #include "jsb_collector.h"
 #include "jsb_bytecode.h"
+#include "jsb_helper_threads.h"
 #include "jsb_memory_short.h"
 #include "platform/CCFileUtils.h"
 #include "test_host.h"
@@ -303,9 +304,11 @@ bool harness_shortOfMemory(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS_ReportErrorUTF8(cx, "harness.shortOfMemory: the sanitizer build cannot limit its address space");
   return false;
 #else
-  // As a game told memory is running short: no compile is on a helper thread
-  // while the limit is on (one that finishes then cannot fail softly).
-  jsb_memory_running_short(cx);
+  // As a game told memory is running short, and how much room it has: no
+  // helper-thread work runs while the limit is on (work that meets no memory
+  // there cannot fail softly), until that much room is back.
+  const double roomWanted = room > 0 ? std::min(room, 1e15) : 0;
+  jsb_memory_running_short(cx, static_cast<size_t>(roomWanted));
   rlimit saved{};
   getrlimit(RLIMIT_AS, &saved);
   rlimit limited = saved;
@@ -321,10 +324,41 @@ bool harness_shortOfMemory(JSContext* cx, unsigned argc, JS::Value* vp) {
 #endif
 }
 
-// harness.helperCompiles(): whether the script engine compiles on helper
-// threads now (the host stops that while memory is short).
+// harness.helperCompiles(): whether the script engine's helper threads work
+// now (the host stops them while memory is short).
 bool harness_helperCompiles(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgsFromVp(argc, vp).rval().setBoolean(jsb_memory_helper_compiles());
+  return true;
+}
+
+// harness.memoryWarning(room): as a game told memory is running short and
+// that it needs `room` bytes, with no limit set (the sanitizer build too).
+bool harness_memoryWarning(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  double room = 0;
+  if (!JS::ToNumber(cx, args.get(0), &room)) return false;
+  jsb_memory_running_short(cx, static_cast<size_t>(room > 0 ? std::min(room, 1e15) : 0));
+  args.rval().setUndefined();
+  return true;
+}
+
+// harness.helperTasks(): {threads, held, waiting} once the helper threads
+// have done what they may now (all the work handed out, or, held, what was
+// running): the threads the engine was given, whether its work is held back,
+// and how many of the tasks it handed out wait.
+bool harness_helperTasks(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  jsb_helper_threads_drain();
+  JS::RootedObject result(cx, JS_NewPlainObject(cx));
+  if (!result) return false;
+  JS::RootedValue threads(cx, JS::NumberValue(static_cast<double>(jsb_helper_threads_count())));
+  JS::RootedValue held(cx, JS::BooleanValue(jsb_helper_threads_held()));
+  JS::RootedValue waiting(cx, JS::NumberValue(static_cast<double>(jsb_helper_threads_waiting())));
+  if (!JS_DefineProperty(cx, result, "threads", threads, JSPROP_ENUMERATE) ||
+      !JS_DefineProperty(cx, result, "held", held, JSPROP_ENUMERATE) ||
+      !JS_DefineProperty(cx, result, "waiting", waiting, JSPROP_ENUMERATE))
+    return false;
+  args.rval().setObject(*result);
   return true;
 }
 
@@ -354,6 +388,8 @@ const JSFunctionSpec harness_functions[] = {
     JS_FN("cachedScriptCount", harness_cachedScriptCount, 0, 0),
     JS_FN("shortOfMemory", harness_shortOfMemory, 2, 0),
     JS_FN("helperCompiles", harness_helperCompiles, 0, 0),
+    JS_FN("memoryWarning", harness_memoryWarning, 1, 0),
+    JS_FN("helperTasks", harness_helperTasks, 0, 0),
     JS_FS_END,
 };
 
