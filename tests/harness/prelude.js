@@ -270,8 +270,9 @@ function drawnQuads() {
 
 // The quads a frame of `node` drew (drawnQuads) and where their lit pixels
 // (alpha > 0) are on the screen: their centres' extent, the screen rows they
-// light and how many there are. The quads must be upright, one texel a point,
-// their textures shown from the top left (labels', sprites').
+// light and how many there are (in all, and each quad's in `quadLit`). The quads
+// must be upright, one texel a point (labels', sprites'; a quad cut at an edge
+// shows its texture from the texel there on).
 function drawnInk(node) {
   var quads = drawnQuads(node);
   var textures = [];
@@ -279,26 +280,30 @@ function drawnInk(node) {
     for (var i = 0; i < batch.count; i += 1) textures.push(batch.texture);
   });
   var out = { quads: quads, alphas: [], left: Infinity, right: -Infinity, bottom: Infinity, top: -Infinity,
-              rows: new Set(), lit: 0 };
+              rows: new Set(), lit: 0, quadLit: [] };
   quads.forEach(function (q, n) {
     var texture = textures[n];
     var w = texture.getPixelsWide(), h = texture.getPixelsHigh();
     var alpha = renderProbe.alphas(texture);
     out.alphas.push({ w: w, h: h, alpha: alpha });
-    // The texels the quad shows.
-    var shownW = Math.round(q.uv[2][0] * w), shownH = Math.round(q.uv[1][1] * h);
-    for (var ty = 0; ty < shownH; ty += 1) {
-      for (var tx = 0; tx < shownW; tx += 1) {
+    // The texels the quad shows: from its top left corner's to its bottom right one's.
+    var u0 = Math.round(q.uv[0][0] * w), v0 = Math.round(q.uv[0][1] * h);
+    var u1 = Math.round(q.uv[2][0] * w), v1 = Math.round(q.uv[1][1] * h);
+    var lit = 0;
+    for (var ty = v0; ty < v1; ty += 1) {
+      for (var tx = u0; tx < u1; tx += 1) {
         if (alpha[ty * w + tx] === 0) continue;
-        var x = q.tl[0] + tx + 0.5, y = q.tl[1] - ty - 0.5;
+        var x = q.tl[0] + (tx - u0) + 0.5, y = q.tl[1] - (ty - v0) - 0.5;
         out.left = Math.min(out.left, x);
         out.right = Math.max(out.right, x);
         out.bottom = Math.min(out.bottom, y);
         out.top = Math.max(out.top, y);
         out.rows.add(Math.floor(y));
-        out.lit += 1;
+        lit += 1;
       }
     }
+    out.lit += lit;
+    out.quadLit.push(lit);
   });
   return out;
 }

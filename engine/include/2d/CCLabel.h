@@ -215,8 +215,8 @@ class Label : public Node {
   // Lays the text out at `scale` times the font's size, with a line height
   // and spacing of the label's own `shrink` times theirs; false when
   // a letter's ink within its own cell (its advance, its line) passes the
-  // content box.
-  bool layoutOnce(float scale, float shrink = 1);
+  // content box (or, `withShadow`, the shadow a shrinking box holds does).
+  bool layoutOnce(float scale, float shrink = 1, bool withShadow = true);
   // Whether appendString can lay out `added` (UTF-32) after the last letter.
   bool canAppendInPlace(const std::u32string& added) const;
   void placeLetterSprites();

@@ -869,16 +869,22 @@ void Label::relayout() {
     auto replay = std::make_shared<ReplayedSource>(_source);
     _source = replay;
     const float base = scale;
-    for (int step = 63; step > 0; --step) {
-      const bool fitting = layoutOnce(base * step / 64.0f, step / 64.0f);
+    bool fitting = false;
+    for (int step = 63; step > 0 && !fitting; --step) {
+      fitting = layoutOnce(base * step / 64.0f, step / 64.0f);
       replay->rewind();
-      if (fitting) break;
+    }
+    // A shadow offset the box has no room for at any size: the text alone is fitted (its
+    // shadow is cut at the box's edges), not shrunk to nothing.
+    for (int step = 64; step > 0 && !fitting && _shadowEnabled; --step) {
+      fitting = layoutOnce(base * step / 64.0f, step / 64.0f, false);
+      replay->rewind();
     }
   }
   placeLetterSprites();
 }
 
-bool Label::layoutOnce(float scale, float shrink) {
+bool Label::layoutOnce(float scale, float shrink, bool withShadow) {
   _fontScale = scale;
   const std::u32string& text = _utf32Text;
   _letters.assign(text.size(), LabelLetter());
@@ -1027,26 +1033,40 @@ bool Label::layoutOnce(float scale, float shrink) {
   // too) is judged at that offset; the text moves in from an edge its shadow would pass as far
   // as the other edge leaves room.
   Size shadow;
-  if (rendered && _shadowEnabled && boxed && _overflow == Overflow::SHRINK) shadow = _shadowOffset;
+  if (rendered && _shadowEnabled && withShadow && boxed && _overflow == Overflow::SHRINK) shadow = _shadowOffset;
   const float shadowLeft = std::min(shadow.width, 0.0f), shadowRight = std::max(shadow.width, 0.0f);
   const float shadowDown = std::min(shadow.height, 0.0f), shadowUp = std::max(shadow.height, 0.0f);
   // Ink above the font's ascender (accents over capitals, and in some fonts "$" or tall
   // letters) leaves the lines where the font puts them: a label's size and baseline come
   // from its font alone. Such ink passing the label's top is drawn above it (the text's image
   // reaches up to hold it, as an outline or a shadow may pass a label's edges); a box, which
-  // draws nothing outside it, moves the lines down as far as the ink would pass its top.
+  // draws nothing outside it, moves the lines down as far as the ink would pass its top, but
+  // never so far that a letter inside the box at the lines' own place would lose ink at its
+  // bottom (or, in a clamping box, be dropped): where the box has no room below for both,
+  // the ink above its top is cut, as a box of the label's own size cuts it.
   const float fontAscender = src.ascender() * scale;
   const bool tallInk = rendered && src.inkAboveAscender();  // letters may have such ink
+  const bool clamping = _overflow == Overflow::CLAMP && boxed;
   float inkOver = 0;  // how far such ink passes the top
+  float room = height;  // how far the lines may move down
   if (tallInk) {
-    for (const LabelLetter& letter : _letters) {
+    for (size_t k = 0; k < text.size(); ++k) {
+      const LabelLetter& letter = _letters[k];
+      if (!letter.visible) continue;
       const float glyphTop = letter.position.y + letter.size.height;  // the box's origin, for now
-      if (!letter.visible || glyphTop <= fontAscender + 0.01f) continue;
       const float lineTop = top - letter.line * (lineHeight + lineSpacing);
-      inkOver = std::max(inkOver, lineTop - ascender + glyphTop + shadowUp - height);
+      if (glyphTop > fontAscender + 0.01f) inkOver = std::max(inkOver, lineTop - ascender + glyphTop + shadowUp - height);
+      if (!boxed || isBreakingSpace(text[k])) continue;
+      // The letter's ink as judged below (within its cell): its bottom, and in a clamping
+      // box whether its right is kept.
+      const float bottom = std::max(lineTop - ascender + letter.position.y, lineTop - lineHeight);
+      const float pen = shiftOf(lineWidths[letter.line]) + penX[k];
+      const bool kept = bottom >= -0.01f &&
+                        (!clamping || std::min(pen + letter.position.x + letter.size.width, pen + steps[k]) <= width + 0.01f);
+      if (kept) room = std::min(room, std::max(bottom, 0.0f));
     }
   }
-  const float drop = boxed ? inkOver : 0;
+  const float drop = boxed ? std::min(inkOver, room) : 0;
   // Whether the text stays inside the box. A letter is judged by its ink
   // within its own cell: from its pen to the next letter's, over its line's
   // height. Ink past the cell (a bearing left of the pen, a hook past the
@@ -1084,7 +1104,7 @@ bool Label::layoutOnce(float scale, float shrink) {
     const Judged ink = judgedInk(letter, k, pen, lineTop);
     inside = inside && ink.left >= -0.01f && ink.right <= width + 0.01f && ink.bottom >= -0.01f &&
              ink.high <= height + 0.01f;
-    if (_overflow == Overflow::CLAMP && boxed) letter.visible = ink.right <= width + 0.01f && ink.bottom >= -0.01f;
+    if (clamping) letter.visible = ink.right <= width + 0.01f && ink.bottom >= -0.01f;
   }
   if (shadow.width != 0 || shadow.height != 0) {
     // The judged ink's extent, and the whole ink's.
@@ -1291,6 +1311,24 @@ V3F_C4B_T2F_Quad quadOver(const Rect& rect, float u0, float v0, float u1, float 
   return quad;
 }
 
+// Cuts `quad` (as quadOver makes it), moved by `offset`, to a box of `size` at the origin: its
+// corners and the part of its image that shows there. False when nothing of it is inside.
+bool cutToBox(V3F_C4B_T2F_Quad* quad, const Size& offset, const Size& size) {
+  const float x1 = quad->bl.vertices.x + offset.width, y1 = quad->bl.vertices.y + offset.height;
+  const float x2 = quad->tr.vertices.x + offset.width, y2 = quad->tr.vertices.y + offset.height;
+  if (x1 >= 0 && y1 >= 0 && x2 <= size.width && y2 <= size.height) return true;
+  const float cx1 = std::max(x1, 0.0f), cy1 = std::max(y1, 0.0f);
+  const float cx2 = std::min(x2, size.width), cy2 = std::min(y2, size.height);
+  if (!(cx1 < cx2 && cy1 < cy2)) return false;
+  // Texture coordinates run with x, and down from the quad's top (v0) to its bottom (v1).
+  const float u0 = quad->tl.texCoords.u, v0 = quad->tl.texCoords.v;
+  const float u1 = quad->br.texCoords.u, v1 = quad->br.texCoords.v;
+  const float du = (u1 - u0) / (x2 - x1), dv = (v1 - v0) / (y2 - y1);
+  *quad = quadOver(Rect(cx1 - offset.width, cy1 - offset.height, cx2 - cx1, cy2 - cy1), u0 + (cx1 - x1) * du,
+                   v0 + (y2 - cy2) * dv, u0 + (cx2 - x1) * du, v0 + (y2 - cy1) * dv);
+  return true;
+}
+
 }  // namespace
 
 namespace {
@@ -1442,10 +1480,14 @@ void Label::renderTextTexture() {
     if (!found || found->width <= 0 || found->rows <= 0) continue;
     const FontFreeType::Bitmap& glyph = *found;
     // The glyph's top left corner: its box's, inside the outline; image rows
-    // run down from the content's top edge.
-    const long x0 = std::lround(letter.position.x - letter.size.width / 2 + outline);
-    const long y0 = std::lround(size.height - (letter.position.y + letter.size.height / 2 - outline));
-    const long dw = std::max(1L, std::lround(glyph.width * scale)), dh = std::max(1L, std::lround(glyph.rows * scale));
+    // run down from the content's top edge. A glyph drawn at another scale spans
+    // the pixels from its rounded left and top to its rounded right and bottom, so that its ink
+    // stays where its box says (the fit of a shrinking box, and of its shadow, is judged so).
+    const float left = letter.position.x - letter.size.width / 2 + outline;
+    const float down = size.height - (letter.position.y + letter.size.height / 2 - outline);
+    const long x0 = std::lround(left), y0 = std::lround(down);
+    const long dw = scale == 1 ? glyph.width : std::max(1L, std::lround(left + glyph.width * scale) - x0);
+    const long dh = scale == 1 ? glyph.rows : std::max(1L, std::lround(down + glyph.rows * scale) - y0);
     for (long row = std::max(0L, -y0); row < dh && y0 + row < height; ++row) {
       const long y = y0 + row;
       const long srcRow = std::min<long>(glyph.rows - 1, static_cast<long>(row / scale));
@@ -1551,7 +1593,14 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     }
     renderer->addQuads(drawn, blend, &quad, 1, transform);
   };
-  if (texture == _textTexture && _shadowEnabled) under(texture, _quads[0], _shadowColor4F, _shadowOffset);
+  if (texture == _textTexture && _shadowEnabled) {
+    // A shrinking box fits the shadow inside it; what rounding or an offset larger than the box
+    // would still put outside is cut at its edges, as the text is.
+    V3F_C4B_T2F_Quad shadow = _quads[0];
+    if (_overflow != Overflow::SHRINK || _labelWidth <= 0 || _labelHeight <= 0 ||
+        cutToBox(&shadow, _shadowOffset, getContentSize()))
+      under(texture, shadow, _shadowColor4F, _shadowOffset);
+  }
   if (texture == _textTexture && _outlineTexture && _currLabelEffect == LabelEffect::OUTLINE)
     under(_outlineTexture, _quads[0], _effectColorF, Size::ZERO);
   if (texture == _textTexture && _glowTexture && _currLabelEffect == LabelEffect::GLOW)

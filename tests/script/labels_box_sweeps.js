@@ -1,0 +1,177 @@
+// Tables of boxed labels over texts, fonts and sizes, checked from the pixels they draw:
+// - a box of the label's own getContentSize() (clamping, or with no overflow) keeps every letter
+//   and every pixel of it but the ink above the label's top (accents over capitals, a "$"), which
+//   moves the lines down only where the box has room below them, and is cut where it has not;
+// - a shrinking box holds the text's shadow, at any offset, in boxes of the text's size and in
+//   narrow boxes the text wraps in.
+
+const NIMBUS = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+const SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const ttf = (file) => (text, size) =>
+  cc.Label.createWithTTF({ fontFilePath: file, fontSize: size, outlineSize: 0, glyphs: 0, customGlyphs: "",
+                           distanceFieldEnable: false }, text);
+const system = (family, outline = 0) => (text, size) => {
+  const label = cc.Label.createWithSystemFont(text, family, size);
+  if (outline) label.enableOutline({ r: 0, g: 0, b: 255, a: 255 }, outline);
+  return label;
+};
+
+// Each layer a label drew at the origin (an outline's ring first, then the text), rows from the top.
+function layers(label) {
+  label.setAnchorPoint(0, 0);
+  label.setPosition(0, 0);
+  drawnQuads(label);
+  return renderProbe.batches().map(({ texture }) =>
+    ({ w: texture.getPixelsWide(), h: texture.getPixelsHigh(), alpha: renderProbe.alphas(texture) }));
+}
+// What drawnInk says of a label drawn at the origin.
+function drawnInkAt0(label) {
+  label.setAnchorPoint(0, 0);
+  label.setPosition(0, 0);
+  return drawnInk(label);
+}
+const rowsOf = (layer, from, count) => layer.alpha.subarray(from * layer.w, (from + count) * layer.w);
+const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+const lit = (layer) => layer.alpha.reduce((n, a) => n + (a > 0), 0);
+// Whether each character draws a letter, and its size.
+const letterSizes = (label) => {
+  const sizes = [];
+  for (let i = 0; i < label.getStringLength(); i += 1) {
+    const letter = label.getLetter(i);
+    sizes.push(letter && letter.getContentSize());
+  }
+  return sizes;
+};
+// How many rows `boxed` shows `plain` lower by (its rows above `boxed`'s top cut), when it shows it
+// whole but for rows above its top: -1 when it does not (a row differs, or ink at the bottom is lost).
+function rowsMovedDown(plain, boxed) {
+  if (plain.w !== boxed.w || plain.h < boxed.h) return -1;
+  const above = plain.h - boxed.h;
+  for (let k = 0; k <= above; k += 1) {
+    if (rowsOf(plain, plain.h - k, k).some((a) => a > 0)) break;  // moved further, ink would be lost below
+    if (same(rowsOf(boxed, 0, boxed.h), rowsOf(plain, above - k, boxed.h))) return k;
+  }
+  return -1;
+}
+
+// Texts with accents over capitals (and in the Nimbus fonts "$") and descenders below; fonts with
+// such ink ("Arial" and "Times New Roman" are Nimbus fonts) and without (DejaVu Sans).
+const TEXTS = ["\u00C9clair glaze", "\u00C5\u00C9\u00D6 jpg", "\u00C9t\u00E9 gym", "\u00C5ngstr\u00F6m quay", "\u00D1and\u00FA y jaguar",
+               "\u00D6l, \u00C4pfel", "$100 gig", "\u00C2\u00CA\u00CE", "Jump", "\u00C5g\n\u00C9jp", "\u00DCber\njetzt"];
+const FONTS = [["system font Arial", system("Arial")], ["system font Arial, outline 2", system("Arial", 2)],
+               ["system font Times New Roman", system("Times New Roman")], ["TTF Nimbus Sans", ttf(NIMBUS)],
+               ["TTF DejaVu Sans", ttf(SANS)]];
+const SIZES = [12, 16, 20, 24, 32];
+
+for (const [kind, make] of FONTS) {
+  test(`${kind}: a box of the label's own size keeps every letter, cutting only ink above its top`, () => {
+    for (const size of SIZES) {
+      for (const text of TEXTS) {
+        const bare = make(text, size);
+        const sizes = letterSizes(bare);
+        const plain = layers(bare);
+        const { width, height } = bare.getContentSize();
+        const note = `${size} ${JSON.stringify(text)}`;
+        assert.ok(plain.length > 0 && lit(plain[plain.length - 1]) > 20, note);
+        for (const overflow of [0, 1]) {
+          const boxed = make(text, size);
+          boxed.setDimensions(width, height);
+          boxed.setOverflow(overflow);
+          const drawn = layers(boxed);
+          const cell = `${note}, overflow ${overflow}`;
+          assert.eq(letterSizes(boxed), sizes, cell);
+          assert.eq(drawn.length, plain.length, cell);
+          // Every layer moved down alike, by no more than the ink above the top.
+          const moved = drawn.map((layer, i) => rowsMovedDown(plain[i], layer));
+          assert.ok(moved[0] >= 0 && moved.every((k) => k === moved[0]), `${cell}: moved ${moved}`);
+        }
+        // A shrinking box of that size draws every letter (smaller where the ink above needs it), inside it.
+        const shrunk = make(text, size);
+        shrunk.setDimensions(width, height);
+        shrunk.setOverflow(2);
+        assert.eq(letterSizes(shrunk).map(Boolean), sizes.map(Boolean), note + ", shrinking");
+        const ink = drawnInkAt0(shrunk);
+        assert.ok(ink.lit > 20 && ink.left > 0 && ink.right < width && ink.bottom > 0 && ink.top < height,
+                  `${note}, shrinking: ${JSON.stringify([ink.left, ink.right, ink.bottom, ink.top])} in ${width} x ${height}`);
+      }
+    }
+  });
+}
+
+// Below the last line's deepest letter, a box of the label's own size has the room the font
+// leaves under its descenders: the lines move down by that room or the ink above, the less of
+// the two (in Nimbus Sans, "Arial": "ÅÉÖ" goes down as far as its accents need).
+test("the lines move down as far as the room below their letters allows, and no further", () => {
+  const make = system("Arial");
+  for (const size of [12, 16, 20, 24, 32]) {
+    const { ascender, height } = testFonts.metrics(NIMBUS, size);
+    for (const text of ["\u00C5\u00C9\u00D6", "\u00C5\u00C9\u00D6 jpg", "\u00C9t\u00E9 gym", "$100 gig", "\u00C5g\n\u00C9jp", "\u00C5\u00C9\u00D6\nace"]) {
+      const bare = make(text, size);
+      const [plain] = layers(bare);
+      const boxed = make(text, size);
+      boxed.setDimensions(bare.getContentSize().width, bare.getContentSize().height);
+      boxed.setOverflow(1);
+      const descent = Math.max(0, ...Array.from(text.split("\n").pop(), (c) => {
+        const glyph = testFonts.glyph(NIMBUS, size, c);
+        return glyph.rows - glyph.top;
+      }));
+      const above = plain.h - bare.getContentSize().height;
+      assert.ok(above > 0, text);
+      assert.eq(rowsMovedDown(plain, layers(boxed)[0]), Math.min(above, height - ascender - descent), `${size} ${JSON.stringify(text)}`);
+    }
+  }
+});
+
+// Shadows in shrinking boxes: nothing lit outside the box (a lit pixel's centre inside it), the
+// shadow whole (as many pixels lit as the text), every letter drawn.
+const SHADOW_TEXTS = ["$100 gig", "Jump high", "\u00C5\u00C9\u00D6 jpg", "Play again", "gy", "Score: 100", "Tap to start",
+                      "\u00C9t\u00E9 gym"];
+const OFFSETS = [[3, -3], [-3, 3], [2, -2], [-2, -2], [0, -4], [4, 0], [3, 3]];
+// Boxes from the label's size: its own, a little larger, and narrow ones the text wraps in.
+const BOXES = [["own", (w, h) => [w, h]], ["larger", (w, h) => [w + 2, h + 2]],
+               ["half as wide, two lines", (w, h) => [Math.round(w / 2) + 4, 2 * h]],
+               ["narrow, two lines and a little", (w, h) => [Math.round(w * 0.6), 2 * h + 4]],
+               ["a third as wide, three lines", (w, h) => [Math.max(12, Math.round(w / 3)), 3 * h]]];
+for (const [family, sizes] of [["Arial", [12, 16, 20]], ["Times New Roman", [16, 24]], ["DejaVu Sans", [16, 24]]]) {
+  test(`${family}: a shrinking box holds the text's shadow whole, at every offset`, () => {
+    for (const size of sizes) {
+      for (const text of SHADOW_TEXTS) {
+        const bare = cc.Label.createWithSystemFont(text, family, size);
+        const present = letterSizes(bare).map(Boolean);
+        const own = bare.getContentSize();
+        for (const [boxName, box] of BOXES) {
+          const [width, height] = box(own.width, own.height);
+          for (const [x, y] of OFFSETS) {
+            const label = cc.Label.createWithSystemFont(text, family, size);
+            label.setOverflow(2);
+            label.setDimensions(width, height);
+            label.enableShadow({ r: 0, g: 0, b: 0, a: 255 }, { width: x, height: y }, 0);
+            const note = `${size} ${JSON.stringify(text)} ${boxName} ${width} x ${height}, shadow (${x}, ${y})`;
+            const ink = drawnInkAt0(label);
+            assert.ok(ink.left > 0 && ink.right < width && ink.bottom > 0 && ink.top < height,
+                      `${note}: ${JSON.stringify([ink.left, ink.right, ink.bottom, ink.top])}`);
+            assert.eq(ink.quadLit.length, 2, note);
+            assert.ok(ink.quadLit[1] > 20 && ink.quadLit[0] === ink.quadLit[1], `${note}: lit ${ink.quadLit}`);
+            assert.eq(letterSizes(label).map(Boolean), present, note);
+          }
+        }
+      }
+    }
+  });
+}
+
+// An offset larger than the box leaves no room for the shadow at any size: the text is fitted alone,
+// not shrunk to nothing, and what of its shadow would pass the box is cut.
+test("a shadow offset past a shrinking box is cut at its edges; the text keeps its size", () => {
+  const sizes = letterSizes(cc.Label.createWithSystemFont("gy", "Arial", 16));
+  for (const [x, y] of [[30, 0], [0, -30], [-30, 30], [20, 20]]) {
+    const label = cc.Label.createWithSystemFont("gy", "Arial", 16);
+    label.setOverflow(2);
+    label.setDimensions(20, 20);
+    label.enableShadow({ r: 0, g: 0, b: 0, a: 255 }, { width: x, height: y }, 0);
+    const ink = drawnInkAt0(label);
+    const note = JSON.stringify([x, y, ink.left, ink.right, ink.bottom, ink.top, ink.quadLit]);
+    assert.ok(ink.lit > 50 && ink.left > 0 && ink.right < 20 && ink.bottom > 0 && ink.top < 20, note);
+    assert.eq(letterSizes(label), sizes, note);
+  }
+});
