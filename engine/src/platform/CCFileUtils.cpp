@@ -423,24 +423,18 @@ void removeLeftTemporaries(const SaveDirectory& dir) {
   closedir(list);
 }
 
-// Whether the process has yet to look through the directory `path`, open
-// as `dir`, for temporaries left behind: a directory is listed once a
-// process at most (all games of a user share one writable folder, which may
-// hold many files), at its first save there; past 1,024 directories, no more
-// are. (A directory is known by its path and its inode, so that one made
-// where another was removed is a new one.)
-bool firstSaveInto(const SaveDirectory& dir, const std::string& path) {
-  struct stat st;
-  if ((dir.fd() == AT_FDCWD ? stat(".", &st) : fstat(dir.fd(), &st)) != 0) return false;
+// Whether the process has yet to look through the directory `path` for
+// temporaries left behind: a directory is listed once a process at most (all
+// games of a user share one writable folder, which may hold many files), at
+// its first save there; past 1,024 directories, no more are. (A directory is
+// known by its path as the saves give it.)
+bool firstSaveInto(const std::string& path) {
   static std::mutex lock;
   static std::unordered_set<std::string> listed;
   std::lock_guard<std::mutex> hold(lock);
   try {
     if (listed.size() >= 1024) return false;
-    std::string key(reinterpret_cast<const char*>(&st.st_dev), sizeof st.st_dev);
-    key.append(reinterpret_cast<const char*>(&st.st_ino), sizeof st.st_ino);
-    key += path;
-    return listed.insert(std::move(key)).second;
+    return listed.insert(path).second;
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -577,7 +571,7 @@ bool replaceFile(const std::string& fullPath, const char* bytes, size_t size) {
     // opened for writing.
     if (faccessat(dir.fd(), name.c_str(), W_OK, AT_EACCESS) != 0) return false;
   }
-  if (firstSaveInto(dir, dirPath)) removeLeftTemporaries(dir);
+  if (firstSaveInto(dirPath)) removeLeftTemporaries(dir);
   const std::string prefix = temporaryPrefix(name);
   std::string temp;
   const int fd = createBeside(dir, prefix, &temp);
