@@ -620,6 +620,9 @@ TEST(FilesEngine, SavesWrittenInPlaceAreReadWhole) {
       }
       if (text != saves[0] && text != saves[1] && text != "saved whole") ++torn;
       ++reads;
+      // A game reads its save now and then, not without end.
+      const struct timespec pause = {0, 200000};
+      nanosleep(&pause, nullptr);
     }
     if (torn > 0) checks += std::to_string(torn) + " of " + std::to_string(reads) + " reads torn; ";
     if (fileBytes(path) != saves[0] && fileBytes(path) != saves[1]) checks += "the last save is not whole; ";

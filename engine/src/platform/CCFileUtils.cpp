@@ -225,8 +225,8 @@ bool lockSave(int fd, int how) {
     if (flock(fd, how | LOCK_NB) == 0) return true;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return true;
-    if (waited >= 5000) return false;
-    const struct timespec pause = {0, 1000000};
+    if (waited >= 25000) return false;
+    const struct timespec pause = {0, 200000};
     nanosleep(&pause, nullptr);
   }
 }
