@@ -12,6 +12,11 @@
 //                         writeDataToFile, writeToFile, writeValueMapToFile
 //                         and writeValueVectorToFile (a list of the map's
 //                         entries)
+//   first saves           writeStringToFile of 1 kB under a name not saved
+//                         before, in a folder of 10,000 other files (each
+//                         file removed again), as a game's first save of
+//                         each of its files into a writable folder many games
+//                         share
 // Files live in a temporary directory made for the run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -160,6 +165,27 @@ void BM_WriteValueVectorToFile(benchmark::State& state) {
                [&](const std::string& path) { return FileUtils::getInstance()->writeValueVectorToFile(list, path); });
 }
 
+void BM_FirstSavesInABigFolder(benchmark::State& state) {
+  const std::string dir = g_dir + "crowded/";
+  FileUtils* files = FileUtils::getInstance();
+  if (!files->isDirectoryExist(dir)) {
+    files->createDirectory(dir);
+    for (int i = 0; i < 10000; ++i) {
+      FILE* file = fopen((dir + "other" + std::to_string(i)).c_str(), "w");
+      if (file) fclose(file);
+    }
+  }
+  const std::string text = saveText(0);
+  static int saved = 0;
+  for (auto _ : state) {
+    const std::string path = dir + "save" + std::to_string(saved++);
+    if (!files->writeStringToFile(text, path)) state.SkipWithError("the save was not written");
+    state.PauseTiming();
+    unlink(path.c_str());
+    state.ResumeTiming();
+  }
+}
+
 BENCHMARK(BM_FullPath_Cached);
 BENCHMARK(BM_FullPath_Miss);
 BENCHMARK(BM_GetStringFromFile_1MB);
@@ -171,6 +197,7 @@ BENCHMARK(BM_WriteDataToFile)->Arg(0)->Arg(1);
 BENCHMARK(BM_WriteToFile)->Arg(0)->Arg(1);
 BENCHMARK(BM_WriteValueMapToFile)->Arg(0)->Arg(1);
 BENCHMARK(BM_WriteValueVectorToFile)->Arg(0)->Arg(1);
+BENCHMARK(BM_FirstSavesInABigFolder);
 
 }  // namespace
 

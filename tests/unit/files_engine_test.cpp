@@ -3,10 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/CCFileUtils.h"
@@ -535,27 +540,134 @@ TEST(FilesEngine, SavesOverAFileMountedOnItsPath) {
   EXPECT_EQ(report, "");
 }
 
+// Saves of a file that can only be written in place (a file mounted on its
+// path): a save written in place holds a lock the host's readers wait for,
+// and waits for those reading it, so every read gives one save whole: a
+// reader meeting a save held half written, a save meeting a reader, and two
+// games saving by turns, read all the while (the saves differ in length, so
+// a torn read shows).
+TEST(FilesEngine, SavesWrittenInPlaceAreReadWhole) {
+  const std::string dir = tempDir();
+  const std::string path = dir + "save.dat", source = dir + "elsewhere.dat";
+  ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("old", path));
+  ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("old", source));
+  const std::string report = inChild([&]() -> std::string {
+    const std::string mounts = privateMounts();
+    if (!mounts.empty()) return mounts;
+    if (mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0)
+      return std::string("mount: bind: ") + strerror(errno);
+    FileUtils* files = FileUtils::getInstance();
+    std::string checks;
+    const struct timespec aWhile = {0, 200000000};
+    // A save held mid-write (its lock taken, half of it in): a reader waits
+    // for the rest.
+    {
+      const int writing = open(path.c_str(), O_WRONLY | O_TRUNC);
+      if (writing < 0 || flock(writing, LOCK_EX) != 0 || write(writing, "half", 4) != 4) return "no lock";
+      std::string got;
+      std::thread reader([&] { got = files->getStringFromFile(path); });
+      nanosleep(&aWhile, nullptr);
+      if (write(writing, " and the rest", 13) != 13) return "no write";
+      close(writing);
+      reader.join();
+      if (got != "half and the rest") checks += "a save half written was read: \"" + got + "\"; ";
+    }
+    // A file being read: a save in place waits for the reader.
+    {
+      const int reading = open(path.c_str(), O_RDONLY);
+      if (reading < 0 || flock(reading, LOCK_SH) != 0) return "no lock";
+      const pid_t game = fork();
+      if (game == 0) {
+        close(reading);  // the lock is the reader's, not this game's
+        _exit(files->writeStringToFile("saved whole", path) ? 0 : 1);
+      }
+      nanosleep(&aWhile, nullptr);
+      if (fileBytes(path) != "half and the rest") checks += "a save was written while the file was read; ";
+      close(reading);
+      int status = 0;
+      waitpid(game, &status, 0);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || fileBytes(path) != "saved whole")
+        checks += "the save waiting for a reader was not written; ";
+    }
+    // Two games saving by turns, read all the while.
+    const std::string saves[2] = {saveText(1, 400000), saveText(2, 100000)};
+    pid_t games[2];
+    for (int game = 0; game < 2; ++game) {
+      games[game] = fork();
+      if (games[game] == 0) {
+        bool ok = true;
+        for (int save = 0; save < 200; ++save) ok = FileUtils::getInstance()->writeStringToFile(saves[game], path) && ok;
+        _exit(ok ? 0 : 1);
+      }
+    }
+    int reads = 0, torn = 0, running = 2;
+    while (running > 0) {
+      for (pid_t& game : games) {
+        int status = 0;
+        if (game > 0 && waitpid(game, &status, WNOHANG) == game) {
+          if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) checks += "a save said false; ";
+          game = 0;
+          --running;
+        }
+      }
+      // Both readers, by turns.
+      std::string text;
+      if (reads % 2 == 0) {
+        text = files->getStringFromFile(path);
+      } else {
+        const Data data = files->getDataFromFile(path);
+        if (!data.isNull()) text.assign(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()));
+      }
+      if (text != saves[0] && text != saves[1] && text != "saved whole") ++torn;
+      ++reads;
+      // A game reads its save now and then, not without end.
+      const struct timespec pause = {0, 200000};
+      nanosleep(&pause, nullptr);
+    }
+    if (torn > 0) checks += std::to_string(torn) + " of " + std::to_string(reads) + " reads torn; ";
+    if (fileBytes(path) != saves[0] && fileBytes(path) != saves[1]) checks += "the last save is not whole; ";
+    return checks;
+  });
+  FileUtils::getInstance()->removeDirectory(dir);
+  if (report.rfind("mount: ", 0) == 0) GTEST_SKIP() << "no file can be mounted here: " << report;
+  EXPECT_EQ(report, "");
+}
+
+// Saved by a plain other user, and by one that may give files away
+// (CAP_CHOWN) but not remove others' (no CAP_FOWNER): no temporary is left
+// beside the save by either.
 TEST(FilesEngine, SavesOfAnotherUserInASharedStickyDirectory) {
   if (geteuid() != 0) GTEST_SKIP() << "only root may save as another user";
-  const std::string dir = tempDir();
-  const std::string shared = dir + "shared/";
-  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
-  ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
-  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
-  // Root's save, which everyone may write.
-  const std::string path = shared + "save.dat";
-  ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("old", path));
-  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
-  const std::string report = inChild([&]() -> std::string {
-    if (setgid(65534) != 0 || setuid(65534) != 0) return std::string("setuid: ") + strerror(errno);
-    return savesOver(path, shared);
-  });
-  struct stat st;
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, 0u) << "the save stays root's";
-  EXPECT_EQ(st.st_mode & 07777, 0666u);
-  FileUtils::getInstance()->removeDirectory(dir);
-  EXPECT_EQ(report, "");
+  for (const bool mayChown : {false, true}) {
+    const std::string dir = tempDir();
+    const std::string shared = dir + "shared/";
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    // Root's save, which everyone may write.
+    const std::string path = shared + "save.dat";
+    ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("old", path));
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    const std::string report = inChild([&]() -> std::string {
+      if (mayChown && prctl(PR_SET_KEEPCAPS, 1, 0, 0, 0) != 0) return std::string("keepcaps: ") + strerror(errno);
+      if (setgid(65534) != 0 || setuid(65534) != 0) return std::string("setuid: ") + strerror(errno);
+      if (mayChown) {
+        __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[2] = {};
+        caps[0].effective = caps[0].permitted = 1u << CAP_CHOWN;
+        if (syscall(SYS_capset, &header, caps) != 0) return std::string("capset: ") + strerror(errno);
+      }
+      std::string checks;
+      for (int save = 0; save < 3; ++save) checks += savesOver(path, shared);
+      return checks;
+    });
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u) << "the save stays root's";
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    FileUtils::getInstance()->removeDirectory(dir);
+    EXPECT_EQ(report, "") << (mayChown ? "with CAP_CHOWN" : "plain");
+  }
 }
 
 TEST(FilesEngine, SavesAtPathsAsLongAsTheSystemAllows) {
@@ -617,29 +729,152 @@ TEST(FilesEngine, SavesWrittenInPlaceWhereThereIsNoRoomBesideThem) {
   EXPECT_EQ(report, "");
 }
 
-// A process killed mid-save leaves its temporary beside the file: the next
-// save of that file removes those of processes gone, and no others.
-TEST(FilesEngine, SavesRemoveTheTemporariesOfProcessesGone) {
+// A file system that cannot reserve room for a file (ext2, ext3: no
+// fallocate), mounted from an image, full or nearly: a save that fits
+// neither beside the old one nor in its place gives false and leaves the old
+// save whole; one that fits in its place (in the blocks the old one holds,
+// or with room for what it adds) is written there.
+namespace {
+
+struct NoReserveCase {
+  bool plist;  // writeToFile of a map holding the text, else writeStringToFile
+  size_t oldBytes, newBytes;
+  size_t room;  // left free once the old save is in
+  bool saved;   // what the save says
+};
+
+const NoReserveCase kNoReserveCases[] = {
+    {false, 300000, 600000, 0, false},         {true, 300000, 600000, 0, false},
+    {false, 1000000, 1500000, 300 << 10, false}, {true, 1000000, 1500000, 300 << 10, false},
+    {false, 1000000, 900000, 300 << 10, true},   {true, 300000, 280000, 0, true},
+    {false, 1000000, 1200000, 300 << 10, true},  {true, 300000, 320000, 100 << 10, true},
+};
+
+// Saves text of about `size` bytes as the case's writer does; the bytes
+// the file then holds.
+bool saveCase(bool plist, int round, size_t size, const std::string& path, std::string* bytes) {
+  const std::string text = saveText(round, size);
+  if (!plist) {
+    *bytes = text;
+    return FileUtils::getInstance()->writeStringToFile(text, path);
+  }
+  const ValueMap map{{"save", Value(text)}};
+  *bytes = plist::write(Value(map));
+  return FileUtils::getInstance()->writeToFile(map, path);
+}
+
+std::string savesWithoutReservedRoom(const std::string& type, const std::string& image, const std::string& dir) {
+  const std::string mounts = privateMounts();
+  if (!mounts.empty()) return mounts;
+  const std::string command = "mount -o loop -t " + type + " " + image + " " + dir + " >/dev/null 2>&1";
+  if (system(command.c_str()) != 0) return "mount: loop " + type;
+  std::string report;
+  const std::string path = dir + "save.dat";
+  for (const NoReserveCase& c : kNoReserveCases) {
+    const std::string row = type + (c.plist ? " writeToFile " : " writeStringToFile ") + std::to_string(c.oldBytes) +
+                            " -> " + std::to_string(c.newBytes) + ": ";
+    unlink(path.c_str());
+    std::string before, after;
+    if (!saveCase(c.plist, 0, c.oldBytes, path, &before)) return row + "the old save was not written";
+    if (!fillUpTo(dir, c.room)) return row + "the disk did not fill up";
+    const bool saved = saveCase(c.plist, 1, c.newBytes, path, &after);
+    const std::string now = fileBytes(path);
+    if (saved != c.saved) report += row + "said " + (saved ? "true" : "false") + "; ";
+    if (now != (c.saved ? after : before))
+      report += row + "the " + (c.saved ? "new" : "old") + " save is not whole (" + std::to_string(now.size()) + " bytes); ";
+    for (const auto& name : directoryNames(dir))
+      if (name.rfind(".save.dat.", 0) == 0) report += row + "a temporary was left; ";
+    unlink((dir + "filler").c_str());
+  }
+  umount(dir.c_str());
+  return report;
+}
+
+}  // namespace
+
+TEST(FilesEngine, SavesOnFileSystemsThatCannotReserveRoom) {
+  for (const std::string type : {"ext2", "ext3"}) {
+    const std::string dir = tempDir();
+    const std::string image = dir + "disk.img", mountPoint = dir + "disk/";
+    ASSERT_EQ(mkdir(mountPoint.c_str(), 0755), 0);
+    const int fd = open(image.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 16 << 20), 0);
+    close(fd);
+    const std::string make = "mkfs." + type + " -F -q -b 4096 -m 0 " + image + " >/dev/null 2>&1";
+    const std::string report =
+        system(make.c_str()) != 0 ? "mount: no mkfs." + type : inChild([&] { return savesWithoutReservedRoom(type, image, mountPoint); });
+    FileUtils::getInstance()->removeDirectory(dir);
+    if (report.rfind("mount: ", 0) == 0) GTEST_SKIP() << "no " << type << " image can be mounted here: " << report;
+    EXPECT_EQ(report, "");
+  }
+}
+
+// A game killed mid-save leaves its temporary beside the file: the first
+// save into that folder in a process removes those of processes gone that
+// nothing wrote to for an hour, and no others. A process id says nothing
+// across pid namespaces (a containerised copy of a game sharing the folder
+// seems gone), so a fresh temporary is a save under way and stays. The
+// folder is not listed again by later saves of the process.
+TEST(FilesEngine, SavesRemoveOnlyOldTemporariesOfProcessesGone) {
   const std::string dir = tempDir();
   const pid_t gone = fork();
   if (gone == 0) _exit(0);
   ASSERT_GT(gone, 0);
   waitpid(gone, nullptr, 0);
-  char name[64];
-  auto temporary = [&](const char* file, pid_t pid, unsigned tag) {
+  // Planted as a game would leave them (not through a save, which would
+  // list the folder).
+  auto plant = [&](const std::string& name, bool old) {
+    const int fd = open((dir + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "half a save", 11), 11);
+    close(fd);
+    if (old) {
+      const struct timespec twoHoursAgo[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, (dir + name).c_str(), twoHoursAgo, 0), 0);
+    }
+  };
+  auto temporary = [](const char* file, pid_t pid, unsigned tag) {
+    char name[64];
     snprintf(name, sizeof name, ".%s.%x.%x.tmp", file, static_cast<unsigned>(pid), tag);
-    const std::string path = dir + name;
-    EXPECT_TRUE(FileUtils::getInstance()->writeStringToFile("half a save", path));
     return std::string(name);
   };
-  const std::string goneOne = temporary("save.dat", gone, 1), goneTwo = temporary("save.dat", gone, 2);
-  const std::string alive = temporary("save.dat", getppid(), 3);
-  const std::string mine = temporary("save.dat", getpid(), 4);
-  const std::string other = temporary("other.dat", gone, 5);
+  struct Planted {
+    std::string name;
+    bool old, removed;
+  };
+  const std::vector<Planted> planted = {
+      {temporary("save.dat", gone, 1), true, true},
+      {temporary("save.dat", gone, 0xfedcba98), true, true},
+      {temporary("other.dat", gone, 5), true, true},
+      {temporary("save.dat", gone, 2), false, false},     // fresh: a save under way
+      {temporary("save.dat", getppid(), 3), true, false},  // a process alive
+      {temporary("save.dat", getpid(), 4), true, false},   // this one's
+      {".save.dat.tmp", true, false},                     // not a temporary's name
+      {".save.dat.1.tmp", true, false},
+      {"save.dat.1.2.tmp", true, false},
+      {".save.dat.1A.2.tmp", true, false},
+      {".save.dat.123456789.2.tmp", true, false},
+      {"..1.2.tmp", true, false},
+  };
+  std::vector<std::string> expected{"save.dat"};
+  for (const Planted& p : planted) {
+    plant(p.name, p.old);
+    if (!p.removed) expected.push_back(p.name);
+  }
   ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("saved", dir + "save.dat"));
-  std::vector<std::string> expected{alive, mine, other, "save.dat"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(directoryNames(dir), expected);
   EXPECT_EQ(fileBytes(dir + "save.dat"), "saved");
+  // Listed once: later saves, of this file or another, leave what is
+  // left after that.
+  const std::string later = temporary("save.dat", gone, 6);
+  plant(later, true);
+  ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("again", dir + "save.dat"));
+  ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("another", dir + "another.dat"));
+  expected.push_back(later);
+  expected.push_back("another.dat");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(directoryNames(dir), expected);
   FileUtils::getInstance()->removeDirectory(dir);
 }

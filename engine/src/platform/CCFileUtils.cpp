@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -212,6 +213,24 @@ std::string FileUtils::getFileExtension(const std::string& filePath) const {
 
 namespace {
 
+// Takes the advisory lock `how` (LOCK_SH to read, LOCK_EX to write) on an
+// open file, held until the file is closed: a save written in place holds
+// the exclusive one while its bytes change, so that a reader of this host
+// sees the old content or the new one, never half of each. A holder is
+// waited for about five seconds at most (a game stopped mid-write must not
+// stall every reader for good); false when the lock could not be had in that
+// time. A file system without locks has nothing to wait for.
+bool lockSave(int fd, int how) {
+  for (int waited = 0;; ++waited) {
+    if (flock(fd, how | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return true;
+    if (waited >= 25000) return false;
+    const struct timespec pause = {0, 200000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
 // Reads an open file to its end into a buffer that `grow(n)` makes n bytes
 // long (keeping what it held) and returns, null when there is no memory for
 // it. The size the system reports is taken only as a first guess: files of
@@ -219,6 +238,9 @@ namespace {
 // when the file could not be read or held.
 template <class Grow>
 ssize_t readToEnd(FILE* file, Grow grow) {
+  // A save being written in place is read once it is whole (past the wait,
+  // as it is).
+  (void)lockSave(fileno(file), LOCK_SH);
   struct stat st;
   const size_t reported = fstat(fileno(file), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
   // One byte more than reported, to meet the end in one read.
@@ -350,24 +372,37 @@ class SaveDirectory {
 // hidden, with the saving process's id: ".NAME.PID.RANDOM.tmp".
 std::string temporaryPrefix(const std::string& name) { return "." + name.substr(0, 200) + "."; }
 
-// The process that made a temporary of `prefix` named `entry`; 0 when the
-// name is not one.
-pid_t temporaryOwner(const char* entry, const std::string& prefix) {
-  if (strncmp(entry, prefix.c_str(), prefix.size()) != 0) return 0;
-  const char* p = entry + prefix.size();
-  char* end = nullptr;
-  if (!isxdigit(static_cast<unsigned char>(*p))) return 0;
-  const unsigned long pid = strtoul(p, &end, 16);
-  if (*end != '.' || !isxdigit(static_cast<unsigned char>(end[1]))) return 0;
-  strtoul(end + 1, &end, 16);
-  if (strcmp(end, ".tmp") != 0 || pid == 0 || pid > static_cast<unsigned long>(INT_MAX)) return 0;
+// The process that made the temporary named `entry` (".NAME.PID.RANDOM.tmp",
+// the numbers in lower-case hexadecimal as createBeside writes them); 0 when
+// the name is not one.
+pid_t temporaryOwner(const char* entry) {
+  const size_t length = strlen(entry);
+  if (length < 9 || entry[0] != '.' || strcmp(entry + length - 4, ".tmp") != 0) return 0;
+  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+  // The random number, then the process id, each 1 to 8 digits after a dot.
+  const char* end = entry + length - 4;
+  const char* digits = end;
+  while (digits > entry && end - digits <= 8 && hex(digits[-1])) --digits;
+  if (digits == end || end - digits > 8 || digits[-1] != '.') return 0;
+  end = digits - 1;
+  digits = end;
+  while (digits > entry && end - digits <= 8 && hex(digits[-1])) --digits;
+  if (digits == end || end - digits > 8 || digits[-1] != '.' || digits - 1 <= entry + 1) return 0;
+  const unsigned long pid = strtoul(digits, nullptr, 16);
+  if (pid == 0 || pid > static_cast<unsigned long>(INT_MAX)) return 0;
   return static_cast<pid_t>(pid);
 }
 
-// Removes the temporaries of the file that processes killed mid-save left
-// behind: those whose process is gone. (A temporary of a process alive,
-// this one's other threads included, is its save under way.)
-void removeLeftTemporaries(const SaveDirectory& dir, const std::string& prefix) {
+// How long a temporary stays untouched before it may be taken for one left
+// by a game killed mid-save: longer than any save takes, by far.
+const time_t kTemporaryAge = 60 * 60;
+
+// Removes the temporaries that games killed mid-save left in a directory:
+// those of a process that is gone and that nothing wrote to for an hour. (A
+// process id tells nothing across pid namespaces: a containerised copy of a
+// game sharing the folder is "gone" here while it writes, so a temporary
+// changed lately is always a save under way.)
+void removeLeftTemporaries(const SaveDirectory& dir) {
   const int listFd = dir.fd() == AT_FDCWD ? ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : ::dup(dir.fd());
   if (listFd < 0) return;
   DIR* list = fdopendir(listFd);
@@ -376,26 +411,32 @@ void removeLeftTemporaries(const SaveDirectory& dir, const std::string& prefix) 
     return;
   }
   const pid_t self = getpid();
+  const time_t old = time(nullptr) - kTemporaryAge;
   while (const dirent* entry = readdir(list)) {
-    const pid_t owner = temporaryOwner(entry->d_name, prefix);
-    if (owner > 0 && owner != self && kill(owner, 0) != 0 && errno == ESRCH) unlinkat(dir.fd(), entry->d_name, 0);
+    const pid_t owner = temporaryOwner(entry->d_name);
+    if (owner <= 0 || owner == self) continue;
+    struct stat st;
+    if (fstatat(dir.fd(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_mtime >= old)
+      continue;
+    if (kill(owner, 0) != 0 && errno == ESRCH) unlinkat(dir.fd(), entry->d_name, 0);
   }
   closedir(list);
 }
 
-// Whether this is the process's first save of `path` (as far as it
-// remembers: the last 1,024 paths saved): the temporaries that processes
-// killed mid-save left beside a file are looked for once a process, not at
-// every save.
-bool firstSaveOf(const std::string& path) {
+// Whether the process has yet to look through the directory `path` for
+// temporaries left behind: a directory is listed once a process at most (all
+// games of a user share one writable folder, which may hold many files), at
+// its first save there; past 1,024 directories, no more are. (A directory is
+// known by its path as the saves give it.)
+bool firstSaveInto(const std::string& path) {
   static std::mutex lock;
-  static std::unordered_set<std::string> saved;
+  static std::unordered_set<std::string> listed;
   std::lock_guard<std::mutex> hold(lock);
   try {
-    if (saved.size() >= 1024) saved.clear();
-    return saved.insert(path).second;
+    if (listed.size() >= 1024) return false;
+    return listed.insert(path).second;
   } catch (const std::bad_alloc&) {
-    return true;
+    return false;
   }
 }
 
@@ -417,14 +458,58 @@ int createBeside(const SaveDirectory& dir, const std::string& prefix, std::strin
   return -1;
 }
 
+// Whether `size` bytes surely fit in the blocks a file holds, so that
+// writing them over it takes no room from the file system: no more than its
+// last block ends at, and no holes in it.
+bool fitsInBlocksHeld(const struct stat& st, size_t size) {
+  const off_t block = st.st_blksize > 0 ? static_cast<off_t>(st.st_blksize) : 4096;
+  const off_t allocated = (st.st_size + block - 1) / block * block;
+  return static_cast<off_t>(st.st_blocks) * 512 >= allocated && static_cast<uint64_t>(size) <= static_cast<uint64_t>(allocated);
+}
+
+// Takes the room for `size` bytes of new content on a file system that
+// cannot reserve it: the part of the content past the old file's last block
+// is written there first (the old bytes do not change), through to the disk
+// (a network file system tells of a full disk only then), so that the rest
+// goes over blocks the file holds. Where that part does not fit, the file is
+// cut back to its old length, whole, and false is given. A file with holes
+// is not written over at all: filling them could find no room.
+bool takeRoomByWriting(int fd, const char* bytes, size_t size) {
+  struct stat held;
+  if (fstat(fd, &held) != 0) return false;
+  if (fitsInBlocksHeld(held, size)) return true;
+  const off_t block = held.st_blksize > 0 ? static_cast<off_t>(held.st_blksize) : 4096;
+  const off_t allocated = (held.st_size + block - 1) / block * block;
+  if (static_cast<off_t>(held.st_blocks) * 512 < allocated) {
+    errno = ENOSPC;
+    return false;
+  }
+  const off_t oldSize = held.st_size;
+  const size_t from = static_cast<size_t>(allocated);
+  bool ok = lseek(fd, allocated, SEEK_SET) == allocated && writeAll(fd, bytes + from, size - from) &&
+            fdatasync(fd) == 0 && fstat(fd, &held) == 0;
+  if (ok && !fitsInBlocksHeld(held, size)) {
+    errno = ENOSPC;
+    ok = false;
+  }
+  if (!ok) {
+    const int error = errno;
+    (void)ftruncate(fd, oldSize);
+    errno = error;
+  }
+  return ok && lseek(fd, 0, SEEK_SET) == 0;
+}
+
 // The file written where it is: what cannot be replaced by a rename (a
 // device, a pipe), and a regular file that cannot be replaced (another
 // user's file in a shared sticky directory, a file mounted on its path), or
 // whose replacement finds no room beside it (no free inode, no room for the
 // old and the new file at once). A regular file gets the room for its new
 // content before a byte of it changes: where the file system has none, the
-// file stays as it was and the write fails. (A file system that cannot
-// reserve room is written as it comes.)
+// file stays as it was and the write fails, also on a file system that
+// cannot reserve room (ext2, ext3, NFSv3, most FUSE file systems; see
+// takeRoomByWriting). The file is held under an exclusive advisory lock
+// while it is written, which the host's readers wait for.
 bool writeInPlace(const SaveDirectory& dir, const std::string& name, const char* bytes, size_t size,
                   bool regular) {
   if (!regular) {
@@ -440,12 +525,15 @@ bool writeInPlace(const SaveDirectory& dir, const std::string& name, const char*
   int fd = ::openat(dir.fd(), name.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) fd = ::openat(dir.fd(), name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  if (size > 0 && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
-      errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
-    const int error = errno;
+  auto fail = [fd](int error) {
     ::close(fd);
     errno = error;
     return false;
+  };
+  if (!lockSave(fd, LOCK_EX)) return fail(EWOULDBLOCK);
+  if (size > 0 && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0) {
+    if (errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) return fail(errno);
+    if (!takeRoomByWriting(fd, bytes, size)) return fail(errno);
   }
   bool ok = writeAll(fd, bytes, size);
   ok = ok && ftruncate(fd, static_cast<off_t>(size)) == 0;
@@ -472,7 +560,8 @@ bool replaceFile(const std::string& fullPath, const char* bytes, size_t size) {
     errno = EISDIR;
     return false;
   }
-  const SaveDirectory dir(slash == std::string::npos ? std::string() : target.substr(0, slash + 1));
+  const std::string dirPath = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const SaveDirectory dir(dirPath);
   if (!dir.opened()) return false;
   struct stat old;
   const bool exists = fstatat(dir.fd(), name.c_str(), &old, 0) == 0;
@@ -482,27 +571,32 @@ bool replaceFile(const std::string& fullPath, const char* bytes, size_t size) {
     // opened for writing.
     if (faccessat(dir.fd(), name.c_str(), W_OK, AT_EACCESS) != 0) return false;
   }
+  if (firstSaveInto(dirPath)) removeLeftTemporaries(dir);
   const std::string prefix = temporaryPrefix(name);
-  if (firstSaveOf(target)) removeLeftTemporaries(dir, prefix);
   std::string temp;
   const int fd = createBeside(dir, prefix, &temp);
   // No temporary (a directory the process may not add to, no free inode).
   if (fd < 0) return writeInPlace(dir, name, bytes, size, true);
   bool ok = true;
-  if (exists) {
-    if (old.st_uid != geteuid() || old.st_gid != getegid()) (void)fchown(fd, old.st_uid, old.st_gid);
-    // A file system without permissions (EPERM, ENOTSUP) has nothing to keep.
-    ok = fchmod(fd, old.st_mode & 07777) == 0 || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP;
-  }
+  // A file system without permissions (EPERM, ENOTSUP) has nothing to keep.
+  if (exists) ok = fchmod(fd, old.st_mode & 07777) == 0 || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP;
   // Every byte is handed to the system and checked (a full disk or a size
   // limit fails here or at the close), but not forced to the disk: waiting
   // for it would stall the frame for milliseconds at every save. A system
   // that writes a file replaced by rename before the rename (ext4's default)
   // keeps the old save or the new one whole through a crash as well.
   ok = ok && writeAll(fd, bytes, size);
+  // The old file's owner is given to the new one once it has taken its
+  // place (through a second descriptor, as the first is closed to see that
+  // every byte went): a temporary given away first could not be removed
+  // when the rename is refused, as a sticky directory refuses it to a
+  // process that may give files away but not remove others'.
+  const bool giveOwner = exists && (old.st_uid != geteuid() || old.st_gid != getegid());
+  const int owned = giveOwner && ok ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
   ok = ::close(fd) == 0 && ok;
   if (!ok) {
     const int error = errno;
+    if (owned >= 0) ::close(owned);
     unlinkat(dir.fd(), temp.c_str(), 0);
     // No room for the old file and the new one at once: the new one may fit
     // in the old one's place.
@@ -513,7 +607,18 @@ bool replaceFile(const std::string& fullPath, const char* bytes, size_t size) {
   // Nor is the directory flushed after the rename: that would only make the
   // new save durable sooner (a crash before the system writes the rename
   // leaves the old file, whole).
-  if (renameat(dir.fd(), temp.c_str(), dir.fd(), name.c_str()) == 0) return true;
+  if (renameat(dir.fd(), temp.c_str(), dir.fd(), name.c_str()) == 0) {
+    if (giveOwner) {
+      if (owned >= 0 ? fchown(owned, old.st_uid, old.st_gid) == 0
+                     : fchownat(dir.fd(), name.c_str(), old.st_uid, old.st_gid, AT_SYMLINK_NOFOLLOW) == 0) {
+        // A change of owner drops the set-user and set-group bits.
+        if ((old.st_mode & 06000) != 0 && owned >= 0) (void)fchmod(owned, old.st_mode & 07777);
+      }
+      if (owned >= 0) ::close(owned);
+    }
+    return true;
+  }
+  if (owned >= 0) ::close(owned);
   // The file may be written but not replaced (another user's file in a
   // shared sticky directory, a file mounted on its path): its new content is
   // whole beside it, so there is room for it in its place.
