@@ -5,6 +5,7 @@
 // space is limited, so that the allocations really fail.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -24,6 +25,18 @@
 #include "renderer/CCTexture2D.h"
 
 namespace {
+
+// A folder of this process's own below the test temporary folder: the same
+// tests run at once in the one-process run and in their own processes, and
+// must not write each other's files.
+std::string ownTempDir() {
+  static const std::string dir = [] {
+    std::string d = ::testing::TempDir() + "image_memory." + std::to_string(getpid()) + "/";
+    mkdir(d.c_str(), 0700);
+    return d;
+  }();
+  return dir;
+}
 
 void put32(std::vector<unsigned char>& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
@@ -167,7 +180,7 @@ TEST(ImageMemoryTest, PixelsThatCannotBeAllocatedAreLoggedAsOutOfMemoryWithTheFi
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = ::testing::TempDir() + c.name;
+    const std::string path = ownTempDir() + c.name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()), c.bytes.size());
     std::string name = c.name;
     name.replace(name.find('.'), 1, "\\.");
@@ -242,7 +255,7 @@ class WatchedCache : public cocos2d::TextureCache {
 TEST(ImageMemoryTest, ATextureThatCannotBeMadeIsLoggedWithTheFileAndEveryCallbackOfTheFrameIsCalled) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers' shadow memory needs an unlimited address space";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = ownTempDir();
   const std::string path = dir + "image_memory_texture_8192.png";
   const std::string small[3] = {dir + "image_memory_2.png", dir + "image_memory_3.png", dir + "image_memory_4.png"};
   for (const auto& [file, side] : {std::pair{path, 8192u}, {small[0], 2u}, {small[1], 3u}, {small[2], 4u}}) {
