@@ -27,9 +27,59 @@ NS_CC_BEGIN
 namespace {
 FileUtils* s_fileUtils = nullptr;
 
+// A path as the calls that take a directory and a name take it. A path the
+// system takes whole is used as it is; a longer one (saves reach a file by its
+// name in its folder, so a folder shorter than PATH_MAX may hold a file whose
+// whole path is longer) is reached the same way, through its folder opened on
+// its own. A folder that cannot be opened leaves the path whole, and the call
+// fails as it would have.
+class ReachablePath {
+ public:
+  explicit ReachablePath(const std::string& path) : _name(path.c_str()) {
+    if (path.size() < PATH_MAX) return;
+    // The last component, with any slashes after it (a directory's path).
+    const size_t last = path.find_last_not_of('/');
+    const size_t slash = last == std::string::npos ? std::string::npos : path.rfind('/', last);
+    if (slash == std::string::npos) return;
+    _dir = ::open(path.substr(0, slash + 1).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (_dir < 0) {
+      _dir = AT_FDCWD;
+      return;
+    }
+    _name = path.c_str() + slash + 1;
+  }
+  ReachablePath(const ReachablePath&) = delete;
+  ReachablePath& operator=(const ReachablePath&) = delete;
+  ~ReachablePath() {
+    if (_dir >= 0) ::close(_dir);
+  }
+  int dir() const { return _dir; }
+  const char* name() const { return _name; }
+
+ private:
+  int _dir = AT_FDCWD;
+  const char* _name;
+};
+
+bool statReachable(const std::string& path, struct stat* st) {
+  if (path.size() < PATH_MAX) return stat(path.c_str(), st) == 0;
+  const ReachablePath at(path);
+  return fstatat(at.dir(), at.name(), st, 0) == 0;
+}
+
+FILE* openForReading(const std::string& path) {
+  if (path.size() < PATH_MAX) return fopen(path.c_str(), "rb");
+  const ReachablePath at(path);
+  const int fd = ::openat(at.dir(), at.name(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  FILE* file = fdopen(fd, "rb");
+  if (!file) ::close(fd);
+  return file;
+}
+
 bool regularFileExists(const std::string& path) {
   struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return !path.empty() && statReachable(path, &st) && S_ISREG(st.st_mode);
 }
 
 std::string currentDirectory() {
@@ -198,7 +248,7 @@ bool FileUtils::isFileExist(const std::string& filename) const { return !fullPat
 bool FileUtils::isDirectoryExist(const std::string& dirPath) const {
   if (dirPath.empty()) return false;
   struct stat st;
-  return stat(absoluteDirectory(dirPath).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return statReachable(absoluteDirectory(dirPath), &st) && S_ISDIR(st.st_mode);
 }
 
 std::string FileUtils::getFileExtension(const std::string& filePath) const {
@@ -244,7 +294,7 @@ Data FileUtils::getDataFromFile(const std::string& filename) const {
   Data data;
   std::string path = fullPathForFilename(filename);
   if (path.empty()) return data;
-  FILE* file = fopen(path.c_str(), "rb");
+  FILE* file = openForReading(path);
   if (!file) return data;
   unsigned char* bytes = nullptr;
   const ssize_t size = readToEnd(file, [&bytes](size_t n) -> char* {
@@ -267,7 +317,7 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
   std::string text;
   std::string path = fullPathForFilename(filename);
   if (path.empty()) return text;
-  FILE* file = fopen(path.c_str(), "rb");
+  FILE* file = openForReading(path);
   if (!file) return text;
   const ssize_t size = readToEnd(file, [&text](size_t n) -> char* {
     try {
@@ -597,7 +647,10 @@ bool FileUtils::writeValueVectorToFile(const ValueVector& array, const std::stri
 
 bool FileUtils::removeFile(const std::string& filePath) const {
   _fullPathCache.clear();
-  return ::unlink(absoluteDirectory(filePath).c_str()) == 0;
+  const std::string path = absoluteDirectory(filePath);
+  if (path.size() < PATH_MAX) return ::unlink(path.c_str()) == 0;
+  const ReachablePath at(path);
+  return unlinkat(at.dir(), at.name(), 0) == 0;
 }
 
 bool FileUtils::renameFile(const std::string& dirPath, const std::string& oldName, const std::string& name) const {
@@ -608,7 +661,10 @@ bool FileUtils::renameFile(const std::string& dirPath, const std::string& oldNam
 bool FileUtils::renameFile(const std::string& oldFullPath, const std::string& newFullPath) const {
   _fullPathCache.clear();
   if (oldFullPath.empty() || newFullPath.empty()) return false;
-  return ::rename(oldFullPath.c_str(), newFullPath.c_str()) == 0;
+  if (oldFullPath.size() < PATH_MAX && newFullPath.size() < PATH_MAX)
+    return ::rename(oldFullPath.c_str(), newFullPath.c_str()) == 0;
+  const ReachablePath from(oldFullPath), to(newFullPath);
+  return renameat(from.dir(), from.name(), to.dir(), to.name()) == 0;
 }
 
 bool FileUtils::createDirectory(const std::string& dirPath) const {
@@ -636,7 +692,7 @@ bool FileUtils::removeDirectory(const std::string& dirPath) const {
 long FileUtils::getFileSize(const std::string& filepath) const {
   std::string path = fullPathForFilename(filepath);
   struct stat st;
-  if (path.empty() || stat(path.c_str(), &st) != 0) return -1;
+  if (path.empty() || !statReachable(path, &st)) return -1;
   return static_cast<long>(st.st_size);
 }
 
