@@ -61,14 +61,18 @@ class ReachablePath {
   const char* _name;
 };
 
-bool statReachable(const std::string& path, struct stat* st) {
-  if (path.size() < PATH_MAX) return stat(path.c_str(), st) == 0;
+// The calls below try the path whole first, and go through ReachablePath
+// only when it failed and is too long to be taken whole.
+[[gnu::noinline, gnu::cold]] bool statLongPath(const std::string& path, struct stat* st) {
   const ReachablePath at(path);
   return fstatat(at.dir(), at.name(), st, 0) == 0;
 }
 
-FILE* openForReading(const std::string& path) {
-  if (path.size() < PATH_MAX) return fopen(path.c_str(), "rb");
+bool statReachable(const std::string& path, struct stat* st) {
+  return stat(path.c_str(), st) == 0 || (path.size() >= PATH_MAX && statLongPath(path, st));
+}
+
+[[gnu::noinline, gnu::cold]] FILE* openLongPathForReading(const std::string& path) {
   const ReachablePath at(path);
   const int fd = ::openat(at.dir(), at.name(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
@@ -77,9 +81,21 @@ FILE* openForReading(const std::string& path) {
   return file;
 }
 
-bool regularFileExists(const std::string& path) {
+FILE* openForReading(const std::string& path) {
+  FILE* file = fopen(path.c_str(), "rb");
+  return file || path.size() < PATH_MAX ? file : openLongPathForReading(path);
+}
+
+[[gnu::noinline, gnu::cold]] bool longPathIsRegularFile(const std::string& path) {
   struct stat st;
-  return !path.empty() && statReachable(path, &st) && S_ISREG(st.st_mode);
+  return statLongPath(path, &st) && S_ISREG(st.st_mode);
+}
+
+[[gnu::always_inline]] inline bool regularFileExists(const std::string& path) {
+  struct stat st;
+  if (path.empty()) return false;
+  if (stat(path.c_str(), &st) != 0) return path.size() >= PATH_MAX && longPathIsRegularFile(path);
+  return S_ISREG(st.st_mode);
 }
 
 std::string currentDirectory() {
@@ -226,9 +242,10 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
   size_t slash = name.rfind('/');
   std::string dirPart = slash == std::string::npos ? "" : name.substr(0, slash + 1);
   std::string filePart = slash == std::string::npos ? name : name.substr(slash + 1);
+  std::string candidate;
   for (const auto& dir : _searchPaths) {
     for (const auto& resolution : _searchResolutionsOrder) {
-      std::string candidate = dir + dirPart + resolution + filePart;
+      candidate.assign(dir).append(dirPart).append(resolution).append(filePart);
       if (regularFileExists(candidate)) {
         _fullPathCache[filename] = candidate;
         return candidate;
@@ -648,7 +665,8 @@ bool FileUtils::writeValueVectorToFile(const ValueVector& array, const std::stri
 bool FileUtils::removeFile(const std::string& filePath) const {
   _fullPathCache.clear();
   const std::string path = absoluteDirectory(filePath);
-  if (path.size() < PATH_MAX) return ::unlink(path.c_str()) == 0;
+  if (::unlink(path.c_str()) == 0) return true;
+  if (path.size() < PATH_MAX) return false;
   const ReachablePath at(path);
   return unlinkat(at.dir(), at.name(), 0) == 0;
 }
@@ -661,8 +679,8 @@ bool FileUtils::renameFile(const std::string& dirPath, const std::string& oldNam
 bool FileUtils::renameFile(const std::string& oldFullPath, const std::string& newFullPath) const {
   _fullPathCache.clear();
   if (oldFullPath.empty() || newFullPath.empty()) return false;
-  if (oldFullPath.size() < PATH_MAX && newFullPath.size() < PATH_MAX)
-    return ::rename(oldFullPath.c_str(), newFullPath.c_str()) == 0;
+  if (::rename(oldFullPath.c_str(), newFullPath.c_str()) == 0) return true;
+  if (oldFullPath.size() < PATH_MAX && newFullPath.size() < PATH_MAX) return false;
   const ReachablePath from(oldFullPath), to(newFullPath);
   return renameat(from.dir(), from.name(), to.dir(), to.name()) == 0;
 }

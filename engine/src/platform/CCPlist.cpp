@@ -49,7 +49,7 @@ ValueMap readDict(const XMLElement* dict) {
       child = value;
       continue;
     }
-    map[key] = readValue(value);
+    map[std::move(key)] = readValue(value);
     child = value->NextSiblingElement();
   }
   return map;

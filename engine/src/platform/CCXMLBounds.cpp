@@ -38,15 +38,9 @@ bool attributesWithinBound(const char* text, size_t length, std::string* error) 
     const void* open = memchr(p, '<', static_cast<size_t>(end - p));
     if (!open) break;
     p = static_cast<const char*>(open) + 1;
-    if (xmlMarkAt(p, end, "!--")) {
-      p = pastXmlMark(p + 3, end, "-->");
-    } else if (xmlMarkAt(p, end, "![CDATA[")) {
-      p = pastXmlMark(p + 8, end, "]]>");
-    } else if (xmlMarkAt(p, end, "?")) {
-      p = pastXmlMark(p + 1, end, "?>");
-    } else if (xmlMarkAt(p, end, "!")) {
-      p = pastXmlMark(p + 1, end, ">");
-    } else {
+    if (p == end) break;
+    if (*p != '!' && *p != '?') {
+      // A start or end tag.
       size_t quoted = 0;
       while (p < end && *p != '>') {
         if (*p != '"' && *p != '\'') {
@@ -61,6 +55,14 @@ bool attributesWithinBound(const char* text, size_t length, std::string* error) 
         if (!close) return true;  // an open quote: the library stops there
         p = static_cast<const char*>(close) + 1;
       }
+    } else if (xmlMarkAt(p, end, "!--")) {
+      p = pastXmlMark(p + 3, end, "-->");
+    } else if (xmlMarkAt(p, end, "![CDATA[")) {
+      p = pastXmlMark(p + 8, end, "]]>");
+    } else if (*p == '?') {
+      p = pastXmlMark(p + 1, end, "?>");
+    } else {  // "<!" of a doctype or other declaration
+      p = pastXmlMark(p + 1, end, ">");
     }
   }
   return true;
