@@ -34,6 +34,17 @@ bool attributesWithinBound(const char* text, size_t length, std::string* error) 
   if (!text) return true;
   const char* p = text;
   const char* const end = text + length;
+  // A tag of more than kMaxAttributes quoted values holds at least
+  // 2 * kMaxAttributes + 1 quotes: a text with fewer in all (most texts: a
+  // property list has a handful) needs no walk.
+  size_t quotes = 0;
+  for (const char quote : {'"', '\''}) {
+    for (const char* q = text; quotes <= 2 * kMaxAttributes; ++q, ++quotes) {
+      q = static_cast<const char*>(memchr(q, quote, static_cast<size_t>(end - q)));
+      if (!q) break;
+    }
+  }
+  if (quotes <= 2 * kMaxAttributes) return true;
   while (p < end) {
     const void* open = memchr(p, '<', static_cast<size_t>(end - p));
     if (!open) break;
