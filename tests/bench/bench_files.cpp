@@ -8,7 +8,7 @@
 //                         reading the same file's bytes only
 //   getValueMapFromFile   a property list whose root dict holds 64
 //   (attributes)          attributes (read) or 100,000 (refused unparsed)
-//   getStringFromFile     a 100-byte file at a path of 4,300 bytes (longer
+//   getStringFromFile     a 100-byte file at a path of 4,200 bytes (longer
 //   (long path)           than the system takes whole)
 //   the writers           each replacing a save of its own, small (1 kB of
 //                         text or data, a map of 10 such entries) and large
@@ -84,13 +84,13 @@ void setUpFiles() {
     files->writeStringToFile(text, g_dir + "attributes" + std::to_string(count) + ".plist");
   }
 
-  // Folders of 200-byte names up to 4,100 bytes, then a 200-byte file name.
+  // Folders of 200-byte names up to 4,000 bytes, then a 200-byte file name.
   std::string path = g_dir;
-  while (path.size() < 4100 - 201) {
+  while (path.size() < 4000 - 201) {
     path += std::string(200, 'd') + "/";
     mkdir(path.c_str(), 0700);
   }
-  path += std::string(4100 - path.size() - 1, 'e') + "/";
+  path += std::string(4000 - path.size() - 1, 'e') + "/";
   mkdir(path.c_str(), 0700);
   g_longPath = path + std::string(200, 'f');
   files->writeStringToFile(std::string(100, 'x'), g_longPath);
@@ -145,10 +145,10 @@ void BM_ValueMapFile_BytesOnly(benchmark::State& state) {
 void BM_ValueMapFromFile_Attributes(benchmark::State& state) {
   FileUtils* files = FileUtils::getInstance();
   const std::string path = g_dir + "attributes" + std::to_string(state.range(0)) + ".plist";
-  if (files->getValueMapFromFile(path).size() != (state.range(0) <= 64 ? 1u : 0u))
-    state.SkipWithError("the property list was not read (or refused) as expected");
   // The refusal's log line, kept off the output.
   cocos2d::setLogEcho(false);
+  if (files->getValueMapFromFile(path).size() != (state.range(0) <= 64 ? 1u : 0u))
+    state.SkipWithError("the property list was not read (or refused) as expected");
   for (auto _ : state) benchmark::DoNotOptimize(files->getValueMapFromFile(path));
   cocos2d::setLogEcho(true);
 }
