@@ -6,6 +6,10 @@
 //   getValueMapFromFile   a property list of 1,000 dict entries (string,
 //                         integer, real and a small array each), against
 //                         reading the same file's bytes only
+//   getValueMapFromFile   a property list whose root dict holds 64
+//   (attributes)          attributes (read) or 100,000 (refused unparsed)
+//   getStringFromFile     a 100-byte file at a path of 4,200 bytes (longer
+//   (long path)           than the system takes whole)
 //   the writers           each replacing a save of its own, small (1 kB of
 //                         text or data, a map of 10 such entries) and large
 //                         (1 MB, 1,000 entries): writeStringToFile,
@@ -19,12 +23,14 @@
 //                         share
 // Files live in a temporary directory made for the run.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 
 using cocos2d::FileUtils;
@@ -35,6 +41,7 @@ using cocos2d::ValueVector;
 namespace {
 
 std::string g_dir;
+std::string g_longPath;
 
 ValueMap entries(int count) {
   ValueMap map;
@@ -74,6 +81,24 @@ void setUpFiles() {
 
   ValueMap map = entries(1000);
   files->writeValueMapToFile(map, g_dir + "big.plist");
+
+  for (const int count : {64, 100000}) {
+    std::string text = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict";
+    for (int i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    text += "><key>k</key><string>v</string></dict></plist>";
+    files->writeStringToFile(text, g_dir + "attributes" + std::to_string(count) + ".plist");
+  }
+
+  // Folders of 200-byte names up to 4,000 bytes, then a 200-byte file name.
+  std::string path = g_dir;
+  while (path.size() < 4000 - 201) {
+    path += std::string(200, 'd') + "/";
+    mkdir(path.c_str(), 0700);
+  }
+  path += std::string(4000 - path.size() - 1, 'e') + "/";
+  mkdir(path.c_str(), 0700);
+  g_longPath = path + std::string(200, 'f');
+  files->writeStringToFile(std::string(100, 'x'), g_longPath);
 }
 
 void BM_FullPath_Cached(benchmark::State& state) {
@@ -120,6 +145,23 @@ void BM_ValueMapFile_BytesOnly(benchmark::State& state) {
   FileUtils* files = FileUtils::getInstance();
   const std::string path = g_dir + "big.plist";
   for (auto _ : state) benchmark::DoNotOptimize(files->getStringFromFile(path));
+}
+
+void BM_ValueMapFromFile_Attributes(benchmark::State& state) {
+  FileUtils* files = FileUtils::getInstance();
+  const std::string path = g_dir + "attributes" + std::to_string(state.range(0)) + ".plist";
+  // The refusal's log line, kept off the output.
+  cocos2d::setLogEcho(false);
+  if (files->getValueMapFromFile(path).size() != (state.range(0) <= 64 ? 1u : 0u))
+    state.SkipWithError("the property list was not read (or refused) as expected");
+  for (auto _ : state) benchmark::DoNotOptimize(files->getValueMapFromFile(path));
+  cocos2d::setLogEcho(true);
+}
+
+void BM_GetStringFromFile_LongPath(benchmark::State& state) {
+  FileUtils* files = FileUtils::getInstance();
+  if (files->getStringFromFile(g_longPath).size() != 100) state.SkipWithError("the file was not read");
+  for (auto _ : state) benchmark::DoNotOptimize(files->getStringFromFile(g_longPath));
 }
 
 // Replaces the save at `path` with `write(path)` once an iteration.
@@ -192,6 +234,8 @@ BENCHMARK(BM_GetStringFromFile_1MB);
 BENCHMARK(BM_Fread_1MB);
 BENCHMARK(BM_ValueMapFromFile_1000);
 BENCHMARK(BM_ValueMapFile_BytesOnly);
+BENCHMARK(BM_ValueMapFromFile_Attributes)->Arg(64)->Arg(100000);
+BENCHMARK(BM_GetStringFromFile_LongPath);
 BENCHMARK(BM_WriteStringToFile)->Arg(0)->Arg(1);
 BENCHMARK(BM_WriteDataToFile)->Arg(0)->Arg(1);
 BENCHMARK(BM_WriteToFile)->Arg(0)->Arg(1);

@@ -13,6 +13,7 @@
 #include "base/ZipUtils.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
+#include "platform/CCXMLBounds.h"
 
 NS_CC_BEGIN
 
@@ -170,8 +171,11 @@ class TMXReader {
       std::string path = FileUtils::getInstance()->fullPathForFilename(resolve(source));
       std::string text = path.empty() ? "" : FileUtils::getInstance()->getStringFromFile(path);
       if (text.empty()) return fail("tileset file " + logName(source) + " cannot be read");
-      if (external.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS || !external.RootElement() ||
-          std::strcmp(external.RootElement()->Name(), "tileset") != 0)
+      std::string error;
+      bool refused = false;
+      const bool parsed = xml::parse(external, text.c_str(), text.size(), &error, &refused);
+      if (refused) return fail("tileset file " + logName(source) + " is not read: " + error);
+      if (!parsed || !external.RootElement() || std::strcmp(external.RootElement()->Name(), "tileset") != 0)
         return fail("tileset file " + logName(source) + " is not a tileset");
       _info->_externalTilesetFilename = path;
       _info->_resources = path.substr(0, path.rfind('/') + 1);
@@ -417,8 +421,13 @@ bool TMXMapInfo::parseXMLString(const std::string& xmlString) { return parseDocu
 
 bool TMXMapInfo::parseDocument(const std::string& text) {
   tinyxml2::XMLDocument document;
-  if (text.empty() || document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS) {
-    log("TMX: %s is not well-formed XML", logName(_TMXFileName.empty() ? "the text" : _TMXFileName).c_str());
+  std::string error;
+  bool refused = false;
+  if (text.empty() || !xml::parse(document, text.c_str(), text.size(), &error, &refused)) {
+    if (refused)
+      log("TMX: %s: %s", logName(_TMXFileName.empty() ? "(text)" : _TMXFileName).c_str(), error.c_str());
+    else
+      log("TMX: %s is not well-formed XML", logName(_TMXFileName.empty() ? "the text" : _TMXFileName).c_str());
     return false;
   }
   TMXReader reader(this);

@@ -28,9 +28,75 @@ NS_CC_BEGIN
 namespace {
 FileUtils* s_fileUtils = nullptr;
 
-bool regularFileExists(const std::string& path) {
+// A path as the calls that take a directory and a name take it. A path the
+// system takes whole is used as it is; a longer one (saves reach a file by its
+// name in its folder, so a folder shorter than PATH_MAX may hold a file whose
+// whole path is longer) is reached the same way, through its folder opened on
+// its own. A folder that cannot be opened leaves the path whole, and the call
+// fails as it would have.
+class ReachablePath {
+ public:
+  explicit ReachablePath(const std::string& path) : _name(path.c_str()) {
+    if (path.size() < PATH_MAX) return;
+    // The last component, with any slashes after it (a directory's path).
+    const size_t last = path.find_last_not_of('/');
+    const size_t slash = last == std::string::npos ? std::string::npos : path.rfind('/', last);
+    if (slash == std::string::npos) return;
+    _dir = ::open(path.substr(0, slash + 1).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (_dir < 0) {
+      _dir = AT_FDCWD;
+      return;
+    }
+    _name = path.c_str() + slash + 1;
+  }
+  ReachablePath(const ReachablePath&) = delete;
+  ReachablePath& operator=(const ReachablePath&) = delete;
+  ~ReachablePath() {
+    if (_dir >= 0) ::close(_dir);
+  }
+  int dir() const { return _dir; }
+  const char* name() const { return _name; }
+
+ private:
+  int _dir = AT_FDCWD;
+  const char* _name;
+};
+
+// The calls below try the path whole first, and go through ReachablePath
+// only when it failed and is too long to be taken whole.
+[[gnu::noinline, gnu::cold]] bool statLongPath(const std::string& path, struct stat* st) {
+  const ReachablePath at(path);
+  return fstatat(at.dir(), at.name(), st, 0) == 0;
+}
+
+bool statReachable(const std::string& path, struct stat* st) {
+  return stat(path.c_str(), st) == 0 || (path.size() >= PATH_MAX && statLongPath(path, st));
+}
+
+[[gnu::noinline, gnu::cold]] FILE* openLongPathForReading(const std::string& path) {
+  const ReachablePath at(path);
+  const int fd = ::openat(at.dir(), at.name(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  FILE* file = fdopen(fd, "rb");
+  if (!file) ::close(fd);
+  return file;
+}
+
+FILE* openForReading(const std::string& path) {
+  FILE* file = fopen(path.c_str(), "rb");
+  return file || path.size() < PATH_MAX ? file : openLongPathForReading(path);
+}
+
+[[gnu::noinline, gnu::cold]] bool longPathIsRegularFile(const std::string& path) {
   struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return statLongPath(path, &st) && S_ISREG(st.st_mode);
+}
+
+[[gnu::always_inline]] inline bool regularFileExists(const std::string& path) {
+  struct stat st;
+  if (path.empty()) return false;
+  if (stat(path.c_str(), &st) != 0) return path.size() >= PATH_MAX && longPathIsRegularFile(path);
+  return S_ISREG(st.st_mode);
 }
 
 std::string currentDirectory() {
@@ -177,9 +243,10 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
   size_t slash = name.rfind('/');
   std::string dirPart = slash == std::string::npos ? "" : name.substr(0, slash + 1);
   std::string filePart = slash == std::string::npos ? name : name.substr(slash + 1);
+  std::string candidate;
   for (const auto& dir : _searchPaths) {
     for (const auto& resolution : _searchResolutionsOrder) {
-      std::string candidate = dir + dirPart + resolution + filePart;
+      candidate.assign(dir).append(dirPart).append(resolution).append(filePart);
       if (regularFileExists(candidate)) {
         _fullPathCache[filename] = candidate;
         return candidate;
@@ -199,7 +266,7 @@ bool FileUtils::isFileExist(const std::string& filename) const { return !fullPat
 bool FileUtils::isDirectoryExist(const std::string& dirPath) const {
   if (dirPath.empty()) return false;
   struct stat st;
-  return stat(absoluteDirectory(dirPath).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return statReachable(absoluteDirectory(dirPath), &st) && S_ISDIR(st.st_mode);
 }
 
 std::string FileUtils::getFileExtension(const std::string& filePath) const {
@@ -266,7 +333,7 @@ Data FileUtils::getDataFromFile(const std::string& filename) const {
   Data data;
   std::string path = fullPathForFilename(filename);
   if (path.empty()) return data;
-  FILE* file = fopen(path.c_str(), "rb");
+  FILE* file = openForReading(path);
   if (!file) return data;
   unsigned char* bytes = nullptr;
   const ssize_t size = readToEnd(file, [&bytes](size_t n) -> char* {
@@ -289,7 +356,7 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
   std::string text;
   std::string path = fullPathForFilename(filename);
   if (path.empty()) return text;
-  FILE* file = fopen(path.c_str(), "rb");
+  FILE* file = openForReading(path);
   if (!file) return text;
   const ssize_t size = readToEnd(file, [&text](size_t n) -> char* {
     try {
@@ -702,7 +769,11 @@ bool FileUtils::writeValueVectorToFile(const ValueVector& array, const std::stri
 
 bool FileUtils::removeFile(const std::string& filePath) const {
   _fullPathCache.clear();
-  return ::unlink(absoluteDirectory(filePath).c_str()) == 0;
+  const std::string path = absoluteDirectory(filePath);
+  if (::unlink(path.c_str()) == 0) return true;
+  if (path.size() < PATH_MAX) return false;
+  const ReachablePath at(path);
+  return unlinkat(at.dir(), at.name(), 0) == 0;
 }
 
 bool FileUtils::renameFile(const std::string& dirPath, const std::string& oldName, const std::string& name) const {
@@ -713,7 +784,10 @@ bool FileUtils::renameFile(const std::string& dirPath, const std::string& oldNam
 bool FileUtils::renameFile(const std::string& oldFullPath, const std::string& newFullPath) const {
   _fullPathCache.clear();
   if (oldFullPath.empty() || newFullPath.empty()) return false;
-  return ::rename(oldFullPath.c_str(), newFullPath.c_str()) == 0;
+  if (::rename(oldFullPath.c_str(), newFullPath.c_str()) == 0) return true;
+  if (oldFullPath.size() < PATH_MAX && newFullPath.size() < PATH_MAX) return false;
+  const ReachablePath from(oldFullPath), to(newFullPath);
+  return renameat(from.dir(), from.name(), to.dir(), to.name()) == 0;
 }
 
 bool FileUtils::createDirectory(const std::string& dirPath) const {
@@ -741,7 +815,7 @@ bool FileUtils::removeDirectory(const std::string& dirPath) const {
 long FileUtils::getFileSize(const std::string& filepath) const {
   std::string path = fullPathForFilename(filepath);
   struct stat st;
-  if (path.empty() || stat(path.c_str(), &st) != 0) return -1;
+  if (path.empty() || !statReachable(path, &st)) return -1;
   return static_cast<long>(st.st_size);
 }
 

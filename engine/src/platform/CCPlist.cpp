@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/CCXMLBounds.h"
+
 NS_CC_BEGIN
 namespace plist {
 
@@ -47,7 +49,7 @@ ValueMap readDict(const XMLElement* dict) {
       child = value;
       continue;
     }
-    map[key] = readValue(value);
+    map[std::move(key)] = readValue(value);
     child = value->NextSiblingElement();
   }
   return map;
@@ -83,10 +85,7 @@ const XMLElement* rootContainer(tinyxml2::XMLDocument& doc, const char* text, si
     if (error) *error = "empty text";
     return nullptr;
   }
-  if (doc.Parse(text, length) != tinyxml2::XML_SUCCESS) {
-    if (error) *error = doc.ErrorStr() ? doc.ErrorStr() : "malformed XML";
-    return nullptr;
-  }
+  if (!xml::parse(doc, text, length, error)) return nullptr;
   const XMLElement* root = doc.RootElement();
   if (root && strcmp(root->Name(), "plist") == 0) root = root->FirstChildElement();
   if (!root || strcmp(root->Name(), kind) != 0) {

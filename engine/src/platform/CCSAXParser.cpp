@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
+#include "platform/CCXMLBounds.h"
 
 NS_CC_BEGIN
 
@@ -51,7 +53,14 @@ bool SAXParser::init(const char* encoding) {
 bool SAXParser::parse(const char* xmlData, size_t dataLength) {
   if (!_delegator || !xmlData || dataLength == 0) return false;
   tinyxml2::XMLDocument doc;
-  if (doc.Parse(xmlData, dataLength) != tinyxml2::XML_SUCCESS) return false;
+  std::string error;
+  bool refused = false;
+  if (!xml::parse(doc, xmlData, dataLength, &error, &refused)) {
+    // Text that is not well-formed is the caller's to report; a refused one
+    // says why here.
+    if (refused) log("SAXParser: the XML text is not read: %s", error.c_str());
+    return false;
+  }
   Forwarder forwarder(this, _delegator);
   doc.Accept(&forwarder);
   return true;
