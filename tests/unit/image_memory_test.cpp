@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -28,11 +29,15 @@ namespace {
 
 // A folder of this process's own below the test temporary folder: the same
 // tests run at once in the one-process run and in their own processes, and
-// must not write each other's files.
+// must not write each other's files. A death test's child (started anew in
+// the "threadsafe" style) finds its parent's folder in the environment.
 std::string ownTempDir() {
   static const std::string dir = [] {
+    constexpr const char* kVariable = "LORVENHALL_IMAGE_MEMORY_DIR";
+    if (const char* inherited = std::getenv(kVariable)) return std::string(inherited);
     std::string d = ::testing::TempDir() + "image_memory." + std::to_string(getpid()) + "/";
     mkdir(d.c_str(), 0700);
+    setenv(kVariable, d.c_str(), 1);
     return d;
   }();
   return dir;
