@@ -2,7 +2,8 @@
 # Transitions drawn in a real window (under Xvfb when there is no display):
 # one run of the program per transition, from a red scene (a white panel on
 # the left) to a blue one (a green panel on the right), held part-way by
-# the scheduler's time scale. Each saved frame must differ from both scenes
+# the scheduler's time scale, each frame a fixed step of time (however
+# long the machine takes to draw it). Each saved frame must differ from both scenes
 # alone, and show what its family does. With a third argument the frames
 # are also kept there as one picture (a grid of half-size frames).
 set -euo pipefail
@@ -45,31 +46,30 @@ for entry in "${TRANSITIONS[@]}"; do
   }
   var outgoing = panelScene({ r: 255, g: 0, b: 0, a: 255 }, { r: 255, g: 255, b: 255, a: 255 }, 150);
   var s = panelScene({ r: 0, g: 0, b: 255, a: 255 }, { r: 0, g: 255, b: 0, a: 255 }, 574);
-  // Time runs by the wall clock, so one slow frame on a busy machine could
-  // carry the transition far past its moment. Near the moment, time is
-  // slowed so that a frame moves at most a sixth of what is left (as long
-  // as it is not six times longer than the frames before it), then held.
+  // Every frame moves time on by the same step (LORVENHALL_FRAME_STEP),
+  // however long the machine took to draw it. Near the moment, time is
+  // slowed so that a frame moves at most a sixth of what is left, then held.
   // The frame that holds it already shows the moment; the next one, drawn
   // with no time passing, is the last and the one saved.
-  var elapsed = 0, frame = 1 / 60, held = false;
+  var elapsed = 0, held = false;
+  var step = 1 / 60;  // a frame's step, before the time scale
   function overshot() {
     cc.FileUtils.getInstance().writeStringToFile("1", "overshot.txt");
     close();
   }
   s.schedule(function (dt) {
     if (held) return close();
-    // A frame long enough to carry the transition past its moment (the
-    // machine stalled), up to its end or part of the way, spoils the run:
-    // it says so, and the run is made again.
+    // Time that carried the transition past its moment (up to its end or
+    // part of the way) fails the test: the frames' step is fixed.
     if (director.getRunningScene() === s) return overshot();
     var scheduler = director.getScheduler();
     var scale = scheduler.getTimeScale();
-    if (scale > 0) frame = Math.max(frame * 0.8, dt / scale, 1 / 60);
+    if (scale > 0 && dt > 0) step = dt / scale;
     elapsed += dt;
     var left = __AT__ - elapsed;
     if (left < -0.02) return overshot();
     held = left < 0.004;
-    scheduler.setTimeScale(held ? 0 : Math.min(1, left / (6 * frame)));
+    scheduler.setTimeScale(held ? 0 : Math.min(1, left / (6 * step)));
   }, 0);
   outgoing.schedule(function () {
     var frames = director.getTotalFrames();
@@ -79,12 +79,13 @@ for entry in "${TRANSITIONS[@]}"; do
   director.runWithScene(outgoing);
 })();
 SCENE
-  for attempt in 1 2 3 4 5; do
-    rm -f "$WORK/overshot.txt"
-    save_frame
-    if [ ! -e "$WORK/overshot.txt" ]; then break; fi
-    echo "# $NAME: the transition ran past its moment (a stalled frame); run $attempt made again"
-  done
+  rm -f "$WORK/overshot.txt"
+  save_frame
+  if [ -e "$WORK/overshot.txt" ]; then
+    echo "$NAME: the transition ran past its moment"
+    echo "0 passed, 1 failed"
+    exit 1
+  fi
   cp "$WORK/frame.png" "$WORK/$NAME.png"
   FRAMES+=("$WORK/$NAME.png")
 done

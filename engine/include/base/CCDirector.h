@@ -88,7 +88,8 @@ class Director : public Ref {
   void restart();
   bool isRestartPending() const { return _restartDirectorInNextLoop; }
 
-  // One frame with the time measured since the previous one.
+  // One frame with the time measured since the previous one (or the fixed
+  // frame time, when one is set).
   void mainLoop();
   // One frame with a given delta time (seconds).
   void mainLoop(float dt);
@@ -141,6 +142,13 @@ class Director : public Ref {
   bool isDisplayStats() const { return _displayStats; }
   void setNextDeltaTimeZero(bool nextDeltaTimeZero) { _nextDeltaTimeZero = nextDeltaTimeZero; }
   bool isNextDeltaTimeZero() const { return _nextDeltaTimeZero; }
+  // Seconds each frame of mainLoop() and drawScene() advances by in place of
+  // the time measured between frames; 0 (the default), a negative or an
+  // infinite value or not a number measures. Frames still start by the animation interval: only the
+  // game's time is fixed (how tests hold an action or a transition at a moment
+  // on a machine of any speed).
+  void setFixedFrameTime(float seconds);
+  float getFixedFrameTime() const { return _fixedFrameTime; }
   // Frames per second and seconds per frame, averaged over recent frames.
   float getFrameRate() const { return _frameRate; }
   float getSecondsPerFrame() const { return _secondsPerFrame; }
@@ -251,6 +259,9 @@ class Director : public Ref {
   bool _ended = false;
   bool _hasLastUpdate = false;
   std::chrono::steady_clock::time_point _lastUpdate;
+  float _fixedFrameTime = 0.0f;
+  // The time since the previous frame (the fixed frame time when one is set).
+  float measureDeltaTime();
 
   ActionManager* _actionManager = nullptr;
   TextureCache* _textureCache = nullptr;

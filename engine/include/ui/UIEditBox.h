@@ -6,7 +6,8 @@
 // (bullets) and in every input mode but ANY, one line (the end of the text in
 // view when it is wider than the box, the start of a placeholder); in ANY,
 // lines wrapped in the box's width (the last ones in view when they do not
-// all fit, a placeholder's first).
+// all fit, a placeholder's first). A box with a background keeps what it
+// shows 5 px inside each of its edges, off the background's border.
 #include <string>
 #include <vector>
 
@@ -105,6 +106,10 @@ class EditBox : public Widget, public IMEDelegate {
   void releaseUpEvent() override;
   void setBackground(Node* background);
   void refreshLabel();
+  // What the box leaves clear at each edge (none without a background), and
+  // the area inside those margins.
+  float innerMargin() const;
+  Size textArea() const;
   // The label holding `text` laid out with these settings (the font's set
   // by refreshLabel), laid out once however many of them change.
   void layOutLabel(const std::string& text, const Size& dimensions, TextHAlignment hAlignment, bool wrap);

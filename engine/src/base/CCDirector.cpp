@@ -2,6 +2,7 @@
 #include "base/CCEngineRoots.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "2d/CCActionManager.h"
 #include "2d/CCScene.h"
@@ -276,13 +277,19 @@ Size Director::getWinSize() const {
 Size Director::getVisibleSize() const { return _openGLView ? _openGLView->getVisibleSize() : Size::ZERO; }
 Vec2 Director::getVisibleOrigin() const { return _openGLView ? _openGLView->getVisibleOrigin() : Vec2::ZERO; }
 
-void Director::mainLoop() {
+float Director::measureDeltaTime() {
   auto now = std::chrono::steady_clock::now();
   float dt = 0.0f;
-  if (_hasLastUpdate) dt = std::chrono::duration<float>(now - _lastUpdate).count();
+  if (_hasLastUpdate) dt = _fixedFrameTime > 0.0f ? _fixedFrameTime : std::chrono::duration<float>(now - _lastUpdate).count();
   _lastUpdate = now;
   _hasLastUpdate = true;
-  mainLoop(dt);
+  return dt;
+}
+
+void Director::mainLoop() { mainLoop(measureDeltaTime()); }
+
+void Director::setFixedFrameTime(float seconds) {
+  _fixedFrameTime = seconds > 0.0f && std::isfinite(seconds) ? seconds : 0.0f;
 }
 
 void Director::mainLoop(float dt) {
@@ -357,11 +364,7 @@ void Director::renderFrame() {
 }
 
 void Director::drawScene() {
-  auto now = std::chrono::steady_clock::now();
-  float dt = 0.0f;
-  if (_hasLastUpdate) dt = std::chrono::duration<float>(now - _lastUpdate).count();
-  _lastUpdate = now;
-  _hasLastUpdate = true;
+  float dt = measureDeltaTime();
   if (_nextDeltaTimeZero) {
     dt = 0.0f;
     _nextDeltaTimeZero = false;

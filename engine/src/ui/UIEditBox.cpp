@@ -24,6 +24,10 @@ bool extendsText(const std::string& text, const std::string& start) {
   return !start.empty() && text.size() > start.size() && text.compare(0, start.size(), start) == 0;
 }
 
+// What a box with a background leaves clear at each of its edges: the
+// background's border is not written on.
+constexpr float kInnerMargin = 5.0f;
+
 // Widths and heights of laid-out text (sums of advances) within this of a
 // box's are taken to fit it.
 constexpr float kFitSlack = 0.01f;
@@ -183,9 +187,9 @@ void EditBox::refreshLabel() {
   }
   _label->setTextColor(placeholder ? _placeholderColor : _fontColor);
   const Size& box = getContentSize();
-  _label->setPosition(0, box.height / 2);
-  // A box of no area has no room for any of its text.
-  _label->setVisible(box.width > 0 && box.height > 0);
+  _label->setPosition(innerMargin(), box.height / 2);
+  // A box of no area (or no room inside its border) has no room for any of its text.
+  _label->setVisible(textArea().width > 0 && box.height > 0);
   if (!_label->isVisible()) {
     _label->setString(shown);
   } else if (_inputFlag == InputFlag::PASSWORD || _inputMode != InputMode::ANY) {
@@ -194,6 +198,14 @@ void EditBox::refreshLabel() {
   } else {
     showLines(shown, !placeholder);
   }
+}
+
+float EditBox::innerMargin() const { return _background ? kInnerMargin : 0.0f; }
+
+Size EditBox::textArea() const {
+  const Size& box = getContentSize();
+  const float margin = innerMargin();
+  return Size(std::max(0.0f, box.width - 2 * margin), std::max(0.0f, box.height - 2 * margin));
 }
 
 void EditBox::layOutLabel(const std::string& text, const Size& dimensions, TextHAlignment hAlignment, bool wrap) {
@@ -216,11 +228,14 @@ void EditBox::layOutLabel(const std::string& text, const Size& dimensions, TextH
 }
 
 // The label, anchored at the middle of its left edge, sits at the middle of
-// the box's left edge: text of the box's height or less (with the ink above
-// its font's ascender) is inside the box however tall it is, and a label of
-// the box's size is the box.
+// the text area's left edge: text of the box's height or less (with the ink
+// above its font's ascender) is inside the box however tall it is, and a
+// label of the text area's width and the box's height is the box less its
+// side margins. The line is in the middle of the box, as far from its top
+// border as from its bottom one; in a box too low for both margins it is not
+// cut for them.
 void EditBox::showOneLine(const std::string& text, bool keepEnd) {
-  const Size box = getContentSize();
+  const Size box(textArea().width, getContentSize().height);
   // A line already too wide for the box, its end in view, that grows at its
   // end stays too wide: it is laid out once, in the box.
   if (keepEnd && _label->getDimensions() == box && _label->getHorizontalAlignment() == TextHAlignment::RIGHT &&
@@ -238,17 +253,23 @@ void EditBox::showOneLine(const std::string& text, bool keepEnd) {
   layOutLabel(text, box, wide && keepEnd ? TextHAlignment::RIGHT : TextHAlignment::LEFT, false);
 }
 
+// Lines are kept inside the text area (the box less its margins); one line,
+// as in a single-line box, is not cut for the top and bottom margins.
 void EditBox::showLines(const std::string& text, bool keepEnd) {
-  const Size box = getContentSize();
+  const Size box(textArea().width, getContentSize().height);
+  const float inner = textArea().height;
   const Size column(box.width, 0);
   layOutLabel(text, column, TextHAlignment::LEFT, true);
   const float height = _label->getContentSize().height;
-  if (fitsHeight(*_label, box.height)) return;
+  const auto fits = [&] {
+    return fitsHeight(*_label, inner) || (_label->getStringNumLines() <= 1 && fitsHeight(*_label, box.height));
+  };
+  if (fits()) return;
   // The lines the box holds (at least one), laid out again alone: wrapped
   // from the same start, they break where they did. (Indices of the laid-out
   // letters are characters of the text when it is valid UTF-8.)
   const int lines = _label->getStringNumLines();
-  const int kept = std::max(1, static_cast<int>((box.height + kFitSlack) / (height / std::max(lines, 1))));
+  const int kept = std::max(1, static_cast<int>((inner + kFitSlack) / (height / std::max(lines, 1))));
   std::string part = text;
   if (kept < lines && StringUtils::isValidUTF8(text.data(), text.size())) {
     const auto& letters = _label->getLetters();
@@ -264,7 +285,7 @@ void EditBox::showLines(const std::string& text, bool keepEnd) {
       if (!part.empty() && part.back() == '\n') part.pop_back();
     }
     layOutLabel(part, column, TextHAlignment::LEFT, true);
-    if (fitsHeight(*_label, box.height)) return;
+    if (fits()) return;
   }
   // A line higher than the box (or lines of text that could not be cut):
   // laid out in the box, from the top.

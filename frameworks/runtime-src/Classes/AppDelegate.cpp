@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -44,6 +45,22 @@ static void installScreenshotHook(cocos2d::Director* director) {
   });
 }
 
+// With LORVENHALL_FRAME_STEP set to a number of seconds, every frame moves
+// the game's time on by that much, however long it took: how the program
+// tests hold an action, an animation or a transition at a moment on a slow or
+// busy machine. A value that is not a positive number is ignored.
+static void installFixedFrameStep(cocos2d::Director* director) {
+  const char* text = std::getenv("LORVENHALL_FRAME_STEP");
+  if (!text || !*text) return;
+  char* end = nullptr;
+  double step = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !(step > 0.0) || !std::isfinite(step)) {
+    cocos2d::log("LORVENHALL_FRAME_STEP is not a positive number of seconds: %s (frames keep the clock's time)", text);
+    return;
+  }
+  director->setFixedFrameTime(static_cast<float>(step));
+}
+
 // The boot scripts give scripts cc.Class, .extend, the keyboard relays and
 // the constructor forms that take arguments; a game folder made from scratch
 // often lacks them, and nothing else would say so. What keeps script values
@@ -78,6 +95,7 @@ bool AppDelegate::onLaunchFinished() {
     director->setOpenGLView(view);
   }
   installScreenshotHook(director);
+  installFixedFrameStep(director);
 
   warnOfMissingBootScripts();
   ScriptingCore* host = ScriptingCore::shared();
