@@ -112,6 +112,7 @@ void ComponentJS::callScriptMethod(const char* name, const JS::Value& argument) 
   JS::RootedObject obj(cx, _holder->root.get());
   JS::RootedValue arg(cx, argument);
   // The call may release this component.
+  const uint32_t looks = g_heldLoopLooks;
   retain();
   {
     JSAutoRealm realm(cx, obj);
@@ -124,7 +125,7 @@ void ComponentJS::callScriptMethod(const char* name, const JS::Value& argument) 
       if (!core->callOwnerMethodArgvForResult(owner, name, 1, arg.address(), &rval)) reportAndClear(cx);
     }
   }
-  release();
+  releaseCallHold(looks);
 }
 
 void ComponentJS::update(float delta) {

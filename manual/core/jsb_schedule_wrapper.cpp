@@ -133,11 +133,40 @@ Tables& tables() {
   return *t;
 }
 
+void disposeDead();
+
+// A scheduler that the wrappers of a dead key were scheduled on (null: none).
+Scheduler* schedulerOfDead(const Tables& t) {
+  for (const std::vector<__Array*>* lists : {&t.deadTargets, &t.deadCallbacks}) {
+    for (__Array* list : *lists) {
+      for (ssize_t i = 0; i < list->count(); ++i) {
+        const auto& schedulers = static_cast<JSScheduleWrapper*>(list->getObjectAtIndex(i))->schedulers();
+        if (!schedulers.empty()) return schedulers.front();
+      }
+    }
+  }
+  for (ScriptTargetToken* token : t.deadTokens)
+    if (!token->schedulers.empty()) return token->schedulers.front();
+  return nullptr;
+}
+
 void sweepTables(JSTracer* trc, void*) {
   Tables& t = tables();
+  const bool wasEmpty = t.deadTargets.empty() && t.deadCallbacks.empty() && t.deadTokens.empty();
   t.byTarget.sweep(trc, t.deadTargets);
   t.byCallback.sweep(trc, t.deadCallbacks);
   t.tokens.sweep(trc, t.deadTokens);
+  if (!wasEmpty || (t.deadTargets.empty() && t.deadCallbacks.empty() && t.deadTokens.empty())) return;
+  // The schedules of the dead keys end at the scheduler's next update, also
+  // when none of them ticks before (a paused node's, a far timer's) and no
+  // script touches a schedule meanwhile: what they kept goes then.
+  if (Scheduler* scheduler = schedulerOfDead(t)) {
+    try {
+      scheduler->performFunctionInCocosThread([] { disposeDead(); });
+    } catch (...) {
+      // (no memory: they end at the next tick or table operation)
+    }
+  }
 }
 
 }  // namespace
@@ -337,13 +366,25 @@ void JSScheduleWrapper::resume() {
   for (Scheduler* scheduler : _schedulers) scheduler->resumeTarget(schedulerTarget());
 }
 
+// A node whose native went while its script object lived (its group went:
+// jsb_object_lost_native) has no schedules any more: they end, unrecorded,
+// and nothing is called on it.
+bool JSScheduleWrapper::targetLostNative(JS::HandleValue thisv) {
+  if (!thisv.isObject() || !jsb_object_lost_native(&thisv.toObject())) return false;
+  JSObject* target = &thisv.toObject();
+  unscheduleAll();
+  clearSchedulesOf(target);
+  return true;
+}
+
 void JSScheduleWrapper::onTick(float dt) {
   // Disposing of what died in the last collection may drop the tables'
   // references to this very wrapper, and the call may unschedule and
-  // forget it: it stays alive until the tick is over.
+  // forget it: it stays alive until the tick is over (a hold of the call).
+  const uint32_t looks = cocos2d::g_heldLoopLooks;
   retain();
   tick(dt);
-  release();
+  releaseCallHold(looks);
 }
 
 void JSScheduleWrapper::tick(float dt) {
@@ -355,6 +396,7 @@ void JSScheduleWrapper::tick(float dt) {
   if (fn.isNullOrUndefined()) return;
   JS::RootedValue thisv(cx, callbackThis());
   if (thisv.isUndefined()) return;  // the object it was called on has been collected
+  if (targetLostNative(thisv)) return;
   JS::RootedObject global(cx, core->getGlobalObject());
   JSAutoRealm realm(cx, global);
   JS::RootedObject thisObj(cx, thisv.isObject() ? &thisv.toObject() : nullptr);
@@ -365,9 +407,10 @@ void JSScheduleWrapper::tick(float dt) {
 
 void JSScheduleWrapper::update(float dt) {
   // As onTick: alive until the update is over.
+  const uint32_t looks = cocos2d::g_heldLoopLooks;
   retain();
   updateNow(dt);
-  release();
+  releaseCallHold(looks);
 }
 
 void JSScheduleWrapper::updateNow(float dt) {
@@ -376,7 +419,7 @@ void JSScheduleWrapper::updateNow(float dt) {
   JSContext* cx = core->getGlobalContext();
   if (!cx || !core->getGlobalObject() || cx != tables().cx) return;
   JS::RootedValue thisv(cx, callbackThis());
-  if (!thisv.isObject()) return;
+  if (!thisv.isObject() || targetLostNative(thisv)) return;
   JS::RootedObject obj(cx, &thisv.toObject());
   JS::RootedValue method(cx);
   {

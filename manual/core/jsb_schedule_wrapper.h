@@ -109,6 +109,8 @@ class JSScheduleWrapper : public JSCallbackWrapper {
   // The bodies of onTick and update, run while the wrapper is held.
   void tick(float dt);
   void updateNow(float dt);
+  // True (its target's schedules ended) when `thisv` lost its native.
+  bool targetLostNative(JS::HandleValue thisv);
 
   cocos2d::Ref* _nativeTarget = nullptr;
   bool _pureScriptTarget = false;

@@ -26,9 +26,10 @@ std::vector<JSTouchDelegate*>& rememberedDelegates() {
 // Keeps a delegate alive while one of its handlers runs (the handler may
 // unregister it).
 struct Hold {
-  explicit Hold(Ref* ref) : ref(ref) { ref->retain(); }
-  ~Hold() { ref->release(); }
+  explicit Hold(Ref* ref) : ref(ref), looks(cocos2d::g_heldLoopLooks) { ref->retain(); }
+  ~Hold() { ref->releaseCallHold(looks); }
   Ref* ref;
+  uint32_t looks;
 };
 
 }  // namespace

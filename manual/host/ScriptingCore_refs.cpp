@@ -20,12 +20,14 @@
 // --- calls into script objects ------------------------------------------------
 
 // Calls owner[name] on owner; false without a call when the owner is not an
-// object or the property is missing or not callable.
+// object or the property is missing or not callable, and without reading the
+// property when the owner's native went while it lived.
 bool ScriptingCore::callOwnerMethodForResult(JS::HandleValue owner, const char* name,
                                              const JS::HandleValueArray& args,
                                              JS::MutableHandleValue result) {
   JSContext* cx = _cx;
   if (!cx || !name || !owner.isObject() || JS::RuntimeHeapIsBusy()) return false;
+  if (jsb_object_lost_native(&owner.toObject())) return false;
   JS::RootedObject obj(cx, &owner.toObject());
   JSAutoRealm realm(cx, obj);
   bool found = false;

@@ -109,7 +109,7 @@ void JsbCallHolds::holdMore(cocos2d::Ref* ref) {
 }
 
 void JsbCallHolds::releaseMore() {
-  for (cocos2d::Ref* ref : *_more) ref->release();
+  for (cocos2d::Ref* ref : *_more) ref->releaseCallHold(_looks);
   delete _more;
 }
 

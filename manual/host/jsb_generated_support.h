@@ -103,14 +103,17 @@ inline void jsb_gen_next_signature(JSContext* cx) {
 // an object argument already read, or relink the receiver to another native.
 // Every native therefore holds the reference-counted objects it took for the
 // length of the call; a receiver without reference counting is looked up
-// again once the arguments are converted (`jsb_gen_this_still`).
+// again once the arguments are converted (`jsb_gen_this_still`). The holds
+// end as holds of one call (`Ref::releaseCallHold`): a call that lets
+// nothing go makes no suspects of loops of holds, however many objects a
+// script moves each frame.
 class JsbCallHolds {
  public:
-  JsbCallHolds() = default;
+  JsbCallHolds() : _looks(cocos2d::g_heldLoopLooks) {}
   JsbCallHolds(const JsbCallHolds&) = delete;
   JsbCallHolds& operator=(const JsbCallHolds&) = delete;
   ~JsbCallHolds() {
-    for (unsigned i = 0; i < _count; ++i) _held[i]->release();
+    for (unsigned i = 0; i < _count; ++i) _held[i]->releaseCallHold(_looks);
     if (_more) releaseMore();
   }
   void hold(cocos2d::Ref* ref) {
@@ -130,6 +133,9 @@ class JsbCallHolds {
   void releaseMore();
   cocos2d::Ref* _held[kInline];
   unsigned _count = 0;
+  // heldLoopLookCount() when the call began (a call that ran a frame's end
+  // gives its holds back as plain releases).
+  uint32_t _looks;
   std::vector<cocos2d::Ref*>* _more = nullptr;
 };
 
@@ -137,24 +143,28 @@ class JsbCallHolds {
 // when the holder goes out of scope). A null pointer, or a native that is
 // not reference counted, holds nothing. Single-signature generated natives
 // hold their receiver and each object argument this way, right where it is
-// taken.
+// taken. It ends as JsbCallHolds' holds do.
 class JsbHold {
  public:
   template <class T>
   explicit JsbHold(T* native) {
     if constexpr (std::is_base_of_v<cocos2d::Ref, T>) {
       _ref = native;
-      if (_ref) _ref->retain();
+      if (_ref) {
+        _ref->retain();
+        _looks = cocos2d::g_heldLoopLooks;
+      }
     }
   }
   JsbHold(const JsbHold&) = delete;
   JsbHold& operator=(const JsbHold&) = delete;
   ~JsbHold() {
-    if (_ref) _ref->release();
+    if (_ref) _ref->releaseCallHold(_looks);
   }
 
  private:
   cocos2d::Ref* _ref = nullptr;
+  uint32_t _looks = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "ScriptingCore.h"
 #include "jsb_host_state.h"
+#include "jsb_proxy.h"
 #include "jsb_script_entry.h"
 
 namespace jsb_entry_detail {
@@ -122,12 +123,14 @@ void jsb_entry_detail::runQueuedJobs() { runJobsNow(false); }
 
 bool jsb_call_script(JSContext* cx, JS::HandleValue thisv, JS::HandleValue fn, const JS::HandleValueArray& args,
                      JS::MutableHandleValue rval) {
+  if (thisv.isObject() && jsb_object_lost_native(&thisv.toObject())) return false;
   JsbScriptEntry entry;
   return JS::Call(cx, thisv, fn, args, rval);
 }
 
 bool jsb_call_script(JSContext* cx, JS::HandleObject thisObj, JS::HandleValue fn, const JS::HandleValueArray& args,
                      JS::MutableHandleValue rval) {
+  if (jsb_object_lost_native(thisObj)) return false;
   JsbScriptEntry entry;
   return JS::Call(cx, thisObj, fn, args, rval);
 }

@@ -178,9 +178,14 @@ bool JSBKeptValues::holdsStrongly() const {
   const JS::Value& owner = _owner.unbarrieredGet();
   if (!owner.isObject()) return true;
   ProxyRecord* rec = jsb_find_proxy_by_jsobject(&owner.toObject());
+  // A wrapper whose native went while it lived (its group went) is called
+  // no more: what was kept for it is kept by its object alone, and the
+  // values (a schedule's this-object, which is the owner itself) no longer
+  // keep the owner alive.
+  if (!rec) return !jsb_object_lost_native(&owner.toObject());
   // Only a wrapper that owns a reference can tell whether the engine holds
   // its native beyond that reference; anything else keeps its values.
-  if (!rec || !(rec->flags & ProxyRecord::kOwnsRef) || !(rec->flags & ProxyRecord::kRefNative))
+  if (!(rec->flags & ProxyRecord::kOwnsRef) || !(rec->flags & ProxyRecord::kRefNative))
     return true;
   return engineKeeps(static_cast<cocos2d::Ref*>(rec->ptr), true, nullptr);
 }

@@ -322,6 +322,7 @@ ProxyRecord* linkImpl(void* native, JSObject* obj, bool isRef) {
     giveBack(owned);
   }
   rec->ptr = native;
+  rec->flags &= ~ProxyRecord::kGaveBack;
   if (isRef) rec->flags |= ProxyRecord::kRefNative;
   setNativeEntry(rec);
   syncHeld(rec);
@@ -623,6 +624,7 @@ void jsb_drop_proxy_of_native(JSContext*, const void* native) {
 void jsb_give_back_native(ProxyRecord* record) {
   if (!record) return;
   Ref* owned = ownedRef(record);
+  if (record->ptr) record->flags |= ProxyRecord::kGaveBack;
   unlinkNative(record);
   record->flags &= ~ProxyRecord::kOwnsRef;
   giveBack(owned);

@@ -64,6 +64,7 @@ struct ProxyRecord {
     kInUse = 1u << 8,      // allocated (records live in pooled blocks)
     kEntry = 1u << 9,      // the by-native entry of its native
     kSpilledParts = 1u << 10,  // some held parts went to the object's script Set
+    kGaveBack = 1u << 11,  // gave its native back while it lived (jsb_give_back_native); none since
   };
 
   // The native as a Ref when it is one (null otherwise).
@@ -181,6 +182,25 @@ JSB_HOT_INLINE ProxyRecord* jsb_find_proxy_by_jsobject(JSObject* obj) {
 }
 inline ProxyRecord* jsb_find_proxy_by_jsobject(JSContext*, JSObject* obj) {
   return jsb_find_proxy_by_jsobject(obj);
+}
+
+// Whether `obj` is a wrapper whose native went while the object lived (it
+// gave its reference back with its group, jsb_give_back_native, and was not
+// linked to another native since). Nothing calls such an object any more:
+// no schedule, listener, action or other callback is delivered to it, and
+// what native code kept for it (JSBKeptValues) no longer keeps it alive.
+// Safe while the collector marks (no barrier, no allocation).
+inline bool jsb_object_lost_native(JSObject* obj) {
+  if (!obj) return false;
+  ProxyRecord* record;
+  if (JS::GetClass(obj)->flags & JSB_BOUND_CLASS_FLAG) {
+    const JS::Value& v = JS::GetReservedSlot(obj, JSB_PROXY_SLOT);
+    if (v.isUndefined()) return false;
+    record = static_cast<ProxyRecord*>(v.toPrivate());
+  } else {
+    record = jsb_find_proxy_by_plain_object(obj);
+  }
+  return record && !record->ptr && (record->flags & ProxyRecord::kGaveBack);
 }
 
 // The native behind a script object, or null (what __isObjectValid asks).

@@ -48,7 +48,8 @@ inline int jsb_script_depth() { return jsb_entry_detail::depth; }
 
 // JS::Call inside a JsbScriptEntry: the call's exception (if any) stays
 // pending for the caller; the jobs it queued have run when this returns
-// (unless the call was nested).
+// (unless the call was nested). A this-object whose native went while it
+// lived (jsb_object_lost_native) is not called: false, nothing pending.
 bool jsb_call_script(JSContext* cx, JS::HandleValue thisv, JS::HandleValue fn, const JS::HandleValueArray& args,
                      JS::MutableHandleValue rval);
 bool jsb_call_script(JSContext* cx, JS::HandleObject thisObj, JS::HandleValue fn, const JS::HandleValueArray& args,

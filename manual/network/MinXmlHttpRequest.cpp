@@ -6,6 +6,7 @@
 #include "ScriptingCore.h"
 #include "base/CCDirector.h"
 #include "base/CCScheduler.h"
+#include "base/ccRefHold.h"
 #include "platform/CCCommon.h"
 #include "jsb_callback_wrapper.h"
 #include "jsb_host_state.h"
@@ -174,12 +175,11 @@ void MinXmlHttpRequest::send(const std::vector<char>& body) {
   // The client holds this object and the request until it has called back.
   HttpClient::getInstance()->sendImmediate(_request);
 
-  retain();  // a handler may drop the script object's reference
+  cocos2d::RefHold self(this);  // a handler may drop the script object's reference
   invokeHandler(kLoadStart);
   if (_timeout != 0 && !_aborted) {
     _scheduler->scheduleUpdate(this, 0, false, [this](float dt) { tickTimeout(dt); });
   }
-  release();
 }
 
 void MinXmlHttpRequest::abort() {
@@ -188,9 +188,8 @@ void MinXmlHttpRequest::abort() {
   // An aborted request does not time out as well.
   _elapsed = 0;
   stopTick();
-  retain();
+  cocos2d::RefHold self(this);
   invokeHandler(kAbort);
-  release();
 }
 
 std::string MinXmlHttpRequest::allResponseHeaders() const {
@@ -211,12 +210,11 @@ void MinXmlHttpRequest::stopTick() { _scheduler->unscheduleAllForTarget(this); }
 void MinXmlHttpRequest::tickTimeout(float dt) {
   _elapsed += dt;
   if (_elapsed * 1000.0f < static_cast<float>(static_cast<unsigned long long>(_timeout))) return;
-  retain();
+  cocos2d::RefHold self(this);
   invokeHandler(kTimeout);
   _elapsed = 0;
   _readyState = 0;
   stopTick();
-  release();
 }
 
 void MinXmlHttpRequest::receiveResponse(HttpClient*, HttpResponse* response) {
@@ -224,7 +222,7 @@ void MinXmlHttpRequest::receiveResponse(HttpClient*, HttpResponse* response) {
   stopTick();
   if (_aborted || _readyState == 0) return;
   long code = response->getResponseCode();
-  retain();
+  cocos2d::RefHold self(this);
   // The body moves over (the response is not read after this callback),
   // with room for the NUL; one that cannot be held fails the request as a
   // network failure does.
@@ -265,7 +263,6 @@ void MinXmlHttpRequest::receiveResponse(HttpClient*, HttpResponse* response) {
     invokeHandler(kError);
     invokeHandler(kLoadEnd);
   }
-  release();
 }
 
 void MinXmlHttpRequest::parseResponseHeaderLine(const std::string& raw) {

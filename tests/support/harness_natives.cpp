@@ -15,6 +15,7 @@
 
 #include "ScriptingCore.h"
 #include "base/CCDirector.h"
+#include "base/CCHeldLoops.h"
 #include "base/CCRef.h"
 #include "base/ccNativeMemory.h"
 #include "jsb_collector.h"
@@ -125,6 +126,23 @@ bool harness_gc(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool harness_liveRefs(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setNumber(static_cast<double>(cocos2d::Ref::liveObjectCount()));
+  return true;
+}
+
+// The suspects of loops of holds (base/CCHeldLoops.h): how many have been
+// noted since the process began, how many wait for the next look, and the
+// looks so far.
+bool harness_heldLoopSuspects(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JS::RootedObject result(cx, JS_NewPlainObject(cx));
+  if (!result) return false;
+  JS::RootedValue noted(cx, JS::NumberValue(static_cast<double>(cocos2d::heldLoopSuspectsNoted())));
+  JS::RootedValue waiting(cx, JS::NumberValue(static_cast<double>(cocos2d::heldLoopSuspectCount())));
+  JS::RootedValue looks(cx, JS::NumberValue(static_cast<double>(cocos2d::heldLoopLookCount())));
+  if (!JS_SetProperty(cx, result, "noted", noted) || !JS_SetProperty(cx, result, "waiting", waiting) ||
+      !JS_SetProperty(cx, result, "looks", looks))
+    return false;
+  args.rval().setObject(*result);
   return true;
 }
 
@@ -374,6 +392,7 @@ const JSFunctionSpec harness_functions[] = {
     JS_FN("step", harness_step, 0, 0),
     JS_FN("gc", harness_gc, 0, 0),
     JS_FN("liveRefs", harness_liveRefs, 0, 0),
+    JS_FN("heldLoopSuspects", harness_heldLoopSuspects, 0, 0),
     JS_FN("liveParticleData", harness_liveParticleData, 0, 0),
     JS_FN("residentBytes", harness_residentBytes, 0, 0),
     JS_FN("nativeMemory", harness_nativeMemory, 0, 0),

@@ -13,6 +13,7 @@
 #include "base/CCAutoreleasePool.h"
 #include "base/CCHeldLoops.h"
 #include "base/CCRefHolder.h"
+#include "base/ccRefHold.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/CCTexture2D.h"
 
@@ -487,6 +488,48 @@ TEST(HeldMembers, DrawingMakesNoLoopSuspects) {
   EXPECT_EQ(heldLoopSuspectCount(), 0u);
   widget->release();
   elsewhere->release();
+  releaseUnkeptHeldLoops();
+}
+
+TEST(HeldMembers, HoldsOfOneCallMakeNoSuspectsUnlessALookRanMeanwhile) {
+  releaseUnkeptHeldLoops();
+  int destroyed = 0;
+  // A child whose user object is its parent: a loop once nothing else keeps
+  // the parent.
+  auto* parent = new NotedNode(&destroyed);
+  auto* child = new NotedNode(&destroyed);
+  parent->addChild(child);
+  child->setUserObject(parent);
+  child->release();
+  EXPECT_EQ(releaseUnkeptHeldLoops(), 0);
+  const uint64_t notedBefore = heldLoopSuspectsNoted();
+  {
+    // Holds for the length of a call, one and a list, taken and given back
+    // while the parent is kept from outside: no suspect.
+    RefHold hold(parent);
+    CallHeldList<Node> list;
+    list.pushBack(parent);
+    list.pushBack(child);
+    list.pushBack(nullptr);
+    EXPECT_EQ(list.size(), 2u);
+  }
+  EXPECT_EQ(heldLoopSuspectsNoted(), notedBefore);
+  EXPECT_EQ(heldLoopSuspectCount(), 0u);
+  {
+    // The last outside reference goes while a call holds the parent: a look
+    // then finds the loop kept by the call's hold...
+    RefHold hold(parent);
+    parent->release();
+    EXPECT_EQ(heldLoopSuspectCount(), 1u);
+    EXPECT_EQ(releaseUnkeptHeldLoops(), 0);
+    EXPECT_EQ(destroyed, 0);
+  }
+  // ...so the hold, which spanned the look, ends as a plain release: the
+  // parent is a suspect again, and the next look opens the loop.
+  EXPECT_EQ(heldLoopSuspectCount(), 1u);
+  EXPECT_EQ(heldLoopSuspectsNoted(), notedBefore + 2);
+  EXPECT_EQ(releaseUnkeptHeldLoops(), 1);
+  EXPECT_EQ(destroyed, 2);
   releaseUnkeptHeldLoops();
 }
 

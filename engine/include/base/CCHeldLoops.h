@@ -50,6 +50,9 @@ void heldLoopLookDue();
 // How many suspects wait for the next look, and how many the list has room
 // for (for tests and benchmarks).
 size_t heldLoopSuspectCount();
+// How many times an object has joined the suspects since the process
+// began (a frame that lets nothing go adds none).
+uint64_t heldLoopSuspectsNoted();
 size_t heldLoopSuspectRoom();
 
 NS_CC_END

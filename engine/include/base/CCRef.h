@@ -15,6 +15,8 @@ struct HeldLoopSuspects;
 // Set while some member that may close a loop of holds holds something
 // (base/CCHeldLoops.h): releases then note suspects.
 extern bool g_watchingHeldLoops;
+// How many looks for such loops there have been (heldLoopLookCount).
+extern uint32_t g_heldLoopLooks;
 
 // One retaining member's hold on one object (base/CCHeld.h): the member's
 // owner and the object it holds now, linked into that object's list of such
@@ -118,6 +120,17 @@ class Ref {
       --_referenceCount;
     } else {
       releaseLast();
+    }
+  }
+  // The same for a hold taken when heldLoopLookCount() was `looksAtHold`,
+  // around a call that may have ended a frame (script that ran meanwhile
+  // may run one): a look that ran while the hold was held took the object
+  // as kept by it, so it is a suspect again, as after a plain release().
+  void releaseCallHold(uint32_t looksAtHold) {
+    if (__builtin_expect(looksAtHold == g_heldLoopLooks, true)) {
+      releaseCallHold();
+    } else {
+      release();
     }
   }
   // Hands one reference to the current autorelease pool, which releases it

@@ -1,4 +1,5 @@
 #include "2d/CCScene.h"
+#include "base/ccRefHold.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -138,8 +139,8 @@ void Scene::render(Renderer* renderer) {
   // A scene that has not entered (or whose cameras all left) still draws
   // through its default camera while that is its child.
   // Held for the passes: nothing a visit runs can free one of them.
-  Vector<Camera*> cameras;
-  for (Camera* camera : getCameras()) cameras.pushBack(camera);
+  CallHeldList<Camera> cameras;
+  cameras.pushBackAll(getCameras());
   if (cameras.empty() && _defaultCamera && _defaultCamera->getParent() == this) cameras.pushBack(_defaultCamera);
   // The default camera keeps seeing the whole window when its size
   // changes, unless a script gave it another projection.

@@ -13,6 +13,7 @@
 NS_CC_BEGIN
 
 bool g_watchingHeldLoops = false;
+uint32_t g_heldLoopLooks = 0;
 
 namespace {
 
@@ -36,9 +37,6 @@ constexpr size_t kKeptRoom = 4096;
 // a release elsewhere notes none.
 thread_local bool t_heldLoopThread = false;
 
-// The looks so far (heldLoopLookCount).
-uint32_t g_heldLoopLooks = 0;
-
 // The holder a short look up goes to: the structural one, else the first
 // declared one that is not being destroyed.
 Ref* firstHolderOf(const Ref* ref) {
@@ -56,6 +54,9 @@ struct HeldLoopSuspects {
   // Each owner's watched member.
   std::unordered_map<Ref*, Held<Ref>*> watched;
   bool looking = false;
+  // Suspects noted since the process began (each time an object joined
+  // the list).
+  uint64_t noted = 0;
   // A look was asked for (a collection of script objects ended, the last
   // look opened a loop); frames ended since the first suspect waiting.
   bool due = false;
@@ -82,6 +83,7 @@ struct HeldLoopSuspects {
       return;  // (no memory: the object is no suspect this time)
     }
     ref->_suspectAt = static_cast<uint32_t>(list.size());
+    ++noted;
   }
   void forget(Ref* ref) {
     list[ref->_suspectAt - 1] = nullptr;
@@ -272,6 +274,11 @@ size_t heldLoopSuspectCount() {
   HeldLoopSuspects* loops = HeldLoopSuspects::instance;
   if (!loops) return 0;
   return static_cast<size_t>(std::count_if(loops->list.begin(), loops->list.end(), [](Ref* r) { return r != nullptr; }));
+}
+
+uint64_t heldLoopSuspectsNoted() {
+  HeldLoopSuspects* loops = HeldLoopSuspects::instance;
+  return loops ? loops->noted : 0;
 }
 
 size_t heldLoopSuspectRoom() {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "audio/SimpleAudioEngine.h"
+#include "base/ccRefHold.h"
 #include "base/CCDirector.h"
 #include "base/CCKeyedValues.h"
 #include "base/CCScheduler.h"
@@ -116,8 +117,8 @@ CCBAnimationManager::~CCBAnimationManager() {
 
 void CCBAnimationManager::setRootNode(cocos2d::Node* node) {
   if (node == _rootNode) return;
-  retain();  // the old root's keeper may hold the last reference
-  if (node) node->retain();  // the lists may hold the last reference of the new root
+  cocos2d::RefHold self(this);  // the old root's keeper may hold the last reference
+  cocos2d::RefHold newRoot(node);  // the lists may hold the last reference of the new root
   if (_rootNode && _rootKeeper && _rootNode->getUserObject() == _rootKeeper) {
     cocos2d::Node* old = _rootNode;
     _rootKeeper = nullptr;
@@ -146,8 +147,6 @@ void CCBAnimationManager::setRootNode(cocos2d::Node* node) {
   }
   _documentCallbackNodes.setHeld(node, false);
   _documentOutletNodes.setHeld(node, false);
-  if (node) node->release();
-  release();
 }
 
 void CCBAnimationManager::rootGone() {
@@ -477,16 +476,14 @@ void CCBAnimationManager::fireUpTo(float time) {
 
 void CCBAnimationManager::update(float dt) {
   if (!_running || !std::isfinite(dt) || dt < 0) return;
-  retain();  // a callback may let go of the manager
-  _running->retain();
+  cocos2d::RefHold self(this);  // a callback may let go of the manager
+  cocos2d::RefHold running(_running);
   CCBSequence* seq = _running;
   unsigned run = _runCount;
   if (_tweening) {
     _tweenElapsed += dt;
     if (_tweenElapsed < _tweenDuration) {
       stepTween(_tweenElapsed / _tweenDuration);
-      seq->release();
-      release();
       return;
     }
     dt = _tweenElapsed - _tweenDuration;  // the sequence plays the rest
@@ -498,8 +495,6 @@ void CCBAnimationManager::update(float dt) {
   applyAt(time);
   fireUpTo(time);
   if (run == _runCount && _elapsed >= duration) complete();
-  seq->release();
-  release();
 }
 
 void CCBAnimationManager::complete() {

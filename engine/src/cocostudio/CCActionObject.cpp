@@ -1,4 +1,5 @@
 #include "cocostudio/CCActionObject.h"
+#include "base/ccRefHold.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,7 +192,7 @@ void ActionObject::updateToFrameByTime(float time) {
 
 void ActionObject::simulationActionUpdate(float dt) {
   if (!std::isfinite(dt) || dt < 0) return;  // a step never goes back or to nowhere
-  retain();  // a node's setter or the function may let go of this action
+  cocos2d::RefHold self(this);  // a node's setter or the function may let go of this action
   float total = getTotalTime();
   float time = _currentTime + dt;
   if (time < total) {
@@ -204,7 +205,6 @@ void ActionObject::simulationActionUpdate(float dt) {
     updateToFrameByTime(total);
     if (_playing) finish();
   }
-  release();
 }
 
 void ActionObject::finish() {

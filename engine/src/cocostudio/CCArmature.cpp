@@ -1,5 +1,6 @@
 // Armatures, bones, skins, display lists and collision detectors.
 #include "cocostudio/CCArmature.h"
+#include "base/ccRefHold.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1184,15 +1185,14 @@ void Armature::onExit() {
 }
 
 void Armature::update(float dt) {
-  retain();  // a callback may let the armature go
+  RefHold self(this);  // a callback may let the armature go
   if (_animation) _animation->update(dt);
   if (getArmatureTransformDirty()) updateBones();
   // Held: a nested armature's callbacks may remove bones of this one.
-  Vector<Bone*> bones;
+  CallHeldList<Bone> bones;
   for (Bone* bone : _bonesInOrder)
     if (bone->getChildArmature()) bones.pushBack(bone);
   for (Bone* bone : bones) bone->update(dt);
-  release();
 }
 
 }  // namespace cocostudio

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "2d/CCTweenFunction.h"
+#include "base/ccRefHold.h"
 #include "base/CCHeldLoops.h"
 #include "cocostudio/CCArmature.h"
 #include "platform/CCCommon.h"
@@ -80,9 +81,9 @@ void mixPose(const From& from, const To& to, float t, Out* out) {
 // (else a list of its own).
 class HeldBones {
  public:
-  explicit HeldBones(std::vector<Bone*>* kept) : _list(kept ? *kept : _own) {}
+  explicit HeldBones(std::vector<Bone*>* kept) : _list(kept ? *kept : _own), _looks(cocos2d::g_heldLoopLooks) {}
   ~HeldBones() {
-    for (Bone* bone : _list) bone->release();
+    for (Bone* bone : _list) bone->releaseCallHold(_looks);
     _list.clear();
   }
   HeldBones(const HeldBones&) = delete;
@@ -98,6 +99,7 @@ class HeldBones {
  private:
   std::vector<Bone*> _own;
   std::vector<Bone*>& _list;
+  uint32_t _looks;
 };
 
 }  // namespace
@@ -495,8 +497,9 @@ void ArmatureAnimation::frameEvent(Bone* bone, const std::string& eventName, int
 void ArmatureAnimation::update(float dt) {
   Armature* armature = getArmature();
   if (!_isPlaying || _isPause || _isComplete || !_movementData || !armature) return;
-  retain();  // a handler may let the animation go
-  armature->retain();
+  // Held: a handler may let the animation or the armature go.
+  cocos2d::RefHold self(this);
+  cocos2d::RefHold heldArmature(armature);
   ++_updateDepth;
   const unsigned serial = _playSerial;
   float frames = framesFor(dt, _speedScale * _movementData->scale * _processScale);
@@ -573,8 +576,6 @@ void ArmatureAnimation::update(float dt) {
     _currentPercent = duration > 0 ? _currentFrame / duration : 0;
   }
   --_updateDepth;
-  armature->release();
-  release();
 }
 
 }  // namespace cocostudio

@@ -642,18 +642,16 @@ void NavMesh::update(float dt) {
   if (!std::isfinite(dt) || dt < 0) dt = 0;
   _elapsed += dt;
   if (!_crowd || !_tileCache) return;
-  retain();  // move callbacks run script, which may drop the mesh
+  RefHold self(this);  // move callbacks run script, which may drop the mesh
   for (NavMeshObstacle* obstacle : _obstacles) obstacle->preStep();
   _tileCache->update(dt, _navMesh);
   // Held through the step: a callback may remove agents.
-  std::vector<NavMeshAgent*> agents(_agents.items());
-  for (NavMeshAgent* agent : agents) agent->retain();
+  CallHeldList<NavMeshAgent> agents;
+  agents.pushBackAll(_agents.items());
   for (NavMeshAgent* agent : agents) agent->preStep();
   _crowd->update(dt, nullptr);
   for (NavMeshAgent* agent : agents)
     if (agent->getNavMesh() == this) agent->postStep(dt);
-  for (NavMeshAgent* agent : agents) agent->release();
-  release();
 }
 
 void NavMesh::debugDraw(Renderer* renderer) {

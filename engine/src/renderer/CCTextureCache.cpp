@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/CCDirector.h"
+#include "base/ccRefHold.h"
 #include "base/CCEngineRoots.h"
 #include "base/CCExceptionText.h"
 #include "base/CCScheduler.h"
@@ -257,7 +258,7 @@ void TextureCache::addImageAsyncCallBack(float) {
       _requests.pop_front();
     }
   }
-  retain();  // a callback may drop the last other reference
+  RefHold self(this);  // a callback may drop the last other reference
   for (AsyncRequest* request : finished) {
     // One load that fails, or one callback that throws, leaves the others
     // whole: each callback is called, with null for a load that failed.
@@ -267,7 +268,7 @@ void TextureCache::addImageAsyncCallBack(float) {
     } catch (...) {
       logCaughtException("TextureCache: a loaded image cannot be delivered");
     }
-    if (texture) texture->retain();  // alive through the callbacks
+    RefHold heldTexture(texture);  // alive through the callbacks
     for (auto& callback : request->callbacks) {
       if (!callback) continue;
       try {
@@ -276,14 +277,12 @@ void TextureCache::addImageAsyncCallBack(float) {
         logCaughtException("TextureCache: a callback of a loaded image failed");
       }
     }
-    if (texture) texture->release();
     CC_SAFE_RELEASE(request->image);
     if (request->cached) rootRelease(EngineRoot::kCaches, request->cached);
     delete request;
     --_asyncRefs;
   }
   if (_asyncRefs == 0 && !finished.empty()) stopAsyncDelivery();
-  release();
 }
 
 bool TextureCache::hasPendingAsync() const {

@@ -1,5 +1,6 @@
 // The animated skeleton node: its animation state and listeners.
 #include "spine/SkeletonAnimation.h"
+#include "base/ccRefHold.h"
 
 #include <cstdio>
 
@@ -74,7 +75,7 @@ void SkeletonAnimation::clearTrack(int trackIndex) {
 }
 
 void SkeletonAnimation::update(float delta) {
-  retain();  // a listener may let go of the node
+  RefHold self(this);  // a listener may let go of the node
   if (_telling == 0) _oldStates.clear();
   SkeletonRenderer::update(delta);
   if (_state && _skeleton) {
@@ -84,7 +85,6 @@ void SkeletonAnimation::update(float delta) {
     _skeleton->updateWorldTransform();
     tell();
   }
-  release();
 }
 
 // Tells the listeners what the state collected. A listener may change the
@@ -94,7 +94,7 @@ void SkeletonAnimation::tell() {
   if (!_state) return;
   std::vector<spNotification> notes = _state->takeNotifications();
   if (notes.empty()) return;
-  retain();
+  RefHold self(this);
   std::shared_ptr<spSkeletonData> keepData = _data;
   spAnimationState* state = _state.get();
   state->beginTelling();
@@ -119,7 +119,6 @@ void SkeletonAnimation::tell() {
   // _oldStates until the next update.
   state->endTelling();
   --_telling;
-  release();
 }
 
 std::string SkeletonAnimation::getDescription() const {

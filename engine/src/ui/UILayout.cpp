@@ -1,6 +1,7 @@
 // Layouts (declared in ui/UILayout.h): arrangement of the children,
 // background renderers, clipping and focus moves.
 #include "ui/UILayout.h"
+#include "base/ccRefHold.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -83,7 +84,7 @@ void Layout::forceDoLayout() {
 void Layout::doLayout() {
   if (!_doLayoutDirty) return;
   _doLayoutDirty = false;
-  retain();  // a child's size change may run scripts
+  RefHold self(this);  // a child's size change may run scripts
   Size size = getLayoutContentSize();
   switch (_layoutType) {
     case Type::VERTICAL: doLinear(size, true); break;
@@ -91,7 +92,6 @@ void Layout::doLayout() {
     case Type::RELATIVE: doRelative(size); break;
     case Type::ABSOLUTE: break;
   }
-  release();
 }
 
 // One child after the other from the top (vertical) or the left

@@ -1,4 +1,5 @@
 #include "cocostudio/timeline/CCActionTimeline.h"
+#include "base/ccRefHold.h"
 
 #include <algorithm>
 #include <cmath>
@@ -231,9 +232,10 @@ bool ActionTimeline::enterFrame(int frameIndex) {
   // list (a timeline it removes is not stepped).
   for (size_t i = 0; i < _timelineList.size(); ++i) {
     Timeline* timeline = _timelineList.at(i);
-    timeline->retain();
-    timeline->stepToFrame(frameIndex);
-    timeline->release();
+    {
+      cocos2d::RefHold held(timeline);
+      timeline->stepToFrame(frameIndex);
+    }
     if (_generation != generation) return false;
   }
   auto ends = _frameEndCallFuncs.find(frameIndex);
@@ -273,7 +275,7 @@ void ActionTimeline::step(float delta) {
   if (!(advance > 0)) advance = 0;  // NaN and backwards steps stand still
   if (advance > kMaxFramesPerStep) advance = kMaxFramesPerStep;
   _position += std::round(advance / kQuantum) * kQuantum;
-  retain();  // a callback may stop the action and let it go
+  cocos2d::RefHold self(this);  // a callback may stop the action and let it go
   unsigned long long generation = _generation;
   bool going = true;
   if (_enterCurrent) {
@@ -290,7 +292,6 @@ void ActionTimeline::step(float delta) {
     going = enterFrame(next);
   }
   if (_generation == generation && !_playing) _position = 0;
-  release();
 }
 
 }  // namespace timeline

@@ -1,0 +1,147 @@
+// Holds of one call make no suspects of loops of holds. Once a user object
+// is set somewhere, an object becomes a suspect when one of its references
+// goes while others remain; the references a call takes for its own length
+// (a native's holds of its receiver and arguments, a schedule's hold of
+// itself, an armature's, an animation's or a layout's hold while it runs
+// callbacks, a scene's hold of its cameras while it draws, a 3D world's of
+// its objects while it steps) end without one. So a frame in which script
+// moves thousands of sprites, and lets nothing go, notes no suspect.
+
+require("spine_files.js");
+const [SKEL, ATLAS] = spineFiles.write("call_holds");
+
+const director = cc.Director.getInstance();
+const noted = () => harness.heldLoopSuspects().noted;
+
+// A running scene with a user object set (a member that may close a loop
+// is watched), given its parts by `build(scene)`, which returns what each
+// frame does from a script update.
+function stage(build) {
+  const scene = new cc.Scene();
+  scene.setUserObject(new cc.Node());
+  const frame = build(scene);
+  const Driver = cc.Node.extend({ update: function (dt) { frame(dt); } });
+  const driver = new Driver();
+  scene.addChild(driver);
+  driver.scheduleUpdate();
+  if (director.getRunningScene()) director.replaceScene(scene);
+  else director.runWithScene(scene);
+  return scene;
+}
+
+// Suspects noted in `frames` frames, after a few that settle what setting
+// the scene up let go of.
+function notedInFrames(build, frames = 10) {
+  const scene = stage(build);
+  harness.step(4);
+  harness.gc();
+  harness.step(4);
+  const before = noted();
+  harness.step(frames);
+  const after = noted();
+  assert.ok(director.getRunningScene() === scene);
+  return after - before;
+}
+
+const CASES = [
+  ["2,000 sprites moved by script", (scene) => {
+    const sprites = [];
+    for (let i = 0; i < 2000; i++) {
+      const sprite = new cc.Sprite("images/quad.png");
+      scene.addChild(sprite);
+      sprites.push(sprite);
+    }
+    let t = 0;
+    return (dt) => {
+      t += dt;
+      for (let i = 0; i < sprites.length; i++) {
+        const s = sprites[i];
+        s.setPosition(i % 100 + t, (i / 100) | 0);
+        s.setRotation(s.getRotation() + 1);
+        s.setColor(cc.color(255, i % 256, 0));
+      }
+    };
+  }],
+  ["nodes handed to natives as arguments", (scene) => {
+    const parent = new cc.Node();
+    const nodes = [];
+    for (let i = 0; i < 100; i++) {
+      const node = new cc.Node();
+      parent.addChild(node);
+      nodes.push(node);
+    }
+    scene.addChild(parent);
+    return () => {
+      for (const node of nodes) {
+        parent.reorderChild(node, node.getLocalZOrder());
+        parent.convertToNodeSpace(node.getPosition());
+      }
+    };
+  }],
+  ["a layout laid out each frame", (scene) => {
+    const layout = new ccui.Layout();
+    layout.setLayoutType(1);  // vertical
+    layout.setContentSize({ width: 200, height: 400 });
+    for (let i = 0; i < 20; i++) {
+      const item = new ccui.Widget();
+      item.setContentSize({ width: 10, height: 10 });
+      layout.addChild(item);
+    }
+    scene.addChild(layout);
+    return () => layout.forceDoLayout();
+  }],
+  ["a playing skeleton with listeners", (scene) => {
+    const node = new sp.SkeletonAnimation(SKEL, ATLAS);
+    node.setAnimation(0, "walk", true);
+    let heard = 0;
+    node.setCompleteListener(() => heard++);
+    scene.addChild(node);
+    return () => node.update(0.1);
+  }],
+  ["a 3D world stepping with a collision callback", (scene) => {
+    const world = new jsb.Physics3DWorld();
+    const translation = (y) => [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, y, 0, 1];
+    const ball = jsb.Physics3DRigidBody.create({ mass: 1, shape: jsb.Physics3DShape.createSphere(0.5),
+                                                 originalTransform: translation(0.4) });
+    const ground = jsb.Physics3DRigidBody.create({ mass: 0, shape: jsb.Physics3DShape.createBox({ x: 10, y: 0.5, z: 10 }),
+                                                   originalTransform: translation(-0.5) });
+    world.addPhysics3DObject(ball);
+    world.addPhysics3DObject(ground);
+    let contacts = 0;
+    ball.setCollisionCallback(() => contacts++, null);
+    scene.world = world;
+    return () => world.stepSimulate(1 / 60);
+  }],
+  ["an orthographic and a perspective camera drawing", (scene) => {
+    const camera = cc.Camera.createPerspective(60, 4 / 3, 1, 1000);
+    camera.setCameraFlag(2);  // USER1
+    scene.addChild(camera);
+    const sprite = new cc.Sprite("images/quad.png");
+    sprite.setCameraMask(2 | 1);  // USER1 and DEFAULT
+    scene.addChild(sprite);
+    return () => sprite.setPositionX(sprite.getPositionX() + 1);
+  }],
+];
+
+for (const [name, build] of CASES) {
+  test(`${name}, with a user object set: frames that let nothing go note no suspect`, () => {
+    assert.eq(notedInFrames(build), 0);
+  });
+}
+
+test("a frame that lets a reference go still notes its object", () => {
+  const count = notedInFrames((scene) => {
+    const holder = new cc.Node();
+    scene.addChild(holder);
+    return () => {
+      // A new node shown by the holder for a moment: a reference to it goes
+      // while its parent's remains.
+      const shown = new cc.Node();
+      scene.addChild(shown);
+      holder.setUserObject(shown);
+      holder.setUserObject(null);
+      shown.removeFromParent();
+    };
+  }, 5);
+  assert.ok(count >= 5, `${count} noted`);
+});
