@@ -268,6 +268,28 @@ function drawnQuads() {
   return renderProbe.quads();
 }
 
+// Each layer a label drew at the origin (an outline's ring first, then the
+// text): its texture's size and alpha values, rows from the top.
+function labelLayers(label) {
+  label.setAnchorPoint(0, 0);
+  label.setPosition(0, 0);
+  drawnQuads(label);
+  return renderProbe.batches().map(function (batch) {
+    var texture = batch.texture;
+    return { w: texture.getPixelsWide(), h: texture.getPixelsHigh(), alpha: renderProbe.alphas(texture) };
+  });
+}
+
+// The sizes of the letters a label draws (null for a character that draws nothing).
+function letterSizes(label) {
+  var sizes = [];
+  for (var i = 0; i < label.getStringLength(); i += 1) {
+    var letter = label.getLetter(i);
+    sizes.push(letter && letter.getContentSize());
+  }
+  return sizes;
+}
+
 // The quads a frame of `node` drew (drawnQuads) and where their lit pixels
 // (alpha > 0) are on the screen: their centres' extent, the screen rows they
 // light and how many there are (in all, and each quad's in `quadLit`). The quads

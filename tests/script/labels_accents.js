@@ -9,14 +9,6 @@ const SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const ACCENTED = ["\u00C5\u00C9\u00D6", "\u00C1\u00C8\u00CE\u00D1\u00DC"];
 const PLAIN = ["AEO", "AEINU"];
 
-// Each layer a label drew (an outline's ring first, then the text), rows from the top.
-function layers(label) {
-  label.setAnchorPoint(0, 0);
-  label.setPosition(0, 0);
-  drawnQuads(label);
-  return renderProbe.batches().map(({ texture }) =>
-    ({ w: texture.getPixelsWide(), h: texture.getPixelsHigh(), alpha: renderProbe.alphas(texture) }));
-}
 const lit = (layer) => layer.alpha.reduce((n, a) => n + (a > 0), 0);
 const firstLitRow = (layer) => {
   for (let y = 0; y < layer.h; y += 1)
@@ -51,7 +43,7 @@ for (const [kind, make, file] of KINDS) {
         const label = make(text, size);
         const reference = testFonts.line(file, size, text, above);
         assert.eq(label.getContentSize().height, height, note);
-        const drawn = layers(label);
+        const drawn = labelLayers(label);
         const layer = drawn[drawn.length - 1];
         assert.eq([layer.w, layer.h], [reference.w, reference.h], note);
         assert.ok(lit(layer) > 100 && layer.alpha.every((a, i) => a === reference.alpha[i]), note + ": pixels unlike FreeType's");
@@ -69,7 +61,7 @@ test("outlined accented capitals draw whole, their ring too; lines after the fir
       const note = `${text}, outline ${outline}`;
       const label = cc.Label.createWithSystemFont(text, "Helvetica", 24);
       label.enableOutline({ r: 0, g: 0, b: 255, a: 255 }, outline);
-      const [ring, layer] = layers(label);
+      const [ring, layer] = labelLayers(label);
       const ink = Array.from(text, (c) => testFonts.glyph(NIMBUS, 24, c).ink).reduce((a, b) => a + b, 0);
       assert.eq(lit(layer), ink, note);
       // The ink starts the outline's width below the top, which the ring fills.
@@ -82,10 +74,10 @@ test("outlined accented capitals draw whole, their ring too; lines after the fir
   const two = cc.Label.createWithSystemFont(`${ACCENTED[0]}\n${ACCENTED[0]}`, "Helvetica", 24);
   assert.eq(two.getContentSize().height, 2 * height);
   assert.eq(two.getLetter(0).getPositionY() - two.getLetter(4).getPositionY(), height);
-  const [twoLayer] = layers(two);
+  const [twoLayer] = labelLayers(two);
   assert.eq(twoLayer.h, 2 * height + above);
   const plainFirst = cc.Label.createWithSystemFont(`AEO\n${ACCENTED[0]}`, "Helvetica", 24);
-  assert.eq([plainFirst.getContentSize().height, layers(plainFirst)[0].h], [2 * height, 2 * height]);
+  assert.eq([plainFirst.getContentSize().height, labelLayers(plainFirst)[0].h], [2 * height, 2 * height]);
 });
 
 // The fonts "Arial", "Times New Roman" and "Courier New" resolve to (Nimbus Sans, Roman and Mono,
@@ -111,7 +103,7 @@ test("each font and size makes labels of one height and one baseline whatever th
         assert.eq([label.getContentSize().height, baseline(label)], [height, baseline(reference)], note);
         const above = inkAbove(file, size, "x" + text);
         if (above > 0) changed.push(note);
-        const [layer] = layers(label);
+        const [layer] = labelLayers(label);
         const ink = testFonts.line(file, size, "x" + text, above);
         assert.eq([layer.w, layer.h], [ink.w, ink.h], note);
         assert.ok(layer.alpha.every((a, i) => a === ink.alpha[i]), note + ": pixels unlike FreeType's");

@@ -16,14 +16,6 @@ const system = (family, outline = 0) => (text, size) => {
   return label;
 };
 
-// Each layer a label drew at the origin (an outline's ring first, then the text), rows from the top.
-function layers(label) {
-  label.setAnchorPoint(0, 0);
-  label.setPosition(0, 0);
-  drawnQuads(label);
-  return renderProbe.batches().map(({ texture }) =>
-    ({ w: texture.getPixelsWide(), h: texture.getPixelsHigh(), alpha: renderProbe.alphas(texture) }));
-}
 // What drawnInk says of a label drawn at the origin.
 function drawnInkAt0(label) {
   label.setAnchorPoint(0, 0);
@@ -33,15 +25,6 @@ function drawnInkAt0(label) {
 const rowsOf = (layer, from, count) => layer.alpha.subarray(from * layer.w, (from + count) * layer.w);
 const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
 const lit = (layer) => layer.alpha.reduce((n, a) => n + (a > 0), 0);
-// Whether each character draws a letter, and its size.
-const letterSizes = (label) => {
-  const sizes = [];
-  for (let i = 0; i < label.getStringLength(); i += 1) {
-    const letter = label.getLetter(i);
-    sizes.push(letter && letter.getContentSize());
-  }
-  return sizes;
-};
 // How many rows `boxed` shows `plain` lower by (its rows above `boxed`'s top cut), when it shows it
 // whole but for rows above its top: -1 when it does not (a row differs, or ink at the bottom is lost).
 function rowsMovedDown(plain, boxed) {
@@ -69,7 +52,7 @@ for (const [kind, make] of FONTS) {
       for (const text of TEXTS) {
         const bare = make(text, size);
         const sizes = letterSizes(bare);
-        const plain = layers(bare);
+        const plain = labelLayers(bare);
         const { width, height } = bare.getContentSize();
         const note = `${size} ${JSON.stringify(text)}`;
         assert.ok(plain.length > 0 && lit(plain[plain.length - 1]) > 20, note);
@@ -77,7 +60,7 @@ for (const [kind, make] of FONTS) {
           const boxed = make(text, size);
           boxed.setDimensions(width, height);
           boxed.setOverflow(overflow);
-          const drawn = layers(boxed);
+          const drawn = labelLayers(boxed);
           const cell = `${note}, overflow ${overflow}`;
           assert.eq(letterSizes(boxed), sizes, cell);
           assert.eq(drawn.length, plain.length, cell);
@@ -107,7 +90,7 @@ test("the lines move down as far as the room below their letters allows, and no 
     const { ascender, height } = testFonts.metrics(NIMBUS, size);
     for (const text of ["\u00C5\u00C9\u00D6", "\u00C5\u00C9\u00D6 jpg", "\u00C9t\u00E9 gym", "$100 gig", "\u00C5g\n\u00C9jp", "\u00C5\u00C9\u00D6\nace"]) {
       const bare = make(text, size);
-      const [plain] = layers(bare);
+      const [plain] = labelLayers(bare);
       const boxed = make(text, size);
       boxed.setDimensions(bare.getContentSize().width, bare.getContentSize().height);
       boxed.setOverflow(1);
@@ -117,7 +100,7 @@ test("the lines move down as far as the room below their letters allows, and no 
       }));
       const above = plain.h - bare.getContentSize().height;
       assert.ok(above > 0, text);
-      assert.eq(rowsMovedDown(plain, layers(boxed)[0]), Math.min(above, height - ascender - descent), `${size} ${JSON.stringify(text)}`);
+      assert.eq(rowsMovedDown(plain, labelLayers(boxed)[0]), Math.min(above, height - ascender - descent), `${size} ${JSON.stringify(text)}`);
     }
   }
 });

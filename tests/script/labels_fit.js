@@ -39,15 +39,6 @@ const corner = (layer, w, h) => {
   for (let y = 0; y < h; y += 1) out.push(...layer.alpha.subarray(y * layer.w, y * layer.w + w));
   return out;
 };
-// The sizes of the letters drawn (null for a character that draws nothing).
-const letterSizes = (label) => {
-  const sizes = [];
-  for (let i = 0; i < label.getStringLength(); i += 1) {
-    const letter = label.getLetter(i);
-    sizes.push(letter && letter.getContentSize());
-  }
-  return sizes;
-};
 const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
 
 for (const [fontName, make] of FONTS) {
