@@ -567,9 +567,6 @@ class Node : public Ref {
   Node* _heldBy = nullptr;
   bool _strayParentLink = false;
   bool _hasStrayChildren = false;
-  // Noted as a child that left a holder keeping it, or as such a holder
-  // (CCNode.cpp: childLeft).
-  bool _outOfListNote = false;
   // At least the levels of the subtree below this node (0 for a node that
   // never held a child): raised as children are linked, never lowered, so
   // that a move checks its height without a walk of the subtree; a subtree
