@@ -16,6 +16,7 @@ PACKAGES=(
   libbullet-dev librecast-dev libtinyobjloader-dev libtinygltf-dev
   libminizip-dev
   nodejs openssl
+  fusefat dosfstools
 )
 
 missing=()

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCPlist.h"
 #include "platform/CCSAXParser.h"
@@ -790,17 +792,23 @@ std::string savesWithoutReservedRoom(const std::string& type, const std::string&
   return report;
 }
 
+// A scratch folder holding an empty image of `bytes` bytes, "disk.img", and
+// a folder to mount it on, "disk/"; its path, "" when they cannot be made.
+std::string scratchImage(off_t bytes) {
+  const std::string dir = tempDir();
+  const int fd = open((dir + "disk.img").c_str(), O_WRONLY | O_CREAT, 0644);
+  const bool made = fd >= 0 && ftruncate(fd, bytes) == 0 && mkdir((dir + "disk/").c_str(), 0755) == 0;
+  if (fd >= 0) close(fd);
+  return made ? dir : "";
+}
+
 }  // namespace
 
 TEST(FilesEngine, SavesOnFileSystemsThatCannotReserveRoom) {
   for (const std::string type : {"ext2", "ext3"}) {
-    const std::string dir = tempDir();
+    const std::string dir = scratchImage(16 << 20);
+    ASSERT_NE(dir, "");
     const std::string image = dir + "disk.img", mountPoint = dir + "disk/";
-    ASSERT_EQ(mkdir(mountPoint.c_str(), 0755), 0);
-    const int fd = open(image.c_str(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, 16 << 20), 0);
-    close(fd);
     const std::string make = "mkfs." + type + " -F -q -b 4096 -m 0 " + image + " >/dev/null 2>&1";
     const std::string report =
         system(make.c_str()) != 0 ? "mount: no mkfs." + type : inChild([&] { return savesWithoutReservedRoom(type, image, mountPoint); });
@@ -810,25 +818,167 @@ TEST(FilesEngine, SavesOnFileSystemsThatCannotReserveRoom) {
   }
 }
 
+// An old save with holes (blocks never written, as a sparse copy leaves
+// them) on a full ext2 disk, of 4 KiB and of 1 KiB blocks. The blocks that
+// map the file count in its block count, so by that count it holds every
+// block. A save of the same length, and one a block longer with a block
+// free, fit neither beside it nor in its place (filling the holes would
+// find no room): false, a line naming the call, and the old save whole;
+// with room, the save is made.
+namespace {
+
+// The refusals the host logs while `save` runs.
+std::vector<std::string> refusalsOf(const std::function<bool()>& save, bool* saved) {
+  std::vector<std::string> lines;
+  const LogSink previous = setLogSink([&](const std::string& line) {
+    if (line.find("is not saved") != std::string::npos) lines.push_back(line);
+  });
+  *saved = save();
+  setLogSink(previous);
+  return lines;
+}
+
+std::string savesOverHoles(unsigned block, const std::string& image, const std::string& dir) {
+  const std::string mounts = privateMounts();
+  if (!mounts.empty()) return mounts;
+  const std::string command = "mount -o loop -t ext2 " + image + " " + dir + " >/dev/null 2>&1";
+  if (system(command.c_str()) != 0) return "mount: loop ext2";
+  std::string report;
+  const std::string path = dir + "save.dat";
+  const size_t oldBytes = 300000;
+  for (const bool longer : {false, true}) {
+    const std::string row = std::to_string(block) + "-byte blocks, " + (longer ? "a block longer: " : "as long: ");
+    // The old save: 'o's, with a hole of one block at 40 KiB (and one at
+    // 80 KiB with 1 KiB blocks, whose file has more mapping blocks).
+    unlink(path.c_str());
+    std::string before(oldBytes, 'o');
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ftruncate(fd, static_cast<off_t>(oldBytes)) != 0) return row + "no old save";
+    std::vector<size_t> holes{40960};
+    if (block == 1024) holes.push_back(81920);
+    size_t from = 0;
+    for (size_t hole : holes) {
+      if (pwrite(fd, before.data(), hole - from, static_cast<off_t>(from)) != static_cast<ssize_t>(hole - from))
+        return row + "no old save";
+      std::fill(before.begin() + hole, before.begin() + hole + block, '\0');
+      from = hole + block;
+    }
+    if (pwrite(fd, before.data() + from, oldBytes - from, static_cast<off_t>(from)) != static_cast<ssize_t>(oldBytes - from) ||
+        fsync(fd) != 0)
+      return row + "no old save";
+    struct stat st;
+    fstat(fd, &st);
+    close(fd);
+    const off_t blocks = (st.st_size + block - 1) / block * block;
+    if (static_cast<off_t>(st.st_blocks) * 512 < blocks) return row + "the old save's block count shows its holes";
+    if (fileBytes(path) != before) return row + "the old save is not as made";
+    if (!fillUpTo(dir, longer ? block : 0)) return row + "the disk did not fill up";
+    const std::string after(oldBytes + (longer ? block : 0), 'n');
+    bool saved = true;
+    const std::vector<std::string> lines =
+        refusalsOf([&] { return FileUtils::getInstance()->writeStringToFile(after, path); }, &saved);
+    if (saved) report += row + "said true; ";
+    if (fileBytes(path) != before) report += row + "the old save is not whole; ";
+    if (lines.size() != 1 || lines[0].find("FIEMAP") == std::string::npos)
+      report += row + std::to_string(lines.size()) + " lines" + (lines.empty() ? "" : ": " + lines[0]) + "; ";
+    unlink((dir + "filler").c_str());
+    if (!FileUtils::getInstance()->writeStringToFile(after, path) || fileBytes(path) != after)
+      report += row + "the save with room was not made; ";
+    for (const auto& name : directoryNames(dir))
+      if (name.rfind(".save.dat.", 0) == 0) report += row + "a temporary was left; ";
+  }
+  umount(dir.c_str());
+  return report;
+}
+
+}  // namespace
+
+TEST(FilesEngine, SavesOverAFileWithHolesOnAFullDisk) {
+  for (const unsigned block : {4096u, 1024u}) {
+    const std::string dir = scratchImage(4 << 20);
+    ASSERT_NE(dir, "");
+    const std::string image = dir + "disk.img", mountPoint = dir + "disk/";
+    const std::string make = "mkfs.ext2 -F -q -b " + std::to_string(block) + " -m 0 " + image + " >/dev/null 2>&1";
+    const std::string report =
+        system(make.c_str()) != 0 ? "mount: no mkfs.ext2" : inChild([&] { return savesOverHoles(block, image, mountPoint); });
+    FileUtils::getInstance()->removeDirectory(dir);
+    if (report.rfind("mount: ", 0) == 0) GTEST_SKIP() << "no ext2 image can be mounted here: " << report;
+    EXPECT_EQ(report, "");
+  }
+}
+
+// A FAT file system through FUSE, whose daemon has no chmod (fchmod gives
+// ENOSYS): a file keeps no mode there, so every save of an existing file is
+// made, with no line.
+TEST(FilesEngine, SavesOnAFileSystemWithoutModes) {
+  if (system("command -v fusefat >/dev/null 2>&1 && command -v mkfs.fat >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no FAT file system through FUSE here: fusefat or mkfs.fat (dosfstools) is not installed";
+  const std::string dir = scratchImage(8 << 20);
+  ASSERT_NE(dir, "");
+  const std::string image = dir + "disk.img", mountPoint = dir + "disk/";
+  const std::string report = inChild([&]() -> std::string {
+    if (system(("mkfs.fat " + image + " >/dev/null 2>&1").c_str()) != 0) return "mount: mkfs.fat";
+    const std::string mounts = privateMounts();
+    if (!mounts.empty()) return mounts;
+    if (system(("fusefat -o rw+ " + image + " " + mountPoint + " >/dev/null 2>&1").c_str()) != 0) return "mount: fusefat";
+    const std::string path = mountPoint + "save.dat";
+    std::string checks;
+    const int probe = open((mountPoint + "probe").c_str(), O_WRONLY | O_CREAT, 0644);
+    if (probe < 0 || fchmod(probe, 0644) == 0 || errno != ENOSYS) checks += "fchmod does not give ENOSYS here; ";
+    if (probe >= 0) close(probe);
+    unlink((mountPoint + "probe").c_str());
+    bool saved = false;
+    const std::vector<std::string> lines = refusalsOf(
+        [&] {
+          bool ok = FileUtils::getInstance()->writeStringToFile("old", path);
+          for (int save = 0; save < 2; ++save) {
+            const std::string failed = savesOver(path, mountPoint);
+            if (!failed.empty()) checks += failed;
+            ok = ok && failed.empty();
+          }
+          return ok;
+        },
+        &saved);
+    if (!saved) checks += "a save was refused; ";
+    for (const auto& line : lines) checks += line + "; ";
+    if (system(("fusermount -u " + mountPoint + " >/dev/null 2>&1").c_str()) != 0) checks += "not unmounted; ";
+    return checks;
+  });
+  FileUtils::getInstance()->removeDirectory(dir);
+  if (report.rfind("mount: ", 0) == 0) GTEST_SKIP() << "no FAT file system can be mounted through FUSE here: " << report;
+  EXPECT_EQ(report, "");
+}
+
 // A game killed mid-save leaves its temporary beside the file: the first
-// save into that folder in a process removes those of processes gone that
-// nothing wrote to for an hour, and no others. A process id says nothing
-// across pid namespaces (a containerised copy of a game sharing the folder
-// seems gone), so a fresh temporary is a save under way and stays. The
-// folder is not listed again by later saves of the process.
-TEST(FilesEngine, SavesRemoveOnlyOldTemporariesOfProcessesGone) {
+// save into that folder in a process removes those left behind. A game
+// holds a lock on its temporary while it writes it, so a temporary that
+// holds bytes and whose lock is free is left behind, whatever its age or
+// process id (which says nothing across pid namespaces); one whose lock is
+// held is a save under way, however old. An empty temporary may be one a
+// game has made but not yet locked: it is removed once its process is gone
+// and nothing wrote to it for an hour. The folder is not listed again by
+// later saves of the process.
+TEST(FilesEngine, SavesRemoveTheTemporariesOfGamesGone) {
   const std::string dir = tempDir();
   const pid_t gone = fork();
   if (gone == 0) _exit(0);
   ASSERT_GT(gone, 0);
   waitpid(gone, nullptr, 0);
+  std::vector<int> locks;
   // Planted as a game would leave them (not through a save, which would
   // list the folder).
-  auto plant = [&](const std::string& name, bool old) {
+  auto plant = [&](const std::string& name, bool old, bool locked, bool empty) {
     const int fd = open((dir + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, "half a save", 11), 11);
-    close(fd);
+    if (!empty) {
+      ASSERT_EQ(write(fd, "half a save", 11), 11);
+    }
+    if (locked) {
+      ASSERT_EQ(flock(fd, LOCK_EX), 0);
+      locks.push_back(fd);
+    } else {
+      close(fd);
+    }
     if (old) {
       const struct timespec twoHoursAgo[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
       ASSERT_EQ(utimensat(AT_FDCWD, (dir + name).c_str(), twoHoursAgo, 0), 0);
@@ -841,14 +991,18 @@ TEST(FilesEngine, SavesRemoveOnlyOldTemporariesOfProcessesGone) {
   };
   struct Planted {
     std::string name;
-    bool old, removed;
+    bool old, removed, locked = false, empty = false;
   };
   const std::vector<Planted> planted = {
       {temporary("save.dat", gone, 1), true, true},
       {temporary("save.dat", gone, 0xfedcba98), true, true},
       {temporary("other.dat", gone, 5), true, true},
-      {temporary("save.dat", gone, 2), false, false},     // fresh: a save under way
-      {temporary("save.dat", getppid(), 3), true, false},  // a process alive
+      {temporary("save.dat", gone, 2), false, true},       // fresh, its writer gone
+      {temporary("save.dat", getppid(), 3), true, true},   // a process alive that does not write it
+      {temporary("save.dat", gone, 7), true, false, true},  // written now by a game in another pid namespace
+      {temporary("save.dat", getppid(), 8), false, false, true},
+      {temporary("save.dat", gone, 9), false, false, false, true},  // made, not yet locked
+      {temporary("save.dat", gone, 10), true, true, false, true},
       {temporary("save.dat", getpid(), 4), true, false},   // this one's
       {".save.dat.tmp", true, false},                     // not a temporary's name
       {".save.dat.1.tmp", true, false},
@@ -859,17 +1013,18 @@ TEST(FilesEngine, SavesRemoveOnlyOldTemporariesOfProcessesGone) {
   };
   std::vector<std::string> expected{"save.dat"};
   for (const Planted& p : planted) {
-    plant(p.name, p.old);
+    plant(p.name, p.old, p.locked, p.empty);
     if (!p.removed) expected.push_back(p.name);
   }
   ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("saved", dir + "save.dat"));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(directoryNames(dir), expected);
   EXPECT_EQ(fileBytes(dir + "save.dat"), "saved");
+  for (const int fd : locks) close(fd);
   // Listed once: later saves, of this file or another, leave what is
   // left after that.
   const std::string later = temporary("save.dat", gone, 6);
-  plant(later, true);
+  plant(later, true, false, false);
   ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("again", dir + "save.dat"));
   ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("another", dir + "another.dat"));
   expected.push_back(later);
@@ -877,4 +1032,108 @@ TEST(FilesEngine, SavesRemoveOnlyOldTemporariesOfProcessesGone) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(directoryNames(dir), expected);
   FileUtils::getInstance()->removeDirectory(dir);
+}
+
+// A game saving, stopped mid-save: its temporary, locked, stays (made two
+// hours old, as a game stopped that long leaves it) through another game's
+// first save into the folder; once the game is killed, the next game's
+// first save there removes it at once.
+TEST(FilesEngine, AKilledGamesTemporaryIsRemovedAtOnce) {
+  const std::string dir = tempDir();
+  const std::string big = saveText(0, 8 << 20);
+  const pid_t game = fork();
+  if (game == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    for (;;) FileUtils::getInstance()->writeStringToFile(big, dir + "save.dat");
+  }
+  ASSERT_GT(game, 0);
+  auto temporaries = [&] {
+    std::vector<std::string> names;
+    for (const auto& name : directoryNames(dir))
+      if (name.rfind(".save.dat.", 0) == 0) names.push_back(name);
+    return names;
+  };
+  std::string held;
+  for (int tries = 0; tries < 5000 && held.empty(); ++tries) {
+    int status = 0;
+    kill(game, SIGSTOP);
+    waitpid(game, &status, WUNTRACED);
+    for (const auto& name : temporaries()) {
+      const int fd = open((dir + name).c_str(), O_RDONLY);
+      if (fd < 0) continue;
+      struct stat st;
+      if (fstat(fd, &st) == 0 && st.st_size > 0 && flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) held = name;
+      close(fd);
+    }
+    if (held.empty()) {
+      kill(game, SIGCONT);
+      const struct timespec pause = {0, 1000000};
+      nanosleep(&pause, nullptr);
+    }
+  }
+  std::string report;
+  if (!held.empty()) {
+    const struct timespec twoHoursAgo[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
+    utimensat(AT_FDCWD, (dir + held).c_str(), twoHoursAgo, 0);
+    // A new game each time: a process lists a folder once.
+    auto anotherGameSaves = [&] {
+      return inChild([&] { return FileUtils::getInstance()->writeStringToFile("other", dir + "other.dat") ? "" : "refused"; });
+    };
+    report += anotherGameSaves();
+    if (temporaries() != std::vector<std::string>{held}) report += "the stopped game's temporary was removed; ";
+    kill(game, SIGKILL);
+    waitpid(game, nullptr, 0);
+    report += anotherGameSaves();
+    if (!temporaries().empty()) report += "the killed game's temporary was left; ";
+  } else {
+    kill(game, SIGKILL);
+    waitpid(game, nullptr, 0);
+  }
+  FileUtils::getInstance()->removeDirectory(dir);
+  ASSERT_FALSE(held.empty()) << "the saving game was not caught mid-save";
+  EXPECT_EQ(report, "");
+}
+
+// A folder is listed at the first save into it, once however its path is
+// spelled (with "./", "//", through a link); past the thousand folders a
+// process remembers, each new one is listed still.
+TEST(FilesEngine, SavesListAFolderOnceWhateverItsPath) {
+  const std::string dir = tempDir();
+  const std::string report = inChild([&]() -> std::string {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    char name[64];
+    snprintf(name, sizeof name, ".s.%x.1.tmp", static_cast<unsigned>(gone));
+    const std::string left = name;
+    // Left by a game gone two hours ago.
+    auto plant = [&](const std::string& folder) {
+      const int fd = open((folder + left).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const struct timespec twoHoursAgo[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
+      const bool ok = fd >= 0 && write(fd, "half", 4) == 4 && futimens(fd, twoHoursAgo) == 0;
+      if (fd >= 0) close(fd);
+      return ok;
+    };
+    FileUtils* files = FileUtils::getInstance();
+    std::string checks;
+    const std::string sub = dir + "sub/";
+    if (mkdir(sub.c_str(), 0755) != 0 || symlink(sub.c_str(), (dir + "link").c_str()) != 0) return "no folder";
+    if (!files->writeStringToFile("first", sub + "s")) return "the first save was refused";
+    if (!plant(sub)) return "nothing planted";
+    for (const std::string& path : {dir + "sub/./s", "/" + sub + "s", dir + "sub//s", dir + "link/s"}) {
+      if (!files->writeStringToFile("again", path)) checks += path + " was refused; ";
+      if (access((sub + left).c_str(), F_OK) != 0) checks += "the folder was listed again as " + path + "; ";
+    }
+    int unlisted = 0;
+    for (int i = 0; i < 1100; ++i) {
+      const std::string folder = dir + std::to_string(i) + "/";
+      if (mkdir(folder.c_str(), 0755) != 0 || !plant(folder)) return "no folder " + folder;
+      if (!files->writeStringToFile("saved", folder + "s")) checks += folder + " was refused; ";
+      if (access((folder + left).c_str(), F_OK) == 0) ++unlisted;
+    }
+    if (unlisted > 0) checks += std::to_string(unlisted) + " of 1100 folders were not listed; ";
+    return checks;
+  });
+  FileUtils::getInstance()->removeDirectory(dir);
+  EXPECT_EQ(report, "");
 }

@@ -2,8 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fiemap.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -461,14 +464,22 @@ pid_t temporaryOwner(const char* entry) {
 }
 
 // How long a temporary stays untouched before it may be taken for one left
-// by a game killed mid-save: longer than any save takes, by far.
+// by a game killed mid-save, where its lock cannot tell: longer than any save
+// takes, by far.
 const time_t kTemporaryAge = 60 * 60;
 
-// Removes the temporaries that games killed mid-save left in a directory:
-// those of a process that is gone and that nothing wrote to for an hour. (A
-// process id tells nothing across pid namespaces: a containerised copy of a
-// game sharing the folder is "gone" here while it writes, so a temporary
-// changed lately is always a save under way.)
+// Removes the temporaries that games killed mid-save left in a directory. A
+// game holds an exclusive lock on its temporary from before its first byte
+// until the temporary has taken the file's place (see createBeside), so a
+// temporary that holds bytes and whose lock can be had is one whose game is
+// gone, whatever its age or the pid namespace of that game. Where the lock
+// cannot tell (a file system that keeps no locks, a temporary this process
+// may not open, an empty one, which its game may have made but not yet
+// locked), a temporary is taken for one left behind when its process is
+// gone and nothing wrote to it for an hour (a process id tells nothing
+// across pid namespaces: a containerised copy of a game sharing the folder
+// is "gone" here while it writes, so a temporary changed lately is a save
+// under way).
 void removeLeftTemporaries(const SaveDirectory& dir) {
   const int listFd = dir.fd() == AT_FDCWD ? ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : ::dup(dir.fd());
   if (listFd < 0) return;
@@ -483,34 +494,100 @@ void removeLeftTemporaries(const SaveDirectory& dir) {
     const pid_t owner = temporaryOwner(entry->d_name);
     if (owner <= 0 || owner == self) continue;
     struct stat st;
-    if (fstatat(dir.fd(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_mtime >= old)
-      continue;
-    if (kill(owner, 0) != 0 && errno == ESRCH) unlinkat(dir.fd(), entry->d_name, 0);
+    if (fstatat(dir.fd(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    // A shared lock, which a read-only descriptor may take on every file
+    // system that keeps locks, meets the writer's exclusive one all the same.
+    const int fd = ::openat(dir.fd(), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat held;
+    if (fd >= 0 && fstat(fd, &held) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino) {
+      if (flock(fd, LOCK_SH | LOCK_NB) == 0) {
+        // Still the file of that name (its game, gone, cannot have renamed
+        // it), and not empty: left behind.
+        if (fstat(fd, &held) == 0 && held.st_size > 0 &&
+            fstatat(dir.fd(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == st.st_dev &&
+            held.st_ino == st.st_ino) {
+          unlinkat(dir.fd(), entry->d_name, 0);
+          ::close(fd);
+          continue;
+        }
+      } else if (errno == EWOULDBLOCK) {
+        ::close(fd);  // a save under way
+        continue;
+      }
+    }
+    if (fd >= 0) ::close(fd);
+    if (st.st_mtime < old && kill(owner, 0) != 0 && errno == ESRCH) unlinkat(dir.fd(), entry->d_name, 0);
   }
   closedir(list);
 }
 
-// Whether the process has yet to look through the directory `path` for
-// temporaries left behind: a directory is listed once a process at most (all
-// games of a user share one writable folder, which may hold many files), at
-// its first save there; past 1,024 directories, no more are. (A directory is
-// known by its path as the saves give it.)
-bool firstSaveInto(const std::string& path) {
+// A directory's identity: its device and inode, and the time it was made
+// where the file system keeps it (an inode number is given again to a
+// directory made after another was removed).
+struct DirectoryId {
+  dev_t device;
+  ino_t inode;
+  int64_t madeSeconds;
+  uint32_t madeNanoseconds;
+  bool operator==(const DirectoryId& other) const {
+    return device == other.device && inode == other.inode && madeSeconds == other.madeSeconds &&
+           madeNanoseconds == other.madeNanoseconds;
+  }
+};
+
+struct DirectoryIdHash {
+  size_t operator()(const DirectoryId& id) const {
+    return std::hash<uint64_t>()((static_cast<uint64_t>(id.inode) * 0x9e3779b97f4a7c15ull) ^ static_cast<uint64_t>(id.device) ^
+                                 (static_cast<uint64_t>(id.madeNanoseconds) << 32));
+  }
+};
+
+// How many directories a process remembers having listed.
+const size_t kListedDirectories = 1024;
+
+// Whether the process has yet to look through a directory for temporaries
+// left behind: a directory is listed once a process (all games of a user
+// share one writable folder, which may hold many files), at its first save
+// there. A directory is known by its identity, however its path is spelled
+// (through links, "./", "//").
+// Past kListedDirectories the process forgets them all and starts again: a
+// directory may then be listed again, at most once for as many others
+// saved into, and none goes unlisted. A directory whose identity cannot be
+// had, or that cannot be remembered (no memory), is listed.
+bool firstSaveInto(const SaveDirectory& dir) {
+  const bool here = dir.fd() == AT_FDCWD;
+  DirectoryId id{};
+  struct statx sx;
+  if (statx(dir.fd(), here ? "." : "", here ? 0 : AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) == 0 &&
+      (sx.stx_mask & STATX_INO) != 0) {
+    const bool made = (sx.stx_mask & STATX_BTIME) != 0;
+    id = {makedev(sx.stx_dev_major, sx.stx_dev_minor), static_cast<ino_t>(sx.stx_ino), made ? sx.stx_btime.tv_sec : 0,
+          made ? sx.stx_btime.tv_nsec : 0};
+  } else {
+    // A system older than statx.
+    struct stat st;
+    if ((here ? stat(".", &st) : fstat(dir.fd(), &st)) != 0) return true;
+    id = {st.st_dev, st.st_ino, 0, 0};
+  }
   static std::mutex lock;
-  static std::unordered_set<std::string> listed;
+  static std::unordered_set<DirectoryId, DirectoryIdHash> listed;
   std::lock_guard<std::mutex> hold(lock);
   try {
-    if (listed.size() >= 1024) return false;
-    return listed.insert(path).second;
+    if (listed.count(id) != 0) return false;
+    if (listed.size() >= kListedDirectories) listed.clear();
+    listed.insert(id);
+    return true;
   } catch (const std::bad_alloc&) {
-    return false;
+    return true;
   }
 }
 
 // A new file of a name no other file has, beside the file: made as a new
-// file would be (mode 0666 less the umask). Its descriptor, or -1 with errno
-// set.
-int createBeside(const SaveDirectory& dir, const std::string& prefix, std::string* tempName) {
+// file would be (mode 0666 less the umask), and locked (an exclusive flock,
+// kept until the file is closed; see removeLeftTemporaries) before a byte
+// is written to it, on a file system that keeps locks. Its descriptor and
+// whether it is locked, or -1 with errno set.
+int createBeside(const SaveDirectory& dir, const std::string& prefix, std::string* tempName, bool* locked) {
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 64; ++attempt) {
     struct timespec now;
@@ -520,18 +597,82 @@ int createBeside(const SaveDirectory& dir, const std::string& prefix, std::strin
              (__atomic_add_fetch(&counter, 1, __ATOMIC_RELAXED) * 2654435761u) ^ static_cast<unsigned>(now.tv_nsec));
     *tempName = prefix + suffix;
     const int fd = ::openat(dir.fd(), tempName->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return fd;
+    *locked = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (*locked || errno != EWOULDBLOCK) return fd;
+    // A game looking through the folder holds it for a moment (and leaves
+    // it, as it is empty): another name.
+    unlinkat(dir.fd(), tempName->c_str(), 0);
+    ::close(fd);
   }
+  errno = EEXIST;
   return -1;
 }
 
-// Whether `size` bytes surely fit in the blocks a file holds, so that
-// writing them over it takes no room from the file system: no more than its
-// last block ends at, and no holes in it.
-bool fitsInBlocksHeld(const struct stat& st, size_t size) {
-  const off_t block = st.st_blksize > 0 ? static_cast<off_t>(st.st_blksize) : 4096;
-  const off_t allocated = (st.st_size + block - 1) / block * block;
-  return static_cast<off_t>(st.st_blocks) * 512 >= allocated && static_cast<uint64_t>(size) <= static_cast<uint64_t>(allocated);
+// Why a save was refused, for its log line: the call that failed and its
+// errno, with what the failure means where errno alone does not say it.
+struct Refusal {
+  const char* call = nullptr;
+  int error = 0;
+  const char* reason = nullptr;
+  const char* route = nullptr;  // how the save was being made, when not by a replace
+};
+
+// Notes the refusal (errno is left as `error`); false.
+bool refuse(Refusal* refusal, const char* call, int error, const char* reason = nullptr) {
+  refusal->call = call;
+  refusal->error = error;
+  refusal->reason = reason;
+  errno = error;
+  return false;
+}
+
+// What a file's extents tell of the blocks under its first bytes.
+enum class BlocksHeld { kAll, kHoles, kUnknown };
+
+// Whether the blocks under the first `end` bytes of an open file are its own,
+// so that writing over them takes no room from the file system: as the
+// file system maps the file (flushed first, so that no block is still to be
+// placed). A count of blocks cannot tell (the blocks that map a file's
+// blocks count too, so a file with holes seems whole), nor can a seek for
+// holes (a file system that does not keep track of them finds none). Blocks
+// shared with another file (a clone), packed, inline, not yet written or of
+// a kind not known are not taken as the file's own: kUnknown, as for a file
+// system that does not map its files (NFS, FUSE).
+BlocksHeld blocksHeld(int fd, off_t end) {
+  constexpr unsigned kExtents = 32;
+  constexpr unsigned long kRequest = _IOWR('f', 11, struct fiemap);
+  constexpr uint32_t kOwnFlags = FIEMAP_EXTENT_LAST | FIEMAP_EXTENT_MERGED | FIEMAP_EXTENT_DATA_ENCRYPTED;
+  alignas(struct fiemap) unsigned char buffer[sizeof(struct fiemap) + kExtents * sizeof(struct fiemap_extent)];
+  auto* map = reinterpret_cast<struct fiemap*>(buffer);
+  off_t covered = 0;
+  while (covered < end) {
+    memset(buffer, 0, sizeof buffer);
+    map->fm_start = static_cast<uint64_t>(covered);
+    map->fm_length = static_cast<uint64_t>(end - covered);
+    map->fm_flags = FIEMAP_FLAG_SYNC;
+    map->fm_extent_count = kExtents;
+    if (ioctl(fd, kRequest, map) != 0) return BlocksHeld::kUnknown;
+    if (map->fm_mapped_extents == 0) return BlocksHeld::kHoles;
+    for (uint32_t i = 0; i < map->fm_mapped_extents; ++i) {
+      const struct fiemap_extent& extent = map->fm_extents[i];
+      if (extent.fe_logical > static_cast<uint64_t>(covered)) return BlocksHeld::kHoles;
+      if ((extent.fe_flags & ~kOwnFlags) != 0) return BlocksHeld::kUnknown;
+      covered = std::max<off_t>(covered, static_cast<off_t>(extent.fe_logical + extent.fe_length));
+      if (covered >= end) return BlocksHeld::kAll;
+      if ((extent.fe_flags & FIEMAP_EXTENT_LAST) != 0) return BlocksHeld::kHoles;
+    }
+  }
+  return BlocksHeld::kAll;
+}
+
+// Notes why content cannot go over the blocks a file is not known to hold.
+bool refuseBlocks(Refusal* refusal, BlocksHeld held) {
+  return held == BlocksHeld::kHoles
+             ? refuse(refusal, "FIEMAP", ENOSPC, "the file has holes, which the new content could find no room to fill")
+             : refuse(refusal, "FIEMAP", errno != 0 ? errno : EOPNOTSUPP,
+                      "where the file's blocks lie cannot be told, so it is not written over");
 }
 
 // Takes the room for `size` bytes of new content on a file system that
@@ -539,32 +680,40 @@ bool fitsInBlocksHeld(const struct stat& st, size_t size) {
 // is written there first (the old bytes do not change), through to the disk
 // (a network file system tells of a full disk only then), so that the rest
 // goes over blocks the file holds. Where that part does not fit, the file is
-// cut back to its old length, whole, and false is given. A file with holes
-// is not written over at all: filling them could find no room.
-bool takeRoomByWriting(int fd, const char* bytes, size_t size) {
+// cut back to its old length, whole, and false is given. A file not known to
+// hold every block under the new content (one with holes, which filling
+// could find no room for, or one whose blocks cannot be told) is not written
+// over at all.
+bool takeRoomByWriting(int fd, const char* bytes, size_t size, Refusal* refusal) {
   struct stat held;
-  if (fstat(fd, &held) != 0) return false;
-  if (fitsInBlocksHeld(held, size)) return true;
+  if (fstat(fd, &held) != 0) return refuse(refusal, "fstat", errno);
   const off_t block = held.st_blksize > 0 ? static_cast<off_t>(held.st_blksize) : 4096;
   const off_t allocated = (held.st_size + block - 1) / block * block;
-  if (static_cast<off_t>(held.st_blocks) * 512 < allocated) {
-    errno = ENOSPC;
-    return false;
-  }
+  const off_t over = std::min<off_t>(allocated, static_cast<off_t>(size));
+  errno = 0;
+  const BlocksHeld oldBlocks = blocksHeld(fd, over);
+  if (oldBlocks != BlocksHeld::kAll) return refuseBlocks(refusal, oldBlocks);
+  if (static_cast<off_t>(size) <= allocated) return true;
   const off_t oldSize = held.st_size;
   const size_t from = static_cast<size_t>(allocated);
-  bool ok = lseek(fd, allocated, SEEK_SET) == allocated && writeAll(fd, bytes + from, size - from) &&
-            fdatasync(fd) == 0 && fstat(fd, &held) == 0;
-  if (ok && !fitsInBlocksHeld(held, size)) {
-    errno = ENOSPC;
-    ok = false;
+  const char* call = "write";
+  bool ok = lseek(fd, allocated, SEEK_SET) == allocated && writeAll(fd, bytes + from, size - from);
+  if (ok) {
+    call = "fdatasync";
+    ok = fdatasync(fd) == 0;
   }
-  if (!ok) {
+  BlocksHeld newBlocks = BlocksHeld::kAll;
+  if (ok) {
+    errno = 0;
+    newBlocks = blocksHeld(fd, static_cast<off_t>(size));
+  }
+  if (!ok || newBlocks != BlocksHeld::kAll) {
     const int error = errno;
     (void)ftruncate(fd, oldSize);
     errno = error;
+    return ok ? refuseBlocks(refusal, newBlocks) : refuse(refusal, call, error);
   }
-  return ok && lseek(fd, 0, SEEK_SET) == 0;
+  return lseek(fd, 0, SEEK_SET) == 0 || refuse(refusal, "lseek", errno);
 }
 
 // The file written where it is: what cannot be replaced by a rename (a
@@ -578,12 +727,16 @@ bool takeRoomByWriting(int fd, const char* bytes, size_t size) {
 // takeRoomByWriting). The file is held under an exclusive advisory lock
 // while it is written, which the host's readers wait for.
 bool writeInPlace(const SaveDirectory& dir, const std::string& name, const char* bytes, size_t size,
-                  bool regular) {
+                  bool regular, Refusal* refusal) {
   if (!regular) {
     const int fd = ::openat(dir.fd(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    const bool ok = writeAll(fd, bytes, size);
-    return ::close(fd) == 0 && ok;
+    if (fd < 0) return refuse(refusal, "open", errno);
+    if (!writeAll(fd, bytes, size)) {
+      const int error = errno;
+      ::close(fd);
+      return refuse(refusal, "write", error);
+    }
+    return ::close(fd) == 0 || refuse(refusal, "close", errno);
   }
   // An existing file is not truncated when it is opened: it is cut to the
   // new size once the new content is in. (Nor is it opened to be made, which
@@ -591,20 +744,19 @@ bool writeInPlace(const SaveDirectory& dir, const std::string& name, const char*
   // file.)
   int fd = ::openat(dir.fd(), name.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) fd = ::openat(dir.fd(), name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  auto fail = [fd](int error) {
+  if (fd < 0) return refuse(refusal, "open", errno);
+  auto fail = [fd, refusal](const char* call, int error, const char* reason = nullptr) {
     ::close(fd);
-    errno = error;
-    return false;
+    return refuse(refusal, call, error, reason);
   };
-  if (!lockSave(fd, LOCK_EX)) return fail(EWOULDBLOCK);
+  if (!lockSave(fd, LOCK_EX)) return fail("flock", EWOULDBLOCK, "another program held the file locked");
   if (size > 0 && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0) {
-    if (errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) return fail(errno);
-    if (!takeRoomByWriting(fd, bytes, size)) return fail(errno);
+    if (errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) return fail("fallocate", errno);
+    if (!takeRoomByWriting(fd, bytes, size, refusal)) return fail(refusal->call, refusal->error, refusal->reason);
   }
-  bool ok = writeAll(fd, bytes, size);
-  ok = ok && ftruncate(fd, static_cast<off_t>(size)) == 0;
-  return ::close(fd) == 0 && ok;
+  if (!writeAll(fd, bytes, size)) return fail("write", errno);
+  if (ftruncate(fd, static_cast<off_t>(size)) != 0) return fail("ftruncate", errno);
+  return ::close(fd) == 0 || refuse(refusal, "close", errno);
 }
 
 // Replaces the file at `fullPath` with `size` bytes, whole or not at all: the
@@ -613,63 +765,77 @@ bool writeInPlace(const SaveDirectory& dir, const std::string& name, const char*
 // limit) leaves the old file as it was and no temporary behind. The new file
 // keeps the old one's permissions (and owner, where the process may give it);
 // a new one gets those of any new file. What cannot be replaced so is
-// written in place (see writeInPlace).
-bool replaceFile(const std::string& fullPath, const char* bytes, size_t size) {
-  if (fullPath.empty()) return false;
+// written in place (see writeInPlace). A refusal is noted in `refusal`.
+bool saveFile(const std::string& fullPath, const char* bytes, size_t size, Refusal* refusal) {
+  if (fullPath.empty()) return refuse(refusal, "open", ENOENT);
   const std::string target = writeTarget(fullPath);
-  if (target.empty()) {
-    errno = ELOOP;
-    return false;
-  }
+  if (target.empty()) return refuse(refusal, "readlink", ELOOP);
   const size_t slash = target.rfind('/');
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (name.empty()) {
-    errno = EISDIR;
-    return false;
-  }
+  if (name.empty()) return refuse(refusal, "open", EISDIR);
   const std::string dirPath = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const SaveDirectory dir(dirPath);
   if (!dir.opened()) return false;
   struct stat old;
   const bool exists = fstatat(dir.fd(), name.c_str(), &old, 0) == 0;
   if (exists) {
-    if (!S_ISREG(old.st_mode)) return !S_ISDIR(old.st_mode) && writeInPlace(dir, name, bytes, size, false);
+    if (S_ISDIR(old.st_mode)) return refuse(refusal, "open", EISDIR);
+    if (!S_ISREG(old.st_mode)) return writeInPlace(dir, name, bytes, size, false, refusal);
     // A file the process may not write stays as it is, as it did when it was
     // opened for writing.
-    if (faccessat(dir.fd(), name.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    if (faccessat(dir.fd(), name.c_str(), W_OK, AT_EACCESS) != 0) return refuse(refusal, "faccessat", errno);
   }
-  if (firstSaveInto(dirPath)) removeLeftTemporaries(dir);
+  if (firstSaveInto(dir)) removeLeftTemporaries(dir);
   const std::string prefix = temporaryPrefix(name);
   std::string temp;
-  const int fd = createBeside(dir, prefix, &temp);
+  bool locked = false;
+  const int fd = createBeside(dir, prefix, &temp, &locked);
   // No temporary (a directory the process may not add to, no free inode).
-  if (fd < 0) return writeInPlace(dir, name, bytes, size, true);
+  if (fd < 0) {
+    refusal->route = "written in place, as no file could be made beside it";
+    return writeInPlace(dir, name, bytes, size, true, refusal);
+  }
+  const char* call = "write";
   bool ok = true;
-  // A file system without permissions (EPERM, ENOTSUP) has nothing to keep.
-  if (exists) ok = fchmod(fd, old.st_mode & 07777) == 0 || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP;
+  // A file system without permissions (EPERM, ENOTSUP; a FUSE daemon that
+  // has no chmod: ENOSYS) has nothing to keep.
+  if (exists) {
+    call = "fchmod";
+    ok = fchmod(fd, old.st_mode & 07777) == 0 || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP ||
+         errno == ENOSYS;
+  }
   // Every byte is handed to the system and checked (a full disk or a size
   // limit fails here or at the close), but not forced to the disk: waiting
   // for it would stall the frame for milliseconds at every save. A system
   // that writes a file replaced by rename before the rename (ext4's default)
   // keeps the old save or the new one whole through a crash as well.
-  ok = ok && writeAll(fd, bytes, size);
-  // The old file's owner is given to the new one once it has taken its
-  // place (through a second descriptor, as the first is closed to see that
-  // every byte went): a temporary given away first could not be removed
-  // when the rename is refused, as a sticky directory refuses it to a
-  // process that may give files away but not remove others'.
+  if (ok) {
+    call = "write";
+    ok = writeAll(fd, bytes, size);
+  }
+  // A second descriptor keeps the temporary's lock (see createBeside) until
+  // it has taken the old file's place, as the first is closed to see that
+  // every byte went; through it the old file's owner is given to the new
+  // one once it has taken its place: a temporary given away first could not
+  // be removed when the rename is refused, as a sticky directory refuses it
+  // to a process that may give files away but not remove others'.
   const bool giveOwner = exists && (old.st_uid != geteuid() || old.st_gid != getegid());
-  const int owned = giveOwner && ok ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
-  ok = ::close(fd) == 0 && ok;
+  const int owned = ok && (locked || giveOwner) ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+  if (::close(fd) != 0 && ok) {
+    call = "close";
+    ok = false;
+  }
   if (!ok) {
     const int error = errno;
-    if (owned >= 0) ::close(owned);
     unlinkat(dir.fd(), temp.c_str(), 0);
+    if (owned >= 0) ::close(owned);
     // No room for the old file and the new one at once: the new one may fit
     // in the old one's place.
-    if (exists && (error == ENOSPC || error == EDQUOT)) return writeInPlace(dir, name, bytes, size, true);
-    errno = error;
-    return false;
+    if (exists && (error == ENOSPC || error == EDQUOT)) {
+      refusal->route = "written in place, as there is no room beside it";
+      return writeInPlace(dir, name, bytes, size, true, refusal);
+    }
+    return refuse(refusal, call, error);
   }
   // Nor is the directory flushed after the rename: that would only make the
   // new save durable sooner (a crash before the system writes the rename
@@ -681,16 +847,32 @@ bool replaceFile(const std::string& fullPath, const char* bytes, size_t size) {
         // A change of owner drops the set-user and set-group bits.
         if ((old.st_mode & 06000) != 0 && owned >= 0) (void)fchmod(owned, old.st_mode & 07777);
       }
-      if (owned >= 0) ::close(owned);
     }
+    if (owned >= 0) ::close(owned);
     return true;
   }
-  if (owned >= 0) ::close(owned);
   // The file may be written but not replaced (another user's file in a
   // shared sticky directory, a file mounted on its path): its new content is
   // whole beside it, so there is room for it in its place.
   unlinkat(dir.fd(), temp.c_str(), 0);
-  return writeInPlace(dir, name, bytes, size, true);
+  if (owned >= 0) ::close(owned);
+  refusal->route = "written in place, as it cannot be replaced";
+  return writeInPlace(dir, name, bytes, size, true, refusal);
+}
+
+// saveFile, with a log line for a refused save naming the call that failed
+// and why.
+bool replaceFile(const std::string& fullPath, const char* bytes, size_t size) {
+  Refusal refusal;
+  if (saveFile(fullPath, bytes, size, &refusal)) return true;
+  if (refusal.call) {
+    const int error = errno;
+    log("FileUtils: \"%s\" is not saved%s%s%s: %s: %s", logName(fullPath).c_str(), refusal.route ? " (" : "",
+        refusal.route ? refusal.route : "", refusal.route ? ")" : "", refusal.call,
+        refusal.reason ? refusal.reason : strerror(refusal.error));
+    errno = error;
+  }
+  return false;
 }
 
 }  // namespace
