@@ -336,6 +336,21 @@ test("writers report failure with false", () => {
   assert.eq(fu.writeValueVectorToFile([1], bad), false);
 });
 
+test("a refused save logs one line naming the call and why", () => {
+  const dir = scratch + "refused/";
+  assert.ok(fu.createDirectory(dir + "folder"));
+  for (const [save, line] of [
+    [() => fu.writeStringToFile("x", dir + "folder"), "is not saved: open: Is a directory"],
+    [() => fu.writeDataToFile(new Uint8Array(1), dir + "folder/"), "is not saved: open: Is a directory"],
+  ]) {
+    let saved;
+    const logs = harness.logs(() => { saved = save(); });
+    assert.eq(saved, false);
+    assert.eq(logs.length, 1);
+    assert.ok(logs[0].includes(line), logs[0]);
+  }
+});
+
 // A text the host cannot encode (no memory to flatten the string or to copy
 // it) fails the call as out of memory before anything is written: the save
 // file keeps what it held.

@@ -525,20 +525,15 @@ void removeLeftTemporaries(const SaveDirectory& dir) {
 // where the file system keeps it (an inode number is given again to a
 // directory made after another was removed).
 struct DirectoryId {
-  dev_t device;
-  ino_t inode;
-  int64_t madeSeconds;
-  uint32_t madeNanoseconds;
+  uint64_t device, inode, made;
   bool operator==(const DirectoryId& other) const {
-    return device == other.device && inode == other.inode && madeSeconds == other.madeSeconds &&
-           madeNanoseconds == other.madeNanoseconds;
+    return inode == other.inode && device == other.device && made == other.made;
   }
 };
 
 struct DirectoryIdHash {
   size_t operator()(const DirectoryId& id) const {
-    return std::hash<uint64_t>()((static_cast<uint64_t>(id.inode) * 0x9e3779b97f4a7c15ull) ^ static_cast<uint64_t>(id.device) ^
-                                 (static_cast<uint64_t>(id.madeNanoseconds) << 32));
+    return static_cast<size_t>((id.inode * 0x9e3779b97f4a7c15ull) ^ id.device ^ (id.made << 17));
   }
 };
 
@@ -556,18 +551,20 @@ const size_t kListedDirectories = 1024;
 // had, or that cannot be remembered (no memory), is listed.
 bool firstSaveInto(const SaveDirectory& dir) {
   const bool here = dir.fd() == AT_FDCWD;
-  DirectoryId id{};
+  DirectoryId id;
   struct statx sx;
   if (statx(dir.fd(), here ? "." : "", here ? 0 : AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) == 0 &&
       (sx.stx_mask & STATX_INO) != 0) {
-    const bool made = (sx.stx_mask & STATX_BTIME) != 0;
-    id = {makedev(sx.stx_dev_major, sx.stx_dev_minor), static_cast<ino_t>(sx.stx_ino), made ? sx.stx_btime.tv_sec : 0,
-          made ? sx.stx_btime.tv_nsec : 0};
+    id.device = static_cast<uint64_t>(sx.stx_dev_major) << 32 | sx.stx_dev_minor;
+    id.inode = sx.stx_ino;
+    id.made = (sx.stx_mask & STATX_BTIME) != 0
+                  ? static_cast<uint64_t>(sx.stx_btime.tv_sec) * 1000000000u + sx.stx_btime.tv_nsec
+                  : 0;
   } else {
     // A system older than statx.
     struct stat st;
     if ((here ? stat(".", &st) : fstat(dir.fd(), &st)) != 0) return true;
-    id = {st.st_dev, st.st_ino, 0, 0};
+    id = {static_cast<uint64_t>(major(st.st_dev)) << 32 | minor(st.st_dev), static_cast<uint64_t>(st.st_ino), 0};
   }
   static std::mutex lock;
   static std::unordered_set<DirectoryId, DirectoryIdHash> listed;
@@ -582,6 +579,15 @@ bool firstSaveInto(const SaveDirectory& dir) {
   }
 }
 
+// Writes `value` in lower-case hexadecimal (as temporaryOwner reads it) at
+// `out`; the end of the digits.
+char* writeHex(char* out, unsigned value) {
+  int digits = 1;
+  for (unsigned rest = value >> 4; rest != 0; rest >>= 4) ++digits;
+  for (int i = digits - 1; i >= 0; --i, value >>= 4) out[i] = "0123456789abcdef"[value & 15];
+  return out + digits;
+}
+
 // A new file of a name no other file has, beside the file: made as a new
 // file would be (mode 0666 less the umask), and locked (an exclusive flock,
 // kept until the file is closed; see removeLeftTemporaries) before a byte
@@ -592,10 +598,13 @@ int createBeside(const SaveDirectory& dir, const std::string& prefix, std::strin
   for (int attempt = 0; attempt < 64; ++attempt) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    char suffix[48];
-    snprintf(suffix, sizeof suffix, "%x.%x.tmp", static_cast<unsigned>(getpid()),
-             (__atomic_add_fetch(&counter, 1, __ATOMIC_RELAXED) * 2654435761u) ^ static_cast<unsigned>(now.tv_nsec));
-    *tempName = prefix + suffix;
+    char suffix[32];
+    char* end = writeHex(suffix, static_cast<unsigned>(getpid()));
+    *end++ = '.';
+    end = writeHex(end, (__atomic_add_fetch(&counter, 1, __ATOMIC_RELAXED) * 2654435761u) ^
+                            static_cast<unsigned>(now.tv_nsec));
+    memcpy(end, ".tmp", 4);
+    tempName->assign(prefix).append(suffix, static_cast<size_t>(end + 4 - suffix));
     const int fd = ::openat(dir.fd(), tempName->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return fd;
