@@ -280,34 +280,69 @@ std::string FileUtils::getFileExtension(const std::string& filePath) const {
 
 namespace {
 
+// The monotonic clock, in nanoseconds.
+int64_t monotonicNow() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// How long a read or a save waits for another program's lock at most, and
+// from how long on a wait is told in a line (one a frame shows: a frame of
+// sixty a second).
+const int64_t kLockWaitLimit = 5000000000;
+const int64_t kLockWaitTold = 16000000;
+
 // Takes the advisory lock `how` (LOCK_SH to read, LOCK_EX to write) on an
 // open file, held until the file is closed: a save written in place holds
 // the exclusive one while its bytes change, so that a reader of this host
 // sees the old content or the new one, never half of each. A holder is
-// waited for about five seconds at most (a game stopped mid-write must not
-// stall every reader for good); false when the lock could not be had in that
-// time. A file system without locks has nothing to wait for.
-bool lockSave(int fd, int how) {
-  for (int waited = 0;; ++waited) {
-    if (flock(fd, how | LOCK_NB) == 0) return true;
+// waited for five seconds at most, by the clock (a game stopped mid-write
+// must not stall every reader for good); false when the lock could not be
+// had in that time. A wait a frame shows is told in one line naming `path`
+// (the file as the caller knows it). A file system without locks has
+// nothing to wait for.
+bool lockSave(int fd, int how, const std::string& path) {
+  int64_t start = 0;
+  for (;;) {
+    if (flock(fd, how | LOCK_NB) == 0) break;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return true;
-    if (waited >= 25000) return false;
+    const int64_t now = monotonicNow();
+    if (start == 0) {
+      start = now;
+    } else if (now - start >= kLockWaitLimit) {
+      if (how == LOCK_EX)
+        log("FileUtils: \"%s\" is locked by another program; the save waited %d s for it and is refused (the file is "
+            "as it was)",
+            logName(path).c_str(), static_cast<int>(kLockWaitLimit / 1000000000));
+      else
+        log("FileUtils: \"%s\" is locked by another program; the read waited %d s for it and reads the file as it is",
+            logName(path).c_str(), static_cast<int>(kLockWaitLimit / 1000000000));
+      return false;
+    }
     const struct timespec pause = {0, 200000};
     nanosleep(&pause, nullptr);
   }
+  if (start != 0) {
+    const int64_t waited = monotonicNow() - start;
+    if (waited >= kLockWaitTold)
+      log("FileUtils: \"%s\" was locked by another program; the %s waited %.2f s for it", logName(path).c_str(),
+          how == LOCK_EX ? "save" : "read", static_cast<double>(waited) / 1e9);
+  }
+  return true;
 }
 
-// Reads an open file to its end into a buffer that `grow(n)` makes n bytes
-// long (keeping what it held) and returns, null when there is no memory for
-// it. The size the system reports is taken only as a first guess: files of
+// Reads an open file (known to the caller as `path`) to its end into a
+// buffer that `grow(n)` makes n bytes long (keeping what it held) and
+// returns, null when there is no memory for it. The size the system reports is taken only as a first guess: files of
 // /proc report 0, and a file may grow while it is read. The bytes read, or -1
 // when the file could not be read or held.
 template <class Grow>
-ssize_t readToEnd(FILE* file, Grow grow) {
+ssize_t readToEnd(FILE* file, const std::string& path, Grow grow) {
   // A save being written in place is read once it is whole (past the wait,
   // as it is).
-  (void)lockSave(fileno(file), LOCK_SH);
+  (void)lockSave(fileno(file), LOCK_SH, path);
   struct stat st;
   const size_t reported = fstat(fileno(file), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
   // One byte more than reported, to meet the end in one read.
@@ -336,7 +371,7 @@ Data FileUtils::getDataFromFile(const std::string& filename) const {
   FILE* file = openForReading(path);
   if (!file) return data;
   unsigned char* bytes = nullptr;
-  const ssize_t size = readToEnd(file, [&bytes](size_t n) -> char* {
+  const ssize_t size = readToEnd(file, filename, [&bytes](size_t n) -> char* {
     // realloc of 0 bytes may free: keep at least one.
     auto* grown = static_cast<unsigned char*>(realloc(bytes, std::max<size_t>(n, 1)));
     if (grown) bytes = grown;
@@ -358,7 +393,7 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
   if (path.empty()) return text;
   FILE* file = openForReading(path);
   if (!file) return text;
-  const ssize_t size = readToEnd(file, [&text](size_t n) -> char* {
+  const ssize_t size = readToEnd(file, filename, [&text](size_t n) -> char* {
     try {
       text.resize(n);
     } catch (const std::bad_alloc&) {
@@ -414,7 +449,7 @@ bool writeAll(int fd, const char* bytes, size_t size) {
 // (whose path would be longer). AT_FDCWD for a name without a directory.
 class SaveDirectory {
  public:
-  explicit SaveDirectory(const std::string& dir) {
+  explicit SaveDirectory(const std::string& dir) : _path(dir) {
     if (dir.empty()) return;
     _fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A directory the process may add to but not list.
@@ -428,8 +463,11 @@ class SaveDirectory {
   }
   int fd() const { return _fd; }
   bool opened() const { return _fd >= 0 || _fd == AT_FDCWD; }
+  // The directory's path as the save gave it ("" or ending with a slash).
+  const std::string& path() const { return _path; }
 
  private:
+  const std::string& _path;
   int _fd = AT_FDCWD;
   bool _owned = false;
 };
@@ -597,7 +635,7 @@ bool writeInPlace(const SaveDirectory& dir, const std::string& name, const char*
     errno = error;
     return false;
   };
-  if (!lockSave(fd, LOCK_EX)) return fail(EWOULDBLOCK);
+  if (!lockSave(fd, LOCK_EX, dir.path() + name)) return fail(EWOULDBLOCK);
   if (size > 0 && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0) {
     if (errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) return fail(errno);
     if (!takeRoomByWriting(fd, bytes, size)) return fail(errno);
@@ -605,6 +643,17 @@ bool writeInPlace(const SaveDirectory& dir, const std::string& name, const char*
   bool ok = writeAll(fd, bytes, size);
   ok = ok && ftruncate(fd, static_cast<off_t>(size)) == 0;
   return ::close(fd) == 0 && ok;
+}
+
+// The line of a save refused because its folder cannot be opened (`error`).
+[[gnu::noinline, gnu::cold]] void logFolderRefused(const std::string& fullPath, int error) {
+  if (error == ENOENT)
+    log("FileUtils: \"%s\" is not saved: its folder does not exist (createDirectory makes it)",
+        logName(fullPath).c_str());
+  else
+    log("FileUtils: \"%s\" is not saved: its folder cannot be opened (%s)", logName(fullPath).c_str(),
+        strerror(error));
+  errno = error;
 }
 
 // Replaces the file at `fullPath` with `size` bytes, whole or not at all: the
@@ -629,7 +678,10 @@ bool replaceFile(const std::string& fullPath, const char* bytes, size_t size) {
   }
   const std::string dirPath = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const SaveDirectory dir(dirPath);
-  if (!dir.opened()) return false;
+  if (!dir.opened()) {
+    logFolderRefused(fullPath, errno);
+    return false;
+  }
   struct stat old;
   const bool exists = fstatat(dir.fd(), name.c_str(), &old, 0) == 0;
   if (exists) {
