@@ -842,13 +842,24 @@ bool FileUtils::renameFile(const std::string& oldFullPath, const std::string& ne
   return renameat(from.dir(), from.name(), to.dir(), to.name()) == 0;
 }
 
+namespace {
+// A directory at a path longer than the system takes whole, made through its
+// folder as a save reaches its file: true when it is there.
+[[gnu::noinline, gnu::cold]] bool makeLongPathDirectory(const std::string& path) {
+  if (path.size() < PATH_MAX) return false;
+  const ReachablePath at(path);
+  return mkdirat(at.dir(), at.name(), 0755) == 0 || errno == EEXIST;
+}
+}  // namespace
+
 bool FileUtils::createDirectory(const std::string& dirPath) const {
   if (dirPath.empty()) return false;
   std::string full = absoluteDirectory(dirPath);
   std::string path;
   for (size_t i = 0; i <= full.size(); ++i) {
     if (i == full.size() || full[i] == '/') {
-      if (!path.empty() && mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
+      if (!path.empty() && mkdir(path.c_str(), 0755) != 0 && errno != EEXIST && !makeLongPathDirectory(path))
+        return false;
     }
     if (i < full.size()) path += full[i];
   }
