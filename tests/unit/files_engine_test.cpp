@@ -791,6 +791,49 @@ TEST(FilesEngine, AFileLockedByAnotherProgramIsWaitedForFiveSecondsAtMost) {
   EXPECT_EQ(report, "");
 }
 
+// A game killed mid-save (here by its file size limit) leaves its temporary
+// beside the file, named for its process (".NAME.PID.RANDOM.tmp", the
+// numbers in hexadecimal); once that is old, the first save into the folder
+// of a later game removes it.
+TEST(FilesEngine, ATemporaryLeftByAGameKilledMidSaveIsNamedForItsProcess) {
+  const std::string dir = tempDir();
+  const std::string path = dir + "save.dat";
+  // Not through a save: this process has yet to list the folder.
+  FILE* old = fopen(path.c_str(), "w");
+  ASSERT_NE(old, nullptr);
+  fputs("old", old);
+  fclose(old);
+  const pid_t game = fork();
+  if (game == 0) {
+    const struct rlimit noCore = {0, 0}, small = {4096, 4096};
+    setrlimit(RLIMIT_CORE, &noCore);
+    setrlimit(RLIMIT_FSIZE, &small);
+    FileUtils::getInstance()->writeStringToFile(std::string(65536, 'x'), path);
+    _exit(0);
+  }
+  ASSERT_GT(game, 0);
+  int status = 0;
+  waitpid(game, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  std::vector<std::string> names = directoryNames(dir);
+  ASSERT_EQ(names.size(), 2u);
+  const std::string& temporary = names[0];
+  char prefix[32];
+  snprintf(prefix, sizeof prefix, ".save.dat.%x.", static_cast<unsigned>(game));
+  ASSERT_EQ(temporary.compare(0, strlen(prefix), prefix), 0) << temporary;
+  const std::string random = temporary.substr(strlen(prefix));
+  ASSERT_TRUE(random.size() > 4 && random.size() <= 12 && random.compare(random.size() - 4, 4, ".tmp") == 0) << temporary;
+  EXPECT_EQ(random.find_first_not_of("0123456789abcdef"), random.size() - 4) << temporary;
+  EXPECT_TRUE(random.size() == 5 || random[0] != '0') << temporary;
+  EXPECT_EQ(fileBytes(path), "old");
+  const struct timespec twoHoursAgo[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (dir + temporary).c_str(), twoHoursAgo, 0), 0);
+  ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("new", path));
+  EXPECT_EQ(directoryNames(dir), std::vector<std::string>{"save.dat"});
+  EXPECT_EQ(fileBytes(path), "new");
+  FileUtils::getInstance()->removeDirectory(dir);
+}
+
 // Saved by a plain other user, and by one that may give files away
 // (CAP_CHOWN) but not remove others' (no CAP_FOWNER): no temporary is left
 // beside the save by either.

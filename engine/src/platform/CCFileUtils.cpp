@@ -477,6 +477,21 @@ class SaveDirectory {
 // hidden, with the saving process's id: ".NAME.PID.RANDOM.tmp".
 std::string temporaryPrefix(const std::string& name) { return "." + name.substr(0, 200) + "."; }
 
+// Writes the rest of a temporary's name, "PID.RANDOM.tmp" (the numbers in
+// lower-case hexadecimal, without leading zeros), into `out` (22 bytes at
+// least), ended by a NUL. (A save is made in a few thousand instructions
+// besides its system calls: formatting the name through printf took a third
+// of them.)
+void temporarySuffix(char* out, unsigned pid, unsigned random) {
+  for (const unsigned value : {pid, random}) {
+    int shift = 28;
+    while (shift > 0 && (value >> shift) == 0) shift -= 4;
+    for (; shift >= 0; shift -= 4) *out++ = "0123456789abcdef"[(value >> shift) & 15];
+    *out++ = '.';
+  }
+  memcpy(out, "tmp", 4);
+}
+
 // The process that made the temporary named `entry` (".NAME.PID.RANDOM.tmp",
 // the numbers in lower-case hexadecimal as createBeside writes them); 0 when
 // the name is not one.
@@ -553,9 +568,9 @@ int createBeside(const SaveDirectory& dir, const std::string& prefix, std::strin
   for (int attempt = 0; attempt < 64; ++attempt) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    char suffix[48];
-    snprintf(suffix, sizeof suffix, "%x.%x.tmp", static_cast<unsigned>(getpid()),
-             (__atomic_add_fetch(&counter, 1, __ATOMIC_RELAXED) * 2654435761u) ^ static_cast<unsigned>(now.tv_nsec));
+    char suffix[24];
+    temporarySuffix(suffix, static_cast<unsigned>(getpid()),
+                    (__atomic_add_fetch(&counter, 1, __ATOMIC_RELAXED) * 2654435761u) ^ static_cast<unsigned>(now.tv_nsec));
     *tempName = prefix + suffix;
     const int fd = ::openat(dir.fd(), tempName->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
