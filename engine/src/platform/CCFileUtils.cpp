@@ -303,13 +303,15 @@ const int64_t kLockWaitTold = 16000000;
 // (the file as the caller knows it). A file system without locks has
 // nothing to wait for.
 bool lockSave(int fd, int how, const std::string& path) {
+  bool waiting = false;
   int64_t start = 0;
   for (;;) {
     if (flock(fd, how | LOCK_NB) == 0) break;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return true;
     const int64_t now = monotonicNow();
-    if (start == 0) {
+    if (!waiting) {
+      waiting = true;
       start = now;
     } else if (now - start >= kLockWaitLimit) {
       if (how == LOCK_EX)
@@ -324,7 +326,7 @@ bool lockSave(int fd, int how, const std::string& path) {
     const struct timespec pause = {0, 200000};
     nanosleep(&pause, nullptr);
   }
-  if (start != 0) {
+  if (waiting) {
     const int64_t waited = monotonicNow() - start;
     if (waited >= kLockWaitTold)
       log("FileUtils: \"%s\" was locked by another program; the %s waited %.2f s for it", logName(path).c_str(),
@@ -335,9 +337,10 @@ bool lockSave(int fd, int how, const std::string& path) {
 
 // Reads an open file (known to the caller as `path`) to its end into a
 // buffer that `grow(n)` makes n bytes long (keeping what it held) and
-// returns, null when there is no memory for it. The size the system reports is taken only as a first guess: files of
-// /proc report 0, and a file may grow while it is read. The bytes read, or -1
-// when the file could not be read or held.
+// returns, null when there is no memory for it. The size the system reports
+// is taken only as a first guess: files of /proc report 0, and a file may
+// grow while it is read. The bytes read, or -1 when the file could not be
+// read or held.
 template <class Grow>
 ssize_t readToEnd(FILE* file, const std::string& path, Grow grow) {
   // A save being written in place is read once it is whole (past the wait,
