@@ -328,12 +328,32 @@ test("writable path: made on first use, settable", () => {
   assert.eq(fu.getWritablePath(), old);
 });
 
+// A save into a folder that is not there gives false and a line saying why;
+// once createDirectory has made the folder, the same save is made.
 test("writers report failure with false", () => {
+  const writers = [
+    (path) => fu.writeStringToFile("x", path),
+    (path) => fu.writeDataToFile(new Uint8Array(1), path),
+    (path) => fu.writeToFile({ a: 1 }, path),
+    (path) => fu.writeValueMapToFile({ a: 1 }, path),
+    (path) => fu.writeValueVectorToFile([1], path),
+  ];
+  fu.removeDirectory(scratch + "no");
   const bad = scratch + "no/such/dir/f";
-  assert.eq(fu.writeStringToFile("x", bad), false);
-  assert.eq(fu.writeDataToFile(new Uint8Array(1), bad), false);
-  assert.eq(fu.writeToFile({ a: 1 }, bad), false);
-  assert.eq(fu.writeValueVectorToFile([1], bad), false);
+  const file = fresh("refused") + "file";
+  assert.ok(fu.writeStringToFile("a file, not a folder", file));
+  for (const write of writers) {
+    for (const [path, reason] of [
+      [bad, "its folder does not exist (createDirectory makes it)"],
+      [file + "/f", "its folder cannot be opened (Not a directory)"],
+    ]) {
+      const r = harness.call(() => write(path));
+      assert.eq([r.status, r.value, r.logs], ["ok", false, [`FileUtils: "${path}" is not saved: ${reason}`]], write);
+    }
+  }
+  assert.ok(fu.createDirectory(scratch + "no/such/dir"));
+  for (const write of writers) assert.eq(write(bad), true, write);
+  fu.removeDirectory(scratch + "no");
 });
 
 test("a refused save logs one line naming the call and why", () => {

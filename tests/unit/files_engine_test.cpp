@@ -16,10 +16,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -520,18 +522,31 @@ std::string savesOver(const std::string& path, const std::string& dir) {
   return report;
 }
 
+// Runs `checks` in a child where another file ("elsewhere.dat" in `dir`) is
+// mounted on `path` (both saved as "old" first), so that saves of `path`
+// are written in place; the report it gives, "mount: ..." when the child
+// may not mount.
+template <class Checks>
+std::string withAFileMountedOn(const std::string& path, const std::string& dir, Checks checks) {
+  const std::string source = dir + "elsewhere.dat";
+  if (!FileUtils::getInstance()->writeStringToFile("old", path) ||
+      !FileUtils::getInstance()->writeStringToFile("old", source))
+    return "the old saves were not written";
+  return inChild([&]() -> std::string {
+    const std::string mounts = privateMounts();
+    if (!mounts.empty()) return mounts;
+    if (mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0)
+      return std::string("mount: bind: ") + strerror(errno);
+    return checks();
+  });
+}
+
 }  // namespace
 
 TEST(FilesEngine, SavesOverAFileMountedOnItsPath) {
   const std::string dir = tempDir();
   const std::string path = dir + "save.dat", source = dir + "elsewhere.dat";
-  ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("old", path));
-  ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("old", source));
-  const std::string report = inChild([&]() -> std::string {
-    const std::string mounts = privateMounts();
-    if (!mounts.empty()) return mounts;
-    if (mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0)
-      return std::string("mount: bind: ") + strerror(errno);
+  const std::string report = withAFileMountedOn(path, dir, [&] {
     std::string checks = savesOver(path, dir);
     // The file mounted there holds it too.
     if (fileBytes(source) != fileBytes(path)) checks += "the mounted file does not hold the save; ";
@@ -550,14 +565,8 @@ TEST(FilesEngine, SavesOverAFileMountedOnItsPath) {
 // a torn read shows).
 TEST(FilesEngine, SavesWrittenInPlaceAreReadWhole) {
   const std::string dir = tempDir();
-  const std::string path = dir + "save.dat", source = dir + "elsewhere.dat";
-  ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("old", path));
-  ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("old", source));
-  const std::string report = inChild([&]() -> std::string {
-    const std::string mounts = privateMounts();
-    if (!mounts.empty()) return mounts;
-    if (mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0)
-      return std::string("mount: bind: ") + strerror(errno);
+  const std::string path = dir + "save.dat";
+  const std::string report = withAFileMountedOn(path, dir, [&]() -> std::string {
     FileUtils* files = FileUtils::getInstance();
     std::string checks;
     const struct timespec aWhile = {0, 200000000};
@@ -633,6 +642,197 @@ TEST(FilesEngine, SavesWrittenInPlaceAreReadWhole) {
   FileUtils::getInstance()->removeDirectory(dir);
   if (report.rfind("mount: ", 0) == 0) GTEST_SKIP() << "no file can be mounted here: " << report;
   EXPECT_EQ(report, "");
+}
+
+// A file another program holds locked (its flock, as a save written in place
+// takes it) is waited for five seconds at most, by the clock: a save written
+// in place then gives false and leaves the file as it was, a read reads it as
+// it is, and each says so in one line; a lock let go within that time is
+// waited for, and the wait is told in a line too. The saves go to a file
+// mounted on its path (written in place, under the lock).
+namespace {
+
+// A process holding an exclusive flock on a file until release().
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& path) {
+    int held[2];
+    if (pipe(held) != 0) return;
+    if (pipe(_release) != 0) {
+      close(held[0]);
+      close(held[1]);
+      return;
+    }
+    _pid = fork();
+    if (_pid == 0) {
+      close(held[0]);
+      close(_release[1]);
+      const int fd = open(path.c_str(), O_RDONLY);
+      const char locked = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+      char end;
+      _exit(write(held[1], &locked, 1) == 1 && read(_release[0], &end, 1) >= 0 ? 0 : 1);
+    }
+    close(held[1]);
+    close(_release[0]);
+    char locked = 'n';
+    _held = _pid > 0 && read(held[0], &locked, 1) == 1 && locked == 'y';
+    close(held[0]);
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  ~LockHolder() { release(); }
+  bool held() const { return _held; }
+  void release() {
+    if (_release[1] >= 0) close(_release[1]);
+    _release[1] = -1;
+    if (_pid > 0) waitpid(_pid, nullptr, 0);
+    _pid = -1;
+  }
+
+ private:
+  pid_t _pid = -1;
+  int _release[2] = {-1, -1};
+  bool _held = false;
+};
+
+// A save and both readers of `path` at once, in threads; what each gave.
+struct LockedCalls {
+  bool saved = false;
+  std::string text, data;
+};
+
+template <class Meanwhile>
+LockedCalls callLocked(const std::string& path, const std::string& save, Meanwhile meanwhile) {
+  FileUtils* files = FileUtils::getInstance();
+  LockedCalls calls;
+  std::thread saving([&] { calls.saved = files->writeStringToFile(save, path); });
+  std::thread readingText([&] { calls.text = files->getStringFromFile(path); });
+  std::thread readingData([&] {
+    const Data data = files->getDataFromFile(path);
+    if (!data.isNull()) calls.data.assign(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()));
+  });
+  meanwhile();
+  saving.join();
+  readingText.join();
+  readingData.join();
+  return calls;
+}
+
+}  // namespace
+
+TEST(FilesEngine, AFileLockedByAnotherProgramIsWaitedForFiveSecondsAtMost) {
+  const std::string dir = tempDir();
+  const std::string path = dir + "save.dat";
+  const std::string report = withAFileMountedOn(path, dir, [&]() -> std::string {
+    std::mutex linesLock;
+    std::vector<std::string> lines;
+    setLogEcho(false);
+    setLogSink([&](const std::string& line) {
+      std::lock_guard<std::mutex> hold(linesLock);
+      lines.push_back(line);
+    });
+    std::string checks;
+    const std::string shown = "FileUtils: \"" + path + "\" ";
+    // Held throughout: each call gives up once, after the bound (by the
+    // clock; it is checked loosely from above).
+    {
+      LockHolder holder(path);
+      if (!holder.held()) return "no lock";
+      const auto start = std::chrono::steady_clock::now();
+      const LockedCalls calls = callLocked(path, "new", [] {});
+      const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (calls.saved) checks += "the save said true; ";
+      if (fileBytes(path) != "old") checks += "the file changed; ";
+      if (calls.text != "old" || calls.data != "old") checks += "the reads did not read the file as it is; ";
+      if (took < 5 || took > 30) checks += "the calls ended after " + std::to_string(took) + " s; ";
+      std::sort(lines.begin(), lines.end());
+      const std::vector<std::string> expected = {
+          shown + "is locked by another program; the read waited 5 s for it and reads the file as it is",
+          shown + "is locked by another program; the read waited 5 s for it and reads the file as it is",
+          shown + "is locked by another program; the save waited 5 s for it and is refused (the file is as it was)",
+      };
+      if (lines != expected) {
+        checks += "lines:";
+        for (const auto& line : lines) checks += " [" + line + "]";
+        checks += "; ";
+      }
+    }
+    // Let go after a second: each call waits for it, and tells of the wait.
+    {
+      lines.clear();
+      LockHolder holder(path);
+      if (!holder.held()) return "no lock";
+      const LockedCalls calls = callLocked(path, "new", [&] {
+        const struct timespec second = {1, 0};
+        nanosleep(&second, nullptr);
+        holder.release();
+      });
+      if (!calls.saved || fileBytes(path) != "new") checks += "the save after the wait was not made; ";
+      for (const std::string& read : {calls.text, calls.data})
+        if (read != "old" && read != "new") checks += "a read after the wait gave \"" + read + "\"; ";
+      std::sort(lines.begin(), lines.end());
+      const char* const kinds[] = {"read", "read", "save"};
+      bool told = lines.size() == 3;
+      for (size_t i = 0; told && i < 3; ++i) {
+        const std::string start = shown + "was locked by another program; the " + kinds[i] + " waited ";
+        told = lines[i].compare(0, start.size(), start) == 0 && lines[i].size() > start.size() + 9 &&
+               lines[i].compare(lines[i].size() - 9, 9, " s for it") == 0;
+      }
+      if (!told) {
+        checks += "lines after the wait:";
+        for (const auto& line : lines) checks += " [" + line + "]";
+        checks += "; ";
+      }
+    }
+    setLogSink(nullptr);
+    return checks;
+  });
+  FileUtils::getInstance()->removeDirectory(dir);
+  if (report.rfind("mount: ", 0) == 0) GTEST_SKIP() << "no file can be mounted here: " << report;
+  EXPECT_EQ(report, "");
+}
+
+// A game killed mid-save (here by its file size limit) leaves its temporary
+// beside the file, named for its process (".NAME.PID.RANDOM.tmp", the
+// numbers in hexadecimal); once that is old, the first save into the folder
+// of a later game removes it.
+TEST(FilesEngine, ATemporaryLeftByAGameKilledMidSaveIsNamedForItsProcess) {
+  const std::string dir = tempDir();
+  const std::string path = dir + "save.dat";
+  // Not through a save: this process has yet to list the folder.
+  FILE* old = fopen(path.c_str(), "w");
+  ASSERT_NE(old, nullptr);
+  fputs("old", old);
+  fclose(old);
+  const pid_t game = fork();
+  if (game == 0) {
+    const struct rlimit noCore = {0, 0}, small = {4096, 4096};
+    setrlimit(RLIMIT_CORE, &noCore);
+    setrlimit(RLIMIT_FSIZE, &small);
+    FileUtils::getInstance()->writeStringToFile(std::string(65536, 'x'), path);
+    _exit(0);
+  }
+  ASSERT_GT(game, 0);
+  int status = 0;
+  waitpid(game, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  std::vector<std::string> names = directoryNames(dir);
+  ASSERT_EQ(names.size(), 2u);
+  const std::string& temporary = names[0];
+  char prefix[32];
+  snprintf(prefix, sizeof prefix, ".save.dat.%x.", static_cast<unsigned>(game));
+  ASSERT_EQ(temporary.compare(0, strlen(prefix), prefix), 0) << temporary;
+  const std::string random = temporary.substr(strlen(prefix));
+  ASSERT_TRUE(random.size() > 4 && random.size() <= 12 && random.compare(random.size() - 4, 4, ".tmp") == 0) << temporary;
+  EXPECT_EQ(random.find_first_not_of("0123456789abcdef"), random.size() - 4) << temporary;
+  EXPECT_TRUE(random.size() == 5 || random[0] != '0') << temporary;
+  EXPECT_EQ(fileBytes(path), "old");
+  const struct timespec twoHoursAgo[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (dir + temporary).c_str(), twoHoursAgo, 0), 0);
+  ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("new", path));
+  EXPECT_EQ(directoryNames(dir), std::vector<std::string>{"save.dat"});
+  EXPECT_EQ(fileBytes(path), "new");
+  FileUtils::getInstance()->removeDirectory(dir);
 }
 
 // Saved by a plain other user, and by one that may give files away

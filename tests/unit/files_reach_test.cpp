@@ -71,7 +71,8 @@ struct CountingDelegator : SAXDelegator {
 }  // namespace
 
 // A file of 4,096 to 4,350 bytes of path in a folder shorter than PATH_MAX
-// (the longest a save can have: a folder of 4,095 bytes, a name of 255).
+// (the longest a save can have: a folder of 4,095 bytes, a name of 255), and
+// a folder made at such a path.
 TEST(FilesReach, EveryReaderReachesPathsLongerThanTheSystemTakesWhole) {
   FileUtils* files = FileUtils::getInstance();
   const std::string dir = reachTempDir();
@@ -102,6 +103,14 @@ TEST(FilesReach, EveryReaderReachesPathsLongerThanTheSystemTakesWhole) {
     close(folderFd);
     EXPECT_TRUE(files->isDirectoryExist(folder + std::string(nameLength, 'h')));
     EXPECT_TRUE(files->isDirectoryExist(folder + std::string(nameLength, 'h') + "/"));
+    // createDirectory makes a folder at such a path too, with the folders
+    // above it; not one inside it (its own folder is too long).
+    const std::string made = folderOfLength(dir + std::to_string(length) + "made/", folder.size()) + name;
+    ASSERT_EQ(made.size(), length);
+    EXPECT_TRUE(files->createDirectory(made));
+    EXPECT_TRUE(files->isDirectoryExist(made));
+    EXPECT_TRUE(files->createDirectory(made + "/")) << "it is there";
+    EXPECT_FALSE(files->createDirectory(made + "/i"));
 
     // Found by its name in a search path too.
     files->setSearchPaths({folder});

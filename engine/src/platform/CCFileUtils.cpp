@@ -283,34 +283,72 @@ std::string FileUtils::getFileExtension(const std::string& filePath) const {
 
 namespace {
 
+// The monotonic clock, in nanoseconds.
+int64_t monotonicNow() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// How long a read or a save waits for another program's lock at most, and
+// from how long on a wait is told in a line (one a frame shows: a frame of
+// sixty a second).
+const int64_t kLockWaitLimit = 5000000000;
+const int64_t kLockWaitTold = 16000000;
+
 // Takes the advisory lock `how` (LOCK_SH to read, LOCK_EX to write) on an
 // open file, held until the file is closed: a save written in place holds
 // the exclusive one while its bytes change, so that a reader of this host
 // sees the old content or the new one, never half of each. A holder is
-// waited for about five seconds at most (a game stopped mid-write must not
-// stall every reader for good); false when the lock could not be had in that
-// time. A file system without locks has nothing to wait for.
-bool lockSave(int fd, int how) {
-  for (int waited = 0;; ++waited) {
-    if (flock(fd, how | LOCK_NB) == 0) return true;
+// waited for five seconds at most, by the clock (a game stopped mid-write
+// must not stall every reader for good); false when the lock could not be
+// had in that time. A wait a frame shows is told in one line naming `path`
+// (the file as the caller knows it). A file system without locks has
+// nothing to wait for.
+bool lockSave(int fd, int how, const std::string& path) {
+  bool waiting = false;
+  int64_t start = 0;
+  for (;;) {
+    if (flock(fd, how | LOCK_NB) == 0) break;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return true;
-    if (waited >= 25000) return false;
+    const int64_t now = monotonicNow();
+    if (!waiting) {
+      waiting = true;
+      start = now;
+    } else if (now - start >= kLockWaitLimit) {
+      if (how == LOCK_EX)
+        log("FileUtils: \"%s\" is locked by another program; the save waited %d s for it and is refused (the file is "
+            "as it was)",
+            logName(path).c_str(), static_cast<int>(kLockWaitLimit / 1000000000));
+      else
+        log("FileUtils: \"%s\" is locked by another program; the read waited %d s for it and reads the file as it is",
+            logName(path).c_str(), static_cast<int>(kLockWaitLimit / 1000000000));
+      return false;
+    }
     const struct timespec pause = {0, 200000};
     nanosleep(&pause, nullptr);
   }
+  if (waiting) {
+    const int64_t waited = monotonicNow() - start;
+    if (waited >= kLockWaitTold)
+      log("FileUtils: \"%s\" was locked by another program; the %s waited %.2f s for it", logName(path).c_str(),
+          how == LOCK_EX ? "save" : "read", static_cast<double>(waited) / 1e9);
+  }
+  return true;
 }
 
-// Reads an open file to its end into a buffer that `grow(n)` makes n bytes
-// long (keeping what it held) and returns, null when there is no memory for
-// it. The size the system reports is taken only as a first guess: files of
-// /proc report 0, and a file may grow while it is read. The bytes read, or -1
-// when the file could not be read or held.
+// Reads an open file (known to the caller as `path`) to its end into a
+// buffer that `grow(n)` makes n bytes long (keeping what it held) and
+// returns, null when there is no memory for it. The size the system reports
+// is taken only as a first guess: files of /proc report 0, and a file may
+// grow while it is read. The bytes read, or -1 when the file could not be
+// read or held.
 template <class Grow>
-ssize_t readToEnd(FILE* file, Grow grow) {
+ssize_t readToEnd(FILE* file, const std::string& path, Grow grow) {
   // A save being written in place is read once it is whole (past the wait,
   // as it is).
-  (void)lockSave(fileno(file), LOCK_SH);
+  (void)lockSave(fileno(file), LOCK_SH, path);
   struct stat st;
   const size_t reported = fstat(fileno(file), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
   // One byte more than reported, to meet the end in one read.
@@ -339,7 +377,7 @@ Data FileUtils::getDataFromFile(const std::string& filename) const {
   FILE* file = openForReading(path);
   if (!file) return data;
   unsigned char* bytes = nullptr;
-  const ssize_t size = readToEnd(file, [&bytes](size_t n) -> char* {
+  const ssize_t size = readToEnd(file, filename, [&bytes](size_t n) -> char* {
     // realloc of 0 bytes may free: keep at least one.
     auto* grown = static_cast<unsigned char*>(realloc(bytes, std::max<size_t>(n, 1)));
     if (grown) bytes = grown;
@@ -361,7 +399,7 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
   if (path.empty()) return text;
   FILE* file = openForReading(path);
   if (!file) return text;
-  const ssize_t size = readToEnd(file, [&text](size_t n) -> char* {
+  const ssize_t size = readToEnd(file, filename, [&text](size_t n) -> char* {
     try {
       text.resize(n);
     } catch (const std::bad_alloc&) {
@@ -417,7 +455,7 @@ bool writeAll(int fd, const char* bytes, size_t size) {
 // (whose path would be longer). AT_FDCWD for a name without a directory.
 class SaveDirectory {
  public:
-  explicit SaveDirectory(const std::string& dir) {
+  explicit SaveDirectory(const std::string& dir) : _path(dir) {
     if (dir.empty()) return;
     _fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A directory the process may add to but not list.
@@ -431,8 +469,11 @@ class SaveDirectory {
   }
   int fd() const { return _fd; }
   bool opened() const { return _fd >= 0 || _fd == AT_FDCWD; }
+  // The directory's path as the save gave it ("" or ending with a slash).
+  const std::string& path() const { return _path; }
 
  private:
+  const std::string& _path;
   int _fd = AT_FDCWD;
   bool _owned = false;
 };
@@ -441,6 +482,21 @@ class SaveDirectory {
 // so that the temporary's name stays within a file name's 255 bytes),
 // hidden, with the saving process's id: ".NAME.PID.RANDOM.tmp".
 std::string temporaryPrefix(const std::string& name) { return "." + name.substr(0, 200) + "."; }
+
+// Writes the rest of a temporary's name, "PID.RANDOM.tmp" (the numbers in
+// lower-case hexadecimal, without leading zeros), into `out` (22 bytes at
+// least), ended by a NUL. (A save is made in a few thousand instructions
+// besides its system calls: formatting the name through printf took a third
+// of them.)
+void temporarySuffix(char* out, unsigned pid, unsigned random) {
+  for (const unsigned value : {pid, random}) {
+    int shift = 28;
+    while (shift > 0 && (value >> shift) == 0) shift -= 4;
+    for (; shift >= 0; shift -= 4) *out++ = "0123456789abcdef"[(value >> shift) & 15];
+    *out++ = '.';
+  }
+  memcpy(out, "tmp", 4);
+}
 
 // The process that made the temporary named `entry` (".NAME.PID.RANDOM.tmp",
 // the numbers in lower-case hexadecimal as createBeside writes them); 0 when
@@ -579,15 +635,6 @@ bool firstSaveInto(const SaveDirectory& dir) {
   }
 }
 
-// Writes `value` in lower-case hexadecimal (as temporaryOwner reads it) at
-// `out`; the end of the digits.
-char* writeHex(char* out, unsigned value) {
-  int digits = 1;
-  for (unsigned rest = value >> 4; rest != 0; rest >>= 4) ++digits;
-  for (int i = digits - 1; i >= 0; --i, value >>= 4) out[i] = "0123456789abcdef"[value & 15];
-  return out + digits;
-}
-
 // A new file of a name no other file has, beside the file: made as a new
 // file would be (mode 0666 less the umask), and locked (an exclusive flock,
 // kept until the file is closed; see removeLeftTemporaries) before a byte
@@ -598,13 +645,10 @@ int createBeside(const SaveDirectory& dir, const std::string& prefix, std::strin
   for (int attempt = 0; attempt < 64; ++attempt) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    char suffix[32];
-    char* end = writeHex(suffix, static_cast<unsigned>(getpid()));
-    *end++ = '.';
-    end = writeHex(end, (__atomic_add_fetch(&counter, 1, __ATOMIC_RELAXED) * 2654435761u) ^
-                            static_cast<unsigned>(now.tv_nsec));
-    memcpy(end, ".tmp", 4);
-    tempName->assign(prefix).append(suffix, static_cast<size_t>(end + 4 - suffix));
+    char suffix[24];
+    temporarySuffix(suffix, static_cast<unsigned>(getpid()),
+                    (__atomic_add_fetch(&counter, 1, __ATOMIC_RELAXED) * 2654435761u) ^ static_cast<unsigned>(now.tv_nsec));
+    tempName->assign(prefix).append(suffix);
     const int fd = ::openat(dir.fd(), tempName->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return fd;
@@ -758,7 +802,12 @@ bool writeInPlace(const SaveDirectory& dir, const std::string& name, const char*
     ::close(fd);
     return refuse(refusal, call, error, reason);
   };
-  if (!lockSave(fd, LOCK_EX)) return fail("flock", EWOULDBLOCK, "another program held the file locked");
+  // A lock held past the wait is told by lockSave in its own line.
+  if (!lockSave(fd, LOCK_EX, dir.path() + name)) {
+    ::close(fd);
+    errno = EWOULDBLOCK;
+    return false;
+  }
   if (size > 0 && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0) {
     if (errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) return fail("fallocate", errno);
     if (!takeRoomByWriting(fd, bytes, size, refusal)) return fail(refusal->call, refusal->error, refusal->reason);
@@ -766,6 +815,17 @@ bool writeInPlace(const SaveDirectory& dir, const std::string& name, const char*
   if (!writeAll(fd, bytes, size)) return fail("write", errno);
   if (ftruncate(fd, static_cast<off_t>(size)) != 0) return fail("ftruncate", errno);
   return ::close(fd) == 0 || refuse(refusal, "close", errno);
+}
+
+// The line of a save refused because its folder cannot be opened (`error`).
+[[gnu::noinline, gnu::cold]] void logFolderRefused(const std::string& fullPath, int error) {
+  if (error == ENOENT)
+    log("FileUtils: \"%s\" is not saved: its folder does not exist (createDirectory makes it)",
+        logName(fullPath).c_str());
+  else
+    log("FileUtils: \"%s\" is not saved: its folder cannot be opened (%s)", logName(fullPath).c_str(),
+        strerror(error));
+  errno = error;
 }
 
 // Replaces the file at `fullPath` with `size` bytes, whole or not at all: the
@@ -784,7 +844,10 @@ bool saveFile(const std::string& fullPath, const char* bytes, size_t size, Refus
   if (name.empty()) return refuse(refusal, "open", EISDIR);
   const std::string dirPath = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const SaveDirectory dir(dirPath);
-  if (!dir.opened()) return false;
+  if (!dir.opened()) {
+    logFolderRefused(fullPath, errno);
+    return false;
+  }
   struct stat old;
   const bool exists = fstatat(dir.fd(), name.c_str(), &old, 0) == 0;
   if (exists) {
@@ -981,13 +1044,24 @@ bool FileUtils::renameFile(const std::string& oldFullPath, const std::string& ne
   return renameat(from.dir(), from.name(), to.dir(), to.name()) == 0;
 }
 
+namespace {
+// A directory at a path longer than the system takes whole, made through its
+// folder as a save reaches its file: true when it is there.
+[[gnu::noinline, gnu::cold]] bool makeLongPathDirectory(const std::string& path) {
+  if (path.size() < PATH_MAX) return false;
+  const ReachablePath at(path);
+  return mkdirat(at.dir(), at.name(), 0755) == 0 || errno == EEXIST;
+}
+}  // namespace
+
 bool FileUtils::createDirectory(const std::string& dirPath) const {
   if (dirPath.empty()) return false;
   std::string full = absoluteDirectory(dirPath);
   std::string path;
   for (size_t i = 0; i <= full.size(); ++i) {
     if (i == full.size() || full[i] == '/') {
-      if (!path.empty() && mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
+      if (!path.empty() && mkdir(path.c_str(), 0755) != 0 && errno != EEXIST && !makeLongPathDirectory(path))
+        return false;
     }
     if (i < full.size()) path += full[i];
   }

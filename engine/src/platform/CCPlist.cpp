@@ -32,20 +32,24 @@ Value readInteger(const char* text) {
   return Value(static_cast<int>(v));
 }
 
+// Whether an element's name is `tag`: the first letter tells most names
+// apart without a call.
+inline bool named(const char* name, const char* tag) { return name[0] == tag[0] && strcmp(name, tag) == 0; }
+
 Value readValue(const XMLElement* e);
 
 ValueMap readDict(const XMLElement* dict) {
   ValueMap map;
   const XMLElement* child = dict->FirstChildElement();
   while (child) {
-    if (strcmp(child->Name(), "key") != 0) {  // a value without its key
+    if (!named(child->Name(), "key")) {  // a value without its key
       child = child->NextSiblingElement();
       continue;
     }
     std::string key = textOf(child);
     const XMLElement* value = child->NextSiblingElement();
     if (!value) break;
-    if (strcmp(value->Name(), "key") == 0) {  // a key without a value
+    if (named(value->Name(), "key")) {  // a key without a value
       child = value;
       continue;
     }
@@ -66,14 +70,13 @@ ValueVector readArray(const XMLElement* array) {
 
 Value readValue(const XMLElement* e) {
   const char* name = e->Name();
-  if (strcmp(name, "dict") == 0) return Value(readDict(e));
-  if (strcmp(name, "array") == 0) return Value(readArray(e));
-  if (strcmp(name, "string") == 0 || strcmp(name, "date") == 0 || strcmp(name, "data") == 0)
-    return Value(textOf(e));
-  if (strcmp(name, "integer") == 0) return readInteger(textOf(e));
-  if (strcmp(name, "real") == 0) return Value(strtod(textOf(e), nullptr));
-  if (strcmp(name, "true") == 0) return Value(true);
-  if (strcmp(name, "false") == 0) return Value(false);
+  if (named(name, "dict")) return Value(readDict(e));
+  if (named(name, "array")) return Value(readArray(e));
+  if (named(name, "string") || named(name, "date") || named(name, "data")) return Value(textOf(e));
+  if (named(name, "integer")) return readInteger(textOf(e));
+  if (named(name, "real")) return Value(strtod(textOf(e), nullptr));
+  if (named(name, "true")) return Value(true);
+  if (named(name, "false")) return Value(false);
   return Value();
 }
 
