@@ -6,13 +6,84 @@
 #include <climits>
 #include <cmath>
 #include <new>
+#include <string>
 
 #include "jsb_generated_support.h"
+#include "js/Array.h"
+#include "platform/CCCommon.h"
 
 using cocos2d::Label;
 using cocos2d::TextFieldTTF;
 
 namespace {
+
+// A value as a refusal names it: undefined, null, 5, "big", true, a function,
+// an array, an object.
+std::string describedValue(JSContext* cx, JS::HandleValue v) {
+  if (v.isUndefined()) return "undefined";
+  if (v.isNull()) return "null";
+  if (v.isBoolean()) return v.toBoolean() ? "true" : "false";
+  if (v.isNumber() || v.isString()) {
+    std::string text;
+    if (!jsb_read_std_string(cx, v, &text)) {
+      jsb_gen_next_signature(cx);
+      return v.isString() ? "a string" : "a number";
+    }
+    if (v.isNumber()) return text;
+    if (text.size() > 40) text = text.substr(0, 40) + "...";
+    return "\"" + text + "\"";
+  }
+  if (v.isSymbol()) return "a symbol";
+  if (v.isObject()) {
+    JS::RootedObject obj(cx, &v.toObject());
+    if (JS::IsCallable(obj)) return "a function";
+    bool array = false;
+    if (JS::IsArrayObject(cx, obj, &array) && array) return "an array";
+    jsb_gen_next_signature(cx);
+    return "an object";
+  }
+  return "a value of another kind";
+}
+
+// The fields a TTF configuration is read from; the others are not looked at.
+const char* const kTTFConfigFields[] = {"fontFilePath", "fontSize", "outlineSize",
+                                        "glyphs", "customGlyphs", "distanceFieldEnable"};
+
+// The configuration's own fields that are none of those (a misspelt
+// "distanceFieldEnabled", a "size"), named for one log line; `count` is how
+// many there are. At most a few are named, and how many others there are.
+bool unreadTTFConfigFields(JSContext* cx, JS::HandleObject obj, std::string* names, size_t* count) {
+  JS::Rooted<JS::IdVector> ids(cx, JS::IdVector(cx));
+  if (!JS_Enumerate(cx, obj, &ids)) return false;
+  constexpr size_t kNamed = 4;
+  JS::RootedId id(cx);
+  for (size_t i = 0; i < ids.length(); ++i) {
+    id = ids[i];
+    if (id.isSymbol()) continue;
+    std::string key;
+    if (!jsb_property_key(cx, id, &key)) return false;
+    bool known = false;
+    for (const char* field : kTTFConfigFields) known = known || key == field;
+    if (known) continue;
+    if (++*count <= kNamed) *names += (*count > 1 ? ", " : "") + cocos2d::logName(key);
+  }
+  if (*count > kNamed) *names += " and " + std::to_string(*count - kNamed) + " more";
+  return true;
+}
+
+// One line naming the fields of a configuration that are not read, when it
+// has some: `caller` is how the game called it ("cc.Label.createWithTTF").
+bool logUnreadTTFConfigFields(JSContext* cx, JS::HandleValue config, const char* caller) {
+  JS::RootedObject obj(cx, &config.toObject());
+  std::string names;
+  size_t count = 0;
+  if (!unreadTTFConfigFields(cx, obj, &names, &count)) return false;
+  if (count > 0)
+    cocos2d::log("%s: the TTF configuration's %s %s %s not read (the fields read are fontFilePath, fontSize, "
+                 "outlineSize, glyphs, customGlyphs and distanceFieldEnable)",
+                 caller, count > 1 ? "fields" : "field", names.c_str(), count > 1 ? "are" : "is");
+  return true;
+}
 
 // ToNumber, then toward zero; NaN and numbers outside the int32 range give
 // the most negative int32.
@@ -25,8 +96,14 @@ bool truncatedInt(JSContext* cx, JS::HandleValue v, int* out) {
 
 }  // namespace
 
-bool jsb_read_ttf_config(JSContext* cx, JS::HandleValue v, cocos2d::TTFConfig* out, std::string* customGlyphs) {
-  if (!v.isObject()) return false;
+bool jsb_read_ttf_config(JSContext* cx, JS::HandleValue v, cocos2d::TTFConfig* out, std::string* customGlyphs,
+                         std::string* why) {
+  auto refuse = [&](const char* what, JS::HandleValue value, const char* expected) {
+    if (why) *why = std::string(what) + " is " + describedValue(cx, value) + ": " + expected;
+    return false;
+  };
+  if (!v.isObject())
+    return refuse("the TTF configuration", v, "an object with fontFilePath and customGlyphs was expected");
   JS::RootedObject obj(cx, &v.toObject());
   // Every property is fetched before any is converted.
   JS::RootedValue path(cx), size(cx), outline(cx), glyphs(cx), custom(cx), distance(cx);
@@ -37,10 +114,14 @@ bool jsb_read_ttf_config(JSContext* cx, JS::HandleValue v, cocos2d::TTFConfig* o
   cocos2d::TTFConfig config;
   int fontSize = 0, outlineSize = 0, collection = 0;
   std::string glyphText;
-  if (!jsb_read_std_string(cx, path, &config.fontFilePath) || !truncatedInt(cx, size, &fontSize) ||
-      !truncatedInt(cx, outline, &outlineSize) || !truncatedInt(cx, glyphs, &collection) ||
-      !jsb_read_std_string(cx, custom, &glyphText))
+  if (!jsb_read_std_string(cx, path, &config.fontFilePath))
+    return refuse("the TTF configuration's fontFilePath", path, "the font file's path (a string) was expected");
+  if (!truncatedInt(cx, size, &fontSize) || !truncatedInt(cx, outline, &outlineSize) ||
+      !truncatedInt(cx, glyphs, &collection))
     return false;
+  if (!jsb_read_std_string(cx, custom, &glyphText))
+    return refuse("the TTF configuration's customGlyphs", custom,
+                  "a string was expected (every configuration has one: \"\" unless glyphs is 3)");
   config.fontSize = static_cast<float>(fontSize);
   config.outlineSize = outlineSize;
   config.glyphs = static_cast<cocos2d::GlyphCollection>(collection);
@@ -52,18 +133,46 @@ bool jsb_read_ttf_config(JSContext* cx, JS::HandleValue v, cocos2d::TTFConfig* o
   return true;
 }
 
+namespace {
+
+// The refusal of a label's TTF call: the standard report, then one line
+// saying what was refused (when a reason is known).
+bool refuseTTFArguments(JSContext* cx, const char* native, const char* caller, const std::string& why) {
+  jsb_gen_bad_args(cx, JSB_GEN_SITE(native));
+  if (!why.empty()) cocos2d::log("%s: %s", caller, why.c_str());
+  return false;
+}
+
+}  // namespace
+
 bool js_cocos2dx_Label_createWithTTF(JSContext* cx, unsigned argc, JS::Value* vp) {
   const char* native = "js_cocos2dx_Label_createWithTTF";
+  const char* caller = "cc.Label.createWithTTF";
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   if (!jsb_gen_argc_static(cx, argc, 2, 4, native)) return false;
   cocos2d::TTFConfig config;
-  std::string glyphs, text;
+  std::string glyphs, text, why;
   int32_t alignment = 0, maxLineWidth = 0;
-  bool ok = jsb_read_ttf_config(cx, args[0], &config, &glyphs);
-  ok = jsb_read_std_string(cx, args[1], &text) && ok;
-  if (argc > 2) ok = jsb_read_int32(cx, args[2], &alignment) && ok;
-  if (argc > 3) ok = jsb_read_int32(cx, args[3], &maxLineWidth) && ok;
-  if (!ok) return jsb_gen_bad_args(cx, JSB_GEN_SITE(native));
+  bool ok = jsb_read_ttf_config(cx, args[0], &config, &glyphs, &why);
+  // Every argument is read; the first refused is named.
+  auto refused = [&](const char* what, JS::HandleValue value, const char* expected) {
+    if (why.empty() && !JS_IsExceptionPending(cx))
+      why = std::string(what) + " is " + describedValue(cx, value) + ": " + expected;
+    return false;
+  };
+  ok = (jsb_read_std_string(cx, args[1], &text) ||
+        refused("argument 2 (the text)", args[1], "a string was expected")) &&
+       ok;
+  if (argc > 2)
+    ok = (jsb_read_int32(cx, args[2], &alignment) ||
+          refused("argument 3 (the horizontal alignment)", args[2], "a number was expected")) &&
+         ok;
+  if (argc > 3)
+    ok = (jsb_read_int32(cx, args[3], &maxLineWidth) ||
+          refused("argument 4 (the maximum line width)", args[3], "a number was expected")) &&
+         ok;
+  if (!ok) return refuseTTFArguments(cx, native, caller, why);
+  if (!logUnreadTTFConfigFields(cx, args[0], caller)) return false;
   auto* label = new (std::nothrow) Label(cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::TOP);
   if (!label) return jsb_gen_out_of_memory(cx);
   // A font that cannot be loaded leaves a label without a font.
@@ -73,14 +182,16 @@ bool js_cocos2dx_Label_createWithTTF(JSContext* cx, unsigned argc, JS::Value* vp
 
 bool js_cocos2dx_Label_setTTFConfig(JSContext* cx, unsigned argc, JS::Value* vp) {
   const char* native = "js_cocos2dx_Label_setTTFConfig";
+  const char* caller = "cc.Label.prototype.setTTFConfig";
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   JsbCallHolds holds;
   Label* label = jsb_gen_this<Label>(args, holds);
   if (!label) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(native));
   if (argc != 1) return jsb_gen_no_match(cx, native);
   cocos2d::TTFConfig config;
-  std::string glyphs;
-  if (!jsb_read_ttf_config(cx, args[0], &config, &glyphs)) return jsb_gen_bad_args(cx, JSB_GEN_SITE(native));
+  std::string glyphs, why;
+  if (!jsb_read_ttf_config(cx, args[0], &config, &glyphs, &why)) return refuseTTFArguments(cx, native, caller, why);
+  if (!logUnreadTTFConfigFields(cx, args[0], caller)) return false;
   label->setTTFConfig(config);
   args.rval().setUndefined();
   return true;
