@@ -5,11 +5,14 @@
 
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <new>
 #include <string>
 
 #include "jsb_generated_support.h"
 #include "js/Array.h"
+#include "js/String.h"
+#include "js/experimental/TypedData.h"
 #include "platform/CCCommon.h"
 
 using cocos2d::Label;
@@ -57,15 +60,22 @@ bool unreadTTFConfigFields(JSContext* cx, JS::HandleObject obj, std::string* nam
   if (!JS_Enumerate(cx, obj, &ids)) return false;
   constexpr size_t kNamed = 4;
   JS::RootedId id(cx);
+  JS::RootedString name(cx);
   for (size_t i = 0; i < ids.length(); ++i) {
     id = ids[i];
     if (id.isSymbol()) continue;
+    // The known names are compared in place: a configuration of them alone
+    // makes no text.
+    bool known = false;
+    if (id.isString()) {
+      name = id.toString();
+      for (size_t f = 0; f < std::size(kTTFConfigFields) && !known; ++f)
+        if (!JS_StringEqualsAscii(cx, name, kTTFConfigFields[f], &known)) return false;
+    }
+    if (known || ++*count > kNamed) continue;
     std::string key;
     if (!jsb_property_key(cx, id, &key)) return false;
-    bool known = false;
-    for (const char* field : kTTFConfigFields) known = known || key == field;
-    if (known) continue;
-    if (++*count <= kNamed) *names += (*count > 1 ? ", " : "") + cocos2d::logName(key);
+    *names += (*count > 1 ? ", " : "") + cocos2d::logName(key);
   }
   if (*count > kNamed) *names += " and " + std::to_string(*count - kNamed) + " more";
   return true;
@@ -75,6 +85,12 @@ bool unreadTTFConfigFields(JSContext* cx, JS::HandleObject obj, std::string* nam
 // has some: `caller` is how the game called it ("cc.Label.createWithTTF").
 bool logUnreadTTFConfigFields(JSContext* cx, JS::HandleValue config, const char* caller) {
   JS::RootedObject obj(cx, &config.toObject());
+  // The elements of an array or a typed array given as one are not named
+  // (nor listed: there may be millions).
+  bool array = false;
+  if (JS_IsArrayBufferViewObject(obj)) return true;
+  if (!JS::IsArrayObject(cx, obj, &array)) return false;
+  if (array) return true;
   std::string names;
   size_t count = 0;
   if (!unreadTTFConfigFields(cx, obj, &names, &count)) return false;

@@ -67,9 +67,15 @@ test("the game: a name, a round kept in the air by taps, the best score and the 
   assert.eq(DIRECTOR.getRunningScene(), scene);
   tap(100, 100);
   harness.step(1);
-  assert.ok(DIRECTOR.getRunningScene() instanceof cc.TransitionFade);
-  harness.step(40);
+  const fade = DIRECTOR.getRunningScene();
+  assert.ok(fade instanceof cc.TransitionFade);
+  // The new scene runs from the transition's start: its clock counts.
+  harness.step(10);
+  assert.eq(DIRECTOR.getRunningScene(), fade);
+  assert.ok(label(fade.getInScene(), "clock").getString() !== "0.0 s");
+  harness.step(30);
   const play = DIRECTOR.getRunningScene();
+  assert.eq(play, fade.getInScene());
   assert.eq(label(play, "score").getString(), "Ada: 0");
   assert.eq(sys.localStorage.getItem("hopper.name"), "Ada");
 
@@ -134,6 +140,9 @@ test("the TTF configuration: the page's required fields are refused when missing
     assert.eq(r.logs, [`cc.Label.createWithTTF: the TTF configuration's ${named} not read (the fields read are ` +
       "fontFilePath, fontSize, outlineSize, glyphs, customGlyphs and distanceFieldEnable)"]);
   }
+  // An array given as the configuration: its elements are not named.
+  const listed = Object.assign([1, 2, 3], TTF);
+  assert.eq(harness.logs(() => cc.Label.createWithTTF(listed, "abc")), []);
   // The other arguments are named too, and a configuration that is no object.
   for (const [args, line] of [
     [[TTF, undefined], "argument 2 (the text) is undefined: a string was expected"],
@@ -184,6 +193,26 @@ test("the clamping box one line high hides a score that wraps to its second line
   assert.eq(drawnInk(boxed("Score: 12")).lit, drawnInk(plain("Score: 12")).lit, "it fits: all of it");
   assert.eq(drawnInk(boxed("Score: 1200")).lit, drawnInk(boxed("Score:")).lit, "the number wraps and is cut");
   assert.ok(drawnInk(boxed("Score:")).lit > 0);
+});
+
+test("the edit box: its length in characters, modes and flags that refuse nothing", () => {
+  const box = ccui.EditBox.create({ width: 200, height: 40 }, null);
+  assert.eq(box.getMaxLength(), -1);
+  box.setString("Émilie Ångström");
+  box.setMaxLength(3);
+  assert.eq(box.getString(), "Émi");
+  box.setMaxLength(0);
+  box.setString("Émilie Ångström");
+  assert.eq(box.getString(), "Émilie Ångström");
+  for (let mode = 0; mode <= 6; mode++) {
+    box.setInputMode(mode);
+    for (let flag = 0; flag <= 5; flag++) {
+      box.setInputFlag(flag);
+      box.setString("abc Déf 12");
+      assert.eq(box.getString(), "abc Déf 12", `mode ${mode}, flag ${flag}`);
+    }
+  }
+  assert.ok(PAGE.includes("at most n characters (not bytes)"));
 });
 
 test("the edit box's methods are its own; the physics names are cp's", () => {
