@@ -13,6 +13,8 @@
 #include "js/Array.h"
 #include "js/String.h"
 #include "js/experimental/TypedData.h"
+#include "js/Proxy.h"
+#include "js/shadow/Object.h"
 #include "platform/CCCommon.h"
 
 using cocos2d::Label;
@@ -81,9 +83,32 @@ bool unreadTTFConfigFields(JSContext* cx, JS::HandleObject obj, std::string* nam
   return true;
 }
 
+// The shapes of the last configurations found to have no other fields: a
+// game that makes its labels from one configuration (or from literals of one
+// form) has its fields listed once, not at every label. A shape is only
+// compared, never read; one gone and another made in its place may at worst
+// leave a line out.
+const void* gPlainConfigShapes[8] = {};
+size_t gNextPlainConfigShape = 0;
+const void* gLastPlainConfigShape = nullptr;  // most often the configuration of the label before
+
+const void* shapeOf(JSObject* obj) { return reinterpret_cast<const JS::shadow::Object*>(obj)->shape; }
+
+// Whether the configuration (an object) has the shape of the last one found
+// to have no other fields.
+inline bool lastPlainTTFConfig(JS::HandleValue config) {
+  return shapeOf(&config.toObject()) == gLastPlainConfigShape;
+}
+
 // One line naming the fields of a configuration that are not read, when it
 // has some: `caller` is how the game called it ("cc.Label.createWithTTF").
 bool logUnreadTTFConfigFields(JSContext* cx, JS::HandleValue config, const char* caller) {
+  const void* shape = shapeOf(&config.toObject());
+  for (const void* known : gPlainConfigShapes) {
+    if (known != shape) continue;
+    gLastPlainConfigShape = shape;
+    return true;
+  }
   JS::RootedObject obj(cx, &config.toObject());
   // The elements of an array or a typed array given as one are not named
   // (nor listed: there may be millions).
@@ -94,6 +119,11 @@ bool logUnreadTTFConfigFields(JSContext* cx, JS::HandleValue config, const char*
   std::string names;
   size_t count = 0;
   if (!unreadTTFConfigFields(cx, obj, &names, &count)) return false;
+  if (count == 0 && !js::IsProxy(obj)) {
+    gPlainConfigShapes[gNextPlainConfigShape] = shape;
+    gNextPlainConfigShape = (gNextPlainConfigShape + 1) % std::size(gPlainConfigShapes);
+    gLastPlainConfigShape = shape;
+  }
   if (count > 0)
     cocos2d::log("%s: the TTF configuration's %s %s %s not read (the fields read are fontFilePath, fontSize, "
                  "outlineSize, glyphs, customGlyphs and distanceFieldEnable)",
@@ -188,7 +218,7 @@ bool js_cocos2dx_Label_createWithTTF(JSContext* cx, unsigned argc, JS::Value* vp
           refused("argument 4 (the maximum line width)", args[3], "a number was expected")) &&
          ok;
   if (!ok) return refuseTTFArguments(cx, native, caller, why);
-  if (!logUnreadTTFConfigFields(cx, args[0], caller)) return false;
+  if (!lastPlainTTFConfig(args[0]) && !logUnreadTTFConfigFields(cx, args[0], caller)) return false;
   auto* label = new (std::nothrow) Label(cocos2d::TextHAlignment::LEFT, cocos2d::TextVAlignment::TOP);
   if (!label) return jsb_gen_out_of_memory(cx);
   // A font that cannot be loaded leaves a label without a font.
@@ -207,7 +237,7 @@ bool js_cocos2dx_Label_setTTFConfig(JSContext* cx, unsigned argc, JS::Value* vp)
   cocos2d::TTFConfig config;
   std::string glyphs, why;
   if (!jsb_read_ttf_config(cx, args[0], &config, &glyphs, &why)) return refuseTTFArguments(cx, native, caller, why);
-  if (!logUnreadTTFConfigFields(cx, args[0], caller)) return false;
+  if (!lastPlainTTFConfig(args[0]) && !logUnreadTTFConfigFields(cx, args[0], caller)) return false;
   label->setTTFConfig(config);
   args.rval().setUndefined();
   return true;

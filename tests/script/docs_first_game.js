@@ -140,6 +140,13 @@ test("the TTF configuration: the page's required fields are refused when missing
     assert.eq(r.logs, [`cc.Label.createWithTTF: the TTF configuration's ${named} not read (the fields read are ` +
       "fontFilePath, fontSize, outlineSize, glyphs, customGlyphs and distanceFieldEnable)"]);
   }
+  // A configuration used before is looked at again once it has another field.
+  const reused = Object.assign({}, TTF);
+  assert.eq(harness.logs(() => cc.Label.createWithTTF(reused, "abc")), []);
+  reused.distanceFieldEnabled = true;
+  assert.eq(harness.logs(() => cc.Label.createWithTTF(reused, "abc")).length, 1);
+  delete reused.distanceFieldEnabled;
+  assert.eq(harness.logs(() => cc.Label.createWithTTF(reused, "abc")), []);
   // An array given as the configuration: its elements are not named.
   const listed = Object.assign([1, 2, 3], TTF);
   assert.eq(harness.logs(() => cc.Label.createWithTTF(listed, "abc")), []);
