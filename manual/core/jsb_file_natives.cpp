@@ -1,8 +1,8 @@
 // Hand-written natives of cc.FileUtils: byte buffers as Uint8Array, the
 // search lists (non-string elements are skipped), property lists read through
-// the engine's singleton, property-list data with a checked size, and the
-// delegate swap. The description (auto/cocos2dx.bind) puts them into the
-// class's tables.
+// the engine's singleton, property-list data with a checked size, a file's
+// text (a missing file named in a log line), and the delegate swap. The
+// description (auto/cocos2dx.bind) puts them into the class's tables.
 //
 // Converting an argument can run script, which can replace the file
 // utilities (cc.FileUtils.setDelegate): the receiver is looked up again
@@ -244,6 +244,27 @@ bool js_cocos2dx_FileUtils_getValueMapFromFile(JSContext* cx, unsigned argc, JS:
 bool js_cocos2dx_FileUtils_getValueVectorFromFile(JSContext* cx, unsigned argc, JS::Value* vp) {
   return readStoredList<cocos2d::ValueVector>(cx, argc, vp, "js_cocos2dx_FileUtils_getValueVectorFromFile",
                                               &FileUtils::getValueVectorFromFile, jsb_make_stored_value_vector);
+}
+
+// A file's whole text. A file that is not there gives "" and one line, as
+// the property-list readers' do: a game that reads a save only when there is
+// one asks isFileExist first.
+bool js_cocos2dx_FileUtils_getStringFromFile(JSContext* cx, unsigned argc, JS::Value* vp) {
+  static const char* const kNative = "js_cocos2dx_FileUtils_getStringFromFile";
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  auto* cobj = jsb_gen_this<FileUtils>(args);
+  if (!cobj) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kNative));
+  if (!jsb_gen_argc(cx, argc, 1, 1, kNative)) return false;
+  std::string path;
+  if (jsb_gen_read<std::string>(cx, args[0], path)) return jsb_gen_bad_args(cx, JSB_GEN_SITE(kNative));
+  if (!jsb_gen_this_still(args, cobj)) return jsb_gen_invalid_this(cx, JSB_GEN_SITE(kNative));
+  if (cobj->fullPathForFilename(path).empty()) {
+    cocos2d::log("FileUtils: \"%s\" not found", cocos2d::logName(path).c_str());
+    jsb_gen_ret<std::string>(cx, args.rval(), std::string());
+    return true;
+  }
+  jsb_gen_ret<std::string>(cx, args.rval(), cobj->getStringFromFile(path));
+  return true;
 }
 
 bool js_cocos2dx_FileUtils_setDelegate(JSContext* cx, unsigned argc, JS::Value* vp) {

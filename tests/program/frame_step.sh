@@ -2,8 +2,9 @@
 # LORVENHALL_FRAME_STEP: each run of the program records the time of its
 # frames (the director's and a scheduled function's) and where it writes; a
 # positive number of seconds is every frame's time whatever the frame took
-# (one frame here sleeps 100 ms), anything else leaves the clock's time with
-# one log line naming the value. The program writes below XDG_DATA_HOME.
+# (one frame here sleeps 100 ms), anything else (a number the frame's time, a
+# float, holds as 0 or as infinite too) leaves the clock's time with one log
+# line naming the value. The program writes below XDG_DATA_HOME.
 set -euo pipefail
 source "$(dirname "$0")/frame_support.sh"
 frame_work "$@"
@@ -42,6 +43,9 @@ CASES=(
   "0.25s||yes"
   "inf||yes"
   "nan||yes"
+  "1e-50||yes"
+  "3.5e38||yes"
+  "1e39||yes"
 )
 for entry in "${CASES[@]}"; do
   IFS='|' read -r VALUE STEP LOGGED <<<"$entry"

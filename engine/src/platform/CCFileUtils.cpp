@@ -1084,16 +1084,32 @@ long FileUtils::getFileSize(const std::string& filepath) const {
   return static_cast<long>(st.st_size);
 }
 
+namespace {
+// The folder the writable path is made in, from the environment. A relative
+// XDG_DATA_HOME or HOME is not used (relative to what the program was started
+// in, saves would move with it): one line says so, once for each value.
+std::string writableBase() {
+  static std::mutex mutex;
+  static std::unordered_set<std::string> refused;
+  auto absolute = [](const char* name) -> const char* {
+    const char* value = getenv(name);
+    if (!value || !*value) return nullptr;
+    if (*value == '/') return value;
+    std::lock_guard<std::mutex> lock(mutex);
+    const std::string setting = std::string(name) + "=" + value;
+    if (refused.insert(setting).second)
+      log("%s is not an absolute path: %s (not used for the writable path)", name, logName(value).c_str());
+    return nullptr;
+  };
+  if (const char* xdg = absolute("XDG_DATA_HOME")) return xdg;
+  if (const char* home = absolute("HOME")) return std::string(home) + "/.local/share";
+  return "/tmp";
+}
+}  // namespace
+
 std::string FileUtils::getWritablePath() const {
   if (!_writablePath.empty()) return _writablePath;
-  std::string base;
-  if (const char* xdg = getenv("XDG_DATA_HOME"); xdg && *xdg)
-    base = xdg;
-  else if (const char* home = getenv("HOME"); home && *home)
-    base = std::string(home) + "/.local/share";
-  else
-    base = "/tmp";
-  std::string path = base + "/lorvenhall/";
+  std::string path = writableBase() + "/lorvenhall/";
   createDirectory(path);
   return path;
 }
