@@ -21,6 +21,9 @@ const char* pastXmlMark(const char* p, const char* end, const char* mark) {
   return found ? static_cast<const char*>(found) + n : end;
 }
 
+// The library counts the document and the element being read in its depth.
+static_assert(kMaxDepth == TINYXML2_MAX_ELEMENT_DEPTH - 2, "the library's depth bound has changed");
+
 }  // namespace
 
 // The text is walked as the library walks it: every '<' outside a tag,
@@ -86,7 +89,14 @@ bool parse(tinyxml2::XMLDocument& doc, const char* text, size_t length, std::str
     if (refused) *refused = true;
     return false;
   }
-  if (doc.Parse(text, length) == tinyxml2::XML_SUCCESS) return true;
+  const tinyxml2::XMLError result = doc.Parse(text, length);
+  if (result == tinyxml2::XML_SUCCESS) return true;
+  if (result == tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED) {
+    // Well-formed, but deeper than the library reads: refused, not malformed.
+    if (refused) *refused = true;
+    if (error) *error = "elements nest deeper than " + std::to_string(kMaxDepth) + " levels";
+    return false;
+  }
   if (error) *error = doc.ErrorStr() ? doc.ErrorStr() : "malformed XML";
   return false;
 }
