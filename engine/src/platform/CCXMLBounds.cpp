@@ -2,7 +2,13 @@
 
 #include <tinyxml2.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 NS_CC_BEGIN
 namespace xml {
@@ -24,8 +30,6 @@ const char* pastXmlMark(const char* p, const char* end, const char* mark) {
 // The library counts the document and the element being read in its depth.
 static_assert(kMaxDepth == TINYXML2_MAX_ELEMENT_DEPTH - 2, "the library's depth bound has changed");
 
-}  // namespace
-
 // The text is walked as the library walks it: every '<' outside a tag,
 // comment, CDATA section, declaration or quoted value starts a node. Comments,
 // CDATA sections, declarations and doctypes end at their first terminator
@@ -33,6 +37,170 @@ static_assert(kMaxDepth == TINYXML2_MAX_ELEMENT_DEPTH - 2, "the library's depth 
 // reads attributes on both), whose attributes each have one quoted value: the
 // quoted values of a tag are at least as many as the attributes the library
 // would read from it, whatever the text.
+//
+// Plain stretches of 64 bytes (most of a tile map's tiles or a property
+// list) are walked at once, from masks of their quotes, '<' and '>': where
+// no value holds '<' or '>', every double quote is in a tag and no
+// apostrophe, '!' or '?' is there, which bytes are in a value and which in
+// a tag follow from the parity of the quotes and of the '<' and '>' before
+// them, and a tag no longer than kShortTag bytes is within the bound. Any
+// other stretch, or a tag the masks leave in doubt (from its '<' on), is
+// walked a byte at a time.
+struct Walk {
+  enum State { kText, kTag, kValue } state = kText;
+  char quote = 0;             // of the value being read
+  size_t quoted = 0;          // quoted values of the tag so far (byte walk)
+  const char* tag = nullptr;  // the '<' of the tag being read (block walk)
+};
+
+// A tag of at most this many bytes holds no more quoted values than allowed.
+constexpr ptrdiff_t kShortTag = 2 * kMaxAttributes;
+
+// Byte by byte from `p` to `until` at least, and on to the end of the tag
+// or value being read there: false when a tag holds too many quoted values.
+bool walkBytes(const char*& p, const char* until, const char* end, Walk& w) {
+  while (p < end && (p < until || w.state != Walk::kText)) {
+    if (w.state == Walk::kText) {
+      const void* open = memchr(p, '<', static_cast<size_t>(end - p));
+      if (!open) {
+        p = end;
+        break;
+      }
+      p = static_cast<const char*>(open) + 1;
+      if (p == end) break;
+      if (*p != '!' && *p != '?') {
+        w.state = Walk::kTag;  // a start or end tag
+        w.quoted = 0;
+      } else if (xmlMarkAt(p, end, "!--")) {
+        p = pastXmlMark(p + 3, end, "-->");
+      } else if (xmlMarkAt(p, end, "![CDATA[")) {
+        p = pastXmlMark(p + 8, end, "]]>");
+      } else if (*p == '?') {
+        p = pastXmlMark(p + 1, end, "?>");
+      } else {  // "<!" of a doctype or other declaration
+        p = pastXmlMark(p + 1, end, ">");
+      }
+    } else if (w.state == Walk::kTag) {
+      const char c = *p++;
+      if (c == '>') {
+        w.state = Walk::kText;
+      } else if (c == '"' || c == '\'') {
+        if (++w.quoted > kMaxAttributes) return false;
+        w.state = Walk::kValue;
+        w.quote = c;
+      }
+    } else {
+      const void* close = memchr(p, w.quote, static_cast<size_t>(end - p));
+      if (!close) {
+        p = end;  // an open quote: the library stops there
+        break;
+      }
+      p = static_cast<const char*>(close) + 1;
+      w.state = Walk::kTag;
+    }
+  }
+  return true;
+}
+
+#if defined(__x86_64__)
+inline uint64_t allOrNone(bool set) { return set ? ~uint64_t{0} : 0; }
+
+// One plain block, given the masks of its quotes, '<' and '>' and which of
+// its bytes are in a value and in a tag: the walk's state after it, or false
+// (nothing changed) when the block is not plain or leaves a long tag open.
+inline bool stepBlock(const char* p, uint64_t quotes, uint64_t opens, uint64_t closes, uint64_t inValue,
+                      uint64_t inTag, Walk& w) {
+  const uint64_t events = opens | closes;
+  if ((inValue & events) | (opens & ~inTag) | (closes & inTag) | (quotes & ~inTag)) return false;
+  const char* tag = w.tag;
+  if (events) {
+    if (w.state != Walk::kText && p + __builtin_ctzll(events) - tag > kShortTag) return false;
+    tag = p + (63 - __builtin_clzll(events));
+  }
+  if (inTag >> 63 && p + 64 - tag > kShortTag) return false;
+  w.tag = tag;
+  w.state = inTag >> 63 ? (inValue >> 63 ? Walk::kValue : Walk::kTag) : Walk::kText;
+  w.quote = '"';
+  return true;
+}
+
+// Each bit set where an odd number of bits are set at or below it.
+inline uint64_t prefixXor(uint64_t x) {
+  x ^= x << 1;
+  x ^= x << 2;
+  x ^= x << 4;
+  x ^= x << 8;
+  x ^= x << 16;
+  x ^= x << 32;
+  return x;
+}
+
+inline uint64_t mask16(__m128i bytes, __m128i c, int shift) {
+  return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, c)))) << shift;
+}
+
+// The plain blocks from `p` on: where the first one that is not plain (or
+// the last, shorter stretch) starts.
+const char* walkBlocks(const char* p, const char* end, Walk& w) {
+  const __m128i quote = _mm_set1_epi8('"'), open = _mm_set1_epi8('<'), close = _mm_set1_epi8('>');
+  const __m128i apostrophe = _mm_set1_epi8('\''), bang = _mm_set1_epi8('!'), question = _mm_set1_epi8('?');
+  for (; end - p >= 64; p += 64) {
+    __m128i v[4];
+    __m128i other = _mm_setzero_si128();
+    for (int i = 0; i < 4; ++i) {
+      v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      other = _mm_or_si128(other, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v[i], apostrophe), _mm_cmpeq_epi8(v[i], bang)),
+                                               _mm_cmpeq_epi8(v[i], question)));
+    }
+    if (_mm_movemask_epi8(other)) break;
+    uint64_t quotes = 0, opens = 0, closes = 0;
+    for (int i = 0; i < 4; ++i) {
+      quotes |= mask16(v[i], quote, 16 * i);
+      opens |= mask16(v[i], open, 16 * i);
+      closes |= mask16(v[i], close, 16 * i);
+    }
+    const uint64_t inValue = prefixXor(quotes) ^ allOrNone(w.state == Walk::kValue);
+    const uint64_t inTag = prefixXor(opens | closes) ^ allOrNone(w.state != Walk::kText);
+    if (!stepBlock(p, quotes, opens, closes, inValue, inTag, w)) break;
+  }
+  return p;
+}
+
+__attribute__((target("avx2"))) inline uint64_t mask64(__m256i low, __m256i high, __m256i c) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, c))) |
+         static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, c)))) << 32;
+}
+
+__attribute__((target("avx2,pclmul"))) inline uint64_t prefixXorClmul(uint64_t x) {
+  return static_cast<uint64_t>(_mm_cvtsi128_si64(
+      _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)), _mm_set1_epi8(-1), 0)));
+}
+
+// The same, 32 bytes at a time where the processor can.
+__attribute__((target("avx2,pclmul"))) const char* walkBlocksAvx2(const char* p, const char* end, Walk& w) {
+  const __m256i quote = _mm256_set1_epi8('"'), open = _mm256_set1_epi8('<'), close = _mm256_set1_epi8('>');
+  // By its low four bits, the one byte of apostrophe, '!' and '?' that has
+  // them, and no byte for the others (a byte of 128 or more shuffles to 0).
+  const __m256i others = _mm256_setr_epi8(1, '!', 3, 4, 5, 6, 7, '\'', 9, 10, 11, 12, 13, 14, 15, '?',  //
+                                          1, '!', 3, 4, 5, 6, 7, '\'', 9, 10, 11, 12, 13, 14, 15, '?');
+  for (; end - p >= 64; p += 64) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const __m256i other = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(others, low), low),
+                                          _mm256_cmpeq_epi8(_mm256_shuffle_epi8(others, high), high));
+    if (!_mm256_testz_si256(other, other)) break;
+    const uint64_t quotes = mask64(low, high, quote), opens = mask64(low, high, open),
+                   closes = mask64(low, high, close);
+    const uint64_t inValue = prefixXorClmul(quotes) ^ allOrNone(w.state == Walk::kValue);
+    const uint64_t inTag = prefixXorClmul(opens | closes) ^ allOrNone(w.state != Walk::kText);
+    if (!stepBlock(p, quotes, opens, closes, inValue, inTag, w)) break;
+  }
+  return p;
+}
+#endif
+
+}  // namespace
+
 bool attributesWithinBound(const char* text, size_t length, std::string* error) {
   if (!text) return true;
   const char* p = text;
@@ -48,35 +216,23 @@ bool attributesWithinBound(const char* text, size_t length, std::string* error) 
     }
   }
   if (quotes <= 2 * kMaxAttributes) return true;
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
+#endif
+  Walk w;
   while (p < end) {
-    const void* open = memchr(p, '<', static_cast<size_t>(end - p));
-    if (!open) break;
-    p = static_cast<const char*>(open) + 1;
+#if defined(__x86_64__)
+    p = wide ? walkBlocksAvx2(p, end, w) : walkBlocks(p, end, w);
     if (p == end) break;
-    if (*p != '!' && *p != '?') {
-      // A start or end tag.
-      size_t quoted = 0;
-      while (p < end && *p != '>') {
-        if (*p != '"' && *p != '\'') {
-          ++p;
-          continue;
-        }
-        if (++quoted > kMaxAttributes) {
-          if (error) *error = "an element has more than " + std::to_string(kMaxAttributes) + " attributes";
-          return false;
-        }
-        const void* close = memchr(p + 1, *p, static_cast<size_t>(end - p - 1));
-        if (!close) return true;  // an open quote: the library stops there
-        p = static_cast<const char*>(close) + 1;
-      }
-    } else if (xmlMarkAt(p, end, "!--")) {
-      p = pastXmlMark(p + 3, end, "-->");
-    } else if (xmlMarkAt(p, end, "![CDATA[")) {
-      p = pastXmlMark(p + 8, end, "]]>");
-    } else if (*p == '?') {
-      p = pastXmlMark(p + 1, end, "?>");
-    } else {  // "<!" of a doctype or other declaration
-      p = pastXmlMark(p + 1, end, ">");
+    if (w.state != Walk::kText) {
+      // A tag the blocks left open, walked again from its '<'.
+      p = w.tag;
+      w.state = Walk::kText;
+    }
+#endif
+    if (!walkBytes(p, p + 64, end, w)) {
+      if (error) *error = "an element has more than " + std::to_string(kMaxAttributes) + " attributes";
+      return false;
     }
   }
   return true;
