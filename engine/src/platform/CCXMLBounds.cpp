@@ -103,24 +103,43 @@ bool walkBytes(const char*& p, const char* until, const char* end, Walk& w) {
 }
 
 #if defined(__x86_64__)
+// The walk between plain blocks: which bytes of the last one are in a value
+// and in a tag (the top bits say where it ends), and the '<' of the tag open
+// at its end.
+struct Blocks {
+  uint64_t inValue;
+  uint64_t inTag;
+  const char* tag;
+};
+
 inline uint64_t allOrNone(bool set) { return set ? ~uint64_t{0} : 0; }
 
-// One plain block, given the masks of its quotes, '<' and '>' and which of
-// its bytes are in a value and in a tag: the walk's state after it, or false
+Blocks blocksFrom(const Walk& w) {
+  return {allOrNone(w.state == Walk::kValue), allOrNone(w.state != Walk::kText), w.tag};
+}
+
+void walkFrom(const Blocks& b, Walk& w) {
+  w.tag = b.tag;
+  w.state = b.inTag >> 63 ? (b.inValue >> 63 ? Walk::kValue : Walk::kTag) : Walk::kText;
+  w.quote = '"';
+}
+
+// One block at `p`, given the masks of its quotes, '<' and '>', and of the
+// bytes at or after an odd number of quotes and of '<' and '>' in it: false
 // (nothing changed) when the block is not plain or leaves a long tag open.
-inline bool stepBlock(const char* p, uint64_t quotes, uint64_t opens, uint64_t closes, uint64_t inValue,
-                      uint64_t inTag, Walk& w) {
+inline bool stepBlock(const char* p, uint64_t quotes, uint64_t opens, uint64_t closes, uint64_t quoteParity,
+                      uint64_t bracketParity, Blocks& b) {
   const uint64_t events = opens | closes;
+  const uint64_t inValue = quoteParity ^ allOrNone(b.inValue >> 63);
+  const uint64_t inTag = bracketParity ^ allOrNone(b.inTag >> 63);
   if ((inValue & events) | (opens & ~inTag) | (closes & inTag) | (quotes & ~inTag)) return false;
-  const char* tag = w.tag;
+  const char* tag = b.tag;
   if (events) {
-    if (w.state != Walk::kText && p + __builtin_ctzll(events) - tag > kShortTag) return false;
+    if (b.inTag >> 63 && p + __builtin_ctzll(events) - tag > kShortTag) return false;
     tag = p + (63 - __builtin_clzll(events));
   }
   if (inTag >> 63 && p + 64 - tag > kShortTag) return false;
-  w.tag = tag;
-  w.state = inTag >> 63 ? (inValue >> 63 ? Walk::kValue : Walk::kTag) : Walk::kText;
-  w.quote = '"';
+  b = {inValue, inTag, tag};
   return true;
 }
 
@@ -144,6 +163,7 @@ inline uint64_t mask16(__m128i bytes, __m128i c, int shift) {
 const char* walkBlocks(const char* p, const char* end, Walk& w) {
   const __m128i quote = _mm_set1_epi8('"'), open = _mm_set1_epi8('<'), close = _mm_set1_epi8('>');
   const __m128i apostrophe = _mm_set1_epi8('\''), bang = _mm_set1_epi8('!'), question = _mm_set1_epi8('?');
+  Blocks b = blocksFrom(w);
   for (; end - p >= 64; p += 64) {
     __m128i v[4];
     __m128i other = _mm_setzero_si128();
@@ -159,10 +179,9 @@ const char* walkBlocks(const char* p, const char* end, Walk& w) {
       opens |= mask16(v[i], open, 16 * i);
       closes |= mask16(v[i], close, 16 * i);
     }
-    const uint64_t inValue = prefixXor(quotes) ^ allOrNone(w.state == Walk::kValue);
-    const uint64_t inTag = prefixXor(opens | closes) ^ allOrNone(w.state != Walk::kText);
-    if (!stepBlock(p, quotes, opens, closes, inValue, inTag, w)) break;
+    if (!stepBlock(p, quotes, opens, closes, prefixXor(quotes), prefixXor(opens | closes), b)) break;
   }
+  walkFrom(b, w);
   return p;
 }
 
@@ -171,6 +190,7 @@ __attribute__((target("avx2"))) inline uint64_t mask64(__m256i low, __m256i high
          static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, c)))) << 32;
 }
 
+// prefixXor in one carry-less multiplication.
 __attribute__((target("avx2,pclmul"))) inline uint64_t prefixXorClmul(uint64_t x) {
   return static_cast<uint64_t>(_mm_cvtsi128_si64(
       _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)), _mm_set1_epi8(-1), 0)));
@@ -183,6 +203,7 @@ __attribute__((target("avx2,pclmul"))) const char* walkBlocksAvx2(const char* p,
   // them, and no byte for the others (a byte of 128 or more shuffles to 0).
   const __m256i others = _mm256_setr_epi8(1, '!', 3, 4, 5, 6, 7, '\'', 9, 10, 11, 12, 13, 14, 15, '?',  //
                                           1, '!', 3, 4, 5, 6, 7, '\'', 9, 10, 11, 12, 13, 14, 15, '?');
+  Blocks b = blocksFrom(w);
   for (; end - p >= 64; p += 64) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
@@ -191,10 +212,9 @@ __attribute__((target("avx2,pclmul"))) const char* walkBlocksAvx2(const char* p,
     if (!_mm256_testz_si256(other, other)) break;
     const uint64_t quotes = mask64(low, high, quote), opens = mask64(low, high, open),
                    closes = mask64(low, high, close);
-    const uint64_t inValue = prefixXorClmul(quotes) ^ allOrNone(w.state == Walk::kValue);
-    const uint64_t inTag = prefixXorClmul(opens | closes) ^ allOrNone(w.state != Walk::kText);
-    if (!stepBlock(p, quotes, opens, closes, inValue, inTag, w)) break;
+    if (!stepBlock(p, quotes, opens, closes, prefixXorClmul(quotes), prefixXorClmul(opens | closes), b)) break;
   }
+  walkFrom(b, w);
   return p;
 }
 #endif
