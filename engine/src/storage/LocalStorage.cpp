@@ -109,6 +109,8 @@ int openTransaction() {
   noteRollback();
   if (s_inTransaction) return SQLITE_OK;
   if (s_rewriteFailed != SQLITE_OK) return s_rewriteFailed;
+  // What is left of a transaction a failed rollback kept open goes first.
+  if (!sqlite3_get_autocommit(s_db)) executeQuietly("ROLLBACK;");
   int result = executeQuietly("BEGIN;");
   if (result == SQLITE_OK && s_cleared) result = runWrite(s_clear, nullptr, nullptr);
   for (auto entry = s_written.begin(); result == SQLITE_OK && entry != s_written.end(); ++entry) {
