@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -240,17 +241,23 @@ bool attributesWithinBound(const char* text, size_t length, std::string* error) 
   static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
 #endif
   Walk w;
+  // Bytes walked one by one before blocks are tried again: more after each
+  // block that is not plain, so that a text of few plain stretches (an
+  // element's apostrophe-quoted values) is not tried every 64 bytes.
+  ptrdiff_t stretch = 64;
   while (p < end) {
 #if defined(__x86_64__)
+    const char* const from = p;
     p = wide ? walkBlocksAvx2(p, end, w) : walkBlocks(p, end, w);
     if (p == end) break;
+    stretch = p == from ? std::min<ptrdiff_t>(2 * stretch, 4096) : 64;
     if (w.state != Walk::kText) {
       // A tag the blocks left open, walked again from its '<'.
       p = w.tag;
       w.state = Walk::kText;
     }
 #endif
-    if (!walkBytes(p, p + 64, end, w)) {
+    if (!walkBytes(p, end - p > stretch ? p + stretch : end, end, w)) {
       if (error) *error = "an element has more than " + std::to_string(kMaxAttributes) + " attributes";
       return false;
     }
