@@ -47,57 +47,45 @@ static_assert(kMaxDepth == TINYXML2_MAX_ELEMENT_DEPTH - 2, "the library's depth 
 // them, and a tag no longer than kShortTag bytes is within the bound. Any
 // other stretch, or a tag the masks leave in doubt (from its '<' on), is
 // walked a byte at a time.
-struct Walk {
-  enum State { kText, kTag, kValue } state = kText;
-  char quote = 0;             // of the value being read
-  size_t quoted = 0;          // quoted values of the tag so far (byte walk)
-  const char* tag = nullptr;  // the '<' of the tag being read (block walk)
-};
-
 // A tag of at most this many bytes holds no more quoted values than allowed.
 constexpr ptrdiff_t kShortTag = 2 * kMaxAttributes;
 
-// Byte by byte from `p` to `until` at least, and on to the end of the tag
-// or value being read there: false when a tag holds too many quoted values.
-bool walkBytes(const char*& p, const char* until, const char* end, Walk& w) {
-  while (p < end && (p < until || w.state != Walk::kText)) {
-    if (w.state == Walk::kText) {
-      const void* open = memchr(p, '<', static_cast<size_t>(end - p));
-      if (!open) {
-        p = end;
-        break;
+// Node by node from `p` (in text) until past `until`, ending in text: false
+// when a tag holds too many quoted values.
+bool walkBytes(const char*& p, const char* until, const char* end) {
+  while (p < until) {
+    const void* open = memchr(p, '<', static_cast<size_t>(end - p));
+    if (!open) {
+      p = end;
+      break;
+    }
+    p = static_cast<const char*>(open) + 1;
+    if (p == end) break;
+    if (*p != '!' && *p != '?') {
+      // A start or end tag.
+      size_t quoted = 0;
+      while (p < end && *p != '>') {
+        if (*p != '"' && *p != '\'') {
+          ++p;
+          continue;
+        }
+        if (++quoted > kMaxAttributes) return false;
+        const void* close = memchr(p + 1, *p, static_cast<size_t>(end - p - 1));
+        if (!close) {
+          p = end;  // an open quote: the library stops there
+          break;
+        }
+        p = static_cast<const char*>(close) + 1;
       }
-      p = static_cast<const char*>(open) + 1;
-      if (p == end) break;
-      if (*p != '!' && *p != '?') {
-        w.state = Walk::kTag;  // a start or end tag
-        w.quoted = 0;
-      } else if (xmlMarkAt(p, end, "!--")) {
-        p = pastXmlMark(p + 3, end, "-->");
-      } else if (xmlMarkAt(p, end, "![CDATA[")) {
-        p = pastXmlMark(p + 8, end, "]]>");
-      } else if (*p == '?') {
-        p = pastXmlMark(p + 1, end, "?>");
-      } else {  // "<!" of a doctype or other declaration
-        p = pastXmlMark(p + 1, end, ">");
-      }
-    } else if (w.state == Walk::kTag) {
-      const char c = *p++;
-      if (c == '>') {
-        w.state = Walk::kText;
-      } else if (c == '"' || c == '\'') {
-        if (++w.quoted > kMaxAttributes) return false;
-        w.state = Walk::kValue;
-        w.quote = c;
-      }
-    } else {
-      const void* close = memchr(p, w.quote, static_cast<size_t>(end - p));
-      if (!close) {
-        p = end;  // an open quote: the library stops there
-        break;
-      }
-      p = static_cast<const char*>(close) + 1;
-      w.state = Walk::kTag;
+      if (p < end) ++p;  // past its '>'
+    } else if (xmlMarkAt(p, end, "!--")) {
+      p = pastXmlMark(p + 3, end, "-->");
+    } else if (xmlMarkAt(p, end, "![CDATA[")) {
+      p = pastXmlMark(p + 8, end, "]]>");
+    } else if (*p == '?') {
+      p = pastXmlMark(p + 1, end, "?>");
+    } else {  // "<!" of a doctype or other declaration
+      p = pastXmlMark(p + 1, end, ">");
     }
   }
   return true;
@@ -114,16 +102,6 @@ struct Blocks {
 };
 
 inline uint64_t allOrNone(bool set) { return set ? ~uint64_t{0} : 0; }
-
-Blocks blocksFrom(const Walk& w) {
-  return {allOrNone(w.state == Walk::kValue), allOrNone(w.state != Walk::kText), w.tag};
-}
-
-void walkFrom(const Blocks& b, Walk& w) {
-  w.tag = b.tag;
-  w.state = b.inTag >> 63 ? (b.inValue >> 63 ? Walk::kValue : Walk::kTag) : Walk::kText;
-  w.quote = '"';
-}
 
 // One block at `p`, given the masks of its quotes, '<' and '>', and of the
 // bytes at or after an odd number of quotes and of '<' and '>' in it: false
@@ -161,10 +139,9 @@ inline uint64_t mask16(__m128i bytes, __m128i c, int shift) {
 
 // The plain blocks from `p` on: where the first one that is not plain (or
 // the last, shorter stretch) starts.
-const char* walkBlocks(const char* p, const char* end, Walk& w) {
+const char* walkBlocks(const char* p, const char* end, Blocks& b) {
   const __m128i quote = _mm_set1_epi8('"'), open = _mm_set1_epi8('<'), close = _mm_set1_epi8('>');
   const __m128i apostrophe = _mm_set1_epi8('\''), bang = _mm_set1_epi8('!'), question = _mm_set1_epi8('?');
-  Blocks b = blocksFrom(w);
   for (; end - p >= 64; p += 64) {
     __m128i v[4];
     __m128i other = _mm_setzero_si128();
@@ -182,7 +159,6 @@ const char* walkBlocks(const char* p, const char* end, Walk& w) {
     }
     if (!stepBlock(p, quotes, opens, closes, prefixXor(quotes), prefixXor(opens | closes), b)) break;
   }
-  walkFrom(b, w);
   return p;
 }
 
@@ -198,13 +174,12 @@ __attribute__((target("avx2,pclmul"))) inline uint64_t prefixXorClmul(uint64_t x
 }
 
 // The same, 32 bytes at a time where the processor can.
-__attribute__((target("avx2,pclmul"))) const char* walkBlocksAvx2(const char* p, const char* end, Walk& w) {
+__attribute__((target("avx2,pclmul"))) const char* walkBlocksAvx2(const char* p, const char* end, Blocks& b) {
   const __m256i quote = _mm256_set1_epi8('"'), open = _mm256_set1_epi8('<'), close = _mm256_set1_epi8('>');
   // By its low four bits, the one byte of apostrophe, '!' and '?' that has
   // them, and no byte for the others (a byte of 128 or more shuffles to 0).
   const __m256i others = _mm256_setr_epi8(1, '!', 3, 4, 5, 6, 7, '\'', 9, 10, 11, 12, 13, 14, 15, '?',  //
                                           1, '!', 3, 4, 5, 6, 7, '\'', 9, 10, 11, 12, 13, 14, 15, '?');
-  Blocks b = blocksFrom(w);
   for (; end - p >= 64; p += 64) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
@@ -215,7 +190,6 @@ __attribute__((target("avx2,pclmul"))) const char* walkBlocksAvx2(const char* p,
                    closes = mask64(low, high, close);
     if (!stepBlock(p, quotes, opens, closes, prefixXorClmul(quotes), prefixXorClmul(opens | closes), b)) break;
   }
-  walkFrom(b, w);
   return p;
 }
 #endif
@@ -240,24 +214,20 @@ bool attributesWithinBound(const char* text, size_t length, std::string* error) 
 #if defined(__x86_64__)
   static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
 #endif
-  Walk w;
-  // Bytes walked one by one before blocks are tried again: more after each
-  // block that is not plain, so that a text of few plain stretches (an
+  // Bytes walked node by node before blocks are tried again: more after
+  // each block that is not plain, so that a text of few plain stretches (an
   // element's apostrophe-quoted values) is not tried every 64 bytes.
   ptrdiff_t stretch = 64;
   while (p < end) {
 #if defined(__x86_64__)
+    Blocks b = {0, 0, nullptr};  // in text
     const char* const from = p;
-    p = wide ? walkBlocksAvx2(p, end, w) : walkBlocks(p, end, w);
+    p = wide ? walkBlocksAvx2(p, end, b) : walkBlocks(p, end, b);
     if (p == end) break;
     stretch = p == from ? std::min<ptrdiff_t>(2 * stretch, 4096) : 64;
-    if (w.state != Walk::kText) {
-      // A tag the blocks left open, walked again from its '<'.
-      p = w.tag;
-      w.state = Walk::kText;
-    }
+    if (b.inTag >> 63) p = b.tag;  // a tag the blocks left open, from its '<'
 #endif
-    if (!walkBytes(p, end - p > stretch ? p + stretch : end, end, w)) {
+    if (!walkBytes(p, end - p > stretch ? p + stretch : end, end)) {
       if (error) *error = "an element has more than " + std::to_string(kMaxAttributes) + " attributes";
       return false;
     }
