@@ -126,3 +126,44 @@ test("quotes outside tags are not attributes", () => {
   assert.eq(r.logs, []);
   assert.eq(r.value, { k: quotes, c: `${quotes}<a ${quotes}>`, v: "x" });
 });
+
+// Text nested deeper than the XML library reads (98 levels, the outermost
+// element counted) is refused as too deep, not as malformed text, and text
+// that is not well-formed says so: each reader gives its failure value and
+// one line naming what it refused and why.
+const nest = (levels, inner = "x") => "<g>".repeat(levels) + inner + "</g>".repeat(levels);
+const TOO_DEEP = "elements nest deeper than 98 levels";
+const deepTmx = (levels) => tmx(0).replace("<editorsettings/>", `<editorsettings>${nest(levels)}</editorsettings>`);
+// <plist><dict> and the levels inside it.
+const deepPlist = (levels) => `<plist version="1.0"><dict><key>k</key><string>v</string><key>n</key>` +
+  `${nest(levels)}</dict></plist>`;
+loggedCases([
+  // [what, text or files, read, check]
+  ["property list data at the depth bound", () => deepPlist(96), (t) => fu.getValueMapFromData(t, t.length),
+   (v) => v.k === "v", null],
+  ["property list data one level deeper", () => deepPlist(97), (t) => fu.getValueMapFromData(t, t.length), isEmptyMap,
+   new RegExp(`^FileUtils: property list data: ${TOO_DEEP}$`)],
+  ["rich text at the depth bound (inside its root)", () => nest(97), (t) => ccui.RichText.createWithXML(t),
+   (v) => v instanceof ccui.RichText, null],
+  ["rich text one level deeper", () => nest(98), (t) => ccui.RichText.createWithXML(t), (v) => v === null,
+   new RegExp(`^SAXParser: the XML text is not read: ${TOO_DEEP}$`)],
+  ["rich text nested 10,000 deep", () => nest(10000), (t) => ccui.RichText.createWithXML(t), (v) => v === null,
+   new RegExp(`^SAXParser: the XML text is not read: ${TOO_DEEP}$`)],
+  ["rich text not well-formed", () => "<b>never closed", (t) => ccui.RichText.createWithXML(t), (v) => v === null,
+   /^RichText: the XML text is not read: it is not well-formed XML \(.*XML_ERROR_MISMATCHED_ELEMENT.*\)$/],
+  ["rich text initWithXML not well-formed", () => "<", (t) => ccui.RichText.create().initWithXML(t),
+   (v) => v === false, /^RichText: the XML text is not read: it is not well-formed XML \(.+\)$/],
+  ["a tile map text nested 10,000 deep", () => deepTmx(10000), (t) => cc.TMXMapInfo.createWithXML(t, ""),
+   (v) => v === null, new RegExp(`^TMX: \\(text\\): ${TOO_DEEP}$`)],
+  ["a tile map file nested 10,000 deep", () => { harness.writeFile("maps/h_deep.tmx", deepTmx(10000)); return ""; },
+   () => cc.TMXTiledMap.create("maps/h_deep.tmx"), (v) => v === null,
+   new RegExp(`^TMX: \\S*maps/h_deep\\.tmx: ${TOO_DEEP}$`)],
+  ["an external tileset nested 10,000 deep", () => {
+    harness.writeFile("maps/h_deep.tsx", tsx(0).replace("<grid/>", `<grid>${nest(10000)}</grid>`));
+    harness.writeFile("maps/h_deep_ext.tmx", tmx(0, `<tileset firstgid="1" source="h_deep.tsx"/>`));
+    return "";
+  }, () => cc.TMXMapInfo.create("maps/h_deep_ext.tmx"), (v) => v === null,
+   new RegExp(`^TMX: \\S*maps/h_deep_ext\\.tmx: tileset file h_deep\\.tsx is not read: ${TOO_DEEP}$`)],
+  ["a tile map text not well-formed", () => tmx(0).replace("</map>", ""), (t) => cc.TMXMapInfo.createWithXML(t, ""),
+   (v) => v === null, /^TMX: the text is not well-formed XML$/],
+].map(([what, make, read, check, line]) => [what, () => read(make()), check, line]));

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_checks.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCPlist.h"
@@ -328,13 +329,8 @@ bool fillUpTo(const std::string& dir, size_t room) {
   return full;
 }
 
-// A private mount namespace for the child; "mount: ..." when it cannot have one.
-std::string privateMounts() {
-  if (unshare(CLONE_NEWNS) != 0) return std::string("mount: unshare: ") + strerror(errno);
-  if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-    return std::string("mount: private: ") + strerror(errno);
-  return "";
-}
+using testhost::inChild;
+using testhost::privateMounts;
 
 // The child's checks of one writer: the new content written where there is
 // no room for it, then where there is. Gives what went wrong, "" when
@@ -380,31 +376,6 @@ std::string replaceOnFullDisk(FullDisk way, const SaveWriter& writer, const std:
     report += "files left beside the save:";
     for (const auto& name : names) report += " " + name;
   }
-  return report;
-}
-
-// Runs `checks` in a child process (which may mount, change its user, ...);
-// the report it gives.
-template <class Checks>
-std::string inChild(Checks checks) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return "no pipe";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipeFds[0]);
-    const std::string report = checks();
-    const bool ok = write(pipeFds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
-    _exit(ok ? 0 : 1);
-  }
-  close(pipeFds[1]);
-  std::string report;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<size_t>(got));
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (the child ended with status " + std::to_string(status) + ")";
   return report;
 }
 

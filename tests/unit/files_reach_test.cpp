@@ -139,6 +139,45 @@ TEST(FilesReach, EveryReaderReachesPathsLongerThanTheSystemTakesWhole) {
   files->removeDirectory(dir);
 }
 
+// Long texts of many small tags (a tile map's tiles) are walked 64 bytes at a
+// time where they are plain: a crowded tag is found wherever it starts
+// against those stretches, whatever its values hold, and what makes a
+// stretch not plain (an apostrophe, a quote in a text, a comment, a '<' in
+// a value, a long tag) is walked as the library reads it.
+TEST(XmlBounds, CrowdedTagsAreFoundAmongManySmallOnes) {
+  std::string tiles;
+  for (int i = 0; i < 40; ++i) tiles += "<tile gid=\"" + std::to_string(i) + "\"/>";
+  auto tag = [](int count, const std::string& value) {
+    std::string text = "<e";
+    for (int i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=\"" + value + "\"";
+    return text + "/>";
+  };
+  const std::vector<std::pair<const char*, std::string>> values = {
+      {"short values", "1"},
+      {"values holding '<' and '>'", "<>"},
+      {"long values (a tag past 128 bytes)", "0123456789"},
+      {"values holding an apostrophe", "'"},
+  };
+  const std::vector<std::pair<const char*, std::string>> before = {
+      {"tiles", ""},
+      {"a quote in a text", "<t>\"</t>"},
+      {"a comment of quotes and tags", "<!-- \" <a b=\"\"> -->"},
+      {"an element of 64 long values", tag(64, "0123456789")},
+  };
+  for (const auto& [valueName, value] : values) {
+    for (const auto& [beforeName, lead] : before) {
+      for (int shift = 0; shift < 130; ++shift) {
+        for (int count : {64, 65}) {
+          const std::string text = "<map>" + tiles + lead + std::string(shift, ' ') + tag(count, value) + tiles + "</map>";
+          SCOPED_TRACE(std::string(valueName) + ", after " + beforeName + ", shifted " + std::to_string(shift) +
+                       ", attributes " + std::to_string(count));
+          ASSERT_EQ(xml::attributesWithinBound(text.data(), text.size()), count <= 64);
+        }
+      }
+    }
+  }
+}
+
 // The quoted values of a tag are counted, wherever the tag is; quotes in
 // comments, CDATA sections, declarations, texts and inside values are not.
 TEST(XmlBounds, ElementsOfTooManyAttributesAreRefusedUnparsed) {

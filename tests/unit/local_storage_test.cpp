@@ -4,14 +4,21 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "child_checks.h"
 #include "host_fixture.h"
 #include "jsb_modules.h"
 #include "platform/CCCommon.h"
@@ -272,6 +279,112 @@ TEST_F(LocalStorageTest, AStoreOfThePreviousVersionIsReadAndStaysReadableByIt) {
   EXPECT_EQ(valueInDatabase(path, "written"), "after the update");
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(previous + suffix);
   freshStore(path);
+}
+
+// The store on a small tmpfs that fills up in the middle of a frame, in a
+// child process with a mount namespace of its own. Gives what went wrong,
+// "" when nothing did; "mount: ..." when no tmpfs can be had.
+std::string writesOnAFullDisk(const std::string& dir) {
+  const std::string mounts = testhost::privateMounts();
+  if (!mounts.empty()) return mounts;
+  if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=8m") != 0) return std::string("mount: tmpfs: ") + strerror(errno);
+  // 3 MB of room is left beside a filler, which goes when room returns.
+  const std::string filler = dir + "filler";
+  {
+    const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string block(1 << 16, 'f');
+    for (int i = 0; fd >= 0 && i < 80; ++i)
+      if (write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) return "the filler was not made";
+    if (fd < 0 || close(fd) != 0) return "the filler was not made";
+  }
+  const std::string path = dir + "jsb.sqlite";
+  localStorageInit(path);
+  if (!localStorageIsOpen()) return "the store did not open";
+  std::vector<std::string> lines;
+  cocos2d::setLogSink([&](const std::string& line) { lines.push_back(line); });
+  std::string report;
+  // What each key should read: a call that logged nothing was taken, one
+  // that logged one line was refused and changed nothing.
+  std::map<std::string, std::optional<std::string>> expected;
+  auto value = [](int i) { return std::string(20000, static_cast<char>('a' + i % 26)) + std::to_string(i); };
+  auto call = [&](const std::string& key, std::optional<std::string> now, const std::function<void()>& write) {
+    const size_t before = lines.size();
+    write();
+    if (lines.size() == before) expected[key] = now;
+    if (lines.size() > before + 1) report += "a refused write logged " + std::to_string(lines.size() - before) + " lines; ";
+    return lines.size() == before;
+  };
+  auto set = [&](const std::string& key, const std::string& v) {
+    return call(key, v, [&] { localStorageSetItem(key, v); });
+  };
+  auto remove = [&](const std::string& key) {
+    return call(key, std::nullopt, [&] { localStorageRemoveItem(key); });
+  };
+  auto check = [&](const char* when) {
+    int wrong = 0;
+    std::string got;
+    for (const auto& [key, v] : expected) {
+      const bool found = localStorageGetItem(key, &got);
+      if (found != v.has_value() || (found && got != *v)) ++wrong;
+    }
+    if (wrong) report += std::to_string(wrong) + " of " + std::to_string(expected.size()) + " values wrong " + when + "; ";
+  };
+  // Values committed before: reading them while the disk is full reaches the file.
+  for (int i = 0; i < 20; ++i) set("saved " + std::to_string(i), value(100 + i));
+  localStorageFlush();
+  check("once committed");
+  if (!lines.empty()) return "the first values were not committed: " + lines[0];
+  // One frame: 20 KB values until the disk is full, and 20 more, each
+  // followed by reads (of values written before, which must then be read
+  // from the file: the read may have to write out pages of the frame).
+  remove("saved 0");
+  int refused = 0;
+  std::string got;
+  for (int i = 0; i < 400 && refused < 20; ++i) {
+    if (!set("k" + std::to_string(i), value(i))) ++refused;
+    localStorageGetItem("saved " + std::to_string(i % 20), &got);
+    localStorageGetItem("k" + std::to_string(i / 2), &got);
+    localStorageGetItem("never set", &got);
+  }
+  if (refused == 0) return "the disk did not fill";
+  remove("saved 1");
+  check("in the frame the disk filled");
+  size_t before = lines.size();
+  localStorageFlush();
+  if (lines.size() != before + 1) report += "a commit with no room logged " + std::to_string(lines.size() - before) + " lines; ";
+  check("after a commit with no room");
+  // Frames whose commits fail, each with a small write.
+  for (int frame = 0; frame < 3; ++frame) {
+    set("small", "frame " + std::to_string(frame));
+    check("in a frame after a commit with no room");
+    localStorageFlush();
+  }
+  // Room again: the next frame commits everything taken.
+  unlink(filler.c_str());
+  before = lines.size();
+  set("with room", "again");
+  localStorageFlush();
+  if (lines.size() != before) report += "a write or commit with room logged: " + lines[before] + "; ";
+  check("once committed with room");
+  // A restart reads them from the file.
+  localStorageFree();
+  localStorageInit(path);
+  check("after a restart");
+  localStorageFree();
+  cocos2d::setLogSink(nullptr);
+  return report;
+}
+
+// No failed statement (a write, a read, a commit) loses a write the store
+// took: SQLite rolls its transaction back when the disk is full, and the
+// store writes what it holds again and commits it once there is room.
+TEST_F(LocalStorageTest, WritesTakenBeforeTheDiskFilledAreReadAndCommittedOnceThereIsRoom) {
+  const std::string dir = testhost::writableDir() + "/small disk/";
+  std::filesystem::create_directories(dir);
+  const std::string report = testhost::inChild([&] { return writesOnAFullDisk(dir); });
+  std::filesystem::remove_all(dir);
+  if (report.rfind("mount: ", 0) == 0) GTEST_SKIP() << "no tmpfs can be mounted here: " << report;
+  EXPECT_EQ(report, "");
 }
 
 TEST_F(LocalStorageTest, ZzDataSurvivesARestartInAFreshSys) {

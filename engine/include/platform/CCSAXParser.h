@@ -29,6 +29,9 @@ class SAXParser {
   // False for text that is not well-formed XML (nothing is delivered then)
   // or when there is no delegator.
   bool parse(const char* xmlData, size_t dataLength);
+  // As above; for text that is not well-formed, why in `notWellFormed` (a
+  // text refused for its bounds is logged here in either form).
+  bool parse(const char* xmlData, size_t dataLength, std::string* notWellFormed);
   bool parse(const std::string& filename);
 
  private:

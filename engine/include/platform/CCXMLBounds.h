@@ -22,14 +22,18 @@ NS_CC_BEGIN
 namespace xml {
 
 constexpr size_t kMaxAttributes = 64;
+// The library reads elements nested at most this deep (the outermost one
+// counted as 1) and refuses deeper ones, with no recursion past it.
+constexpr int kMaxDepth = 98;
 
 // True when no tag of `text` holds more than kMaxAttributes attributes;
 // otherwise false, and why in `error`. One pass over the text, no recursion.
 bool attributesWithinBound(const char* text, size_t length, std::string* error = nullptr);
 
 // `text` parsed into `doc`: false, and why in `error`, for text refused by
-// attributesWithinBound (nothing is parsed then; `*refused` is set true) or
-// not well-formed (`*refused` false).
+// attributesWithinBound (nothing is parsed then) or nested deeper than
+// kMaxDepth (`*refused` is set true for both), or not well-formed (`*refused`
+// false).
 bool parse(tinyxml2::XMLDocument& doc, const char* text, size_t length, std::string* error = nullptr,
            bool* refused = nullptr);
 

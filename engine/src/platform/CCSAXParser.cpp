@@ -50,7 +50,9 @@ bool SAXParser::init(const char* encoding) {
   return encoding && (strcasecmp(encoding, "UTF-8") == 0 || strcasecmp(encoding, "UTF8") == 0);
 }
 
-bool SAXParser::parse(const char* xmlData, size_t dataLength) {
+bool SAXParser::parse(const char* xmlData, size_t dataLength) { return parse(xmlData, dataLength, nullptr); }
+
+bool SAXParser::parse(const char* xmlData, size_t dataLength, std::string* notWellFormed) {
   if (!_delegator || !xmlData || dataLength == 0) return false;
   tinyxml2::XMLDocument doc;
   std::string error;
@@ -58,7 +60,10 @@ bool SAXParser::parse(const char* xmlData, size_t dataLength) {
   if (!xml::parse(doc, xmlData, dataLength, &error, &refused)) {
     // Text that is not well-formed is the caller's to report; a refused one
     // says why here.
-    if (refused) log("SAXParser: the XML text is not read: %s", error.c_str());
+    if (refused)
+      log("SAXParser: the XML text is not read: %s", error.c_str());
+    else if (notWellFormed)
+      *notWellFormed = error;
     return false;
   }
   Forwarder forwarder(this, _delegator);

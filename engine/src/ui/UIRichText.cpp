@@ -517,7 +517,13 @@ bool RichText::initWithXML(const std::string& xml) {
   if (!parser.init("UTF-8")) return false;
   parser.setDelegator(&reader);
   std::string document = "<root>" + xml + "</root>";
-  if (!parser.parse(document.c_str(), document.size())) return false;
+  std::string notWellFormed;
+  if (!parser.parse(document.c_str(), document.size(), &notWellFormed)) {
+    // A text refused for its bounds has had its line from the parser.
+    if (!notWellFormed.empty())
+      log("RichText: the XML text is not read: it is not well-formed XML (%s)", notWellFormed.c_str());
+    return false;
+  }
   for (RichElement* element : elements) {
     _richElements.pushBack(element);
     notePart(element, true);
