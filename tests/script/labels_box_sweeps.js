@@ -158,3 +158,60 @@ test("a shadow offset past a shrinking box is cut at its edges; the text keeps i
     assert.eq(letterSizes(label), sizes, note);
   }
 });
+
+// Every box (clamping, shrinking, or of no overflow) draws nothing outside it, shadow and glow
+// included: a clamping box, or one of no overflow, lays its text out as without a shadow and
+// cuts the shadow at its edges (every text pixel whose shadow falls inside the box casts it
+// there, no other).
+const CUT_FONTS = [["system font Arial", system("Arial")], ["TTF Nimbus Sans", ttf(NIMBUS)], ["TTF DejaVu Sans", ttf(SANS)],
+                   ["system font DejaVu Sans, outline 2", system("DejaVu Sans", 2)]];
+const CUT_OFFSETS = [[2, -2], [3, -3], [8, -8], [-3, 3], [8, 8], [-8, -8], [0, -30]];
+for (const [kind, make] of CUT_FONTS) {
+  test(`${kind}: a box of any overflow cuts the text's shadow and glow at its edges`, () => {
+    for (const size of [16, 36]) {
+      for (const text of ["\u00C5\u00C9\u00D6 jpg", "Jump high", "gy", "Score: 100"]) {
+        const own = make(text, size).getContentSize();
+        for (const overflow of [0, 1, 2]) {
+          const bare = make(text, size);
+          bare.setDimensions(own.width, own.height);
+          bare.setOverflow(overflow);
+          const layers = labelLayers(bare);
+          const sizes = letterSizes(bare);
+          const textLayer = layers[layers.length - 1];
+          for (const [x, y] of CUT_OFFSETS) {
+            const label = make(text, size);
+            label.setDimensions(own.width, own.height);
+            label.setOverflow(overflow);
+            label.enableShadow({ r: 0, g: 0, b: 0, a: 255 }, { width: x, height: y }, 0);
+            const note = `${size} ${JSON.stringify(text)}, overflow ${overflow}, shadow (${x}, ${y})`;
+            const ink = drawnInkAt0(label);
+            assert.ok(ink.lit > 20 && ink.left > 0 && ink.right < own.width && ink.bottom > 0 && ink.top < own.height,
+                      `${note}: ${JSON.stringify([ink.left, ink.right, ink.bottom, ink.top])} in ${own.width} x ${own.height}`);
+            if (overflow === 2) continue;  // a shrinking box fits its shadow (above)
+            assert.eq(letterSizes(label), sizes, note);
+            const drawn = labelLayers(label);
+            assert.ok(same(drawn[drawn.length - 1].alpha, textLayer.alpha), `${note}: the text's pixels`);
+            // The text's pixels (centres) moved by the offset that land inside the box.
+            let cast = 0;
+            for (let row = 0; row < textLayer.h; row += 1)
+              for (let col = 0; col < textLayer.w; col += 1) {
+                if (textLayer.alpha[row * textLayer.w + col] === 0) continue;
+                const cx = col + 0.5 + x, cy = textLayer.h - row - 0.5 + y;
+                if (cx > 0 && cx < own.width && cy > 0 && cy < own.height) cast += 1;
+              }
+            // (A shadow quad cut to a part of the box where the text casts nothing lights nothing.)
+            const shadowLit = ink.quadLit.length > layers.length ? ink.quadLit[0] : 0;
+            assert.eq(shadowLit, cast, `${note}: the shadow's pixels`);
+          }
+          const glowing = make(text, size);
+          glowing.setDimensions(own.width, own.height);
+          glowing.setOverflow(overflow);
+          glowing.enableGlow({ r: 0, g: 255, b: 0, a: 255 });
+          const glow = drawnInkAt0(glowing);
+          assert.ok(glow.left > 0 && glow.right < own.width && glow.bottom > 0 && glow.top < own.height,
+                    `${size} ${JSON.stringify(text)}, overflow ${overflow}, glow: ${JSON.stringify([glow.left, glow.right, glow.bottom, glow.top])}`);
+        }
+      }
+    }
+  });
+}

@@ -1593,18 +1593,21 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     }
     renderer->addQuads(drawn, blend, &quad, 1, transform);
   };
+  // A box (a width and a height that its text does not resize) draws nothing outside it: the
+  // shadow (which a shrinking box fits inside it, but for rounding or an offset larger than the
+  // box) and the glow are cut at its edges, as the text is.
+  const bool inBox = _labelWidth > 0 && _labelHeight > 0 && _overflow != Overflow::RESIZE_HEIGHT;
   if (texture == _textTexture && _shadowEnabled) {
-    // A shrinking box fits the shadow inside it; what rounding or an offset larger than the box
-    // would still put outside is cut at its edges, as the text is.
     V3F_C4B_T2F_Quad shadow = _quads[0];
-    if (_overflow != Overflow::SHRINK || _labelWidth <= 0 || _labelHeight <= 0 ||
-        cutToBox(&shadow, _shadowOffset, getContentSize()))
+    if (!inBox || cutToBox(&shadow, _shadowOffset, getContentSize()))
       under(texture, shadow, _shadowColor4F, _shadowOffset);
   }
   if (texture == _textTexture && _outlineTexture && _currLabelEffect == LabelEffect::OUTLINE)
     under(_outlineTexture, _quads[0], _effectColorF, Size::ZERO);
-  if (texture == _textTexture && _glowTexture && _currLabelEffect == LabelEffect::GLOW)
-    under(_glowTexture, _glowQuad, _effectColorF, Size::ZERO);
+  if (texture == _textTexture && _glowTexture && _currLabelEffect == LabelEffect::GLOW) {
+    V3F_C4B_T2F_Quad glow = _glowQuad;
+    if (!inBox || cutToBox(&glow, Size::ZERO, getContentSize())) under(_glowTexture, glow, _effectColorF, Size::ZERO);
+  }
   renderer->addQuads(texture, blend, _quads.data(), _quads.size(), transform);
 }
 
