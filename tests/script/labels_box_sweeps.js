@@ -215,3 +215,55 @@ for (const [kind, make] of CUT_FONTS) {
     }
   });
 }
+
+// Glyphs whose outline, rounded out to whole pixels, passes their ink by a row too faint to light
+// (the foot of "y" in Times New Roman 24, stacked marks of fallback fonts): a box (of no overflow,
+// or clamping) moves its lines down by the lit rows above its top, as far as the lit rows under
+// them leave room (an outline's ring is ink too), and shows the plain label's text pixels there.
+// The lit rows: those of any layer (outline and text). (An outline's ring is drawn from the text
+// the image holds: a box shows more of it under a descender than the plain label's image does, and
+// none around ink cut at its top.)
+const litRowsOf = (layers) => {
+  const lit = [];
+  for (let row = 0; row < layers[0].h; row += 1)
+    if (layers.some((l) => l.alpha.subarray(row * l.w, (row + 1) * l.w).some((a) => a > 0))) lit.push(row);
+  return lit;
+};
+const STACKED_FONTS = [["system font Times New Roman", system("Times New Roman")], ["system font Courier New", system("Courier New")],
+                       ["system font Times New Roman, outline 2", system("Times New Roman", 2)],
+                       ["TTF DejaVu Sans, outline 2", (text, size) =>
+                         cc.Label.createWithTTF({ fontFilePath: SANS, fontSize: size, outlineSize: 2, glyphs: 0, customGlyphs: "",
+                                                  distanceFieldEnable: false }, text)],
+                       ["system font Arial", system("Arial")]];
+for (const [kind, make] of STACKED_FONTS) {
+  test(`${kind}: a box moves its lines down by the lit rows above it, as far as the lit rows under them allow`, () => {
+    for (const size of [10, 12, 16, 20, 24, 28, 32, 40, 48]) {
+      for (const text of ["\u1EAA\u1EC4\u1ED6 \u1EF5y", "\u01FA\u01FC gy", "\u00C5\u00C9\u00D6 jpg", "\u00C9g"]) {
+        const bare = make(text, size);
+        const own = bare.getContentSize();
+        const plain = labelLayers(bare);
+        const lit = litRowsOf(plain);
+        const above = plain[0].h - own.height;  // image rows over the label's top
+        for (const more of [0, 1, 2, 3]) {
+          const height = own.height + more;
+          // The move: the lit rows above the top, or the room under the lowest lit row, the less.
+          const move = Math.max(0, Math.min(above - lit[0], above + height - 1 - lit[lit.length - 1]));
+          for (const overflow of [0, 1]) {
+            const boxed = make(text, size);
+            boxed.setDimensions(own.width, height);
+            boxed.setOverflow(overflow);
+            const drawn = labelLayers(boxed);
+            const note = `${size} ${JSON.stringify(text)}, ${own.width} x ${height}, overflow ${overflow}`;
+            assert.eq(drawn.length, plain.length, note);
+            const layer = drawn[drawn.length - 1], from = plain[plain.length - 1];
+            for (let row = 0; row < layer.h; row += 1) {
+              const source = row + above - move;
+              const want = source < from.h ? rowsOf(from, source, 1) : new Uint8Array(layer.w);
+              assert.ok(same(rowsOf(layer, row, 1), want), `${note}: row ${row} (moved ${move})`);
+            }
+          }
+        }
+      }
+    }
+  });
+}

@@ -186,6 +186,8 @@ struct Label::Source {
   virtual float kerning(char32_t, char32_t) { return 0; }
   // Whether a glyph asked for so far has ink above the ascender.
   virtual bool inkAboveAscender() const { return false; }
+  // How far the lit pixels of a glyph lie inside its box's top and bottom (rendered glyphs).
+  virtual void litRows(char32_t, float* unlitTop, float* unlitBottom) { *unlitTop = *unlitBottom = 0; }
   // Fonts drawn from an image: the image, and a glyph's rectangle in its pixels.
   virtual Texture2D* page() { return nullptr; }
   virtual bool pageRect(char32_t, Rect*) { return false; }
@@ -245,6 +247,7 @@ struct ReplayedSource : Label::Source {
     return value;
   }
   bool inkAboveAscender() const override { return inner->inkAboveAscender(); }
+  void litRows(char32_t c, float* unlitTop, float* unlitBottom) override { inner->litRows(c, unlitTop, unlitBottom); }
   Texture2D* page() override { return inner->page(); }
   bool pageRect(char32_t c, Rect* rect) override { return inner->pageRect(c, rect); }
 };
@@ -287,6 +290,13 @@ struct FreeTypeSource : Label::Source {
   }
   float kerning(char32_t a, char32_t b) override { return font->kerning(a, b); }
   bool inkAboveAscender() const override { return font->hasInkAboveAscender(); }
+  void litRows(char32_t c, float* unlitTop, float* unlitBottom) override {
+    if (restricted && !allowed.count(c)) {
+      *unlitTop = *unlitBottom = 0;
+      return;
+    }
+    font->litRows(c, unlitTop, unlitBottom);
+  }
 };
 
 // A bitmap font's ".fnt" description (the text form).
@@ -1049,17 +1059,33 @@ bool Label::layoutOnce(float scale, float shrink, bool withShadow) {
   const bool clamping = _overflow == Overflow::CLAMP && boxed;
   float inkOver = 0;  // how far such ink passes the top
   float room = height;  // how far the lines may move down
+  // In a box, the letters of such a font are judged by their lit pixels: a glyph's box, its
+  // outline rounded out to whole pixels, may pass its ink by a row too faint to show (under a
+  // descender, over an accent), which would keep the lines from the room they have below (an
+  // outline's ring is ink: it reaches as far past the lit rows as past the box).
+  const bool byLitRows = tallInk && boxed;
+  std::vector<float> unlitTop, unlitBottom;  // per letter, in a box (at this scale)
+  if (byLitRows) {
+    unlitTop.assign(text.size(), 0.0f);
+    unlitBottom.assign(text.size(), 0.0f);
+  }
   if (tallInk) {
     for (size_t k = 0; k < text.size(); ++k) {
       const LabelLetter& letter = _letters[k];
       if (!letter.visible) continue;
+      if (byLitRows) {
+        src.litRows(text[k], &unlitTop[k], &unlitBottom[k]);
+        unlitTop[k] *= scale;
+        unlitBottom[k] *= scale;
+      }
       const float glyphTop = letter.position.y + letter.size.height;  // the box's origin, for now
       const float lineTop = top - letter.line * (lineHeight + lineSpacing);
-      if (glyphTop > fontAscender + 0.01f) inkOver = std::max(inkOver, lineTop - ascender + glyphTop + shadowUp - height);
+      if (glyphTop > fontAscender + 0.01f)
+        inkOver = std::max(inkOver, lineTop - ascender + glyphTop - (byLitRows ? unlitTop[k] : 0) + shadowUp - height);
       if (!boxed || isBreakingSpace(text[k])) continue;
       // The letter's ink as judged below (within its cell): its bottom, and in a clamping
       // box whether its right is kept.
-      const float bottom = std::max(lineTop - ascender + letter.position.y, lineTop - lineHeight);
+      const float bottom = std::max(lineTop - ascender + letter.position.y + (byLitRows ? unlitBottom[k] : 0), lineTop - lineHeight);
       const float pen = shiftOf(lineWidths[letter.line]) + penX[k];
       const bool kept = bottom >= -0.01f &&
                         (!clamping || std::min(pen + letter.position.x + letter.size.width, pen + steps[k]) <= width + 0.01f);
@@ -1085,10 +1111,11 @@ bool Label::layoutOnce(float scale, float shrink, bool withShadow) {
     float left, right, bottom, high;
   };
   auto judgedInk = [&](const LabelLetter& letter, size_t k, float pen, float lineTop) {
-    const float inkTop = letter.position.y + letter.size.height / 2;
+    const float inkTop = letter.position.y + letter.size.height / 2 - (byLitRows ? unlitTop[k] : 0);
+    const float inkBottom = letter.position.y - letter.size.height / 2 + (byLitRows ? unlitBottom[k] : 0);
     return Judged{std::max(letter.position.x - letter.size.width / 2, pen),
                   std::min(letter.position.x + letter.size.width / 2, pen + steps[k]),
-                  std::max(letter.position.y - letter.size.height / 2, lineTop - lineHeight),
+                  std::max(inkBottom, lineTop - lineHeight),
                   tallInk && inkTop > lineTop - ascender + fontAscender + 0.01f ? inkTop : std::min(inkTop, lineTop)};
   };
   auto lineTopOf = [&](const LabelLetter& letter) { return top - drop - letter.line * (lineHeight + lineSpacing); };
