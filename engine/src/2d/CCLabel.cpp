@@ -1062,8 +1062,9 @@ bool Label::layoutOnce(float scale, float shrink, bool withShadow) {
   // In a box, the letters of such a font are judged by their lit pixels: a glyph's box, its
   // outline rounded out to whole pixels, may pass its ink by a row too faint to show (under a
   // descender, over an accent), which would keep the lines from the room they have below (an
-  // outline's ring is ink: it reaches as far past the lit rows as past the box).
-  const bool byLitRows = tallInk && boxed;
+  // outline's ring is ink: it reaches as far past the lit rows as past the box). A box whose
+  // height follows its text keeps its lines where its font's boxes put them.
+  const bool byLitRows = tallInk && boxed && _overflow != Overflow::RESIZE_HEIGHT;
   std::vector<float> unlitTop, unlitBottom;  // per letter, in a box (at this scale)
   if (byLitRows) {
     unlitTop.assign(text.size(), 0.0f);
