@@ -48,7 +48,7 @@ class FontFreeType {
   float getLineHeight() const { return _lineHeight; }
   float getAscender() const { return _ascender; }
   float getDescender() const { return _descender; }
-  const Glyph& glyph(char32_t c);
+  const Glyph& glyph(char32_t c) { return entry(c); }
   // Extra advance between two characters (usually negative).
   float kerning(char32_t left, char32_t right);
   // How many rows of a glyph's box (from its top, and from its bottom) its rendered pixels leave
@@ -75,6 +75,8 @@ class FontFreeType {
   FontFreeType() = default;
   static std::shared_ptr<FontFreeType> load(const std::string& fullPath, int faceIndex, float size, int outline,
                                             const std::string& family);
+  // The glyph of `c`, measured the first time.
+  Glyph& entry(char32_t c);
   // The glyph of `c` from the fallbacks (`g.present` false when none has it).
   void fallBack(char32_t c, Glyph* g);
   struct Face;

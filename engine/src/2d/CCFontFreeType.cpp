@@ -273,7 +273,7 @@ void FontFreeType::fallBack(char32_t c, Glyph* g) {
   }
 }
 
-const FontFreeType::Glyph& FontFreeType::glyph(char32_t c) {
+FontFreeType::Glyph& FontFreeType::entry(char32_t c) {
   auto found = _glyphs.find(c);
   if (found != _glyphs.end()) return found->second;
   Glyph g;
@@ -299,8 +299,8 @@ const FontFreeType::Glyph& FontFreeType::glyph(char32_t c) {
 
 void FontFreeType::litRows(char32_t c, float* unlitTop, float* unlitBottom) {
   *unlitTop = *unlitBottom = 0;
-  if (!glyph(c).present) return;
-  Glyph& g = _glyphs.find(c)->second;
+  Glyph& g = entry(c);
+  if (!g.present) return;
   if (g.unlitTop < 0) {
     g.unlitTop = 0;
     Bitmap bitmap;
