@@ -7,7 +7,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <type_traits>
 #include <unordered_map>
 
 #include "2d/CCFontFreeType.h"
@@ -1112,46 +1111,46 @@ bool Label::layoutOnce(float scale, float shrink, bool withShadow) {
   struct Judged {
     float left, right, bottom, high;
   };
-  auto judgedBox = [&](const LabelLetter& letter, size_t k, float pen, float lineTop) {
+  auto judgedInk = [&](const LabelLetter& letter, size_t k, float pen, float lineTop) {
     const float inkTop = letter.position.y + letter.size.height / 2;
     return Judged{std::max(letter.position.x - letter.size.width / 2, pen),
                   std::min(letter.position.x + letter.size.width / 2, pen + steps[k]),
                   std::max(letter.position.y - letter.size.height / 2, lineTop - lineHeight),
                   tallInk && inkTop > lineTop - ascender + fontAscender + 0.01f ? inkTop : std::min(inkTop, lineTop)};
   };
-  // Judged by its lit rows (`byLit`, std::true_type or std::false_type: byLitRows, chosen once
-  // for a loop over the letters): its box less the rows its glyph leaves unlit.
-  auto judgedInk = [&](const LabelLetter& letter, size_t k, float pen, float lineTop, auto byLit) {
-    if constexpr (decltype(byLit)::value) {
-      LabelLetter lit = letter;
-      lit.position.y += (unlitBottom[k] - unlitTop[k]) / 2;
-      lit.size.height -= unlitTop[k] + unlitBottom[k];
-      return judgedBox(lit, k, pen, lineTop);
-    } else {
-      return judgedBox(letter, k, pen, lineTop);
-    }
+  // Judged by its lit rows: its box less the rows its glyph leaves unlit.
+  auto judgedLit = [&](const LabelLetter& letter, size_t k, float pen, float lineTop) {
+    LabelLetter lit = letter;
+    lit.position.y += (unlitBottom[k] - unlitTop[k]) / 2;
+    lit.size.height -= unlitTop[k] + unlitBottom[k];
+    return judgedInk(lit, k, pen, lineTop);
   };
   auto lineTopOf = [&](const LabelLetter& letter) { return top - drop - letter.line * (lineHeight + lineSpacing); };
   bool inside = true;
-  auto placeLetters = [&](auto byLit) {
+  const bool clampByBox = clamping && !byLitRows;  // (else clamped by the lit rows, below)
+  for (size_t k = 0; k < text.size(); ++k) {
+    LabelLetter& letter = _letters[k];
+    letter.character = text[k];
+    const float lineTop = lineTopOf(letter);
+    const float pen = shiftOf(lineWidths[letter.line]) + penX[k];
+    letter.position = Vec2(pen + letter.position.x + letter.size.width / 2,
+                           lineTop - ascender + letter.position.y + letter.size.height / 2);
+    if (!letter.visible || isBreakingSpace(text[k])) continue;
+    const Judged ink = judgedInk(letter, k, pen, lineTop);
+    inside = inside && ink.left >= -0.01f && ink.right <= width + 0.01f && ink.bottom >= -0.01f &&
+             ink.high <= height + 0.01f;
+    if (clampByBox) letter.visible = ink.right <= width + 0.01f && ink.bottom >= -0.01f;
+  }
+  if (byLitRows) {
+    inside = true;
     for (size_t k = 0; k < text.size(); ++k) {
       LabelLetter& letter = _letters[k];
-      letter.character = text[k];
-      const float lineTop = lineTopOf(letter);
-      const float pen = shiftOf(lineWidths[letter.line]) + penX[k];
-      letter.position = Vec2(pen + letter.position.x + letter.size.width / 2,
-                             lineTop - ascender + letter.position.y + letter.size.height / 2);
       if (!letter.visible || isBreakingSpace(text[k])) continue;
-      const Judged ink = judgedInk(letter, k, pen, lineTop, byLit);
+      const Judged ink = judgedLit(letter, k, shiftOf(lineWidths[letter.line]) + penX[k], lineTopOf(letter));
       inside = inside && ink.left >= -0.01f && ink.right <= width + 0.01f && ink.bottom >= -0.01f &&
                ink.high <= height + 0.01f;
       if (clamping) letter.visible = ink.right <= width + 0.01f && ink.bottom >= -0.01f;
     }
-  };
-  if (byLitRows) {
-    placeLetters(std::true_type());
-  } else {
-    placeLetters(std::false_type());
   }
   if (shadow.width != 0 || shadow.height != 0) {
     // The judged ink's extent, and the whole ink's.
@@ -1162,8 +1161,7 @@ bool Label::layoutOnce(float scale, float shrink, bool withShadow) {
       const LabelLetter& letter = _letters[k];
       if (!letter.visible || isBreakingSpace(text[k])) continue;
       const float pen = shiftOf(lineWidths[letter.line]) + penX[k];
-      const Judged ink = byLitRows ? judgedInk(letter, k, pen, lineTopOf(letter), std::true_type())
-                                   : judgedInk(letter, k, pen, lineTopOf(letter), std::false_type());
+      const Judged ink = byLitRows ? judgedLit(letter, k, pen, lineTopOf(letter)) : judgedInk(letter, k, pen, lineTopOf(letter));
       const Rect box(letter.position.x - letter.size.width / 2, letter.position.y - letter.size.height / 2,
                      letter.size.width, letter.size.height);
       all = judged ? Judged{std::min(all.left, ink.left), std::max(all.right, ink.right), std::min(all.bottom, ink.bottom),
