@@ -1065,28 +1065,30 @@ bool Label::layoutOnce(float scale, float shrink, bool withShadow) {
   // outline's ring is ink: it reaches as far past the lit rows as past the box). A box whose
   // height follows its text keeps its lines where its font's boxes put them.
   const bool byLitRows = tallInk && boxed && _overflow != Overflow::RESIZE_HEIGHT;
-  std::vector<float> unlitTop, unlitBottom;  // per letter, in a box (at this scale)
-  if (byLitRows) {
-    unlitTop.assign(text.size(), 0.0f);
-    unlitBottom.assign(text.size(), 0.0f);
-  }
+  // The rows of letter k's box (at this scale) that its glyph leaves unlit, from its top and its bottom.
+  struct Unlit {
+    float top = 0, bottom = 0;
+  };
+  auto unlitOf = [&](size_t k) {
+    Unlit unlit;
+    src.litRows(text[k], &unlit.top, &unlit.bottom);
+    unlit.top *= scale;
+    unlit.bottom *= scale;
+    return unlit;
+  };
   if (tallInk) {
     for (size_t k = 0; k < text.size(); ++k) {
       const LabelLetter& letter = _letters[k];
       if (!letter.visible) continue;
-      if (byLitRows) {
-        src.litRows(text[k], &unlitTop[k], &unlitBottom[k]);
-        unlitTop[k] *= scale;
-        unlitBottom[k] *= scale;
-      }
+      const Unlit unlit = byLitRows ? unlitOf(k) : Unlit();
       const float glyphTop = letter.position.y + letter.size.height;  // the box's origin, for now
       const float lineTop = top - letter.line * (lineHeight + lineSpacing);
       if (glyphTop > fontAscender + 0.01f)
-        inkOver = std::max(inkOver, lineTop - ascender + glyphTop - (byLitRows ? unlitTop[k] : 0) + shadowUp - height);
+        inkOver = std::max(inkOver, lineTop - ascender + glyphTop - unlit.top + shadowUp - height);
       if (!boxed || isBreakingSpace(text[k])) continue;
       // The letter's ink as judged below (within its cell): its bottom, and in a clamping
       // box whether its right is kept.
-      const float bottom = std::max(lineTop - ascender + letter.position.y + (byLitRows ? unlitBottom[k] : 0), lineTop - lineHeight);
+      const float bottom = std::max(lineTop - ascender + letter.position.y + unlit.bottom, lineTop - lineHeight);
       const float pen = shiftOf(lineWidths[letter.line]) + penX[k];
       const bool kept = bottom >= -0.01f &&
                         (!clamping || std::min(pen + letter.position.x + letter.size.width, pen + steps[k]) <= width + 0.01f);
@@ -1120,9 +1122,10 @@ bool Label::layoutOnce(float scale, float shrink, bool withShadow) {
   };
   // Judged by its lit rows: its box less the rows its glyph leaves unlit.
   auto judgedLit = [&](const LabelLetter& letter, size_t k, float pen, float lineTop) {
+    const Unlit unlit = unlitOf(k);
     LabelLetter lit = letter;
-    lit.position.y += (unlitBottom[k] - unlitTop[k]) / 2;
-    lit.size.height -= unlitTop[k] + unlitBottom[k];
+    lit.position.y += (unlit.bottom - unlit.top) / 2;
+    lit.size.height -= unlit.top + unlit.bottom;
     return judgedInk(lit, k, pen, lineTop);
   };
   auto lineTopOf = [&](const LabelLetter& letter) { return top - drop - letter.line * (lineHeight + lineSpacing); };
