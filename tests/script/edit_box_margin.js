@@ -153,3 +153,90 @@ test("a bordered background: the text's pixels are off its border; without a bac
     assert.eq(narrow.lit, 0, `${width} px wide`);
   }
 });
+
+// Accents over capitals rise above their font's ascender (Nimbus Sans and Nimbus Roman, which
+// "Arial" and "Times New Roman" are here). An edit box places such text by its ink: where the box
+// has room for the line and both margins, the ink stays between the margins when it fits there
+// (the line moved down no further than the top margin needs); a box too low for both centres the
+// ink; the ink is drawn whole wherever it fits the box, as text without accents is. Text whose
+// ink stays inside where its line puts it is drawn there, as before.
+const INK_TEXTS = ["Adam", "\u00C9milie", "\u00C5ngstr\u00F6m", "\u00C9clair gym \u00C5\u00C9\u00D6", "\u00D6l\u00E7\u00FC"];
+const INK_CELLS = [];  // [family, size, width, height]
+for (const [family, sizes] of [["Arial", [12, 16, 20, 24, 32]], ["Times New Roman", [12, 20, 28]]]) {
+  for (const size of sizes) {
+    const line = cc.Label.createWithSystemFont("A", family, size).getContentSize().height;
+    for (let height = line; height <= line + 2 * MARGIN + 10; height += 1) INK_CELLS.push([family, size, 400, height]);
+  }
+}
+INK_CELLS.push(["Arial", 16, 120, 34], ["Arial", 16, 300, 20], ["Arial", 20, 300, 34]);
+const inkKinds = [["text", (box, t) => box.setString(t)], ["placeholder", (box, t) => box.setPlaceHolder(t)]];
+for (const [mode, modeName] of [[SINGLE_LINE, "single line"], [ANY, "any"]]) {
+  for (const [kind, set] of inkKinds) {
+    test(`${modeName}, ${kind}: accented text placed by its ink, between the margins it has room for, whole`, () => {
+      for (const [family, size, width, height] of INK_CELLS) {
+        for (const text of INK_TEXTS) {
+          const note = `${family} ${size}, ${JSON.stringify(text)}, ${width} x ${height}`;
+          const box = ccui.EditBox.create({ width, height }, "margin_clear.png");
+          box.setFont(family, size);
+          box.setPlaceholderFont(family, size);
+          box.setInputMode(mode);
+          set(box, text);
+          box.setAnchorPoint(0, 0);
+          box.setPosition(X, Y);
+          const drawn = drawnInk(box);
+          const plainLabel = cc.Label.createWithSystemFont(text, family, size);
+          const line = plainLabel.getContentSize();
+          plainLabel.setAnchorPoint(0, 0.5);
+          plainLabel.setPosition(X + MARGIN, Y + height / 2);
+          const plain = drawnInk(plainLabel);  // where the line's own place puts the ink
+          const ink = plain.top - plain.bottom + 1;  // rows
+          const fits = line.width <= width - 2 * MARGIN;
+          // Whole where it fits the box: every row of the ink, and (when the line fits the width)
+          // every pixel.
+          if (ink <= height && (fits || mode !== ANY)) {
+            assert.eq(drawn.rows.size, plain.rows.size, `${note}: rows`);
+            if (fits) assert.ok(drawn.lit >= plain.lit, `${note}: lit ${drawn.lit} of ${plain.lit}`);
+          }
+          assert.ok(drawn.bottom > Y && drawn.top < Y + height, `${note}: rows ${drawn.bottom - Y}..${drawn.top - Y}`);
+          if (!fits && mode === ANY) continue;  // wrapped: lines in view as above
+          const room = height >= line.height + 2 * MARGIN;
+          const between = room && ink <= height - 2 * MARGIN;
+          if (between) {
+            assert.ok(drawn.bottom > Y + MARGIN && drawn.top < Y + height - MARGIN, `${note}: rows ${drawn.bottom - Y}..${drawn.top - Y}`);
+          }
+          const passes = plain.top + 0.5 > Y + height - (room ? MARGIN : 0);  // a lit pixel's top edge
+          if (!passes) {
+            // Where its line puts it.
+            assert.eq([drawn.bottom, drawn.top], [plain.bottom, plain.top], note);
+          } else if (between) {
+            // Moved down until it is inside the top margin.
+            assert.eq(drawn.top, Y + height - MARGIN - 0.5, note);
+          } else {
+            // Centred.
+            assert.ok(Math.abs((Y + height - drawn.top) - (drawn.bottom - Y)) <= 1, `${note}: rows ${drawn.bottom - Y}..${drawn.top - Y}`);
+          }
+        }
+      }
+    });
+  }
+}
+
+test("mode ANY: lines with accents over capitals drawn whole inside the box, between the margins where their ink fits there", () => {
+  for (const [text, lines] of [["\u00C5g\n\u00C9jp", 2], ["\u00C9t\u00E9\ngym\n\u00D6l", 3]]) {
+    const plain = drawnInk(cc.Label.createWithSystemFont(text, "Arial", 16));
+    for (const extra of [2 * MARGIN, 2 * MARGIN + 3, 2 * MARGIN + 6, 30]) {  // room for the lines between the margins
+      const height = lines * 19 + extra;
+      const box = ccui.EditBox.create({ width: 120, height }, "margin_clear.png");
+      box.setFont("Arial", 16);
+      box.setInputMode(ANY);
+      box.setString(text);
+      box.setAnchorPoint(0, 0);
+      box.setPosition(X, Y);
+      const drawn = drawnInk(box);
+      const note = `${JSON.stringify(text)}, 120 x ${height}: rows ${drawn.bottom - Y}..${drawn.top - Y}`;
+      assert.eq([drawn.lit, drawn.rows.size], [plain.lit, plain.rows.size], note);
+      assert.ok(drawn.bottom > Y && drawn.top < Y + height, note);
+      if (drawn.top - drawn.bottom + 1 <= height - 2 * MARGIN) assert.ok(drawn.bottom > Y + MARGIN && drawn.top < Y + height - MARGIN, note);
+    }
+  }
+});

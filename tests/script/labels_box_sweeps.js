@@ -158,3 +158,112 @@ test("a shadow offset past a shrinking box is cut at its edges; the text keeps i
     assert.eq(letterSizes(label), sizes, note);
   }
 });
+
+// Every box (clamping, shrinking, or of no overflow) draws nothing outside it, shadow and glow
+// included: a clamping box, or one of no overflow, lays its text out as without a shadow and
+// cuts the shadow at its edges (every text pixel whose shadow falls inside the box casts it
+// there, no other).
+const CUT_FONTS = [["system font Arial", system("Arial")], ["TTF Nimbus Sans", ttf(NIMBUS)], ["TTF DejaVu Sans", ttf(SANS)],
+                   ["system font DejaVu Sans, outline 2", system("DejaVu Sans", 2)]];
+const CUT_OFFSETS = [[2, -2], [3, -3], [8, -8], [-3, 3], [8, 8], [-8, -8], [0, -30]];
+for (const [kind, make] of CUT_FONTS) {
+  test(`${kind}: a box of any overflow cuts the text's shadow and glow at its edges`, () => {
+    for (const size of [16, 36]) {
+      for (const text of ["\u00C5\u00C9\u00D6 jpg", "Jump high", "gy", "Score: 100"]) {
+        const own = make(text, size).getContentSize();
+        for (const overflow of [0, 1, 2]) {
+          const bare = make(text, size);
+          bare.setDimensions(own.width, own.height);
+          bare.setOverflow(overflow);
+          const layers = labelLayers(bare);
+          const sizes = letterSizes(bare);
+          const textLayer = layers[layers.length - 1];
+          for (const [x, y] of CUT_OFFSETS) {
+            const label = make(text, size);
+            label.setDimensions(own.width, own.height);
+            label.setOverflow(overflow);
+            label.enableShadow({ r: 0, g: 0, b: 0, a: 255 }, { width: x, height: y }, 0);
+            const note = `${size} ${JSON.stringify(text)}, overflow ${overflow}, shadow (${x}, ${y})`;
+            const ink = drawnInkAt0(label);
+            assert.ok(ink.lit > 20 && ink.left > 0 && ink.right < own.width && ink.bottom > 0 && ink.top < own.height,
+                      `${note}: ${JSON.stringify([ink.left, ink.right, ink.bottom, ink.top])} in ${own.width} x ${own.height}`);
+            if (overflow === 2) continue;  // a shrinking box fits its shadow (above)
+            assert.eq(letterSizes(label), sizes, note);
+            const drawn = labelLayers(label);
+            assert.ok(same(drawn[drawn.length - 1].alpha, textLayer.alpha), `${note}: the text's pixels`);
+            // The text's pixels (centres) moved by the offset that land inside the box.
+            let cast = 0;
+            for (let row = 0; row < textLayer.h; row += 1)
+              for (let col = 0; col < textLayer.w; col += 1) {
+                if (textLayer.alpha[row * textLayer.w + col] === 0) continue;
+                const cx = col + 0.5 + x, cy = textLayer.h - row - 0.5 + y;
+                if (cx > 0 && cx < own.width && cy > 0 && cy < own.height) cast += 1;
+              }
+            // (A shadow quad cut to a part of the box where the text casts nothing lights nothing.)
+            const shadowLit = ink.quadLit.length > layers.length ? ink.quadLit[0] : 0;
+            assert.eq(shadowLit, cast, `${note}: the shadow's pixels`);
+          }
+          const glowing = make(text, size);
+          glowing.setDimensions(own.width, own.height);
+          glowing.setOverflow(overflow);
+          glowing.enableGlow({ r: 0, g: 255, b: 0, a: 255 });
+          const glow = drawnInkAt0(glowing);
+          assert.ok(glow.left > 0 && glow.right < own.width && glow.bottom > 0 && glow.top < own.height,
+                    `${size} ${JSON.stringify(text)}, overflow ${overflow}, glow: ${JSON.stringify([glow.left, glow.right, glow.bottom, glow.top])}`);
+        }
+      }
+    }
+  });
+}
+
+// Glyphs whose outline, rounded out to whole pixels, passes their ink by a row too faint to light
+// (the foot of "y" in Times New Roman 24, stacked marks of fallback fonts): a box (of no overflow,
+// or clamping) moves its lines down by the lit rows above its top, as far as the lit rows under
+// them leave room (an outline's ring is ink too), and shows the plain label's text pixels there.
+// The lit rows: those of any layer (outline and text). (An outline's ring is drawn from the text
+// the image holds: a box shows more of it under a descender than the plain label's image does, and
+// none around ink cut at its top.)
+const litRowsOf = (layers) => {
+  const lit = [];
+  for (let row = 0; row < layers[0].h; row += 1)
+    if (layers.some((l) => l.alpha.subarray(row * l.w, (row + 1) * l.w).some((a) => a > 0))) lit.push(row);
+  return lit;
+};
+const STACKED_FONTS = [["system font Times New Roman", system("Times New Roman")], ["system font Courier New", system("Courier New")],
+                       ["system font Times New Roman, outline 2", system("Times New Roman", 2)],
+                       ["TTF DejaVu Sans, outline 2", (text, size) =>
+                         cc.Label.createWithTTF({ fontFilePath: SANS, fontSize: size, outlineSize: 2, glyphs: 0, customGlyphs: "",
+                                                  distanceFieldEnable: false }, text)],
+                       ["system font Arial", system("Arial")]];
+for (const [kind, make] of STACKED_FONTS) {
+  test(`${kind}: a box moves its lines down by the lit rows above it, as far as the lit rows under them allow`, () => {
+    for (const size of [10, 12, 16, 20, 24, 28, 32, 40, 48]) {
+      for (const text of ["\u1EAA\u1EC4\u1ED6 \u1EF5y", "\u01FA\u01FC gy", "\u00C5\u00C9\u00D6 jpg", "\u00C9g"]) {
+        const bare = make(text, size);
+        const own = bare.getContentSize();
+        const plain = labelLayers(bare);
+        const lit = litRowsOf(plain);
+        const above = plain[0].h - own.height;  // image rows over the label's top
+        for (const more of [0, 1, 2, 3]) {
+          const height = own.height + more;
+          // The move: the lit rows above the top, or the room under the lowest lit row, the less.
+          const move = Math.max(0, Math.min(above - lit[0], above + height - 1 - lit[lit.length - 1]));
+          for (const overflow of [0, 1]) {
+            const boxed = make(text, size);
+            boxed.setDimensions(own.width, height);
+            boxed.setOverflow(overflow);
+            const drawn = labelLayers(boxed);
+            const note = `${size} ${JSON.stringify(text)}, ${own.width} x ${height}, overflow ${overflow}`;
+            assert.eq(drawn.length, plain.length, note);
+            const layer = drawn[drawn.length - 1], from = plain[plain.length - 1];
+            for (let row = 0; row < layer.h; row += 1) {
+              const source = row + above - move;
+              const want = source < from.h ? rowsOf(from, source, 1) : new Uint8Array(layer.w);
+              assert.ok(same(rowsOf(layer, row, 1), want), `${note}: row ${row} (moved ${move})`);
+            }
+          }
+        }
+      }
+    }
+  });
+}

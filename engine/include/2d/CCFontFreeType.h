@@ -19,6 +19,9 @@ class FontFreeType {
     Rect box;              // the glyph's ink box with its outline (empty without ink): x from the pen, y up from the baseline
     unsigned int index = 0;  // the font's glyph index (0: none)
     unsigned char from = 0;  // 0: this font's own; k: its k-th fallback's (see get's family)
+    // How far the lit rows of the rendered glyph lie inside its box's top and bottom (rows of
+    // coverage too faint to light a pixel); -1 until litRows() renders it.
+    float unlitTop = -1, unlitBottom = 0;
   };
 
   // The font at `fullPath` in `size` pixels, with an outline of `outline`
@@ -45,9 +48,13 @@ class FontFreeType {
   float getLineHeight() const { return _lineHeight; }
   float getAscender() const { return _ascender; }
   float getDescender() const { return _descender; }
-  const Glyph& glyph(char32_t c);
+  const Glyph& glyph(char32_t c) { return entry(c); }
   // Extra advance between two characters (usually negative).
   float kerning(char32_t left, char32_t right);
+  // How many rows of a glyph's box (from its top, and from its bottom) its rendered pixels leave
+  // unlit: the box is the glyph's outline's, rounded out to whole pixels, which may pass its ink
+  // by a row whose coverage is too faint to show. Renders the glyph the first time.
+  void litRows(char32_t c, float* unlitTop, float* unlitBottom);
   // Whether a glyph measured so far (with glyph()) has ink above the ascender (with the outline).
   bool hasInkAboveAscender() const { return _inkAboveAscender; }
 
@@ -68,6 +75,8 @@ class FontFreeType {
   FontFreeType() = default;
   static std::shared_ptr<FontFreeType> load(const std::string& fullPath, int faceIndex, float size, int outline,
                                             const std::string& family);
+  // The glyph of `c`, measured the first time.
+  Glyph& entry(char32_t c);
   // The glyph of `c` from the fallbacks (`g.present` false when none has it).
   void fallBack(char32_t c, Glyph* g);
   struct Face;

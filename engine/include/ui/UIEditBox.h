@@ -119,6 +119,10 @@ class EditBox : public Widget, public IMEDelegate {
   // `text` wrapped in the box's width: the lines that fit, the last ones
   // (`keepEnd`) or the first.
   void showLines(const std::string& text, bool keepEnd);
+  // `text`, laid out in the label without a box (in a column when `wrap`), placed by its ink when
+  // its ink above its font's ascender would pass the margins it has room for; false (nothing
+  // changed) when it has no such ink or its ink is higher than the box.
+  bool placeByInk(const std::string& text, TextHAlignment hAlignment, bool wrap);
   void copySpecialProperties(Widget* model) override;
 
   EditBoxDelegate* _delegate = nullptr;

@@ -273,7 +273,7 @@ void FontFreeType::fallBack(char32_t c, Glyph* g) {
   }
 }
 
-const FontFreeType::Glyph& FontFreeType::glyph(char32_t c) {
+FontFreeType::Glyph& FontFreeType::entry(char32_t c) {
   auto found = _glyphs.find(c);
   if (found != _glyphs.end()) return found->second;
   Glyph g;
@@ -295,6 +295,33 @@ const FontFreeType::Glyph& FontFreeType::glyph(char32_t c) {
   }
   if (g.present && g.box.getMaxY() > _ascender + static_cast<float>(_outline)) _inkAboveAscender = true;
   return _glyphs.emplace(c, g).first->second;
+}
+
+void FontFreeType::litRows(char32_t c, float* unlitTop, float* unlitBottom) {
+  *unlitTop = *unlitBottom = 0;
+  Glyph& g = entry(c);
+  if (!g.present) return;
+  if (g.unlitTop < 0) {
+    g.unlitTop = 0;
+    Bitmap bitmap;
+    if (g.box.size.height > 0 && renderGlyph(c, &bitmap) && bitmap.width > 0 && bitmap.rows > 0) {
+      const auto blank = [&bitmap](int row) {
+        const auto from = bitmap.coverage.begin() + static_cast<ptrdiff_t>(row) * bitmap.width;
+        return std::all_of(from, from + bitmap.width, [](unsigned char a) { return a == 0; });
+      };
+      int first = 0, last = bitmap.rows - 1;
+      while (first <= last && blank(first)) ++first;
+      while (last >= first && blank(last)) --last;
+      // The bitmap's top row is drawn at the box's top inside the outline's ring (Label's
+      // renderTextTexture); its ring reaches as far past its lit rows as past the box.
+      if (first <= last) {
+        g.unlitTop = static_cast<float>(first);
+        g.unlitBottom = std::max(0.0f, g.box.size.height - 2.0f * _outline - static_cast<float>(last + 1));
+      }
+    }
+  }
+  *unlitTop = g.unlitTop;
+  *unlitBottom = g.unlitBottom;
 }
 
 float FontFreeType::kerning(char32_t left, char32_t right) {

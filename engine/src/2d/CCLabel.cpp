@@ -186,6 +186,8 @@ struct Label::Source {
   virtual float kerning(char32_t, char32_t) { return 0; }
   // Whether a glyph asked for so far has ink above the ascender.
   virtual bool inkAboveAscender() const { return false; }
+  // How far the lit pixels of a glyph lie inside its box's top and bottom (rendered glyphs).
+  virtual void litRows(char32_t, float* unlitTop, float* unlitBottom) { *unlitTop = *unlitBottom = 0; }
   // Fonts drawn from an image: the image, and a glyph's rectangle in its pixels.
   virtual Texture2D* page() { return nullptr; }
   virtual bool pageRect(char32_t, Rect*) { return false; }
@@ -245,6 +247,7 @@ struct ReplayedSource : Label::Source {
     return value;
   }
   bool inkAboveAscender() const override { return inner->inkAboveAscender(); }
+  void litRows(char32_t c, float* unlitTop, float* unlitBottom) override { inner->litRows(c, unlitTop, unlitBottom); }
   Texture2D* page() override { return inner->page(); }
   bool pageRect(char32_t c, Rect* rect) override { return inner->pageRect(c, rect); }
 };
@@ -287,6 +290,13 @@ struct FreeTypeSource : Label::Source {
   }
   float kerning(char32_t a, char32_t b) override { return font->kerning(a, b); }
   bool inkAboveAscender() const override { return font->hasInkAboveAscender(); }
+  void litRows(char32_t c, float* unlitTop, float* unlitBottom) override {
+    if (restricted && !allowed.count(c)) {
+      *unlitTop = *unlitBottom = 0;
+      return;
+    }
+    font->litRows(c, unlitTop, unlitBottom);
+  }
 };
 
 // A bitmap font's ".fnt" description (the text form).
@@ -1049,17 +1059,36 @@ bool Label::layoutOnce(float scale, float shrink, bool withShadow) {
   const bool clamping = _overflow == Overflow::CLAMP && boxed;
   float inkOver = 0;  // how far such ink passes the top
   float room = height;  // how far the lines may move down
+  // In a box, the letters of such a font are judged by their lit pixels: a glyph's box, its
+  // outline rounded out to whole pixels, may pass its ink by a row too faint to show (under a
+  // descender, over an accent), which would keep the lines from the room they have below (an
+  // outline's ring is ink: it reaches as far past the lit rows as past the box). A box whose
+  // height follows its text keeps its lines where its font's boxes put them.
+  const bool byLitRows = tallInk && boxed && _overflow != Overflow::RESIZE_HEIGHT;
+  // The rows of letter k's box (at this scale) that its glyph leaves unlit, from its top and its bottom.
+  struct Unlit {
+    float top = 0, bottom = 0;
+  };
+  auto unlitOf = [&](size_t k) {
+    Unlit unlit;
+    src.litRows(text[k], &unlit.top, &unlit.bottom);
+    unlit.top *= scale;
+    unlit.bottom *= scale;
+    return unlit;
+  };
   if (tallInk) {
     for (size_t k = 0; k < text.size(); ++k) {
       const LabelLetter& letter = _letters[k];
       if (!letter.visible) continue;
+      const Unlit unlit = byLitRows ? unlitOf(k) : Unlit();
       const float glyphTop = letter.position.y + letter.size.height;  // the box's origin, for now
       const float lineTop = top - letter.line * (lineHeight + lineSpacing);
-      if (glyphTop > fontAscender + 0.01f) inkOver = std::max(inkOver, lineTop - ascender + glyphTop + shadowUp - height);
+      if (glyphTop > fontAscender + 0.01f)
+        inkOver = std::max(inkOver, lineTop - ascender + glyphTop - unlit.top + shadowUp - height);
       if (!boxed || isBreakingSpace(text[k])) continue;
       // The letter's ink as judged below (within its cell): its bottom, and in a clamping
       // box whether its right is kept.
-      const float bottom = std::max(lineTop - ascender + letter.position.y, lineTop - lineHeight);
+      const float bottom = std::max(lineTop - ascender + letter.position.y + unlit.bottom, lineTop - lineHeight);
       const float pen = shiftOf(lineWidths[letter.line]) + penX[k];
       const bool kept = bottom >= -0.01f &&
                         (!clamping || std::min(pen + letter.position.x + letter.size.width, pen + steps[k]) <= width + 0.01f);
@@ -1091,8 +1120,17 @@ bool Label::layoutOnce(float scale, float shrink, bool withShadow) {
                   std::max(letter.position.y - letter.size.height / 2, lineTop - lineHeight),
                   tallInk && inkTop > lineTop - ascender + fontAscender + 0.01f ? inkTop : std::min(inkTop, lineTop)};
   };
+  // Judged by its lit rows: its box less the rows its glyph leaves unlit.
+  auto judgedLit = [&](const LabelLetter& letter, size_t k, float pen, float lineTop) {
+    const Unlit unlit = unlitOf(k);
+    LabelLetter lit = letter;
+    lit.position.y += (unlit.bottom - unlit.top) / 2;
+    lit.size.height -= unlit.top + unlit.bottom;
+    return judgedInk(lit, k, pen, lineTop);
+  };
   auto lineTopOf = [&](const LabelLetter& letter) { return top - drop - letter.line * (lineHeight + lineSpacing); };
   bool inside = true;
+  const bool clampByBox = clamping && !byLitRows;  // (else clamped by the lit rows, below)
   for (size_t k = 0; k < text.size(); ++k) {
     LabelLetter& letter = _letters[k];
     letter.character = text[k];
@@ -1104,7 +1142,18 @@ bool Label::layoutOnce(float scale, float shrink, bool withShadow) {
     const Judged ink = judgedInk(letter, k, pen, lineTop);
     inside = inside && ink.left >= -0.01f && ink.right <= width + 0.01f && ink.bottom >= -0.01f &&
              ink.high <= height + 0.01f;
-    if (clamping) letter.visible = ink.right <= width + 0.01f && ink.bottom >= -0.01f;
+    if (clampByBox) letter.visible = ink.right <= width + 0.01f && ink.bottom >= -0.01f;
+  }
+  if (byLitRows) {
+    inside = true;
+    for (size_t k = 0; k < text.size(); ++k) {
+      LabelLetter& letter = _letters[k];
+      if (!letter.visible || isBreakingSpace(text[k])) continue;
+      const Judged ink = judgedLit(letter, k, shiftOf(lineWidths[letter.line]) + penX[k], lineTopOf(letter));
+      inside = inside && ink.left >= -0.01f && ink.right <= width + 0.01f && ink.bottom >= -0.01f &&
+               ink.high <= height + 0.01f;
+      if (clamping) letter.visible = ink.right <= width + 0.01f && ink.bottom >= -0.01f;
+    }
   }
   if (shadow.width != 0 || shadow.height != 0) {
     // The judged ink's extent, and the whole ink's.
@@ -1114,7 +1163,8 @@ bool Label::layoutOnce(float scale, float shrink, bool withShadow) {
     for (size_t k = 0; k < text.size(); ++k) {
       const LabelLetter& letter = _letters[k];
       if (!letter.visible || isBreakingSpace(text[k])) continue;
-      const Judged ink = judgedInk(letter, k, shiftOf(lineWidths[letter.line]) + penX[k], lineTopOf(letter));
+      const float pen = shiftOf(lineWidths[letter.line]) + penX[k];
+      const Judged ink = byLitRows ? judgedLit(letter, k, pen, lineTopOf(letter)) : judgedInk(letter, k, pen, lineTopOf(letter));
       const Rect box(letter.position.x - letter.size.width / 2, letter.position.y - letter.size.height / 2,
                      letter.size.width, letter.size.height);
       all = judged ? Judged{std::min(all.left, ink.left), std::max(all.right, ink.right), std::min(all.bottom, ink.bottom),
@@ -1593,18 +1643,21 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     }
     renderer->addQuads(drawn, blend, &quad, 1, transform);
   };
+  // A box (a width and a height that its text does not resize) draws nothing outside it: the
+  // shadow (which a shrinking box fits inside it, but for rounding or an offset larger than the
+  // box) and the glow are cut at its edges, as the text is.
+  const bool inBox = _labelWidth > 0 && _labelHeight > 0 && _overflow != Overflow::RESIZE_HEIGHT;
   if (texture == _textTexture && _shadowEnabled) {
-    // A shrinking box fits the shadow inside it; what rounding or an offset larger than the box
-    // would still put outside is cut at its edges, as the text is.
     V3F_C4B_T2F_Quad shadow = _quads[0];
-    if (_overflow != Overflow::SHRINK || _labelWidth <= 0 || _labelHeight <= 0 ||
-        cutToBox(&shadow, _shadowOffset, getContentSize()))
+    if (!inBox || cutToBox(&shadow, _shadowOffset, getContentSize()))
       under(texture, shadow, _shadowColor4F, _shadowOffset);
   }
   if (texture == _textTexture && _outlineTexture && _currLabelEffect == LabelEffect::OUTLINE)
     under(_outlineTexture, _quads[0], _effectColorF, Size::ZERO);
-  if (texture == _textTexture && _glowTexture && _currLabelEffect == LabelEffect::GLOW)
-    under(_glowTexture, _glowQuad, _effectColorF, Size::ZERO);
+  if (texture == _textTexture && _glowTexture && _currLabelEffect == LabelEffect::GLOW) {
+    V3F_C4B_T2F_Quad glow = _glowQuad;
+    if (!inBox || cutToBox(&glow, Size::ZERO, getContentSize())) under(_glowTexture, glow, _effectColorF, Size::ZERO);
+  }
   renderer->addQuads(texture, blend, _quads.data(), _quads.size(), transform);
 }
 

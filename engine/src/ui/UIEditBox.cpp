@@ -33,10 +33,12 @@ constexpr float kInnerMargin = 5.0f;
 constexpr float kFitSlack = 0.01f;
 
 // Whether a label of no fixed height, its middle at the middle of a box `height` high, draws
-// inside it (ink above its font's ascender included).
-bool fitsHeight(Label& label, float height) {
+// inside it (ink above its font's ascender included), and inside `margin` from its top and
+// bottom where the box has room for the label and both.
+bool fitsHeight(Label& label, float height, float margin = 0) {
   const float own = label.getContentSize().height;
-  return own <= height + kFitSlack && label.getInkAbove() <= (height - own) / 2 + kFitSlack;
+  const float clear = own + 2 * margin <= height + kFitSlack ? margin : 0;
+  return own <= height + kFitSlack && label.getInkAbove() <= (height - own) / 2 - clear + kFitSlack;
 }
 
 }  // namespace
@@ -245,12 +247,14 @@ void EditBox::showOneLine(const std::string& text, bool keepEnd) {
   }
   layOutLabel(text, Size::ZERO, TextHAlignment::LEFT, false);
   const Size line = _label->getContentSize();
-  if (line.width <= box.width + kFitSlack && fitsHeight(*_label, box.height)) return;
+  if (line.width <= box.width + kFitSlack && fitsHeight(*_label, box.height, innerMargin())) return;
   // Laid out in the box, the label draws what falls inside it: the end of a
   // line that is too wide aligned to the box's right edge (its start left of
   // the box), a line that is too high from its top (its ink moved down into the box).
   const bool wide = line.width > box.width + kFitSlack;
-  layOutLabel(text, box, wide && keepEnd ? TextHAlignment::RIGHT : TextHAlignment::LEFT, false);
+  const TextHAlignment alignment = wide && keepEnd ? TextHAlignment::RIGHT : TextHAlignment::LEFT;
+  if (placeByInk(text, alignment, false)) return;
+  layOutLabel(text, box, alignment, false);
 }
 
 // Lines are kept inside the text area (the box less its margins); one line,
@@ -262,7 +266,8 @@ void EditBox::showLines(const std::string& text, bool keepEnd) {
   layOutLabel(text, column, TextHAlignment::LEFT, true);
   const float height = _label->getContentSize().height;
   const auto fits = [&] {
-    return fitsHeight(*_label, inner) || (_label->getStringNumLines() <= 1 && fitsHeight(*_label, box.height));
+    return fitsHeight(*_label, inner) ||
+           (_label->getStringNumLines() <= 1 && fitsHeight(*_label, box.height, innerMargin()));
   };
   if (fits()) return;
   // The lines the box holds (at least one), laid out again alone: wrapped
@@ -287,9 +292,42 @@ void EditBox::showLines(const std::string& text, bool keepEnd) {
     layOutLabel(part, column, TextHAlignment::LEFT, true);
     if (fits()) return;
   }
+  if (placeByInk(part, TextHAlignment::LEFT, true)) return;
   // A line higher than the box (or lines of text that could not be cut):
   // laid out in the box, from the top.
   layOutLabel(part, box, TextHAlignment::LEFT, true);
+}
+
+// Ink above the font's ascender (accents over capitals) leaves the lines where their font puts
+// them; in a box it would pass, the text is placed by its ink instead: from the top of that ink
+// to the lowest of its letters (no lower than its last line's bottom, where the label cuts it).
+// Where the box has room for the lines and both margins and the ink fits between the margins,
+// the lines move down until that ink is inside the top one; else the ink is centred in the box
+// (a box too low for the margins). The label is laid out in a box of that ink's height, which
+// it fills: its lines go down inside it as far as their ink above needs and their ink below
+// allows (Label's layout in a box), so nothing is drawn outside it.
+bool EditBox::placeByInk(const std::string& text, TextHAlignment hAlignment, bool wrap) {
+  Label& label = *_label;
+  const float above = label.getInkAbove();
+  if (above <= 0) return false;
+  const float own = label.getContentSize().height;
+  float low = own;
+  for (const LabelLetter& letter : label.getLetters())
+    if (letter.visible) low = std::min(low, letter.position.y - letter.size.height / 2);
+  low = std::max(low, 0.0f);
+  const float ink = own + above - low;
+  const float height = getContentSize().height, margin = innerMargin();
+  float bottom = 0;  // where the ink's bottom goes, up from the box's bottom
+  if (own + 2 * margin <= height + kFitSlack && ink <= height - 2 * margin + kFitSlack) {
+    bottom = height - margin - ink;
+  } else if (ink <= height + kFitSlack) {
+    bottom = (height - ink) / 2;
+  } else {
+    return false;
+  }
+  layOutLabel(text, Size(textArea().width, ink), hAlignment, wrap);
+  label.setPosition(margin, bottom + ink / 2);
+  return true;
 }
 
 // --- editing ----------------------------------------------------------------------------
