@@ -97,10 +97,27 @@ class EchoLoop : public SocketIO::SIODelegate {
   }
 };
 
+// A client whose delegate lives on the stack: detached on every way out,
+// or it would call the delegate after it has gone.
+class Detached {
+ public:
+  explicit Detached(SIOClient* client) : _client(client) {}
+  ~Detached() {
+    if (_client) _client->detach();
+  }
+  Detached(const Detached&) = delete;
+  Detached& operator=(const Detached&) = delete;
+  SIOClient* operator->() const { return _client; }
+  explicit operator bool() const { return _client != nullptr; }
+
+ private:
+  SIOClient* _client;
+};
+
 void BM_EchoNative(benchmark::State& state) {
   if (!prepare()) return state.SkipWithError("the peer or the host did not start");
   EchoLoop loop;
-  SIOClient* client = SocketIO::connect(url(), loop);
+  Detached client(SocketIO::connect(url(), loop));
   if (!client || !stepUntil([&] { return loop.open; })) return state.SkipWithError("no connection");
   for (auto _ : state) {
     loop.trips = 0;
@@ -109,7 +126,6 @@ void BM_EchoNative(benchmark::State& state) {
     if (!stepUntil([&] { return loop.trips >= kTrips; })) return state.SkipWithError("no echo");
   }
   state.SetItemsProcessed(state.iterations() * kTrips);
-  client->detach();
 }
 
 void BM_CycleScript(benchmark::State& state) {
@@ -141,8 +157,11 @@ void BM_CycleNative(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < kCycles; ++i) {
       int before = cycle.ended;
-      if (!SocketIO::connect(url(), cycle) || !stepUntil([&] { return cycle.ended > before; }))
+      SIOClient* client = SocketIO::connect(url(), cycle);
+      if (!client || !stepUntil([&] { return cycle.ended > before; })) {
+        Detached gone(client);
         return state.SkipWithError("no cycle");
+      }
     }
   }
   state.SetItemsProcessed(state.iterations() * kCycles);

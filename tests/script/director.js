@@ -165,6 +165,49 @@ test("frames, delta time, frame rate and the next delta time", () => {
   assert.eq(director.getTotalFrames(), frames + 14);
 });
 
+// A frame asked for from inside a frame, or from a node's cleanup handler,
+// would drain the autorelease pool under the code that runs them: refused
+// with one line, the frames counted as before.
+for (const [where, running, ask] of [
+  ["a scheduled callback", "a frame", (request) => {
+    const node = new cc.Node();
+    director.getRunningScene().addChild(node);
+    node.scheduleOnce(request, 0);
+    harness.step(2);
+    node.removeFromParent();
+  }],
+  ["a cleanup handler run from script", "a node's cleanup", (request) => {
+    const Cleaned = cc.Node.extend({ cleanup: function () { this._super(); request(); } });
+    const parent = new cc.Node();
+    parent.addChild(new Cleaned());
+    parent.removeAllChildren();
+  }],
+  ["a cleanup handler in a frame", "a frame", (request) => {
+    const Cleaned = cc.Node.extend({ cleanup: function () { this._super(); request(); } });
+    const node = new cc.Node();
+    director.getRunningScene().addChild(node);
+    node.addChild(new Cleaned());
+    node.scheduleOnce(() => node.removeAllChildren(), 0);
+    harness.step(2);
+    node.removeFromParent();
+  }],
+]) {
+  for (const frame of ["mainLoop", "drawScene"]) {
+    test(`${frame} from ${where} is refused with one line`, () => {
+      if (!director.getRunningScene()) director.runWithScene(new cc.Scene());
+      harness.step();
+      let asked = null;
+      ask(() => {
+        const frames = director.getTotalFrames();
+        asked = { logs: harness.logs(() => director[frame]()), frames: director.getTotalFrames() - frames };
+      });
+      assert.ok(asked, "the handler ran");
+      assert.eq(asked.frames, 0);
+      assert.eq(asked.logs, [`Director::${frame}: ${running} is running; a frame does not start inside it`]);
+    });
+  }
+}
+
 test("pause and resume", () => {
   assert.eq(director.isPaused(), false);
   director.pause();

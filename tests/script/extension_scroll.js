@@ -314,3 +314,122 @@ test("isNodeVisible, and pause / resume of the container", () => {
     assert.ok(mover.getPositionX() > 0, "resumed");
   });
 });
+
+// --- containers -------------------------------------------------------------------------
+
+// A refused container leaves a view (and a table) whole: it keeps the
+// container it had, or has a fresh one of its own, which takes children,
+// scrolls, draws and goes with the view.
+const SIZE = { width: 50, height: 50 };
+const DEPTH = 2048;
+function deepChain() {
+  const root = new cc.Node();
+  let node = root;
+  for (let i = 0; i < DEPTH; i++) {
+    const child = new cc.Node();
+    node.addChild(child);
+    node = child;
+  }
+  return root;
+}
+function usable(view, kept = null) {
+  const container = view.getContainer();
+  assert.ok(container instanceof cc.Node && container.getParent() === view, "a container under the view");
+  if (kept) assert.ok(container === kept, "the container it had");
+  const child = new cc.Node();
+  view.addChild(child);
+  assert.ok(child.getParent() === container, "children go into the container");
+  view.setContentSize({ width: 300, height: 300 });
+  view.setContentOffset({ x: -20, y: -30 });
+  assert.eq(view.getContentOffset(), { x: -20, y: -30 });
+  let top = view;
+  while (top.getParent()) top = top.getParent();
+  director.getRunningScene().addChild(top);
+  harness.step(2);
+  top.removeFromParent();
+  return true;
+}
+const LOOP = /^ScrollView::(initWithViewSize|setContainer): a node cannot be added to itself or to one of its descendants$/;
+const DEEP = /^ScrollView::(initWithViewSize|setContainer): the tree would be more than 2048 levels deep/;
+const tableSource = { numberOfCellsInTableView: () => 3, tableCellSizeForIndex: () => ({ width: 50, height: 20 }),
+  tableCellAtIndex: () => new cc.TableViewCell() };
+for (const View of [cc.ScrollView, cc.TableView]) {
+  const name = View.prototype._className;
+  // Each row: [case, (view made by new) => [what to call, container kept or null]].
+  const under = (view) => {
+    const parent = new cc.Node();
+    parent.addChild(view);
+    return parent;
+  };
+  const withOwn = (view) => {
+    const own = new cc.Node();
+    view.initWithViewSize(SIZE, own);
+    return own;
+  };
+  loggedCases([
+    [`${name}.initWithViewSize with its own parent`, () => {
+      const view = new View();
+      view.initWithViewSize(SIZE, under(view));
+      return view;
+    }, (view) => usable(view), LOOP],
+    [`${name}.initWithViewSize with itself`, () => {
+      const view = new View();
+      assert.eq(view.initWithViewSize(SIZE, view), true);
+      return view;
+    }, (view) => usable(view), LOOP],
+    [`${name}.initWithViewSize with an ancestor two levels up`, () => {
+      const view = new View();
+      view.initWithViewSize(SIZE, under(under(view)));
+      return view;
+    }, (view) => usable(view), LOOP],
+    [`${name}.initWithViewSize with a tree too deep`, () => {
+      const view = new View();
+      view.initWithViewSize(SIZE, deepChain());
+      return view;
+    }, (view) => usable(view), DEEP],
+    [`${name}: initialised again with its own parent, it keeps its container`, () => {
+      const view = new View();
+      view.kept = withOwn(view);
+      view.initWithViewSize(SIZE, under(view));
+      return view;
+    }, (view) => usable(view, view.kept), LOOP],
+    [`${name}.setContainer with its own parent keeps its container`, () => {
+      const view = new View();
+      view.kept = withOwn(view);
+      view.setContainer(under(view));
+      return view;
+    }, (view) => usable(view, view.kept), LOOP],
+    [`${name}.setContainer with a tree too deep keeps its container`, () => {
+      const view = new View();
+      view.kept = withOwn(view);
+      view.setContainer(deepChain());
+      return view;
+    }, (view) => usable(view, view.kept), DEEP],
+    [`${name}.create with a tree too deep`, () => View === cc.TableView
+      ? cc.TableView.create(tableSource, SIZE, deepChain()) : cc.ScrollView.create(SIZE, deepChain()),
+    (view) => usable(view), DEEP],
+  ]);
+
+  // A view initialised again makes a fresh container and cleans up the old
+  // one; a cleanup handler there that asks for a frame (which would drain the
+  // autorelease pool) is refused, and the fresh container is the view's.
+  test(`${name} initialised again while the old container's cleanup asks for a frame`, () => {
+    const view = new View();
+    view.initWithViewSize(SIZE);
+    const old = view.getContainer();
+    let asked = null;
+    const Cleaned = cc.Node.extend({
+      cleanup: function () {
+        this._super();
+        asked = harness.logs(() => director.mainLoop());
+      },
+    });
+    old.addChild(new Cleaned());
+    assert.eq(view.initWithViewSize(SIZE), true);
+    assert.eq(asked, ["Director::mainLoop: a node's cleanup is running; a frame does not start inside it"]);
+    const fresh = view.getContainer();
+    assert.ok(fresh !== old && old.getParent() === null, "the old container left");
+    harness.gc();
+    usable(view, fresh);
+  });
+}

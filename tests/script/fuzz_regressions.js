@@ -234,3 +234,32 @@ test("enumeration arguments past their named values", () => {
   }
   assert.eq(body.getType(), 0);
 });
+
+// A view initialised again makes a fresh container and cleans up the old
+// one; a handler of a child of the old container that relinked the child and
+// ran a frame drained the autorelease pool, which was all that held the
+// fresh container, and the view went on with it freed.
+for (const View of [cc.ScrollView, cc.TableView]) {
+  test(`${View.prototype._className} initialised again while a cleanup handler relinks a child and asks for a frame`, () => {
+    const view = new View();
+    view.initWithViewSize({ width: 50, height: 50 });
+    const cell = new cc.TableViewCell();
+    view.addChild(cell);
+    let logs = null;
+    cell.cleanup = function () {
+      this.ctor();
+      logs = harness.logs(() => harness.step());
+    };
+    const r = harness.call(() => view.initWithViewSize({ width: 40, height: 40 }));
+    assert.eq(r.status, "ok", r.message);
+    assert.eq(logs, ["Director::mainLoop: a node's cleanup is running; a frame does not start inside it"]);
+    harness.gc(true);
+    const container = view.getContainer();
+    assert.ok(container.getParent() === view && cell.getParent() === null);
+    view.addChild(new cc.Node());
+    assert.eq(container.getChildrenCount(), 1);
+    cc.Director.getInstance().getRunningScene().addChild(view);
+    harness.step(2);
+    view.removeFromParent();
+  });
+}

@@ -4,10 +4,13 @@
 #include <js/SourceText.h>
 
 #include <malloc.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 
 #include "AppDelegate.h"
@@ -58,6 +61,25 @@ class TestApp : public AppDelegate {
 TestApp* g_app = nullptr;
 bool g_started = false;
 
+// A process that ends without stop() (a crash, a death test's child, a
+// killed run) leaves its scratch and writable directories behind: those of
+// processes that are gone are removed when a test host starts. A name that
+// is not a process id, or the id of a process that runs, is left alone.
+void removeDirectoriesOfGoneProcesses() {
+  namespace fs = std::filesystem;
+  for (const char* root : {LORVENHALL_BINARY_DIR "/test-scratch", LORVENHALL_BINARY_DIR "/test-writable"}) {
+    std::error_code error;
+    for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+      const std::string name = it->path().filename().string();
+      if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos) continue;
+      const long pid = std::stol(name);
+      if (pid <= 0 || pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+      std::error_code ignored;
+      fs::remove_all(it->path(), ignored);
+    }
+  }
+}
+
 }  // namespace
 
 RegistrarAdder::RegistrarAdder(Registrar registrar) {
@@ -77,6 +99,7 @@ bool start() {
     g_logs.push_back(line);
   });
 
+  removeDirectoriesOfGoneProcesses();
   auto* files = cocos2d::FileUtils::getInstance();
   files->createDirectory(scratchDir() + "data");
   files->addSearchPath(scratchDir(), true);

@@ -89,7 +89,8 @@ class Director : public Ref {
   bool isRestartPending() const { return _restartDirectorInNextLoop; }
 
   // One frame with the time measured since the previous one (or the fixed
-  // frame time, when one is set).
+  // frame time, when one is set). Asked for while a frame or a node's
+  // cleanup runs (from one of their handlers), it is refused with a line.
   void mainLoop();
   // One frame with a given delta time (seconds).
   void mainLoop(float dt);
@@ -172,8 +173,8 @@ class Director : public Ref {
   // `duration` seconds: type 1 flips, 2 slides in from the left, others fade.
   // With one scene on the stack the director ends.
   void popSceneWithTransition(float duration, int type);
-  // Draws one frame with the time since the previous one (not while a frame
-  // is being drawn).
+  // Draws one frame with the time since the previous one (refused as
+  // mainLoop is, from inside a frame or a cleanup).
   void drawScene();
 
   // --- matrix stacks (a stack always keeps one matrix; invalid types are ignored)
@@ -190,6 +191,9 @@ class Director : public Ref {
  protected:
   Director();
   ~Director() override;
+  // Whether a frame asked for now would run inside another frame or a
+  // node's cleanup (logs the refusal as `what`).
+  bool refusesNestedFrame(const char* what) const;
   // mainLoop's frame: purge, restart or draw.
   void runFrame(float dt);
   void drawScene(float dt);

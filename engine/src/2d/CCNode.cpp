@@ -991,7 +991,17 @@ void Node::exitNode() {
   for (Node* child : children) child->onExit();
 }
 
+namespace {
+int g_cleanupsRunning = 0;
+}  // namespace
+
+bool Node::isCleanupRunning() { return g_cleanupsRunning > 0; }
+
 void Node::cleanup() {
+  struct Running {
+    Running() { ++g_cleanupsRunning; }
+    ~Running() { --g_cleanupsRunning; }
+  } running;
   if (sendNodeEventToScript(kNodeOnCleanup)) return;
   cleanupNode();
 }

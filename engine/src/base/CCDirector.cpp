@@ -292,10 +292,18 @@ void Director::setFixedFrameTime(float seconds) {
   _fixedFrameTime = seconds > 0.0f && std::isfinite(seconds) ? seconds : 0.0f;
 }
 
+bool Director::refusesNestedFrame(const char* what) const {
+  // A frame started from inside a frame or a node's cleanup (a script
+  // calling mainLoop from a handler) would drain the autorelease pool and
+  // free what the code below it still uses.
+  const char* running = _inMainLoop || _inDrawScene ? "a frame" : Node::isCleanupRunning() ? "a node's cleanup" : nullptr;
+  if (!running) return false;
+  log("%s: %s is running; a frame does not start inside it", what, running);
+  return true;
+}
+
 void Director::mainLoop(float dt) {
-  // A frame started from inside a frame (a script calling mainLoop) would
-  // drain the autorelease pool under the running frame.
-  if (_inMainLoop) return;
+  if (refusesNestedFrame("Director::mainLoop")) return;
   _inMainLoop = true;
   try {
     runFrame(dt);
@@ -364,6 +372,7 @@ void Director::renderFrame() {
 }
 
 void Director::drawScene() {
+  if (refusesNestedFrame("Director::drawScene")) return;
   float dt = measureDeltaTime();
   if (_nextDeltaTimeZero) {
     dt = 0.0f;

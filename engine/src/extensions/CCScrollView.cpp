@@ -57,12 +57,20 @@ bool ScrollView::init() { return initWithViewSize(Size(200, 200), nullptr); }
 
 bool ScrollView::initWithViewSize(Size size, Node* container) {
   if (!Layer::init()) return false;
-  if (!container) container = Layer::create();
-  if (!container) return false;
-  setContainer(container);
-  _container->ignoreAnchorPointForPosition(false);
-  _container->setAnchorPoint(Vec2::ZERO);
-  _container->setPosition(Vec2::ZERO);
+  // A refused container leaves the one in place; a view without one gets
+  // a fresh one, as it does when none is given.
+  if (!container || !takeContainer(container, "ScrollView::initWithViewSize")) {
+    if (!container || !_container) {
+      Node* fresh = Layer::create();
+      if (!fresh) return false;
+      takeContainer(fresh, "ScrollView::initWithViewSize");
+    }
+  }
+  if (_container) {
+    _container->ignoreAnchorPointForPosition(false);
+    _container->setAnchorPoint(Vec2::ZERO);
+    _container->setPosition(Vec2::ZERO);
+  }
   setViewSize(size);
   setTouchEnabled(true);
   _bounceable = true;
@@ -72,24 +80,41 @@ bool ScrollView::initWithViewSize(Size size, Node* container) {
   return true;
 }
 
-void ScrollView::setContainer(Node* container) {
-  if (!container || container == _container) return;
+void ScrollView::setContainer(Node* container) { takeContainer(container, "ScrollView::setContainer"); }
+
+bool ScrollView::takeContainer(Node* container, const char* what) {
+  if (!container) return false;
+  if (container == _container && container->getParent() == this) return true;
   // The view itself or one of its ancestors cannot be its container.
-  for (Node* p = this; p; p = p->getParent())
-    if (p == container) return;
+  if (container->isAtOrAbove(this)) {
+    log("%s: a node cannot be added to itself or to one of its descendants", what);
+    return false;
+  }
   // One that would make the tree too deep stays where it is, and so does
   // the container in place.
   if (!hasRoomFor(container)) {
-    logTooDeep("ScrollView::setContainer", container);
-    return;
+    logTooDeep(what, container);
+    return false;
   }
-  if (_container) Layer::removeChild(_container, true);
+  // The new container is the view's (member and child) before anything
+  // runs script: the old one's handlers may run a frame, drain the
+  // autorelease pool or set yet another container.
+  RefHold keep(container);
+  Node* old = _container;
+  RefHold keepOld(old);
   _container = container;
-  _container->ignoreAnchorPointForPosition(false);
-  _container->setAnchorPoint(Vec2::ZERO);
-  if (_container->getParent()) _container->removeFromParentAndCleanup(false);
-  Layer::addChild(_container);
+  if (_container != container) return false;
+  container->ignoreAnchorPointForPosition(false);
+  container->setAnchorPoint(Vec2::ZERO);
+  if (!takeChild(container, container->getLocalZOrder(), false)) {
+    // Refused, or moved elsewhere by a handler: the view keeps what it had.
+    if (_container == container) _container = old && old->getParent() == this ? old : nullptr;
+    return false;
+  }
+  if (_container != container) return false;  // a handler set another
+  if (old && old != container && old->getParent() == this) Layer::removeChild(old, true);
   setViewSize(_viewSize);
+  return true;
 }
 
 void ScrollView::setDelegate(ScrollViewDelegate* delegate) {

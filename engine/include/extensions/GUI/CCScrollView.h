@@ -132,6 +132,10 @@ class ScrollView : public Layer, public ActionTweenDelegate {
   void onExit() override;
 
  protected:
+  // Makes `container` the view's container (its member and child), the old
+  // one removed with cleanup; a refusal is logged as `what` and leaves the
+  // container in place. True when `container` is the container.
+  bool takeContainer(Node* container, const char* what);
   void relocateContainer(bool animated);
   void deaccelerateScrolling(float dt);
   void performedAnimatedScroll(float dt);
