@@ -748,7 +748,8 @@ void Node::detachChild(Node* child, ssize_t index, bool doCleanup) {
   childrenWillChange();
   _children.erase(static_cast<size_t>(index));
   sceneGraphChanged();
-  childLeft(child);
+  // (asked here: most children that leave have no declared holder)
+  if (child->hasDeclaredHolders()) childLeft(child);
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -795,7 +796,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     if (cleanup) child->cleanup();
     unlinkScriptRef(this, child);
     if (child->_parent == this) child->setParent(nullptr);
-    childLeft(child);
+    if (child->hasDeclaredHolders()) childLeft(child);
   }
 }
 

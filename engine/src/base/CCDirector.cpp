@@ -297,6 +297,7 @@ void Director::mainLoop(float dt) {
   // drain the autorelease pool under the running frame.
   if (_inMainLoop) return;
   _inMainLoop = true;
+  heldLoopFrameBegins();
   try {
     runFrame(dt);
   } catch (...) {
