@@ -298,7 +298,7 @@ void EditBox::releaseUpEvent() {
   retain();
   Widget::releaseUpEvent();
   attachWithIME();
-  release();
+  endCallHold();
 }
 
 // A touch outside the box ends its editing.
@@ -306,7 +306,7 @@ bool EditBox::onTouchBegan(Touch* touch, Event* event) {
   retain();
   bool taken = Widget::onTouchBegan(touch, event);
   if (!_hitted && isAttachedWithIME()) detachWithIME();
-  release();
+  endCallHold();
   return taken;
 }
 
@@ -314,7 +314,7 @@ void EditBox::onExit() {
   retain();
   Widget::onExit();
   if (isAttachedWithIME()) detachWithIME();
-  release();
+  endCallHold();
 }
 
 void EditBox::didAttachWithIME() {
@@ -325,7 +325,7 @@ void EditBox::didDetachWithIME() {
   retain();
   if (_delegate) _delegate->editBoxEditingDidEnd(this);
   if (_returning && _delegate) _delegate->editBoxReturn(this);
-  release();
+  endCallHold();
 }
 
 void EditBox::insertText(const char* text, size_t len) {
@@ -349,7 +349,7 @@ void EditBox::insertText(const char* text, size_t len) {
     detachWithIME();
     _returning = false;
   }
-  release();
+  endCallHold();
 }
 
 void EditBox::deleteBackward() {
@@ -360,7 +360,7 @@ void EditBox::deleteBackward() {
   retain();
   refreshLabel();
   if (_delegate) _delegate->editBoxTextChanged(this, _text);
-  release();
+  endCallHold();
 }
 
 void EditBox::copySpecialProperties(Widget* model) {
