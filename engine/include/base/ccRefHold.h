@@ -23,6 +23,8 @@ class RefHold {
   }
   RefHold(const RefHold&) = delete;
   RefHold& operator=(const RefHold&) = delete;
+  // Whether it holds an object.
+  bool holds() const { return _ref != nullptr; }
 
  private:
   Ref* _ref;
