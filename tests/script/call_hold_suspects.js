@@ -301,6 +301,8 @@ const ORDINARY_FRAMES = [
 
 for (const [name, build] of ORDINARY_FRAMES) {
   test(`${name}, with a user object set: no suspect in 30 frames`, () => {
-    assert.eq(notedOverFrames(build, 30), 0);
+    const count = notedOverFrames(build, 30);
+    engineInput.cancelAllTouches();  // (a drag still under way)
+    assert.eq(count, 0);
   });
 }
