@@ -112,7 +112,6 @@ void ComponentJS::callScriptMethod(const char* name, const JS::Value& argument) 
   JS::RootedObject obj(cx, _holder->root.get());
   JS::RootedValue arg(cx, argument);
   // The call may release this component.
-  const uint32_t looks = g_heldLoopLooks;
   retain();
   {
     JSAutoRealm realm(cx, obj);
@@ -125,7 +124,7 @@ void ComponentJS::callScriptMethod(const char* name, const JS::Value& argument) 
       if (!core->callOwnerMethodArgvForResult(owner, name, 1, arg.address(), &rval)) reportAndClear(cx);
     }
   }
-  releaseCallHold(looks);
+  endCallHold();
 }
 
 void ComponentJS::update(float delta) {

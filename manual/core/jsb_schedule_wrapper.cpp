@@ -381,10 +381,9 @@ void JSScheduleWrapper::onTick(float dt) {
   // Disposing of what died in the last collection may drop the tables'
   // references to this very wrapper, and the call may unschedule and
   // forget it: it stays alive until the tick is over (a hold of the call).
-  const uint32_t looks = cocos2d::g_heldLoopLooks;
   retain();
   tick(dt);
-  releaseCallHold(looks);
+  endCallHold();
 }
 
 void JSScheduleWrapper::tick(float dt) {
@@ -402,15 +401,20 @@ void JSScheduleWrapper::tick(float dt) {
   JS::RootedObject thisObj(cx, thisv.isObject() ? &thisv.toObject() : nullptr);
   JS::RootedValue arg(cx, timeValue(dt));
   JS::RootedValue rval(cx);
-  if (!jsb_call_script(cx, thisObj, fn, JS::HandleValueArray(arg), &rval)) reportFailedCall(cx);
+  // (the target was asked above whether it lost its native: asked once a call)
+  bool ok;
+  {
+    JsbScriptEntry entry;
+    ok = JS::Call(cx, thisObj, fn, JS::HandleValueArray(arg), &rval);
+  }
+  if (!ok) reportFailedCall(cx);
 }
 
 void JSScheduleWrapper::update(float dt) {
   // As onTick: alive until the update is over.
-  const uint32_t looks = cocos2d::g_heldLoopLooks;
   retain();
   updateNow(dt);
-  releaseCallHold(looks);
+  endCallHold();
 }
 
 void JSScheduleWrapper::updateNow(float dt) {

@@ -26,8 +26,8 @@ std::vector<JSTouchDelegate*>& rememberedDelegates() {
 // Keeps a delegate alive while one of its handlers runs (the handler may
 // unregister it).
 struct Hold {
-  explicit Hold(Ref* ref) : ref(ref), looks(cocos2d::g_heldLoopLooks) { ref->retain(); }
-  ~Hold() { ref->releaseCallHold(looks); }
+  explicit Hold(Ref* ref) : ref(ref) { ref->retain(); }
+  ~Hold() { ref->endCallHold(); }
   Ref* ref;
   uint32_t looks;
 };

@@ -444,8 +444,9 @@ bool ScriptingCore::loadAndRunFileForValue(const char* path, JS::HandleObject gl
   if (!script) return false;
 
   JSAutoRealm realm(cx, global);
-  // The jobs the script queued run once its failure has been reported.
-  JsbScriptEntry entry;
+  // The jobs the script queued run once its failure has been reported. (A
+  // file evaluated when no script runs is evaluated from the top.)
+  JsbScriptEntry entry{JsbScriptEntry::FromTop()};
   bool ok = JS_ExecuteScript(cx, script, result);
   if (!ok) {
     result.setUndefined();
@@ -464,7 +465,7 @@ bool ScriptingCore::loadAndRunFileIn(const char* path, JS::HandleObject global, 
 
   JSAutoRealm realm(cx, global);
   JS::RootedValue ignored(cx);
-  JsbScriptEntry entry;
+  JsbScriptEntry entry{JsbScriptEntry::FromTop()};
   bool ok = JS_ExecuteScript(cx, script, &ignored);
   if (!ok) {
     cocos2d::log("Evaluating %s failed (evaluatedOK == JS_FALSE)", cocos2d::logName(path).c_str());

@@ -109,7 +109,7 @@ void JsbCallHolds::holdMore(cocos2d::Ref* ref) {
 }
 
 void JsbCallHolds::releaseMore() {
-  for (cocos2d::Ref* ref : *_more) ref->releaseCallHold(_looks);
+  for (cocos2d::Ref* ref : *_more) ref->endCallHold();
   delete _more;
 }
 

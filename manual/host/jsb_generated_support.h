@@ -104,16 +104,16 @@ inline void jsb_gen_next_signature(JSContext* cx) {
 // Every native therefore holds the reference-counted objects it took for the
 // length of the call; a receiver without reference counting is looked up
 // again once the arguments are converted (`jsb_gen_this_still`). The holds
-// end as holds of one call (`Ref::releaseCallHold`): a call that lets
+// end as holds of one call (`Ref::endCallHold`): a call that lets
 // nothing go makes no suspects of loops of holds, however many objects a
 // script moves each frame.
 class JsbCallHolds {
  public:
-  JsbCallHolds() : _looks(cocos2d::g_heldLoopLooks) {}
+  JsbCallHolds() = default;
   JsbCallHolds(const JsbCallHolds&) = delete;
   JsbCallHolds& operator=(const JsbCallHolds&) = delete;
   ~JsbCallHolds() {
-    for (unsigned i = 0; i < _count; ++i) _held[i]->releaseCallHold(_looks);
+    for (unsigned i = 0; i < _count; ++i) _held[i]->endCallHold();
     if (_more) releaseMore();
   }
   void hold(cocos2d::Ref* ref) {
@@ -133,9 +133,6 @@ class JsbCallHolds {
   void releaseMore();
   cocos2d::Ref* _held[kInline];
   unsigned _count = 0;
-  // heldLoopLookCount() when the call began (a call that ran a frame's end
-  // gives its holds back as plain releases).
-  uint32_t _looks;
   std::vector<cocos2d::Ref*>* _more = nullptr;
 };
 
@@ -150,21 +147,17 @@ class JsbHold {
   explicit JsbHold(T* native) {
     if constexpr (std::is_base_of_v<cocos2d::Ref, T>) {
       _ref = native;
-      if (_ref) {
-        _ref->retain();
-        _looks = cocos2d::g_heldLoopLooks;
-      }
+      if (_ref) _ref->retain();
     }
   }
   JsbHold(const JsbHold&) = delete;
   JsbHold& operator=(const JsbHold&) = delete;
   ~JsbHold() {
-    if (_ref) _ref->releaseCallHold(_looks);
+    if (_ref) _ref->endCallHold();
   }
 
  private:
   cocos2d::Ref* _ref = nullptr;
-  uint32_t _looks = 0;
 };
 
 // ---------------------------------------------------------------------------

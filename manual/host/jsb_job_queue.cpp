@@ -9,12 +9,14 @@
 #include <memory>
 
 #include "ScriptingCore.h"
+#include "base/CCHeldLoops.h"
 #include "jsb_host_state.h"
 #include "jsb_proxy.h"
 #include "jsb_script_entry.h"
 
 namespace jsb_entry_detail {
 int depth = 0;
+bool outermostFromTop = false;
 bool jobsQueued = false;
 }  // namespace jsb_entry_detail
 
@@ -136,6 +138,7 @@ bool jsb_call_script(JSContext* cx, JS::HandleObject thisObj, JS::HandleValue fn
 }
 
 void jsb_jobs_attach(JSContext* cx) {
+  cocos2d::setCallHoldsQuery(jsb_call_holds_may_be_held);
   g_queue.jobs = std::make_unique<JS::PersistentRooted<JobVector>>(cx);
   jsb_entry_detail::jobsQueued = false;
   JS::SetJobQueue(cx, &g_queue);

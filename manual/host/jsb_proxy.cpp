@@ -31,6 +31,8 @@
 #include "jsb_type_registry.h"
 
 JsbObjectIndex jsb_plain_object_index;
+// Records that gave their native back and were neither linked again nor freed.
+size_t jsb_records_gave_back = 0;
 
 namespace {
 
@@ -150,6 +152,7 @@ void releaseRecord(ProxyRecord* rec) {
   JSObject* obj = rec->obj.unbarrieredGet();
   if (!obj || !js::gc::IsInsideNursery(obj)) rec->obj.unbarrieredSet(nullptr);
   freeHeldParts(rec);
+  if (rec->flags & ProxyRecord::kGaveBack) --jsb_records_gave_back;
   rec->~ProxyRecord();
   rec->flags = 0;
   rec->next = g_freeRecords;
@@ -322,7 +325,10 @@ ProxyRecord* linkImpl(void* native, JSObject* obj, bool isRef) {
     giveBack(owned);
   }
   rec->ptr = native;
-  rec->flags &= ~ProxyRecord::kGaveBack;
+  if (rec->flags & ProxyRecord::kGaveBack) {
+    rec->flags &= ~ProxyRecord::kGaveBack;
+    --jsb_records_gave_back;
+  }
   if (isRef) rec->flags |= ProxyRecord::kRefNative;
   setNativeEntry(rec);
   syncHeld(rec);
@@ -624,7 +630,10 @@ void jsb_drop_proxy_of_native(JSContext*, const void* native) {
 void jsb_give_back_native(ProxyRecord* record) {
   if (!record) return;
   Ref* owned = ownedRef(record);
-  if (record->ptr) record->flags |= ProxyRecord::kGaveBack;
+  if (record->ptr && !(record->flags & ProxyRecord::kGaveBack)) {
+    record->flags |= ProxyRecord::kGaveBack;
+    ++jsb_records_gave_back;
+  }
   unlinkNative(record);
   record->flags &= ~ProxyRecord::kOwnsRef;
   giveBack(owned);

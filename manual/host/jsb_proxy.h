@@ -189,9 +189,11 @@ inline ProxyRecord* jsb_find_proxy_by_jsobject(JSContext*, JSObject* obj) {
 // linked to another native since). Nothing calls such an object any more:
 // no schedule, listener, action or other callback is delivered to it, and
 // what native code kept for it (JSBKeptValues) no longer keeps it alive.
-// Safe while the collector marks (no barrier, no allocation).
+// Safe while the collector marks (no barrier, no allocation). While no
+// record has given its native back (the common case) it is one test.
+extern size_t jsb_records_gave_back;
 inline bool jsb_object_lost_native(JSObject* obj) {
-  if (!obj) return false;
+  if (__builtin_expect(jsb_records_gave_back == 0, true) || !obj) return false;
   ProxyRecord* record;
   if (JS::GetClass(obj)->flags & JSB_BOUND_CLASS_FLAG) {
     const JS::Value& v = JS::GetReservedSlot(obj, JSB_PROXY_SLOT);

@@ -27,6 +27,8 @@
 namespace jsb_entry_detail {
 // How many calls into script are running; jobs wait while it is not zero.
 extern int depth;
+// Whether the outermost call running was made from the top (see below).
+extern bool outermostFromTop;
 // Whether jobs are queued (the queue's own test, without a call).
 extern bool jobsQueued;
 // Runs the queued jobs when nothing (script or a nested call) runs.
@@ -36,15 +38,36 @@ void runQueuedJobs();
 class JsbScriptEntry {
  public:
   JsbScriptEntry() { ++jsb_entry_detail::depth; }
+  // A call made from the top: by native code that holds nothing for the
+  // length of it (a file the host evaluates when no script runs, a test's
+  // case). A frame that script runs there is as one the application loop
+  // runs; anywhere else, holds of calls up the stack may outlast its end
+  // (setCallHoldsQuery, base/CCHeldLoops.h).
+  struct FromTop {};
+  explicit JsbScriptEntry(FromTop) : _top(jsb_entry_detail::depth == 0) {
+    ++jsb_entry_detail::depth;
+    if (_top) jsb_entry_detail::outermostFromTop = true;
+  }
   ~JsbScriptEntry() {
+    if (_top) jsb_entry_detail::outermostFromTop = false;
     if (--jsb_entry_detail::depth == 0 && jsb_entry_detail::jobsQueued) jsb_entry_detail::runQueuedJobs();
   }
   JsbScriptEntry(const JsbScriptEntry&) = delete;
   JsbScriptEntry& operator=(const JsbScriptEntry&) = delete;
+
+ private:
+  bool _top = false;
 };
 
 // How many calls from native code into script are running (0: none).
 inline int jsb_script_depth() { return jsb_entry_detail::depth; }
+
+// Whether native code up the stack may hold objects for the length of a
+// call now: script runs, and not only in a call made from the top.
+inline bool jsb_call_holds_may_be_held() {
+  const int depth = jsb_entry_detail::depth;
+  return depth > 1 || (depth == 1 && !jsb_entry_detail::outermostFromTop);
+}
 
 // JS::Call inside a JsbScriptEntry: the call's exception (if any) stays
 // pending for the caller; the jobs it queued have run when this returns

@@ -113,6 +113,7 @@ inline bool jsb_js_array_to_vector(JSContext* cx, JS::HandleValue value, Vector*
     if (T* native = ref ? dynamic_cast<T*>(ref) : nullptr) taken.pushBack(native);
   }
   for (T* native : taken) vector->pushBack(native);
+  taken.clearCallHolds();
   return true;
 }
 

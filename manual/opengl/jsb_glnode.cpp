@@ -60,7 +60,6 @@ void GLNode::callScriptDraw(const Mat4& transform, uint32_t) {
   if (!draw.isObject() || !JS::IsCallable(&draw.toObject()) || isInheritedNodeDraw(cx, draw)) return;
 
   // The node stays alive through its own draw even if the script drops it.
-  const uint32_t looks = cocos2d::g_heldLoopLooks;
   retain();
   Director* director = Director::getInstance();
   director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
@@ -89,7 +88,7 @@ void GLNode::callScriptDraw(const Mat4& transform, uint32_t) {
     glPopMatrix();
   }
   director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-  releaseCallHold(looks);
+  endCallHold();
 }
 
 NS_CC_END

@@ -50,7 +50,7 @@ void callBack(JSArmatureWrapper* wrapper, JSContext* cx, const JS::HandleValueAr
 // own call (the function may replace it).
 class ScriptEntry {
  public:
-  explicit ScriptEntry(cocos2d::Ref* wrapper) : _wrapper(wrapper), _looks(cocos2d::g_heldLoopLooks) {
+  explicit ScriptEntry(cocos2d::Ref* wrapper) : _wrapper(wrapper) {
     _wrapper->retain();
     ScriptingCore* core = ScriptingCore::shared();
     JSContext* cx = core->getGlobalContext();
@@ -62,7 +62,7 @@ class ScriptEntry {
   }
   ~ScriptEntry() {
     _realm.reset();
-    _wrapper->releaseCallHold(_looks);
+    _wrapper->endCallHold();
   }
   ScriptEntry(const ScriptEntry&) = delete;
   ScriptEntry& operator=(const ScriptEntry&) = delete;
@@ -70,7 +70,6 @@ class ScriptEntry {
 
  private:
   cocos2d::Ref* _wrapper;
-  uint32_t _looks;
   JSContext* _cx = nullptr;
   mozilla::Maybe<JSAutoRealm> _realm;
 };

@@ -50,10 +50,9 @@ class JSB_EditBoxDelegate : public cocos2d::Ref, public cocos2d::ui::EditBoxDele
       argv[1].set(jsb_make_std_string(cx, copy));
       argc = 2;
     }
-    const uint32_t looks = cocos2d::g_heldLoopLooks;
     retain();  // the method may replace this delegate
     if (!core->callOwnerMethodArgv(delegate, method, argc, argv.begin())) ScriptingCore::reportPendingException(cx);
-    releaseCallHold(looks);
+    endCallHold();
   }
 
   JSBKeptValues _kept;

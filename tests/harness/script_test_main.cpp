@@ -66,8 +66,9 @@ int runCases(JSContext* cx, JS::HandleObject global, int& passed, int& failed) {
     std::string message;
     CallStatus status;
     {
-      // A call into script as the host's own: its promise jobs run as it returns.
-      JsbScriptEntry entry;
+      // A call into script as the host's own, from the top (nothing is held
+      // for it): its promise jobs run as it returns.
+      JsbScriptEntry entry{JsbScriptEntry::FromTop()};
       status = harness_invoke(cx, fn, JS::UndefinedHandleValue, JS::HandleValueArray::empty(), &result, message);
     }
     if (status == CallStatus::Ok) status = settleAsyncCase(cx, result, message);

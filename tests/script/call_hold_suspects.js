@@ -145,3 +145,164 @@ test("a frame that lets a reference go still notes its object", () => {
   }, 5);
   assert.ok(count >= 5, `${count} noted`);
 });
+
+// Ordinary frames of a game that let nothing go note no suspect either. Each
+// row builds its part of a running scene (a user object is set, as above)
+// and gives what a frame's update does and, optionally, the user's input
+// between frames.
+const SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const winHeight = director.getWinSize().height;
+const touchAt = (x, y) => [[0, x, winHeight - y]];
+const grid = (i, across = 10) => ({ x: 20 + (i % across) * 40, y: 20 + ((i / across) | 0) * 30 });
+
+function notedOverFrames(build, frames) {
+  let input = () => {};
+  let updates = 0;
+  const scene = stage((scene) => {
+    const parts = build(scene);
+    if (parts.input) input = parts.input;
+    const update = parts.update || (() => {});
+    return (dt) => {
+      update(dt);
+      updates++;
+    };
+  });
+  let frame = 0;
+  const run = (count, { looking = false } = {}) => {
+    for (let i = 0; i < count; i++) {
+      // (a collection makes the frame's end look for loops: what a frame
+      // makes a suspect again after each look is counted)
+      if (looking && i % 5 === 4) harness.gc();
+      input(frame++);
+      harness.step();
+    }
+  };
+  run(4);
+  harness.gc();
+  run(4);
+  harness.gc();
+  run(1);
+  const before = noted();
+  const updatesBefore = updates;
+  run(frames, { looking: true });
+  const after = noted();
+  assert.ok(director.getRunningScene() === scene);
+  assert.eq(updates - updatesBefore, frames, "every update ran to its end");
+  return after - before;
+}
+
+const ORDINARY_FRAMES = [
+  ["100 ccui.Text whose text changes each frame", (scene) => {
+    const texts = [];
+    for (let i = 0; i < 100; i++) {
+      const text = new ccui.Text("0", "Arial", 12);
+      text.setPosition(grid(i));
+      scene.addChild(text);
+      texts.push(text);
+    }
+    let n = 0;
+    return { update: () => { n++; for (const text of texts) text.setString(`${n}`); } };
+  }],
+  ["100 TTF labels whose text changes each frame", (scene) => {
+    const labels = [];
+    const config = { fontFilePath: SANS, fontSize: 12, outlineSize: 0, glyphs: 0, customGlyphs: "",
+                     distanceFieldEnable: false };
+    for (let i = 0; i < 100; i++) {
+      const label = cc.Label.createWithTTF(config, "0");
+      label.setPosition(grid(i));
+      scene.addChild(label);
+      labels.push(label);
+    }
+    let n = 0;
+    return { update: () => { n++; for (const label of labels) label.setString(`${n}`); } };
+  }],
+  ["50 sequences and spawns made from script each frame", (scene) => {
+    // (all kept, and made by their constructors: what a collection or the
+    // autorelease pool would let go of is not the point here)
+    const made = [];
+    return { update: () => {
+      for (let i = 0; i < 50; i++) {
+        const parts = [new cc.MoveBy(1, { x: 1, y: 0 }), new cc.DelayTime(1), new cc.MoveBy(1, { x: -1, y: 0 })];
+        made.push(parts, cc.Sequence.create(...parts), cc.Spawn.create(parts), cc.Spawn.create(parts[1], parts[0]));
+      }
+    } };
+  }],
+  ["a touch each frame over 50 buttons", (scene) => {
+    let clicks = 0;
+    for (let i = 0; i < 50; i++) {
+      const button = ccui.Button.create("images/quad.png");
+      button.setPosition(grid(i));
+      button.addClickEventListener(() => clicks++);
+      scene.addChild(button);
+    }
+    return { input: (i) => {
+      const { x, y } = grid(i % 50);
+      engineInput.touchesBegin(touchAt(x, y));
+      engineInput.touchesEnd(touchAt(x, y));
+    } };
+  }],
+  ["a scroll view dragged", (scene) => {
+    const view = ccui.ScrollView.create();
+    view.setContentSize(100, 100);
+    view.setInnerContainerSize({ width: 100, height: 1000 });
+    view.setInertiaScrollEnabled(false);
+    for (let i = 0; i < 20; i++) {
+      const item = ccui.ImageView.create("images/quad.png");
+      item.setPosition(50, 25 + i * 50);
+      view.addChild(item);
+    }
+    scene.addChild(view);
+    let pressed = false;
+    let y = 50, step = 3;
+    return { input: () => {
+      if (!pressed) {
+        engineInput.touchesBegin(touchAt(50, y));
+        pressed = true;
+        return;
+      }
+      if (y > 80 || y < 20) step = -step;
+      engineInput.touchesMove(touchAt(50, (y += step)));
+    } };
+  }],
+  ["a list view scrolling by itself", (scene) => {
+    const list = ccui.ListView.create();
+    list.setContentSize(100, 100);
+    for (let i = 0; i < 40; i++) {
+      const item = ccui.ImageView.create("images/quad.png");
+      list.pushBackCustomItem(item);
+    }
+    scene.addChild(list);
+    list.forceDoLayout();
+    let frame = 0;
+    return { update: () => {
+      // A scroll of 24 frames, then the way back.
+      if (frame % 25 === 0) {
+        if (frame % 50 === 0) list.scrollToBottom(0.4, false);
+        else list.scrollToTop(0.4, false);
+      }
+      frame++;
+    } };
+  }],
+  ["a render texture drawn into each frame", (scene) => {
+    const texture = new cc.RenderTexture(64, 64);
+    texture.setPosition(100, 100);
+    scene.addChild(texture);
+    const sprite = new cc.Sprite("images/quad.png");
+    scene.keep = sprite;
+    let x = 0;
+    return { update: () => {
+      sprite.setPosition((x = (x + 1) % 64), 32);
+      texture.begin();
+      sprite.visit();
+      texture.end();
+    } };
+  }],
+];
+
+for (const [name, build] of ORDINARY_FRAMES) {
+  test(`${name}, with a user object set: no suspect in 30 frames`, () => {
+    const count = notedOverFrames(build, 30);
+    engineInput.cancelAllTouches();  // (a drag still under way)
+    assert.eq(count, 0);
+  });
+}

@@ -491,7 +491,7 @@ TEST(HeldMembers, DrawingMakesNoLoopSuspects) {
   releaseUnkeptHeldLoops();
 }
 
-TEST(HeldMembers, HoldsOfOneCallMakeNoSuspectsUnlessALookRanMeanwhile) {
+TEST(HeldMembers, HoldsOfOneCallMakeNoSuspectsUnlessALookRanUnderThem) {
   releaseUnkeptHeldLoops();
   int destroyed = 0;
   // A child whose user object is its parent: a loop once nothing else keeps
@@ -515,6 +515,11 @@ TEST(HeldMembers, HoldsOfOneCallMakeNoSuspectsUnlessALookRanMeanwhile) {
   }
   EXPECT_EQ(heldLoopSuspectsNoted(), notedBefore);
   EXPECT_EQ(heldLoopSuspectCount(), 0u);
+  // Holds for a call may be held up the stack of the looks below (as of a
+  // frame that script runs from inside a call).
+  static bool callsHold = false;
+  setCallHoldsQuery([] { return callsHold; });
+  callsHold = true;
   {
     // The last outside reference goes while a call holds the parent: a look
     // then finds the loop kept by the call's hold...
@@ -528,8 +533,29 @@ TEST(HeldMembers, HoldsOfOneCallMakeNoSuspectsUnlessALookRanMeanwhile) {
   // parent is a suspect again, and the next look opens the loop.
   EXPECT_EQ(heldLoopSuspectCount(), 1u);
   EXPECT_EQ(heldLoopSuspectsNoted(), notedBefore + 2);
+  callsHold = false;
   EXPECT_EQ(releaseUnkeptHeldLoops(), 1);
   EXPECT_EQ(destroyed, 2);
+  releaseUnkeptHeldLoops();
+  // Once a frame begins with no hold of a call held, they make no suspects
+  // again; a look with none held changes nothing for them.
+  auto* kept = new Node();
+  auto* config = new Node();
+  kept->setUserObject(config);
+  config->release();
+  heldLoopFrameBegins();
+  releaseUnkeptHeldLoops();
+  const uint64_t notedAfter = heldLoopSuspectsNoted();
+  {
+    RefHold hold(config);
+    config->retain();
+    config->release();
+    EXPECT_EQ(heldLoopSuspectsNoted(), notedAfter + 1);
+    EXPECT_EQ(releaseUnkeptHeldLoops(), 0);
+  }
+  EXPECT_EQ(heldLoopSuspectsNoted(), notedAfter + 1);
+  kept->release();
+  setCallHoldsQuery(nullptr);
   releaseUnkeptHeldLoops();
 }
 

@@ -104,6 +104,13 @@ class Fresh {
     _ptr = nullptr;
     return made;
   }
+  // A member took the object (with a reference of its own): the one made
+  // with it goes back, leaving the count where it was made and making no
+  // suspect of a loop of holds (nothing was let go). Untaken, it was the
+  // last one.
+  void handedOn() {
+    if (T* made = handOver()) made->releaseCallHold();
+  }
 
  private:
   T* _ptr;
@@ -201,6 +208,7 @@ class Held {
   void reset(Fresh<U>&& fresh) {
     Fresh<U> made(std::move(fresh));
     reset(made.get());
+    made.handedOn();
   }
   template <class U>
   Held& operator=(Fresh<U>&& fresh) {
@@ -295,6 +303,7 @@ class HeldVector {
   void pushBack(Fresh<U>&& fresh) {
     Fresh<U> made(std::move(fresh));
     pushBack(made.get());
+    made.handedOn();
   }
   // At `index` (the end when past it).
   void insert(size_t index, T* value) {
@@ -306,6 +315,7 @@ class HeldVector {
   void insert(size_t index, Fresh<U>&& fresh) {
     Fresh<U> made(std::move(fresh));
     insert(index, made.get());
+    made.handedOn();
   }
   // Puts `value` in place of the object at `index`.
   void replace(size_t index, T* value) {
@@ -398,6 +408,7 @@ class HeldMap {
   void set(const K& key, Fresh<U>&& fresh) {
     Fresh<U> made(std::move(fresh));
     set(key, made.get());
+    made.handedOn();
   }
   void erase(const K& key) {
     auto it = _items.find(key);

@@ -44,6 +44,16 @@ int lookForHeldLoopsAtFrameEnd();
 // How many looks there have been (a hold that spans one is not a hold of
 // one walk: the look took what it holds as kept because of it).
 uint32_t heldLoopLookCount();
+// Holds for the length of a call (Ref::endCallHold) are taken without a
+// look at the loop pass: a look that runs while some may be held up its
+// stack (a frame that script ran from inside a native's call or a
+// callback) sets g_callHoldsSpanLook, and until a frame begins with none
+// held they end as plain releases (suspects again, as the look took their
+// objects as kept by them). `mayBeHeld` answers whether such holds may be
+// held now (the script engine knows; null, as without one: none are).
+void setCallHoldsQuery(bool (*mayBeHeld)());
+// A frame begins (the director's outermost mainLoop).
+void heldLoopFrameBegins();
 // Asks for a look at the next frame's end (a collection of script objects
 // gave back references).
 void heldLoopLookDue();

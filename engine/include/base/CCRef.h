@@ -15,8 +15,10 @@ struct HeldLoopSuspects;
 // Set while some member that may close a loop of holds holds something
 // (base/CCHeldLoops.h): releases then note suspects.
 extern bool g_watchingHeldLoops;
-// How many looks for such loops there have been (heldLoopLookCount).
-extern uint32_t g_heldLoopLooks;
+// Set when a look for such loops ran while holds for the length of a call
+// may have been held (a frame that script ran from inside a call); cleared
+// as a frame begins with none held (base/CCHeldLoops.h).
+extern bool g_callHoldsSpanLook;
 
 // One retaining member's hold on one object (base/CCHeld.h): the member's
 // owner and the object it holds now, linked into that object's list of such
@@ -122,15 +124,16 @@ class Ref {
       releaseLast();
     }
   }
-  // The same for a hold taken when heldLoopLookCount() was `looksAtHold`,
-  // around a call that may have ended a frame (script that ran meanwhile
-  // may run one): a look that ran while the hold was held took the object
-  // as kept by it, so it is a suspect again, as after a plain release().
-  void releaseCallHold(uint32_t looksAtHold) {
-    if (__builtin_expect(looksAtHold == g_heldLoopLooks, true)) {
-      releaseCallHold();
+  // The same for a hold around a call that may run a frame's end (script
+  // that runs meanwhile may run one): while a look may have run during such
+  // holds (g_callHoldsSpanLook) it took the object as kept by the hold, so
+  // the hold ends as a plain release(), a suspect again. Nothing is read
+  // when the hold is taken: the look pays, not the call.
+  void endCallHold() {
+    if (__builtin_expect(_referenceCount > 1 && !g_callHoldsSpanLook, true)) {
+      --_referenceCount;
     } else {
-      release();
+      endCallHoldSlow();
     }
   }
   // Hands one reference to the current autorelease pool, which releases it
@@ -155,6 +158,10 @@ class Ref {
   // for an object that is no such part.
   virtual Ref* structuralHolder() const { return nullptr; }
   virtual Ref* structuralScriptHolder() const { return structuralHolder(); }
+  // Whether this object is in no loop of holds whatever holds it: it keeps
+  // nothing that could keep it (a texture, whose one reference is to its
+  // program). Its references going make no suspects.
+  virtual bool inNoLoopOfHolds() const { return false; }
   // Whether this object may now have parts it is the structural holder of
   // (a node's children, a composite's parts).
   virtual bool mayHaveStructuralParts() const { return false; }
@@ -319,6 +326,7 @@ class Ref {
   void releaseLast();
   // release() when the count goes to 0 or loops of holds are watched.
   void releaseSlow();
+  void endCallHoldSlow();
 
  protected:
   unsigned int _referenceCount;

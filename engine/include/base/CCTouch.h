@@ -33,6 +33,8 @@ class Touch : public Ref {
   int getID() const { return _id; }
   float getCurrentForce() const { return _curForce; }
   float getMaxForce() const { return _maxForce; }
+  // It keeps nothing: in no loop of holds.
+  bool inNoLoopOfHolds() const override { return true; }
 
  private:
   int _id = 0;

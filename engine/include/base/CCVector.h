@@ -98,6 +98,14 @@ class Vector {
     old.swap(_data);
     for (T object : old) object->release();
   }
+  // The same for a list that held its objects for the length of a call
+  // (Ref::endCallHold): their references go back where the call found them.
+  void clearCallHolds() {
+    if (_data.empty()) return;
+    std::vector<T, Alloc> old;
+    old.swap(_data);
+    for (T object : old) object->endCallHold();
+  }
 
  private:
   void retainAll() {

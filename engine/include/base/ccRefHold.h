@@ -1,8 +1,8 @@
 #pragma once
 // Holds of references for the length of a call: code that calls out
 // (delegates, script targets) keeps the objects alive until it is done.
-// They end with Ref::releaseCallHold, so a call that lets nothing go makes
-// no suspects of loops of holds (base/CCHeldLoops.h).
+// They end with Ref::endCallHold, so a call that lets nothing go makes no
+// suspects of loops of holds (base/CCHeldLoops.h).
 #include <new>
 #include <vector>
 
@@ -15,18 +15,19 @@ NS_CC_BEGIN
 // destructor is done.
 class RefHold {
  public:
-  explicit RefHold(Ref* ref) : _ref(ref && !ref->isDestroying() ? ref : nullptr), _looks(g_heldLoopLooks) {
+  explicit RefHold(Ref* ref) : _ref(ref && !ref->isDestroying() ? ref : nullptr) {
     if (_ref) _ref->retain();
   }
   ~RefHold() {
-    if (_ref) _ref->releaseCallHold(_looks);
+    if (_ref) _ref->endCallHold();
   }
   RefHold(const RefHold&) = delete;
   RefHold& operator=(const RefHold&) = delete;
+  // Whether it holds an object.
+  bool holds() const { return _ref != nullptr; }
 
  private:
   Ref* _ref;
-  uint32_t _looks;
 };
 
 // A list of objects for a scope (a call walks it while its callbacks may
@@ -35,7 +36,7 @@ class RefHold {
 template <class T>
 class CallHeldList {
  public:
-  CallHeldList() : _looks(g_heldLoopLooks) {}
+  CallHeldList() = default;
   ~CallHeldList() { clear(); }
   CallHeldList(const CallHeldList&) = delete;
   CallHeldList& operator=(const CallHeldList&) = delete;
@@ -51,7 +52,7 @@ class CallHeldList {
     for (T* ref : range) pushBack(ref);
   }
   void clear() {
-    for (T* ref : _refs) ref->releaseCallHold(_looks);
+    for (T* ref : _refs) ref->endCallHold();
     _refs.clear();
   }
   size_t size() const { return _refs.size(); }
@@ -63,7 +64,6 @@ class CallHeldList {
 
  private:
   std::vector<T*> _refs;
-  uint32_t _looks;
 };
 
 NS_CC_END

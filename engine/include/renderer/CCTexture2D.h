@@ -160,6 +160,8 @@ class Texture2D : public Ref {
 
  protected:
   ~Texture2D() override;
+  // It keeps only its program, which keeps nothing: in no loop of holds.
+  bool inNoLoopOfHolds() const override { return true; }
   void applyTexParameters();
   void reset();
   // Makes the GL texture from `pixels` (a GL context current); false when none was made.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <new>
+#include <vector>
 
 #include "2d/CCActionInstant.h"
 #include "2d/CCNode.h"
@@ -37,10 +39,59 @@ T* fromTwo(FiniteTimeAction* one, FiniteTimeAction* two) {
   return makeAction<T>([&](T* a) { return a->initWithTwoActions(one, two); });
 }
 
+// The actions a composite's init makes for itself (its inner pairs and
+// padding), while one runs on this thread: each is made with the reference
+// of `new`, which goes back (Ref::releaseCallHold) once the init is done
+// and the composite holds it, or frees it when the init failed. Nothing was
+// let go, so they make no suspects of loops of holds (autoreleased, the
+// pool's drain made each one). Outside an init they are autoreleased.
+class MadeParts {
+ public:
+  MadeParts() : _outer(s_current) { s_current = this; }
+  ~MadeParts() {
+    s_current = _outer;
+    for (FiniteTimeAction* made : _made) made->releaseCallHold();
+  }
+  MadeParts(const MadeParts&) = delete;
+  MadeParts& operator=(const MadeParts&) = delete;
+  // Takes the reference of a new action (false: none is running, or no
+  // memory to note it; the caller autoreleases it).
+  static bool take(FiniteTimeAction* made) {
+    if (!s_current) return false;
+    try {
+      s_current->_made.push_back(made);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  MadeParts* _outer;
+  std::vector<FiniteTimeAction*> _made;
+  static thread_local MadeParts* s_current;
+};
+thread_local MadeParts* MadeParts::s_current = nullptr;
+
+template <class T, class Init>
+T* makePart(Init init) {
+  T* action = new (std::nothrow) T();
+  if (!action || !init(action)) {
+    delete action;
+    return nullptr;
+  }
+  if (!MadeParts::take(action)) action->autorelease();
+  return action;
+}
+
 // A pair made here: nothing holds the new action yet, so no cycle check.
 template <class T>
 T* freshPair(FiniteTimeAction* one, FiniteTimeAction* two) {
-  return makeAction<T>([&](T* a) { return a->initPair(one, two); });
+  return makePart<T>([&](T* a) { return a->initPair(one, two); });
+}
+
+DelayTime* freshDelay(float d) {
+  return makePart<DelayTime>([&](DelayTime* a) { return a->initWithDuration(d); });
 }
 
 // The actions [begin, end) as one action: balanced nested pairs, so a long
@@ -57,9 +108,10 @@ FiniteTimeAction* foldRange(const Vector<FiniteTimeAction*>& actions, size_t beg
 template <class T>
 bool initFromList(T* self, const Vector<FiniteTimeAction*>& actions) {
   if (actions.empty()) return false;
+  MadeParts made;
   for (size_t i = 0; i < actions.size(); ++i)
     if (!Action::canHold(self, actions.at(i), Action::listLevel(actions.size(), i))) return false;
-  if (actions.size() == 1) return self->initPair(actions.at(0), ExtraAction::create());
+  if (actions.size() == 1) return self->initPair(actions.at(0), makePart<ExtraAction>([](ExtraAction*) { return true; }));
   size_t middle = actions.size() / 2;
   FiniteTimeAction* left = foldRange<T>(actions, 0, middle);
   FiniteTimeAction* right = left ? foldRange<T>(actions, middle, actions.size()) : nullptr;
@@ -215,6 +267,7 @@ Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two)
 bool Spawn::init(const Vector<FiniteTimeAction*>& actions) { return initFromList(this, actions); }
 
 bool Spawn::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
+  MadeParts made;
   return canHold(this, one) && canHold(this, two) && initPair(one, two);
 }
 
@@ -223,8 +276,8 @@ bool Spawn::initPair(FiniteTimeAction* one, FiniteTimeAction* two) {
   float d1 = one->getDuration(), d2 = two->getDuration();
   FiniteTimeAction* a = one;
   FiniteTimeAction* b = two;
-  if (d1 > d2) b = freshPair<Sequence>(two, DelayTime::create(d1 - d2));
-  else if (d1 < d2) a = freshPair<Sequence>(one, DelayTime::create(d2 - d1));
+  if (d1 > d2) b = freshPair<Sequence>(two, freshDelay(d1 - d2));
+  else if (d1 < d2) a = freshPair<Sequence>(one, freshDelay(d2 - d1));
   if (!a || !b) return false;
   initWithDuration(std::max(d1, d2));
   holdPart(_one, a);

@@ -1397,11 +1397,9 @@ Texture2D* coverageTexture(const std::vector<unsigned char>& coverage, int width
   return texture;
 }
 
-// Puts a texture just made (with the reference of `new`) in `slot`.
-void takeMade(Held<Texture2D>& slot, Texture2D* texture) {
-  slot = texture;
-  if (texture) texture->release();
-}
+// Puts a texture just made (with the reference of `new`) in `slot`, which
+// keeps that reference as its own.
+void takeMade(Held<Texture2D>& slot, Texture2D* texture) { slot = Fresh<Texture2D>(texture); }
 
 // `coverage` grown by `radius` pixels in every direction (a square max filter, rows then columns).
 // Each pass takes the running maxima of blocks of the window's length from

@@ -118,9 +118,9 @@ void Menu::onTouchEnded(Touch* touch, Event* event) {
     item->retain();
     item->unselected();
     item->activate();
-    item->release();
+    item->endCallHold();
   }
-  release();
+  endCallHold();
 }
 
 void Menu::onTouchCancelled(Touch* touch, Event* event) {

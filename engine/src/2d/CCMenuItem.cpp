@@ -40,7 +40,7 @@ void MenuItem::activate() {
   ccMenuCallback callback = _callback;
   retain();
   callback(this);
-  release();
+  endCallHold();
 }
 
 // --- MenuItemLabel ------------------------------------------------------------------------

@@ -731,9 +731,13 @@ void Node::setParent(Node* parent) {
 
 void Node::detachChild(Node* child, ssize_t index, bool doCleanup) {
   // The handlers below may run frames that free this node or the child (a
-  // handler that lets go of them): both stay until the removal is done.
-  RefHold holdThis(this);
-  RefHold holdChild(child);
+  // handler that lets go of them): both stay until the removal is done. So
+  // does a child whose last reference is the list's (its destruction may let
+  // go of this node), or that may be noted as held aside once out of the
+  // list (childLeft). Else nothing here can free either: nothing is held.
+  const bool handlers = _running || doCleanup;
+  RefHold holdThis(handlers ? this : nullptr);
+  RefHold holdChild(handlers || child->getReferenceCount() == 1 || child->hasDeclaredHolders() ? child : nullptr);
   if (_running) {
     child->onExitTransitionDidStart();
     child->onExit();
@@ -748,7 +752,9 @@ void Node::detachChild(Node* child, ssize_t index, bool doCleanup) {
   childrenWillChange();
   _children.erase(static_cast<size_t>(index));
   sceneGraphChanged();
-  childLeft(child);
+  // (asked here: most children that leave have no declared holder; one not
+  // held may be gone)
+  if (holdChild.holds() && child->hasDeclaredHolders()) childLeft(child);
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -795,7 +801,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     if (cleanup) child->cleanup();
     unlinkScriptRef(this, child);
     if (child->_parent == this) child->setParent(nullptr);
-    childLeft(child);
+    if (child->hasDeclaredHolders()) childLeft(child);
   }
 }
 

@@ -299,6 +299,8 @@ void RenderTexture::visit(Renderer* renderer, const Mat4& parentTransform, uint3
     Vector<Node*> children = _children;
     for (Node* child : children)
       if (child != _sprite) child->visit(renderer, transform, flags);
+    // (holds of one walk: they make no suspects of loops of holds)
+    children.clearCallHolds();
     end();
   }
   if (_sprite) {
@@ -306,7 +308,7 @@ void RenderTexture::visit(Renderer* renderer, const Mat4& parentTransform, uint3
     Sprite* sprite = _sprite;
     sprite->retain();
     sprite->visit(renderer, transform, flags);
-    sprite->release();
+    sprite->endCallHold();
   }
 }
 

@@ -305,6 +305,7 @@ bool Director::refusesNestedFrame(const char* what) const {
 void Director::mainLoop(float dt) {
   if (refusesNestedFrame("Director::mainLoop")) return;
   _inMainLoop = true;
+  heldLoopFrameBegins();
   try {
     runFrame(dt);
   } catch (...) {

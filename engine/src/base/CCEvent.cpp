@@ -13,12 +13,14 @@ Event::~Event() {
   if (_currentTarget) _currentTarget->release();
 }
 
+// The current target is held for the length of a dispatch: its hold ends
+// as one of a call, making no suspect of a loop of holds.
 void Event::setCurrentTarget(Node* target) {
   if (target == _currentTarget) return;
   if (target) target->retain();
   Node* old = _currentTarget;
   _currentTarget = target;
-  if (old) old->release();
+  if (old) old->endCallHold();
 }
 
 // --- EventTouch ------------------------------------------------------------------

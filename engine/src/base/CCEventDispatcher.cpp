@@ -37,7 +37,8 @@ struct DepthGuard {
   int& _depth;
 };
 
-// Holds a reference to each touch of a dispatch for its duration.
+// Holds a reference to each touch of a dispatch for its duration (holds
+// of one call: they make no suspects of loops of holds).
 struct TouchHold {
   explicit TouchHold(const std::vector<Touch*>& touches) : list(touches) {
     for (Touch* touch : list)
@@ -45,7 +46,7 @@ struct TouchHold {
   }
   ~TouchHold() {
     for (Touch* touch : list)
-      if (touch) touch->release();
+      if (touch) touch->endCallHold();
   }
   std::vector<Touch*> list;
 };
@@ -556,12 +557,13 @@ void EventDispatcher::dispatchEvent(Event* event) {
     }
   }
   event->setCurrentTarget(outerTarget);
-  if (outerTarget) outerTarget->release();
+  if (outerTarget) outerTarget->endCallHold();
   if (_inDispatch == 0) purgeRemoved();
   --s_dispatchDepth;
   if (ScriptEngineProtocol* engine = ScriptEngineManager::currentScriptEngine()) engine->eventDispatchFinished();
-  event->release();
-  release();
+  // (the holds of the dispatch end as holds of one call)
+  event->endCallHold();
+  endCallHold();
 }
 
 void EventDispatcher::dispatchTouchEvent(EventTouch* event) {

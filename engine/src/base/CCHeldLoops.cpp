@@ -13,7 +13,14 @@
 NS_CC_BEGIN
 
 bool g_watchingHeldLoops = false;
+bool g_callHoldsSpanLook = false;
+
+namespace {
 uint32_t g_heldLoopLooks = 0;
+// The script engine's answer to whether holds for a call may be held now.
+bool (*g_callHoldsQuery)() = nullptr;
+bool callHoldsMayBeHeld() { return g_callHoldsQuery && g_callHoldsQuery(); }
+}  // namespace
 
 namespace {
 
@@ -197,7 +204,7 @@ struct HeldLoopSuspects {
 HeldLoopSuspects* HeldLoopSuspects::instance = nullptr;
 
 void Ref::suspectHeldLoop() {
-  if (_suspectAt || _destroying || !t_heldLoopThread) return;
+  if (_suspectAt || _destroying || !t_heldLoopThread || inNoLoopOfHolds()) return;
   HeldLoopSuspects::get().note(this);
 }
 
@@ -231,6 +238,10 @@ int releaseUnkeptHeldLoops() {
   loops->waited = 0;
   if (loops->list.empty()) return 0;
   ++g_heldLoopLooks;
+  // A hold for a call made up the stack of this look (script that ran a
+  // frame from inside a call) was taken as keeping what it holds: such holds
+  // end as plain releases until a frame begins with none held.
+  if (!g_callHoldsSpanLook && callHoldsMayBeHeld()) g_callHoldsSpanLook = true;
   loops->looking = true;
   int opened = 0;
   try {
@@ -265,6 +276,12 @@ int lookForHeldLoopsAtFrameEnd() {
 }
 
 uint32_t heldLoopLookCount() { return g_heldLoopLooks; }
+
+void setCallHoldsQuery(bool (*mayBeHeld)()) { g_callHoldsQuery = mayBeHeld; }
+
+void heldLoopFrameBegins() {
+  if (g_callHoldsSpanLook && !callHoldsMayBeHeld()) g_callHoldsSpanLook = false;
+}
 
 void heldLoopLookDue() {
   if (HeldLoopSuspects* loops = HeldLoopSuspects::instance) loops->due = true;

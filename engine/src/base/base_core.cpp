@@ -502,6 +502,14 @@ void Ref::releaseSlow() {
   }
 }
 
+void Ref::endCallHoldSlow() {
+  if (g_callHoldsSpanLook) {
+    release();
+  } else {
+    releaseCallHold();
+  }
+}
+
 Ref* Ref::autorelease() {
   // The pool would release the object after it is gone: a reference taken
   // while it is being destroyed goes back at once.

@@ -81,9 +81,9 @@ void mixPose(const From& from, const To& to, float t, Out* out) {
 // (else a list of its own).
 class HeldBones {
  public:
-  explicit HeldBones(std::vector<Bone*>* kept) : _list(kept ? *kept : _own), _looks(cocos2d::g_heldLoopLooks) {}
+  explicit HeldBones(std::vector<Bone*>* kept) : _list(kept ? *kept : _own) {}
   ~HeldBones() {
-    for (Bone* bone : _list) bone->releaseCallHold(_looks);
+    for (Bone* bone : _list) bone->endCallHold();
     _list.clear();
   }
   HeldBones(const HeldBones&) = delete;
@@ -99,7 +99,6 @@ class HeldBones {
  private:
   std::vector<Bone*> _own;
   std::vector<Bone*>& _list;
-  uint32_t _looks;
 };
 
 }  // namespace

@@ -69,10 +69,10 @@ template <class T>
 void retainAll(const std::vector<T*>& list) {
   for (T* item : list) item->retain();
 }
-// (holds for the length of a step, taken when heldLoopLookCount() was `looks`)
+// (holds for the length of a step)
 template <class T>
-void releaseAllCallHolds(const std::vector<T*>& list, uint32_t looks) {
-  for (T* item : list) item->releaseCallHold(looks);
+void releaseAllCallHolds(const std::vector<T*>& list) {
+  for (T* item : list) item->endCallHold();
 }
 
 // Links (or unlinks) the script object of `object` to that of `holder`, its
@@ -256,7 +256,6 @@ void Physics3DWorld::stepSimulate(float dt) {
   // Bullet counts whole fixed steps of the time in an int: keep it in range.
   dt = std::min(std::max(dt, 0.0f), 1.0e6f);
   _elapsed += dt;
-  const uint32_t looks = g_heldLoopLooks;
   retain();  // a collision callback may let go of the world
   std::vector<Physics3DComponent*> components(_components);
   retainAll(components);
@@ -273,9 +272,9 @@ void Physics3DWorld::stepSimulate(float dt) {
   for (Physics3DComponent* component : components) {
     if (component->_syncWorld == this) component->postSimulate();
   }
-  releaseAllCallHolds(components, looks);
+  releaseAllCallHolds(components);
   if (needCollisionChecking()) collisionChecking();
-  releaseCallHold(looks);
+  endCallHold();
 }
 
 void Physics3DWorld::setDebugDrawEnable(bool enableDebugDraw) { _debugDrawEnabled = enableDebugDraw; }
@@ -370,7 +369,6 @@ void Physics3DWorld::collisionChecking() {
   std::vector<Physics3DCollisionInfo> records;
   records.swap(_bullet->spareRecords);
   size_t used = 0;
-  const uint32_t looks = g_heldLoopLooks;
   btDispatcher* dispatcher = _bullet->world.getDispatcher();
   const int count = dispatcher->getNumManifolds();
   for (int i = 0; i < count; ++i) {
@@ -410,11 +408,11 @@ void Physics3DWorld::collisionChecking() {
     }
   }
   for (size_t i = 0; i < used; ++i) {
-    records[i].objA->releaseCallHold(looks);
-    records[i].objB->releaseCallHold(looks);
+    records[i].objA->endCallHold();
+    records[i].objB->endCallHold();
   }
   if (_bullet->spareRecords.capacity() < records.capacity()) _bullet->spareRecords.swap(records);
-  releaseCallHold(looks);
+  endCallHold();
 }
 
 Physics3DObject* Physics3DWorld::getPhysicsObject(const btCollisionObject* btObj) {

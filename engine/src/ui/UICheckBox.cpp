@@ -143,7 +143,7 @@ void CheckBox::dispatchSelectChangedEvent(bool selected) {
   retain();
   if (auto callback = _checkBoxEventCallback) callback(this, selected ? EventType::SELECTED : EventType::UNSELECTED);
   if (auto ccsCallback = _ccEventCallback) ccsCallback(this, static_cast<int>(selected ? EventType::SELECTED : EventType::UNSELECTED));
-  release();
+  endCallHold();
 }
 
 // A touch on a selected radio button unselects it only when its group
@@ -158,14 +158,14 @@ void RadioButton::releaseUpEvent() {
     setSelected(true);
     dispatchSelectChangedEvent(true);
   }
-  release();
+  endCallHold();
 }
 
 void RadioButton::dispatchSelectChangedEvent(bool selected) {
   retain();
   if (auto callback = _radioButtonEventCallback) callback(this, selected ? EventType::SELECTED : EventType::UNSELECTED);
   if (auto ccsCallback = _ccEventCallback) ccsCallback(this, static_cast<int>(selected ? EventType::SELECTED : EventType::UNSELECTED));
-  release();
+  endCallHold();
 }
 
 // --- radio button groups -------------------------------------------------------------
@@ -209,7 +209,7 @@ void RadioButtonGroup::removeRadioButton(RadioButton* radioButton) {
     if (!_allowedNoSelection && !_radioButtons.empty()) setSelectedButton(0);
   }
   radioButton->release();
-  release();
+  endCallHold();
 }
 
 void RadioButtonGroup::removeAllRadioButtons() {
@@ -263,7 +263,7 @@ void RadioButtonGroup::select(RadioButton* radioButton, bool report) {
   }
   if (radioButton) radioButton->release();
   if (previous) previous->release();
-  release();
+  endCallHold();
 }
 
 void RadioButtonGroup::copySpecialProperties(Widget* model) {

@@ -336,7 +336,7 @@ void EditBox::releaseUpEvent() {
   retain();
   Widget::releaseUpEvent();
   attachWithIME();
-  release();
+  endCallHold();
 }
 
 // A touch outside the box ends its editing.
@@ -344,7 +344,7 @@ bool EditBox::onTouchBegan(Touch* touch, Event* event) {
   retain();
   bool taken = Widget::onTouchBegan(touch, event);
   if (!_hitted && isAttachedWithIME()) detachWithIME();
-  release();
+  endCallHold();
   return taken;
 }
 
@@ -352,7 +352,7 @@ void EditBox::onExit() {
   retain();
   Widget::onExit();
   if (isAttachedWithIME()) detachWithIME();
-  release();
+  endCallHold();
 }
 
 void EditBox::didAttachWithIME() {
@@ -363,7 +363,7 @@ void EditBox::didDetachWithIME() {
   retain();
   if (_delegate) _delegate->editBoxEditingDidEnd(this);
   if (_returning && _delegate) _delegate->editBoxReturn(this);
-  release();
+  endCallHold();
 }
 
 void EditBox::insertText(const char* text, size_t len) {
@@ -387,7 +387,7 @@ void EditBox::insertText(const char* text, size_t len) {
     detachWithIME();
     _returning = false;
   }
-  release();
+  endCallHold();
 }
 
 void EditBox::deleteBackward() {
@@ -398,7 +398,7 @@ void EditBox::deleteBackward() {
   retain();
   refreshLabel();
   if (_delegate) _delegate->editBoxTextChanged(this, _text);
-  release();
+  endCallHold();
 }
 
 void EditBox::copySpecialProperties(Widget* model) {

@@ -205,7 +205,7 @@ void ListView::doLayout() {
   }
   // Last: growing the container above asks for another layout.
   _doLayoutDirty = false;
-  release();
+  endCallHold();
 }
 
 void ListView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
@@ -334,7 +334,7 @@ void ListView::selectedItemEvent(EventType type) {
   if (auto callback = _listViewEventListener) {
     retain();
     callback(this, type);
-    release();
+    endCallHold();
   }
 }
 

@@ -116,7 +116,7 @@ void PageView::handleReleaseLogic(Touch* touch) {
   if (target >= static_cast<ssize_t>(_items.size())) target = static_cast<ssize_t>(_items.size()) - 1;
   if (_dragged) scrollToPage(target);
   else finishScrolling();
-  release();
+  endCallHold();
 }
 
 void PageView::onAutoScrollFinished() {
@@ -132,7 +132,7 @@ void PageView::pageTurned() {
   if (auto callback = _pageViewEventCallback) {
     retain();
     callback(this, EventType::TURNING);
-    release();
+    endCallHold();
   }
 }
 

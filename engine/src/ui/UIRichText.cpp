@@ -407,7 +407,7 @@ void RichText::formatText() {
   _lineCount = lines.lineCount();
   _formattedSize = taken;
   if (_ignoreSize) ProtectedNode::setContentSize(taken);
-  release();
+  endCallHold();
 }
 
 void RichText::copySpecialProperties(Widget* model) {

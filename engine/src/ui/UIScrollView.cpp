@@ -177,7 +177,7 @@ void ScrollView::dispatchEvent(EventType type) {
   if (auto callback = _eventCallback) {
     retain();
     callback(this, type);
-    release();
+    endCallHold();
   }
 }
 
@@ -204,7 +204,7 @@ void ScrollView::moveInnerContainer(const Vec2& delta, bool fromDrag) {
   if (target.x <= lo.x + kEpsilon && before.x > lo.x + kEpsilon) dispatchEvent(EventType::SCROLL_TO_RIGHT);
   dispatchEvent(EventType::CONTAINER_MOVED);
   updateScrollBars(outOfBoundary(getInnerContainerPosition()));
-  release();
+  endCallHold();
 }
 
 // --- touches --------------------------------------------------------------------------------
@@ -279,7 +279,7 @@ void ScrollView::handleMoveLogic(Touch* touch) {
   if (_moves.size() > kRecordedMoves) _moves.erase(_moves.begin());
   _lastMoveTime = _clock;
   moveInnerContainer(delta, true);
-  release();
+  endCallHold();
 }
 
 // After a drag: back inside the edges when it ended beyond them, else on by
@@ -305,7 +305,7 @@ void ScrollView::handleReleaseLogic(Touch* touch) {
     }
   }
   _moves.clear();
-  release();
+  endCallHold();
 }
 
 void ScrollView::finishScrolling() {
@@ -344,7 +344,7 @@ bool ScrollView::startBounceBackIfNeeded() {
   if (out.x < -kEpsilon) dispatchEvent(EventType::BOUNCE_LEFT);
   if (out.x > kEpsilon) dispatchEvent(EventType::BOUNCE_RIGHT);
   startAutoScroll(out, kBounceBackTime, true, kAutoBounce);
-  release();
+  endCallHold();
   return true;
 }
 
@@ -387,7 +387,7 @@ void ScrollView::update(float dt) {
     onAutoScrollFinished();
     if (!_autoScrolling && !_pressed && !startBounceBackIfNeeded()) finishScrolling();
   }
-  release();
+  endCallHold();
 }
 
 void ScrollView::onEnter() {

@@ -182,7 +182,7 @@ bool Slider::onTouchBegan(Touch* touch, Event* event) {
     dispatch(EventType::ON_SLIDEBALL_DOWN);
     dispatch(EventType::ON_PERCENTAGE_CHANGED);
   }
-  release();
+  endCallHold();
   return taken;
 }
 
@@ -192,21 +192,21 @@ void Slider::onTouchMoved(Touch* touch, Event* event) {
   setPercent(percentAt(convertToNodeSpace(touch->getLocation())));
   Widget::onTouchMoved(touch, event);
   if (_percent != before) dispatch(EventType::ON_PERCENTAGE_CHANGED);
-  release();
+  endCallHold();
 }
 
 void Slider::onTouchEnded(Touch* touch, Event* event) {
   retain();
   Widget::onTouchEnded(touch, event);
   dispatch(EventType::ON_SLIDEBALL_UP);
-  release();
+  endCallHold();
 }
 
 void Slider::onTouchCancelled(Touch* touch, Event* event) {
   retain();
   Widget::onTouchCancelled(touch, event);
   dispatch(EventType::ON_SLIDEBALL_CANCEL);
-  release();
+  endCallHold();
 }
 
 void Slider::copySpecialProperties(Widget* model) {

@@ -73,7 +73,7 @@ void TabHeader::releaseUpEvent() {
     setSelected(true);
     dispatchSelectChangedEvent(true);
   }
-  release();
+  endCallHold();
 }
 
 void TabHeader::adaptRenderers() {
@@ -138,7 +138,7 @@ void TabControl::removeTab(int index) {
     --_selected;
   }
   adaptRenderers();
-  release();
+  endCallHold();
 }
 
 TabHeader* TabControl::getTabHeader(int index) const {
@@ -168,7 +168,7 @@ void TabControl::setSelectTab(int index) {
   _selected = index;
   adaptRenderers();
   if (auto callback = _tabChangedCallback) callback(index, EventType::SELECT_CHANGED);
-  release();
+  endCallHold();
 }
 
 void TabControl::setHeaderWidth(float width) {

@@ -83,14 +83,14 @@ void UICCTextField::insertText(const char* text, size_t len) {
   retain();
   TextFieldTTF::insertText(input.c_str(), input.size());
   notify();
-  release();
+  endCallHold();
 }
 
 void UICCTextField::deleteBackward() {
   retain();
   TextFieldTTF::deleteBackward();
   notify();
-  release();
+  endCallHold();
 }
 
 void UICCTextField::setPasswordText(const std::string& text) {
@@ -249,7 +249,7 @@ bool TextField::onTouchBegan(Touch* touch, Event* event) {
   bool taken = Widget::onTouchBegan(touch, event);
   if (_hitted) _renderer->attachWithIME();
   else didNotSelectSelf();
-  release();
+  endCallHold();
   return taken;
 }
 
@@ -275,7 +275,7 @@ void TextField::update(float) {
     rendererChanged();
     dispatch(EventType::DELETE_BACKWARD);
   }
-  release();
+  endCallHold();
 }
 
 void TextField::dispatch(EventType type) {

@@ -166,14 +166,14 @@ void Widget::pushDownEvent() {
   retain();
   if (auto touchCallback = _touchEventCallback) touchCallback(this, TouchEventType::BEGAN);
   if (auto ccsCallback = _ccEventCallback) ccsCallback(this, static_cast<int>(TouchEventType::BEGAN));
-  release();
+  endCallHold();
 }
 
 void Widget::moveEvent() {
   retain();
   if (auto touchCallback = _touchEventCallback) touchCallback(this, TouchEventType::MOVED);
   if (auto ccsCallback = _ccEventCallback) ccsCallback(this, static_cast<int>(TouchEventType::MOVED));
-  release();
+  endCallHold();
 }
 
 void Widget::releaseUpEvent() {
@@ -181,14 +181,14 @@ void Widget::releaseUpEvent() {
   if (auto touchCallback = _touchEventCallback) touchCallback(this, TouchEventType::ENDED);
   if (auto clickCallback = _clickEventListener) clickCallback(this);
   if (auto ccsCallback = _ccEventCallback) ccsCallback(this, static_cast<int>(TouchEventType::ENDED));
-  release();
+  endCallHold();
 }
 
 void Widget::cancelUpEvent() {
   retain();
   if (auto touchCallback = _touchEventCallback) touchCallback(this, TouchEventType::CANCELED);
   if (auto ccsCallback = _ccEventCallback) ccsCallback(this, static_cast<int>(TouchEventType::CANCELED));
-  release();
+  endCallHold();
 }
 
 // --- focus ------------------------------------------------------------------------------
