@@ -489,8 +489,14 @@ bool memberMayTakeNode(Ref* owner, Node* part, const char* member) {
     return false;
   }
   // A part with children of its own, kept out of its holder's lists: what
-  // is under it cannot take the holder (Node::canAdopt).
-  if (!leaf && holder != part->_parent && holder != part->_heldBy) noteOutOfList(holder, part, owner);
+  // is under it cannot take the holder (Node::canAdopt). One in the lists
+  // of the holder or of its container (a list view's items) is noted only
+  // as it leaves them (Node::childLeft).
+  if (leaf) return true;
+  for (const Node* list : {part->_heldBy, part->_parent}) {
+    if (list && (list == holder || list->_heldBy == holder)) return true;
+  }
+  noteOutOfList(holder, part, owner);
   return true;
 }
 
