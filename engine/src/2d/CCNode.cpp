@@ -464,12 +464,26 @@ const char* takingRefusal(const Node* part, const Node* holder) {
 
 }  // namespace sidewalk
 
+namespace {
+// The line of a member's refusal (out of line: most takes never log).
+__attribute__((noinline, cold)) void logMemberRefusal(const Ref* owner, const char* member, const Node* part,
+                                                      const Node* holder) {
+  log("%s::%s: %s holds %s; a member cannot keep the node it belongs to or a node that holds it",
+      describeClass(owner).c_str(), member ? member : "(a member)", describeNode(part).c_str(),
+      describeNode(holder).c_str());
+}
+}  // namespace
+
 bool memberMayTakeNode(Ref* owner, Node* part, const char* member) {
+  const bool leaf = part->holdsNoChild() && !part->_hasStrayChildren;
+  const bool mayHold = mayHoldAside(part, leaf);
+  // A node that holds nothing can hold no node but itself (most parts, made
+  // for their holder): only a node owner's own take is looked at further.
+  if (leaf && !mayHold && part != owner && owner->asNode()) return true;
   Node* holder = nodeOfOwner(owner);
   if (!holder || part->isDestroying()) return true;
-  const bool leaf = part->holdsNoChild() && !part->_hasStrayChildren;
   bool loop = part == holder;
-  if (!loop && mayHoldAside(part, leaf)) {
+  if (!loop && mayHold) {
     // (what keeps the holder in a member of its own is looked at as well)
     if (holder->hasHolderBesides(holder->_parent, holder->_heldBy))
       noteMemberHolders(holder, holder->_parent, holder->_heldBy);
@@ -483,9 +497,7 @@ bool memberMayTakeNode(Ref* owner, Node* part, const char* member) {
     for (const Node* at = holder->_heldBy; at && !loop; at = at->_heldBy) loop = at == part;
   }
   if (loop) {
-    log("%s::%s: %s holds %s; a member cannot keep the node it belongs to or a node that holds it",
-        describeClass(owner).c_str(), member ? member : "(a member)", describeNode(part).c_str(),
-        describeNode(holder).c_str());
+    logMemberRefusal(owner, member, part, holder);
     return false;
   }
   // A part with children of its own, kept out of its holder's lists: what
