@@ -475,6 +475,7 @@ __attribute__((noinline, cold)) void logMemberRefusal(const Ref* owner, const ch
 }  // namespace
 
 bool memberMayTakeNode(Ref* owner, Node* part, const char* member) {
+  if (!owner) return true;  // (a member of no owner)
   const bool leaf = part->holdsNoChild() && !part->_hasStrayChildren;
   const bool mayHold = mayHoldAside(part, leaf);
   // A node that holds nothing can hold no node but itself (most parts, made
