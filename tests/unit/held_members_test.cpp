@@ -259,7 +259,8 @@ TEST(HeldMembers, ASharedActionPassesToTheNextCompositeInOrder) {
 // A member of no owner, or one holding its own owner, retains and declares
 // nothing; one that held its owner can go on to hold others (its link made
 // then), and a member's link and place among its owner's members go with
-// it, in any order.
+// it, in any order. (A member of a node kind refuses its own node: it
+// would keep it for ever; one of any object, as a user object, may hold it.)
 TEST(HeldMembers, MembersWithoutAnOwnerOrHoldingTheirOwnDeclareNothing) {
   Node* owner = Node::create();
   Node* part = Node::create();
@@ -270,8 +271,12 @@ TEST(HeldMembers, MembersWithoutAnOwnerOrHoldingTheirOwnDeclareNothing) {
     EXPECT_EQ(loose.owner(), nullptr);
     EXPECT_EQ(part->getReferenceCount(), partBase + 1);
     EXPECT_TRUE(holdersOf(part).empty());
-    auto* first = new Held<Node>(owner);
-    auto* second = new Held<Node>(owner);
+    Held<Node> ownNode(owner, "ownNode");
+    EXPECT_FALSE(ownNode.reset(owner));
+    EXPECT_EQ(ownNode.get(), nullptr);
+    EXPECT_EQ(owner->getReferenceCount(), ownerBase);
+    auto* first = new Held<Ref>(owner);
+    auto* second = new Held<Ref>(owner);
     *first = owner;
     EXPECT_EQ(owner->getReferenceCount(), ownerBase + 1);
     EXPECT_TRUE(holdersOf(owner).empty());
@@ -610,4 +615,37 @@ TEST(HeldMembers, TheFramesEndLooksWhenALookIsDue) {
   config->release();
   watcher->release();
   releaseUnkeptHeldLoops();
+}
+
+// A member, list or table of nodes refuses a node above the node it belongs
+// to (its owner's, or for a component the node that has it), and nothing
+// changes; other nodes it takes.
+TEST(HeldMembers, MembersOfNodesRefuseANodeAboveTheirNode) {
+  Node* above = Node::create();
+  Node* owner = Node::create();
+  above->addChild(owner);
+  auto* component = Component::create();
+  owner->addComponent(component);
+  const unsigned aboveBase = above->getReferenceCount();
+  {
+    HeldVector<Node> list(owner, "list");
+    HeldMap<int, Node> table(owner, "table");
+    Held<Node> kept(component, "kept");
+    EXPECT_FALSE(list.pushBack(above));
+    EXPECT_FALSE(list.insert(0, owner));
+    EXPECT_FALSE(table.set(1, above));
+    EXPECT_FALSE(kept.reset(above));
+    EXPECT_FALSE(kept.reset(owner));
+    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(table.empty());
+    EXPECT_EQ(kept.get(), nullptr);
+    EXPECT_EQ(above->getReferenceCount(), aboveBase);
+    EXPECT_TRUE(holdersOf(above).empty());
+    Node* other = Node::create();
+    EXPECT_TRUE(list.pushBack(other));
+    EXPECT_TRUE(table.set(1, other));
+    EXPECT_TRUE(kept.reset(other));
+    EXPECT_EQ(holdersOf(other), (Holders{{owner, 2}, {component, 1}}));
+  }
+  owner->removeComponent(component);
 }

@@ -224,7 +224,7 @@ class Follow : public Action {
   void stop() override;
 
  private:
-  Held<Node> _followedNode{this};
+  Held<Node> _followedNode{this, "followedNode"};
   bool _boundarySet = false;
   bool _boundaryFullyCovered = false;
   Vec2 _halfScreenSize;

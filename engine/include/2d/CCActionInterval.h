@@ -193,7 +193,7 @@ class TargetedAction : public ActionInterval {
 
  private:
   FiniteTimeAction* _action = nullptr;
-  Held<Node> _forcedTarget{this};
+  Held<Node> _forcedTarget{this, "forcedTarget"};
 };
 
 // Interpolates from one value to another and hands every value to a

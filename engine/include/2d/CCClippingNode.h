@@ -50,7 +50,7 @@ class ClippingNode : public Node {
   // Whether a walk may go into the stencil (logs the first refusal).
   bool stencilWithinNesting();
 
-  Held<Node> _stencil{this};
+  Held<Node> _stencil{this, "stencil"};
   float _alphaThreshold = 1.0f;
   bool _inverted = false;
   // Guards against a walk that comes back to this node.

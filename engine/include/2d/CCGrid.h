@@ -94,7 +94,7 @@ class GridBase : public Ref {
   void blitQuads(const V3F_C4B_T2F_Quad* quads, size_t count);
   virtual bool needsDepthTest() const { return false; }
   bool ensureGrabber();
-  Held<RenderTexture> _grabber{this};
+  Held<RenderTexture> _grabber{this, "grabber"};
   bool _grabbing = false;
   CountedVector<V3F_C4B_T2F_Quad> _blitQuads;
   bool _active = false;
@@ -204,7 +204,7 @@ class NodeGrid : public Node {
  protected:
   ~NodeGrid() override;
   Held<GridBase> _nodeGrid{this};
-  Held<Node> _gridTarget{this};
+  Held<Node> _gridTarget{this, "gridTarget"};
   Rect _gridRect;
   bool _visiting = false;
   bool _targetTooDeepLogged = false;

@@ -342,7 +342,7 @@ class LabelBMFont : public Node {
 
  protected:
   void follow();
-  Held<Label> _label{this};  // a child, and held
+  Held<Label> _label{this, "label"};  // a child, and held
   std::string _fntFile;
 };
 
@@ -391,7 +391,7 @@ class LabelTTF : public Node {
  protected:
   // Hands the definition to the inner label and takes its size.
   void apply();
-  Held<Label> _label{this};  // a child, and held
+  Held<Label> _label{this, "label"};  // a child, and held
   FontDefinition _definition;
   bool _flippedX = false, _flippedY = false;
 };

@@ -139,7 +139,7 @@ class MenuItemLabel : public MenuItem {
   void setEnabled(bool enabled) override;
 
  protected:
-  Held<Node> _label{this};  // a child, and held by the item
+  Held<Node> _label{this, "label"};  // a child, and held by the item
   Color3B _colorBackup = Color3B::WHITE;
   Color3B _disabledColor = Color3B(126, 126, 126);
   float _originalScale = 1;
@@ -197,9 +197,9 @@ class MenuItemSprite : public MenuItem {
   void replaceImage(Held<Node>& slot, Node* image, int tag);
   void updateImagesVisibility();
 
-  Held<Node> _normalImage{this};  // children, and held by the item
-  Held<Node> _selectedImage{this};
-  Held<Node> _disabledImage{this};
+  Held<Node> _normalImage{this, "normalImage"};  // children, and held by the item
+  Held<Node> _selectedImage{this, "selectedImage"};
+  Held<Node> _disabledImage{this, "disabledImage"};
 };
 
 // A sprite item made from image files (sized from the images).

@@ -49,6 +49,7 @@ class Node : public Ref {
  public:
   // Its structural holder (base/CCRefHolder.h).
   Ref* structuralHolder() const override;
+  Node* asNode() override { return this; }
   bool mayHaveStructuralParts() const override;
   void forEachStructuralPart(void (*visit)(void* context, Ref* part), void* context) const override;
   static const int INVALID_TAG = -1;
@@ -576,6 +577,7 @@ class Node : public Ref {
   mutable int _heightBound = 0;
   friend class ProtectedNode;
   friend class NodeWalkStack;
+  friend bool memberMayTakeNode(Ref* owner, Node* part, const char* member);
 
   static int s_globalOrderOfArrival;
   static uint64_t s_sceneGraphVersion;

@@ -56,7 +56,7 @@ class ProgressTimer : public Node {
   std::vector<V3F_C4B_T2F_Quad> shownParts() const;
 
   float _percentage = 0;
-  Held<Sprite> _sprite{this};
+  Held<Sprite> _sprite{this, "sprite"};
   Type _type = Type::RADIAL;
   bool _reverseDirection = false;
   Vec2 _midpoint{0.5f, 0.5f};

@@ -122,7 +122,7 @@ class RenderTexture : public Node {
   CountedBytes _depthStencilBytes;  // the depth-stencil buffer's storage
   bool _framebufferFailed = false;
   Held<Texture2D> _texture{this};
-  Held<Sprite> _sprite{this};
+  Held<Sprite> _sprite{this, "sprite"};
   Color4F _clearColor = Color4F(0, 0, 0, 0);
   float _clearDepth = 0.0f;
   int _clearStencil = 0;

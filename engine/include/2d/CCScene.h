@@ -61,14 +61,14 @@ class Scene : public Node {
  protected:
   ~Scene() override;
 
-  Held<Camera> _defaultCamera{this};  // a child of the scene too, until removed
+  Held<Camera> _defaultCamera{this, "defaultCamera"};  // a child of the scene too, until removed
   std::vector<Camera*> _cameras;     // weak: a camera leaves as it dies
   Size _defaultCameraSize;           // the window size the default camera was made for
   bool _cameraOrderDirty = true;
   Physics3DWorld* _physics3DWorld = nullptr;
-  Held<Camera> _physics3dDebugCamera{this};
+  Held<Camera> _physics3dDebugCamera{this, "physics3dDebugCamera"};
   Held<NavMesh> _navMesh{this};
-  Held<Camera> _navMeshDebugCamera{this};
+  Held<Camera> _navMeshDebugCamera{this, "navMeshDebugCamera"};
 };
 
 NS_CC_END

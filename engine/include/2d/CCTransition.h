@@ -68,9 +68,9 @@ class TransitionScene : public Scene {
   void sceneOrder();
   void enterScenes();
   void exitScenes();
-  Held<Scene> _inScene{this};
-  Held<Scene> _outScene{this};
-  Held<NodeGrid> _gridProxy{this};
+  Held<Scene> _inScene{this, "inScene"};
+  Held<Scene> _outScene{this, "outScene"};
+  Held<NodeGrid> _gridProxy{this, "gridProxy"};
   float _duration = 0.0f;
   bool _isInSceneOnTop = true;
   bool _finished = false;
@@ -168,7 +168,7 @@ class TransitionCrossFade : public TransitionScene {
  protected:
   ~TransitionCrossFade() override;
   void startTransition() override;
-  Held<RenderTexture> _outTexture{this};
+  Held<RenderTexture> _outTexture{this, "outTexture"};
 };
 LORVENHALL_TRANSITION(TransitionJumpZoom, TransitionScene)
 LORVENHALL_TRANSITION(TransitionRotoZoom, TransitionScene)
@@ -192,8 +192,8 @@ class TransitionProgress : public TransitionScene {
   float _from = 100.0f;
   float _to = 0.0f;
   bool _modifiesInScene = false;
-  Held<RenderTexture> _progressTexture{this};
-  Held<ProgressTimer> _progressTimer{this};
+  Held<RenderTexture> _progressTexture{this, "progressTexture"};
+  Held<ProgressTimer> _progressTimer{this, "progressTimer"};
 };
 
 #define LORVENHALL_PROGRESS_TRANSITION(Name)      \

@@ -142,7 +142,7 @@ class Sprite3D : public Node {
  protected:
   HeldVector<Mesh> _meshes{this};
   Held<Skeleton3D> _skeleton{this};
-  HeldMap<std::string, AttachNode> _attachments{this};
+  HeldMap<std::string, AttachNode> _attachments{this, "attachments"};
   BlendFunc _blend;
   mutable AABB _aabb;
   mutable bool _aabbDirty = true;

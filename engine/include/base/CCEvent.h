@@ -332,8 +332,8 @@ class EventFocus : public Event {
   ui::Widget* getWidgetLoseFocus() const { return _widgetLoseFocus; }
 
  protected:
-  Held<ui::Widget> _widgetGetFocus{this};
-  Held<ui::Widget> _widgetLoseFocus{this};
+  Held<ui::Widget> _widgetGetFocus{this, "widgetGetFocus"};
+  Held<ui::Widget> _widgetLoseFocus{this, "widgetLoseFocus"};
 };
 
 NS_CC_END

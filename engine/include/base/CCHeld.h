@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <map>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,25 @@
 #include "base/CCVector.h"
 
 NS_CC_BEGIN
+
+class Node;
+
+// Whether a retaining member may take `part`, a node (2d/CCNode.cpp): not
+// when `part` is, or holds (through child lists, stencils, targets and the
+// nodes held aside), the node its owner belongs to (the owner, or the first
+// node up the owner's holders, leaving out user objects): the member would
+// keep that node for ever. Such a take is refused with one line naming the
+// owner's class and the member (`member`, null for an unnamed one), and
+// nothing changes. A part that holds children is noted as held aside by
+// that node, so nothing it holds can take the node (Node::addChild refuses
+// it). Members of other kinds (Held<Ref>: user objects, delegates) take any
+// object; the script side's collector frees the loops they close.
+bool memberMayTakeNode(Ref* owner, Node* part, const char* member);
+template <class T>
+inline bool heldMayTake(Ref* owner, T* part, const char* member) {
+  if constexpr (std::is_base_of_v<Node, T>) return !part || memberMayTakeNode(owner, part, member);
+  return true;
+}
 
 // `owner` takes a reference to `part`: retains it and declares itself as a
 // holder. When it is `owner`'s first reference to it and the part has a
@@ -174,30 +194,40 @@ class HoldAt {
   uintptr_t _at;
 };
 
+// `name`: the member's name in the refusal's line (heldMayTake), given to
+// the members that keep nodes.
 template <class T>
 class Held {
  public:
-  explicit Held(Ref* owner) : _at(owner) {}
+  explicit Held(Ref* owner, const char* name = nullptr) : _name(name), _at(owner) {}
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
   ~Held() {
-    if (_ptr) reset();
+    if (T* old = _ptr) {
+      _ptr = nullptr;
+      _at.letGo(old);
+      old->release();
+    }
   }
 
   T* get() const { return _ptr; }
   operator T*() const { return _ptr; }
   T* operator->() const { return _ptr; }
   Ref* owner() const { return _at.owner(); }
+  const char* name() const { return _name; }
 
   // Takes `value` (null: nothing) and lets go of the object held before
-  // (released last: it may be what keeps `value`).
-  void reset(T* value = nullptr) {
-    if (value == _ptr) return;
+  // (released last: it may be what keeps `value`). False when the member
+  // refuses `value` (heldMayTake): it keeps what it held.
+  bool reset(T* value = nullptr) {
+    if (value == _ptr) return true;
+    if (!heldMayTake(_at.owner(), value, _name)) return false;
     T* old = _ptr;
     if (old) _at.letGo(old);
     _ptr = value;
     if (value) _at.take(value);
     if (old) old->release();
+    return true;
   }
   Held& operator=(T* value) {
     reset(value);
@@ -205,10 +235,11 @@ class Held {
   }
   // Takes the reference `fresh` carries (the count does not grow).
   template <class U>
-  void reset(Fresh<U>&& fresh) {
+  bool reset(Fresh<U>&& fresh) {
     Fresh<U> made(std::move(fresh));
-    reset(made.get());
-    made.handedOn();
+    const bool taken = reset(made.get());
+    if (taken) made.handedOn();
+    return taken;
   }
   template <class U>
   Held& operator=(Fresh<U>&& fresh) {
@@ -226,6 +257,7 @@ class Held {
 
  private:
   T* _ptr = nullptr;
+  const char* _name;
   HoldAt _at;
 };
 
@@ -263,12 +295,13 @@ class HeldVector {
  public:
   using const_iterator = typename std::vector<T*>::const_iterator;
 
-  explicit HeldVector(Ref* owner) : _owner(owner) {}
+  explicit HeldVector(Ref* owner, const char* name = nullptr) : _owner(owner), _name(name) {}
   HeldVector(const HeldVector&) = delete;
   HeldVector& operator=(const HeldVector&) = delete;
   ~HeldVector() { clear(); }
 
   Ref* owner() const { return _owner; }
+  const char* name() const { return _name; }
   size_t size() const { return _items.size(); }
   bool empty() const { return _items.empty(); }
   T* at(size_t index) const { return index < _items.size() ? _items[index] : nullptr; }
@@ -293,33 +326,40 @@ class HeldVector {
     return copy;
   }
 
-  void pushBack(T* value) {
-    if (!value) return;
+  // (each take false when the list refuses `value`, heldMayTake: nothing
+  // changes)
+  bool pushBack(T* value) {
+    if (!value || !heldMayTake(_owner, value, _name)) return false;
     takeHold(_owner, value);
     _items.push_back(value);
+    return true;
   }
   // Takes the reference `fresh` carries (the count does not grow).
   template <class U>
-  void pushBack(Fresh<U>&& fresh) {
+  bool pushBack(Fresh<U>&& fresh) {
     Fresh<U> made(std::move(fresh));
-    pushBack(made.get());
-    made.handedOn();
+    const bool taken = pushBack(made.get());
+    if (taken) made.handedOn();
+    return taken;
   }
   // At `index` (the end when past it).
-  void insert(size_t index, T* value) {
-    if (!value) return;
+  bool insert(size_t index, T* value) {
+    if (!value || !heldMayTake(_owner, value, _name)) return false;
     takeHold(_owner, value);
     _items.insert(_items.begin() + static_cast<std::ptrdiff_t>(std::min(index, _items.size())), value);
+    return true;
   }
   template <class U>
-  void insert(size_t index, Fresh<U>&& fresh) {
+  bool insert(size_t index, Fresh<U>&& fresh) {
     Fresh<U> made(std::move(fresh));
-    insert(index, made.get());
-    made.handedOn();
+    const bool taken = insert(index, made.get());
+    if (taken) made.handedOn();
+    return taken;
   }
   // Puts `value` in place of the object at `index`.
   void replace(size_t index, T* value) {
     if (index >= _items.size() || !value || _items[index] == value) return;
+    if (!heldMayTake(_owner, value, _name)) return;
     takeHold(_owner, value);
     T* old = _items[index];
     _items[index] = value;
@@ -362,6 +402,7 @@ class HeldVector {
 
  private:
   Ref* _owner;
+  const char* _name;
   std::vector<T*> _items;
 };
 
@@ -371,7 +412,7 @@ class HeldMap {
  public:
   using const_iterator = typename std::map<K, T*>::const_iterator;
 
-  explicit HeldMap(Ref* owner) : _owner(owner) {}
+  explicit HeldMap(Ref* owner, const char* name = nullptr) : _owner(owner), _name(name) {}
   HeldMap(const HeldMap&) = delete;
   HeldMap& operator=(const HeldMap&) = delete;
   ~HeldMap() { clear(); }
@@ -387,28 +428,32 @@ class HeldMap {
     return it == _items.end() ? nullptr : it->second;
   }
   // Puts `value` at `key` (null: erases it), letting go of the object there.
-  void set(const K& key, T* value) {
+  // False when the table refuses `value` (heldMayTake): nothing changes.
+  bool set(const K& key, T* value) {
     if (!value) {
       erase(key);
-      return;
+      return true;
     }
     auto it = _items.find(key);
-    if (it != _items.end() && it->second == value) return;
+    if (it != _items.end() && it->second == value) return true;
+    if (!heldMayTake(_owner, value, _name)) return false;
     takeHold(_owner, value);
     if (it == _items.end()) {
       _items.emplace(key, value);
-      return;
+      return true;
     }
     T* old = it->second;
     it->second = value;
     letGoHold(_owner, old);
+    return true;
   }
   // Takes the reference `fresh` carries (the count does not grow).
   template <class U>
-  void set(const K& key, Fresh<U>&& fresh) {
+  bool set(const K& key, Fresh<U>&& fresh) {
     Fresh<U> made(std::move(fresh));
-    set(key, made.get());
-    made.handedOn();
+    const bool taken = set(key, made.get());
+    if (taken) made.handedOn();
+    return taken;
   }
   void erase(const K& key) {
     auto it = _items.find(key);
@@ -425,6 +470,7 @@ class HeldMap {
 
  private:
   Ref* _owner;
+  const char* _name;
   std::map<K, T*> _items;
 };
 

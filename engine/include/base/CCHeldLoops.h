@@ -35,6 +35,9 @@ NS_CC_BEGIN
 // before the member goes. An owner has one watched member at most.
 void watchHeldLoop(Held<Ref>* member);
 void unwatchHeldLoop(Held<Ref>* member);
+// Whether `owner` holds `part` through its watched member alone (a user
+// object), so that only the collector frees a loop through that hold.
+bool heldOnlyByWatchedMember(const Ref* owner, const Ref* part);
 // Opens every loop, among the suspects and what holds them, that nothing
 // outside keeps, now. Returns how many members let go.
 int releaseUnkeptHeldLoops();

@@ -9,6 +9,7 @@
 NS_CC_BEGIN
 
 class HolderTable;
+class Node;
 class Ref;
 struct HeldLoopSuspects;
 
@@ -157,6 +158,8 @@ class Ref {
   // parent, a component's node, a composite action of its part, ... Null
   // for an object that is no such part.
   virtual Ref* structuralHolder() const { return nullptr; }
+  // This object as a node (null: it is none).
+  virtual Node* asNode() { return nullptr; }
   virtual Ref* structuralScriptHolder() const { return structuralHolder(); }
   // Whether this object is in no loop of holds whatever holds it: it keeps
   // nothing that could keep it (a texture, whose one reference is to its
@@ -191,6 +194,18 @@ class Ref {
   template <class P>
   Ref* findDeclaredHolder(P&& pred) const;
   bool hasDeclaredHolders() const { return _firstHolder != nullptr || _holdLinks != nullptr; }
+  // Whether a holder other than `a` and `b` is declared (a walk of the
+  // single members' few holds).
+  bool hasHolderBesides(const Ref* a, const Ref* b) const {
+    if (_firstHolder && (_moreHolders || (_firstHolder != a && _firstHolder != b))) return true;
+    if (const HoldLink* link = _holdLinks) {
+      do {
+        if (link->owner != a && link->owner != b) return true;
+        link = link->next;
+      } while (link != _holdLinks);
+    }
+    return false;
+  }
   // How many holders are declared now (each counted once).
   size_t declaredHolderCount() const;
   // How many references `holder` declared to this object.

@@ -117,7 +117,7 @@ class CCBSequenceProperty : public cocos2d::Ref {
 
  private:
   cocos2d::Node* _node = nullptr;
-  cocos2d::Held<cocos2d::Node> _heldNode{this};  // the node, when held
+  cocos2d::Held<cocos2d::Node> _heldNode{this, "heldNode"};  // the node, when held
   std::string _name;
   int _type = kPosition;
   cocos2d::HeldVector<CCBKeyframe> _keyframes{this};  // by time

@@ -57,7 +57,7 @@ class ActionNode : public cocos2d::Ref {
 
  private:
   int _actionTag = 0;
-  cocos2d::Held<cocos2d::Node> _node{this};
+  cocos2d::Held<cocos2d::Node> _node{this, "node"};
   std::vector<Key> _keys[kPropertyCount];  // by frame index
 };
 

@@ -286,7 +286,7 @@ class Bone : public cocos2d::Node {
   Armature* _armature = nullptr;
   Armature* _childArmature = nullptr;
   Bone* _parentBone = nullptr;
-  cocos2d::HeldVector<Bone> _childrenBones{this};
+  cocos2d::HeldVector<Bone> _childrenBones{this, "childrenBones"};
   cocos2d::Held<Tween> _tween{this};
   cocos2d::Held<DisplayManager> _displayManager{this};
   BaseData _tweenData;  // the frame's pose, added to the bone data

@@ -149,7 +149,7 @@ class ComRender : public cocos2d::Component {
   void onRemove() override;
 
  private:
-  cocos2d::Held<cocos2d::Node> _render{this};
+  cocos2d::Held<cocos2d::Node> _render{this, "render"};
 };
 
 }  // namespace cocostudio

@@ -79,7 +79,7 @@ class DecorativeDisplay : public cocos2d::Ref {
   ColliderDetector* getColliderDetector() const { return _colliderDetector; }
 
  private:
-  cocos2d::Held<cocos2d::Node> _display{this};
+  cocos2d::Held<cocos2d::Node> _display{this, "display"};
   cocos2d::Held<DisplayData> _displayData{this};
   cocos2d::Held<ColliderDetector> _colliderDetector{this};
 };
@@ -138,7 +138,7 @@ class DisplayManager : public cocos2d::Ref {
 
   cocos2d::HeldVector<DecorativeDisplay> _decoDisplayList{this};
   cocos2d::Held<DecorativeDisplay> _currentDecoDisplay{this};
-  cocos2d::Held<cocos2d::Node> _displayRenderNode{this};
+  cocos2d::Held<cocos2d::Node> _displayRenderNode{this, "displayRenderNode"};
   int _displayType = CS_DISPLAY_SPRITE;
   int _displayIndex = -1;
   bool _forceChangeDisplay = false;

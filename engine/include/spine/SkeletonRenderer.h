@@ -83,7 +83,7 @@ class SkeletonRenderer : public cocos2d::Node {
   bool _debugSlots = false;
   bool _debugBones = false;
   cocos2d::BlendFunc _blendFunc = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
-  cocos2d::Held<cocos2d::DrawNode> _debugDraw{this};
+  cocos2d::Held<cocos2d::DrawNode> _debugDraw{this, "debugDraw"};
   // Skeletons replaced while script may still read their records (a
   // listener reloading the node); freed at the next update.
   std::vector<std::shared_ptr<spSkeletonData>> _oldData;

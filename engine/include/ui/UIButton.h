@@ -103,10 +103,10 @@ class Button : public Widget {
   void show(Scale9Sprite* renderer, float zoom, bool animate);
 
   // Protected children too (script may remove those).
-  Held<Scale9Sprite> _buttonNormalRenderer{this};
-  Held<Scale9Sprite> _buttonClickedRenderer{this};
-  Held<Scale9Sprite> _buttonDisabledRenderer{this};
-  Held<Label> _titleRenderer{this};
+  Held<Scale9Sprite> _buttonNormalRenderer{this, "buttonNormalRenderer"};
+  Held<Scale9Sprite> _buttonClickedRenderer{this, "buttonClickedRenderer"};
+  Held<Scale9Sprite> _buttonDisabledRenderer{this, "buttonDisabledRenderer"};
+  Held<Label> _titleRenderer{this, "titleRenderer"};
   ResourceData _normalFile, _pressedFile, _disabledFile;
   bool _normalLoaded = false, _pressedLoaded = false, _disabledLoaded = false;
   Size _normalTextureSize;

@@ -61,7 +61,7 @@ class AbstractCheckButton : public Widget {
   void copySpecialProperties(Widget* model) override;
   bool _isSelected = false;
   float _zoomScale = 0.1f;
-  HeldVector<Sprite> _renderers{this};  // kRendererCount of them, protected children too
+  HeldVector<Sprite> _renderers{this, "renderers"};  // kRendererCount of them, protected children too
   ResourceData _files[kRendererCount];
   bool _loaded[kRendererCount] = {};
 };
@@ -131,7 +131,7 @@ class RadioButtonGroup : public Widget {
   friend class RadioButton;
   void select(RadioButton* radioButton, bool report);
   void copySpecialProperties(Widget* model) override;
-  HeldVector<RadioButton> _radioButtons{this};
+  HeldVector<RadioButton> _radioButtons{this, "radioButtons"};
   RadioButton* _selected = nullptr;
   bool _allowedNoSelection = false;
   ccRadioButtonGroupCallback _radioButtonGroupEventCallback;
@@ -169,7 +169,7 @@ class TabHeader : public AbstractCheckButton {
   void releaseUpEvent() override;
   void adaptRenderers() override;
   void copySpecialProperties(Widget* model) override;
-  Held<Label> _title{this};  // a protected child too
+  Held<Label> _title{this, "title"};  // a protected child too
   std::string _fontName = "Arial";
   float _fontSize = 12;
   TabControl* _control = nullptr;

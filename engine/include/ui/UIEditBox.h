@@ -126,8 +126,8 @@ class EditBox : public Widget, public IMEDelegate {
   void copySpecialProperties(Widget* model) override;
 
   EditBoxDelegate* _delegate = nullptr;
-  Held<Node> _background{this};  // a protected child too
-  Held<Label> _label{this};  // a protected child too
+  Held<Node> _background{this, "background"};  // a protected child too
+  Held<Label> _label{this, "label"};  // a protected child too
   std::string _text, _placeHolder;
   std::string _fontName = "Arial", _placeholderFontName = "Arial";
   int _fontSize = 20, _placeholderFontSize = 20;

@@ -31,7 +31,7 @@ class ImageWidget : public Widget {
   void loadImage(const std::string& fileName, TextureResType texType, const Rect& part);
   void copyImageProperties(ImageWidget* model);
 
-  Held<Scale9Sprite> _renderer{this};  // a protected child too
+  Held<Scale9Sprite> _renderer{this, "renderer"};  // a protected child too
   ResourceData _file;
   bool _loaded = false;
   bool _scale9Enabled = false;

@@ -121,9 +121,9 @@ class Layout : public Widget {
   Color3B _endColor = Color3B::WHITE;
   Vec2 _alongVector = Vec2(0.0f, -1.0f);
   GLubyte _colorOpacity = 255;
-  Held<LayerColor> _colorRenderer{this};        // a protected child too, or null
-  Held<LayerGradient> _gradientRenderer{this};  // a protected child too, or null
-  Held<Scale9Sprite> _imageRenderer{this};      // a protected child too, or null
+  Held<LayerColor> _colorRenderer{this, "colorRenderer"};        // a protected child too, or null
+  Held<LayerGradient> _gradientRenderer{this, "gradientRenderer"};  // a protected child too, or null
+  Held<Scale9Sprite> _imageRenderer{this, "imageRenderer"};      // a protected child too, or null
   std::string _imageFile;
   TextureResType _imageTexType = TextureResType::LOCAL;
   bool _scale9Enabled = false;

@@ -76,7 +76,7 @@ class RichElementCustomNode : public RichElement {
   Node* getCustomNode() const { return _customNode; }
 
  protected:
-  Held<Node> _customNode{this};
+  Held<Node> _customNode{this, "customNode"};
 };
 
 // A line break (from XML's <br/>).
@@ -126,7 +126,7 @@ class RichText : public Widget {
   friend class RichElementCustomNode;
 
   HeldVector<RichElement> _richElements{this};
-  Held<Node> _container{this};
+  Held<Node> _container{this, "container"};
   float _verticalSpace = 0;
   WrapMode _wrapMode = WrapMode::WRAP_PER_WORD;
   bool _formatTextDirty = true;

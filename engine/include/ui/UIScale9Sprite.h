@@ -124,7 +124,7 @@ class Scale9Sprite : public Node {
   // The texture drawn: the image's, or in the gray state its grayscale copy.
   Texture2D* drawnTexture();
 
-  Held<Sprite> _scale9Image{this};  // holds the texture
+  Held<Sprite> _scale9Image{this, "scale9Image"};  // holds the texture
   Rect _rect;                      // the region in the texture, points
   bool _rotated = false;
   Size _originalSize;

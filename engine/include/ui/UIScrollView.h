@@ -146,7 +146,7 @@ class ScrollView : public Layout {
   void updateScrollBars(const Vec2& outOfBoundaryAmount);
   void makeScrollBars();
 
-  Held<Layout> _innerContainer{this};  // a protected child too
+  Held<Layout> _innerContainer{this, "innerContainer"};  // a protected child too
   Direction _direction = Direction::VERTICAL;
   bool _bounceEnabled = false;
   bool _inertiaScrollEnabled = true;
@@ -169,8 +169,8 @@ class ScrollView : public Layout {
 
   // Scroll bars.
   bool _scrollBarEnabled = true;
-  Held<ScrollViewBar> _verticalBar{this};    // a protected child too, or null
-  Held<ScrollViewBar> _horizontalBar{this};  // a protected child too, or null
+  Held<ScrollViewBar> _verticalBar{this, "verticalBar"};    // a protected child too, or null
+  Held<ScrollViewBar> _horizontalBar{this, "horizontalBar"};  // a protected child too, or null
   Vec2 _verticalCorner = Vec2(20, 20);
   Vec2 _horizontalCorner = Vec2(20, 20);
   float _barWidth = 4;
@@ -219,7 +219,7 @@ class ScrollViewBar : public ProtectedNode {
   ScrollView* _parentScroll;  // null once the view is gone
   // The view, for a bar made on its own; a bar the view makes keeps none
   // (the view keeps it).
-  Held<ScrollView> _parentHold{this};
+  Held<ScrollView> _parentHold{this, "parentHold"};
   ScrollView::Direction _direction;
   Vec2 _marginFromCorner = Vec2(20, 20);
   float _width = 4;
@@ -302,8 +302,8 @@ class ListView : public ScrollView {
   Vec2 destinationForItem(Widget* item, const Vec2& positionRatioInView, const Vec2& itemAnchorPoint) const;
   void selectedItemEvent(EventType type);
 
-  Held<Widget> _model{this};
-  HeldVector<Widget> _items{this};
+  Held<Widget> _model{this, "model"};
+  HeldVector<Widget> _items{this, "items"};
   Gravity _gravity = Gravity::CENTER_VERTICAL;
   float _itemsMargin = 0;
   MagneticType _magneticType = MagneticType::NONE;
@@ -366,7 +366,7 @@ class PageView : public ListView {
 
   ssize_t _currentPageIndex = -1;
   bool _turning = false;
-  Held<ProtectedNode> _indicator{this};  // a protected child too, or null
+  Held<ProtectedNode> _indicator{this, "indicator"};  // a protected child too, or null
   Vec2 _indicatorAnchor = Vec2(0.5f, 0.1f);
   Vec2 _indicatorPosition;
   float _indicatorSpace = 23;

@@ -79,9 +79,9 @@ class Slider : public Widget {
   void copySpecialProperties(Widget* model) override;
 
   // Protected children too (script may remove those).
-  Held<Scale9Sprite> _bar{this};
-  Held<Scale9Sprite> _progress{this};
-  Held<Node> _ball{this};
+  Held<Scale9Sprite> _bar{this, "bar"};
+  Held<Scale9Sprite> _progress{this, "progress"};
+  Held<Node> _ball{this, "ball"};
   Sprite* _balls[3] = {};
   bool _ballLoaded[3] = {};
   ResourceData _files[kImageCount];

@@ -40,7 +40,7 @@ class TextBase : public Widget {
   void setLabel(Label* label);  // replaces the renderer
   void labelChanged();          // the label's text or font changed: adapt the size
   void adaptRenderers() override;
-  Held<Label> _labelRenderer{this};  // a protected child too
+  Held<Label> _labelRenderer{this, "labelRenderer"};  // a protected child too
 };
 
 class Text : public TextBase {

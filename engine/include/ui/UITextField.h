@@ -140,7 +140,7 @@ class TextField : public Widget {
   void copySpecialProperties(Widget* model) override;
   void dispatch(EventType type);
 
-  Held<UICCTextField> _renderer{this};  // a protected child too
+  Held<UICCTextField> _renderer{this, "renderer"};  // a protected child too
   std::string _fontName = "Thonburi";
   int _fontSize = 10;
   Color4B _textColor = Color4B::WHITE;

@@ -133,11 +133,15 @@ void eraseStrayLink(const Node* parent, Node* child) {
 // as it leaves, followed only while the holder still declares a reference
 // to it (Ref::referencesFrom, read on the child: a holder that let go is
 // never looked at), and forgotten as either goes (`outOfListParts`: holder
-// -> such children).
+// -> such children). The member may be another object's that the holder
+// keeps (a bone's display entries, a node's component): `keeper`, the
+// member's owner, is the one whose reference is read (a keeper that let
+// go is replaced by another of the holder's that still keeps the child).
 struct AsideHold {
   Node* holder;
   bool walked;
   bool outOfList = false;
+  const Ref* keeper = nullptr;
 };
 struct AsideHolds {
   std::unordered_multimap<const Node*, AsideHold> holdersOf;
@@ -149,35 +153,75 @@ AsideHolds& asideHolds() {
   return holds;
 }
 
-// Notes `part` as held aside by `holder` that keeps it in a member (once
-// per pair; see AsideHold).
-void noteOutOfList(Node* holder, const Node* part) {
+// Whether `keeper` keeps `part` in a member other than a user object (a
+// loop of user objects is the collector's: it frees it).
+bool keepsAsPart(const Ref* keeper, const Node* part) {
+  return part->referencesFrom(keeper) != 0 && !heldOnlyByWatchedMember(keeper, part);
+}
+
+// How far up the holders of a member's owner its node is looked for.
+constexpr int kNodeOfOwnerSteps = 8;
+
+// The node a member's owner belongs to: the owner when it is a node, else
+// the first node up its structural holders and declared holders (a bone's
+// display entry -> its display manager -> the bone; a component -> its
+// node), leaving out holds of user objects. Null when there is none.
+Node* nodeOfOwner(Ref* owner) {
+  Ref* at = owner;
+  for (int step = 0; at && step < kNodeOfOwnerSteps; ++step) {
+    if (Node* node = at->asNode()) return node;
+    if (at->isDestroying()) return nullptr;
+    Ref* next = at->structuralHolder();
+    if (!next) {
+      const Ref* below = at;
+      next = at->findDeclaredHolder([below](const Ref* holder) {
+        return holder != below && !holder->isDestroying() && !heldOnlyByWatchedMember(holder, below);
+      });
+    }
+    at = next;
+  }
+  return nullptr;
+}
+
+// Notes `part` as held aside by `holder` that keeps it in a member, of its
+// own or of `keeper`'s (once per pair; see AsideHold).
+void noteOutOfList(Node* holder, const Node* part, const Ref* keeper = nullptr) {
+  if (!keeper) keeper = holder;
   AsideHolds& holds = asideHolds();
   auto range = holds.holdersOf.equal_range(part);
-  for (auto it = range.first; it != range.second; ++it)
-    if (it->second.holder == holder && it->second.outOfList) return;
-  holds.holdersOf.emplace(part, AsideHold{holder, false, true});
+  for (auto it = range.first; it != range.second; ++it) {
+    AsideHold& hold = it->second;
+    if (hold.holder != holder || !hold.outOfList) continue;
+    if (hold.keeper != keeper && part->referencesFrom(hold.keeper) == 0) hold.keeper = keeper;
+    return;
+  }
+  holds.holdersOf.emplace(part, AsideHold{holder, false, true, keeper});
   ++holds.heldCount[holder];
   holds.outOfListParts[holder].push_back(part);
 }
 
-// Whether `holder` keeps `part` in a member other than its user object (a
-// loop of user objects is the collector's: it frees it).
-bool keepsAsPart(Node* holder, const Node* part) {
-  const unsigned references = part->referencesFrom(holder);
-  return references > (holder->getUserObject() == part ? 1u : 0u);
+// Whether the holder of a note `hold` of `part` held aside out of a list
+// still keeps it (through the member noted, or another of its own).
+bool stillKeptAside(AsideHold& hold, const Node* part) {
+  if (part->referencesFrom(hold.keeper) != 0) return true;
+  if (hold.keeper == hold.holder) return false;
+  Ref* other = part->findDeclaredHolder([&](Ref* keeper) {
+    return keeper != part && nodeOfOwner(keeper) == hold.holder && keepsAsPart(keeper, part);
+  });
+  if (other) hold.keeper = other;
+  return other != nullptr;
 }
 
 // A node about to take a child is noted as held aside by each node that
 // keeps it in a member without being its parent or list holder (a scale-9
-// sprite's sprite, a switch's mask): the child cannot be one of those
-// holders, nor a node that holds one.
+// sprite's sprite, a switch's mask, a bone's display, a component's node):
+// the child cannot be one of those holders, nor a node that holds one.
 void noteMemberHolders(const Node* node, const Node* parent, const Node* heldBy) {
   // (every holder looked at, none found: a walk of the node's own lists)
   node->findDeclaredHolder([&](Ref* owner) {
     if (owner == parent || owner == heldBy || owner == node) return false;
-    auto* holder = dynamic_cast<Node*>(owner);
-    if (holder && keepsAsPart(holder, node)) noteOutOfList(holder, node);
+    Node* holder = nodeOfOwner(owner);
+    if (holder && holder != node && keepsAsPart(owner, node)) noteOutOfList(holder, node, owner);
     return false;
   });
 }
@@ -188,7 +232,7 @@ void noteMemberHolders(const Node* node, const Node* parent, const Node* heldBy)
 // once.
 template <class Up>
 bool reachedUpward(const Node* node, const Node* holder, Up&& up, bool walkedOnly) {
-  const auto& holdersOf = asideHolds().holdersOf;
+  auto& holdersOf = asideHolds().holdersOf;
   // Reused (a walk starts none): most walks are a short chain of parents,
   // their nodes seen in a list before a set is built for them.
   constexpr size_t kSeenInList = 32;
@@ -216,8 +260,8 @@ bool reachedUpward(const Node* node, const Node* holder, Up&& up, bool walkedOnl
     up(at, push);
     auto range = holdersOf.equal_range(at);
     for (auto it = range.first; it != range.second; ++it) {
-      const AsideHold& hold = it->second;
-      if (hold.outOfList && (walkedOnly || at->referencesFrom(hold.holder) == 0)) continue;
+      AsideHold& hold = it->second;
+      if (hold.outOfList && (walkedOnly || !stillKeptAside(hold, at))) continue;
       if (hold.walked || !walkedOnly) push(hold.holder);
     }
   }
@@ -256,17 +300,23 @@ const char* heldLoopRefusal(const Node* child, const Node* parent, Up&& up) {
 }
 
 // How a refusal's log line names a node: its class, and its name or tag.
+std::string describeClass(const Ref* ref);
 std::string describeNode(const Node* node) {
-  const char* mangled = typeid(*node).name();
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-  std::string text = status == 0 && demangled ? demangled.get() : mangled;
+  std::string text = describeClass(node);
   if (!node->getName().empty()) {
     text += " \"" + logName(node->getName()) + "\"";
   } else if (node->getTag() != Node::INVALID_TAG) {
     text += " (tag " + std::to_string(node->getTag()) + ")";
   }
   return text;
+}
+
+// How a refusal's log line names an object's class.
+std::string describeClass(const Ref* ref) {
+  const char* mangled = typeid(*ref).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  return status == 0 && demangled ? demangled.get() : mangled;
 }
 
 // Calls a lifecycle callback through a copy, so a callback that replaces or
@@ -414,6 +464,55 @@ const char* takingRefusal(const Node* part, const Node* holder) {
 
 }  // namespace sidewalk
 
+namespace {
+// The line of a member's refusal (out of line: most takes never log).
+__attribute__((noinline, cold)) void logMemberRefusal(const Ref* owner, const char* member, const Node* part,
+                                                      const Node* holder) {
+  log("%s::%s: %s holds %s; a member cannot keep the node it belongs to or a node that holds it",
+      describeClass(owner).c_str(), member ? member : "(a member)", describeNode(part).c_str(),
+      describeNode(holder).c_str());
+}
+}  // namespace
+
+bool memberMayTakeNode(Ref* owner, Node* part, const char* member) {
+  if (!owner) return true;  // (a member of no owner)
+  const bool leaf = part->holdsNoChild() && !part->_hasStrayChildren;
+  const bool mayHold = mayHoldAside(part, leaf);
+  // A node that holds nothing can hold no node but itself (most parts, made
+  // for their holder): only a node owner's own take is looked at further.
+  if (leaf && !mayHold && part != owner && owner->asNode()) return true;
+  Node* holder = nodeOfOwner(owner);
+  if (!holder || part->isDestroying()) return true;
+  bool loop = part == holder;
+  if (!loop && mayHold) {
+    // (what keeps the holder in a member of its own is looked at as well)
+    if (holder->hasHolderBesides(holder->_parent, holder->_heldBy))
+      noteMemberHolders(holder, holder->_parent, holder->_heldBy);
+    const auto listsUp = [](const Node* at, auto& push) {
+      push(at->_parent);
+      push(at->_heldBy);
+    };
+    loop = reachedUpward(holder, part, listsUp, false);
+  } else if (!loop && !leaf) {
+    for (const Node* at = holder->_parent; at && !loop; at = at->_parent) loop = at == part;
+    for (const Node* at = holder->_heldBy; at && !loop; at = at->_heldBy) loop = at == part;
+  }
+  if (loop) {
+    logMemberRefusal(owner, member, part, holder);
+    return false;
+  }
+  // A part with children of its own, kept out of its holder's lists: what
+  // is under it cannot take the holder (Node::canAdopt). One in the lists
+  // of the holder or of its container (a list view's items) is noted only
+  // as it leaves them (Node::childLeft).
+  if (leaf) return true;
+  for (const Node* list : {part->_heldBy, part->_parent}) {
+    if (list && (list == holder || list->_heldBy == holder)) return true;
+  }
+  noteOutOfList(holder, part, owner);
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Construction
 
@@ -554,7 +653,7 @@ bool Node::canAdopt(Node* child, const char* what) const {
     return false;
   }
   // A loop through the nodes held aside (their holds are retains too).
-  if (hasDeclaredHolders()) noteMemberHolders(this, _parent, _heldBy);
+  if (hasHolderBesides(_parent, _heldBy)) noteMemberHolders(this, _parent, _heldBy);
   const auto listsUp = [](const Node* at, auto& push) {
     push(at->_parent);
     push(at->_heldBy);
@@ -590,7 +689,7 @@ bool Node::takeChild(Node* child, int localZOrder, bool cleanup) {
     push(at->_heldBy);
   };
   const bool leaf = child->holdsNoChild() && !child->_hasStrayChildren;
-  if (hasDeclaredHolders()) noteMemberHolders(this, _parent, _heldBy);
+  if (hasHolderBesides(_parent, _heldBy)) noteMemberHolders(this, _parent, _heldBy);
   if (const char* refusal = mayHoldAside(child, leaf) ? heldLoopRefusal(child, this, listsUp) : nullptr) {
     log("Node::takeChild: %s", refusal);
     return false;
@@ -813,7 +912,18 @@ void Node::childLeft(Node* child) {
   if (!child->hasDeclaredHolders()) return;
   Node* holder = this;
   if (!keepsAsPart(this, child)) {
-    if (!_heldBy || !keepsAsPart(_heldBy, child)) return;
+    if (!_heldBy || !keepsAsPart(_heldBy, child)) {
+      // A member of an object this node keeps (a bone's display entry).
+      if (!child->hasHolderBesides(this, _heldBy)) return;
+      Node* found = nullptr;
+      Ref* keeper = child->findDeclaredHolder([&](Ref* owner) {
+        if (owner == child || owner->asNode()) return false;
+        found = nodeOfOwner(owner);
+        return (found == this || (found && found == _heldBy)) && keepsAsPart(owner, child);
+      });
+      if (keeper) noteOutOfList(found, child, keeper);
+      return;
+    }
     holder = _heldBy;
   }
   noteOutOfList(holder, child);

@@ -92,8 +92,13 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
   _inScene.reset();
   _outScene.reset();
   _inSceneDropped = false;
-  _inScene = scene;
-  _outScene = running ? running : Scene::create();
+  // A scene that holds the transition is refused (the members log it):
+  // the transition is left without scenes.
+  if (!_inScene.reset(scene) || !_outScene.reset(running ? running : Scene::create())) {
+    _inScene.reset();
+    _outScene.reset();
+    return false;
+  }
   sceneOrder();
   return true;
 }

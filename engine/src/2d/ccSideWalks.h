@@ -56,9 +56,10 @@ bool replacePart(Node* holder, Held<T>& slot, T* part, const char* refusal) {
     log("%s", refusal);
     return false;
   }
-  letGoPart(holder, slot.get());
+  T* old = slot.get();
+  if (!slot.reset(part)) return false;
+  letGoPart(holder, old);  // (a key only: `old` may be gone)
   holdPart(holder, part);
-  slot = part;
   return true;
 }
 

@@ -231,6 +231,13 @@ void unwatchHeldLoop(Held<Ref>* member) {
   if (it != loops.watched.end() && it->second == member) loops.stopWatching(it);
 }
 
+bool heldOnlyByWatchedMember(const Ref* owner, const Ref* part) {
+  if (!g_watchingHeldLoops) return false;
+  const auto& watched = HeldLoopSuspects::instance->watched;
+  auto it = watched.find(const_cast<Ref*>(owner));
+  return it != watched.end() && it->second->get() == part && part->referencesFrom(owner) <= 1;
+}
+
 int releaseUnkeptHeldLoops() {
   HeldLoopSuspects* loops = HeldLoopSuspects::instance;
   if (!loops || loops->looking) return 0;

@@ -472,6 +472,15 @@ void DisplayManager::addDisplay(Node* display, int index) {
   // (and that with its armature's...), as a child is with its parent's.
   const bool joins = dynamic_cast<Armature*>(display) && !holds(display);
   DecorativeDisplay* deco = fresh ? DecorativeDisplay::create() : _decoDisplayList.at(static_cast<size_t>(index));
+  // The entry is the bone's before it takes the display, which it refuses
+  // (with its line) when the display holds the bone: then nothing changes.
+  if (fresh) _decoDisplayList.pushBack(deco);
+  deco->setDisplay(display);
+  if (deco->getDisplay() != display) {
+    if (fresh) _decoDisplayList.popBack();
+    releaseShownArmatures(shown);
+    return;
+  }
   auto* data = new DisplayData();
   data->displayType = dynamic_cast<Armature*>(display) ? CS_DISPLAY_ARMATURE : CS_DISPLAY_SPRITE;
   Bone* bone = liveOrNull(_bone);
@@ -482,9 +491,7 @@ void DisplayManager::addDisplay(Node* display, int index) {
   if (auto* armature = dynamic_cast<Armature*>(display)) armature->setParentBone(bone);
   deco->setDisplayData(data);
   data->release();
-  deco->setDisplay(display);
   deco->setColliderDetector(nullptr);
-  if (fresh) _decoDisplayList.pushBack(deco);
   if (!fresh && index == _displayIndex) {
     _displayIndex = -1;
     changeDisplayWithIndex(index, false);

@@ -127,16 +127,19 @@ T* ControlButton::forState(const HeldMap<int, T>& table, int state) {
   return lookup<T*>(table.items(), state, nullptr);
 }
 
-bool ControlButton::canShow(Node* part) const {
-  for (const Node* p = this; p; p = p->getParent())
-    if (p == part) return false;
+bool ControlButton::canShow(Node* part, const char* what) const {
+  for (const Node* p = this; p; p = p->getParent()) {
+    if (p != part) continue;
+    cocos2d::log("%s: a control button cannot show itself or a node above it", what);
+    return false;
+  }
   return true;
 }
 
 template <class T>
-void ControlButton::setPartForState(HeldMap<int, T>& table, T* part, int state, int z) {
+void ControlButton::setPartForState(HeldMap<int, T>& table, T* part, int state, int z, const char* what) {
   // The button itself or one of its ancestors is no part of it.
-  if (part && !canShow(part)) return;
+  if (part && !canShow(part, what)) return;
   // One that would make the tree too deep is refused before anything
   // changes: it stays where it is, and the state keeps its part.
   if (part && part->getParent() != this && !hasRoomFor(part)) {
@@ -157,8 +160,7 @@ void ControlButton::setPartForState(HeldMap<int, T>& table, T* part, int state, 
     if (!shared && old->getParent() == this && old != part) removeChild(old, true);
     table.erase(state);
   }
-  if (part) {
-    table.set(state, part);
+  if (part && table.set(state, part)) {
     part->setVisible(false);
     part->setAnchorPoint(Vec2(0.5f, 0.5f));
     if (part->getParent() != this) takeChild(part, z, true);
@@ -185,7 +187,7 @@ void ControlButton::setTitleColorForState(const Color3B& color, int state) {
 Node* ControlButton::getTitleLabelForState(int state) { return forState(_titleLabelDispatchTable, state); }
 
 void ControlButton::setTitleLabelForState(Node* label, int state) {
-  setPartForState(_titleLabelDispatchTable, label, state, 1);
+  setPartForState(_titleLabelDispatchTable, label, state, 1, "ControlButton::setTitleLabelForState");
 }
 
 void ControlButton::setTitleTTFForState(const std::string& fontName, int state) {
@@ -224,11 +226,14 @@ ui::Scale9Sprite* ControlButton::getBackgroundSpriteForState(int state) {
 
 void ControlButton::setBackgroundSpriteForState(ui::Scale9Sprite* sprite, int state) {
   if (sprite && !_preferredSize.equals(Size::ZERO)) sprite->setPreferredSize(_preferredSize);
-  setPartForState(_backgroundSpriteDispatchTable, sprite, state, 0);
+  setPartForState(_backgroundSpriteDispatchTable, sprite, state, 0, "ControlButton::setBackgroundSpriteForState");
 }
 
 void ControlButton::setBackgroundSpriteFrameForState(SpriteFrame* spriteFrame, int state) {
-  if (!spriteFrame) return;
+  if (!spriteFrame) {
+    cocos2d::log("ControlButton::setBackgroundSpriteFrameForState: no sprite frame; the state keeps its background");
+    return;
+  }
   if (auto* sprite = ui::Scale9Sprite::createWithSpriteFrame(spriteFrame)) setBackgroundSpriteForState(sprite, state);
 }
 
@@ -237,13 +242,13 @@ void ControlButton::setBackgroundSpriteFrameForState(SpriteFrame* spriteFrame, i
 // A node that holds the button (above it, or through child lists, stencils
 // or parts) is not shown: kept, it would keep the button for ever.
 void ControlButton::setTitleLabel(Node* label) {
-  if (label && !canShow(label)) return;
+  if (label && !canShow(label, "ControlButton::setTitleLabel")) return;
   sidewalk::replacePart<Node>(this, _titleLabel, label,
                               "ControlButton::setTitleLabel: a control button cannot show a title that holds it");
 }
 
 void ControlButton::setBackgroundSprite(ui::Scale9Sprite* sprite) {
-  if (sprite && !canShow(sprite)) return;
+  if (sprite && !canShow(sprite, "ControlButton::setBackgroundSprite")) return;
   sidewalk::replacePart<ui::Scale9Sprite>(
       this, _backgroundSprite, sprite,
       "ControlButton::setBackgroundSprite: a control button cannot show a background that holds it");

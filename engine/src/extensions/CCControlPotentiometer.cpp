@@ -39,10 +39,10 @@ bool ControlPotentiometer::initWithTrackSprite_ProgressTimer_ThumbSprite(Sprite*
   holdPart(_trackSprite, track);
   setProgressTimer(progress);
   setThumbSprite(thumb);
-  setContentSize(track ? track->getContentSize() : Size::ZERO);
-  adoptPart(this, track);
-  adoptPart(this, progress);
-  adoptPart(this, thumb);
+  setContentSize(_trackSprite ? _trackSprite->getContentSize() : Size::ZERO);
+  adoptPart(this, _trackSprite);
+  adoptPart(this, _progressTimer);
+  adoptPart(this, _thumbSprite);
   _minimumValue = 0.0f;
   _maximumValue = 1.0f;
   _value = 0.0f;

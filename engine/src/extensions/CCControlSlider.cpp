@@ -50,11 +50,16 @@ bool ControlSlider::initWithSprites(Sprite* background, Sprite* progress, Sprite
   setProgressSprite(progress);
   setThumbSprite(thumb);
   setSelectedThumbSprite(selectedThumb);
+  // (a sprite the slider refused is left as it is)
+  background = _backgroundSprite;
+  progress = _progressSprite;
+  thumb = _thumbSprite;
+  selectedThumb = _selectedThumbSprite;
   Size size = background ? background->getContentSize() : Size::ZERO;
   setContentSize(size);
-  // The parts join the slider (each refused when it is the slider or one
-  // of its ancestors).
-  Sprite* parts[] = {background, progress, thumb, selectedThumb};
+  // The parts it keeps join the slider (each refused when it is the slider
+  // or one of its ancestors).
+  Sprite* parts[] = {_backgroundSprite, _progressSprite, _thumbSprite, _selectedThumbSprite};
   for (Sprite* part : parts) {
     if (!part) continue;
     takeChild(part, part->getLocalZOrder(), true);

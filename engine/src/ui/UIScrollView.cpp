@@ -474,11 +474,11 @@ void ScrollView::makeScrollBars() {
     if (want && !bar) {
       auto* made = new (std::nothrow) ScrollViewBar(this, direction);
       if (!made) return;
+      // The view holds its bars: a bar that held the view too would keep
+      // both alive for ever, so the reference it took is given back first.
+      made->_parentHold.reset();
       bar = made;
       made->release();
-      // The view holds its bars: a bar that held the view too would keep
-      // both alive for ever, so the reference it took is given back.
-      bar->_parentHold.reset();
       bar->init();
       bar->setPositionFromCorner(corner);
       bar->setWidth(_barWidth);

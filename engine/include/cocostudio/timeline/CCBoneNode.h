@@ -79,14 +79,14 @@ class BoneNode : public cocos2d::Node, public cocos2d::BlendProtocol {
   void syncSkins() const;
   void showSkins(const std::function<bool(cocos2d::Node*)>& shown, bool hideOthers);
 
-  mutable cocos2d::HeldVector<cocos2d::Node> _skins{this};
-  mutable cocos2d::HeldVector<BoneNode> _childBones{this};
+  mutable cocos2d::HeldVector<cocos2d::Node> _skins{this, "skins"};
+  mutable cocos2d::HeldVector<BoneNode> _childBones{this, "childBones"};
   cocos2d::BlendFunc _blendFunc = cocos2d::BlendFunc::ALPHA_NON_PREMULTIPLIED;
   bool _debugDrawEnabled = false;
   float _debugDrawLength = kDefaultDebugLength;
   float _debugDrawWidth = kDefaultDebugWidth;
   cocos2d::Color4F _debugDrawColor = cocos2d::Color4F(0.52f, 0.65f, 0.88f, 0.8f);
-  cocos2d::Held<cocos2d::DrawNode> _debugDraw{this};
+  cocos2d::Held<cocos2d::DrawNode> _debugDraw{this, "debugDraw"};
 };
 
 // The bone at the root of a skeleton: finds every bone below it by name (as

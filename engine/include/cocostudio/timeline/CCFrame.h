@@ -87,7 +87,7 @@ class Frame : public cocos2d::Ref {
   cocos2d::tweenfunc::TweenType _tweenType = cocos2d::tweenfunc::Linear;
   std::vector<float> _easingParams;
   Timeline* _timeline = nullptr;
-  cocos2d::Held<cocos2d::Node> _node{this};
+  cocos2d::Held<cocos2d::Node> _node{this, "node"};
   static unsigned long long s_indexEpoch;
   friend class Timeline;
 };

@@ -67,7 +67,7 @@ class Timeline : public cocos2d::Ref {
 
   cocos2d::HeldVector<Frame> _frames{this};
   int _actionTag = 0;
-  cocos2d::Held<cocos2d::Node> _node{this};
+  cocos2d::Held<cocos2d::Node> _node{this, "node"};
   ActionTimeline* _actionTimeline = nullptr;
   // Frames whose timeline link points here (cleared when this goes).
   std::set<Frame*> _linkedFrames;

@@ -89,13 +89,13 @@ class ControlButton : public Control {
 
  protected:
   // Whether a node may be a part of the button (not the button itself or
-  // one of its ancestors).
-  bool canShow(Node* part) const;
+  // one of its ancestors); a refusal logs its line, naming `what`.
+  bool canShow(Node* part, const char* what) const;
   // Zooms to the scale the state asks for (animated).
   void updateZoom();
   // Replaces the part kept for a state (held, a hidden child until shown).
   template <class T>
-  void setPartForState(HeldMap<int, T>& table, T* part, int state, int z);
+  void setPartForState(HeldMap<int, T>& table, T* part, int state, int z, const char* what);
   template <class T>
   static T* forState(const HeldMap<int, T>& table, int state);
 
@@ -105,8 +105,8 @@ class ControlButton : public Control {
   bool _zoomOnTouchDown = true;
   std::string _currentTitle;
   Color3B _currentTitleColor = Color3B::WHITE;
-  Held<Node> _titleLabel{this};                   // a child while shown
-  Held<ui::Scale9Sprite> _backgroundSprite{this};  // a child while shown
+  Held<Node> _titleLabel{this, "titleLabel"};                        // a child while shown
+  Held<ui::Scale9Sprite> _backgroundSprite{this, "backgroundSprite"};  // a child while shown
   Size _preferredSize;
   Vec2 _labelAnchorPoint = Vec2(0.5f, 0.5f);
   float _scaleRatio = 1.1f;
@@ -114,8 +114,8 @@ class ControlButton : public Control {
   int _marginH = 12;
   std::map<int, std::string> _titleDispatchTable;
   std::map<int, Color3B> _titleColorDispatchTable;
-  HeldMap<int, Node> _titleLabelDispatchTable{this};
-  HeldMap<int, ui::Scale9Sprite> _backgroundSpriteDispatchTable{this};
+  HeldMap<int, Node> _titleLabelDispatchTable{this, "titleLabelDispatchTable"};
+  HeldMap<int, ui::Scale9Sprite> _backgroundSpriteDispatchTable{this, "backgroundSpriteDispatchTable"};
   std::map<int, std::string> _ttfDispatchTable;
   std::map<int, float> _ttfSizeDispatchTable;
   std::map<int, std::string> _bmfontDispatchTable;

@@ -73,10 +73,10 @@ class ControlSlider : public Control {
   float _maximumValue = 1.0f;
   float _minimumAllowedValue = 0.0f;
   float _maximumAllowedValue = 1.0f;
-  Held<Sprite> _backgroundSprite{this};
-  Held<Sprite> _progressSprite{this};
-  Held<Sprite> _thumbSprite{this};
-  Held<Sprite> _selectedThumbSprite{this};
+  Held<Sprite> _backgroundSprite{this, "backgroundSprite"};
+  Held<Sprite> _progressSprite{this, "progressSprite"};
+  Held<Sprite> _thumbSprite{this, "thumbSprite"};
+  Held<Sprite> _selectedThumbSprite{this, "selectedThumbSprite"};
   Rect _progressRect;                      // the progress sprite's whole rectangle
 };
 
@@ -137,10 +137,10 @@ class ControlStepper : public Control {
   bool _autorepeat = true;
   bool _repeating = false;
   Part _touchedPart = Part::NONE;
-  Held<Sprite> _minusSprite{this};
-  Held<Sprite> _plusSprite{this};
-  Held<Label> _minusLabel{this};
-  Held<Label> _plusLabel{this};
+  Held<Sprite> _minusSprite{this, "minusSprite"};
+  Held<Sprite> _plusSprite{this, "plusSprite"};
+  Held<Label> _minusLabel{this, "minusLabel"};
+  Held<Label> _plusLabel{this, "plusLabel"};
 };
 
 // An on/off switch: a thumb at the right end when on, at the left when
@@ -186,12 +186,12 @@ class ControlSwitch : public Control {
   bool _moved = false;
   float _sliderX = 0.0f;
   float _initialTouchX = 0.0f;
-  Held<Sprite> _maskSprite{this};
-  Held<Sprite> _onSprite{this};
-  Held<Sprite> _offSprite{this};
-  Held<Sprite> _thumbSprite{this};
-  Held<Label> _onLabel{this};
-  Held<Label> _offLabel{this};
+  Held<Sprite> _maskSprite{this, "maskSprite"};
+  Held<Sprite> _onSprite{this, "onSprite"};
+  Held<Sprite> _offSprite{this, "offSprite"};
+  Held<Sprite> _thumbSprite{this, "thumbSprite"};
+  Held<Label> _onLabel{this, "onLabel"};
+  Held<Label> _offLabel{this, "offLabel"};
 };
 
 // A potentiometer: a dial turned by a touch dragged around its centre,
@@ -250,9 +250,9 @@ class ControlPotentiometer : public Control {
   float _minimumValue = 0.0f;
   float _maximumValue = 1.0f;
   Vec2 _previousLocation;
-  Held<Sprite> _trackSprite{this};
-  Held<Sprite> _thumbSprite{this};
-  Held<ProgressTimer> _progressTimer{this};
+  Held<Sprite> _trackSprite{this, "trackSprite"};
+  Held<Sprite> _thumbSprite{this, "thumbSprite"};
+  Held<ProgressTimer> _progressTimer{this, "progressTimer"};
 };
 
 // Hue, saturation and brightness, each of h 0 ... 360, s and v 0 ... 1.
@@ -301,8 +301,8 @@ class ControlHuePicker : public Control {
   float _hue = 0.0f;
   float _huePercentage = 0.0f;
   Vec2 _startPos;
-  Held<Sprite> _background{this};
-  Held<Sprite> _slider{this};
+  Held<Sprite> _background{this, "background"};
+  Held<Sprite> _slider{this, "slider"};
 };
 
 // The saturation and brightness picker: a square showing the current hue,
@@ -342,10 +342,10 @@ class ControlSaturationBrightnessPicker : public Control {
   float _saturation = 0.0f;
   float _brightness = 1.0f;
   Vec2 _startPos;
-  Held<Sprite> _background{this};
-  Held<Sprite> _overlay{this};
-  Held<Sprite> _shadow{this};
-  Held<Sprite> _slider{this};
+  Held<Sprite> _background{this, "background"};
+  Held<Sprite> _overlay{this, "overlay"};
+  Held<Sprite> _shadow{this, "shadow"};
+  Held<Sprite> _slider{this, "slider"};
 };
 
 // The colour picker: a hue ring around a saturation and brightness square.
@@ -383,9 +383,9 @@ class ControlColourPicker : public Control {
 
   HSV _hsv;
   Held<Relay> _relay{this};  // calls back while this lives
-  Held<ControlHuePicker> _huePicker{this};
-  Held<ControlSaturationBrightnessPicker> _colourPicker{this};
-  Held<Sprite> _background{this};
+  Held<ControlHuePicker> _huePicker{this, "huePicker"};
+  Held<ControlSaturationBrightnessPicker> _colourPicker{this, "colourPicker"};
+  Held<Sprite> _background{this, "background"};
 };
 
 }  // namespace extension

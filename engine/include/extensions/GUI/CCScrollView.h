@@ -152,7 +152,7 @@ class ScrollView : public Layer, public ActionTweenDelegate {
   Held<Ref> _delegateRef{this};  // while the delegate is set
   Direction _direction = Direction::BOTH;
   bool _dragging = false;
-  Held<Node> _container{this};
+  Held<Node> _container{this, "container"};
   bool _touchMoved = false;
   Vec2 _scrollDistance;
   Vec2 _touchPoint;

@@ -106,12 +106,12 @@ class TableView : public ScrollView, public ScrollViewDelegate {
   void placeUsedCells();
   void setTouchedCell(TableViewCell* cell);
 
-  Held<TableViewCell> _touchedCell{this};
+  Held<TableViewCell> _touchedCell{this, "touchedCell"};
   VerticalFillOrder _vordering = VerticalFillOrder::BOTTOM_UP;
   std::set<ssize_t> _indices;
   CountedVector<float> _cellsPositions;
-  HeldVector<TableViewCell> _cellsUsed{this};
-  HeldVector<TableViewCell> _cellsFreed{this};
+  HeldVector<TableViewCell> _cellsUsed{this, "cellsUsed"};
+  HeldVector<TableViewCell> _cellsFreed{this, "cellsFreed"};
   TableViewDataSource* _dataSource = nullptr;
   Held<Ref> _dataSourceRef{this};
   TableViewDelegate* _tableViewDelegate = nullptr;
