@@ -141,6 +141,31 @@ function loggedCases(cases) {
   });
 }
 
+// One test per [name, make, line] loop case: make(scene) (the running
+// scene) ends normally with one line matching the RegExp line (none when
+// line is null), and what it made is gone once the frames and collections
+// have settled: the live reference count is back where it was. A first
+// call, uncounted, loads what caches keep.
+function loopCases(cases) {
+  cases.forEach(function (c) {
+    var name = c[0], make = c[1], line = c[2];
+    test(name, function () {
+      var director = cc.Director.getInstance();
+      harness.logs(function () { make(director.getRunningScene()); });
+      var before = settledRefs();
+      var r = harness.call(function () { make(director.getRunningScene()); });
+      assert.eq(r.status, "ok", r.message);
+      if (line) {
+        assert.eq(r.logs.length, 1, r.logs.join("\n"));
+        assert.ok(line.test(r.logs[0]), r.logs[0]);
+      } else {
+        assert.eq(r.logs, []);
+      }
+      assert.eq(settledRefs() - before, 0);
+    });
+  });
+}
+
 // Frames and full collections, `rounds` of each (4 by default), so that
 // chains of dropped objects (each freeing the next) are gone; gives the live
 // reference count after them.

@@ -253,21 +253,7 @@ const LOOPS = [
   }, REFUSED],
 ];
 
-for (const [name, make, line] of LOOPS) {
-  test(name, () => {
-    harness.logs(() => make(director.getRunningScene()));  // what caches keep is loaded first
-    const before = settledRefs();
-    const r = harness.call(() => { make(director.getRunningScene()); });
-    assert.eq(r.status, "ok", r.message);
-    if (line) {
-      assert.eq(r.logs.length, 1, r.logs.join("\n"));
-      assert.ok(line.test(r.logs[0]), r.logs[0]);
-    } else {
-      assert.eq(r.logs, []);
-    }
-    assert.eq(settledRefs() - before, 0);
-  });
-}
+loopCases(LOOPS);
 
 // The holder taking, as such a part, a node that holds it: refused with
 // one line, nothing changed.

@@ -172,21 +172,7 @@ const LOOPS = [
   }, null],
 ];
 
-for (const [name, make, line] of LOOPS) {
-  test(name, () => {
-    harness.logs(() => make(director.getRunningScene()));  // what caches keep is loaded first
-    const before = settledRefs();
-    const r = harness.call(() => { make(director.getRunningScene()); });
-    assert.eq(r.status, "ok", r.message);
-    if (line) {
-      assert.eq(r.logs.length, 1, r.logs.join("\n"));
-      assert.ok(line.test(r.logs[0]), r.logs[0]);
-    } else {
-      assert.eq(r.logs, []);
-    }
-    assert.eq(settledRefs() - before, 0);
-  });
-}
+loopCases(LOOPS);
 
 // What a refusal leaves: the member keeps what it held, the control works.
 test("a refused setter leaves the member as it was", () => {
