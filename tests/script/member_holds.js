@@ -152,6 +152,88 @@ const LOOPS = [
     child.addChild(node);
     render.removeFromParent();
   }, UNDER],
+  // A render component given its node before it had this owner (made
+  // first, or added to another node before): the node is taken again as
+  // the component is added, as a take of it then would be.
+  ...[
+    ["its node had a child and a parent elsewhere as it was added", (scene, node, render, child) => {
+      scene.addChild(render);
+      render.addChild(child);
+      node.addComponent(ccs.ComRender.create(render, "r"));
+      child.addChild(node);
+    }],
+    ["the component made before its node took the child", (scene, node, render, child) => {
+      const component = ccs.ComRender.create(render, "r");
+      scene.addChild(render);
+      render.addChild(child);
+      node.addComponent(component);
+      child.addChild(node);
+    }],
+    ["a grandchild of its node, and the owner's parent put under it", (scene, node, render, child) => {
+      const below = new cc.Node(), parent = new cc.Node();
+      scene.addChild(render);
+      render.addChild(child);
+      child.addChild(below);
+      parent.addChild(node);
+      node.addComponent(ccs.ComRender.create(render, "r"));
+      below.addChild(parent);
+    }],
+    ["the component taken off another node, whose node had the child then", (scene, node, render, child) => {
+      const first = new cc.Node(), component = ccs.ComRender.create(render, "r");
+      scene.addChild(render);
+      render.addChild(child);
+      first.addComponent(component);
+      first.removeComponent(component);
+      node.addComponent(component);
+      child.addChild(node);
+    }],
+    ["the component taken off another node, its node taking the child while with that one",
+      (scene, node, render, child) => {
+        const first = new cc.Node(), component = ccs.ComRender.create(render, "r");
+        scene.addChild(render);
+        first.addComponent(component);
+        render.addChild(child);
+        first.removeComponent(component);
+        node.addComponent(component);
+        child.addChild(node);
+      }],
+    // What a component no longer keeps for a node holds nothing for it.
+    ["the component gone to another node", (scene, node, render, child) => {
+      const component = ccs.ComRender.create(render, "r");
+      scene.addChild(render);
+      render.addChild(child);
+      node.addComponent(component);
+      node.removeComponent(component);
+      new cc.Node().addComponent(component);
+      child.addChild(node);
+    }, null],
+    ["the component taken off, whose node took the child meanwhile", (scene, node, render, child) => {
+      const component = ccs.ComRender.create(render, "r");
+      scene.addChild(render);
+      node.addComponent(component);
+      render.addChild(child);
+      node.removeComponent(component);
+      child.addChild(node);
+    }, null],
+  ].map(([what, close, line = UNDER]) => [`a node under a child of its render component's node: ${what}`, (scene) => {
+    const node = new cc.Node(), render = new cc.Node(), child = new cc.Node();
+    close(scene, node, render, child);
+    render.removeFromParent();
+  }, line]),
+  ["a render component added to a node that its node holds through a part held aside", () => {
+    const node = new cc.Node(), sprite = image(), timer = new cc.ProgressTimer(sprite), child = new cc.Node();
+    sprite.addChild(child);
+    child.addChild(node);
+    node.addComponent(ccs.ComRender.create(timer, "r"));
+  }, MEMBER("cocostudio::ComRender", "render")],
+  // A bone's display entry made by script, shown by the bone.
+  ["a bone shown an entry made by script whose display holds the armature", () => {
+    const a = hero(), d = new cc.Node(), child = new cc.Node(), entry = ccs.DecorativeDisplay.create();
+    d.addChild(child);
+    child.addChild(a);
+    entry.setDisplay(d);
+    a.getBone("body").getDisplayManager().setCurrentDecorativeDisplay(entry);
+  }, MEMBER("cocostudio::DisplayManager", "displayRenderNode")],
   // A transition's scenes.
   ["a transition under the scene it is given", () => {
     const t = new cc.TransitionFade(), scene = new cc.Scene();
@@ -183,6 +265,27 @@ test("a refused setter leaves the member as it was", () => {
   assert.ok(control.getThumbSprite() === thumb);
   control.setValue(0.5);
   assert.eq(control.getValue(), 0.5);
+});
+
+test("a render component refused its node as it is added is added without it", () => {
+  const node = new cc.Node(), sprite = image(), timer = new cc.ProgressTimer(sprite), child = new cc.Node();
+  sprite.addChild(child);
+  child.addChild(node);
+  const r = harness.call(() => node.addComponent(ccs.ComRender.create(timer, "r")));
+  assert.eq(r.logs.length, 1, r.logs.join("\n"));
+  assert.eq([r.value, node.getComponent("r").getNode(), timer.getParent()], [true, null, null]);
+});
+
+test("a bone refused an entry to show keeps the one it showed", () => {
+  const a = hero(), d = new cc.Node(), child = new cc.Node(), entry = ccs.DecorativeDisplay.create();
+  const manager = a.getBone("body").getDisplayManager(), shown = manager.getDisplayRenderNode();
+  d.addChild(child);
+  child.addChild(a);
+  entry.setDisplay(d);
+  const r = harness.call(() => manager.setCurrentDecorativeDisplay(entry));
+  assert.eq(r.logs.length, 1, r.logs.join("\n"));
+  assert.ok(manager.getDisplayRenderNode() === shown);
+  assert.ok(manager.getCurrentDecorativeDisplay() !== entry);
 });
 
 test("a transition refused its scene is not initialised", () => {
@@ -262,8 +365,9 @@ const REVIEW = [
   ["CCBSequenceProperty", "heldNode", "a builder document's animated node"],
   ["ActionNode", "node", "a studio action's node (setObject)"],
   ["Bone", "childrenBones", "addChildBone, Armature.addBone"],
-  ["ComRender", "render", "ccs.ComRender.create(node, name), setNode"],
-  ["DecorativeDisplay", "display", "Bone.addDisplay(node, index), a file's displays"],
+  ["ComRender", "render", "ccs.ComRender.create(node, name), setNode; taken again as the component is added"],
+  ["DecorativeDisplay", "display",
+    "Bone.addDisplay(node, index), a file's displays, setDisplay (an entry made by script: its display is taken by displayRenderNode as a bone shows it)"],
   ["DisplayManager", "displayRenderNode", "Bone.changeDisplayWithIndex / WithName: the shown display"],
   ["BoneNode", "skins", "addSkin, setSkins"],
   ["BoneNode", "childBones", "addChild of a bone node"],

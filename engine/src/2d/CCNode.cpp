@@ -201,9 +201,14 @@ void noteOutOfList(Node* holder, const Node* part, const Ref* keeper = nullptr) 
 }
 
 // Whether the holder of a note `hold` of `part` held aside out of a list
-// still keeps it (through the member noted, or another of its own).
+// still keeps it (through the member noted, or another of its own). A
+// keeper that is another object counts while it still belongs to the
+// holder (a component taken off its node, or added to another, keeps its
+// node for that one).
 bool stillKeptAside(AsideHold& hold, const Node* part) {
-  if (part->referencesFrom(hold.keeper) != 0) return true;
+  if (part->referencesFrom(hold.keeper) != 0 &&
+      (hold.keeper == hold.holder || nodeOfOwner(const_cast<Ref*>(hold.keeper)) == hold.holder))
+    return true;
   if (hold.keeper == hold.holder) return false;
   Ref* other = part->findDeclaredHolder([&](Ref* keeper) {
     return keeper != part && nodeOfOwner(keeper) == hold.holder && keepsAsPart(keeper, part);

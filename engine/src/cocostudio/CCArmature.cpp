@@ -550,9 +550,12 @@ void DisplayManager::changeDisplayWithName(const std::string& name, bool force) 
 }
 
 void DisplayManager::setCurrentDecorativeDisplay(DecorativeDisplay* decoDisplay) {
-  _currentDecoDisplay = decoDisplay;
+  // An entry made on its own took its display before it was the bone's: the
+  // bone's member that shows it takes the display first, and refuses (with
+  // its line) one that holds the bone; then nothing changes.
   Node* node = decoDisplay ? decoDisplay->getDisplay() : nullptr;
-  _displayRenderNode = node;
+  if (!_displayRenderNode.reset(node)) return;
+  _currentDecoDisplay = decoDisplay;
   _displayType = CS_DISPLAY_SPRITE;
   if (decoDisplay && decoDisplay->getDisplayData()) _displayType = decoDisplay->getDisplayData()->displayType;
   if (Bone* bone = liveOrNull(_bone)) {

@@ -162,10 +162,15 @@ void ComRender::setNode(cocos2d::Node* node) {
 }
 
 void ComRender::onAdd() {
+  // The node was given before the component had this owner: the member
+  // takes it again as this owner's, as a take of it now would. A node that
+  // holds the owner (above it, or through child lists and the nodes held
+  // aside) is let go (at the frame's end: it may be all that keeps the
+  // owner); one with children is noted as held aside by the owner, so that
+  // the owner cannot go under it or under a node below it.
+  if (_render && (refusesNode(_render) || !cocos2d::memberMayTakeNode(this, _render, _render.name())))
+    _render.yield()->autorelease();
   Component::onAdd();
-  // Given before it had an owner, such a node is let go now (at the frame's
-  // end: it may be all that keeps the owner).
-  if (refusesNode(_render)) _render.yield()->autorelease();
   if (_owner && _render && !_render->getParent()) _owner->addChild(_render);
 }
 
