@@ -197,21 +197,13 @@ bool readActionList(JSContext* cx, const JS::CallArgs& args, Vector<FiniteTimeAc
   return true;
 }
 
-// The parts a native read, held for the length of its call.
-struct CallActionList {
-  Vector<FiniteTimeAction*> list;
-  CallActionList() = default;
-  CallActionList(const CallActionList&) = delete;
-  CallActionList& operator=(const CallActionList&) = delete;
-  ~CallActionList() { list.clearCallHolds(); }
-};
-
 template <class T>
 bool createFromList(JSContext* cx, unsigned argc, JS::Value* vp, const char* native, const char* name) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   if (argc == 0) return jsb_gen_no_match_plain(cx);
-  CallActionList read;
-  Vector<FiniteTimeAction*>& list = read.list;
+  // (the parts read are held for the length of the call)
+  Vector<FiniteTimeAction*> list;
+  JsbVectorHold hold_list(list);
   if (!readActionList(cx, args, list)) return false;
   if (!jsb_action_parts_fit(cx, JSB_GEN_SITE(native), list)) return false;
   T* action = new (std::nothrow) T();

@@ -361,6 +361,7 @@ bool jsb_manual_Menu_create(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   JsbCallHolds holds;
   cocos2d::Vector<cocos2d::MenuItem*> items;
+  JsbVectorHold hold_items(items);
   for (unsigned i = 0; i < argc; ++i) {
     cocos2d::MenuItem* item = menuItemArgument(cx, args, i, holds);
     if (!item) return jsb_gen_invalid_plain(cx);

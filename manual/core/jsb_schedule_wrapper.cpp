@@ -369,7 +369,7 @@ void JSScheduleWrapper::resume() {
 // A node whose native went while its script object lived (its group went:
 // jsb_object_lost_native) has no schedules any more: they end, unrecorded,
 // and nothing is called on it.
-bool JSScheduleWrapper::targetLostNative(JS::HandleValue thisv) {
+bool JSScheduleWrapper::endIfTargetLostNative(JS::HandleValue thisv) {
   if (!thisv.isObject() || !jsb_object_lost_native(&thisv.toObject())) return false;
   JSObject* target = &thisv.toObject();
   unscheduleAll();

@@ -31,6 +31,7 @@
 #include "base/CCRef.h"
 #include "deprecated/CCArray.h"
 #include "jsb_callback_wrapper.h"
+#include "jsb_proxy.h"
 
 NS_CC_BEGIN
 class Scheduler;
@@ -109,8 +110,15 @@ class JSScheduleWrapper : public JSCallbackWrapper {
   // The bodies of onTick and update, run while the wrapper is held.
   void tick(float dt);
   void updateNow(float dt);
-  // True (its target's schedules ended) when `thisv` lost its native.
-  bool targetLostNative(JS::HandleValue thisv);
+  // True (its target's schedules ended) when `thisv` lost its native. Every
+  // call asks: while no record has given its native back (the common case)
+  // it is one test, inline.
+  JSB_HOT_INLINE bool targetLostNative(JS::HandleValue thisv) {
+    if (__builtin_expect(jsb_records_gave_back == 0, true)) return false;
+    return endIfTargetLostNative(thisv);
+  }
+  // The rest of the question, out of line.
+  bool endIfTargetLostNative(JS::HandleValue thisv);
 
   cocos2d::Ref* _nativeTarget = nullptr;
   bool _pureScriptTarget = false;

@@ -160,6 +160,23 @@ class JsbHold {
   cocos2d::Ref* _ref = nullptr;
 };
 
+// The references of an engine vector that a native fills for the length of
+// its call (an argument read from a script array, the parts a factory
+// takes), ended as JsbCallHolds' holds end when the holder (declared right
+// after the vector) goes out of scope. The vector keeps its type, so the
+// engine's overloads and the natives' checks see it as they would.
+template <class T>
+class JsbVectorHold {
+ public:
+  explicit JsbVectorHold(cocos2d::Vector<T*>& list) : _list(list) {}
+  JsbVectorHold(const JsbVectorHold&) = delete;
+  JsbVectorHold& operator=(const JsbVectorHold&) = delete;
+  ~JsbVectorHold() { _list.clearCallHolds(); }
+
+ private:
+  cocos2d::Vector<T*>& _list;
+};
+
 // ---------------------------------------------------------------------------
 // Engine objects behind script objects.
 
@@ -471,9 +488,13 @@ inline void jsb_gen_ret_shared(JSContext* cx, JS::MutableHandleValue rval, const
   jsb_gen_set_object(
       rval, object ? jsb_find_or_new_retaining_wrapper(cx, object, jsb_find_type_record<T>(object), name) : nullptr);
 }
+// A list: a new array. An engine vector the call returned by value (a copy
+// of the engine's list, handed over as an rvalue) held its objects for the
+// call: its references end as holds of the call once the array is made.
 template <class T, class Container>
-inline void jsb_gen_ret_vector(JSContext* cx, JS::MutableHandleValue rval, const Container& vector) {
+inline void jsb_gen_ret_vector(JSContext* cx, JS::MutableHandleValue rval, Container&& vector) {
   rval.set(jsb_vector_to_js_array<T>(cx, vector));
+  if constexpr (!std::is_lvalue_reference_v<Container>) vector.clearCallHolds();
 }
 
 // ---------------------------------------------------------------------------

@@ -553,6 +553,7 @@ bool js_get_TextureData_contourDataList(JSContext* cx, unsigned argc, JS::Value*
   JS::RootedObject array(cx, JS::NewArrayObject(cx, 0));
   if (!array) return false;
   cocos2d::Vector<ContourData*> contours = record->contourDataList.snapshot();
+  JsbVectorHold hold_contours(contours);
   JS::RootedValue v(cx);
   for (size_t i = 0; i < contours.size(); ++i) {
     v.set(jsb_wrap_native_value<ContourData>(cx, contours.at(i)));
@@ -573,6 +574,7 @@ bool js_set_TextureData_contourDataList(JSContext* cx, unsigned argc, JS::Value*
   uint32_t length = 0;
   if (!arrayArgument(cx, args, &array, &length)) return false;
   cocos2d::Vector<ContourData*> contours;
+  JsbVectorHold hold_contours(contours);
   JS::RootedValue element(cx);
   for (uint32_t i = 0; i < length; ++i) {
     if (!JS_GetElement(cx, array, i, &element)) {

@@ -227,6 +227,35 @@ const ORDINARY_FRAMES = [
       }
     } };
   }],
+  ["layers, sequences and spawns made each frame from arrays", (scene) => {
+    // (each native reads its array into a list of its own for the call)
+    const made = [];
+    return { update: () => {
+      for (let i = 0; i < 10; i++) {
+        const layers = [new cc.Layer(), new cc.Layer()];
+        const parts = [new cc.MoveBy(1, { x: 1, y: 0 }), new cc.DelayTime(1)];
+        made.push(layers, parts, new cc.LayerMultiplex(layers), new cc.Sequence(parts), new cc.Spawn(parts));
+      }
+    } };
+  }],
+  ["actions paused and resumed by list each frame", (scene) => {
+    // (the paused targets come as a list made for the call, and go back as one)
+    for (let i = 0; i < 20; i++) {
+      const node = new cc.Node();
+      scene.addChild(node);
+      node.runAction(new cc.RepeatForever(new cc.RotateBy(1, 90)));
+    }
+    const actions = director.getActionManager();
+    return { update: () => actions.resumeTargets(actions.pauseAllRunningActions()) };
+  }],
+  ["a list view's items read each frame", (scene) => {
+    // (a copy of its list, made for the call)
+    const list = ccui.ListView.create();
+    for (let i = 0; i < 20; i++) list.pushBackCustomItem(new ccui.Widget());
+    scene.addChild(list);
+    let read = 0;
+    return { update: () => { read += list.getItems().length; } };
+  }],
   ["a touch each frame over 50 buttons", (scene) => {
     let clicks = 0;
     for (let i = 0; i < 50; i++) {

@@ -188,6 +188,8 @@ class NativeWriter:
                 self.w(f'if ({guard}(r = {call})) {{ if (r & JSB_GEN_STOP) {stop} break; }}', indent)
             return
         if k == 'vector':
+            # The list's references are holds of the call.
+            self.w(f'JsbVectorHold hold_{var}({var});', indent)
             call = f'jsb_gen_vector(cx, {arg}, {var})'
         elif kind.cast:
             # An enumeration: only a number it can hold converts.
@@ -276,7 +278,8 @@ class NativeWriter:
                 return f'jsb_gen_ret_wrap<{r.engine}>(cx, args.rval(), ret)'
             return f'jsb_gen_ret_{policy}<{r.engine}>(cx, args.rval(), ret, {cstr(r.engine)})'
         if r.name == 'vector':
-            return f'jsb_gen_ret_vector<{r.engine}>(cx, args.rval(), ret)'
+            # (a list returned by value is handed over as an rvalue)
+            return f'jsb_gen_ret_vector<{r.engine}>(cx, args.rval(), std::forward<decltype(ret)>(ret))'
         if r.name == 'cstruct':
             return (f'jsb_gen_ret_cstruct(cx, args.rval(), ret, &{cstruct_class(self.module, r.cstruct)}, '
                     f'{cstruct_proto(self.module, r.cstruct)})')
