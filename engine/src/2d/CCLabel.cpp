@@ -1127,9 +1127,8 @@ bool Label::layoutOnce(float scale, float shrink, bool withShadow) {
   // Judged by its lit rows: its box less the rows its glyph leaves unlit.
   auto judgedLit = [&](const LabelLetter& letter, size_t k, float pen, float lineTop) {
     const Unlit unlit = unlitOf(k);
-    const float litY = letter.position.y + (unlit.bottom - unlit.top) / 2;
-    const float litHeight = letter.size.height - (unlit.top + unlit.bottom);
-    return judgedSpan(letter, k, pen, lineTop, litY - litHeight / 2, litY + litHeight / 2);
+    return judgedSpan(letter, k, pen, lineTop, letter.position.y - letter.size.height / 2 + unlit.bottom,
+                      letter.position.y + letter.size.height / 2 - unlit.top);
   };
   auto lineTopOf = [&](const LabelLetter& letter) { return top - drop - letter.line * (lineHeight + lineSpacing); };
   bool inside = true;
