@@ -267,3 +267,55 @@ for (const [kind, make] of STACKED_FONTS) {
     }
   });
 }
+
+// Boxes with no lit-free row left under their lowest ink: the ink above the top that the lines
+// cannot move down for is cut there. Rows of the plain label's image, each row with the box's
+// height over the label's own, the rows the lines move down from the box's top and the lit rows
+// cut at the top (of the text, and of the outline's ring):
+// - DejaVu Sans 32 with outline 2, "ẪỄỖ ỵy", 139 x 41: the text lights 41 rows of the 45-row image
+//   (2-42), 2 of them over the top; the ring lights all 45 (0-44), 4 over the top, and its bottom
+//   row (round the foot of "ỵ" and "y") is the label's own. A box of the label's size has no row
+//   below to move into: it cuts 2 rows of the text and 4 of the ring; each row more keeps one more.
+// - Times New Roman 24, "ẪỄỖ ỵy", 87 x 29: the stacked marks rise 9 rows over the top (image rows
+//   0-8), and the font leaves 7 rows under the foot of "ỵ": the lines move down 7 rows and the box
+//   cuts the top 2 rows of the marks; a box 1 row larger moves them 8 rows and cuts 1.
+const NO_ROOM = [["TTF DejaVu Sans, outline 2", (text, size) =>
+                   cc.Label.createWithTTF({ fontFilePath: SANS, fontSize: size, outlineSize: 2, glyphs: 0, customGlyphs: "",
+                                            distanceFieldEnable: false }, text),
+                  32, "\u1EAA\u1EC4\u1ED6 \u1EF5y", [139, 41, 45], [[0, 0, 2, 4], [1, 1, 1, 3], [2, 2, 0, 2], [4, 4, 0, 0]]],
+                 ["system font Times New Roman", system("Times New Roman"), 24, "\u1EAA\u1EC4\u1ED6 \u1EF5y", [87, 29, 38],
+                  [[0, 7, 2], [1, 8, 1], [2, 9, 0]]]];
+test("a box with no room under its lowest ink cuts the ink above its top that the lines cannot move down for", () => {
+  const litRowCount = (layer, from, to) => {
+    let n = 0;
+    for (let row = from; row < to; row += 1) n += rowsOf(layer, row, 1).some((a) => a > 0);
+    return n;
+  };
+  for (const [kind, make, size, text, [w, h, imageHeight], rows] of NO_ROOM) {
+    const bare = make(text, size);
+    const plain = labelLayers(bare);
+    assert.eq([bare.getContentSize().width, bare.getContentSize().height, plain[0].h], [w, h, imageHeight], kind);
+    const above = imageHeight - h;
+    for (const [more, moved, ...cut] of rows) {
+      for (const overflow of [0, 1]) {
+        const boxed = make(text, size);
+        boxed.setDimensions(w, h + more);
+        boxed.setOverflow(overflow);
+        const drawn = labelLayers(boxed);
+        const note = `${kind} ${size} ${JSON.stringify(text)}, ${w} x ${h + more}, overflow ${overflow}`;
+        assert.eq(drawn.length, plain.length, note);
+        // The text's rows are the plain label's, moved down by `moved` rows from the top.
+        const layer = drawn[drawn.length - 1], from = plain[plain.length - 1];
+        for (let row = 0; row < layer.h; row += 1) {
+          const source = row + above - moved;
+          const want = source < from.h ? rowsOf(from, source, 1) : new Uint8Array(layer.w);
+          assert.ok(same(rowsOf(layer, row, 1), want), `${note}: row ${row}`);
+        }
+        // What is cut: the lit rows (text, then ring) over the box's top; and where something is,
+        // the box's bottom row is lit.
+        assert.eq(plain.map((l) => litRowCount(l, 0, above - moved)).reverse(), cut, note);
+        if (cut.some((n) => n > 0)) assert.ok(drawn.some((l) => litRowCount(l, l.h - 1, l.h) === 1), `${note}: bottom row`);
+      }
+    }
+  }
+});

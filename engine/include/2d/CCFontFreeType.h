@@ -91,7 +91,10 @@ class FontFreeType {
   float _lineHeight = 0, _ascender = 0, _descender = 0;
   bool _hasKerning = false;
   bool _inkAboveAscender = false;
-  std::unordered_map<char32_t, Glyph> _glyphs;
+  std::unordered_map<char32_t, Glyph> _glyphs;  // (entries are never removed: their addresses hold)
+  // The right glyph of the pair kerning() was last asked for: a text's next pair's left.
+  char32_t _kernedRight = 0;
+  const Glyph* _kernedRightGlyph = nullptr;
 };
 
 NS_CC_END

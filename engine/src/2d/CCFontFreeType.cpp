@@ -326,7 +326,10 @@ void FontFreeType::litRows(char32_t c, float* unlitTop, float* unlitBottom) {
 
 float FontFreeType::kerning(char32_t left, char32_t right) {
   if (!_hasKerning) return 0;
-  const Glyph &first = glyph(left), &second = glyph(right);
+  const Glyph& first = _kernedRightGlyph && left == _kernedRight ? *_kernedRightGlyph : glyph(left);
+  const Glyph& second = glyph(right);
+  _kernedRight = right;
+  _kernedRightGlyph = &second;
   // A fallback's glyph has no kerning with this font's.
   if (first.from != 0 || second.from != 0) return 0;
   unsigned int a = first.index, b = second.index;

@@ -1113,20 +1113,22 @@ bool Label::layoutOnce(float scale, float shrink, bool withShadow) {
   struct Judged {
     float left, right, bottom, high;
   };
-  auto judgedInk = [&](const LabelLetter& letter, size_t k, float pen, float lineTop) {
-    const float inkTop = letter.position.y + letter.size.height / 2;
+  // (Its ink reaching from `inkBottom` to `inkTop`.)
+  auto judgedSpan = [&](const LabelLetter& letter, size_t k, float pen, float lineTop, float inkBottom, float inkTop) {
     return Judged{std::max(letter.position.x - letter.size.width / 2, pen),
                   std::min(letter.position.x + letter.size.width / 2, pen + steps[k]),
-                  std::max(letter.position.y - letter.size.height / 2, lineTop - lineHeight),
+                  std::max(inkBottom, lineTop - lineHeight),
                   tallInk && inkTop > lineTop - ascender + fontAscender + 0.01f ? inkTop : std::min(inkTop, lineTop)};
+  };
+  auto judgedInk = [&](const LabelLetter& letter, size_t k, float pen, float lineTop) {
+    return judgedSpan(letter, k, pen, lineTop, letter.position.y - letter.size.height / 2,
+                      letter.position.y + letter.size.height / 2);
   };
   // Judged by its lit rows: its box less the rows its glyph leaves unlit.
   auto judgedLit = [&](const LabelLetter& letter, size_t k, float pen, float lineTop) {
     const Unlit unlit = unlitOf(k);
-    LabelLetter lit = letter;
-    lit.position.y += (unlit.bottom - unlit.top) / 2;
-    lit.size.height -= unlit.top + unlit.bottom;
-    return judgedInk(lit, k, pen, lineTop);
+    return judgedSpan(letter, k, pen, lineTop, letter.position.y - letter.size.height / 2 + unlit.bottom,
+                      letter.position.y + letter.size.height / 2 - unlit.top);
   };
   auto lineTopOf = [&](const LabelLetter& letter) { return top - drop - letter.line * (lineHeight + lineSpacing); };
   bool inside = true;
