@@ -573,7 +573,12 @@ Node::~Node() {
     strayLinks().erase(this);
   }
   if (_strayParentLink) eraseStrayLink(_parent, this);
-  removeAllComponents();
+  if (_componentContainer) {
+    // Their onRemove handlers run now (script running inside the
+    // destruction, perhaps inside a cleanup that let go of this node).
+    Director::NoFrameWhile running(Director::NoFrameReason::kNodeDestruction);
+    removeAllComponents();
+  }
   CC_SAFE_DELETE(_componentContainer);
   if (_actionManager) _actionManager->removeAllActionsFromTarget(this);
   Action::nodeDestroyed(this);  // actions that still name this node forget it
@@ -1051,7 +1056,13 @@ void Node::setUserObject(Ref* userObject) {
 // Running state
 
 bool Node::sendNodeEventToScript(int event) {
-  return _scriptType == kScriptTypeJavascript && ScriptEngineManager::sendNodeEventToJSExtended(this, event);
+  if (_scriptType != kScriptTypeJavascript) return false;
+  if (event != kNodeOnCleanup) return ScriptEngineManager::sendNodeEventToJSExtended(this, event);
+  // The handlers of a cleanup are the one way script runs inside it (the
+  // cleanup itself only lets go of actions and schedules; a node that goes
+  // with them reaches script through its components, see ~Node).
+  Director::NoFrameWhile running(Director::NoFrameReason::kNodeCleanup);
+  return ScriptEngineManager::sendNodeEventToJSExtended(this, event);
 }
 
 void Node::onEnter() {
@@ -1107,17 +1118,7 @@ void Node::exitNode() {
   for (Node* child : children) child->onExit();
 }
 
-namespace {
-int g_cleanupsRunning = 0;
-}  // namespace
-
-bool Node::isCleanupRunning() { return g_cleanupsRunning > 0; }
-
 void Node::cleanup() {
-  struct Running {
-    Running() { ++g_cleanupsRunning; }
-    ~Running() { --g_cleanupsRunning; }
-  } running;
   if (sendNodeEventToScript(kNodeOnCleanup)) return;
   cleanupNode();
 }
