@@ -613,14 +613,16 @@ std::string Node::getDescription() const {
 // ---------------------------------------------------------------------------
 // Script-side ownership
 
+// (a target that was never linked to a script object, as most natives made
+// by the engine, has nothing to link or unlink: the script side's hint)
 void Node::linkScriptRef(Ref* owner, Ref* target) {
-  if (!owner || !target) return;
+  if (!owner || !target || !target->_scriptRecord) return;
   if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
     engine->linkNativeRef(owner, target);
 }
 
 void Node::unlinkScriptRef(Ref* owner, Ref* target) {
-  if (!owner || !target) return;
+  if (!owner || !target || !target->_scriptRecord) return;
   if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
     engine->unlinkNativeRef(owner, target);
 }

@@ -309,7 +309,15 @@ __attribute__((noinline, cold)) void Director::refuseNestedFrame(const char* wha
 // One frame of mainLoop, which may run.
 inline __attribute__((always_inline)) void Director::mainLoopFrame(float dt) {
   s_noFrame = kInMainLoop;
-  runFrame(dt);
+  try {
+    runFrame(dt);
+  } catch (...) {
+    // What a frame's callbacks did not stop ends the frame, not the program.
+    // (the director reached as the one there is: nothing keeps `this` for
+    // the catch)
+    if (s_sharedDirector) s_sharedDirector->_inDrawScene = false;
+    logCaughtException("Director: the frame failed");
+  }
   PoolManager::getInstance()->getCurrentPool()->clear();
   lookForHeldLoopsAtFrameEnd();
   localStorageFlush();
@@ -334,30 +342,24 @@ void Director::mainLoop(float dt) {
 }
 
 void Director::runFrame(float dt) {
-  try {
-    if (_nextDeltaTimeZero) {
-      dt = 0.0f;
-      _nextDeltaTimeZero = false;
+  if (_nextDeltaTimeZero) {
+    dt = 0.0f;
+    _nextDeltaTimeZero = false;
+  }
+  if (_purgeDirectorInNextLoop) {
+    if (_frameCaptureHook && !_closingFrameDrawn && !_inDrawScene) {
+      _inDrawScene = true;
+      renderFrame();
+      _inDrawScene = false;
     }
-    if (_purgeDirectorInNextLoop) {
-      if (_frameCaptureHook && !_closingFrameDrawn && !_inDrawScene) {
-        _inDrawScene = true;
-        renderFrame();
-        _inDrawScene = false;
-      }
-      _purgeDirectorInNextLoop = false;
-      _closingFrameDrawn = false;
-      purgeDirector();
-    } else if (_restartDirectorInNextLoop) {
-      _restartDirectorInNextLoop = false;
-      restartDirector();
-    } else if (!_invalid) {
-      drawScene(dt);
-    }
-  } catch (...) {
-    // What a frame's callbacks did not stop ends the frame, not the program.
-    _inDrawScene = false;
-    logCaughtException("Director: the frame failed");
+    _purgeDirectorInNextLoop = false;
+    _closingFrameDrawn = false;
+    purgeDirector();
+  } else if (_restartDirectorInNextLoop) {
+    _restartDirectorInNextLoop = false;
+    restartDirector();
+  } else if (!_invalid) {
+    drawScene(dt);
   }
 }
 
