@@ -106,8 +106,8 @@ class Director : public Ref {
   bool isRestartPending() const { return _restartDirectorInNextLoop; }
 
   // One frame with the time measured since the previous one (or the fixed
-  // frame time, when one is set). Asked for while a frame or a node's
-  // cleanup runs (from one of their handlers), it is refused with a line.
+  // frame time, when one is set). Asked for while a frame runs, or a
+  // handler of a node's cleanup or destruction, it is refused with a line.
   void mainLoop();
   // One frame with a given delta time (seconds).
   void mainLoop(float dt);
@@ -191,7 +191,7 @@ class Director : public Ref {
   // With one scene on the stack the director ends.
   void popSceneWithTransition(float duration, int type);
   // Draws one frame with the time since the previous one (refused as
-  // mainLoop is, from inside a frame or a cleanup).
+  // mainLoop is).
   void drawScene();
 
   // --- matrix stacks (a stack always keeps one matrix; invalid types are ignored)
