@@ -1057,13 +1057,22 @@ void Node::setUserObject(Ref* userObject) {
 // ---------------------------------------------------------------------------
 // Running state
 
-bool Node::sendNodeEventToScript(int event) {
-  if (_scriptType != kScriptTypeJavascript) return false;
-  if (event != kNodeOnCleanup) return ScriptEngineManager::sendNodeEventToJSExtended(this, event);
-  // The handlers of a cleanup are the one way script runs inside it (the
-  // cleanup itself only lets go of actions and schedules; a node that goes
-  // with them reaches script through its components, see ~Node).
+namespace {
+
+// The handlers of a cleanup are the one way script runs inside it (the
+// cleanup itself only lets go of actions and schedules; a node that goes
+// with them reaches script through its components, see ~Node). (Out of
+// line: a cleanup without script costs nothing more.)
+__attribute__((noinline)) bool sendCleanupEventToScript(Node* node) {
   Director::NoFrameWhile running(Director::NoFrameReason::kNodeCleanup);
+  return ScriptEngineManager::sendNodeEventToJSExtended(node, kNodeOnCleanup);
+}
+
+}  // namespace
+
+bool Node::sendNodeEventToScript(int event) {
+  if (__builtin_expect(_scriptType != kScriptTypeJavascript, 1)) return false;
+  if (event == kNodeOnCleanup) return sendCleanupEventToScript(this);
   return ScriptEngineManager::sendNodeEventToJSExtended(this, event);
 }
 
