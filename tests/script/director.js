@@ -166,6 +166,8 @@ test("frames, delta time, frame rate and the next delta time", () => {
 });
 
 // A frame asked for from inside a frame, or from a node's cleanup handler,
+// or from a component's onRemove as its node is destroyed (here inside a
+// cleanup: the node's last holder is an action of the node cleaned up),
 // would drain the autorelease pool under the code that runs them: refused
 // with one line, the frames counted as before.
 for (const [where, running, ask] of [
@@ -181,6 +183,21 @@ for (const [where, running, ask] of [
     const parent = new cc.Node();
     parent.addChild(new Cleaned());
     parent.removeAllChildren();
+  }],
+  ["a component's onRemove as its node goes", "a node's destruction", (request) => {
+    const Tracker = cc.Component.extend({ onRemove: function () { request(); } });
+    const node = new cc.Node();
+    director.getRunningScene().addChild(node);
+    (function () {
+      const target = new cc.Node();
+      target.addComponent(new Tracker());
+      node.runAction(cc.TargetedAction.create(target, testActions.moveBy(100, 10, 0)));
+    })();
+    for (let i = 0; i < 3; i++) {
+      harness.gc(i === 1);
+      harness.step();  // the script objects of the target and of the action go
+    }
+    node.removeFromParent();
   }],
   ["a cleanup handler in a frame", "a frame", (request) => {
     const Cleaned = cc.Node.extend({ cleanup: function () { this._super(); request(); } });

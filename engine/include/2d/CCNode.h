@@ -145,8 +145,6 @@ class Node : public Ref {
   virtual void onExit();
   // Stops the node's actions and schedules, and its children's.
   virtual void cleanup();
-  // Whether a node's cleanup (its handlers included) is running now.
-  static bool isCleanupRunning();
   virtual bool isRunning() const { return _running; }
 
   void setOnEnterCallback(const std::function<void()>& callback) { _onEnterCallback = callback; }

@@ -2,6 +2,7 @@
 // The director: owns the scene stack, the GL view, the scheduler and the
 // event dispatcher, and runs one frame per mainLoop call.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 #include <vector>
@@ -38,6 +39,22 @@ class Director : public Ref {
   // sets this before the first getInstance(), so the director really is of that class.
   using InstanceMaker = Director* (*)();
   static void setInstanceMaker(InstanceMaker maker);
+
+  // Script handlers that run inside a node's cleanup or destruction (the
+  // only ways script runs there) make one of these for their length: a
+  // frame asked for meanwhile is refused with a line, as one asked for
+  // inside a frame is.
+  enum class NoFrameReason : uint64_t { kNodeCleanup = uint64_t(1) << 2, kNodeDestruction = uint64_t(1) << 33 };
+  class NoFrameWhile {
+   public:
+    explicit NoFrameWhile(NoFrameReason reason) : _reason(static_cast<uint64_t>(reason)) { s_noFrame += _reason; }
+    ~NoFrameWhile() { s_noFrame -= _reason; }
+    NoFrameWhile(const NoFrameWhile&) = delete;
+    NoFrameWhile& operator=(const NoFrameWhile&) = delete;
+
+   private:
+    uint64_t _reason;
+  };
 
   GLView* getOpenGLView() const { return _openGLView; }
   void setOpenGLView(GLView* view);
@@ -89,8 +106,8 @@ class Director : public Ref {
   bool isRestartPending() const { return _restartDirectorInNextLoop; }
 
   // One frame with the time measured since the previous one (or the fixed
-  // frame time, when one is set). Asked for while a frame or a node's
-  // cleanup runs (from one of their handlers), it is refused with a line.
+  // frame time, when one is set). Asked for while a frame runs, or a
+  // handler of a node's cleanup or destruction, it is refused with a line.
   void mainLoop();
   // One frame with a given delta time (seconds).
   void mainLoop(float dt);
@@ -174,7 +191,7 @@ class Director : public Ref {
   // With one scene on the stack the director ends.
   void popSceneWithTransition(float duration, int type);
   // Draws one frame with the time since the previous one (refused as
-  // mainLoop is, from inside a frame or a cleanup).
+  // mainLoop is).
   void drawScene();
 
   // --- matrix stacks (a stack always keeps one matrix; invalid types are ignored)
@@ -191,9 +208,11 @@ class Director : public Ref {
  protected:
   Director();
   ~Director() override;
-  // Whether a frame asked for now would run inside another frame or a
-  // node's cleanup (logs the refusal as `what`).
-  bool refusesNestedFrame(const char* what) const;
+  // Logs the refusal of a frame asked for (as `what`) while s_noFrame is
+  // set.
+  static void refuseNestedFrame(const char* what);
+  void mainLoopSlow(float dt);
+  void mainLoopFrame(float dt);
   // mainLoop's frame: purge, restart or draw.
   void runFrame(float dt);
   void drawScene(float dt);
@@ -279,8 +298,14 @@ class Director : public Ref {
   bool _depthTest = false;
   bool _displayStats = false;
   bool _nextDeltaTimeZero = false;
-  bool _inMainLoop = false;
   bool _inDrawScene = false;
+  // What a frame cannot start inside, in one word (a frame asks once):
+  // bit 0 while mainLoop runs, bit 1 while drawScene() draws a frame, then
+  // how many node cleanups' handlers (bits 2-32) and node destructions'
+  // (33-63) are running (NoFrameWhile).
+  static constexpr uint64_t kInMainLoop = 1;
+  static constexpr uint64_t kInDrawScene = 2;
+  static uint64_t s_noFrame;
   float _frameRate = 0.0f;
   float _secondsPerFrame = 0.0f;
   float _accumDt = 0.0f;

@@ -56,7 +56,10 @@ uint32_t heldLoopLookCount();
 // held now (the script engine knows; null, as without one: none are).
 void setCallHoldsQuery(bool (*mayBeHeld)());
 // A frame begins (the director's outermost mainLoop).
-void heldLoopFrameBegins();
+void heldLoopFrameBeginsSlow();
+inline void heldLoopFrameBegins() {
+  if (__builtin_expect(g_callHoldsSpanLook, false)) heldLoopFrameBeginsSlow();
+}
 // Asks for a look at the next frame's end (a collection of script objects
 // gave back references).
 void heldLoopLookDue();

@@ -295,8 +295,8 @@ class Ref {
 
   // Left by the script side when it links this object to a script object:
   // its record of the link, opaque here. A hint that the script side checks
-  // before use (it is not cleared when the link goes); the engine never
-  // reads it.
+  // before use (it is not cleared when the link goes); the engine only asks
+  // whether it is set (null: the object never had a script object).
   void* _scriptRecord = nullptr;
 
   // Set while the script side roots this object's wrapper (the script

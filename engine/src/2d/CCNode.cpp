@@ -578,7 +578,12 @@ Node::~Node() {
     strayLinks().erase(this);
   }
   if (_strayParentLink) eraseStrayLink(_parent, this);
-  removeAllComponents();
+  if (_componentContainer) {
+    // Their onRemove handlers run now (script running inside the
+    // destruction, perhaps inside a cleanup that let go of this node).
+    Director::NoFrameWhile running(Director::NoFrameReason::kNodeDestruction);
+    removeAllComponents();
+  }
   CC_SAFE_DELETE(_componentContainer);
   if (_actionManager) _actionManager->removeAllActionsFromTarget(this);
   Action::nodeDestroyed(this);  // actions that still name this node forget it
@@ -613,14 +618,16 @@ std::string Node::getDescription() const {
 // ---------------------------------------------------------------------------
 // Script-side ownership
 
+// (a target that was never linked to a script object, as most natives made
+// by the engine, has nothing to link or unlink: the script side's hint)
 void Node::linkScriptRef(Ref* owner, Ref* target) {
-  if (!owner || !target) return;
+  if (!owner || !target || !target->_scriptRecord) return;
   if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
     engine->linkNativeRef(owner, target);
 }
 
 void Node::unlinkScriptRef(Ref* owner, Ref* target) {
-  if (!owner || !target) return;
+  if (!owner || !target || !target->_scriptRecord) return;
   if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
     engine->unlinkNativeRef(owner, target);
 }
@@ -1055,8 +1062,23 @@ void Node::setUserObject(Ref* userObject) {
 // ---------------------------------------------------------------------------
 // Running state
 
+namespace {
+
+// The handlers of a cleanup are the one way script runs inside it (the
+// cleanup itself only lets go of actions and schedules; a node that goes
+// with them reaches script through its components, see ~Node). (Out of
+// line: a cleanup without script costs nothing more.)
+__attribute__((noinline)) bool sendCleanupEventToScript(Node* node) {
+  Director::NoFrameWhile running(Director::NoFrameReason::kNodeCleanup);
+  return ScriptEngineManager::sendNodeEventToJSExtended(node, kNodeOnCleanup);
+}
+
+}  // namespace
+
 bool Node::sendNodeEventToScript(int event) {
-  return _scriptType == kScriptTypeJavascript && ScriptEngineManager::sendNodeEventToJSExtended(this, event);
+  if (__builtin_expect(_scriptType != kScriptTypeJavascript, 1)) return false;
+  if (event == kNodeOnCleanup) return sendCleanupEventToScript(this);
+  return ScriptEngineManager::sendNodeEventToJSExtended(this, event);
 }
 
 void Node::onEnter() {
@@ -1112,17 +1134,7 @@ void Node::exitNode() {
   for (Node* child : children) child->onExit();
 }
 
-namespace {
-int g_cleanupsRunning = 0;
-}  // namespace
-
-bool Node::isCleanupRunning() { return g_cleanupsRunning > 0; }
-
 void Node::cleanup() {
-  struct Running {
-    Running() { ++g_cleanupsRunning; }
-    ~Running() { --g_cleanupsRunning; }
-  } running;
   if (sendNodeEventToScript(kNodeOnCleanup)) return;
   cleanupNode();
 }

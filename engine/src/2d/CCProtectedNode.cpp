@@ -72,7 +72,7 @@ void ProtectedNode::removeProtectedChild(Node* child, bool cleanup) {
   if (_protectedChildren.getIndex(child) < 0) return;  // a handler removed it
   child->setParent(nullptr);
   child->_heldBy = nullptr;
-  childLeft(child);  // (while the list still keeps it)
+  if (child->hasDeclaredHolders()) childLeft(child);  // (while the list still keeps it)
   _protectedChildren.eraseObject(child);
   sceneGraphChanged();
 }
@@ -98,7 +98,7 @@ void ProtectedNode::removeAllProtectedChildrenWithCleanup(bool cleanup) {
     if (cleanup) child->cleanup();
     unlinkScriptRef(this, child);
     if (child->getParent() == this) child->setParent(nullptr);
-    childLeft(child);
+    if (child->hasDeclaredHolders()) childLeft(child);
   }
 }
 

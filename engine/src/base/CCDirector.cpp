@@ -292,31 +292,53 @@ void Director::setFixedFrameTime(float seconds) {
   _fixedFrameTime = seconds > 0.0f && std::isfinite(seconds) ? seconds : 0.0f;
 }
 
-bool Director::refusesNestedFrame(const char* what) const {
-  // A frame started from inside a frame or a node's cleanup (a script
-  // calling mainLoop from a handler) would drain the autorelease pool and
-  // free what the code below it still uses.
-  const char* running = _inMainLoop || _inDrawScene ? "a frame" : Node::isCleanupRunning() ? "a node's cleanup" : nullptr;
-  if (!running) return false;
+uint64_t Director::s_noFrame = 0;
+
+// A frame started from inside a frame, or from a script handler of a node's
+// cleanup or destruction, would drain the autorelease pool and free what the
+// code below it still uses.
+__attribute__((noinline, cold)) void Director::refuseNestedFrame(const char* what) {
+  const uint64_t cleanups = static_cast<uint64_t>(NoFrameReason::kNodeDestruction) -
+                            static_cast<uint64_t>(NoFrameReason::kNodeCleanup);  // their bits
+  const char* running = (s_noFrame & (kInMainLoop | kInDrawScene)) ? "a frame"
+                        : (s_noFrame & cleanups)                   ? "a node's cleanup"
+                                                                   : "a node's destruction";
   log("%s: %s is running; a frame does not start inside it", what, running);
-  return true;
 }
 
-void Director::mainLoop(float dt) {
-  if (refusesNestedFrame("Director::mainLoop")) return;
-  _inMainLoop = true;
-  heldLoopFrameBegins();
+// One frame of mainLoop, which may run.
+inline __attribute__((always_inline)) void Director::mainLoopFrame(float dt) {
+  s_noFrame = kInMainLoop;
   try {
     runFrame(dt);
   } catch (...) {
     // What a frame's callbacks did not stop ends the frame, not the program.
-    _inDrawScene = false;
+    // (the director reached as the one there is: nothing keeps `this` for
+    // the catch)
+    if (s_sharedDirector) s_sharedDirector->_inDrawScene = false;
     logCaughtException("Director: the frame failed");
   }
   PoolManager::getInstance()->getCurrentPool()->clear();
   lookForHeldLoopsAtFrameEnd();
   localStorageFlush();
-  _inMainLoop = false;
+  s_noFrame &= ~kInMainLoop;
+}
+
+// mainLoop when the frame is refused, or the held loops have work at its
+// beginning (heldLoopFrameBegins).
+__attribute__((noinline)) void Director::mainLoopSlow(float dt) {
+  if (s_noFrame) {
+    refuseNestedFrame("Director::mainLoop");
+    return;
+  }
+  heldLoopFrameBegins();
+  mainLoopFrame(dt);
+}
+
+void Director::mainLoop(float dt) {
+  // (one test for both)
+  if (__builtin_expect(s_noFrame | g_callHoldsSpanLook, 0)) return mainLoopSlow(dt);
+  mainLoopFrame(dt);
 }
 
 void Director::runFrame(float dt) {
@@ -373,12 +395,20 @@ void Director::renderFrame() {
 }
 
 void Director::drawScene() {
-  if (refusesNestedFrame("Director::drawScene")) return;
+  if (s_noFrame) {
+    refuseNestedFrame("Director::drawScene");
+    return;
+  }
   float dt = measureDeltaTime();
   if (_nextDeltaTimeZero) {
     dt = 0.0f;
     _nextDeltaTimeZero = false;
   }
+  // (a frame drawn by mainLoop is barred by kInMainLoop)
+  struct Drawing {
+    Drawing() { s_noFrame |= kInDrawScene; }
+    ~Drawing() { s_noFrame &= ~kInDrawScene; }
+  } drawing;
   drawScene(dt);
 }
 

@@ -286,8 +286,10 @@ uint32_t heldLoopLookCount() { return g_heldLoopLooks; }
 
 void setCallHoldsQuery(bool (*mayBeHeld)()) { g_callHoldsQuery = mayBeHeld; }
 
-void heldLoopFrameBegins() {
-  if (g_callHoldsSpanLook && !callHoldsMayBeHeld()) g_callHoldsSpanLook = false;
+// (heldLoopFrameBegins, once a look has run while holds for a call may have
+// been held)
+__attribute__((noinline)) void heldLoopFrameBeginsSlow() {
+  if (!callHoldsMayBeHeld()) g_callHoldsSpanLook = false;
 }
 
 void heldLoopLookDue() {
